@@ -1,0 +1,329 @@
+#pragma once
+// Registration of a reflected class, written next to the class in its .cpp:
+//
+//   RT_REFLECT(LumObject, "lumen.LumObject", LumBasic) {
+//       b.field("x", &LumObject::x)
+//        .property("angle", &LumObject::get_angle, &LumObject::set_angle)
+//        .method("setPosition", &LumObject::setPosition, arg("x", 0.0), arg("y", 0.0));
+//   }
+//
+// Include this header only in .cpp files: it is all templates.
+
+#include <optional>
+#include <tuple>
+#include <type_traits>
+
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Exception.hpp"
+
+namespace runtime {
+
+// ---- conversions between C++ types and dynamic values ----
+
+template <class T, class = void>
+struct Conv;
+
+template <>
+struct Conv<Dynamic> {
+    static Dynamic from(const Dynamic& d) { return d; }
+    static Dynamic to(const Dynamic& v) { return v; }
+};
+template <>
+struct Conv<bool> {
+    static bool from(const Dynamic& d) { return d.toBool(); }
+    static Dynamic to(bool v) { return Dynamic(v); }
+};
+template <class I>
+struct Conv<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+    static I from(const Dynamic& d) {
+        if (d.kind() == Kind::Int64) return static_cast<I>(d.asInt64());
+        return static_cast<I>(d.toInt());
+    }
+    static Dynamic to(I v) {
+        if constexpr (sizeof(I) > 4) return Dynamic::int64(static_cast<int64_t>(v));
+        else return Dynamic(static_cast<int32_t>(v));
+    }
+};
+template <class F>
+struct Conv<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+    static F from(const Dynamic& d) { return static_cast<F>(d.toFloat()); }
+    static Dynamic to(F v) { return Dynamic(static_cast<double>(v)); }
+};
+template <class E>
+struct Conv<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static E from(const Dynamic& d) { return static_cast<E>(d.toInt()); }
+    static Dynamic to(E v) { return Dynamic(static_cast<int32_t>(v)); }
+};
+template <>
+struct Conv<std::string> {
+    static std::string from(const Dynamic& d) { return d.isNull() ? std::string() : d.toString(); }
+    static Dynamic to(const std::string& v) { return Dynamic(v); }
+};
+template <class T>
+struct Conv<Ref<T>> {
+    static Ref<T> from(const Dynamic& d) { return Ref<T>(d.as<T>()); }
+    static Dynamic to(const Ref<T>& v) { return Dynamic::instance(v.get()); }
+};
+template <class T>
+struct Conv<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+    static T* from(const Dynamic& d) { return d.as<T>(); }
+    static Dynamic to(T* v) { return Dynamic::instance(v); }
+};
+// Absent and null both read as nullopt: the "left out" state of optional arguments.
+template <class T>
+struct Conv<std::optional<T>> {
+    static std::optional<T> from(const Dynamic& d) {
+        if (d.isNull()) return std::nullopt;
+        return Conv<T>::from(d);
+    }
+    static Dynamic to(const std::optional<T>& v) { return v ? Conv<T>::to(*v) : Dynamic(); }
+};
+template <>
+struct Conv<Args> {
+    static Dynamic to(Args) = delete;
+};
+
+template <class T>
+using ConvOf = Conv<std::remove_cv_t<std::remove_reference_t<T>>>;
+
+// ---- argument descriptions ----
+
+inline ArgInfo arg(std::string name) { return ArgInfo{std::move(name), false, false, Dynamic()}; }
+template <class V>
+ArgInfo arg(std::string name, V defaultValue) {
+    return ArgInfo{std::move(name), true, true, Dynamic(defaultValue)};
+}
+// Optional with no default: the callee sees the "absent" state (std::optional / null).
+inline ArgInfo opt(std::string name) { return ArgInfo{std::move(name), true, false, Dynamic()}; }
+
+namespace detail {
+
+inline const Dynamic& argAt(Args args, const std::vector<ArgInfo>& infos, size_t i, Dynamic& scratch) {
+    if (i < args.size() && !args[i].isNull()) return args[i];
+    if (i < infos.size() && infos[i].hasDefault) return infos[i].defaultValue;
+    scratch = Dynamic();
+    return scratch;
+}
+
+template <class R, class Fn, class... A, size_t... I>
+Dynamic invokeWith(const Fn& fn, Args args, const std::vector<ArgInfo>& infos, std::index_sequence<I...>) {
+    Dynamic scratch[sizeof...(A) + 1];
+    if constexpr (std::is_void_v<R>) {
+        fn(ConvOf<A>::from(argAt(args, infos, I, scratch[I]))...);
+        return Dynamic();
+    } else {
+        return ConvOf<R>::to(fn(ConvOf<A>::from(argAt(args, infos, I, scratch[I]))...));
+    }
+}
+
+template <class C>
+C* self(Object* o) {
+    if (!o) throwNullObject();
+    return static_cast<C*>(o);
+}
+
+template <class... A>
+std::vector<ArgInfo> argInfos(std::vector<ArgInfo> given) {
+    // Unnamed trailing parameters still get an entry so defaults line up by position.
+    while (given.size() < sizeof...(A)) given.push_back(arg("arg" + std::to_string(given.size())));
+    return given;
+}
+
+}  // namespace detail
+
+// ---- the builder ----
+
+template <class C, class Super = void>
+class ClassBuilder {
+public:
+    ClassBuilder(ClassInfo& info, const char* name) : info_(info) {
+        info_.name_ = name;
+        if constexpr (!std::is_void_v<Super>) info_.super_ = &Super::staticClass();
+        if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>) {
+            info_.empty_ = [] { return Ref<Object>(new C()); };
+            if (!info_.ctor_) info_.ctor_ = [](Args) { return Ref<Object>(new C()); };
+        }
+    }
+    ~ClassBuilder() { registry::addClass(&info_); }
+
+    template <class M>
+    ClassBuilder& field(const char* name, M C::*member) {
+        using T = std::remove_cv_t<M>;
+        FieldInfo f{name, [member](Object* o) { return ConvOf<T>::to(detail::self<C>(o)->*member); }, {}};
+        if constexpr (!std::is_const_v<M>)
+            f.set = [member](Object* o, const Dynamic& v) { detail::self<C>(o)->*member = ConvOf<T>::from(v); };
+        add(info_.fields_, info_.fieldIndex_, std::move(f));
+        return *this;
+    }
+    // A field whose storage is not a plain member (custom read/write).
+    ClassBuilder& field(const char* name, std::function<Dynamic(C&)> get, std::function<void(C&, const Dynamic&)> set) {
+        FieldInfo f{name, [get](Object* o) { return get(*detail::self<C>(o)); }, {}};
+        if (set) f.set = [set](Object* o, const Dynamic& v) { set(*detail::self<C>(o), v); };
+        add(info_.fields_, info_.fieldIndex_, std::move(f));
+        return *this;
+    }
+
+    template <class G, class S>
+    ClassBuilder& property(const char* name, G getter, S setter) {
+        PropertyInfo p{name, {}, {}};
+        if constexpr (!std::is_null_pointer_v<G>) p.get = makeGetter(getter);
+        if constexpr (!std::is_null_pointer_v<S>) p.set = makeSetter(setter);
+        add(info_.properties_, info_.propertyIndex_, std::move(p));
+        return *this;
+    }
+    template <class G>
+    ClassBuilder& property(const char* name, G getter) {
+        return property(name, getter, nullptr);
+    }
+
+    template <class F, class... ArgDesc>
+    ClassBuilder& method(const char* name, F fn, ArgDesc... descs) {
+        add(info_.methods_, info_.methodIndex_, makeMethod(name, fn, {descs...}));
+        return *this;
+    }
+
+    template <class... A, class... ArgDesc>
+    ClassBuilder& constructor(ArgDesc... descs) {
+        auto infos = detail::argInfos<A...>({descs...});
+        info_.ctor_ = [infos](Args args) {
+            return Ref<Object>(detail::invokeWith<C*, decltype(&create<A...>), A...>(
+                                   &create<A...>, args, infos, std::index_sequence_for<A...>{})
+                                   .object());
+        };
+        return *this;
+    }
+
+    template <class T>
+    ClassBuilder& staticField(const char* name, T* storage) {
+        FieldInfo f{name, [storage](Object*) { return ConvOf<T>::to(*storage); }, {}};
+        if constexpr (!std::is_const_v<T>)
+            f.set = [storage](Object*, const Dynamic& v) { *storage = ConvOf<T>::from(v); };
+        add(info_.staticFields_, info_.staticFieldIndex_, std::move(f));
+        return *this;
+    }
+    template <class G, class S>
+    ClassBuilder& staticProperty(const char* name, G getter, S setter) {
+        PropertyInfo p{name, {}, {}};
+        if constexpr (!std::is_null_pointer_v<G>)
+            p.get = [getter](Object*) { return ConvOf<decltype(getter())>::to(getter()); };
+        if constexpr (!std::is_null_pointer_v<S>) p.set = makeStaticSetter(setter);
+        add(info_.staticProperties_, info_.staticPropertyIndex_, std::move(p));
+        return *this;
+    }
+    template <class R, class... A, class... ArgDesc>
+    ClassBuilder& staticMethod(const char* name, R (*fn)(A...), ArgDesc... descs) {
+        auto infos = detail::argInfos<A...>({descs...});
+        MethodInfo m{name, infos, [fn, infos](Object*, Args args) {
+                         return detail::invokeWith<R, R (*)(A...), A...>(fn, args, infos,
+                                                                         std::index_sequence_for<A...>{});
+                     }};
+        add(info_.staticMethods_, info_.staticMethodIndex_, std::move(m));
+        return *this;
+    }
+    // A method written against the raw argument list.
+    ClassBuilder& rawMethod(const char* name, std::function<Dynamic(C&, Args)> fn) {
+        MethodInfo m{name, {}, [fn](Object* o, Args args) { return fn(*detail::self<C>(o), args); }};
+        add(info_.methods_, info_.methodIndex_, std::move(m));
+        return *this;
+    }
+    ClassBuilder& rawStaticMethod(const char* name, std::function<Dynamic(Args)> fn) {
+        MethodInfo m{name, {}, [fn](Object*, Args args) { return fn(args); }};
+        add(info_.staticMethods_, info_.staticMethodIndex_, std::move(m));
+        return *this;
+    }
+
+private:
+    template <class... A>
+    static C* create(A... a) {
+        return new C(std::forward<A>(a)...);
+    }
+
+    template <class Item>
+    static void add(std::vector<Item>& list, NameMap<size_t>& index, Item item) {
+        auto it = index.find(item.name);
+        if (it != index.end()) {
+            list[it->second] = std::move(item);  // a redeclaration replaces
+            return;
+        }
+        index.emplace(item.name, list.size());
+        list.push_back(std::move(item));
+    }
+
+    template <class R, class K>
+    static std::function<Dynamic(Object*)> makeGetter(R (K::*g)() const) {
+        return [g](Object* o) { return ConvOf<R>::to((detail::self<C>(o)->*g)()); };
+    }
+    template <class R, class K>
+    static std::function<Dynamic(Object*)> makeGetter(R (K::*g)()) {
+        return [g](Object* o) { return ConvOf<R>::to((detail::self<C>(o)->*g)()); };
+    }
+    template <class R, class K, class A>
+    static std::function<Dynamic(Object*, const Dynamic&)> makeSetter(R (K::*s)(A)) {
+        return [s](Object* o, const Dynamic& v) -> Dynamic {
+            if constexpr (std::is_void_v<R>) {
+                (detail::self<C>(o)->*s)(ConvOf<A>::from(v));
+                return v;
+            } else {
+                return ConvOf<R>::to((detail::self<C>(o)->*s)(ConvOf<A>::from(v)));
+            }
+        };
+    }
+    template <class R, class A>
+    static std::function<Dynamic(Object*, const Dynamic&)> makeStaticSetter(R (*s)(A)) {
+        return [s](Object*, const Dynamic& v) -> Dynamic {
+            if constexpr (std::is_void_v<R>) {
+                s(ConvOf<A>::from(v));
+                return v;
+            } else {
+                return ConvOf<R>::to(s(ConvOf<A>::from(v)));
+            }
+        };
+    }
+
+    template <class R, class K, class... A>
+    static MethodInfo makeMethod(const char* name, R (K::*fn)(A...), std::vector<ArgInfo> descs) {
+        auto infos = detail::argInfos<A...>(std::move(descs));
+        return MethodInfo{name, infos, [fn, infos](Object* o, Args args) {
+                              C* c = detail::self<C>(o);
+                              auto call = [c, fn](A... a) -> R { return (c->*fn)(std::forward<A>(a)...); };
+                              return detail::invokeWith<R, decltype(call), A...>(call, args, infos,
+                                                                                std::index_sequence_for<A...>{});
+                          }};
+    }
+    template <class R, class K, class... A>
+    static MethodInfo makeMethod(const char* name, R (K::*fn)(A...) const, std::vector<ArgInfo> descs) {
+        auto infos = detail::argInfos<A...>(std::move(descs));
+        return MethodInfo{name, infos, [fn, infos](Object* o, Args args) {
+                              const C* c = detail::self<C>(o);
+                              auto call = [c, fn](A... a) -> R { return (c->*fn)(std::forward<A>(a)...); };
+                              return detail::invokeWith<R, decltype(call), A...>(call, args, infos,
+                                                                                std::index_sequence_for<A...>{});
+                          }};
+    }
+
+    ClassInfo& info_;
+};
+
+struct Registrar {
+    explicit Registrar(void (*fn)()) { fn(); }
+};
+
+}  // namespace runtime
+
+#define RT_CONCAT_INNER(a, b) a##b
+#define RT_CONCAT(a, b) RT_CONCAT_INNER(a, b)
+
+// Defines Cls::staticClass() and registers the class at start-up; the body that
+// follows the macro receives the builder as `b`. Super may be `void` for a root class.
+#define RT_REFLECT(Cls, Name, Super) RT_REFLECT_IMPL(Cls, Name, Super, RT_CONCAT(rt_reflect_, __COUNTER__))
+#define RT_REFLECT_IMPL(Cls, Name, Super, Id)                                   \
+    ::runtime::ClassInfo& Cls::staticClass() {                                  \
+        static ::runtime::ClassInfo info;                                       \
+        return info;                                                            \
+    }                                                                           \
+    static void RT_CONCAT(Id, _body)(::runtime::ClassBuilder<Cls, Super> & b);  \
+    static const ::runtime::Registrar RT_CONCAT(Id, _reg)([] {                  \
+        ::runtime::ClassBuilder<Cls, Super> b(Cls::staticClass(), Name);        \
+        RT_CONCAT(Id, _body)(b);                                                \
+    });                                                                         \
+    static void RT_CONCAT(Id, _body)([[maybe_unused]] ::runtime::ClassBuilder<Cls, Super> & b)

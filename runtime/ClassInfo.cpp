@@ -1,0 +1,154 @@
+#include "runtime/ClassInfo.hpp"
+
+#include "runtime/Exception.hpp"
+
+namespace runtime {
+
+namespace {
+template <class Item>
+const Item* lookup(const std::vector<Item>& list, const NameMap<size_t>& index, std::string_view name) {
+    auto it = index.find(name);
+    return it == index.end() ? nullptr : &list[it->second];
+}
+
+struct Tables {
+    NameMap<ClassInfo*> classes;
+    std::vector<const ClassInfo*> order;
+    NameMap<std::unique_ptr<EnumInfo>> enums;
+};
+Tables& tables() {
+    static Tables t;
+    return t;
+}
+}  // namespace
+
+bool ClassInfo::isSubclassOf(const ClassInfo* other) const noexcept {
+    for (const ClassInfo* c = this; c; c = c->super_)
+        if (c == other) return true;
+    return false;
+}
+
+const FieldInfo* ClassInfo::findField(std::string_view name) const {
+    for (const ClassInfo* c = this; c; c = c->super_)
+        if (auto* f = lookup(c->fields_, c->fieldIndex_, name)) return f;
+    return nullptr;
+}
+const PropertyInfo* ClassInfo::findProperty(std::string_view name) const {
+    for (const ClassInfo* c = this; c; c = c->super_)
+        if (auto* p = lookup(c->properties_, c->propertyIndex_, name)) return p;
+    return nullptr;
+}
+const MethodInfo* ClassInfo::findMethod(std::string_view name) const {
+    for (const ClassInfo* c = this; c; c = c->super_)
+        if (auto* m = lookup(c->methods_, c->methodIndex_, name)) return m;
+    return nullptr;
+}
+const FieldInfo* ClassInfo::findStaticField(std::string_view name) const {
+    return lookup(staticFields_, staticFieldIndex_, name);
+}
+const PropertyInfo* ClassInfo::findStaticProperty(std::string_view name) const {
+    return lookup(staticProperties_, staticPropertyIndex_, name);
+}
+const MethodInfo* ClassInfo::findStaticMethod(std::string_view name) const {
+    return lookup(staticMethods_, staticMethodIndex_, name);
+}
+
+std::vector<std::string> ClassInfo::instanceFieldNames() const {
+    std::vector<std::string> out;
+    NameMap<bool> seen;
+    auto put = [&](const std::string& n) {
+        if (seen.emplace(n, true).second) out.push_back(n);
+    };
+    for (const ClassInfo* c = this; c; c = c->super_) {
+        for (auto& f : c->fields_) put(f.name);
+        for (auto& p : c->properties_) put(p.name);
+        for (auto& m : c->methods_) put(m.name);
+    }
+    return out;
+}
+
+std::vector<std::string> ClassInfo::staticFieldNames() const {
+    std::vector<std::string> out;
+    NameMap<bool> seen;
+    auto put = [&](const std::string& n) {
+        if (seen.emplace(n, true).second) out.push_back(n);
+    };
+    for (auto& f : staticFields_) put(f.name);
+    for (auto& p : staticProperties_) put(p.name);
+    for (auto& m : staticMethods_) put(m.name);
+    return out;
+}
+
+Ref<Object> ClassInfo::createInstance(Args args) const {
+    if (!ctor_) throw Exception("Class " + name_ + " has no constructor");
+    return ctor_(args);
+}
+
+Ref<Object> ClassInfo::createEmptyInstance() const {
+    if (empty_) return empty_();
+    if (ctor_) return ctor_(Args());
+    throw Exception("Class " + name_ + " cannot be created empty");
+}
+
+EnumInfo::EnumInfo(std::string name, std::vector<EnumConstructor> ctors)
+    : name_(std::move(name)), ctors_(std::move(ctors)) {
+    plain_.resize(ctors_.size());
+    for (size_t i = 0; i < ctors_.size(); ++i)
+        if (ctors_[i].argCount == 0) plain_[i] = Dynamic::enumValue(this, int(i));
+}
+
+int EnumInfo::indexOf(std::string_view ctor) const {
+    for (size_t i = 0; i < ctors_.size(); ++i)
+        if (ctors_[i].name == ctor) return int(i);
+    return -1;
+}
+
+Dynamic EnumInfo::value(int index) const {
+    if (index < 0 || size_t(index) >= plain_.size()) return Dynamic();
+    return plain_[size_t(index)];
+}
+
+Dynamic EnumInfo::create(int index, std::vector<Dynamic> args) const {
+    if (index < 0 || size_t(index) >= ctors_.size()) return Dynamic();
+    if (args.empty() && ctors_[size_t(index)].argCount == 0) return plain_[size_t(index)];
+    return Dynamic::enumValue(this, index, std::move(args));
+}
+
+namespace registry {
+
+void addClass(ClassInfo* c) {
+    Tables& t = tables();
+    auto [it, fresh] = t.classes.emplace(c->name_, c);
+    if (!fresh) it->second = c;
+    else t.order.push_back(c);
+    c->registered_ = true;
+}
+
+void addEnum(std::unique_ptr<EnumInfo> e) {
+    std::string name = e->name();
+    tables().enums[name] = std::move(e);
+}
+
+const EnumInfo* defineEnum(std::string name, std::vector<EnumConstructor> ctors) {
+    auto e = std::make_unique<EnumInfo>(std::move(name), std::move(ctors));
+    const EnumInfo* p = e.get();
+    addEnum(std::move(e));
+    return p;
+}
+
+const ClassInfo* resolveClass(std::string_view name) {
+    Tables& t = tables();
+    auto it = t.classes.find(name);
+    return it == t.classes.end() ? nullptr : it->second;
+}
+
+const EnumInfo* resolveEnum(std::string_view name) {
+    Tables& t = tables();
+    auto it = t.enums.find(name);
+    return it == t.enums.end() ? nullptr : it->second.get();
+}
+
+std::vector<const ClassInfo*> allClasses() { return tables().order; }
+
+}  // namespace registry
+}  // namespace runtime

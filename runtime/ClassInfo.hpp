@@ -1,0 +1,123 @@
+#pragma once
+// The class registry: every reflected class and enumeration, reachable by its dotted name.
+// Registration happens once at start-up (see ClassBuilder.hpp); lookups are hash-based.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/Dynamic.hpp"
+
+namespace runtime {
+
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+template <class V>
+using NameMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
+
+struct ArgInfo {
+    std::string name;
+    bool optional = false;    // may be left out
+    bool hasDefault = false;  // a left-out (or null) argument takes defaultValue
+    Dynamic defaultValue;
+};
+
+// A stored field: read and write go straight to the storage. `self` is null for statics.
+struct FieldInfo {
+    std::string name;
+    std::function<Dynamic(Object* self)> get;
+    std::function<void(Object* self, const Dynamic& v)> set;  // empty when read-only
+};
+
+// A property: reads and writes go through get_/set_ accessors.
+struct PropertyInfo {
+    std::string name;
+    std::function<Dynamic(Object* self)> get;                     // empty when write-only
+    std::function<Dynamic(Object* self, const Dynamic& v)> set;  // returns what the assignment yields
+};
+
+struct MethodInfo {
+    std::string name;
+    std::vector<ArgInfo> args;
+    std::function<Dynamic(Object* self, Args args)> invoke;
+};
+
+class ClassInfo {
+public:
+    ClassInfo() = default;
+    ClassInfo(const ClassInfo&) = delete;
+    ClassInfo& operator=(const ClassInfo&) = delete;
+
+    const std::string& name() const noexcept { return name_; }
+    const ClassInfo* superClass() const noexcept { return super_; }
+    bool isRegistered() const noexcept { return registered_; }
+    bool isSubclassOf(const ClassInfo* other) const noexcept;
+
+    // Lookups walk up the superclasses.
+    const FieldInfo* findField(std::string_view name) const;
+    const PropertyInfo* findProperty(std::string_view name) const;
+    const MethodInfo* findMethod(std::string_view name) const;
+    // Statics belong to this class only.
+    const FieldInfo* findStaticField(std::string_view name) const;
+    const PropertyInfo* findStaticProperty(std::string_view name) const;
+    const MethodInfo* findStaticMethod(std::string_view name) const;
+
+    // Names of fields, properties and methods, own first then inherited, in declaration order.
+    std::vector<std::string> instanceFieldNames() const;
+    std::vector<std::string> staticFieldNames() const;
+
+    bool canConstruct() const noexcept { return bool(ctor_); }
+    Ref<Object> createInstance(Args args) const;
+    // An instance made without running the constructor (for readers of saved data).
+    Ref<Object> createEmptyInstance() const;
+
+    // Filled by the builder.
+    std::string name_;
+    const ClassInfo* super_ = nullptr;
+    bool registered_ = false;
+    std::function<Ref<Object>(Args)> ctor_;
+    std::function<Ref<Object>()> empty_;
+    std::vector<FieldInfo> fields_, staticFields_;
+    std::vector<PropertyInfo> properties_, staticProperties_;
+    std::vector<MethodInfo> methods_, staticMethods_;
+    NameMap<size_t> fieldIndex_, staticFieldIndex_, propertyIndex_, staticPropertyIndex_, methodIndex_,
+        staticMethodIndex_;
+};
+
+struct EnumConstructor {
+    std::string name;
+    int argCount = 0;
+};
+
+class EnumInfo {
+public:
+    EnumInfo(std::string name, std::vector<EnumConstructor> ctors);
+    const std::string& name() const noexcept { return name_; }
+    const std::vector<EnumConstructor>& constructors() const noexcept { return ctors_; }
+    int indexOf(std::string_view ctor) const;  // -1 when unknown
+    // The shared value of an argument-less constructor.
+    Dynamic value(int index) const;
+    Dynamic create(int index, std::vector<Dynamic> args) const;
+
+private:
+    std::string name_;
+    std::vector<EnumConstructor> ctors_;
+    std::vector<Dynamic> plain_;
+};
+
+namespace registry {
+void addClass(ClassInfo* c);
+void addEnum(std::unique_ptr<EnumInfo> e);
+const ClassInfo* resolveClass(std::string_view name);
+const EnumInfo* resolveEnum(std::string_view name);
+// Registers an enumeration under its dotted name and returns it.
+const EnumInfo* defineEnum(std::string name, std::vector<EnumConstructor> ctors);
+std::vector<const ClassInfo*> allClasses();
+}  // namespace registry
+
+}  // namespace runtime

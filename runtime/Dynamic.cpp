@@ -1,0 +1,431 @@
+#include "runtime/Dynamic.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Exception.hpp"
+
+namespace runtime {
+
+const char* kindName(Kind k) {
+    switch (k) {
+        case Kind::Null: return "null";
+        case Kind::Bool: return "Bool";
+        case Kind::Int: return "Int";
+        case Kind::Float: return "Float";
+        case Kind::Int64: return "Int64";
+        case Kind::String: return "String";
+        case Kind::Array: return "Array";
+        case Kind::List: return "List";
+        case Kind::Date: return "Date";
+        case Kind::StringMap: return "StringMap";
+        case Kind::IntMap: return "IntMap";
+        case Kind::ObjectMap: return "ObjectMap";
+        case Kind::Bytes: return "Bytes";
+        case Kind::Record: return "Object";
+        case Kind::Instance: return "Instance";
+        case Kind::Class: return "Class";
+        case Kind::Enum: return "Enum";
+        case Kind::EnumValue: return "EnumValue";
+        case Kind::Function: return "Function";
+    }
+    return "?";
+}
+
+Dynamic::Dynamic(double f) noexcept {
+    if (f >= -1.0 && f <= 255.0 && f == std::floor(f) && !(f == 0.0 && std::signbit(f))) {
+        kind_ = Kind::Int;
+        u_.i = static_cast<int32_t>(f);
+    } else {
+        kind_ = Kind::Float;
+        u_.f = f;
+    }
+}
+
+Dynamic Dynamic::floatExact(double f) noexcept {
+    Dynamic d;
+    d.kind_ = Kind::Float;
+    d.u_.f = f;
+    return d;
+}
+
+Dynamic Dynamic::int64(int64_t v) noexcept {
+    Dynamic d;
+    d.kind_ = Kind::Int64;
+    d.u_.l = v;
+    return d;
+}
+
+Dynamic::Dynamic(const char* s) : Dynamic(std::string_view(s ? s : "")) {
+    if (!s) *this = Dynamic();
+}
+Dynamic::Dynamic(std::string_view s) : Dynamic(Kind::String, new StringData(std::string(s))) {}
+Dynamic::Dynamic(std::string&& s) : Dynamic(Kind::String, new StringData(std::move(s))) {}
+Dynamic::Dynamic(const Ref<Function>& f) noexcept : Dynamic(Kind::Function, f.get()) {}
+
+const std::string& Dynamic::str() const noexcept { return static_cast<StringData*>(u_.obj)->value; }
+
+Dynamic Dynamic::array(std::vector<Dynamic> items) {
+    auto* a = new ArrayData();
+    a->items = std::move(items);
+    return Dynamic(Kind::Array, a);
+}
+Dynamic Dynamic::array(std::initializer_list<Dynamic> items) { return array(std::vector<Dynamic>(items)); }
+Dynamic Dynamic::list(std::vector<Dynamic> items) {
+    auto* a = new ArrayData();
+    a->items = std::move(items);
+    return Dynamic(Kind::List, a);
+}
+Dynamic Dynamic::record() { return Dynamic(Kind::Record, new RecordData()); }
+Dynamic Dynamic::record(std::initializer_list<std::pair<std::string_view, Dynamic>> fields) {
+    auto* r = new RecordData();
+    for (auto& [k, v] : fields) r->set(k, v);
+    return Dynamic(Kind::Record, r);
+}
+Dynamic Dynamic::stringMap() { return Dynamic(Kind::StringMap, new StringMapData()); }
+Dynamic Dynamic::intMap() { return Dynamic(Kind::IntMap, new IntMapData()); }
+Dynamic Dynamic::objectMap() { return Dynamic(Kind::ObjectMap, new ObjectMapData()); }
+Dynamic Dynamic::bytes(std::vector<uint8_t> data) {
+    auto* b = new BytesData();
+    b->data = std::move(data);
+    return Dynamic(Kind::Bytes, b);
+}
+Dynamic Dynamic::date(double ms) noexcept {
+    Dynamic d;
+    d.kind_ = Kind::Date;
+    d.u_.f = ms;
+    return d;
+}
+Dynamic Dynamic::classValue(const ClassInfo* c) noexcept {
+    Dynamic d;
+    if (c) {
+        d.kind_ = Kind::Class;
+        d.u_.cls = c;
+    }
+    return d;
+}
+Dynamic Dynamic::enumType(const EnumInfo* e) noexcept {
+    Dynamic d;
+    if (e) {
+        d.kind_ = Kind::Enum;
+        d.u_.en = e;
+    }
+    return d;
+}
+Dynamic Dynamic::enumValue(const EnumInfo* e, int index, std::vector<Dynamic> args) {
+    auto* v = new EnumValueData();
+    v->type = e;
+    v->index = index;
+    v->args = std::move(args);
+    return Dynamic(Kind::EnumValue, v);
+}
+Dynamic Dynamic::function(std::function<Dynamic(std::span<const Dynamic>)> fn) {
+    return Dynamic(make<Function>(std::move(fn)));
+}
+
+// ---- conversions ----
+
+namespace {
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+}  // namespace
+
+int32_t parseIntPrefix(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && isSpace(s[i])) ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+    uint32_t v = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') v = v * 10u + uint32_t(s[i++] - '0');
+    return static_cast<int32_t>(neg ? 0u - v : v);
+}
+
+double parseFloatPrefix(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && isSpace(s[i])) ++i;
+    size_t start = i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    size_t digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return 0.0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '-' || s[j] == '+')) ++j;
+        if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+            while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+            i = j;
+        }
+    }
+    std::string_view num = s.substr(start, i - start);
+    if (!num.empty() && num[0] == '+') num.remove_prefix(1);
+    double v = 0;
+    auto res = std::from_chars(num.data(), num.data() + num.size(), v);
+    if (res.ec == std::errc::result_out_of_range) {
+        bool negative = !num.empty() && num[0] == '-';
+        // from_chars leaves v untouched on range errors: pick the limit by the exponent's sign.
+        bool tiny = num.find("e-") != std::string_view::npos || num.find("E-") != std::string_view::npos;
+        v = tiny ? 0.0 : HUGE_VAL;
+        if (negative) v = -v;
+    }
+    return v;
+}
+
+std::string formatFloat(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    return std::string(buf, res.ptr);
+}
+
+int32_t Dynamic::toInt() const {
+    switch (kind_) {
+        case Kind::Int: return u_.i;
+        case Kind::Bool: return u_.b ? 1 : 0;
+        case Kind::Int64: return static_cast<int32_t>(static_cast<uint32_t>(u_.l));
+        case Kind::Float: {
+            double f = u_.f;
+            if (std::isnan(f) || f >= 2147483648.0 || f <= -2147483649.0) return INT32_MIN;
+            return static_cast<int32_t>(f);
+        }
+        case Kind::String: return parseIntPrefix(str());
+        default: return 0;
+    }
+}
+
+double Dynamic::toFloat() const {
+    switch (kind_) {
+        case Kind::Int: return u_.i;
+        case Kind::Float: return u_.f;
+        case Kind::Int64: return static_cast<double>(u_.l);
+        case Kind::Bool: return u_.b ? 1.0 : 0.0;
+        case Kind::String: return parseFloatPrefix(str());
+        case Kind::Date: return u_.f;
+        default: return 0.0;
+    }
+}
+
+bool Dynamic::toBool() const {
+    switch (kind_) {
+        case Kind::Null: return false;
+        case Kind::Bool: return u_.b;
+        case Kind::Int: return u_.i != 0;
+        case Kind::Int64: return u_.l != 0;
+        case Kind::Float: return u_.f != 0.0 && !std::isnan(u_.f);
+        default: return true;
+    }
+}
+
+namespace {
+std::string dateText(double ms) {
+    std::time_t t = static_cast<std::time_t>(std::floor(ms / 1000.0));
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
+void appendText(std::string& out, const Dynamic& v, int depth);
+
+void appendJoined(std::string& out, const std::vector<Dynamic>& items, int depth) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += ',';
+        appendText(out, items[i], depth + 1);
+    }
+}
+
+void appendText(std::string& out, const Dynamic& v, int depth) {
+    if (depth > 32) {  // cyclic or absurdly deep structures
+        out += "...";
+        return;
+    }
+    switch (v.kind()) {
+        case Kind::Null: out += "null"; return;
+        case Kind::Bool: out += v.asBool() ? "true" : "false"; return;
+        case Kind::Int: out += std::to_string(v.asInt()); return;
+        case Kind::Int64: out += std::to_string(v.asInt64()); return;
+        case Kind::Float: out += formatFloat(v.asFloat()); return;
+        case Kind::String: out += v.str(); return;
+        case Kind::Array:
+            out += '[';
+            appendJoined(out, v.arr().items, depth);
+            out += ']';
+            return;
+        case Kind::List:
+            out += '{';
+            appendJoined(out, v.arr().items, depth);
+            out += '}';
+            return;
+        case Kind::Date: out += dateText(v.asDate()); return;
+        case Kind::StringMap: {
+            out += '{';
+            bool first = true;
+            for (auto& [k, x] : v.smap().items) {
+                if (!first) out += ", ";
+                first = false;
+                out += k + " => ";
+                appendText(out, x, depth + 1);
+            }
+            out += '}';
+            return;
+        }
+        case Kind::IntMap: {
+            out += '{';
+            bool first = true;
+            for (auto& [k, x] : v.imap().items) {
+                if (!first) out += ", ";
+                first = false;
+                out += std::to_string(k) + " => ";
+                appendText(out, x, depth + 1);
+            }
+            out += '}';
+            return;
+        }
+        case Kind::ObjectMap: {
+            out += '{';
+            bool first = true;
+            for (auto& [k, x] : v.omap().items) {
+                if (!first) out += ", ";
+                first = false;
+                appendText(out, k, depth + 1);
+                out += " => ";
+                appendText(out, x, depth + 1);
+            }
+            out += '}';
+            return;
+        }
+        case Kind::Bytes: out.append(v.bytesData().data.begin(), v.bytesData().data.end()); return;
+        case Kind::Record: {
+            const auto& fields = v.rec().fields;
+            if (fields.empty()) {
+                out += "{}";
+                return;
+            }
+            out += "{ ";
+            for (size_t i = 0; i < fields.size(); ++i) {
+                if (i) out += ", ";
+                out += fields[i].first + " : ";
+                appendText(out, fields[i].second, depth + 1);
+            }
+            out += " }";
+            return;
+        }
+        case Kind::Instance: out += v.object()->toString(); return;
+        case Kind::Class: out += v.classInfo()->name(); return;
+        case Kind::Enum: out += v.enumInfo()->name(); return;
+        case Kind::EnumValue: {
+            const EnumValueData& e = v.enumData();
+            out += e.type ? e.type->constructors()[size_t(e.index)].name : std::to_string(e.index);
+            if (!e.args.empty()) {
+                out += '(';
+                appendJoined(out, e.args, depth);
+                out += ')';
+            }
+            return;
+        }
+        case Kind::Function: out += "<function>"; return;
+    }
+}
+}  // namespace
+
+std::string Dynamic::toString() const {
+    if (kind_ == Kind::String) return str();
+    std::string out;
+    appendText(out, *this, 0);
+    return out;
+}
+
+bool operator==(const Dynamic& a, const Dynamic& b) {
+    auto isNum = [](Kind k) { return k == Kind::Int || k == Kind::Float || k == Kind::Int64; };
+    if (isNum(a.kind_) && isNum(b.kind_)) {
+        if (a.kind_ == Kind::Int64 || b.kind_ == Kind::Int64) {
+            if (a.kind_ != Kind::Float && b.kind_ != Kind::Float)
+                return (a.kind_ == Kind::Int64 ? a.u_.l : a.u_.i) == (b.kind_ == Kind::Int64 ? b.u_.l : b.u_.i);
+        }
+        return a.toFloat() == b.toFloat();
+    }
+    if (a.kind_ != b.kind_) return false;
+    switch (a.kind_) {
+        case Kind::Null: return true;
+        case Kind::Bool: return a.u_.b == b.u_.b;
+        case Kind::String: return a.u_.obj == b.u_.obj || a.str() == b.str();
+        case Kind::Date: return a.u_.f == b.u_.f;
+        case Kind::Class: return a.u_.cls == b.u_.cls;
+        case Kind::Enum: return a.u_.en == b.u_.en;
+        case Kind::EnumValue: {
+            const EnumValueData& x = a.enumData();
+            const EnumValueData& y = b.enumData();
+            if (&x == &y) return true;
+            if (x.type != y.type || x.index != y.index || x.args.size() != y.args.size()) return false;
+            for (size_t i = 0; i < x.args.size(); ++i)
+                if (x.args[i] != y.args[i]) return false;
+            return true;
+        }
+        case Kind::Function: return a.fn().sameCallable(b.fn());
+        default: return a.u_.obj == b.u_.obj;
+    }
+}
+
+// ---- containers ----
+
+void ArrayData::set(int64_t i, Dynamic v) {
+    if (i < 0) return;
+    if (size_t(i) >= items.size()) items.resize(size_t(i) + 1);
+    items[size_t(i)] = std::move(v);
+}
+
+const Dynamic* RecordData::find(std::string_view name) const {
+    for (const auto& f : fields)
+        if (f.first == name) return &f.second;
+    return nullptr;
+}
+Dynamic* RecordData::find(std::string_view name) {
+    for (auto& f : fields)
+        if (f.first == name) return &f.second;
+    return nullptr;
+}
+void RecordData::set(std::string_view name, Dynamic v) {
+    if (Dynamic* d = find(name)) *d = std::move(v);
+    else fields.emplace_back(std::string(name), std::move(v));
+}
+bool RecordData::remove(std::string_view name) {
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        if (it->first == name) {
+            fields.erase(it);
+            return true;
+        }
+    return false;
+}
+
+Dynamic* ObjectMapData::find(const Dynamic& key) {
+    for (auto& kv : items)
+        if (kv.first == key) return &kv.second;
+    return nullptr;
+}
+void ObjectMapData::set(const Dynamic& key, Dynamic v) {
+    if (Dynamic* d = find(key)) *d = std::move(v);
+    else items.emplace_back(key, std::move(v));
+}
+bool ObjectMapData::remove(const Dynamic& key) {
+    for (auto it = items.begin(); it != items.end(); ++it)
+        if (it->first == key) {
+            items.erase(it);
+            return true;
+        }
+    return false;
+}
+
+Dynamic callFunction(const Dynamic& f, Args args) {
+    if (!f.isFunction()) throwNullFunction();
+    return f.fn().call(args);
+}
+
+}  // namespace runtime

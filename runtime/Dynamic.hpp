@@ -1,0 +1,298 @@
+#pragma once
+// One tagged value for the places where scripts and data files meet the engine.
+// Copies are cheap: heap kinds share their data by reference count.
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "runtime/Object.hpp"
+
+namespace runtime {
+
+class ClassInfo;
+class EnumInfo;
+class Dynamic;
+struct StringData;
+struct ArrayData;
+struct RecordData;
+struct StringMapData;
+struct IntMapData;
+struct ObjectMapData;
+struct BytesData;
+struct EnumValueData;
+class Function;
+
+enum class Kind : uint8_t {
+    Null,
+    Bool,
+    Int,       // 32-bit, wrapping
+    Float,     // double
+    Int64,     // host values only
+    String,    // immutable UTF-8
+    Array,     // shared, reference semantics
+    List,      // same storage as Array, its own tag
+    Date,      // milliseconds since 1970, local time for its fields
+    StringMap,
+    IntMap,
+    ObjectMap,
+    Bytes,
+    Record,    // anonymous object, fields in insertion order
+    Instance,  // a reflected class instance
+    Class,
+    Enum,      // an enumeration type
+    EnumValue,
+    Function,
+};
+
+const char* kindName(Kind k);
+
+class Dynamic {
+public:
+    Dynamic() noexcept : kind_(Kind::Null) { u_.obj = nullptr; }
+    Dynamic(std::nullptr_t) noexcept : Dynamic() {}
+    Dynamic(bool b) noexcept : kind_(Kind::Bool) { u_.b = b; }
+    template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool> &&
+                                            !std::is_same_v<I, char>,
+                                        int> = 0>
+    Dynamic(I i) noexcept : kind_(Kind::Int) {
+        u_.i = static_cast<int32_t>(static_cast<uint32_t>(i));  // wraps, as 32-bit arithmetic does
+    }
+    // A whole float from -1 to 255 becomes an integer, as the value model has always stored it.
+    Dynamic(double f) noexcept;
+    Dynamic(float f) noexcept : Dynamic(static_cast<double>(f)) {}
+    Dynamic(const char* s);
+    Dynamic(std::string_view s);
+    Dynamic(const std::string& s) : Dynamic(std::string_view(s)) {}
+    Dynamic(std::string&& s);
+    Dynamic(const Ref<Function>& f) noexcept;
+    // A class instance (or null).
+    template <class T, std::enable_if_t<std::is_base_of_v<Object, T>, int> = 0>
+    Dynamic(const Ref<T>& o) noexcept : Dynamic(Kind::Instance, static_cast<Object*>(o.get())) {}
+    template <class T, std::enable_if_t<std::is_base_of_v<Object, T>, int> = 0>
+    Dynamic(T* o) noexcept : Dynamic(Kind::Instance, static_cast<Object*>(o)) {}
+
+    Dynamic(const Dynamic& o) noexcept : kind_(o.kind_), u_(o.u_) {
+        if (isHeap()) u_.obj->retain();
+    }
+    Dynamic(Dynamic&& o) noexcept : kind_(o.kind_), u_(o.u_) {
+        o.kind_ = Kind::Null;
+        o.u_.obj = nullptr;
+    }
+    Dynamic& operator=(const Dynamic& o) noexcept {
+        Dynamic(o).swap(*this);
+        return *this;
+    }
+    Dynamic& operator=(Dynamic&& o) noexcept {
+        Dynamic(std::move(o)).swap(*this);
+        return *this;
+    }
+    ~Dynamic() {
+        if (isHeap()) u_.obj->release();
+    }
+    void swap(Dynamic& o) noexcept {
+        std::swap(kind_, o.kind_);
+        std::swap(u_, o.u_);
+    }
+
+    // Factories for the kinds that a constructor would make ambiguous.
+    static Dynamic int64(int64_t v) noexcept;
+    static Dynamic floatExact(double f) noexcept;  // keeps the float kind even for whole values
+    static Dynamic array(std::vector<Dynamic> items = {});
+    static Dynamic array(std::initializer_list<Dynamic> items);
+    static Dynamic list(std::vector<Dynamic> items = {});
+    static Dynamic record();
+    static Dynamic record(std::initializer_list<std::pair<std::string_view, Dynamic>> fields);
+    static Dynamic stringMap();
+    static Dynamic intMap();
+    static Dynamic objectMap();
+    static Dynamic bytes(std::vector<uint8_t> data = {});
+    static Dynamic date(double msSinceEpoch) noexcept;
+    static Dynamic classValue(const ClassInfo* c) noexcept;
+    static Dynamic enumType(const EnumInfo* e) noexcept;
+    static Dynamic enumValue(const EnumInfo* e, int index, std::vector<Dynamic> args = {});
+    static Dynamic instance(Object* o) noexcept { return Dynamic(Kind::Instance, o); }
+    // A function of any number of arguments.
+    static Dynamic function(std::function<Dynamic(std::span<const Dynamic>)> fn);
+
+    Kind kind() const noexcept { return kind_; }
+    bool isNull() const noexcept { return kind_ == Kind::Null; }
+    bool isBool() const noexcept { return kind_ == Kind::Bool; }
+    bool isInt() const noexcept { return kind_ == Kind::Int; }
+    bool isFloat() const noexcept { return kind_ == Kind::Float; }
+    bool isNumber() const noexcept { return kind_ == Kind::Int || kind_ == Kind::Float; }
+    bool isString() const noexcept { return kind_ == Kind::String; }
+    bool isArray() const noexcept { return kind_ == Kind::Array; }
+    bool isList() const noexcept { return kind_ == Kind::List; }
+    bool isRecord() const noexcept { return kind_ == Kind::Record; }
+    bool isInstance() const noexcept { return kind_ == Kind::Instance; }
+    bool isClass() const noexcept { return kind_ == Kind::Class; }
+    bool isEnum() const noexcept { return kind_ == Kind::Enum; }
+    bool isEnumValue() const noexcept { return kind_ == Kind::EnumValue; }
+    bool isFunction() const noexcept { return kind_ == Kind::Function; }
+    bool isMap() const noexcept {
+        return kind_ == Kind::StringMap || kind_ == Kind::IntMap || kind_ == Kind::ObjectMap;
+    }
+    // Texts, arrays, records, instances and class values: what by-name field paths walk.
+    bool isObject() const noexcept {
+        return kind_ == Kind::String || kind_ == Kind::Array || kind_ == Kind::Record ||
+               kind_ == Kind::Instance || kind_ == Kind::Class;
+    }
+
+    // Raw accessors: the caller has checked the kind.
+    bool asBool() const noexcept { return u_.b; }
+    int32_t asInt() const noexcept { return u_.i; }
+    int64_t asInt64() const noexcept { return u_.l; }
+    double asFloat() const noexcept { return kind_ == Kind::Int ? u_.i : u_.f; }  // Int or Float
+    double asDate() const noexcept { return u_.f; }
+    const std::string& str() const noexcept;  // String only
+    ArrayData& arr() const noexcept { return *reinterpret_cast<ArrayData*>(u_.obj); }  // Array or List
+    RecordData& rec() const noexcept { return *reinterpret_cast<RecordData*>(u_.obj); }
+    StringMapData& smap() const noexcept { return *reinterpret_cast<StringMapData*>(u_.obj); }
+    IntMapData& imap() const noexcept { return *reinterpret_cast<IntMapData*>(u_.obj); }
+    ObjectMapData& omap() const noexcept { return *reinterpret_cast<ObjectMapData*>(u_.obj); }
+    BytesData& bytesData() const noexcept { return *reinterpret_cast<BytesData*>(u_.obj); }
+    EnumValueData& enumData() const noexcept { return *reinterpret_cast<EnumValueData*>(u_.obj); }
+    Function& fn() const noexcept { return *reinterpret_cast<Function*>(u_.obj); }
+    Object* object() const noexcept { return kind_ == Kind::Instance ? u_.obj : nullptr; }
+    const ClassInfo* classInfo() const noexcept { return kind_ == Kind::Class ? u_.cls : nullptr; }
+    const EnumInfo* enumInfo() const noexcept { return kind_ == Kind::Enum ? u_.en : nullptr; }
+    // The heap pointer behind any shared kind (identity of arrays, records, maps...).
+    const void* identity() const noexcept { return isHeap() ? u_.obj : nullptr; }
+    template <class T>
+    T* as() const noexcept {
+        return kind_ == Kind::Instance ? dynamic_cast<T*>(u_.obj) : nullptr;
+    }
+
+    // Loose conversions of the value model.
+    int32_t toInt() const;     // float truncated, NaN/out of range -2147483648, text parsed, else 0
+    double toFloat() const;    // text parsed, bool 1/0, else 0
+    bool toBool() const;       // null, false, 0 are false
+    std::string toString() const;  // the text form ("null" for null)
+
+    // Strict equality of the value model: numbers by value, texts by content,
+    // argument-less enum values by constructor, functions by what they call, the rest by identity.
+    friend bool operator==(const Dynamic& a, const Dynamic& b);
+    friend bool operator!=(const Dynamic& a, const Dynamic& b) { return !(a == b); }
+
+private:
+    Dynamic(Kind k, Object* o) noexcept : kind_(o ? k : Kind::Null) {
+        u_.obj = o;
+        if (o) o->retain();
+    }
+    bool isHeap() const noexcept {
+        switch (kind_) {
+            case Kind::Null: case Kind::Bool: case Kind::Int: case Kind::Float: case Kind::Int64:
+            case Kind::Date: case Kind::Class: case Kind::Enum:
+                return false;
+            default:
+                return true;
+        }
+    }
+
+    Kind kind_;
+    union {
+        bool b;
+        int32_t i;
+        int64_t l;
+        double f;
+        Object* obj;
+        const ClassInfo* cls;
+        const EnumInfo* en;
+    } u_;
+};
+
+using Args = std::span<const Dynamic>;
+
+// ---- heap data of the shared kinds ----
+
+struct StringData final : Object {
+    explicit StringData(std::string s) : value(std::move(s)) {}
+    std::string value;
+};
+
+struct ArrayData final : Object {
+    std::vector<Dynamic> items;
+    // Reads outside the bounds give null; writes grow the array with nulls; a negative index writes nothing.
+    Dynamic get(int64_t i) const { return i >= 0 && i < int64_t(items.size()) ? items[size_t(i)] : Dynamic(); }
+    void set(int64_t i, Dynamic v);
+    int32_t length() const { return int32_t(items.size()); }
+};
+
+struct RecordData final : Object {
+    std::vector<std::pair<std::string, Dynamic>> fields;
+    const Dynamic* find(std::string_view name) const;
+    Dynamic* find(std::string_view name);
+    Dynamic get(std::string_view name) const {
+        const Dynamic* d = find(name);
+        return d ? *d : Dynamic();
+    }
+    void set(std::string_view name, Dynamic v);  // adds an absent field at the end
+    bool remove(std::string_view name);
+    bool has(std::string_view name) const { return find(name) != nullptr; }
+};
+
+struct StringMapData final : Object {
+    std::map<std::string, Dynamic, std::less<>> items;
+};
+struct IntMapData final : Object {
+    std::map<int32_t, Dynamic> items;
+};
+// Keys compare as the value model's equality; insertion order is kept.
+struct ObjectMapData final : Object {
+    std::vector<std::pair<Dynamic, Dynamic>> items;
+    Dynamic* find(const Dynamic& key);
+    void set(const Dynamic& key, Dynamic v);
+    bool remove(const Dynamic& key);
+};
+struct BytesData final : Object {
+    std::vector<uint8_t> data;
+};
+struct EnumValueData final : Object {
+    const EnumInfo* type = nullptr;
+    int index = 0;
+    std::vector<Dynamic> args;
+};
+
+// A callable value. Bound methods and free functions carry an identity so that
+// two callables made from the same method of the same object compare equal.
+class Function final : public Object {
+public:
+    using Body = std::function<Dynamic(Args)>;
+    explicit Function(Body body, const void* target = nullptr, const void* key = nullptr, std::string name = {})
+        : body_(std::move(body)), target_(target), key_(key), name_(std::move(name)) {}
+    Dynamic call(Args args) const { return body_(args); }
+    Dynamic operator()(std::initializer_list<Dynamic> args) const {
+        return body_(Args(args.begin(), args.size()));
+    }
+    bool sameCallable(const Function& o) const noexcept {
+        if (this == &o) return true;
+        return key_ != nullptr && key_ == o.key_ && target_ == o.target_;
+    }
+    const std::string& name() const noexcept { return name_; }
+    std::string toString() const override { return "<function>"; }
+
+private:
+    Body body_;
+    const void* target_;
+    const void* key_;
+    std::string name_;
+};
+
+// Calls a function value; a null function raises "Null Function Pointer".
+Dynamic callFunction(const Dynamic& f, Args args);
+
+// Number text: the "%.15g" form, independent of the locale.
+std::string formatFloat(double v);
+// Text to number, as the value model converts (leading space, sign, digits; 0 when none).
+int32_t parseIntPrefix(std::string_view s);
+double parseFloatPrefix(std::string_view s);
+
+}  // namespace runtime

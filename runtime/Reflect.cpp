@@ -1,0 +1,301 @@
+#include "runtime/Reflect.hpp"
+
+#include <algorithm>
+
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Exception.hpp"
+
+namespace runtime {
+
+namespace {
+
+Dynamic bindMethod(Object* self, const MethodInfo* m) {
+    Ref<Object> keep(self);
+    return Dynamic(make<Function>([keep, m](Args a) { return m->invoke(keep.get(), a); }, self, m, m->name));
+}
+
+Dynamic bindStatic(const MethodInfo* m) {
+    return Dynamic(make<Function>([m](Args a) { return m->invoke(nullptr, a); }, nullptr, m, m->name));
+}
+
+int32_t utf16Length(const std::string& s) {
+    int32_t n = 0;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        n += len == 4 ? 2 : 1;
+        i += len;
+    }
+    return n;
+}
+
+// Array methods reachable by name.
+Dynamic arrayMember(const Dynamic& a, std::string_view name) {
+    if (name == "length") return a.arr().length();
+    Dynamic self = a;
+    auto fn = [&](auto body) { return Dynamic::function([self, body](Args args) { return body(self.arr(), args); }); };
+    auto at = [](Args args, size_t i) { return i < args.size() ? args[i] : Dynamic(); };
+    if (name == "push")
+        return fn([at](ArrayData& d, Args args) {
+            d.items.push_back(at(args, 0));
+            return Dynamic(d.length());
+        });
+    if (name == "pop")
+        return fn([](ArrayData& d, Args) {
+            if (d.items.empty()) return Dynamic();
+            Dynamic v = d.items.back();
+            d.items.pop_back();
+            return v;
+        });
+    if (name == "shift")
+        return fn([](ArrayData& d, Args) {
+            if (d.items.empty()) return Dynamic();
+            Dynamic v = d.items.front();
+            d.items.erase(d.items.begin());
+            return v;
+        });
+    if (name == "unshift")
+        return fn([at](ArrayData& d, Args args) {
+            d.items.insert(d.items.begin(), at(args, 0));
+            return Dynamic();
+        });
+    if (name == "insert")
+        return fn([at](ArrayData& d, Args args) {
+            int32_t n = d.length(), pos = at(args, 0).toInt();
+            if (pos < 0) pos = std::max(0, n + pos);
+            pos = std::min(pos, n);
+            d.items.insert(d.items.begin() + pos, at(args, 1));
+            return Dynamic();
+        });
+    if (name == "remove")
+        return fn([at](ArrayData& d, Args args) {
+            auto it = std::find(d.items.begin(), d.items.end(), at(args, 0));
+            if (it == d.items.end()) return Dynamic(false);
+            d.items.erase(it);
+            return Dynamic(true);
+        });
+    if (name == "indexOf" || name == "contains") {
+        bool contains = name == "contains";
+        return fn([at, contains](ArrayData& d, Args args) {
+            auto it = std::find(d.items.begin(), d.items.end(), at(args, 0));
+            if (contains) return Dynamic(it != d.items.end());
+            return Dynamic(it == d.items.end() ? -1 : int32_t(it - d.items.begin()));
+        });
+    }
+    if (name == "join")
+        return fn([at](ArrayData& d, Args args) {
+            std::string sep = at(args, 0).toString(), out;
+            for (size_t i = 0; i < d.items.size(); ++i) {
+                if (i) out += sep;
+                out += d.items[i].toString();
+            }
+            return Dynamic(std::move(out));
+        });
+    if (name == "copy") return fn([](ArrayData& d, Args) { return Dynamic::array(d.items); });
+    if (name == "concat")
+        return fn([at](ArrayData& d, Args args) {
+            std::vector<Dynamic> out = d.items;
+            Dynamic other = at(args, 0);
+            if (other.isArray()) out.insert(out.end(), other.arr().items.begin(), other.arr().items.end());
+            return Dynamic::array(std::move(out));
+        });
+    if (name == "toString") return fn([self](ArrayData&, Args) { return Dynamic(self.toString()); });
+    return Dynamic();
+}
+
+}  // namespace
+
+namespace Reflect {
+
+Dynamic field(const Dynamic& o, std::string_view name) {
+    switch (o.kind()) {
+        case Kind::Instance: {
+            Object* obj = o.object();
+            const ClassInfo* c = obj->classInfo();
+            if (!c) return Dynamic();
+            if (const FieldInfo* f = c->findField(name)) return f->get(obj);
+            if (const MethodInfo* m = c->findMethod(name)) return bindMethod(obj, m);
+            return Dynamic();
+        }
+        case Kind::Record: return o.rec().get(name);
+        case Kind::Class: {
+            const ClassInfo* c = o.classInfo();
+            if (const FieldInfo* f = c->findStaticField(name)) return f->get(nullptr);
+            if (const MethodInfo* m = c->findStaticMethod(name)) return bindStatic(m);
+            return Dynamic();
+        }
+        case Kind::String:
+            if (name == "length") return utf16Length(o.str());
+            return Dynamic();
+        case Kind::Array: return arrayMember(o, name);
+        default: return Dynamic();
+    }
+}
+
+Dynamic getProperty(const Dynamic& o, std::string_view name) {
+    if (o.isInstance()) {
+        Object* obj = o.object();
+        if (const ClassInfo* c = obj->classInfo())
+            if (const PropertyInfo* p = c->findProperty(name); p && p->get) return p->get(obj);
+    } else if (o.isClass()) {
+        if (const PropertyInfo* p = o.classInfo()->findStaticProperty(name); p && p->get) return p->get(nullptr);
+    }
+    return field(o, name);
+}
+
+void setField(const Dynamic& o, std::string_view name, const Dynamic& value) {
+    switch (o.kind()) {
+        case Kind::Null: throwNullObject();
+        case Kind::Instance: {
+            Object* obj = o.object();
+            const ClassInfo* c = obj->classInfo();
+            const FieldInfo* f = c ? c->findField(name) : nullptr;
+            if (!f || !f->set) throwInvalidField(name);
+            f->set(obj, value);
+            return;
+        }
+        case Kind::Record: o.rec().set(name, value); return;
+        case Kind::Class: {
+            const FieldInfo* f = o.classInfo()->findStaticField(name);
+            if (!f || !f->set) throwInvalidField(name);
+            f->set(nullptr, value);
+            return;
+        }
+        default: throwInvalidField(name);
+    }
+}
+
+Dynamic setProperty(const Dynamic& o, std::string_view name, const Dynamic& value) {
+    if (o.isInstance()) {
+        Object* obj = o.object();
+        if (const ClassInfo* c = obj->classInfo())
+            if (const PropertyInfo* p = c->findProperty(name); p && p->set) return p->set(obj, value);
+    } else if (o.isClass()) {
+        if (const PropertyInfo* p = o.classInfo()->findStaticProperty(name); p && p->set)
+            return p->set(nullptr, value);
+    }
+    setField(o, name, value);
+    return value;
+}
+
+bool hasField(const Dynamic& o, std::string_view name) {
+    switch (o.kind()) {
+        case Kind::Record: return o.rec().has(name);
+        case Kind::Instance: {
+            const ClassInfo* c = o.object()->classInfo();
+            return c && (c->findField(name) || c->findProperty(name) || c->findMethod(name));
+        }
+        case Kind::Class: {
+            const ClassInfo* c = o.classInfo();
+            return c->findStaticField(name) || c->findStaticProperty(name) || c->findStaticMethod(name);
+        }
+        default: return false;
+    }
+}
+
+bool deleteField(const Dynamic& o, std::string_view name) { return o.isRecord() && o.rec().remove(name); }
+
+std::vector<std::string> fields(const Dynamic& o) {
+    std::vector<std::string> out;
+    if (o.isRecord()) {
+        for (auto& f : o.rec().fields) out.push_back(f.first);
+    } else if (o.isInstance()) {
+        for (const ClassInfo* c = o.object()->classInfo(); c; c = c->superClass())
+            for (auto& f : c->fields_)
+                if (std::find(out.begin(), out.end(), f.name) == out.end()) out.push_back(f.name);
+    } else if (o.isClass()) {
+        for (auto& f : o.classInfo()->staticFields_) out.push_back(f.name);
+    }
+    return out;
+}
+
+Dynamic callMethod(const Dynamic& o, const Dynamic& f, Args args) {
+    if (f.isString()) {
+        if (o.isNull()) throw Exception("Invalid object");
+        return callFunction(getProperty(o, f.str()), args);
+    }
+    return callFunction(f, args);
+}
+
+Dynamic callMethod(const Dynamic& o, std::string_view method, Args args) {
+    if (o.isNull()) throw Exception("Invalid object");
+    if (o.isInstance()) {  // skip making a bound function for the common case
+        Object* obj = o.object();
+        if (const ClassInfo* c = obj->classInfo())
+            if (const MethodInfo* m = c->findMethod(method)) return m->invoke(obj, args);
+    } else if (o.isClass()) {
+        if (const MethodInfo* m = o.classInfo()->findStaticMethod(method)) return m->invoke(nullptr, args);
+    }
+    return callFunction(getProperty(o, method), args);
+}
+
+Dynamic getPath(const Dynamic& o, std::string_view path) {
+    Dynamic cur = o;
+    size_t start = 0;
+    while (true) {
+        size_t dot = path.find('.', start);
+        cur = getProperty(cur, path.substr(start, dot == std::string_view::npos ? dot : dot - start));
+        if (dot == std::string_view::npos) return cur;
+        start = dot + 1;
+    }
+}
+
+Dynamic setPath(const Dynamic& o, std::string_view path, const Dynamic& value) {
+    size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos) return setProperty(o, path, value);
+    Dynamic target = getPath(o, path.substr(0, dot));
+    return setProperty(target, path.substr(dot + 1), value);
+}
+
+}  // namespace Reflect
+
+namespace Type {
+
+const ClassInfo* resolveClass(std::string_view name) { return registry::resolveClass(name); }
+const EnumInfo* resolveEnum(std::string_view name) { return registry::resolveEnum(name); }
+
+Dynamic createInstance(const ClassInfo* c, Args args) {
+    if (!c) return Dynamic();
+    return Dynamic::instance(c->createInstance(args).get());
+}
+
+Dynamic createEmptyInstance(const ClassInfo* c) {
+    if (!c) return Dynamic();
+    return Dynamic::instance(c->createEmptyInstance().get());
+}
+
+const ClassInfo* getClass(const Dynamic& v) { return v.isInstance() ? v.object()->classInfo() : nullptr; }
+std::string getClassName(const ClassInfo* c) { return c ? c->name() : std::string(); }
+const ClassInfo* getSuperClass(const ClassInfo* c) { return c ? c->superClass() : nullptr; }
+std::vector<std::string> getInstanceFields(const ClassInfo* c) {
+    return c ? c->instanceFieldNames() : std::vector<std::string>{};
+}
+std::vector<std::string> getClassFields(const ClassInfo* c) {
+    return c ? c->staticFieldNames() : std::vector<std::string>{};
+}
+
+Dynamic createEnumIndex(const EnumInfo* e, int index, Args args) {
+    if (!e) return Dynamic();
+    if (index < 0 || size_t(index) >= e->constructors().size())
+        throw Exception("Unknown enum index " + e->name() + "@" + std::to_string(index));
+    return e->create(index, std::vector<Dynamic>(args.begin(), args.end()));
+}
+
+Dynamic createEnum(const EnumInfo* e, std::string_view ctor, Args args) {
+    if (!e) return Dynamic();
+    int index = e->indexOf(ctor);
+    if (index < 0) throw Exception("No such constructor " + std::string(ctor));
+    return createEnumIndex(e, index, args);
+}
+
+int enumIndex(const Dynamic& v) { return v.isEnumValue() ? v.enumData().index : -1; }
+std::string enumConstructor(const Dynamic& v) {
+    if (!v.isEnumValue() || !v.enumData().type) return {};
+    return v.enumData().type->constructors()[size_t(v.enumData().index)].name;
+}
+std::vector<Dynamic> enumParameters(const Dynamic& v) {
+    return v.isEnumValue() ? v.enumData().args : std::vector<Dynamic>{};
+}
+
+}  // namespace Type
+}  // namespace runtime

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Dynamic.hpp"
+#include "runtime/Exception.hpp"
+
+using runtime::Dynamic;
+using runtime::Kind;
+
+TEST(DynamicValue, ArraysAndRecordsShareByReference) {
+    Dynamic a = Dynamic::array({1, 2});
+    Dynamic b = a;
+    b.arr().items.push_back(3);
+    EXPECT_EQ(a.arr().length(), 3);
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a == Dynamic::array({1, 2, 3}));  // identity, not content
+
+    Dynamic r = Dynamic::record({{"x", 1}});
+    Dynamic alias = r;
+    alias.rec().set("y", "two");
+    EXPECT_EQ(r.rec().get("y").toString(), "two");
+    EXPECT_EQ(r.rec().fields.size(), 2u);
+}
+
+TEST(DynamicValue, ReferenceCountsReleaseData) {
+    struct Probe : runtime::Object {
+        bool* gone;
+        explicit Probe(bool* g) : gone(g) {}
+        ~Probe() override { *gone = true; }
+    };
+    bool gone = false;
+    {
+        Dynamic outer;
+        {
+            Dynamic inner = Dynamic::instance(new Probe(&gone));
+            outer = Dynamic::array({inner});
+        }
+        EXPECT_FALSE(gone);
+    }
+    EXPECT_TRUE(gone);
+}
+
+TEST(DynamicValue, IntegersWrapAt32Bits) {
+    Dynamic big(int64_t(2147483648LL));
+    EXPECT_EQ(big.kind(), Kind::Int);
+    EXPECT_EQ(big.asInt(), INT32_MIN);
+    Dynamic u(uint32_t(0xFFFFFFFFu));
+    EXPECT_EQ(u.asInt(), -1);
+    EXPECT_EQ(Dynamic::int64(1LL << 40).kind(), Kind::Int64);
+}
+
+TEST(DynamicValue, WholeFloatsInTheByteRangeBecomeIntegers) {
+    struct Case {
+        double in;
+        Kind kind;
+    } cases[] = {{1.0, Kind::Int}, {-1.0, Kind::Int}, {255.0, Kind::Int}, {0.0, Kind::Int},
+                 {256.0, Kind::Float}, {-2.0, Kind::Float}, {0.5, Kind::Float}, {-0.0, Kind::Float}};
+    for (const Case& c : cases) EXPECT_EQ(Dynamic(c.in).kind(), c.kind) << c.in;
+    EXPECT_EQ(Dynamic::floatExact(1.0).kind(), Kind::Float);
+}
+
+TEST(DynamicValue, Conversions) {
+    struct IntCase {
+        Dynamic v;
+        int32_t expect;
+    } ints[] = {{3.9, 3},
+                {-3.9, -3},
+                {std::nan(""), INT32_MIN},
+                {1e12, INT32_MIN},
+                {true, 1},
+                {"  42abc", 42},
+                {"-17", -17},
+                {"abc", 0},
+                {Dynamic(), 0},
+                {Dynamic::array({}), 0}};
+    for (const auto& c : ints) EXPECT_EQ(c.v.toInt(), c.expect) << c.v.toString();
+
+    struct FloatCase {
+        Dynamic v;
+        double expect;
+    } floats[] = {{"  2.5e2x", 250.0}, {"-.5", -0.5}, {"x", 0.0}, {false, 0.0}, {7, 7.0}, {"1e", 1.0}};
+    for (const auto& c : floats) EXPECT_DOUBLE_EQ(c.v.toFloat(), c.expect) << c.v.toString();
+}
+
+TEST(DynamicValue, TextForms) {
+    const runtime::EnumInfo* e =
+        runtime::registry::defineEnum("test.Shape", {{"Dot", 0}, {"Circle", 1}});
+    struct Case {
+        Dynamic v;
+        const char* text;
+    } cases[] = {
+        {Dynamic(), "null"},
+        {true, "true"},
+        {-12, "-12"},
+        {0.1, "0.1"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {1e21, "1e+21"},
+        {123456789012345678.0, "1.23456789012346e+17"},
+        {Dynamic::floatExact(2.0), "2"},
+        {std::nan(""), "NaN"},
+        {std::numeric_limits<double>::infinity(), "Infinity"},
+        {-std::numeric_limits<double>::infinity(), "-Infinity"},
+        {Dynamic::array({1, "a", Dynamic()}), "[1,a,null]"},
+        {e->value(0), "Dot"},
+        {e->create(1, {2.5}), "Circle(2.5)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.v.toString(), c.text);
+}
+
+TEST(DynamicValue, NumberTextIgnoresTheLocale) {
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    std::string saved = old ? old : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+        GTEST_SKIP() << "no decimal-comma locale installed";
+    EXPECT_EQ(Dynamic(0.5).toString(), "0.5");
+    EXPECT_DOUBLE_EQ(Dynamic("0.5").toFloat(), 0.5);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(DynamicValue, Equality) {
+    const runtime::EnumInfo* e = runtime::registry::defineEnum("test.Eq", {{"A", 0}, {"B", 1}});
+    EXPECT_TRUE(Dynamic(1) == Dynamic(1.0));
+    EXPECT_TRUE(Dynamic(2) == Dynamic(2.0000));
+    EXPECT_TRUE(Dynamic::int64(5) == Dynamic(5));
+    EXPECT_FALSE(Dynamic(std::nan("")) == Dynamic(std::nan("")));
+    EXPECT_TRUE(Dynamic("ab") == Dynamic(std::string("ab")));
+    EXPECT_FALSE(Dynamic("1") == Dynamic(1));
+    EXPECT_FALSE(Dynamic() == Dynamic(0));
+    EXPECT_FALSE(Dynamic(false) == Dynamic(0));
+    EXPECT_TRUE(e->value(0) == e->create(0, {}));
+    EXPECT_TRUE(e->create(1, {3}) == e->create(1, {3}));
+    EXPECT_FALSE(e->create(1, {3}) == e->create(1, {4}));
+}
+
+TEST(DynamicValue, ArrayIndexingRules) {
+    Dynamic a = Dynamic::array({});
+    a.arr().set(2, "x");
+    EXPECT_EQ(a.arr().length(), 3);
+    EXPECT_TRUE(a.arr().get(0).isNull());
+    a.arr().set(-1, 5);  // a negative index writes nothing
+    EXPECT_EQ(a.arr().length(), 3);
+    EXPECT_TRUE(a.arr().get(10).isNull());
+    EXPECT_TRUE(a.arr().get(-1).isNull());
+}
+
+TEST(DynamicValue, FunctionsCompareByWhatTheyCall) {
+    int key = 0;
+    int target = 0;
+    auto body = [](runtime::Args) { return Dynamic(); };
+    Dynamic f1(runtime::make<runtime::Function>(body, &target, &key));
+    Dynamic f2(runtime::make<runtime::Function>(body, &target, &key));
+    Dynamic other(runtime::make<runtime::Function>(body, nullptr, &key));
+    Dynamic anon1 = Dynamic::function(body);
+    Dynamic anon2 = Dynamic::function(body);
+    EXPECT_TRUE(f1 == f2);
+    EXPECT_FALSE(f1 == other);
+    EXPECT_TRUE(anon1 == anon1);
+    EXPECT_FALSE(anon1 == anon2);
+}
+
+TEST(DynamicValue, CallingANullFunctionRaises) {
+    try {
+        runtime::callFunction(Dynamic(), {});
+        FAIL();
+    } catch (const runtime::Exception& e) {
+        EXPECT_STREQ(e.what(), "Null Function Pointer");
+    }
+}

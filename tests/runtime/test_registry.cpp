@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Trace.hpp"
+
+using runtime::arg;
+using runtime::Dynamic;
+using runtime::opt;
+namespace Reflect = runtime::Reflect;
+namespace Type = runtime::Type;
+
+namespace {
+
+// A small class shaped like the engine's: fields, a property with a side effect,
+// optional arguments and statics.
+class Mover : public runtime::Object {
+    RT_CLASS(Mover)
+public:
+    Mover() = default;
+    Mover(double x, double y) : x(x), y(y) {}
+    double x = 0, y = 0;
+    int setterCalls = 0;
+    double get_angle() const { return angle_; }
+    double set_angle(double v) {
+        ++setterCalls;
+        angle_ = v < 0 ? 0 : v;  // clamps: returns the stored value
+        return angle_;
+    }
+    void setPosition(double nx, double ny) {
+        x = nx;
+        y = ny;
+    }
+    std::string describe(std::optional<int> count, bool loud) {
+        return (count ? std::to_string(*count) : std::string("absent")) + (loud ? "!" : ".");
+    }
+    static int created;
+    static int twice(int v) { return v * 2; }
+
+private:
+    double angle_ = 0;
+};
+int Mover::created = 0;
+
+class FastMover : public Mover {
+    RT_CLASS(FastMover)
+public:
+    double speed = 5;
+};
+
+}  // namespace
+
+RT_REFLECT(Mover, "test.Mover", void) {
+    b.constructor<double, double>(arg("x", 0.0), arg("y", 0.0))
+        .field("x", &Mover::x)
+        .field("y", &Mover::y)
+        .field("setterCalls", &Mover::setterCalls)
+        .property("angle", &Mover::get_angle, &Mover::set_angle)
+        .method("setPosition", &Mover::setPosition, arg("x", 0.0), arg("y", 0.0))
+        .method("describe", &Mover::describe, opt("count"), arg("loud", false))
+        .staticField("created", &Mover::created)
+        .staticMethod("twice", &Mover::twice, arg("v"));
+}
+
+RT_REFLECT(FastMover, "test.FastMover", Mover) { b.field("speed", &FastMover::speed); }
+
+TEST(ClassRegistry, ResolvesClassesByDottedName) {
+    const runtime::ClassInfo* c = Type::resolveClass("test.FastMover");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->name(), "test.FastMover");
+    EXPECT_EQ(Type::getSuperClass(c), Type::resolveClass("test.Mover"));
+    EXPECT_EQ(Type::resolveClass("test.Nope"), nullptr);
+    EXPECT_TRUE(Type::createInstance(nullptr, {}).isNull());
+}
+
+TEST(ClassRegistry, PropertyWriteRunsTheSetterButFieldWriteDoesNot) {
+    Dynamic m = Type::createInstance(Type::resolveClass("test.Mover"), {});
+    Mover* raw = m.as<Mover>();
+    ASSERT_NE(raw, nullptr);
+
+    Dynamic result = Reflect::setProperty(m, "angle", -30);
+    EXPECT_EQ(raw->setterCalls, 1);
+    EXPECT_EQ(result.toFloat(), 0.0);  // what the setter returned
+    Reflect::setProperty(m, "angle", 45.5);
+    EXPECT_DOUBLE_EQ(raw->get_angle(), 45.5);
+    EXPECT_DOUBLE_EQ(Reflect::getProperty(m, "angle").toFloat(), 45.5);
+
+    // A plain field access to a property finds nothing, and a plain write is an error.
+    EXPECT_TRUE(Reflect::field(m, "angle").isNull());
+    try {
+        Reflect::setField(m, "angle", 1);
+        FAIL();
+    } catch (const runtime::Exception& e) {
+        EXPECT_STREQ(e.what(), "Invalid field:angle");
+    }
+    EXPECT_EQ(raw->setterCalls, 2);
+}
+
+TEST(ClassRegistry, UnknownNamesReadNullAndWritesRaise) {
+    Dynamic m = Type::createInstance(Type::resolveClass("test.Mover"), {});
+    EXPECT_TRUE(Reflect::getProperty(m, "nothing").isNull());
+    EXPECT_THROW(Reflect::setProperty(m, "nothing", 1), runtime::Exception);
+    EXPECT_TRUE(Reflect::getProperty(Dynamic(), "x").isNull());
+    try {
+        Reflect::setField(Dynamic(), "x", 1);
+        FAIL();
+    } catch (const runtime::Exception& e) {
+        EXPECT_STREQ(e.what(), "Null Object Reference");
+    }
+}
+
+TEST(ClassRegistry, InheritedMembersAndConstructorArguments) {
+    Dynamic args[] = {3.0, 4.0};
+    Dynamic f = Type::createInstance(Type::resolveClass("test.FastMover"), {});
+    Reflect::setProperty(f, "x", 9);
+    EXPECT_DOUBLE_EQ(f.as<FastMover>()->x, 9.0);
+    EXPECT_DOUBLE_EQ(Reflect::field(f, "speed").toFloat(), 5.0);
+
+    Dynamic m = Type::createInstance(Type::resolveClass("test.Mover"), args);
+    EXPECT_DOUBLE_EQ(m.as<Mover>()->y, 4.0);
+    Dynamic one[] = {7.0};  // the missing argument takes its default
+    Dynamic m2 = Type::createInstance(Type::resolveClass("test.Mover"), one);
+    EXPECT_DOUBLE_EQ(m2.as<Mover>()->x, 7.0);
+    EXPECT_DOUBLE_EQ(m2.as<Mover>()->y, 0.0);
+}
+
+TEST(ClassRegistry, OptionalArgumentsAreDistinctFromZeroAndFalse) {
+    Dynamic m = Type::createInstance(Type::resolveClass("test.Mover"), {});
+    struct Case {
+        std::vector<Dynamic> args;
+        const char* expect;
+    } cases[] = {
+        {{}, "absent."},
+        {{Dynamic()}, "absent."},
+        {{0}, "0."},
+        {{0, true}, "0!"},
+        {{Dynamic(), false}, "absent."},
+        {{5, Dynamic()}, "5."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Reflect::callMethod(m, "describe", c.args).toString(), c.expect) << c.expect;
+}
+
+TEST(ClassRegistry, MethodsReadByNameAreBoundAndCompareEqual) {
+    Dynamic m = Type::createInstance(Type::resolveClass("test.Mover"), {});
+    Dynamic f1 = Reflect::field(m, "setPosition");
+    Dynamic f2 = Reflect::getProperty(m, "setPosition");
+    ASSERT_TRUE(f1.isFunction());
+    EXPECT_TRUE(f1 == f2);
+    Dynamic args[] = {1.5};
+    runtime::callFunction(f1, args);
+    EXPECT_DOUBLE_EQ(m.as<Mover>()->x, 1.5);
+    EXPECT_DOUBLE_EQ(m.as<Mover>()->y, 0.0);
+
+    Dynamic other = Type::createInstance(Type::resolveClass("test.Mover"), {});
+    EXPECT_FALSE(f1 == Reflect::field(other, "setPosition"));
+}
+
+TEST(ClassRegistry, StaticsThroughTheClassValue) {
+    Dynamic cls = Dynamic::classValue(Type::resolveClass("test.Mover"));
+    Reflect::setField(cls, "created", 3);
+    EXPECT_EQ(Mover::created, 3);
+    EXPECT_EQ(Reflect::field(cls, "created").toInt(), 3);
+    Dynamic args[] = {21};
+    EXPECT_EQ(Reflect::callMethod(cls, "twice", args).toInt(), 42);
+    EXPECT_THROW(Reflect::setField(cls, "missing", 1), runtime::Exception);
+    auto names = Type::getClassFields(Type::resolveClass("test.Mover"));
+    EXPECT_EQ(names, (std::vector<std::string>{"created", "twice"}));
+}
+
+TEST(ClassRegistry, RecordsAndPaths) {
+    Dynamic inner = Dynamic::record({{"x", 1}});
+    Dynamic outer = Dynamic::record({{"scroll", inner}});
+    Reflect::setPath(outer, "scroll.x", 12);
+    EXPECT_EQ(inner.rec().get("x").toInt(), 12);
+    EXPECT_EQ(Reflect::getPath(outer, "scroll.x").toInt(), 12);
+    Reflect::setField(outer, "added", "yes");  // records take new fields
+    EXPECT_EQ(Reflect::fields(outer), (std::vector<std::string>{"scroll", "added"}));
+    EXPECT_TRUE(Reflect::deleteField(outer, "added"));
+    EXPECT_FALSE(Reflect::hasField(outer, "added"));
+}
+
+TEST(ClassRegistry, ArrayMembersByName) {
+    Dynamic a = Dynamic::array({1, 2});
+    Dynamic three[] = {3};
+    Reflect::callMethod(a, "push", three);
+    EXPECT_EQ(Reflect::field(a, "length").toInt(), 3);
+    Dynamic sep[] = {"-"};
+    EXPECT_EQ(Reflect::callMethod(a, "join", sep).toString(), "1-2-3");
+    EXPECT_EQ(Reflect::field(Dynamic("h\xC3\xA9llo\xF0\x9F\x98\x80"), "length").toInt(), 7);
+}
+
+TEST(ClassRegistry, EnumerationsByName) {
+    const runtime::EnumInfo* e = runtime::registry::defineEnum("test.Blend", {{"NORMAL", 0}, {"TINT", 1}});
+    EXPECT_EQ(Type::resolveEnum("test.Blend"), e);
+    Dynamic v = Type::createEnum(e, "NORMAL");
+    EXPECT_EQ(Type::enumIndex(v), 0);
+    EXPECT_EQ(Type::enumConstructor(v), "NORMAL");
+    Dynamic tint[] = {0xFF0000};
+    Dynamic t = Type::createEnum(e, "TINT", tint);
+    EXPECT_EQ(Type::enumParameters(t).size(), 1u);
+    EXPECT_THROW(Type::createEnum(e, "NOPE"), runtime::Exception);
+    EXPECT_THROW(Type::createEnumIndex(e, 5), runtime::Exception);
+}
+
+TEST(TraceHook, ReplaceableHookGetsValueAndCallSite) {
+    std::vector<std::string> lines;
+    Dynamic saved = runtime::traceHook();
+    runtime::setTraceHook(Dynamic::function([&](runtime::Args a) {
+        runtime::PosInfos pos = runtime::PosInfos::fromDynamic(a[1]);
+        lines.push_back(runtime::formatTraceLine(a[0], pos));
+        return Dynamic();
+    }));
+    int line = __LINE__ + 1;
+    RT_TRACE("hello", 2, true);
+    RT_TRACE(Dynamic(1.5));
+    runtime::setTraceHook(saved);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(":" + std::to_string(line) + ": hello,2,true"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(": 1.5"), std::string::npos);
+    EXPECT_EQ(lines[1].find(','), std::string::npos);
+    EXPECT_TRUE(runtime::traceHook() == runtime::standardTraceHook());
+}
+
+TEST(TraceHook, StandardHookWritesOneLine) {
+    testing::internal::CaptureStdout();
+    runtime::PosInfos pos;
+    pos.fileName = "iscript";
+    pos.lineNumber = 3;
+    pos.customParams = std::vector<Dynamic>{2, true};
+    runtime::trace("a", pos);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "iscript:3: a,2,true\n");
+}
