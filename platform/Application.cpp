@@ -1,0 +1,262 @@
+#include "platform/Application.hpp"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/KeyMapping.hpp"
+#include "platform/KeyboardEvent.hpp"
+#include "platform/MouseEvent.hpp"
+#include "platform/Renderer.hpp"
+#include "runtime/Exception.hpp"
+
+namespace platform {
+
+namespace {
+
+Application* gCurrent = nullptr;
+
+SDL_Window* sdlWindow(void* w) { return static_cast<SDL_Window*>(w); }
+
+[[noreturn]] void fail(const std::string& what) {
+    throw runtime::Exception("Cannot open the window: " + what + " (" + SDL_GetError() + ")");
+}
+
+}  // namespace
+
+Application* Application::current() noexcept { return gCurrent; }
+
+bool Application::displayAvailable() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const bool any = SDL_GetNumVideoDisplays() > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return any;
+}
+
+Application::Application(const ApplicationConfig& config)
+    : stage_(config.width, config.height, config.frameRate) {
+    if (gCurrent) throw runtime::Exception("Cannot open the window: an Application already exists");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fail("SDL video did not start");
+
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    SDL_Window* window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+    if (!window) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        fail("SDL_CreateWindow failed");
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        fail("no OpenGL 2.1 context");
+    }
+    SDL_GL_MakeCurrent(window, context);
+    SDL_GL_SetSwapInterval(0);  // the loop paces itself
+
+    window_ = window;
+    context_ = context;
+    windowId_ = SDL_GetWindowID(window);
+    int w = config.width, h = config.height;
+    SDL_GetWindowSize(window, &w, &h);
+    stage_.width_ = w;
+    stage_.height_ = h;
+    stage_.app_ = this;
+    gCurrent = this;
+    try {
+        renderer_ = std::make_unique<Renderer>();
+    } catch (...) {
+        gCurrent = nullptr;
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw;
+    }
+}
+
+Application::~Application() {
+    try {
+        runExitHooks(exitCode_);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Exit hook failed: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Exit hook failed\n");
+    }
+    stage_.app_ = nullptr;
+    renderer_.reset();
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    SDL_DestroyWindow(sdlWindow(window_));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    gCurrent = nullptr;
+}
+
+void Application::onExit(ExitHook hook) { exitHooks_.push_back(std::move(hook)); }
+
+void Application::runExitHooks(int code) {
+    if (exitHooksRan_) return;
+    exitHooksRan_ = true;
+    for (size_t i = 0; i < exitHooks_.size(); ++i) exitHooks_[i](code);
+}
+
+void Application::requestExit(int code) noexcept {
+    exitRequested_ = true;
+    exitCode_ = code;
+}
+
+void Application::setTitle(const std::string& title) {
+    SDL_SetWindowTitle(sdlWindow(window_), title.c_str());
+}
+
+void Application::applyDisplayState(StageDisplayState state) {
+    const Uint32 mode = state == StageDisplayState::NORMAL ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(sdlWindow(window_), mode);
+}
+
+int Application::run(int maxFrames) {
+    using Clock = std::chrono::steady_clock;
+    running_ = true;
+    struct NotRunning {
+        bool& r;
+        ~NotRunning() { r = false; }
+    } notRunning{running_};
+
+    auto next = Clock::now();
+    for (int done = 0; !exitRequested_ && (maxFrames < 0 || done < maxFrames); ++done) {
+        step();
+        if (exitRequested_ || (maxFrames >= 0 && done + 1 >= maxFrames)) break;
+        const auto period = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(1.0 / stage_.frameRate()));
+        next += period;
+        const auto now = Clock::now();
+        // After a stall, start counting again instead of rushing frames to catch up.
+        if (next < now - period) next = now;
+        std::this_thread::sleep_until(next);
+    }
+    running_ = false;
+    runExitHooks(exitCode_);
+    return exitCode_;
+}
+
+void Application::step() {
+    if (exitRequested_) return;
+    pumpEvents();
+    if (exitRequested_) return;
+    for (Event* e : {&enterFrame_, &frameConstructed_, &exitFrame_}) {
+        e->resetFlags();
+        stage_.dispatchEvent(*e);
+    }
+    render();
+    ++frames_;
+}
+
+void Application::render() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(sdlWindow(window_), &w, &h);
+    renderer_->beginFrame(w, h);
+    renderer_->clear(0xFF000000u);
+    stage_.render(*renderer_);
+    renderer_->flush();
+    SDL_GL_SwapWindow(sdlWindow(window_));
+}
+
+void Application::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        handleEvent(&e);
+        if (exitRequested_) break;
+    }
+}
+
+void Application::handleEvent(const void* raw) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    switch (e.type) {
+        case SDL_QUIT: requestExit(0); break;
+
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: requestExit(0); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: stage_.setFocus(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: stage_.setFocus(false); break;
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: stage_.resize(e.window.data1, e.window.data2); break;
+                default: break;
+            }
+            break;
+
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const SDL_Keysym& k = e.key.keysym;
+            const KeyMapping::Key key = KeyMapping::translate(k.sym, k.scancode);
+            KeyboardEvent event(e.type == SDL_KEYDOWN ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP,
+                                true, false, KeyMapping::charCode(k.sym, k.mod), key.keyCode,
+                                key.location, (k.mod & KMOD_CTRL) != 0, (k.mod & KMOD_ALT) != 0,
+                                (k.mod & KMOD_SHIFT) != 0);
+            event.commandKey = (k.mod & KMOD_GUI) != 0;
+            stage_.dispatchEvent(event);
+            break;
+        }
+
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL: {
+            const char* type = nullptr;
+            int delta = 0;
+            if (e.type == SDL_MOUSEMOTION) {
+                mouseX_ = e.motion.x;
+                mouseY_ = e.motion.y;
+                type = MouseEvent::MOUSE_MOVE;
+            } else if (e.type == SDL_MOUSEWHEEL) {
+                delta = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                type = MouseEvent::MOUSE_WHEEL;
+            } else {
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                mouseX_ = e.button.x;
+                mouseY_ = e.button.y;
+                int bit = 0;
+                switch (e.button.button) {
+                    case SDL_BUTTON_LEFT:
+                        bit = MouseEvent::LEFT_BUTTON;
+                        type = down ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP;
+                        break;
+                    case SDL_BUTTON_RIGHT:
+                        bit = MouseEvent::RIGHT_BUTTON;
+                        type = down ? MouseEvent::RIGHT_MOUSE_DOWN : MouseEvent::RIGHT_MOUSE_UP;
+                        break;
+                    case SDL_BUTTON_MIDDLE:
+                        bit = MouseEvent::MIDDLE_BUTTON;
+                        type = down ? MouseEvent::MIDDLE_MOUSE_DOWN : MouseEvent::MIDDLE_MOUSE_UP;
+                        break;
+                    default: return;  // extra buttons have no stage event
+                }
+                mouseButtons_ = down ? (mouseButtons_ | bit) : (mouseButtons_ & ~bit);
+            }
+            const SDL_Keymod mod = SDL_GetModState();
+            MouseEvent event(type, true, false, mouseX_, mouseY_, (mod & KMOD_CTRL) != 0,
+                             (mod & KMOD_ALT) != 0, (mod & KMOD_SHIFT) != 0,
+                             (mouseButtons_ & MouseEvent::LEFT_BUTTON) != 0, delta);
+            event.buttons = mouseButtons_;
+            stage_.dispatchEvent(event);
+            break;
+        }
+
+        default: break;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,318 @@
+#include "platform/BitmapData.hpp"
+
+#include <epoxy/gl.h>
+#include <spng.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "platform/Renderer.hpp"
+#include "runtime/Exception.hpp"
+
+namespace platform {
+
+using runtime::Ref;
+
+namespace {
+
+uint64_t gTextureUploads = 0;
+std::vector<uint8_t> gUploadScratch;  // main thread only
+
+struct SpngFree {
+    void operator()(spng_ctx* c) const { spng_ctx_free(c); }
+};
+using SpngPtr = std::unique_ptr<spng_ctx, SpngFree>;
+
+uint32_t compositeOver(uint32_t s, uint32_t d) {
+    const uint32_t sa = s >> 24;
+    if (sa == 255) return s;
+    if (sa == 0) return d;
+    const uint32_t da = d >> 24;
+    const uint32_t outA255 = sa * 255 + da * (255 - sa);
+    if (outA255 == 0) return 0;
+    uint32_t out = ((outA255 + 127) / 255) << 24;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t sc = (s >> shift) & 0xFF;
+        const uint32_t dc = (d >> shift) & 0xFF;
+        const uint32_t num = sc * sa * 255 + dc * da * (255 - sa);
+        out |= ((num + outA255 / 2) / outA255) << shift;
+    }
+    return out;
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
+BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillColor)
+    : width_(width), height_(height), transparent_(transparent) {
+    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide ||
+        int64_t(width) * height > kMaxPixels) {
+        throw runtime::Exception("Invalid BitmapData size " + std::to_string(width) + "x" +
+                                 std::to_string(height));
+    }
+    pixels_.assign(size_t(width) * size_t(height), fixAlpha(fillColor));
+}
+
+BitmapData::~BitmapData() { releaseTexture(); }
+
+uint32_t BitmapData::getPixel32(int x, int y) const noexcept {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return pixels_[size_t(y) * width_ + x];
+}
+
+uint32_t BitmapData::getPixel(int x, int y) const noexcept { return getPixel32(x, y) & 0xFFFFFFu; }
+
+void BitmapData::setPixel32(int x, int y, uint32_t argb) noexcept {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[size_t(y) * width_ + x] = fixAlpha(argb);
+    touch();
+}
+
+void BitmapData::fillRect(const Rect& r, uint32_t argb) noexcept {
+    const Rect c = r.intersection(rect());
+    if (c.empty()) return;
+    const uint32_t value = fixAlpha(argb);
+    for (int y = c.y; y < c.bottom(); ++y) {
+        uint32_t* row = pixels_.data() + size_t(y) * width_;
+        std::fill(row + c.x, row + c.right(), value);
+    }
+    touch();
+}
+
+void BitmapData::copyPixels(const BitmapData& source, const Rect& sourceRect, int destX, int destY,
+                            bool mergeAlpha) noexcept {
+    // Clip against the source, moving the destination by the same amount, then against us.
+    Rect src = sourceRect.intersection(source.rect());
+    if (src.empty()) return;
+    int dx = destX + (src.x - sourceRect.x);
+    int dy = destY + (src.y - sourceRect.y);
+    const Rect dst = Rect{dx, dy, src.width, src.height}.intersection(rect());
+    if (dst.empty()) return;
+    src.x += dst.x - dx;
+    src.y += dst.y - dy;
+    dx = dst.x;
+    dy = dst.y;
+
+    const uint32_t* from = source.pixels_.data();
+    int fromStride = source.width_;
+    std::vector<uint32_t> temp;
+    if (&source == this) {
+        // Overlapping self-copies read from a snapshot of the source area.
+        temp.resize(size_t(dst.width) * dst.height);
+        for (int y = 0; y < dst.height; ++y)
+            std::copy_n(pixels_.data() + size_t(src.y + y) * width_ + src.x, dst.width,
+                        temp.data() + size_t(y) * dst.width);
+        from = temp.data();
+        fromStride = dst.width;
+        src.x = src.y = 0;
+    }
+    for (int y = 0; y < dst.height; ++y) {
+        const uint32_t* s = from + size_t(src.y + y) * fromStride + src.x;
+        uint32_t* d = pixels_.data() + size_t(dy + y) * width_ + dx;
+        for (int x = 0; x < dst.width; ++x)
+            d[x] = fixAlpha(mergeAlpha ? compositeOver(s[x], d[x]) : s[x]);
+    }
+    touch();
+}
+
+Ref<BitmapData> BitmapData::clone() const {
+    Ref<BitmapData> copy(new BitmapData(width_, height_, transparent_, 0));
+    copy->pixels_ = pixels_;
+    copy->disposed_ = disposed_;
+    return copy;
+}
+
+void BitmapData::dispose() noexcept {
+    releaseTexture();
+    std::vector<uint32_t>().swap(pixels_);
+    width_ = height_ = 0;
+    disposed_ = true;
+    touch();
+}
+
+// ---- PNG -------------------------------------------------------------------------------
+
+Ref<BitmapData> BitmapData::fromPngBytes(const void* bytes, size_t size, std::string* error,
+                                         const std::string& name) {
+    auto fail = [&](const std::string& why) -> Ref<BitmapData> {
+        if (error) *error = "Cannot read PNG " + quoted(name) + ": " + why;
+        return nullptr;
+    };
+    if (!bytes || size == 0) return fail("the file is empty");
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < sizeof kSignature || std::memcmp(bytes, kSignature, sizeof kSignature) != 0)
+        return fail("not a PNG file (bad signature)");
+
+    SpngPtr ctx(spng_ctx_new(0));
+    if (!ctx) return fail("out of memory");
+    spng_set_image_limits(ctx.get(), kMaxSide, kMaxSide);
+    spng_set_chunk_limits(ctx.get(), size_t(64) << 20, size_t(64) << 20);
+    int rc = spng_set_png_buffer(ctx.get(), bytes, size);
+    spng_ihdr ihdr{};
+    if (rc == 0) rc = spng_get_ihdr(ctx.get(), &ihdr);
+    if (rc != 0) return fail(spng_strerror(rc));
+    if (int64_t(ihdr.width) * ihdr.height > kMaxPixels)
+        return fail("the image is too large (" + std::to_string(ihdr.width) + "x" +
+                    std::to_string(ihdr.height) + ")");
+
+    size_t outSize = 0;
+    rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &outSize);
+    if (rc != 0) return fail(spng_strerror(rc));
+    std::vector<uint8_t> rgba(outSize);
+    rc = spng_decode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+    if (rc != 0) return fail(spng_strerror(rc));
+
+    Ref<BitmapData> bmp(new BitmapData(int(ihdr.width), int(ihdr.height), true, 0));
+    uint32_t* out = bmp->pixels_.data();
+    const size_t n = bmp->pixels_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* p = &rgba[i * 4];
+        out[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+    return bmp;
+}
+
+Ref<BitmapData> BitmapData::loadPng(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& why) -> Ref<BitmapData> {
+        if (error) *error = "Cannot read PNG " + quoted(path) + ": " + why;
+        return nullptr;
+    };
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return fail("it is a directory");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(errno ? std::strerror(errno) : "cannot open the file");
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return fail("read error");
+    return fromPngBytes(bytes.data(), bytes.size(), error, path);
+}
+
+std::vector<uint8_t> BitmapData::encodePng(std::string* error) const {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return std::vector<uint8_t>();
+    };
+    if (width_ == 0 || height_ == 0) return fail("Cannot encode an empty bitmap as PNG");
+
+    std::vector<uint8_t> rgba(pixels_.size() * 4);
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+        const uint32_t c = pixels_[i];
+        rgba[i * 4 + 0] = uint8_t(c >> 16);
+        rgba[i * 4 + 1] = uint8_t(c >> 8);
+        rgba[i * 4 + 2] = uint8_t(c);
+        rgba[i * 4 + 3] = uint8_t(c >> 24);
+    }
+    SpngPtr ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+    if (!ctx) return fail("Cannot encode PNG: out of memory");
+    spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr ihdr{};
+    ihdr.width = uint32_t(width_);
+    ihdr.height = uint32_t(height_);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    int rc = spng_set_ihdr(ctx.get(), &ihdr);
+    if (rc == 0)
+        rc = spng_encode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    if (rc != 0) return fail(std::string("Cannot encode PNG: ") + spng_strerror(rc));
+    size_t len = 0;
+    void* png = spng_get_png_buffer(ctx.get(), &len, &rc);
+    if (!png || rc != 0) return fail(std::string("Cannot encode PNG: ") + spng_strerror(rc));
+    std::vector<uint8_t> out(static_cast<uint8_t*>(png), static_cast<uint8_t*>(png) + len);
+    std::free(png);
+    return out;
+}
+
+bool BitmapData::savePng(const std::string& path, std::string* error) const {
+    std::string why;
+    const std::vector<uint8_t> png = encodePng(&why);
+    if (png.empty()) {
+        if (error) *error = why + " (" + quoted(path) + ")";
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    if (out) out.close();
+    if (!out) {
+        if (error) *error = "Cannot write PNG " + quoted(path) + ": " +
+                            (errno ? std::strerror(errno) : "write error");
+        return false;
+    }
+    return true;
+}
+
+// ---- texture ---------------------------------------------------------------------------
+
+unsigned BitmapData::bindTexture(int unit, bool smoothing) {
+    if (!Renderer::current()) throw runtime::Exception("BitmapData: no GL context to draw with");
+    const uint32_t generation = Renderer::contextGeneration();
+    if (texture_ && textureContext_ != generation) texture_ = 0;  // died with its context
+
+    glActiveTexture(GL_TEXTURE0 + unit);
+    if (!texture_) {
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        texture_ = id;
+        textureContext_ = generation;
+        uploadedVersion_ = 0;
+        textureFilter_ = -1;
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, texture_);
+    }
+
+    if (uploadedVersion_ != version_) {
+        // Textures hold premultiplied alpha, so filtering and blending stay correct.
+        const bool empty = pixels_.empty();
+        const int w = empty ? 1 : width_;
+        const int h = empty ? 1 : height_;
+        gUploadScratch.resize(size_t(w) * h * 4);
+        uint8_t* out = gUploadScratch.data();
+        if (empty) {
+            std::memset(out, 0, 4);
+        } else {
+            for (size_t i = 0; i < pixels_.size(); ++i) {
+                const uint32_t c = pixels_[i];
+                const uint32_t a = c >> 24;
+                out[i * 4 + 0] = uint8_t((((c >> 16) & 0xFF) * a + 127) / 255);
+                out[i * 4 + 1] = uint8_t((((c >> 8) & 0xFF) * a + 127) / 255);
+                out[i * 4 + 2] = uint8_t(((c & 0xFF) * a + 127) / 255);
+                out[i * 4 + 3] = uint8_t(a);
+            }
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, out);
+        uploadedVersion_ = version_;
+        ++gTextureUploads;
+    }
+
+    const int filter = smoothing ? 1 : 0;
+    if (filter != textureFilter_) {
+        const GLint mode = smoothing ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mode);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode);
+        textureFilter_ = filter;
+    }
+    return texture_;
+}
+
+void BitmapData::releaseTexture() noexcept {
+    if (texture_ && Renderer::contextAlive(textureContext_)) {
+        GLuint id = texture_;
+        glDeleteTextures(1, &id);
+    }
+    texture_ = 0;
+    uploadedVersion_ = 0;
+}
+
+uint64_t BitmapData::textureUploads() noexcept { return gTextureUploads; }
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#pragma once
+// An image: CPU pixels as 32-bit ARGB values (straight alpha, not premultiplied) plus a
+// GL texture that is made and uploaded when the image is first drawn, and uploaded
+// again only after its pixels changed (see version()).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Rect.hpp"
+#include "runtime/Object.hpp"
+
+namespace platform {
+
+class BitmapData : public runtime::Object {
+public:
+    // Largest accepted side and area, for new bitmaps and decoded files alike.
+    static constexpr int kMaxSide = 16384;
+    static constexpr int64_t kMaxPixels = int64_t(8192) * 8192;
+
+    // Throws runtime::Exception for a negative or oversized size. A bitmap that is not
+    // transparent keeps every alpha at 0xFF.
+    BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
+    ~BitmapData() override;
+
+    int width() const noexcept { return width_; }
+    int height() const noexcept { return height_; }
+    bool transparent() const noexcept { return transparent_; }
+    Rect rect() const noexcept { return Rect{0, 0, width_, height_}; }
+    bool disposed() const noexcept { return disposed_; }
+
+    // ARGB of a pixel; 0 outside the bitmap.
+    uint32_t getPixel32(int x, int y) const noexcept;
+    // RGB of a pixel (alpha dropped); 0 outside the bitmap.
+    uint32_t getPixel(int x, int y) const noexcept;
+    // Writes outside the bitmap are ignored.
+    void setPixel32(int x, int y, uint32_t argb) noexcept;
+
+    // Fills the part of `r` inside the bitmap.
+    void fillRect(const Rect& r, uint32_t argb) noexcept;
+    // Copies `sourceRect` of `source` to (destX, destY), clipped to both bitmaps.
+    // With mergeAlpha the source is composited over the destination instead of replacing it.
+    void copyPixels(const BitmapData& source, const Rect& sourceRect, int destX, int destY,
+                    bool mergeAlpha = false) noexcept;
+
+    runtime::Ref<BitmapData> clone() const;
+    // Frees the pixels and the texture; the bitmap becomes 0 x 0 and ignores later writes.
+    void dispose() noexcept;
+
+    // Raised by every change of the pixels.
+    uint32_t version() const noexcept { return version_; }
+    // Row-major ARGB, width() * height() values.
+    const uint32_t* data() const noexcept { return pixels_.data(); }
+
+    // PNG through libspng. On failure they return null and, when `error` is given,
+    // store a message that names the file (or `name` for bytes).
+    static runtime::Ref<BitmapData> loadPng(const std::string& path, std::string* error = nullptr);
+    static runtime::Ref<BitmapData> fromPngBytes(const void* bytes, size_t size,
+                                                 std::string* error = nullptr,
+                                                 const std::string& name = "PNG data");
+    bool savePng(const std::string& path, std::string* error = nullptr) const;
+    std::vector<uint8_t> encodePng(std::string* error = nullptr) const;
+
+    // The GL texture, made or uploaded as needed and bound to texture unit `unit` with the
+    // given filtering. Needs a current GL context (a Renderer). Returns the GL name.
+    unsigned bindTexture(int unit, bool smoothing);
+    bool hasTexture() const noexcept { return texture_ != 0; }
+    // Texture uploads done by all bitmaps since the start; tests read it.
+    static uint64_t textureUploads() noexcept;
+
+private:
+    void touch() noexcept { ++version_; }
+    uint32_t fixAlpha(uint32_t argb) const noexcept {
+        return transparent_ ? argb : (argb | 0xFF000000u);
+    }
+    void releaseTexture() noexcept;
+
+    int width_;
+    int height_;
+    bool transparent_;
+    bool disposed_ = false;
+    uint32_t version_ = 1;
+    std::vector<uint32_t> pixels_;
+
+    unsigned texture_ = 0;
+    uint32_t textureContext_ = 0;  // the context generation the texture belongs to
+    uint32_t uploadedVersion_ = 0;
+    int textureFilter_ = -1;  // -1 unknown, 0 nearest, 1 linear
+};
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+#pragma once
+// The GL side of drawing, one per GL context (the application makes it with the
+// window's context). Keeps the render target size, the viewport, the projection and
+// the scissor, submits DrawBatches (one vertex upload, one index upload and one draw
+// call each) and counts the draw calls.
+//
+// Coordinates: the target's pixels with the origin at the top left. A viewport is a
+// sub-rectangle of the target; setting one also sets the projection to its own pixels
+// (0, 0 at its top left), which setProjection may then replace, e.g. for a zoom.
+
+#include <cstdint>
+
+#include "platform/BlendMode.hpp"
+#include "platform/DrawBatch.hpp"
+#include "platform/Rect.hpp"
+#include "runtime/Object.hpp"
+
+namespace platform {
+
+class BitmapData;
+class Shader;
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The renderer of the live context, or null when none exists.
+    static Renderer* current() noexcept;
+    // Changes whenever a context is made; GL names from another generation are dead.
+    static uint32_t contextGeneration() noexcept;
+    static bool contextAlive(uint32_t generation) noexcept;
+
+    // Starts drawing to the window: full viewport, window-pixel projection, no scissor.
+    void beginFrame(int width, int height);
+    int targetWidth() const noexcept { return targetWidth_; }
+    int targetHeight() const noexcept { return targetHeight_; }
+
+    void setViewport(const Rect& viewport);
+    Rect viewport() const noexcept { return viewport_; }
+    // Maps (left, top) .. (right, bottom) onto the viewport.
+    void setProjection(float left, float top, float right, float bottom);
+    // Pixels outside `r` (target coordinates) are left untouched.
+    void setScissor(const Rect& r);
+    void clearScissor();
+    // Clears the viewport (within the scissor, when one is set); colour is straight ARGB.
+    void clear(uint32_t argb);
+
+    // Draws a batch now (after flushing the pending one). An empty batch draws nothing.
+    void draw(const DrawBatch& batch);
+
+    // The pending batch for this state: the current one when the state matches,
+    // otherwise the current one is drawn and a new one begun. The batch keeps references
+    // to the texture and shader, which must be heap objects owned through runtime::Ref.
+    DrawBatch& batch(BitmapData* texture, BlendMode blend = BlendMode::NORMAL,
+                     Shader* shader = nullptr, bool smoothing = false);
+    // Draws the pending batch.
+    void flush();
+
+    uint64_t drawCalls() const noexcept { return drawCalls_; }
+    void resetDrawCalls() noexcept { drawCalls_ = 0; }
+
+    Shader& defaultShader();
+
+    // The target's pixels in `r` (target coordinates), as an opaque-or-not ARGB bitmap;
+    // flushes first.
+    runtime::Ref<BitmapData> readPixels(const Rect& r);
+
+    // Called by Shader when it deletes its program.
+    void forgetProgram(unsigned program) noexcept;
+
+private:
+    void applyViewport();
+    void applyBlend(BlendMode mode);
+    void submit(const DrawBatch& batch);
+
+    int targetWidth_ = 0;
+    int targetHeight_ = 0;
+    Rect viewport_;
+    bool scissorOn_ = false;
+    Rect scissor_;
+    float projection_[16] = {};
+    uint64_t projectionStamp_ = 1;
+
+    unsigned vertexBuffer_ = 0;
+    unsigned indexBuffer_ = 0;
+    unsigned currentProgram_ = 0;
+    int enabledAttributes_ = 0;
+    int currentBlend_ = -1;
+    uint64_t drawCalls_ = 0;
+
+    DrawBatch pending_;
+    runtime::Ref<Shader> defaultShader_;
+    runtime::Ref<BitmapData> white_;
+};
+
+}  // namespace platform

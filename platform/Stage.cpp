@@ -1,0 +1,64 @@
+#include "platform/Stage.hpp"
+
+#include <algorithm>
+
+#include "platform/Application.hpp"
+#include "platform/Event.hpp"
+
+namespace platform {
+
+namespace {
+constexpr const char* kRenderType = "render";
+}
+
+Stage::Stage(int width, int height, double frameRate)
+    : width_(width), height_(height), frameRate_(std::clamp(frameRate, 0.01, 1000.0)) {}
+
+Stage::~Stage() = default;
+
+void Stage::setFrameRate(double fps) {
+    if (!(fps == fps)) return;  // NaN leaves the rate as it is
+    frameRate_ = std::clamp(fps, 0.01, 1000.0);
+}
+
+void Stage::setDisplayState(StageDisplayState state) {
+    if (app_) app_->applyDisplayState(state);
+    displayState_ = state;
+}
+
+ListenerId Stage::addRenderCallback(RenderCallback callback) {
+    return renderCallbacks_.addEventListener(
+        kRenderType, [this, cb = std::move(callback)](Event&) { cb(*rendering_); });
+}
+
+bool Stage::removeRenderCallback(ListenerId id) { return renderCallbacks_.removeEventListener(id); }
+
+void Stage::render(Renderer& renderer) {
+    Renderer* outer = rendering_;
+    rendering_ = &renderer;
+    Event event(kRenderType);
+    try {
+        renderCallbacks_.dispatchEvent(event);
+    } catch (...) {
+        rendering_ = outer;
+        throw;
+    }
+    rendering_ = outer;
+}
+
+void Stage::resize(int width, int height) {
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    Event event(Event::RESIZE);
+    dispatchEvent(event);
+}
+
+void Stage::setFocus(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    Event event(focused ? Event::ACTIVATE : Event::DEACTIVATE);
+    dispatchEvent(event);
+}
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#pragma once
+// The stage: the window's size, frame rate, scale and alignment settings, display state,
+// and the listeners of the frame, focus, resize, keyboard and mouse events.
+// A stage without an application (logic tests) keeps its values and dispatches normally.
+
+#include <functional>
+
+#include "platform/Event.hpp"
+
+#include "platform/EventDispatcher.hpp"
+
+namespace platform {
+
+class Application;
+class Renderer;
+
+enum class StageScaleMode { EXACT_FIT, NO_BORDER, NO_SCALE, SHOW_ALL };
+enum class StageAlign { TOP, TOP_LEFT, TOP_RIGHT, LEFT, RIGHT, BOTTOM, BOTTOM_LEFT, BOTTOM_RIGHT };
+enum class StageDisplayState { NORMAL, FULL_SCREEN, FULL_SCREEN_INTERACTIVE };
+
+class Stage : public EventDispatcher {
+public:
+    using RenderCallback = std::function<void(Renderer&)>;
+
+    explicit Stage(int width = 0, int height = 0, double frameRate = 60.0);
+    ~Stage() override;
+
+    int stageWidth() const noexcept { return width_; }
+    int stageHeight() const noexcept { return height_; }
+
+    double frameRate() const noexcept { return frameRate_; }
+    // Clamped to 0.01 .. 1000 frames per second.
+    void setFrameRate(double fps);
+
+    StageScaleMode scaleMode() const noexcept { return scaleMode_; }
+    void setScaleMode(StageScaleMode m) noexcept { scaleMode_ = m; }
+    StageAlign align() const noexcept { return align_; }
+    void setAlign(StageAlign a) noexcept { align_ = a; }
+
+    StageDisplayState displayState() const noexcept { return displayState_; }
+    // Switches the window between windowed and full screen (desktop resolution).
+    void setDisplayState(StageDisplayState state);
+
+    bool focused() const noexcept { return focused_; }
+
+    // Drawing callbacks, run each frame after the frame events, in the order added.
+    ListenerId addRenderCallback(RenderCallback callback);
+    bool removeRenderCallback(ListenerId id);
+    void render(Renderer& renderer);
+
+    // Stores the new size and dispatches "resize" when it differs from the current one.
+    void resize(int width, int height);
+    // Dispatches "activate" / "deactivate" when the focus actually changes.
+    void setFocus(bool focused);
+
+private:
+    friend class Application;
+
+    int width_;
+    int height_;
+    double frameRate_;
+    StageScaleMode scaleMode_ = StageScaleMode::SHOW_ALL;
+    StageAlign align_ = StageAlign::TOP;
+    StageDisplayState displayState_ = StageDisplayState::NORMAL;
+    bool focused_ = true;
+    Application* app_ = nullptr;
+    // Render callbacks share the dispatcher's rules for removal while running.
+    EventDispatcher renderCallbacks_;
+    Renderer* rendering_ = nullptr;
+};
+
+}  // namespace platform

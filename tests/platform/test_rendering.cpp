@@ -1,0 +1,368 @@
+// Drawing through batches into the window, read back with glReadPixels. Needs a display.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "TestWindow.hpp"
+#include "platform/BitmapData.hpp"
+#include "platform/DrawBatch.hpp"
+#include "platform/Renderer.hpp"
+#include "platform/Shader.hpp"
+
+using bmtest::nearColor;
+using platform::BatchColor;
+using platform::BatchVertex;
+using platform::BitmapData;
+using platform::BlendMode;
+using platform::DrawBatch;
+using platform::Rect;
+using platform::Renderer;
+using runtime::Ref;
+
+namespace {
+
+using RenderingTest = bmtest::WindowTest;
+
+const std::string kFixtures = std::string(BM_FIXTURES) + "/platform/";
+
+double channel(uint32_t c, int shift) { return double((c >> shift) & 0xFF) / 255.0; }
+
+uint32_t pack(double a, double r, double g, double b) {
+    auto byte = [](double v) { return uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+    return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+// What the default shader writes for one texel, premultiplied, before blending.
+struct Src {
+    double r, g, b, a;
+};
+Src shade(uint32_t texel, const BatchColor& c) {
+    const double a = channel(texel, 24);
+    if (a == 0) return {0, 0, 0, 0};
+    auto cl = [](double v) { return std::clamp(v, 0.0, 1.0); };
+    const double r = cl(channel(texel, 16) * c.mr + c.orr);
+    const double g = cl(channel(texel, 8) * c.mg + c.og);
+    const double b = cl(channel(texel, 0) * c.mb + c.ob);
+    const double na = cl(a * c.ma + c.oa);
+    return {r * na, g * na, b * na, na};
+}
+
+uint32_t composite(const Src& s, uint32_t background, BlendMode mode) {
+    const double keep = mode == BlendMode::ADD ? 1.0 : 1.0 - s.a;
+    auto mix = [&](double sc, int shift) { return sc + channel(background, shift) * keep; };
+    return pack(1, mix(s.r, 16), mix(s.g, 8), mix(s.b, 0));
+}
+
+Ref<BitmapData> fixture() {
+    std::string error;
+    Ref<BitmapData> b = BitmapData::loadPng(kFixtures + "rgba4x4.png", &error);
+    EXPECT_TRUE(b) << error;
+    return b;
+}
+
+void drawWhole(Renderer& r, BitmapData* bmp, float x, float y, const BatchColor& color = {},
+               BlendMode blend = BlendMode::NORMAL) {
+    r.batch(bmp, blend).addQuad(x, y, float(bmp->width()), float(bmp->height()), 0, 0, 1, 1, color);
+}
+
+}  // namespace
+
+struct TintCase {
+    const char* what;
+    BatchColor color;
+    uint32_t background;
+    BlendMode blend = BlendMode::NORMAL;
+};
+
+void PrintTo(const TintCase& c, std::ostream* os) { *os << c.what; }
+
+class QuadTint : public RenderingTest, public ::testing::WithParamInterface<TintCase> {};
+
+TEST_P(QuadTint, DrawsFixtureAtPosition) {
+    const TintCase& c = GetParam();
+    Ref<BitmapData> png = fixture();
+    ASSERT_TRUE(png);
+    Ref<BitmapData> shot = drawAndRead(
+        [&](Renderer& r) {
+            r.clear(c.background);
+            drawWhole(r, png.get(), 10, 20, c.color, c.blend);
+        },
+        Rect{8, 18, 8, 8});
+    ASSERT_TRUE(shot);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const int tx = x - 2, ty = y - 2;
+            const bool inside = tx >= 0 && tx < 4 && ty >= 0 && ty < 4;
+            const uint32_t expected =
+                inside ? composite(shade(png->getPixel32(tx, ty), c.color), c.background, c.blend)
+                       : (c.background | 0xFF000000u);
+            EXPECT_TRUE(nearColor(shot->getPixel32(x, y), expected)) << c.what << " at " << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colors, QuadTint,
+    ::testing::Values(TintCase{"plain over black", {}, 0xFF000000},
+                      TintCase{"plain over grey", {}, 0xFF406080},
+                      TintCase{"multiplier", {0.5f, 1.0f, 0.25f, 1.0f, 0, 0, 0, 0}, 0xFF102030},
+                      TintCase{"offset", {1, 1, 1, 1, 0.2f, -0.1f, 0.5f, 0}, 0xFF000000},
+                      TintCase{"half alpha and offset", {1, 0.5f, 1, 0.5f, 0, 0.25f, 0, 0}, 0xFF808080},
+                      TintCase{"add over a background", {}, 0xFF203040, BlendMode::ADD},
+                      TintCase{"add with a multiplier", {0.5f, 0.5f, 0.5f, 1, 0, 0, 0, 0}, 0xFF406080,
+                               BlendMode::ADD}));
+
+struct BlendCase {
+    BlendMode mode;
+    uint32_t source;      // straight ARGB texel
+    uint32_t background;  // opaque
+    uint32_t expected;
+};
+
+void PrintTo(const BlendCase& c, std::ostream* os) {
+    static const char* const names[] = {"normal", "add", "multiply", "screen", "subtract",
+                                        "lighten", "darken", "difference", "invert", "alpha",
+                                        "erase", "layer", "overlay", "hardlight"};
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%s %08X over %08X", names[int(c.mode)], c.source, c.background);
+    *os << buf;
+}
+
+class BlendModes : public RenderingTest, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(BlendModes, CombineWithTheBackground) {
+    const BlendCase& c = GetParam();
+    Ref<BitmapData> tex(new BitmapData(2, 2, true, c.source));
+    Ref<BitmapData> shot = drawAndRead(
+        [&](Renderer& r) {
+            r.clear(c.background);
+            drawWhole(r, tex.get(), 5, 5, {}, c.mode);
+        },
+        Rect{5, 5, 2, 2});
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(nearColor(shot->getPixel32(1, 1), c.expected)) << int(c.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BlendModes,
+    ::testing::Values(
+        BlendCase{BlendMode::NORMAL, 0xFF336699, 0xFF808080, 0xFF336699},
+        BlendCase{BlendMode::NORMAL, 0x80FF0000, 0xFF0000FF, 0xFF80007F},
+        BlendCase{BlendMode::ADD, 0xFF404040, 0xFF302010, 0xFF706050},
+        BlendCase{BlendMode::ADD, 0xFFC0C0C0, 0xFF808080, 0xFFFFFFFF},  // saturates
+        BlendCase{BlendMode::ADD, 0x80FF0000, 0xFF101010, 0xFF901010},
+        BlendCase{BlendMode::MULTIPLY, 0xFF808080, 0xFFFF8040, 0xFF804020},
+        BlendCase{BlendMode::MULTIPLY, 0x80000000, 0xFFFFFFFF, 0xFF7F7F7F},
+        BlendCase{BlendMode::SCREEN, 0xFF808080, 0xFF804000, 0xFFC0A080},
+        BlendCase{BlendMode::SUBTRACT, 0xFF204080, 0xFF808080, 0xFF604000},
+        BlendCase{BlendMode::LIGHTEN, 0xFF20C040, 0xFF808080, 0xFF80C080},
+        BlendCase{BlendMode::DARKEN, 0xFF20C040, 0xFF808080, 0xFF208040},
+        BlendCase{BlendMode::ERASE, 0xFFFFFFFF, 0xFF808080, 0xFF000000}));
+
+TEST_F(RenderingTest, TriangleBatchDraws) {
+    // Untextured (white) triangles coloured by their multiplier: a red square from two
+    // triangles and a lone green triangle.
+    const BatchVertex red[4] = {
+        {20, 20, 0, 0, 1, 0, 0, 1}, {36, 20, 1, 0, 1, 0, 0, 1},
+        {36, 36, 1, 1, 1, 0, 0, 1}, {20, 36, 0, 1, 1, 0, 0, 1}};
+    const uint32_t square[6] = {0, 1, 2, 0, 2, 3};
+    const BatchVertex green[3] = {{50, 20, 0, 0, 0, 1, 0, 1}, {82, 20, 0, 0, 0, 1, 0, 1},
+                                  {50, 52, 0, 0, 0, 1, 0, 1}};
+    Ref<BitmapData> shot = drawAndRead(
+        [&](Renderer& r) {
+            DrawBatch batch;
+            batch.addTriangles(red, square);
+            batch.addTriangles(green);
+            r.resetDrawCalls();
+            r.draw(batch);
+            EXPECT_EQ(r.drawCalls(), 1u);
+        },
+        Rect{0, 0, 100, 60});
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->getPixel32(20, 20), 0xFFFF0000u);
+    EXPECT_EQ(shot->getPixel32(35, 35), 0xFFFF0000u);
+    EXPECT_EQ(shot->getPixel32(36, 36), 0xFF000000u);
+    EXPECT_EQ(shot->getPixel32(19, 28), 0xFF000000u);
+    EXPECT_EQ(shot->getPixel32(52, 22), 0xFF00FF00u);   // inside the triangle
+    EXPECT_EQ(shot->getPixel32(80, 50), 0xFF000000u);   // beyond its hypotenuse
+    EXPECT_EQ(shot->getPixel32(60, 25), 0xFF00FF00u);
+}
+
+TEST(DrawBatch, BadTrianglesAreRejected) {  // needs no window
+    const BatchVertex v[3] = {};
+    const uint32_t bad[3] = {0, 1, 3};
+    const uint32_t partial[2] = {0, 1};
+    DrawBatch batch;
+    EXPECT_THROW(batch.addTriangles(v, bad), runtime::Exception);
+    EXPECT_THROW(batch.addTriangles(v, partial), runtime::Exception);
+    EXPECT_THROW(batch.addTriangles(std::span<const BatchVertex>(v, 2)), runtime::Exception);
+    EXPECT_TRUE(batch.empty());
+}
+
+TEST_F(RenderingTest, ViewportScissorAndProjection) {
+    Ref<BitmapData> shot = drawAndRead(
+        [&](Renderer& r) {
+            // A viewport at (100, 50): its own pixels, origin at its top-left corner.
+            r.setViewport(Rect{100, 50, 40, 30});
+            r.batch(nullptr).addQuad(0, 0, 10, 5, 0, 0, 1, 1, {1, 0, 0, 1});
+            // Zoom 2: 20 x 15 units fill the 40 x 30 viewport.
+            r.setProjection(0, 0, 20, 15);
+            r.batch(nullptr).addQuad(10, 10, 5, 5, 0, 0, 1, 1, {0, 0, 1, 1});
+            // A scissor clips a quad that covers everything.
+            r.setViewport(Rect{0, 0, kWidth, kHeight});
+            r.setScissor(Rect{200, 100, 8, 6});
+            r.batch(nullptr).addQuad(-1000, -1000, 3000, 3000, 0, 0, 1, 1, {0, 1, 0, 1});
+            r.clearScissor();
+        },
+        Rect{0, 0, kWidth, kHeight});
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->getPixel32(100, 50), 0xFFFF0000u);
+    EXPECT_EQ(shot->getPixel32(109, 54), 0xFFFF0000u);
+    EXPECT_EQ(shot->getPixel32(110, 54), 0xFF000000u);
+    EXPECT_EQ(shot->getPixel32(99, 50), 0xFF000000u);
+    EXPECT_EQ(shot->getPixel32(120, 70), 0xFF0000FFu);  // (10, 10) zoomed: 100 + 20, 50 + 20
+    EXPECT_EQ(shot->getPixel32(129, 79), 0xFF0000FFu);
+    EXPECT_EQ(shot->getPixel32(130, 80), 0xFF000000u);
+    EXPECT_EQ(shot->getPixel32(200, 100), 0xFF00FF00u);
+    EXPECT_EQ(shot->getPixel32(207, 105), 0xFF00FF00u);
+    EXPECT_EQ(shot->getPixel32(208, 105), 0xFF000000u);
+    EXPECT_EQ(shot->getPixel32(199, 100), 0xFF000000u);
+    EXPECT_EQ(shot->getPixel32(207, 106), 0xFF000000u);
+    EXPECT_EQ(shot->getPixel32(0, 0), 0xFF000000u);
+}
+
+TEST_F(RenderingTest, ClearStaysInsideTheViewport) {
+    Ref<BitmapData> shot = drawAndRead(
+        [&](Renderer& r) {
+            r.setViewport(Rect{10, 10, 20, 20});
+            r.clear(0xFF00FF00);
+        },
+        Rect{0, 0, 40, 40});
+    EXPECT_EQ(shot->getPixel32(10, 10), 0xFF00FF00u);
+    EXPECT_EQ(shot->getPixel32(29, 29), 0xFF00FF00u);
+    EXPECT_EQ(shot->getPixel32(30, 30), 0xFF000000u);
+    EXPECT_EQ(shot->getPixel32(9, 9), 0xFF000000u);
+}
+
+TEST_F(RenderingTest, TextureUploadsOnlyAfterChanges) {
+    Ref<BitmapData> bmp(new BitmapData(2, 2, true, 0xFFFF0000));
+    EXPECT_FALSE(bmp->hasTexture());  // nothing on the GPU until drawn
+    const Rect spot{40, 40, 1, 1};
+    auto draw = [&](Renderer& r) { drawWhole(r, bmp.get(), 40, 40); };
+
+    const uint64_t uploads0 = BitmapData::textureUploads();
+    EXPECT_EQ(drawAndRead(draw, spot)->getPixel32(0, 0), 0xFFFF0000u);
+    EXPECT_TRUE(bmp->hasTexture());
+    EXPECT_EQ(BitmapData::textureUploads(), uploads0 + 1);
+    drawAndRead(draw, spot);
+    EXPECT_EQ(BitmapData::textureUploads(), uploads0 + 1);  // unchanged pixels: no upload
+
+    bmp->setPixel32(0, 0, 0xFF0000FF);
+    EXPECT_EQ(drawAndRead(draw, spot)->getPixel32(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(BitmapData::textureUploads(), uploads0 + 2);
+
+    bmp->dispose();
+    EXPECT_FALSE(bmp->hasTexture());
+    EXPECT_EQ(drawAndRead(draw, spot)->getPixel32(0, 0), 0xFF000000u);  // a disposed bitmap draws nothing
+}
+
+TEST_F(RenderingTest, SmoothingFiltersAndNearestDoesNot) {
+    Ref<BitmapData> bmp(new BitmapData(2, 1, true, 0xFF000000));
+    bmp->setPixel32(1, 0, 0xFFFFFFFF);
+    auto row = [&](bool smooth) {
+        return drawAndRead(
+            [&](Renderer& r) {
+                r.batch(bmp.get(), BlendMode::NORMAL, nullptr, smooth).addQuad(0, 0, 64, 1, 0, 0, 1, 1);
+            },
+            Rect{0, 0, 64, 1});
+    };
+    Ref<BitmapData> nearest = row(false);
+    Ref<BitmapData> linear = row(true);
+    EXPECT_EQ(nearest->getPixel32(31, 0), 0xFF000000u);
+    EXPECT_EQ(nearest->getPixel32(32, 0), 0xFFFFFFFFu);
+    const uint32_t mid = linear->getPixel32(31, 0) & 0xFF;
+    EXPECT_GT(mid, 0x60u);
+    EXPECT_LT(mid, 0xA0u);
+    EXPECT_EQ(linear->getPixel32(0, 0), 0xFF000000u);
+}
+
+TEST_F(RenderingTest, SameStateQuadsAreOneDrawCall) {
+    Ref<BitmapData> tex(new BitmapData(1, 1, true, 0xFFFFFFFF));
+    Ref<BitmapData> shot = drawAndRead(
+        [&](Renderer& r) {
+            r.resetDrawCalls();
+            for (int i = 0; i < 200; ++i)
+                r.batch(tex.get()).addQuad(float(i % 20) * 2, float(i / 20) * 2, 1, 1, 0, 0, 1, 1);
+            EXPECT_EQ(r.drawCalls(), 0u);  // nothing drawn before the flush
+            r.flush();
+            EXPECT_EQ(r.drawCalls(), 1u);
+            r.flush();
+            EXPECT_EQ(r.drawCalls(), 1u);  // nothing left to draw
+        },
+        Rect{0, 0, 40, 20});
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(shot->getPixel32((i % 20) * 2, (i / 20) * 2), 0xFFFFFFFFu) << i;
+        EXPECT_EQ(shot->getPixel32((i % 20) * 2 + 1, (i / 20) * 2), 0xFF000000u) << i;
+    }
+}
+
+TEST_F(RenderingTest, ChangingTextureBlendShaderOrSmoothingStartsANewBatch) {
+    Ref<BitmapData> a(new BitmapData(1, 1));
+    Ref<BitmapData> b(new BitmapData(1, 1));
+    Ref<platform::Shader> other = platform::Shader::createDefault();
+    struct Step {
+        BitmapData* texture;
+        BlendMode blend;
+        platform::Shader* shader;
+        bool smoothing;
+        uint64_t callsAfterFlush;  // draw calls once everything so far is flushed
+    };
+    const Step steps[] = {
+        {a.get(), BlendMode::NORMAL, nullptr, false, 1},
+        {a.get(), BlendMode::NORMAL, nullptr, false, 1},
+        {b.get(), BlendMode::NORMAL, nullptr, false, 2},
+        {b.get(), BlendMode::ADD, nullptr, false, 3},
+        {b.get(), BlendMode::ADD, nullptr, false, 3},
+        {b.get(), BlendMode::ADD, other.get(), false, 4},
+        {b.get(), BlendMode::ADD, other.get(), true, 5},
+        {a.get(), BlendMode::ADD, other.get(), true, 6},
+        {a.get(), BlendMode::ADD, other.get(), true, 6},
+    };
+    drawAndRead(
+        [&](Renderer& r) {
+            r.resetDrawCalls();
+            for (size_t i = 0; i < std::size(steps); ++i) {
+                const Step& s = steps[i];
+                r.batch(s.texture, s.blend, s.shader, s.smoothing).addQuad(0, 0, 1, 1, 0, 0, 1, 1);
+                // Each new state draws the previous batch, so the count lags by one.
+                EXPECT_EQ(r.drawCalls() + 1, s.callsAfterFlush) << "step " << i;
+            }
+            r.flush();
+            EXPECT_EQ(r.drawCalls(), steps[std::size(steps) - 1].callsAfterFlush);
+        },
+        Rect{0, 0, 1, 1});
+}
+
+TEST_F(RenderingTest, ExplicitBatchIsOneDrawCallAndKeepsItsCapacity) {
+    DrawBatch batch(64);
+    Ref<BitmapData> tex(new BitmapData(1, 1));
+    batch.setState(tex);
+    drawAndRead(
+        [&](Renderer& r) {
+            r.resetDrawCalls();
+            r.draw(batch);  // empty: nothing
+            EXPECT_EQ(r.drawCalls(), 0u);
+            for (int i = 0; i < 64; ++i) batch.addQuad(float(i), 0, 1, 1, 0, 0, 1, 1);
+            const BatchVertex* storage = batch.vertices();
+            r.draw(batch);
+            EXPECT_EQ(r.drawCalls(), 1u);
+            batch.clear();
+            for (int i = 0; i < 64; ++i) batch.addQuad(float(i), 2, 1, 1, 0, 0, 1, 1);
+            EXPECT_EQ(batch.vertices(), storage);  // refilled without reallocating
+            r.draw(batch);
+            EXPECT_EQ(r.drawCalls(), 2u);
+        },
+        Rect{0, 0, 1, 1});
+}
