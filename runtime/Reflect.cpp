@@ -1,9 +1,11 @@
 #include "runtime/Reflect.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/Utf.hpp"
 
 namespace runtime {
 
@@ -18,15 +20,48 @@ Dynamic bindStatic(const MethodInfo* m) {
     return Dynamic(make<Function>([m](Args a) { return m->invoke(nullptr, a); }, nullptr, m, m->name));
 }
 
-int32_t utf16Length(const std::string& s) {
-    int32_t n = 0;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        n += len == 4 ? 2 : 1;
-        i += len;
-    }
-    return n;
+std::optional<int64_t> optInt(Args args, size_t i) {
+    if (i >= args.size() || args[i].isNull()) return std::nullopt;
+    return args[i].toInt();
+}
+
+// Text methods reachable by name; indexes count UTF-16 units.
+Dynamic stringMember(const Dynamic& str, std::string_view name) {
+    if (name == "length") return int32_t(utf::length(str.str()));
+    Dynamic self = str;
+    auto fn = [&](auto body) { return Dynamic::function([self, body](Args args) { return body(self.str(), args); }); };
+    auto text = [](Args args, size_t i) { return i < args.size() ? args[i].toString() : std::string("null"); };
+    if (name == "charAt")
+        return fn([](const std::string& s, Args a) { return Dynamic(utf::charAt(s, optInt(a, 0).value_or(0))); });
+    if (name == "charCodeAt")
+        return fn([](const std::string& s, Args a) {
+            auto c = utf::charCodeAt(s, optInt(a, 0).value_or(0));
+            return c ? Dynamic(*c) : Dynamic();
+        });
+    if (name == "indexOf")
+        return fn([text](const std::string& s, Args a) { return Dynamic(utf::indexOf(s, text(a, 0), optInt(a, 1))); });
+    if (name == "lastIndexOf")
+        return fn([text](const std::string& s, Args a) {
+            return Dynamic(utf::lastIndexOf(s, text(a, 0), optInt(a, 1)));
+        });
+    if (name == "split")
+        return fn([text](const std::string& s, Args a) {
+            std::vector<Dynamic> parts;
+            for (auto& p : utf::split(s, text(a, 0))) parts.emplace_back(std::move(p));
+            return Dynamic::array(std::move(parts));
+        });
+    if (name == "substr")
+        return fn([](const std::string& s, Args a) {
+            return Dynamic(utf::substr(s, optInt(a, 0).value_or(0), optInt(a, 1)));
+        });
+    if (name == "substring")
+        return fn([](const std::string& s, Args a) {
+            return Dynamic(utf::substring(s, optInt(a, 0).value_or(0), optInt(a, 1)));
+        });
+    if (name == "toLowerCase") return fn([](const std::string& s, Args) { return Dynamic(utf::toLower(s)); });
+    if (name == "toUpperCase") return fn([](const std::string& s, Args) { return Dynamic(utf::toUpper(s)); });
+    if (name == "toString") return fn([](const std::string& s, Args) { return Dynamic(s); });
+    return Dynamic();
 }
 
 // Array methods reachable by name.
@@ -124,9 +159,7 @@ Dynamic field(const Dynamic& o, std::string_view name) {
             if (const MethodInfo* m = c->findStaticMethod(name)) return bindStatic(m);
             return Dynamic();
         }
-        case Kind::String:
-            if (name == "length") return utf16Length(o.str());
-            return Dynamic();
+        case Kind::String: return stringMember(o, name);
         case Kind::Array: return arrayMember(o, name);
         default: return Dynamic();
     }

@@ -192,6 +192,22 @@ TEST(ClassRegistry, ArrayMembersByName) {
     EXPECT_EQ(Reflect::field(Dynamic("h\xC3\xA9llo\xF0\x9F\x98\x80"), "length").toInt(), 7);
 }
 
+TEST(ClassRegistry, TextMembersByNameCountUtf16Units) {
+    Dynamic s("\xF0\x9F\x98\x80" "ab,c");  // an emoji takes two units
+    auto call = [&](const char* name, std::vector<Dynamic> args) { return Reflect::callMethod(s, name, args); };
+    EXPECT_EQ(call("charAt", {2}).toString(), "a");
+    EXPECT_EQ(call("charCodeAt", {3}).toInt(), 'b');
+    EXPECT_TRUE(call("charCodeAt", {99}).isNull());
+    EXPECT_EQ(call("indexOf", {","}).toInt(), 4);
+    EXPECT_EQ(call("substr", {2, 2}).toString(), "ab");
+    EXPECT_EQ(call("substring", {5}).toString(), "c");
+    EXPECT_EQ(call("toUpperCase", {}).toString(), "\xF0\x9F\x98\x80" "AB,C");
+    Dynamic parts = call("split", {","});
+    ASSERT_TRUE(parts.isArray());
+    EXPECT_EQ(parts.arr().length(), 2);
+    EXPECT_TRUE(Reflect::field(s, "nothing").isNull());
+}
+
 TEST(ClassRegistry, EnumerationsByName) {
     const runtime::EnumInfo* e = runtime::registry::defineEnum("test.Blend", {{"NORMAL", 0}, {"TINT", 1}});
     EXPECT_EQ(Type::resolveEnum("test.Blend"), e);
