@@ -224,6 +224,7 @@ bool Dynamic::toBool() const {
 
 namespace {
 std::string dateText(double ms) {
+    if (!std::isfinite(ms) || std::fabs(ms) > 8.64e18) return formatFloat(ms);  // no calendar for it
     std::time_t t = static_cast<std::time_t>(std::floor(ms / 1000.0));
     std::tm tm{};
     localtime_r(&t, &tm);
@@ -242,8 +243,11 @@ void appendJoined(std::string& out, const std::vector<Dynamic>& items, int depth
     }
 }
 
+// Shared or cyclic parts would otherwise make the text grow without bound.
+constexpr size_t kMaxTextForm = 1 << 20;
+
 void appendText(std::string& out, const Dynamic& v, int depth) {
-    if (depth > 32) {  // cyclic or absurdly deep structures
+    if (depth > 32 || out.size() > kMaxTextForm) {  // cyclic, absurdly deep or huge structures
         out += "...";
         return;
     }

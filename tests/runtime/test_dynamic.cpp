@@ -170,3 +170,14 @@ TEST(DynamicValue, CallingANullFunctionRaises) {
         EXPECT_STREQ(e.what(), "Null Function Pointer");
     }
 }
+
+TEST(DynamicValue, TextFormOfCyclicAndSharedStructuresStaysBounded) {
+    Dynamic a = Dynamic::array({});
+    a.arr().items.push_back(a);  // a cycle
+    EXPECT_LT(a.toString().size(), 1000u);
+    Dynamic shared = Dynamic::array({});
+    for (int i = 0; i < 40; ++i) shared = Dynamic::array({shared, shared});  // 2^40 leaves if expanded
+    EXPECT_LT(shared.toString().size(), (1u << 20) + 4096u);
+    a.arr().items.clear();  // break the cycle
+    EXPECT_FALSE(Dynamic::date(std::nan("")).toString().empty());
+}
