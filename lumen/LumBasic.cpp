@@ -1,0 +1,112 @@
+#include "lumen/LumBasic.hpp"
+
+#include "lumen/LumCamera.hpp"
+#include "lumen/util/LabelValuePair.hpp"
+#include "lumen/util/LumStringUtil.hpp"
+#include "lumen/LumBasicReflect.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace lumen {
+
+int32_t LumBasic::idEnumerator = 0;
+
+LumBasic::LumBasic() : ID(idEnumerator) {
+    idEnumerator = int32_t(uint32_t(idEnumerator) + 1u);  // wraps like the script integers
+}
+
+LumBasic::~LumBasic() = default;
+
+void LumBasic::destroy() {
+    set_exists(false);
+    _cameras = nullptr;
+}
+
+void LumBasic::kill() {
+    set_alive(false);
+    set_exists(false);
+}
+
+void LumBasic::revive() {
+    set_alive(true);
+    set_exists(true);
+}
+
+LumCamera* LumBasic::set_camera(LumCamera* camera) {
+    if (!_cameras) {
+        _cameras = std::make_shared<LumCameraList>(1, runtime::Ref<LumCamera>(camera));
+    } else {
+        if (_cameras->empty()) _cameras->resize(1);
+        (*_cameras)[0] = camera;
+    }
+    return camera;
+}
+
+LumCameraListRef LumBasic::set_cameras(LumCameraListRef list) {
+    _cameras = list;
+    return list;
+}
+
+LumCamera* LumBasic::get_camera() const {
+    if (!_cameras || _cameras->empty()) {
+        const LumCameraListRef& defaults = LumCamera::_defaultCameras;
+        return defaults && !defaults->empty() ? (*defaults)[0].get() : nullptr;
+    }
+    return (*_cameras)[0].get();
+}
+
+const LumCameraListRef& LumBasic::get_cameras() const { return _cameras ? _cameras : LumCamera::_defaultCameras; }
+
+std::string LumBasic::toString() const {
+    return LumStringUtil::getDebugString({LabelValuePair::weak("active", active), LabelValuePair::weak("visible", visible),
+                                        LabelValuePair::weak("alive", alive), LabelValuePair::weak("exists", exists)});
+}
+
+}  // namespace lumen
+
+using lumen::LumBasic;
+using runtime::Dynamic;
+
+RT_REFLECT(LumBasic, "lumen.LumBasic", void) {
+    using namespace lumen;
+    using runtime::arg;
+    b.field("ID", &LumBasic::ID)
+        .field("active", &LumBasic::active)
+        .field("visible", &LumBasic::visible)
+        .field("alive", &LumBasic::alive)
+        .field("exists", &LumBasic::exists)
+        .field("lumenType", &LumBasic::lumenType)
+        .field(
+            "_cameras", [](LumBasic& o) { return LumCamera::listToDynamic(o._cameras); },
+            [](LumBasic& o, const Dynamic& v) { o._cameras = LumCamera::listFromDynamic(v); })
+        .property("active", nullptr, &LumBasic::set_active)
+        .property("visible", nullptr, &LumBasic::set_visible)
+        .property("alive", nullptr, &LumBasic::set_alive)
+        .property("exists", nullptr, &LumBasic::set_exists)
+        .property("camera", &LumBasic::get_camera, &LumBasic::set_camera)
+        .method("destroy", &LumBasic::destroy)
+        .method("kill", &LumBasic::kill)
+        .method("revive", &LumBasic::revive)
+        .method("update", &LumBasic::update, arg("elapsed"))
+        .method("draw", &LumBasic::draw)
+        .method("set_visible", &LumBasic::set_visible, arg("value"))
+        .method("set_active", &LumBasic::set_active, arg("value"))
+        .method("set_exists", &LumBasic::set_exists, arg("value"))
+        .method("set_alive", &LumBasic::set_alive, arg("value"))
+        .method("get_camera", &LumBasic::get_camera)
+        .method("set_camera", &LumBasic::set_camera, arg("value"))
+        .rawMethod("get_cameras", [](LumBasic& o, runtime::Args) { return LumCamera::listToDynamic(o.get_cameras()); })
+        .rawMethod("set_cameras",
+                   [](LumBasic& o, runtime::Args a) {
+                       Dynamic v = a.empty() ? Dynamic() : a[0];
+                       o.set_cameras(LumCamera::listFromDynamic(v));
+                       return v;
+                   })
+        .method("toString", &LumBasic::toString)
+        .staticField("idEnumerator", &LumBasic::idEnumerator);
+    reflect::property<LumBasic>(
+        LumBasic::staticClass(), "cameras", [](LumBasic& o) { return LumCamera::listToDynamic(o.get_cameras()); },
+        [](LumBasic& o, const Dynamic& v) {
+            o.set_cameras(LumCamera::listFromDynamic(v));
+            return v;
+        });
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The root of every game object: identity, four life-cycle flags, a kind tag and the object's
+// own camera list. It does no work per frame: whoever walks objects (a group, the game, the
+// plugin list) calls update only while exists and active are true, draw while exists and
+// visible are true.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lumen/util/ILumDestroyable.hpp"
+#include "runtime/Object.hpp"
+
+namespace lumen {
+
+class LumCamera;
+
+// Camera lists are shared by identity: an object without its own list draws to the very list
+// object the camera front end keeps as its default draw targets.
+using LumCameraList = std::vector<runtime::Ref<LumCamera>>;
+using LumCameraListRef = std::shared_ptr<LumCameraList>;
+
+// Kind tags (lumenType).
+enum : int32_t {
+    LUMEN_TYPE_BASIC = 0,
+    LUMEN_TYPE_OBJECT = 1,
+    LUMEN_TYPE_GROUP = 2,
+    LUMEN_TYPE_TILEMAP = 3,
+    LUMEN_TYPE_SPRITEGROUP = 4,
+};
+
+class LumBasic : public runtime::Object, public ILumDestroyable {
+    RT_CLASS(LumBasic)
+public:
+    // The next ID; every construction of any game object takes it and counts on.
+    static int32_t idEnumerator;
+
+    LumBasic();
+    ~LumBasic() override;
+
+    int32_t ID;
+    bool active = true;
+    bool visible = true;
+    bool alive = true;
+    bool exists = true;
+    int32_t lumenType = LUMEN_TYPE_BASIC;
+    LumCameraListRef _cameras;  // null: the default cameras apply
+
+    void destroy() override;
+    virtual void kill();
+    virtual void revive();
+    virtual void update(double elapsed) {}
+    virtual void draw() {}
+    virtual bool set_visible(bool value) { return visible = value; }
+    virtual bool set_active(bool value) { return active = value; }
+    virtual bool set_exists(bool value) { return exists = value; }
+    virtual bool set_alive(bool value) { return alive = value; }
+    virtual LumCamera* set_camera(LumCamera* camera);
+    virtual LumCameraListRef set_cameras(LumCameraListRef list);
+
+    // The first of the object's own cameras, else the first default camera (null when none).
+    LumCamera* get_camera() const;
+    // The object's own list, else the default camera list itself.
+    const LumCameraListRef& get_cameras() const;
+
+    std::string toString() const override;
+};
+
+}  // namespace lumen

@@ -1,0 +1,27 @@
+#pragma once
+// Registration helpers shared by the game-object classes' .cpp files (class builder inside:
+// include only in .cpp files).
+
+#include <functional>
+
+#include "runtime/ClassBuilder.hpp"
+
+namespace lumen::reflect {
+
+// A property whose accessors are not member functions (values converted by hand).
+template <class C>
+void property(runtime::ClassInfo& info, const char* name, std::function<runtime::Dynamic(C&)> get,
+              std::function<runtime::Dynamic(C&, const runtime::Dynamic&)> set) {
+    runtime::PropertyInfo p{name, {}, {}};
+    if (get) p.get = [get](runtime::Object* o) { return get(*runtime::detail::self<C>(o)); };
+    if (set) p.set = [set](runtime::Object* o, const runtime::Dynamic& v) { return set(*runtime::detail::self<C>(o), v); };
+    auto it = info.propertyIndex_.find(p.name);
+    if (it != info.propertyIndex_.end()) {
+        info.properties_[it->second] = std::move(p);
+        return;
+    }
+    info.propertyIndex_.emplace(p.name, info.properties_.size());
+    info.properties_.push_back(std::move(p));
+}
+
+}  // namespace lumen::reflect

@@ -1,0 +1,432 @@
+#include "lumen/LumG.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "lumen/LumCamera.hpp"
+#include "lumen/LumGame.hpp"
+#include "lumen/LumObject.hpp"
+#include "lumen/LumState.hpp"
+#include "lumen/input/LumSwipe.hpp"
+#include "lumen/input/gamepad/LumGamepadManager.hpp"
+#include "lumen/input/keyboard/LumKeyboard.hpp"
+#include "lumen/input/mouse/LumMouse.hpp"
+#include "lumen/input/touch/LumTouchManager.hpp"
+#include "lumen/math/LumMath.hpp"
+#include "lumen/math/LumRandom.hpp"
+#include "lumen/math/LumRect.hpp"
+#include "lumen/system/LumVersion.hpp"
+#include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
+#include "lumen/system/frontEnds/BitmapLogFrontEnd.hpp"
+#include "lumen/system/frontEnds/CameraFrontEnd.hpp"
+#include "lumen/system/frontEnds/ConsoleFrontEnd.hpp"
+#include "lumen/system/frontEnds/DebuggerFrontEnd.hpp"
+#include "lumen/system/frontEnds/InputFrontEnd.hpp"
+#include "lumen/system/frontEnds/LogFrontEnd.hpp"
+#include "lumen/system/frontEnds/PluginFrontEnd.hpp"
+#include "lumen/system/frontEnds/SignalFrontEnd.hpp"
+#include "lumen/system/frontEnds/SoundFrontEnd.hpp"
+#include "lumen/system/frontEnds/VCRFrontEnd.hpp"
+#include "lumen/system/frontEnds/WatchFrontEnd.hpp"
+#include "lumen/system/scaleModes/RatioScaleMode.hpp"
+#include "lumen/util/LumSave.hpp"
+#include "lumen/util/LumSharedObject.hpp"
+#include "platform/Application.hpp"
+#include "platform/Stage.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace lumen {
+
+// Plain values are constant-initialised; the objects are made by staticInit.
+bool LumG::autoPause = true;
+bool LumG::fixedTimestep = true;
+double LumG::timeScale = 1.0;
+int32_t LumG::worldDivisions = 6;
+runtime::Ref<LumVersion> LumG::VERSION;
+double LumG::elapsed = 0;
+double LumG::maxElapsed = 0.1;
+runtime::Ref<BaseScaleMode> LumG::scaleMode;
+runtime::Ref<LumRect> LumG::worldBounds;
+runtime::Ref<LumSave> LumG::save;
+runtime::Ref<LumRandom> LumG::random;
+std::vector<runtime::Ref<LumSwipe>> LumG::swipes;
+runtime::Ref<InputFrontEnd> LumG::inputs;
+runtime::Ref<ConsoleFrontEnd> LumG::console;
+runtime::Ref<LogFrontEnd> LumG::log;
+runtime::Ref<BitmapLogFrontEnd> LumG::bitmapLog;
+runtime::Ref<WatchFrontEnd> LumG::watch;
+runtime::Ref<DebuggerFrontEnd> LumG::debugger;
+runtime::Ref<BitmapFrontEnd> LumG::bitmap;
+runtime::Ref<CameraFrontEnd> LumG::cameras;
+int32_t LumG::initialWidth = 0;
+int32_t LumG::initialHeight = 0;
+runtime::Ref<SignalFrontEnd> LumG::signals;
+
+runtime::Ref<LumGame> LumG::game;
+int32_t LumG::width = 0;
+int32_t LumG::height = 0;
+std::optional<LumRenderMethod> LumG::renderMethod;
+bool LumG::renderBlit = false;
+bool LumG::renderTile = false;
+int32_t LumG::updateFramerate = 0;
+int32_t LumG::drawFramerate = 0;
+runtime::Ref<LumCamera> LumG::camera;
+runtime::Ref<LumKeyboard> LumG::keys;
+runtime::Ref<LumMouse> LumG::mouse;
+runtime::Ref<LumTouchManager> LumG::touches;
+runtime::Ref<LumGamepadManager> LumG::gamepads;
+runtime::Ref<PluginFrontEnd> LumG::plugins;
+runtime::Ref<VCRFrontEnd> LumG::vcr;
+runtime::Ref<SoundFrontEnd> LumG::sound;
+
+namespace {
+
+LumGame& requireGame() {
+    if (!LumG::game) runtime::throwNullObject();
+    return *LumG::game;
+}
+
+
+
+}  // namespace
+
+void LumG::staticInit() {
+    autoPause = true;
+    fixedTimestep = true;
+    timeScale = 1.0;
+    worldDivisions = 6;
+    VERSION = runtime::make<LumVersion>(5, 1, 0);
+    elapsed = 0;
+    maxElapsed = 0.1;
+    scaleMode = runtime::make<RatioScaleMode>();
+    worldBounds = LumRect::get(0, 0, 0, 0);
+    save = runtime::make<LumSave>();
+    random = runtime::make<LumRandom>();
+    swipes.clear();
+    inputs = runtime::make<InputFrontEnd>();
+    console = runtime::make<ConsoleFrontEnd>();
+    log = runtime::make<LogFrontEnd>();
+    bitmapLog = runtime::make<BitmapLogFrontEnd>();
+    watch = runtime::make<WatchFrontEnd>();
+    debugger = runtime::make<DebuggerFrontEnd>();
+    bitmap = runtime::make<BitmapFrontEnd>();
+    cameras = runtime::make<CameraFrontEnd>();
+    initialWidth = 0;
+    initialHeight = 0;
+    signals = runtime::make<SignalFrontEnd>();
+
+    // What init and the game object set later starts empty.
+    game = nullptr;
+    width = height = 0;
+    renderMethod.reset();
+    renderBlit = renderTile = false;
+    updateFramerate = drawFramerate = 0;
+    camera = nullptr;
+    keys = nullptr;
+    mouse = nullptr;
+    touches = nullptr;
+    gamepads = nullptr;
+    plugins = nullptr;
+    vcr = nullptr;
+    sound = nullptr;
+}
+
+void LumG::init(LumGame* newGame, int32_t newWidth, int32_t newHeight) {
+    game = newGame;
+    width = std::abs(newWidth);
+    height = std::abs(newHeight);
+    initRenderMethod();
+    initialWidth = width;
+    initialHeight = height;
+
+    platform::Stage* stage = get_stage();
+    scaleMode->onMeasure(stage ? stage->stageWidth() : 0, stage ? stage->stageHeight() : 0);
+
+    keys = inputs->add(runtime::make<LumKeyboard>().get());
+    set_mouse(inputs->add(runtime::make<LumMouse>(newGame->_inputContainer.get()).get()));
+    touches = inputs->add(runtime::make<LumTouchManager>().get());
+    gamepads = inputs->add(runtime::make<LumGamepadManager>().get());
+
+    initSave();
+
+    plugins = runtime::make<PluginFrontEnd>();
+    vcr = runtime::make<VCRFrontEnd>();
+    sound = runtime::make<SoundFrontEnd>();
+}
+
+void LumG::initRenderMethod() {
+    // The platform's only render context is OpenGL, which draws batched tiles.
+    renderMethod = LumRenderMethod::BLITTING;
+    const char* contextType = "opengl";
+    const std::string_view type(contextType);
+    if (type == "opengl" || type == "opengles" || type == "webgl") renderMethod = LumRenderMethod::DRAW_TILES;
+    renderBlit = renderMethod == LumRenderMethod::BLITTING;
+    renderTile = renderMethod == LumRenderMethod::DRAW_TILES;
+    LumObject::defaultPixelPerfectPosition = renderBlit;
+}
+
+void LumG::initSave() {
+    if (save->isBound()) return;
+    // The slot is named after the build's file name; the older default slot is kept.
+    save->bind(LumSave::validate(LumSharedObject::metaFile()));
+    if (save->isEmpty()) save->mergeDataFrom("lumen", std::nullopt, false);
+}
+
+void LumG::reset() {
+    random->resetInitialSeed();
+    bitmap->reset();
+    inputs->reset();
+    if (sound) sound->destroy(true);
+    autoPause = true;
+    fixedTimestep = true;
+    timeScale = 1.0;
+    elapsed = 0;
+    maxElapsed = 0.1;
+    worldBounds->set(-10, -10, width + 20, height + 20);
+    worldDivisions = 6;
+}
+
+void LumG::switchState(LumState* nextState) {
+    LumGame& g = requireGame();
+    runtime::Ref<LumState> keep(nextState);
+    LumState* current = g._state.get();
+    if (!current) runtime::throwNullObject();
+    if (current->switchTo(nextState)) g._requestedState = keep;
+}
+
+void LumG::resetState() {
+    LumGame& g = requireGame();
+    LumState* current = g._state.get();
+    if (!current) runtime::throwNullObject();
+    // A new instance of the state's own class, made through the class registry.
+    const runtime::ClassInfo* cls = current->classInfo();
+    runtime::Ref<runtime::Object> made = cls ? cls->createInstance({}) : nullptr;
+    runtime::Ref<LumState> next(dynamic_cast<LumState*>(made.get()));
+    if (!next) throw runtime::Exception("LumG.resetState: cannot make a new " + (cls ? cls->name() : std::string("state")));
+    switchState(next.get());
+}
+
+void LumG::resetGame() { requireGame()._resetGame = true; }
+
+void LumG::resizeGame(int32_t newWidth, int32_t newHeight) {
+    if (!scaleMode) runtime::throwNullObject();
+    scaleMode->onMeasure(newWidth, newHeight);
+}
+
+void LumG::resizeWindow(int32_t newWidth, int32_t newHeight) {
+    if (platform::Application* app = platform::Application::current())
+        SDL_SetWindowSize(static_cast<SDL_Window*>(app->nativeWindow()), newWidth, newHeight);
+}
+
+int32_t LumG::set_updateFramerate(int32_t framerate) {
+    updateFramerate = framerate;
+    LumGame& g = requireGame();
+    g._stepMS = std::abs(1000.0 / framerate);
+    g._stepSeconds = g._stepMS / 1000;
+    if (g._maxAccumulation < g._stepMS) g._maxAccumulation = g._stepMS;
+    return framerate;
+}
+
+int32_t LumG::set_drawFramerate(int32_t framerate) {
+    drawFramerate = std::abs(framerate);
+    LumGame& g = requireGame();
+    if (g.stage()) g.stage()->setFrameRate(drawFramerate);
+    // At most two frames' worth, less a millisecond, but always at least one step.
+    g._maxAccumulation = 2000.0 / drawFramerate - 1;
+    if (g._maxAccumulation < g._stepMS) g._maxAccumulation = g._stepMS;
+    return framerate;
+}
+
+bool LumG::get_fullscreen() {
+    platform::Stage* stage = get_stage();
+    if (!stage) return false;
+    const platform::StageDisplayState s = stage->displayState();
+    return s == platform::StageDisplayState::FULL_SCREEN || s == platform::StageDisplayState::FULL_SCREEN_INTERACTIVE;
+}
+
+bool LumG::set_fullscreen(bool value) {
+    platform::Stage* stage = get_stage();
+    if (!stage) runtime::throwNullObject();
+    stage->setDisplayState(value ? platform::StageDisplayState::FULL_SCREEN : platform::StageDisplayState::NORMAL);
+    return value;
+}
+
+LumMouse* LumG::set_mouse(LumMouse* newMouse) {
+    if (!mouse) {
+        mouse = inputs->add(newMouse);
+        return mouse.get();
+    }
+    runtime::Ref<LumMouse> oldMouse = mouse;
+    if (inputs->replace(oldMouse.get(), newMouse)) {
+        mouse = newMouse;
+        oldMouse->destroy();
+        return newMouse;
+    }
+    return oldMouse.get();
+}
+
+BaseScaleMode* LumG::set_scaleMode(BaseScaleMode* mode) {
+    scaleMode = mode;
+    requireGame().onResize();
+    return mode;
+}
+
+platform::Stage* LumG::get_stage() {
+    if (game && game->stage()) return game->stage();
+    platform::Application* app = platform::Application::current();
+    return app ? &app->stage() : nullptr;
+}
+
+LumState* LumG::get_state() { return requireGame()._state.get(); }
+
+std::string LumG::urlWithScheme(const std::string& url) {
+    auto startsWith = [&](std::string_view prefix) { return url.compare(0, prefix.size(), prefix) == 0; };
+    if (startsWith("http://") || startsWith("https://")) return url;
+    return "http://" + url;
+}
+
+void LumG::openURL(const std::string& url, const std::optional<std::string>& target) {
+    // The platform opens addresses in the user's browser; the target has no meaning there.
+    (void)target;
+    SDL_OpenURL(urlWithScheme(url).c_str());
+}
+
+runtime::Object* LumG::addChildBelowMouse(runtime::Object* child, int32_t indexModifier) {
+    LumGame& g = requireGame();
+    int32_t index = g.getChildIndex(g._inputContainer.get());
+    index = LumMath::maxAdd(index, indexModifier, g.numChildren());
+    g.addChildAt(child, index);
+    return child;
+}
+
+runtime::Object* LumG::removeChild(runtime::Object* child) {
+    LumGame& g = requireGame();
+    if (g.contains(child)) g.removeChild(child);
+    return child;
+}
+
+namespace {
+// The statics exist from start-up on, before any state.
+const bool staticsAtStart = (LumG::staticInit(), true);
+}  // namespace
+
+}  // namespace lumen
+
+using lumen::LumG;
+using runtime::arg;
+using runtime::Dynamic;
+using runtime::opt;
+
+namespace {
+
+const runtime::EnumInfo* renderMethodEnum() {
+    static const runtime::EnumInfo* e =
+        runtime::registry::defineEnum("lumen.LumRenderMethod", {{"DRAW_TILES", 0}, {"BLITTING", 0}});
+    return e;
+}
+
+// A static field whose storage needs converting by hand.
+void customStaticField(runtime::ClassInfo& info, const char* name, std::function<Dynamic()> get,
+                       std::function<void(const Dynamic&)> set) {
+    runtime::FieldInfo f{name, [get](runtime::Object*) { return get(); },
+                         [set](runtime::Object*, const Dynamic& v) { set(v); }};
+    info.staticFieldIndex_.emplace(f.name, info.staticFields_.size());
+    info.staticFields_.push_back(std::move(f));
+}
+
+}  // namespace
+
+RT_REFLECT(LumG, "lumen.LumG", void) {
+    using namespace lumen;
+    b.staticField("autoPause", &LumG::autoPause)
+        .staticField("fixedTimestep", &LumG::fixedTimestep)
+        .staticField("timeScale", &LumG::timeScale)
+        .staticField("worldDivisions", &LumG::worldDivisions)
+        .staticField("VERSION", &LumG::VERSION)
+        .staticField("elapsed", &LumG::elapsed)
+        .staticField("maxElapsed", &LumG::maxElapsed)
+        .staticField("scaleMode", &LumG::scaleMode)
+        .staticField("worldBounds", &LumG::worldBounds)
+        .staticField("save", &LumG::save)
+        .staticField("random", &LumG::random)
+        .staticField("inputs", &LumG::inputs)
+        .staticField("console", &LumG::console)
+        .staticField("log", &LumG::log)
+        .staticField("bitmapLog", &LumG::bitmapLog)
+        .staticField("watch", &LumG::watch)
+        .staticField("debugger", &LumG::debugger)
+        .staticField("bitmap", &LumG::bitmap)
+        .staticField("cameras", &LumG::cameras)
+        .staticField("initialWidth", &LumG::initialWidth)
+        .staticField("initialHeight", &LumG::initialHeight)
+        .staticField("signals", &LumG::signals)
+        .staticField("game", &LumG::game)
+        .staticField("width", &LumG::width)
+        .staticField("height", &LumG::height)
+        .staticField("renderBlit", &LumG::renderBlit)
+        .staticField("renderTile", &LumG::renderTile)
+        .staticField("updateFramerate", &LumG::updateFramerate)
+        .staticField("drawFramerate", &LumG::drawFramerate)
+        .staticField("camera", &LumG::camera)
+        .staticField("keys", &LumG::keys)
+        .staticField("mouse", &LumG::mouse)
+        .staticField("touches", &LumG::touches)
+        .staticField("gamepads", &LumG::gamepads)
+        .staticField("plugins", &LumG::plugins)
+        .staticField("vcr", &LumG::vcr)
+        .staticField("sound", &LumG::sound)
+        .staticProperty("state", &LumG::get_state, nullptr)
+        .staticProperty("fullscreen", &LumG::get_fullscreen, &LumG::set_fullscreen)
+        .staticProperty("onMobile", &LumG::get_onMobile, nullptr)
+        .staticProperty("mouse", nullptr, &LumG::set_mouse)
+        .staticProperty("scaleMode", nullptr, &LumG::set_scaleMode)
+        .staticProperty("drawFramerate", nullptr, &LumG::set_drawFramerate)
+        .staticProperty("updateFramerate", nullptr, &LumG::set_updateFramerate)
+        .staticMethod("init", &LumG::init, arg("game"), arg("width"), arg("height"))
+        .staticMethod("initRenderMethod", &LumG::initRenderMethod)
+        .staticMethod("initSave", &LumG::initSave)
+        .staticMethod("reset", &LumG::reset)
+        .staticMethod("switchState", &LumG::switchState, arg("nextState"))
+        .staticMethod("resetState", &LumG::resetState)
+        .staticMethod("resetGame", &LumG::resetGame)
+        .staticMethod("resizeGame", &LumG::resizeGame, arg("width"), arg("height"))
+        .staticMethod("resizeWindow", &LumG::resizeWindow, arg("width"), arg("height"))
+        .staticMethod("set_updateFramerate", &LumG::set_updateFramerate, arg("framerate"))
+        .staticMethod("set_drawFramerate", &LumG::set_drawFramerate, arg("framerate"))
+        .staticMethod("get_fullscreen", &LumG::get_fullscreen)
+        .staticMethod("set_fullscreen", &LumG::set_fullscreen, arg("value"))
+        .staticMethod("set_mouse", &LumG::set_mouse, arg("newMouse"))
+        .staticMethod("set_scaleMode", &LumG::set_scaleMode, arg("mode"))
+        .staticMethod("get_state", &LumG::get_state)
+        .staticMethod("get_onMobile", &LumG::get_onMobile)
+        .staticMethod("openURL", &LumG::openURL, arg("url"), arg("target", "_blank"))
+        .staticMethod("addChildBelowMouse", &LumG::addChildBelowMouse, arg("child"), arg("indexModifier", 0))
+        .staticMethod("removeChild", &LumG::removeChild, arg("child"))
+        .staticMethod("addPostProcess", &LumG::addPostProcess, arg("postProcess"))
+        .staticMethod("removePostProcess", &LumG::removePostProcess, arg("postProcess"));
+
+    renderMethodEnum();  // reachable by name from start-up on
+    runtime::ClassInfo& info = LumG::staticClass();
+    customStaticField(
+        info, "renderMethod",
+        [] { return LumG::renderMethod ? renderMethodEnum()->value(int(*LumG::renderMethod)) : Dynamic(); },
+        [](const Dynamic& v) {
+            if (v.isNull()) LumG::renderMethod.reset();
+            else LumG::renderMethod = LumRenderMethod(v.isEnumValue() ? v.enumData().index : v.toInt());
+        });
+    customStaticField(
+        info, "swipes",
+        [] {
+            std::vector<Dynamic> items;
+            for (const runtime::Ref<LumSwipe>& s : LumG::swipes) items.push_back(Dynamic::instance(s.get()));
+            return Dynamic::array(std::move(items));
+        },
+        [](const Dynamic& v) {
+            LumG::swipes.clear();
+            if (v.isArray())
+                for (const Dynamic& item : v.arr().items)
+                    if (LumSwipe* s = item.as<LumSwipe>()) LumG::swipes.emplace_back(s);
+        });
+}

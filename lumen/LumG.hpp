@@ -1,0 +1,139 @@
+#pragma once
+// The engine's global access point: static members only, never instantiated.
+// The statics with object values are made once at start-up (staticInit); init fills in
+// the rest when the game object is constructed.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/Object.hpp"
+
+namespace platform {
+class Stage;
+}
+
+namespace lumen {
+
+class BaseScaleMode;
+class BitmapFrontEnd;
+class BitmapLogFrontEnd;
+class CameraFrontEnd;
+class ConsoleFrontEnd;
+class DebuggerFrontEnd;
+class InputFrontEnd;
+class LogFrontEnd;
+class LumCamera;
+class LumGame;
+class LumGamepadManager;
+class LumKeyboard;
+class LumMouse;
+class LumRandom;
+class LumRect;
+class LumSave;
+class LumState;
+class LumSwipe;
+class LumTouchManager;
+class LumVersion;
+class PluginFrontEnd;
+class SignalFrontEnd;
+class SoundFrontEnd;
+class VCRFrontEnd;
+class WatchFrontEnd;
+
+// Reflected as the enumeration "lumen.LumRenderMethod".
+enum class LumRenderMethod : int32_t { DRAW_TILES = 0, BLITTING = 1 };
+
+class LumG : public runtime::Object {
+    RT_CLASS(LumG)
+public:
+    // ---- set by static initialisation, in this order ----
+    static bool autoPause;
+    static bool fixedTimestep;
+    static double timeScale;
+    static int32_t worldDivisions;
+    static runtime::Ref<LumVersion> VERSION;
+    static double elapsed;     // seconds of the current step, timeScale applied
+    static double maxElapsed;  // cap of a variable step, in seconds
+    static runtime::Ref<BaseScaleMode> scaleMode;  // written by code through set_scaleMode
+    static runtime::Ref<LumRect> worldBounds;
+    static runtime::Ref<LumSave> save;
+    static runtime::Ref<LumRandom> random;
+    static std::vector<runtime::Ref<LumSwipe>> swipes;  // emptied by the game object every update
+    static runtime::Ref<InputFrontEnd> inputs;
+    static runtime::Ref<ConsoleFrontEnd> console;
+    static runtime::Ref<LogFrontEnd> log;
+    static runtime::Ref<BitmapLogFrontEnd> bitmapLog;
+    static runtime::Ref<WatchFrontEnd> watch;
+    static runtime::Ref<DebuggerFrontEnd> debugger;
+    static runtime::Ref<BitmapFrontEnd> bitmap;
+    static runtime::Ref<CameraFrontEnd> cameras;
+    static int32_t initialWidth;
+    static int32_t initialHeight;
+    static runtime::Ref<SignalFrontEnd> signals;
+
+    // ---- set later ----
+    static runtime::Ref<LumGame> game;
+    static int32_t width;   // logical game size in pixels
+    static int32_t height;
+    static std::optional<LumRenderMethod> renderMethod;
+    static bool renderBlit;
+    static bool renderTile;
+    static int32_t updateFramerate;  // written by code through set_updateFramerate
+    static int32_t drawFramerate;    // written by code through set_drawFramerate
+    static runtime::Ref<LumCamera> camera;  // the default camera of the last camera reset
+    static runtime::Ref<LumKeyboard> keys;
+    static runtime::Ref<LumMouse> mouse;  // written by code through set_mouse
+    static runtime::Ref<LumTouchManager> touches;
+    static runtime::Ref<LumGamepadManager> gamepads;
+    static runtime::Ref<PluginFrontEnd> plugins;
+    static runtime::Ref<VCRFrontEnd> vcr;
+    static runtime::Ref<SoundFrontEnd> sound;
+
+    // Sets every static to its start-up value, making the front ends anew. Runs once at
+    // start-up; running it again starts the engine's globals afresh (tests do).
+    static void staticInit();
+
+    static void init(LumGame* game, int32_t width, int32_t height);
+    static void initRenderMethod();
+    static void initSave();
+    static void reset();
+
+    // Requests: performed by the game object at the start of its next step.
+    static void switchState(LumState* nextState);
+    static void resetState();
+    static void resetGame();
+
+    static void resizeGame(int32_t width, int32_t height);
+    static void resizeWindow(int32_t width, int32_t height);
+
+    static int32_t set_updateFramerate(int32_t framerate);
+    static int32_t set_drawFramerate(int32_t framerate);
+    static bool get_fullscreen();
+    static bool set_fullscreen(bool value);
+    static LumMouse* set_mouse(LumMouse* newMouse);
+    static BaseScaleMode* set_scaleMode(BaseScaleMode* mode);
+
+    static platform::Stage* get_stage();
+    static LumState* get_state();
+    static bool get_onMobile() { return false; }
+
+    static void openURL(const std::string& url, const std::optional<std::string>& target = std::nullopt);
+    // The address openURL hands to the platform: "http://" is put in front of any url that
+    // does not start with "http://" or "https://" (case-sensitive).
+    static std::string urlWithScheme(const std::string& url);
+
+    // Display-list helpers on the game object; the child is any display object.
+    static runtime::Object* addChildBelowMouse(runtime::Object* child, int32_t indexModifier = 0);
+    static runtime::Object* removeChild(runtime::Object* child);
+
+    // The post-process pass is never installed in this system.
+    static runtime::Object* addPostProcess(runtime::Object* postProcess) { return postProcess; }
+    static void removePostProcess(runtime::Object*) {}
+
+private:
+    LumG() = delete;
+};
+
+}  // namespace lumen

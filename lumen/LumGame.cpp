@@ -1,0 +1,427 @@
+#include "lumen/LumGame.hpp"
+
+#include <algorithm>
+
+#include "lumen/LumG.hpp"
+#include "lumen/LumState.hpp"
+#include "lumen/graphics/tile/LumDrawBaseItem.hpp"
+#include "lumen/input/LumSwipe.hpp"
+#include "lumen/system/LumSplash.hpp"
+#include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
+#include "lumen/system/frontEnds/CameraFrontEnd.hpp"
+#include "lumen/system/frontEnds/InputFrontEnd.hpp"
+#include "lumen/system/frontEnds/PluginFrontEnd.hpp"
+#include "lumen/system/frontEnds/SignalFrontEnd.hpp"
+#include "lumen/system/frontEnds/SoundFrontEnd.hpp"
+#include "lumen/system/frontEnds/VCRFrontEnd.hpp"
+#include "lumen/system/scaleModes/BaseScaleMode.hpp"
+#include "lumen/system/ui/LumSoundTray.hpp"
+#include "platform/Application.hpp"
+#include "platform/Event.hpp"
+#include "platform/Stage.hpp"
+#include "platform/Timer.hpp"
+#include "lumen/graphics/ClassRefConv.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace lumen {
+
+namespace {
+
+// A state made from a registered class with no arguments; null when the class makes none.
+runtime::Ref<LumState> instantiateState(const runtime::ClassInfo* cls) {
+    if (!cls || !cls->canConstruct()) return nullptr;
+    runtime::Ref<runtime::Object> made = cls->createInstance({});
+    return runtime::Ref<LumState>(dynamic_cast<LumState*>(made.get()));
+}
+
+template <class T>
+runtime::Ref<T> instantiate(const runtime::ClassInfo* cls) {
+    if (!cls || !cls->canConstruct()) return nullptr;
+    runtime::Ref<runtime::Object> made = cls->createInstance({});
+    return runtime::Ref<T>(dynamic_cast<T*>(made.get()));
+}
+
+// Frame times are integer differences of the 32-bit millisecond clock; wrap, never overflow.
+int32_t wrappingDifference(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+}  // namespace
+
+LumGame::LumGame(int32_t gameWidth, int32_t gameHeight, const runtime::ClassInfo* initialState,
+                 int32_t updateFramerate, int32_t drawFramerate, bool skipSplash, bool startFullscreen) {
+    // A class that makes no state would leave the loop without one.
+    if (initialState && !initialState->isSubclassOf(&LumState::staticClass()))
+        throw runtime::Exception("LumGame: the initial state class " + initialState->name() + " is not a state");
+
+    getTimer = runtime::Callable<int32_t()>(&platform::getTimer);
+    _customSoundTray = &LumSoundTray::staticClass();
+    _startFullscreen = startFullscreen;
+    _inputContainer = runtime::make<runtime::Object>();
+
+    if (gameWidth == 0 || gameHeight == 0) {
+        platform::Application* app = platform::Application::current();
+        if (gameWidth == 0) gameWidth = app ? app->stage().stageWidth() : 0;
+        if (gameHeight == 0) gameHeight = app ? app->stage().stageHeight() : 0;
+    }
+
+    // The update rate first, so that the draw rate's cap ends at least one step long.
+    LumG::init(this, gameWidth, gameHeight);
+    LumG::set_updateFramerate(updateFramerate);
+    LumG::set_drawFramerate(drawFramerate);
+
+    // The first fixed-step frame always runs at least one step.
+    _accumulator = _stepMS;
+    _skipSplash = skipSplash;
+    _initialState = initialState ? initialState : &LumState::staticClass();
+}
+
+LumGame::~LumGame() {
+    if (stage_)
+        for (platform::ListenerId id : stageListeners_) stage_->removeEventListener(id);
+}
+
+bool LumGame::contains(const runtime::Object* child) const { return getChildIndex(child) >= 0; }
+
+int32_t LumGame::getChildIndex(const runtime::Object* child) const {
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i].get() == child) return static_cast<int32_t>(i);
+    return -1;
+}
+
+runtime::Object* LumGame::addChild(runtime::Object* child) { return addChildAt(child, numChildren()); }
+
+runtime::Object* LumGame::addChildAt(runtime::Object* child, int32_t index) {
+    if (!child) runtime::throwNullObject();
+    runtime::Ref<runtime::Object> keep(child);
+    // A child already in the list moves to the new place.
+    int32_t current = getChildIndex(child);
+    if (current >= 0) children_.erase(children_.begin() + current);
+    index = std::clamp(index, 0, numChildren());
+    children_.insert(children_.begin() + index, keep);
+    return child;
+}
+
+runtime::Object* LumGame::removeChild(runtime::Object* child) {
+    int32_t index = getChildIndex(child);
+    if (index >= 0) children_.erase(children_.begin() + index);
+    return child;
+}
+
+void LumGame::listen(const char* type, void (LumGame::*handler)()) {
+    stageListeners_.push_back(stage_->addEventListener(type, [this, handler](platform::Event&) { (this->*handler)(); }));
+}
+
+void LumGame::addToStage(platform::Stage& stage) {
+    if (stage_) return;
+    stage_ = &stage;
+    create();
+}
+
+void LumGame::create() {
+    if (!stage_) return;
+
+    _startTime = getTimer();
+    _total = wrappingDifference(getTimer(), _startTime);
+
+    LumG::set_fullscreen(_startFullscreen);
+
+    stage_->setScaleMode(platform::StageScaleMode::NO_SCALE);
+    stage_->setAlign(platform::StageAlign::TOP_LEFT);
+    stage_->setFrameRate(LumG::drawFramerate);
+
+    addChild(_inputContainer.get());
+    soundTray = instantiate<LumSoundTray>(_customSoundTray);
+    if (soundTray) addChild(soundTray.get());
+
+    listen(platform::Event::DEACTIVATE, &LumGame::onFocusLost);
+    listen(platform::Event::ACTIVATE, &LumGame::onFocus);
+
+    // The first state is made here, before any frame.
+    resetGame();
+    switchState();
+
+    listen(platform::Event::ENTER_FRAME, &LumGame::onEnterFrame);
+    listen(platform::Event::RESIZE, &LumGame::onResize);
+
+    resizeGame(stage_->stageWidth(), stage_->stageHeight());
+}
+
+void LumGame::onEnterFrame() {
+    ticks = getTicks();
+    _elapsedMS = wrappingDifference(ticks, _total);
+    _total = ticks;
+
+    // The tray runs even while the game is paused.
+    if (soundTray && soundTray->active) soundTray->update(_elapsedMS);
+
+    if (_lostFocus && LumG::autoPause) return;
+
+    if (LumG::vcr && LumG::vcr->paused) {
+        if (LumG::vcr->stepRequested) {
+            LumG::vcr->stepRequested = false;
+        } else if (_state == _requestedState) {
+            return;  // a pending switch is never held back by the pause
+        }
+    }
+
+    if (LumG::fixedTimestep) {
+        _accumulator = std::min(_accumulator + _elapsedMS, _maxAccumulation);
+        while (_accumulator >= _stepMS) {
+            step();
+            _accumulator -= _stepMS;
+        }
+    } else {
+        step();
+    }
+
+    draw();
+}
+
+void LumGame::step() {
+    if (_resetGame) {
+        resetGame();
+        _resetGame = false;
+    }
+    handleReplayRequests();
+    update();
+}
+
+void LumGame::update() {
+    if (!_state || !_state->active || !_state->exists) return;
+
+    if (_requestedState != _state) switchState();
+    if (!_state) return;
+
+    updateElapsed();
+    SignalFrontEnd& signals = *LumG::signals;
+    signals.preUpdate->dispatch();
+
+    updateInput();
+    if (LumG::sound) LumG::sound->update(LumG::elapsed);
+    if (LumG::plugins) LumG::plugins->update(LumG::elapsed);
+
+    runtime::Ref<LumState> state = _state;  // kept while it runs, whatever it requests
+    state->tryUpdate(LumG::elapsed);
+
+    LumG::cameras->update(LumG::elapsed);
+    signals.postUpdate->dispatch();
+
+    LumG::swipes.clear();
+    if (filtersEnabled && _filters) filters = *_filters;
+    else filters.clear();
+}
+
+void LumGame::updateElapsed() {
+    if (LumG::fixedTimestep) {
+        LumG::elapsed = LumG::timeScale * _stepSeconds;
+    } else {
+        LumG::elapsed = (_elapsedMS / 1000) * LumG::timeScale;
+        const double cap = LumG::maxElapsed * LumG::timeScale;
+        if (LumG::elapsed > cap) LumG::elapsed = cap;
+    }
+}
+
+void LumGame::updateInput() { LumG::inputs->update(); }
+
+void LumGame::draw() {
+    if (!_state || !_state->visible || !_state->exists) return;
+
+    SignalFrontEnd& signals = *LumG::signals;
+    signals.preDraw->dispatch();
+
+    if (LumG::renderTile) LumDrawBaseItem::drawCalls = 0;
+    CameraFrontEnd& cameras = *LumG::cameras;
+    cameras.lock();
+    if (LumG::plugins) LumG::plugins->draw();
+
+    runtime::Ref<LumState> state = _state;
+    state->draw();
+
+    if (LumG::renderTile) cameras.render();
+    cameras.unlock();
+    signals.postDraw->dispatch();
+}
+
+void LumGame::switchState() {
+    LumG::cameras->reset();
+    LumG::inputs->onStateSwitch();
+    if (LumG::sound) LumG::sound->destroy();
+
+    SignalFrontEnd& signals = *LumG::signals;
+    signals.preStateSwitch->dispatch();
+
+    if (_state) _state->destroy();
+    LumG::bitmap->clearCache();
+
+    _state = _requestedState;
+
+    if (_gameJustStarted) signals.preGameStart->dispatch();
+    signals.preStateCreate->dispatch(_state.get());
+    if (_state) _state->create();
+    if (_gameJustStarted) gameStart();
+    signals.postStateSwitch->dispatch();
+}
+
+void LumGame::resetGame() {
+    LumG::signals->preGameReset->dispatch();
+
+    if (!_skipSplash && !LumSplash::nextState) {
+        // The splash plays at most once per run.
+        LumSplash::nextState = _initialState;
+        _requestedState = runtime::make<LumSplash>();
+        _skipSplash = true;
+    } else {
+        _requestedState = instantiateState(_initialState);
+        if (!LumSplash::nextState) _gameJustStarted = true;
+    }
+
+    LumG::reset();
+    LumG::signals->postGameReset->dispatch();
+}
+
+void LumGame::gameStart() {
+    LumG::signals->postGameStart->dispatch();
+    _gameJustStarted = false;
+}
+
+void LumGame::onFocusLost() {
+    _lostFocus = true;
+    LumG::signals->focusLost->dispatch();
+    if (_state) _state->onFocusLost();
+
+    if (!LumG::autoPause) return;
+    if (stage_) stage_->setFrameRate(focusLostFramerate);
+    if (LumG::sound) LumG::sound->onFocusLost();
+    LumG::inputs->onFocusLost();
+}
+
+void LumGame::onFocus() {
+    _lostFocus = false;
+    LumG::signals->focusGained->dispatch();
+    if (_state) _state->onFocus();
+
+    if (!LumG::autoPause) return;
+    if (stage_) stage_->setFrameRate(LumG::drawFramerate);
+    if (LumG::sound) LumG::sound->onFocus();
+    LumG::inputs->onFocus();
+}
+
+void LumGame::onResize() {
+    platform::Stage* stage = LumG::get_stage();
+    const int32_t width = stage ? stage->stageWidth() : 0;
+    const int32_t height = stage ? stage->stageHeight() : 0;
+    if (LumG::renderTile) LumG::bitmap->onContext();
+    resizeGame(width, height);
+}
+
+void LumGame::resizeGame(int32_t width, int32_t height) {
+    LumG::scaleMode->onMeasure(width, height);
+    if (_state) _state->onResize(width, height);
+    LumG::cameras->resize();
+    LumG::signals->gameResized->dispatch(width, height);
+    if (soundTray) soundTray->screenCenter();
+}
+
+int32_t LumGame::getTicks() { return wrappingDifference(getTimer(), _startTime); }
+
+void LumGame::setFilters(std::optional<DisplayList> newFilters) { _filters = std::move(newFilters); }
+
+}  // namespace lumen
+
+using lumen::LumGame;
+using runtime::arg;
+using runtime::Dynamic;
+using runtime::opt;
+
+namespace {
+
+Dynamic displayListToDynamic(const LumGame::DisplayList& list) {
+    std::vector<Dynamic> items;
+    items.reserve(list.size());
+    for (const runtime::Ref<runtime::Object>& o : list) items.push_back(Dynamic::instance(o.get()));
+    return Dynamic::array(std::move(items));
+}
+
+LumGame::DisplayList displayListFromDynamic(const Dynamic& v) {
+    LumGame::DisplayList list;
+    if (v.isArray())
+        for (const Dynamic& item : v.arr().items)
+            if (item.object()) list.emplace_back(item.object());
+    return list;
+}
+
+}  // namespace
+
+RT_REFLECT(LumGame, "lumen.LumGame", void) {
+    b.constructor<int32_t, int32_t, const runtime::ClassInfo*, int32_t, int32_t, bool, bool>(
+         arg("gameWidth", 0), arg("gameHeight", 0), opt("initialState"), arg("updateFramerate", 60),
+         arg("drawFramerate", 60), arg("skipSplash", false), arg("startFullscreen", false))
+        .field("focusLostFramerate", &LumGame::focusLostFramerate)
+        .field("soundTray", &LumGame::soundTray)
+        .field("ticks", &LumGame::ticks)
+        .field("filtersEnabled", &LumGame::filtersEnabled)
+        .field("_gameJustStarted", &LumGame::_gameJustStarted)
+        .field("_initialState", &LumGame::_initialState)
+        .field("_state", &LumGame::_state)
+        .field("_total", &LumGame::_total)
+        .field("_startTime", &LumGame::_startTime)
+        .field("_accumulator", &LumGame::_accumulator)
+        .field("_elapsedMS", &LumGame::_elapsedMS)
+        .field("_stepMS", &LumGame::_stepMS)
+        .field("_stepSeconds", &LumGame::_stepSeconds)
+        .field("_maxAccumulation", &LumGame::_maxAccumulation)
+        .field("_lostFocus", &LumGame::_lostFocus)
+        .field(
+            "_filters", [](LumGame& g) { return g._filters ? displayListToDynamic(*g._filters) : Dynamic(); },
+            [](LumGame& g, const Dynamic& v) {
+                if (v.isNull()) g._filters.reset();
+                else g._filters = displayListFromDynamic(v);
+            })
+        .field("_inputContainer", &LumGame::_inputContainer)
+        .field("_customSoundTray", &LumGame::_customSoundTray)
+        .field("_skipSplash", &LumGame::_skipSplash)
+        .field("_startFullscreen", &LumGame::_startFullscreen)
+        .field("_requestedState", &LumGame::_requestedState)
+        .field("_resetGame", &LumGame::_resetGame)
+        .field(
+            "getTimer",
+            [](LumGame& g) -> Dynamic {
+                if (Dynamic script = g.getTimer.scriptFunction(); !script.isNull()) return script;
+                runtime::Callable<int32_t()> clock = g.getTimer;
+                return Dynamic::function([clock](runtime::Args) { return Dynamic(clock()); });
+            },
+            [](LumGame& g, const Dynamic& v) { g.getTimer = runtime::Callable<int32_t()>::fromDynamic(v); })
+        .field("x", &LumGame::x)
+        .field("y", &LumGame::y)
+        .field(
+            "filters", [](LumGame& g) { return displayListToDynamic(g.filters); },
+            [](LumGame& g, const Dynamic& v) { g.filters = displayListFromDynamic(v); })
+        .property("numChildren", &LumGame::numChildren)
+        .method("contains", &LumGame::contains, arg("child"))
+        .method("getChildIndex", &LumGame::getChildIndex, arg("child"))
+        .method("addChild", &LumGame::addChild, arg("child"))
+        .method("addChildAt", &LumGame::addChildAt, arg("child"), arg("index"))
+        .method("removeChild", &LumGame::removeChild, arg("child"))
+        .method("create", &LumGame::create)
+        .method("onEnterFrame", &LumGame::onEnterFrame)
+        .method("step", &LumGame::step)
+        .method("update", &LumGame::update)
+        .method("updateElapsed", &LumGame::updateElapsed)
+        .method("updateInput", &LumGame::updateInput)
+        .method("draw", &LumGame::draw)
+        .method("switchState", &LumGame::switchState)
+        .method("resetGame", &LumGame::resetGame)
+        .method("gameStart", &LumGame::gameStart)
+        .method("onFocus", &LumGame::onFocus)
+        .method("onFocusLost", &LumGame::onFocusLost)
+        .method("onResize", &LumGame::onResize)
+        .method("resizeGame", &LumGame::resizeGame, arg("width"), arg("height"))
+        .method("getTicks", &LumGame::getTicks)
+        .method("handleReplayRequests", &LumGame::handleReplayRequests)
+        .rawMethod("setFilters", [](LumGame& g, runtime::Args a) {
+            if (a.empty() || a[0].isNull()) g.setFilters(std::nullopt);
+            else g.setFilters(displayListFromDynamic(a[0]));
+            return Dynamic();
+        });
+}

@@ -1,0 +1,347 @@
+#include "lumen/LumObject.hpp"
+
+#include <cmath>
+
+#include "lumen/LumBasicReflect.hpp"
+#include "lumen/LumCamera.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/math/LumMath.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "lumen/math/LumRect.hpp"
+#include "lumen/math/LumVelocity.hpp"
+#include "lumen/path/LumPath.hpp"
+#include "lumen/util/LabelValuePair.hpp"
+#include "lumen/util/LumStringUtil.hpp"
+#include "lumen/util/LumDestroyUtil.hpp"
+
+namespace lumen {
+
+namespace {
+
+template <class T>
+T& need(const runtime::Ref<T>& p) {
+    if (!p) runtime::throwNullObject();
+    return *p;
+}
+
+template <class T>
+T& need(T* p) {
+    if (!p) runtime::throwNullObject();
+    return *p;
+}
+
+LumCamera& cameraOrDefault(LumCamera* camera) { return need(camera ? camera : LumG::camera.get()); }
+
+}  // namespace
+
+bool LumObject::defaultPixelPerfectPosition = false;
+
+LumObject::LumObject(double x, double y, double width, double height) {
+    _point = LumPoint::get(0, 0);
+    _rect = LumRect::get(0, 0, 0, 0);
+    LumObject::set_x(x);
+    LumObject::set_y(y);
+    LumObject::set_width(width);
+    LumObject::set_height(height);
+    LumObject::initVars();
+}
+
+LumObject::~LumObject() {
+    // A path outliving its object must not point at it.
+    if (path && path->object == this) path->object = nullptr;
+}
+
+void LumObject::initVars() {
+    lumenType = LUMEN_TYPE_OBJECT;
+    last = LumPoint::get(x, y);
+    scrollFactor = LumPoint::get(1, 1);
+    pixelPerfectPosition = defaultPixelPerfectPosition;
+    initMotionVars();
+}
+
+void LumObject::initMotionVars() {
+    velocity = LumPoint::get(0, 0);
+    acceleration = LumPoint::get(0, 0);
+    drag = LumPoint::get(0, 0);
+    maxVelocity = LumPoint::get(10000, 10000);
+}
+
+void LumObject::update(double elapsed) {
+    need(last).set(x, y);
+    if (path && path->active) {
+        runtime::Ref<LumPath> keep = path;
+        keep->update(elapsed);
+    }
+    if (moves) updateMotion(elapsed);
+    wasTouching = touching;
+    touching = LumDirectionFlags::NONE;
+}
+
+void LumObject::updateMotion(double elapsed) {
+    double delta = (LumVelocity::computeVelocity(angularVelocity, angularAcceleration, angularDrag, maxAngular, elapsed) -
+                    angularVelocity) *
+                   0.5;
+    angularVelocity += delta;
+    set_angle(angle + angularVelocity * elapsed);
+    angularVelocity += delta;
+
+    LumPoint& v = need(velocity);
+    const LumPoint& a = need(acceleration);
+    const LumPoint& d = need(drag);
+    const LumPoint& max = need(maxVelocity);
+
+    delta = (LumVelocity::computeVelocity(v.x, a.x, d.x, max.x, elapsed) - v.x) * 0.5;
+    v.set_x(v.x + delta);
+    double step = v.x * elapsed;
+    v.set_x(v.x + delta);
+    set_x(x + step);
+
+    delta = (LumVelocity::computeVelocity(v.y, a.y, d.y, max.y, elapsed) - v.y) * 0.5;
+    v.set_y(v.y + delta);
+    step = v.y * elapsed;
+    v.set_y(v.y + delta);
+    set_y(y + step);
+}
+
+void LumObject::destroy() {
+    LumBasic::destroy();
+    velocity = LumDestroyUtil::put(velocity);
+    acceleration = LumDestroyUtil::put(acceleration);
+    drag = LumDestroyUtil::put(drag);
+    maxVelocity = LumDestroyUtil::put(maxVelocity);
+    scrollFactor = LumDestroyUtil::put(scrollFactor);
+    last = LumDestroyUtil::put(last);
+    _point = LumDestroyUtil::put(_point);
+    _rect = LumDestroyUtil::put(_rect);
+}
+
+runtime::Ref<LumPoint> LumObject::getScreenPosition(const runtime::Ref<LumPoint>& result, LumCamera* camera) {
+    runtime::Ref<LumPoint> r = result ? result : LumPoint::get();
+    LumCamera& cam = cameraOrDefault(camera);
+    r->set(x, y);
+    if (pixelPerfectPosition) r->set(floatToInt(std::floor(r->x)), floatToInt(std::floor(r->y)));
+    const LumPoint& scroll = need(cam.scroll);
+    const LumPoint& factor = need(scrollFactor);
+    r->set(r->x - scroll.x * factor.x, r->y - scroll.y * factor.y);
+    return r;
+}
+
+runtime::Ref<LumPoint> LumObject::getPosition(const runtime::Ref<LumPoint>& result) {
+    runtime::Ref<LumPoint> r = result ? result : LumPoint::get();
+    r->set(x, y);
+    return r;
+}
+
+runtime::Ref<LumPoint> LumObject::getMidpoint(const runtime::Ref<LumPoint>& result) {
+    runtime::Ref<LumPoint> r = result ? result : LumPoint::get();
+    r->set(x + get_width() * 0.5, y + get_height() * 0.5);
+    return r;
+}
+
+runtime::Ref<LumRect> LumObject::getHitbox(const runtime::Ref<LumRect>& rect) {
+    runtime::Ref<LumRect> r = rect ? rect : LumRect::get();
+    r->set(x, y, get_width(), get_height());
+    return r;
+}
+
+runtime::Ref<LumRect> LumObject::getRotatedBounds(const runtime::Ref<LumRect>& rect) {
+    runtime::Ref<LumRect> r = rect ? rect : LumRect::get();
+    r->set(x, y, get_width(), get_height());
+    return r->getRotatedBounds(angle, nullptr, r);
+}
+
+LumRect* LumObject::getBoundingBox(LumCamera* camera) {
+    LumCamera& cam = cameraOrDefault(camera);
+    getScreenPosition(_point, &cam);
+    LumRect& r = need(_rect);
+    r.set(_point->x, _point->y, get_width(), get_height());
+    cam.transformRect(&r);
+    if (isPixelPerfectRender(&cam))
+        r.set(floatToInt(std::floor(r.x)), floatToInt(std::floor(r.y)), floatToInt(std::floor(r.width)),
+              floatToInt(std::floor(r.height)));
+    return &r;
+}
+
+bool LumObject::isPixelPerfectRender(LumCamera* camera) {
+    if (pixelPerfectRender) return *pixelPerfectRender;
+    return cameraOrDefault(camera).pixelPerfectRender;
+}
+
+bool LumObject::isOnScreen(LumCamera* camera) {
+    LumCamera& cam = cameraOrDefault(camera);
+    getScreenPosition(_point, &cam);
+    return cam.containsPoint(_point, get_width(), get_height());
+}
+
+bool LumObject::inWorldBounds() {
+    const LumRect& b = need(LumG::worldBounds);
+    return x + get_width() > b.x && x < b.x + b.width && y + get_height() > b.y && y < b.y + b.height;
+}
+
+LumObject* LumObject::screenCenter(LumAxes axes) {
+    if (axes.get_x()) set_x((LumG::width - get_width()) * 0.5);
+    if (axes.get_y()) set_y((LumG::height - get_height()) * 0.5);
+    return this;
+}
+
+void LumObject::setPosition(double newX, double newY) {
+    set_x(newX);
+    set_y(newY);
+}
+
+void LumObject::setSize(double newWidth, double newHeight) {
+    set_width(newWidth);
+    set_height(newHeight);
+}
+
+void LumObject::reset(double newX, double newY) {
+    touching = LumDirectionFlags::NONE;
+    wasTouching = LumDirectionFlags::NONE;
+    setPosition(newX, newY);
+    need(last).set(x, y);
+    need(velocity).set(0, 0);
+    revive();
+}
+
+void LumObject::hurt(double damage) {
+    health -= damage;
+    if (health <= 0) kill();
+}
+
+std::string LumObject::toString() const {
+    return LumStringUtil::getDebugString(
+        {LabelValuePair::weak("x", x), LabelValuePair::weak("y", y), LabelValuePair::weak("w", get_width()),
+         LabelValuePair::weak("h", get_height()), LabelValuePair::weak("visible", visible),
+         LabelValuePair::weak("velocity", runtime::Dynamic::instance(velocity.get()))});
+}
+
+bool LumObject::set_solid(bool value) {
+    set_allowCollisions(value ? LumDirectionFlags::ANY : LumDirectionFlags::NONE);
+    return value;
+}
+
+bool LumObject::set_collisonXDrag(bool value) {
+    collisionXDrag = value ? LUM_COLLISION_DRAG_IMMOVABLE : LUM_COLLISION_DRAG_NEVER;
+    return value;
+}
+
+LumPath* LumObject::set_path(LumPath* value) {
+    if (value == path.get()) return value;
+    runtime::Ref<LumPath> keep(value);
+    if (path) path->object = nullptr;
+    if (value) value->object = this;
+    path = keep;
+    return value;
+}
+
+}  // namespace lumen
+
+using lumen::LumObject;
+using runtime::Args;
+using runtime::Dynamic;
+
+RT_REFLECT(LumObject, "lumen.LumObject", lumen::LumBasic) {
+    using namespace lumen;
+    using runtime::arg;
+    using runtime::opt;
+    auto flags = [](LumDirectionFlags LumObject::*member) {
+        return std::pair{std::function<Dynamic(LumObject&)>([member](LumObject& o) { return Dynamic((o.*member).value); }),
+                         std::function<void(LumObject&, const Dynamic&)>(
+                             [member](LumObject& o, const Dynamic& v) { o.*member = LumDirectionFlags(v.toInt()); })};
+    };
+    auto [getTouching, setTouching] = flags(&LumObject::touching);
+    auto [getWasTouching, setWasTouching] = flags(&LumObject::wasTouching);
+    auto [getAllow, setAllow] = flags(&LumObject::allowCollisions);
+
+    b.constructor<double, double, double, double>(arg("X", 0.0), arg("Y", 0.0), arg("Width", 0.0), arg("Height", 0.0))
+        .field("x", &LumObject::x)
+        .field("y", &LumObject::y)
+        .field("width", &LumObject::width)
+        .field("height", &LumObject::height)
+        .field("pixelPerfectRender", &LumObject::pixelPerfectRender)
+        .field("pixelPerfectPosition", &LumObject::pixelPerfectPosition)
+        .field("angle", &LumObject::angle)
+        .field("moves", &LumObject::moves)
+        .field("immovable", &LumObject::immovable)
+        .field("scrollFactor", &LumObject::scrollFactor)
+        .field("velocity", &LumObject::velocity)
+        .field("acceleration", &LumObject::acceleration)
+        .field("drag", &LumObject::drag)
+        .field("maxVelocity", &LumObject::maxVelocity)
+        .field("last", &LumObject::last)
+        .field("mass", &LumObject::mass)
+        .field("elasticity", &LumObject::elasticity)
+        .field("angularVelocity", &LumObject::angularVelocity)
+        .field("angularAcceleration", &LumObject::angularAcceleration)
+        .field("angularDrag", &LumObject::angularDrag)
+        .field("maxAngular", &LumObject::maxAngular)
+        .field("health", &LumObject::health)
+        .field("touching", getTouching, setTouching)
+        .field("wasTouching", getWasTouching, setWasTouching)
+        .field("allowCollisions", getAllow, setAllow)
+        .field("collisionXDrag", &LumObject::collisionXDrag)
+        .field("collisionYDrag", &LumObject::collisionYDrag)
+        .field("path", &LumObject::path)
+        .field("_point", &LumObject::_point)
+        .field("_rect", &LumObject::_rect)
+        .property("x", nullptr, &LumObject::set_x)
+        .property("y", nullptr, &LumObject::set_y)
+        .property("width", &LumObject::get_width, &LumObject::set_width)
+        .property("height", &LumObject::get_height, &LumObject::set_height)
+        .property("angle", nullptr, &LumObject::set_angle)
+        .property("moves", nullptr, &LumObject::set_moves)
+        .property("immovable", nullptr, &LumObject::set_immovable)
+        .property("solid", &LumObject::get_solid, &LumObject::set_solid)
+        .property("collisonXDrag", &LumObject::get_collisonXDrag, &LumObject::set_collisonXDrag)
+        .property("path", nullptr, &LumObject::set_path)
+        .property("pixelPerfectRender", nullptr, &LumObject::set_pixelPerfectRender)
+        .method("initVars", &LumObject::initVars)
+        .method("initMotionVars", &LumObject::initMotionVars)
+        .method("update", &LumObject::update, arg("elapsed"))
+        .method("updateMotion", &LumObject::updateMotion, arg("elapsed"))
+        .method("draw", &LumObject::draw)
+        .method("destroy", &LumObject::destroy)
+        .method("getScreenPosition", &LumObject::getScreenPosition, opt("result"), opt("camera"))
+        .method("getPosition", &LumObject::getPosition, opt("result"))
+        .method("getMidpoint", &LumObject::getMidpoint, opt("point"))
+        .method("getHitbox", &LumObject::getHitbox, opt("rect"))
+        .method("getRotatedBounds", &LumObject::getRotatedBounds, opt("newRect"))
+        .method("getBoundingBox", &LumObject::getBoundingBox, opt("camera"))
+        .method("isPixelPerfectRender", &LumObject::isPixelPerfectRender, opt("camera"))
+        .method("isOnScreen", &LumObject::isOnScreen, opt("camera"))
+        .method("inWorldBounds", &LumObject::inWorldBounds)
+        .rawMethod("screenCenter",
+                   [](LumObject& o, Args a) {
+                       const LumAxes axes = a.empty() || a[0].isNull() ? LumAxes::XY : LumAxes(a[0].toInt());
+                       return Dynamic::instance(o.screenCenter(axes));
+                   })
+        .method("setPosition", &LumObject::setPosition, arg("x", 0.0), arg("y", 0.0))
+        .method("setSize", &LumObject::setSize, arg("width"), arg("height"))
+        .method("reset", &LumObject::reset, arg("x"), arg("y"))
+        .method("hurt", &LumObject::hurt, arg("damage"))
+        .method("toString", &LumObject::toString)
+        .method("set_x", &LumObject::set_x, arg("value"))
+        .method("set_y", &LumObject::set_y, arg("value"))
+        .method("set_width", &LumObject::set_width, arg("value"))
+        .method("set_height", &LumObject::set_height, arg("value"))
+        .method("get_width", &LumObject::get_width)
+        .method("get_height", &LumObject::get_height)
+        .method("get_solid", &LumObject::get_solid)
+        .method("set_solid", &LumObject::set_solid, arg("value"))
+        .method("set_angle", &LumObject::set_angle, arg("value"))
+        .method("set_moves", &LumObject::set_moves, arg("value"))
+        .method("set_immovable", &LumObject::set_immovable, arg("value"))
+        .method("set_pixelPerfectRender", &LumObject::set_pixelPerfectRender, arg("value"))
+        .method("get_collisonXDrag", &LumObject::get_collisonXDrag)
+        .method("set_collisonXDrag", &LumObject::set_collisonXDrag, arg("value"))
+        .method("set_path", &LumObject::set_path, arg("value"))
+        .rawMethod("set_allowCollisions",
+                   [](LumObject& o, Args a) {
+                       const int32_t v = a.empty() ? 0 : a[0].toInt();
+                       return Dynamic(o.set_allowCollisions(v).value);
+                   })
+        .staticField("defaultPixelPerfectPosition", &LumObject::defaultPixelPerfectPosition);
+    reflect::property<LumObject>(LumObject::staticClass(), "allowCollisions", nullptr, [](LumObject& o, const Dynamic& v) {
+        return Dynamic(o.set_allowCollisions(v.toInt()).value);
+    });
+}

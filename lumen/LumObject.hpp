@@ -1,0 +1,126 @@
+#pragma once
+// A game object with a box in the world: position and size, an angle, motion integrated once
+// per update (velocity, acceleration, drag and speed limits, linear and angular), a scroll
+// factor that ties it to the camera, collision settings and touch flags, health, and an
+// optional path that steers it.
+//
+// Position, size and angle changes go through the virtual setters, so subclasses see every
+// one. In C++ the constructor itself runs this class's setters and initVars; a subclass that
+// extends initVars finishes its own set-up in its constructor.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "lumen/LumBasic.hpp"
+#include "lumen/util/LumAxes.hpp"
+#include "lumen/util/LumDirectionFlags.hpp"
+#include "runtime/Object.hpp"
+
+namespace lumen {
+
+class LumCamera;
+class LumPath;
+class LumPoint;
+class LumRect;
+
+// How separation drags an object along with what it stands on.
+enum : int32_t {
+    LUM_COLLISION_DRAG_NEVER = 0,
+    LUM_COLLISION_DRAG_ALWAYS = 1,
+    LUM_COLLISION_DRAG_IMMOVABLE = 2,
+    LUM_COLLISION_DRAG_HEAVIER = 3,
+};
+
+class LumObject : public LumBasic {
+    RT_CLASS(LumObject)
+public:
+    // The pixelPerfectPosition of every object made afterwards.
+    static bool defaultPixelPerfectPosition;
+
+    explicit LumObject(double x = 0, double y = 0, double width = 0, double height = 0);
+    ~LumObject() override;
+
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    std::optional<bool> pixelPerfectRender;  // absent: the camera decides
+    bool pixelPerfectPosition = true;
+    double angle = 0;
+    bool moves = true;
+    bool immovable = false;
+    runtime::Ref<LumPoint> scrollFactor;
+    runtime::Ref<LumPoint> velocity;
+    runtime::Ref<LumPoint> acceleration;
+    runtime::Ref<LumPoint> drag;  // applies only on an axis whose acceleration is 0
+    runtime::Ref<LumPoint> maxVelocity;  // 0 on an axis: no limit
+    runtime::Ref<LumPoint> last;  // position at the start of the current update
+    double mass = 1;
+    double elasticity = 0;
+    double angularVelocity = 0;
+    double angularAcceleration = 0;
+    double angularDrag = 0;
+    double maxAngular = 10000;
+    double health = 1;
+    LumDirectionFlags touching = LumDirectionFlags::NONE;
+    LumDirectionFlags wasTouching = LumDirectionFlags::NONE;
+    LumDirectionFlags allowCollisions = LumDirectionFlags::ANY;
+    int32_t collisionXDrag = LUM_COLLISION_DRAG_IMMOVABLE;
+    int32_t collisionYDrag = LUM_COLLISION_DRAG_NEVER;
+    runtime::Ref<LumPath> path;  // written through set_path
+    runtime::Ref<LumPoint> _point;  // scratch of the screen-space queries
+    runtime::Ref<LumRect> _rect;    // scratch of getBoundingBox
+
+    virtual void initVars();
+    void initMotionVars();
+
+    void update(double elapsed) override;
+    void updateMotion(double elapsed);
+    void draw() override {}
+    void destroy() override;
+
+    // Missing results come from the pool (the caller puts them back); a missing camera is
+    // the default camera.
+    virtual runtime::Ref<LumPoint> getScreenPosition(const runtime::Ref<LumPoint>& result = nullptr,
+                                                     LumCamera* camera = nullptr);
+    runtime::Ref<LumPoint> getPosition(const runtime::Ref<LumPoint>& result = nullptr);
+    runtime::Ref<LumPoint> getMidpoint(const runtime::Ref<LumPoint>& result = nullptr);
+    runtime::Ref<LumRect> getHitbox(const runtime::Ref<LumRect>& rect = nullptr);
+    virtual runtime::Ref<LumRect> getRotatedBounds(const runtime::Ref<LumRect>& rect = nullptr);
+    // The object's own scratch rectangle, valid until the next call.
+    LumRect* getBoundingBox(LumCamera* camera);
+    bool isPixelPerfectRender(LumCamera* camera = nullptr);
+    virtual bool isOnScreen(LumCamera* camera = nullptr);
+    bool inWorldBounds();
+    LumObject* screenCenter(LumAxes axes = LumAxes::XY);
+
+    virtual void setPosition(double x = 0, double y = 0);
+    virtual void setSize(double width, double height);
+    virtual void reset(double x, double y);
+    void hurt(double damage);
+
+    std::string toString() const override;
+
+    virtual double set_x(double value) { return x = value; }
+    virtual double set_y(double value) { return y = value; }
+    virtual double set_width(double value) { return width = value; }
+    virtual double set_height(double value) { return height = value; }
+    virtual double get_width() const { return width; }
+    virtual double get_height() const { return height; }
+    bool get_solid() const noexcept { return (allowCollisions & LumDirectionFlags::ANY) != 0; }
+    virtual bool set_solid(bool value);
+    virtual double set_angle(double value) { return angle = value; }
+    virtual bool set_moves(bool value) { return moves = value; }
+    virtual bool set_immovable(bool value) { return immovable = value; }
+    virtual bool set_pixelPerfectRender(bool value) {
+        pixelPerfectRender = value;
+        return value;
+    }
+    LumDirectionFlags set_allowCollisions(LumDirectionFlags value) { return allowCollisions = value; }
+    bool get_collisonXDrag() const noexcept { return collisionXDrag == LUM_COLLISION_DRAG_IMMOVABLE; }
+    bool set_collisonXDrag(bool value);
+    LumPath* set_path(LumPath* value);
+};
+
+}  // namespace lumen

@@ -1,0 +1,660 @@
+#include "lumen/LumSprite.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include "lumen/LumBasicReflect.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/animation/LumAnimation.hpp"
+#include "lumen/animation/LumAnimationController.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
+#include "lumen/graphics/frames/AtlasNumbers.hpp"
+#include "lumen/graphics/frames/LumFrame.hpp"
+#include "lumen/graphics/frames/LumFramesCollection.hpp"
+#include "lumen/graphics/frames/LumImageFrame.hpp"
+#include "lumen/graphics/frames/LumTileFrames.hpp"
+#include "lumen/graphics/tile/LumGraphicsShader.hpp"
+#include "lumen/math/LumMatrix.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "lumen/math/LumRect.hpp"
+#include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
+#include "platform/BitmapData.hpp"
+#include "runtime/Dynamic.hpp"
+
+namespace lumen {
+
+using platform::BitmapData;
+using runtime::Ref;
+
+namespace {
+
+template <class T>
+T& need(const Ref<T>& p) {
+    if (!p) runtime::throwNullObject();
+    return *p;
+}
+
+BitmapFrontEnd& cache() { return BitmapFrontEnd::current(); }
+
+void addUse(LumGraphic& g, int32_t delta) { g.set_useCount(g.get_useCount() + delta); }
+
+}  // namespace
+
+bool LumSprite::defaultAntialiasing = false;
+
+LumSprite::LumSprite(double x, double y) : LumObject(x, y, 0, 0) {
+    antialiasing = defaultAntialiasing;
+    makeOwnedObjects();
+    set_useFramePixels(LumG::renderBlit);
+}
+
+LumSprite::LumSprite(double x, double y, const runtime::Dynamic& simpleGraphic) : LumSprite(x, y) {
+    if (!simpleGraphic.isNull()) loadGraphic(simpleGraphic);
+}
+
+LumSprite::~LumSprite() {
+    // A controller that outlives its sprite (held by a script) must not reach back into it,
+    // and its animations' links to it would otherwise keep it alive for good.
+    if (animation) {
+        animation->_sprite = nullptr;
+        animation->destroyAnimations();
+    }
+    releaseGraphic();
+}
+
+void LumSprite::initVars() {
+    LumObject::initVars();
+    makeOwnedObjects();
+}
+
+void LumSprite::makeOwnedObjects() {
+    animation = runtime::make<LumAnimationController>(this);
+    _flashPoint = LumPoint::_new(0, 0);
+    _flashRect = runtime::make<LumRect>(0, 0, 0, 0);
+    _flashRect2 = runtime::make<LumRect>(0, 0, 0, 0);
+    _flashPointZero = LumPoint::_new(0, 0);
+    offset = LumPoint::get(0, 0);
+    origin = LumPoint::get(0, 0);
+    scale = LumPoint::get(1, 1);
+    _halfSize = LumPoint::get(0, 0);
+    _matrix = runtime::make<LumMatrix>();
+    colorTransform = runtime::make<platform::ColorTransform>();
+    _scaledOrigin = LumPoint::_new(0, 0);
+}
+
+// ---- graphics and frames ----
+
+Ref<LumSprite> LumSprite::clone() {
+    Ref<LumSprite> copy = runtime::make<LumSprite>();
+    copy->loadGraphicFromSprite(this);
+    return copy;
+}
+
+LumSprite* LumSprite::loadGraphicFromSprite(LumSprite* sprite) {
+    if (!sprite) runtime::throwNullObject();
+    Ref<LumSprite> source(sprite);
+    set_frames(source->frames.get());
+    bakedRotationAngle = source->bakedRotationAngle;
+    if (bakedRotationAngle > 0) {
+        set_width(source->get_width());
+        set_height(source->get_height());
+        centerOffsets();
+    }
+    set_antialiasing(source->antialiasing);
+    need(animation).copyFrom(source->animation.get());
+    graphicLoaded();
+    set_clipRect(source->clipRect.get());
+    return this;
+}
+
+LumSprite* LumSprite::loadGraphic(const runtime::Dynamic& source, bool animated, int32_t frameWidth,
+                                  int32_t frameHeight, bool unique, std::optional<std::string> key) {
+    Ref<LumGraphic> g = cache().add(source, unique, std::move(key));
+    if (!g) return this;
+    if (frameWidth == 0) {
+        frameWidth = animated ? g->height : g->width;
+        if (frameWidth > g->width) frameWidth = g->width;
+    }
+    if (frameHeight == 0) {
+        frameHeight = animated ? frameWidth : g->height;
+        if (frameHeight > g->height) frameHeight = g->height;
+    }
+    if (animated) {
+        Ref<LumTileFrames> tiles = LumTileFrames::fromGraphic(g, LumPoint::get(frameWidth, frameHeight));
+        set_frames(tiles.get());
+    } else {
+        set_frames(g->get_imageFrame());
+    }
+    return this;
+}
+
+LumSprite* LumSprite::makeGraphic(int32_t width, int32_t height, int32_t color, bool unique,
+                                  std::optional<std::string> key) {
+    Ref<LumGraphic> g = cache().create(width, height, color, unique, std::move(key));
+    set_frames(need(g).get_imageFrame());
+    return this;
+}
+
+Ref<BitmapData> LumSprite::get_pixels() const { return graphic ? graphic->bitmap : nullptr; }
+
+BitmapData* LumSprite::set_pixels(BitmapData* pixels) {
+    if (!pixels) runtime::throwNullObject();
+    Ref<BitmapData> keep(pixels);
+    BitmapFrontEnd& c = cache();
+    if (std::optional<std::string> key = c.findKeyForBitmap(pixels)) {
+        set_graphic(c.get(*key));
+    } else {
+        Ref<LumGraphic> added = c.add(runtime::Dynamic(keep), false, c.getUniqueKey());
+        set_graphic(added.get());
+    }
+    set_frames(graphic ? graphic->get_imageFrame() : nullptr);
+    return pixels;
+}
+
+LumFramesCollection* LumSprite::set_frames(LumFramesCollection* value) {
+    Ref<LumFramesCollection> next(value);
+    if (animation) Ref<LumAnimationController>(animation)->destroyAnimations();
+    if (next) {
+        set_graphic(next->parent.get());
+        frames = next;
+        set_frame(next->frames.empty() ? nullptr : next->frames.front().get());
+        numFrames = next->get_numFrames();
+        resetHelpers();
+        bakedRotationAngle = 0;
+        if (animation) Ref<LumAnimationController>(animation)->set_frameIndex(0);
+        graphicLoaded();
+    } else {
+        frames = nullptr;
+        set_frame(nullptr);
+        set_graphic(nullptr);
+    }
+    return value;
+}
+
+LumFrame* LumSprite::set_frame(LumFrame* value) {
+    Ref<LumFrame> next(value);
+    frame = next;
+    if (next) {
+        resetFrameSize();
+    } else if (frames && numFrames >= 1 && !frames->frames.empty()) {
+        frame = frames->frames.front();
+    } else {
+        return nullptr;
+    }
+    dirty = true;
+    if (LumG::renderTile && _frameGraphic) {
+        Ref<LumGraphic> old = std::move(_frameGraphic);
+        old->destroy();
+    }
+    _frameGraphic = nullptr;
+    _frame = clipRect ? frame->clipTo(clipRect.get(), _frame) : frame->copyTo(_frame);
+    return frame.get();
+}
+
+LumGraphic* LumSprite::set_graphic(LumGraphic* value) {
+    Ref<LumGraphic> next(value);
+    Ref<LumGraphic> old = graphic;
+    if (next && next != old) addUse(*next, +1);
+    if (old && old != next) addUse(*old, -1);
+    graphic = next;
+    return value;
+}
+
+void LumSprite::releaseGraphic() {
+    if (Ref<LumGraphic> old = std::move(graphic)) addUse(*old, -1);
+}
+
+LumSprite* LumSprite::setFrames(LumFramesCollection* value, bool saveAnimations) {
+    Ref<LumFramesCollection> next(value);
+    if (!saveAnimations) {
+        set_frames(next.get());
+        return this;
+    }
+    LumAnimationController& anim = need(animation);
+    Ref<LumAnimationController> keep(&anim);
+    LumAnimationController::AnimationMap saved;
+    saved.swap(anim._animations);
+    const int32_t index = anim.frameIndex;
+    const bool hadCurrent = bool(anim._curAnim);
+    std::optional<std::string> name;
+    int32_t curFrame = 0;
+    bool reversed = false;
+    if (hadCurrent) {
+        name = anim._curAnim->name;
+        curFrame = anim._curAnim->curFrame;
+        reversed = anim._curAnim->reversed;
+    }
+
+    set_frames(next.get());
+    const bool inList = next && index >= 0 && size_t(index) < next->frames.size();
+    set_frame(inList ? next->frames[size_t(index)].get() : nullptr);
+
+    anim._animations.swap(saved);
+    if (hadCurrent) anim.play(name, false, reversed, curFrame);
+    return this;
+}
+
+void LumSprite::resetHelpers() {
+    resetFrameSize();
+    resetSizeFromFrame();
+    LumRect& r2 = need(_flashRect2);
+    r2.x = 0;
+    r2.y = 0;
+    if (graphic) {
+        r2.width = graphic->width;
+        r2.height = graphic->height;
+    }
+    centerOrigin();
+    if (LumG::renderBlit) dirty = true;
+}
+
+void LumSprite::resetFrameSize() {
+    if (frame && frame->sourceSize) {
+        frameWidth = atlas::truncInt(frame->sourceSize->x);
+        frameHeight = atlas::truncInt(frame->sourceSize->y);
+    }
+    need(_halfSize).set(frameWidth * 0.5, frameHeight * 0.5);
+    resetSize();
+}
+
+void LumSprite::resetSize() { need(_flashRect).set(0, 0, frameWidth, frameHeight); }
+
+void LumSprite::resetSizeFromFrame() {
+    set_width(frameWidth);
+    set_height(frameHeight);
+}
+
+void LumSprite::resetFrame() { set_frame(frame.get()); }
+
+// ---- per frame ----
+
+void LumSprite::update(double elapsed) {
+    LumObject::update(elapsed);
+    updateAnimation(elapsed);
+}
+
+void LumSprite::updateAnimation(double elapsed) {
+    if (Ref<LumAnimationController> anim = animation) anim->update(elapsed);
+}
+
+void LumSprite::draw() {}
+
+void LumSprite::destroy() {
+    LumObject::destroy();
+    if (Ref<LumAnimationController> anim = std::move(animation)) anim->destroy();
+    for (Ref<LumPoint>* p : {&offset, &origin, &scale, &_halfSize, &_scaledOrigin}) {
+        if (*p) (*p)->put();
+        *p = nullptr;
+    }
+    if (framePixels) framePixels->dispose();
+    framePixels = nullptr;
+    _flashPoint = nullptr;
+    _flashRect = nullptr;
+    _flashRect2 = nullptr;
+    _flashPointZero = nullptr;
+    _matrix = nullptr;
+    colorTransform = nullptr;
+    set_blend(std::nullopt);
+    set_frames(nullptr);
+    set_graphic(nullptr);
+    if (Ref<LumFrame> copy = std::move(_frame)) copy->destroy();
+    if (Ref<LumGraphic> baked = std::move(_frameGraphic)) baked->destroy();
+    shader = nullptr;
+}
+
+// ---- hitbox, facing, flips, angle ----
+
+void LumSprite::updateHitbox() {
+    const LumPoint& s = need(scale);
+    set_width(std::abs(s.x) * frameWidth);
+    set_height(std::abs(s.y) * frameHeight);
+    need(offset).set(-0.5 * (get_width() - frameWidth), -0.5 * (get_height() - frameHeight));
+    centerOrigin();
+}
+
+void LumSprite::setGraphicSize(int32_t width, int32_t height) {
+    if (width <= 0 && height <= 0) return;
+    const double sx = double(width) / double(frameWidth);
+    const double sy = double(height) / double(frameHeight);
+    LumPoint& s = need(scale);
+    s.set(sx, sy);
+    if (width <= 0) s.set_x(sy);
+    else if (height <= 0) s.set_y(sx);
+}
+
+void LumSprite::centerOffsets(bool adjustPosition) {
+    LumPoint& o = need(offset);
+    o.set_x((frameWidth - get_width()) * 0.5);
+    o.set_y((frameHeight - get_height()) * 0.5);
+    if (adjustPosition) {
+        set_x(x + o.x);
+        set_y(y + o.y);
+    }
+}
+
+void LumSprite::centerOrigin() { need(origin).set(frameWidth * 0.5, frameHeight * 0.5); }
+
+Ref<LumPoint> LumSprite::getGraphicMidpoint(const Ref<LumPoint>& point) {
+    Ref<LumPoint> p = point ? point : LumPoint::get(0, 0);
+    p->set(x + frameWidth * 0.5, y + frameHeight * 0.5);
+    return p;
+}
+
+void LumSprite::setFacingFlip(LumDirectionFlags direction, bool fx, bool fy) {
+    _facingFlip[direction.value] = FacingFlip{fx, fy};
+}
+
+LumDirectionFlags LumSprite::set_facing(LumDirectionFlags direction) {
+    auto it = _facingFlip.find(direction.value);
+    if (it != _facingFlip.end()) {
+        const FacingFlip flip = it->second;
+        set_flipX(flip.x);
+        set_flipY(flip.y);
+    }
+    facing = direction;
+    return direction;
+}
+
+bool LumSprite::set_flipX(bool value) {
+    if (LumG::renderTile) _facingHorizontalMult = value ? -1 : 1;
+    if (value != flipX) dirty = true;
+    return flipX = value;
+}
+
+bool LumSprite::set_flipY(bool value) {
+    if (LumG::renderTile) _facingVerticalMult = value ? -1 : 1;
+    if (value != flipY) dirty = true;
+    return flipY = value;
+}
+
+bool LumSprite::checkFlipX() const {
+    bool r = flipX != need(_frame).flipX;
+    if (animation && animation->_curAnim) r = r != animation->_curAnim->flipX;
+    return r;
+}
+
+bool LumSprite::checkFlipY() const {
+    bool r = flipY != need(_frame).flipY;
+    if (animation && animation->_curAnim) r = r != animation->_curAnim->flipY;
+    return r;
+}
+
+double LumSprite::set_angle(double value) {
+    const bool changed = !(angle == value);  // NaN on either side counts as a change
+    const double result = LumObject::set_angle(value);
+    if (changed) {
+        _angleChanged = true;
+        if (Ref<LumAnimationController> anim = animation) anim->update(0);
+    }
+    return result;
+}
+
+void LumSprite::updateTrig() {
+    if (!_angleChanged) return;
+    const double radians = std::numbers::pi / 180 * angle;
+    _sinAngle = std::sin(radians);
+    _cosAngle = std::cos(radians);
+    _angleChanged = false;
+}
+
+// ---- colour state ----
+
+double LumSprite::set_alpha(double value) {
+    if (value == alpha) return value;
+    const double low = value < 0 ? 0 : value;  // NaN stays NaN
+    alpha = low > 1 ? 1 : low;
+    updateColorTransform();
+    return alpha;
+}
+
+int32_t LumSprite::set_color(int32_t value) {
+    if (value == color) return value;
+    color = value;
+    updateColorTransform();
+    return color;
+}
+
+void LumSprite::updateColorTransform() {
+    if (!colorTransform) colorTransform = runtime::make<platform::ColorTransform>();
+    useColorTransform = alpha != 1 || color != 0x00FFFFFF;
+    if (useColorTransform) {
+        const uint32_t c = uint32_t(color);
+        colorTransform->setMultipliers(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                                       alpha);
+    } else {
+        colorTransform->setMultipliers(1, 1, 1, 1);
+    }
+    dirty = true;
+}
+
+void LumSprite::setColorTransform(double redMultiplier, double greenMultiplier, double blueMultiplier,
+                                  double alphaMultiplier, int32_t redOffset, int32_t greenOffset,
+                                  int32_t blueOffset, int32_t alphaOffset) {
+    auto channel = [](double m) {
+        const double v = std::floor(m * 255 + 0.5);
+        if (!(v > 0)) return 0u;  // NaN too
+        return v > 255 ? 255u : uint32_t(v);
+    };
+    set_color(int32_t(channel(redMultiplier) << 16 | channel(greenMultiplier) << 8 | channel(blueMultiplier)));
+    set_alpha(alphaMultiplier);
+    if (!colorTransform) colorTransform = runtime::make<platform::ColorTransform>();
+    colorTransform->setMultipliers(redMultiplier, greenMultiplier, blueMultiplier, alphaMultiplier);
+    colorTransform->setOffsets(redOffset, greenOffset, blueOffset, alphaOffset);
+    useColorTransform = alpha != 1 || color != 0xFFFFFF || colorTransform->hasRGBOffsets();
+    dirty = true;
+}
+
+std::optional<platform::BlendMode> LumSprite::set_blend(std::optional<platform::BlendMode> value) {
+    return blend = value;
+}
+
+LumRect* LumSprite::set_clipRect(LumRect* rect) {
+    Ref<LumRect> next(rect);
+    if (next) {
+        next->_weak = false;  // kept: it must not go back to the pool after one use
+        next->round();
+    }
+    clipRect = next;
+    if (frames) {
+        const int32_t index = animation ? animation->frameIndex : -1;
+        const bool inList = index >= 0 && size_t(index) < frames->frames.size();
+        set_frame(inList ? frames->frames[size_t(index)].get() : nullptr);
+    }
+    return rect;
+}
+
+bool LumSprite::set_useFramePixels(bool value) {
+    if (!LumG::renderTile) return useFramePixels = true;
+    if (value != useFramePixels) {
+        useFramePixels = value;
+        set_frame(frame.get());
+    }
+    return value;
+}
+
+}  // namespace lumen
+
+// ---- reflection ----
+
+namespace {
+
+using lumen::LumSprite;
+using platform::BlendMode;
+using runtime::Dynamic;
+
+constexpr const char* kBlendNames[] = {"normal",     "add",    "multiply", "screen", "subtract",
+                                       "lighten",    "darken", "difference", "invert", "alpha",
+                                       "erase",      "layer",  "overlay",  "hardlight"};
+constexpr int kBlendCount = int(sizeof(kBlendNames) / sizeof(kBlendNames[0]));
+
+// Blend modes cross the script edge by their names; an index is accepted too.
+Dynamic blendToDynamic(const std::optional<BlendMode>& mode) {
+    if (!mode) return Dynamic();
+    const int i = int(*mode);
+    return i >= 0 && i < kBlendCount ? Dynamic(kBlendNames[i]) : Dynamic();
+}
+
+std::optional<BlendMode> blendFromDynamic(const Dynamic& v) {
+    if (v.isString()) {
+        for (int i = 0; i < kBlendCount; ++i)
+            if (v.str() == kBlendNames[i]) return BlendMode(i);
+        return std::nullopt;
+    }
+    if (v.isInt() && v.asInt() >= 0 && v.asInt() < kBlendCount) return BlendMode(v.asInt());
+    return std::nullopt;
+}
+
+Dynamic facingFlipToDynamic(const LumSprite& s) {
+    Dynamic map = Dynamic::intMap();
+    for (const auto& [direction, flip] : s._facingFlip)
+        map.imap().items[direction] = Dynamic::record({{"x", flip.x}, {"y", flip.y}});
+    return map;
+}
+
+void facingFlipFromDynamic(LumSprite& s, const Dynamic& v) {
+    s._facingFlip.clear();
+    if (v.kind() != runtime::Kind::IntMap) return;
+    for (const auto& [direction, entry] : v.imap().items) {
+        LumSprite::FacingFlip flip;
+        if (entry.isRecord()) {
+            flip.x = entry.rec().get("x").toBool();
+            flip.y = entry.rec().get("y").toBool();
+        }
+        s._facingFlip[direction] = flip;
+    }
+}
+
+}  // namespace
+
+RT_REFLECT(platform::ColorTransform, "openfl.geom.ColorTransform", void) {
+    using platform::ColorTransform;
+    using runtime::arg;
+    b.constructor<double, double, double, double, double, double, double, double>(
+         arg("redMultiplier", 1.0), arg("greenMultiplier", 1.0), arg("blueMultiplier", 1.0),
+         arg("alphaMultiplier", 1.0), arg("redOffset", 0.0), arg("greenOffset", 0.0), arg("blueOffset", 0.0),
+         arg("alphaOffset", 0.0))
+        .field("redMultiplier", &ColorTransform::redMultiplier)
+        .field("greenMultiplier", &ColorTransform::greenMultiplier)
+        .field("blueMultiplier", &ColorTransform::blueMultiplier)
+        .field("alphaMultiplier", &ColorTransform::alphaMultiplier)
+        .field("redOffset", &ColorTransform::redOffset)
+        .field("greenOffset", &ColorTransform::greenOffset)
+        .field("blueOffset", &ColorTransform::blueOffset)
+        .field("alphaOffset", &ColorTransform::alphaOffset);
+}
+
+RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
+    using namespace lumen;
+    using runtime::arg;
+    using runtime::Args;
+    using runtime::opt;
+
+    b.constructor<double, double, Dynamic>(arg("X", 0.0), arg("Y", 0.0), opt("SimpleGraphic"))
+        .staticField("defaultAntialiasing", &LumSprite::defaultAntialiasing)
+        .field("animation", &LumSprite::animation)
+        .field("framePixels", &LumSprite::framePixels)
+        .field("useFramePixels", &LumSprite::useFramePixels)
+        .field("antialiasing", &LumSprite::antialiasing)
+        .field("dirty", &LumSprite::dirty)
+        .field("frame", &LumSprite::frame)
+        .field("frameWidth", &LumSprite::frameWidth)
+        .field("frameHeight", &LumSprite::frameHeight)
+        .field("numFrames", &LumSprite::numFrames)
+        .field("frames", &LumSprite::frames)
+        .field("graphic", &LumSprite::graphic)
+        .field("bakedRotationAngle", &LumSprite::bakedRotationAngle)
+        .field("alpha", &LumSprite::alpha)
+        .field("facing", &LumSprite::facing)
+        .field("flipX", &LumSprite::flipX)
+        .field("flipY", &LumSprite::flipY)
+        .field("origin", &LumSprite::origin)
+        .field("offset", &LumSprite::offset)
+        .field("scale", &LumSprite::scale)
+        .field("blend", [](LumSprite& s) { return blendToDynamic(s.blend); },
+               [](LumSprite& s, const Dynamic& v) { s.blend = blendFromDynamic(v); })
+        .field("color", &LumSprite::color)
+        .field("colorTransform", &LumSprite::colorTransform)
+        .field("useColorTransform", &LumSprite::useColorTransform)
+        .field("clipRect", &LumSprite::clipRect)
+        .field("shader", &LumSprite::shader)
+        .field("_frame", &LumSprite::_frame)
+        .field("_frameGraphic", &LumSprite::_frameGraphic)
+        .field("_facingHorizontalMult", &LumSprite::_facingHorizontalMult)
+        .field("_facingVerticalMult", &LumSprite::_facingVerticalMult)
+        .field("_flashPoint", &LumSprite::_flashPoint)
+        .field("_flashRect", &LumSprite::_flashRect)
+        .field("_flashRect2", &LumSprite::_flashRect2)
+        .field("_flashPointZero", &LumSprite::_flashPointZero)
+        .field("_matrix", &LumSprite::_matrix)
+        .field("_halfSize", &LumSprite::_halfSize)
+        .field("_scaledOrigin", &LumSprite::_scaledOrigin)
+        .field("_sinAngle", &LumSprite::_sinAngle)
+        .field("_cosAngle", &LumSprite::_cosAngle)
+        .field("_angleChanged", &LumSprite::_angleChanged)
+        .field("_facingFlip", [](LumSprite& s) { return facingFlipToDynamic(s); },
+               [](LumSprite& s, const Dynamic& v) { facingFlipFromDynamic(s, v); })
+        .property("frame", nullptr, &LumSprite::set_frame)
+        .property("frames", nullptr, &LumSprite::set_frames)
+        .property("graphic", nullptr, &LumSprite::set_graphic)
+        .property("pixels", &LumSprite::get_pixels, &LumSprite::set_pixels)
+        .property("alpha", nullptr, &LumSprite::set_alpha)
+        .property("color", nullptr, &LumSprite::set_color)
+        .property("facing", nullptr, &LumSprite::set_facing)
+        .property("flipX", nullptr, &LumSprite::set_flipX)
+        .property("flipY", nullptr, &LumSprite::set_flipY)
+        .property("clipRect", nullptr, &LumSprite::set_clipRect)
+        .property("antialiasing", nullptr, &LumSprite::set_antialiasing)
+        .property("useFramePixels", nullptr, &LumSprite::set_useFramePixels)
+        .method("initVars", &LumSprite::initVars)
+        .method("clone", &LumSprite::clone)
+        .method("loadGraphicFromSprite", &LumSprite::loadGraphicFromSprite, arg("Sprite"))
+        .method("loadGraphic", &LumSprite::loadGraphic, opt("graphic"), arg("animated", false),
+                arg("frameWidth", 0), arg("frameHeight", 0), arg("unique", false), opt("key"))
+        .method("makeGraphic", &LumSprite::makeGraphic, arg("Width"), arg("Height"), arg("Color", int32_t(-1)),
+                arg("Unique", false), opt("Key"))
+        .method("graphicLoaded", &LumSprite::graphicLoaded)
+        .method("resetHelpers", &LumSprite::resetHelpers)
+        .method("setFrames", &LumSprite::setFrames, opt("Frames"), arg("saveAnimations", true))
+        .method("resetFrameSize", &LumSprite::resetFrameSize)
+        .method("resetSize", &LumSprite::resetSize)
+        .method("resetSizeFromFrame", &LumSprite::resetSizeFromFrame)
+        .method("resetFrame", &LumSprite::resetFrame)
+        .method("get_pixels", &LumSprite::get_pixels)
+        .method("set_pixels", &LumSprite::set_pixels, opt("Pixels"))
+        .method("set_frame", &LumSprite::set_frame, opt("Value"))
+        .method("set_graphic", &LumSprite::set_graphic, opt("Value"))
+        .method("set_frames", &LumSprite::set_frames, opt("Frames"))
+        .method("update", &LumSprite::update, arg("elapsed"))
+        .method("updateAnimation", &LumSprite::updateAnimation, arg("elapsed"))
+        .method("draw", &LumSprite::draw)
+        .method("destroy", &LumSprite::destroy)
+        .method("updateHitbox", &LumSprite::updateHitbox)
+        .method("setGraphicSize", &LumSprite::setGraphicSize, arg("Width", 0), arg("Height", 0))
+        .method("centerOffsets", &LumSprite::centerOffsets, arg("AdjustPosition", false))
+        .method("centerOrigin", &LumSprite::centerOrigin)
+        .method("getGraphicMidpoint", &LumSprite::getGraphicMidpoint, opt("point"))
+        .method("setFacingFlip", &LumSprite::setFacingFlip, arg("Direction"), arg("FlipX"), arg("FlipY"))
+        .method("set_facing", &LumSprite::set_facing, arg("Direction"))
+        .method("set_flipX", &LumSprite::set_flipX, arg("Value"))
+        .method("set_flipY", &LumSprite::set_flipY, arg("Value"))
+        .method("checkFlipX", &LumSprite::checkFlipX)
+        .method("checkFlipY", &LumSprite::checkFlipY)
+        .method("set_angle", &LumSprite::set_angle, arg("Value"))
+        .method("updateTrig", &LumSprite::updateTrig)
+        .method("set_alpha", &LumSprite::set_alpha, arg("Alpha"))
+        .method("set_color", &LumSprite::set_color, arg("Color"))
+        .method("updateColorTransform", &LumSprite::updateColorTransform)
+        .method("setColorTransform", &LumSprite::setColorTransform, arg("redMultiplier", 1.0),
+                arg("greenMultiplier", 1.0), arg("blueMultiplier", 1.0), arg("alphaMultiplier", 1.0),
+                arg("redOffset", 0), arg("greenOffset", 0), arg("blueOffset", 0), arg("alphaOffset", 0))
+        .rawMethod("set_blend",
+                   [](LumSprite& s, Args a) {
+                       return blendToDynamic(s.set_blend(blendFromDynamic(a.empty() ? Dynamic() : a[0])));
+                   })
+        .method("set_antialiasing", &LumSprite::set_antialiasing, arg("value"))
+        .method("set_clipRect", &LumSprite::set_clipRect, opt("rect"))
+        .method("set_useFramePixels", &LumSprite::set_useFramePixels, arg("value"));
+    lumen::reflect::property<LumSprite>(
+        LumSprite::staticClass(), "blend", nullptr,
+        [](LumSprite& s, const Dynamic& v) { return blendToDynamic(s.set_blend(blendFromDynamic(v))); });
+}

@@ -1,0 +1,205 @@
+#pragma once
+// The engine's drawable game object: a LumObject that shows one frame of a cached graphic,
+// with an animation controller, a pivot (origin), a draw offset, a scale, flips, a facing,
+// opacity, tint, blend mode, shader and clip rectangle.
+//
+// Graphics are shared through the bitmap cache: while `graphic` is set the sprite holds
+// exactly one use count of it (a new graphic is counted before the old one is released).
+// Every frame change refreshes frameWidth/frameHeight, the half size, the scratch rectangle
+// and the private copy `_frame` (clipped to clipRect when one is set), which is what drawing
+// uses.
+//
+// In C++ the base constructor does not reach this class's initVars; the sprite's own objects
+// are made by its constructor (and again by an explicit initVars call).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "lumen/LumObject.hpp"
+#include "platform/BlendMode.hpp"
+#include "runtime/Object.hpp"
+
+namespace platform {
+class BitmapData;
+
+// A colour transform as the camera applies it to a quad: multipliers, then offsets in
+// -255..255. (Platform type; lives here until the platform layer carries it.)
+class ColorTransform : public runtime::Object {
+    RT_CLASS(ColorTransform)
+public:
+    explicit ColorTransform(double redMultiplier = 1, double greenMultiplier = 1, double blueMultiplier = 1,
+                            double alphaMultiplier = 1, double redOffset = 0, double greenOffset = 0,
+                            double blueOffset = 0, double alphaOffset = 0)
+        : redMultiplier(redMultiplier),
+          greenMultiplier(greenMultiplier),
+          blueMultiplier(blueMultiplier),
+          alphaMultiplier(alphaMultiplier),
+          redOffset(redOffset),
+          greenOffset(greenOffset),
+          blueOffset(blueOffset),
+          alphaOffset(alphaOffset) {}
+
+    double redMultiplier, greenMultiplier, blueMultiplier, alphaMultiplier;
+    double redOffset, greenOffset, blueOffset, alphaOffset;
+
+    ColorTransform* setMultipliers(double r, double g, double b, double a) {
+        redMultiplier = r;
+        greenMultiplier = g;
+        blueMultiplier = b;
+        alphaMultiplier = a;
+        return this;
+    }
+    ColorTransform* setOffsets(double r, double g, double b, double a) {
+        redOffset = r;
+        greenOffset = g;
+        blueOffset = b;
+        alphaOffset = a;
+        return this;
+    }
+    bool hasRGBOffsets() const noexcept { return redOffset != 0 || greenOffset != 0 || blueOffset != 0; }
+};
+
+}  // namespace platform
+
+namespace runtime {
+class Dynamic;
+}
+
+namespace lumen {
+
+class LumAnimationController;
+class LumFrame;
+class LumFramesCollection;
+class LumGraphic;
+class LumGraphicsShader;
+class LumMatrix;
+
+class LumSprite : public LumObject {
+    RT_CLASS(LumSprite)
+public:
+    // Copied into `antialiasing` by every constructor.
+    static bool defaultAntialiasing;
+
+    explicit LumSprite(double x = 0, double y = 0);
+    // The graphic source is a LumGraphic, a platform bitmap, or an asset key (its text).
+    LumSprite(double x, double y, const runtime::Dynamic& simpleGraphic);
+    ~LumSprite() override;
+
+    struct FacingFlip {
+        bool x = false;
+        bool y = false;
+    };
+
+    runtime::Ref<LumAnimationController> animation;
+    runtime::Ref<platform::BitmapData> framePixels;
+    bool useFramePixels = true;  // written through set_useFramePixels
+    bool antialiasing = false;   // written through set_antialiasing
+    bool dirty = true;
+    runtime::Ref<LumFrame> frame;  // written through set_frame
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
+    int32_t numFrames = 0;
+    runtime::Ref<LumFramesCollection> frames;  // written through set_frames
+    runtime::Ref<LumGraphic> graphic;           // written through set_graphic
+    double bakedRotationAngle = 0;
+    double alpha = 1.0;  // written through set_alpha
+    LumDirectionFlags facing = LumDirectionFlags::RIGHT;  // written through set_facing
+    bool flipX = false;  // written through set_flipX
+    bool flipY = false;  // written through set_flipY
+    runtime::Ref<LumPoint> origin;
+    runtime::Ref<LumPoint> offset;
+    runtime::Ref<LumPoint> scale;
+    std::optional<platform::BlendMode> blend;  // none: normal; written through set_blend
+    int32_t color = 0xFFFFFF;  // the neutral tint has alpha byte 0; written through set_color
+    runtime::Ref<platform::ColorTransform> colorTransform;
+    bool useColorTransform = false;
+    runtime::Ref<LumRect> clipRect;  // frame space; written through set_clipRect
+    runtime::Ref<LumGraphicsShader> shader;
+    runtime::Ref<LumFrame> _frame;
+    runtime::Ref<LumGraphic> _frameGraphic;
+    int32_t _facingHorizontalMult = 1;
+    int32_t _facingVerticalMult = 1;
+    runtime::Ref<LumPoint> _flashPoint;
+    runtime::Ref<LumRect> _flashRect;   // (0, 0, frameWidth, frameHeight)
+    runtime::Ref<LumRect> _flashRect2;  // (0, 0, graphic width, graphic height)
+    runtime::Ref<LumPoint> _flashPointZero;
+    runtime::Ref<LumMatrix> _matrix;
+    runtime::Ref<LumPoint> _halfSize;
+    runtime::Ref<LumPoint> _scaledOrigin;
+    double _sinAngle = 0;
+    double _cosAngle = 1.0;
+    bool _angleChanged = true;
+    std::unordered_map<int32_t, FacingFlip> _facingFlip;
+
+    void initVars() override;
+
+    // ---- graphics and frames ----
+    virtual runtime::Ref<LumSprite> clone();
+    virtual LumSprite* loadGraphicFromSprite(LumSprite* sprite);
+    // A source the cache cannot turn into a graphic leaves the sprite unchanged.
+    virtual LumSprite* loadGraphic(const runtime::Dynamic& graphic, bool animated = false, int32_t frameWidth = 0,
+                                   int32_t frameHeight = 0, bool unique = false,
+                                   std::optional<std::string> key = std::nullopt);
+    virtual LumSprite* makeGraphic(int32_t width, int32_t height, int32_t color = int32_t(0xFFFFFFFF),
+                                   bool unique = false, std::optional<std::string> key = std::nullopt);
+    virtual void graphicLoaded() {}
+    virtual void resetHelpers();
+    LumSprite* setFrames(LumFramesCollection* frames, bool saveAnimations = true);
+    void resetFrameSize();
+    void resetSize();
+    void resetSizeFromFrame();
+    void resetFrame();
+
+    virtual runtime::Ref<platform::BitmapData> get_pixels() const;
+    // Raises the null-object error for a null bitmap.
+    virtual platform::BitmapData* set_pixels(platform::BitmapData* pixels);
+    // Null falls back to the first frame when there are frames; returns the frame now set.
+    virtual LumFrame* set_frame(LumFrame* value);
+    virtual LumGraphic* set_graphic(LumGraphic* value);
+    virtual LumFramesCollection* set_frames(LumFramesCollection* value);
+
+    // ---- per frame ----
+    void update(double elapsed) override;
+    void updateAnimation(double elapsed);
+    void draw() override;
+    void destroy() override;
+
+    // ---- hitbox, facing, flips, angle ----
+    virtual void updateHitbox();
+    void setGraphicSize(int32_t width = 0, int32_t height = 0);
+    void centerOffsets(bool adjustPosition = false);
+    void centerOrigin();
+    // Fills `point` (a pooled one when null, which the caller puts back).
+    runtime::Ref<LumPoint> getGraphicMidpoint(const runtime::Ref<LumPoint>& point = nullptr);
+    void setFacingFlip(LumDirectionFlags direction, bool flipX, bool flipY);
+    virtual LumDirectionFlags set_facing(LumDirectionFlags direction);
+    virtual bool set_flipX(bool value);
+    virtual bool set_flipY(bool value);
+    // The flips actually drawn: the sprite's, the frame's and the current animation's,
+    // combined by exclusive or. Need a frame.
+    bool checkFlipX() const;
+    bool checkFlipY() const;
+    double set_angle(double value) override;
+    void updateTrig();
+
+    // ---- colour state ----
+    virtual double set_alpha(double value);
+    virtual int32_t set_color(int32_t value);
+    virtual void updateColorTransform();
+    void setColorTransform(double redMultiplier = 1.0, double greenMultiplier = 1.0, double blueMultiplier = 1.0,
+                           double alphaMultiplier = 1.0, int32_t redOffset = 0, int32_t greenOffset = 0,
+                           int32_t blueOffset = 0, int32_t alphaOffset = 0);
+    virtual std::optional<platform::BlendMode> set_blend(std::optional<platform::BlendMode> value);
+    bool set_antialiasing(bool value) { return antialiasing = value; }
+    // Rounds the rectangle in place and keeps that very object.
+    virtual LumRect* set_clipRect(LumRect* rect);
+    bool set_useFramePixels(bool value);
+
+private:
+    void makeOwnedObjects();
+    void releaseGraphic();
+};
+
+}  // namespace lumen

@@ -1,0 +1,127 @@
+#include "lumen/LumState.hpp"
+
+#include "lumen/LumG.hpp"
+#include "lumen/LumSubState.hpp"
+#include "lumen/system/frontEnds/CameraFrontEnd.hpp"
+#include "lumen/system/frontEnds/InputFrontEnd.hpp"
+#include "lumen/util/LumDestroyUtil.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace lumen {
+
+LumState::LumState(int32_t maxSize) : LumGroup(maxSize) {}
+
+LumState::~LumState() = default;
+
+LumState::SubStateSignal* LumState::get_subStateOpened() {
+    if (!_subStateOpened) _subStateOpened = runtime::make<SubStateSignal>();
+    return _subStateOpened.get();
+}
+
+LumState::SubStateSignal* LumState::get_subStateClosed() {
+    if (!_subStateClosed) _subStateClosed = runtime::make<SubStateSignal>();
+    return _subStateClosed.get();
+}
+
+void LumState::openSubState(LumSubState* requested) {
+    _requestedSubState = requested;
+    _requestSubStateReset = true;
+}
+
+void LumState::closeSubState() { _requestSubStateReset = true; }
+
+int32_t LumState::get_bgColor() const {
+    return LumG::cameras ? LumG::cameras->get_bgColor() : int32_t(0xFF000000);
+}
+
+int32_t LumState::set_bgColor(int32_t color) {
+    if (!LumG::cameras) return color;
+    return LumG::cameras->set_bgColor(color);
+}
+
+void LumState::tryUpdate(double elapsed) {
+    if (persistentUpdate || !subState) update(elapsed);
+    if (_requestSubStateReset) {
+        _requestSubStateReset = false;
+        resetSubState();
+    }
+    // Kept while it runs: its own update may close it.
+    if (runtime::Ref<LumSubState> open = subState) open->tryUpdate(elapsed);
+}
+
+void LumState::resetSubState() {
+    if (runtime::Ref<LumSubState> closing = subState) {
+        if (closing->closeCallback) closing->closeCallback();
+        if (_subStateClosed) _subStateClosed->dispatch(closing.get());
+        if (destroySubStates) closing->destroy();
+    }
+
+    subState = _requestedSubState;
+    _requestedSubState = nullptr;
+
+    if (runtime::Ref<LumSubState> opening = subState) {
+        // Inputs held in this state must not leak into the sub-state.
+        if (!persistentUpdate && LumG::inputs) LumG::inputs->onStateSwitch();
+        opening->_parentState = this;
+        if (!opening->_created) {
+            opening->_created = true;
+            opening->create();
+        }
+        if (opening->openCallback) opening->openCallback();
+        if (_subStateOpened) _subStateOpened->dispatch(opening.get());
+    }
+}
+
+void LumState::draw() {
+    if (persistentDraw || !subState) LumGroup::draw();
+    if (runtime::Ref<LumSubState> open = subState) open->draw();
+}
+
+void LumState::destroy() {
+    _subStateOpened = LumDestroyUtil::destroy(_subStateOpened);
+    _subStateClosed = LumDestroyUtil::destroy(_subStateClosed);
+    if (runtime::Ref<LumSubState> open = subState) {
+        // No close callback and no closed signal: the state is going away.
+        subState = nullptr;
+        open->destroy();
+    }
+    LumGroup::destroy();
+}
+
+}  // namespace lumen
+
+using lumen::LumState;
+using lumen::LumSubState;
+using runtime::arg;
+using runtime::Dynamic;
+using runtime::opt;
+
+RT_REFLECT(LumState, "lumen.LumState", lumen::LumTypedGroupBase) {
+    b.constructor<int32_t>(arg("maxSize", 0))
+        .field("persistentUpdate", &LumState::persistentUpdate)
+        .field("persistentDraw", &LumState::persistentDraw)
+        .field("destroySubStates", &LumState::destroySubStates)
+        .field("subState", &LumState::subState)
+        .field("_requestedSubState", &LumState::_requestedSubState)
+        .field("_requestSubStateReset", &LumState::_requestSubStateReset)
+        .field("_subStateOpened", &LumState::_subStateOpened)
+        .field("_subStateClosed", &LumState::_subStateClosed)
+        .property("subStateOpened", &LumState::get_subStateOpened)
+        .property("subStateClosed", &LumState::get_subStateClosed)
+        .property("bgColor", &LumState::get_bgColor, &LumState::set_bgColor)
+        .method("create", &LumState::create)
+        .method("openSubState", &LumState::openSubState, arg("subState"))
+        .method("closeSubState", &LumState::closeSubState)
+        .method("switchTo", &LumState::switchTo, arg("nextState"))
+        .method("onFocusLost", &LumState::onFocusLost)
+        .method("onFocus", &LumState::onFocus)
+        .method("onResize", &LumState::onResize, arg("width"), arg("height"))
+        .method("get_bgColor", &LumState::get_bgColor)
+        .method("set_bgColor", &LumState::set_bgColor, arg("color"))
+        .method("get_subStateOpened", &LumState::get_subStateOpened)
+        .method("get_subStateClosed", &LumState::get_subStateClosed)
+        .method("tryUpdate", &LumState::tryUpdate, arg("elapsed"))
+        .method("resetSubState", &LumState::resetSubState)
+        .method("draw", &LumState::draw)
+        .method("destroy", &LumState::destroy);
+}

@@ -1,0 +1,84 @@
+#include "lumen/LumSubState.hpp"
+
+#include "lumen/LumCamera.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/system/LumBGSprite.hpp"
+#include "platform/BitmapData.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace lumen {
+
+LumSubState::LumSubState(int32_t bgColor) : LumState(0) {
+    _created = false;
+    openCallback = nullptr;
+    closeCallback = nullptr;
+    if (LumG::renderTile) _bgSprite = runtime::make<LumBGSprite>();
+    set_bgColor(bgColor);
+}
+
+LumSubState::~LumSubState() = default;
+
+void LumSubState::close() {
+    if (_parentState && _parentState->subState.get() == this) _parentState->closeSubState();
+}
+
+int32_t LumSubState::set_bgColor(int32_t color) {
+    if (LumG::renderTile && _bgSprite)
+        if (runtime::Ref<platform::BitmapData> pixel = _bgSprite->get_pixels())
+            pixel->setPixel32(0, 0, static_cast<uint32_t>(color));
+    _bgColor = color;
+    return color;
+}
+
+void LumSubState::draw() {
+    if (LumG::renderBlit) {
+        // Copied: filling may not change the list while it is walked.
+        const LumCameraList cameras = *get_cameras();
+        for (const runtime::Ref<LumCamera>& camera : cameras)
+            if (camera) camera->fill(_bgColor);
+    } else if (_bgSprite) {
+        _bgSprite->draw();
+    }
+    LumState::draw();
+}
+
+void LumSubState::destroy() {
+    LumState::destroy();
+    closeCallback = nullptr;
+    openCallback = nullptr;
+    _parentState = nullptr;
+    // Destroyed, not only dropped: whatever still holds the sprite would keep its unique
+    // graphic in the cache.
+    if (runtime::Ref<LumBGSprite> bg = _bgSprite) {
+        _bgSprite = nullptr;
+        bg->destroy();
+    }
+}
+
+}  // namespace lumen
+
+using lumen::LumSubState;
+using runtime::arg;
+using runtime::Dynamic;
+
+namespace {
+using Callback = LumSubState::Callback;
+std::function<Dynamic(LumSubState&)> getCallback(Callback LumSubState::*member) {
+    return [member](LumSubState& s) { return (s.*member).scriptFunction(); };
+}
+std::function<void(LumSubState&, const Dynamic&)> setCallback(Callback LumSubState::*member) {
+    return [member](LumSubState& s, const Dynamic& v) { s.*member = Callback::fromDynamic(v); };
+}
+}  // namespace
+
+RT_REFLECT(LumSubState, "lumen.LumSubState", lumen::LumState) {
+    b.constructor<int32_t>(arg("bgColor", 0))
+        .field("openCallback", getCallback(&LumSubState::openCallback), setCallback(&LumSubState::openCallback))
+        .field("closeCallback", getCallback(&LumSubState::closeCallback), setCallback(&LumSubState::closeCallback))
+        .field("_bgSprite", &LumSubState::_bgSprite)
+        .field("_parentState", &LumSubState::_parentState)
+        .field("_bgColor", &LumSubState::_bgColor)
+        .field("_created", &LumSubState::_created)
+        .property("bgColor", &LumSubState::get_bgColor, &LumSubState::set_bgColor)
+        .method("close", &LumSubState::close);
+}

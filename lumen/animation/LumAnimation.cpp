@@ -1,0 +1,206 @@
+#include "lumen/animation/LumAnimation.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "lumen/LumG.hpp"
+#include "lumen/animation/LumAnimationController.hpp"
+#include "lumen/math/LumRandom.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace lumen {
+
+namespace {
+
+int32_t randomPosition(int32_t last) {
+    if (!LumG::random) runtime::throwNullObject();
+    return LumG::random->int_(0, last);
+}
+
+}  // namespace
+
+LumAnimation::LumAnimation(LumAnimationController* parent, std::optional<std::string> name,
+                           LumFrameIndicesRef frames, double frameRate, bool looped, bool flipX, bool flipY)
+    : LumBaseAnimation(parent, std::move(name)) {
+    set_frameRate(frameRate);
+    this->frames = std::move(frames);
+    this->looped = looped;
+    this->flipX = flipX;
+    this->flipY = flipY;
+}
+
+LumAnimation::~LumAnimation() = default;
+
+void LumAnimation::play(bool force, bool reversed, int32_t frame) {
+    if (!force && !finished && reversed == this->reversed) {
+        paused = false;
+        return;
+    }
+    paused = false;
+    this->reversed = reversed;
+    _frameTimer = 0;
+    finished = delay == 0;
+
+    const int32_t last = get_numFrames() - 1;
+    int32_t start;
+    if (frame < 0) {
+        start = randomPosition(last);
+    } else {
+        const int32_t f = std::min(frame, last);
+        start = reversed ? last - f : f;
+    }
+    // A zero-rate animation is finished already, so this reports its end; it is reported
+    // once per play, not a second time here.
+    set_curFrame(start);
+}
+
+void LumAnimation::restart() { play(true, reversed, 0); }
+
+void LumAnimation::stop() {
+    finished = true;
+    paused = true;
+}
+
+void LumAnimation::reset() {
+    stop();
+    set_curFrame(reversed ? get_numFrames() - 1 : 0);
+}
+
+void LumAnimation::finish() {
+    stop();
+    set_curFrame(reversed ? 0 : get_numFrames() - 1);
+}
+
+void LumAnimation::reverse() {
+    reversed = !reversed;
+    if (finished) play(false, reversed, 0);
+}
+
+void LumAnimation::update(double elapsed) {
+    if (delay == 0 || finished || paused) return;
+    runtime::Ref<LumAnimation> keep(this);  // a callback may drop the last reference
+    _frameTimer += elapsed;
+    // An infinite or undefined time would stall the animation for good (or never end the loop).
+    if (!std::isfinite(_frameTimer)) _frameTimer = 0;
+    while (_frameTimer > delay && !finished) {
+        _frameTimer -= delay;
+        const int32_t n = get_numFrames();
+        if (reversed) {
+            set_curFrame(looped && curFrame == loopPoint ? n - 1 : curFrame - 1);
+        } else {
+            set_curFrame(looped && curFrame == n - 1 ? loopPoint : curFrame + 1);
+        }
+    }
+}
+
+int32_t LumAnimation::set_curFrame(int32_t frame) {
+    const int64_t last = int64_t(get_numFrames()) - 1;
+    const int64_t t = reversed ? last - frame : int64_t(frame);
+    if (t < 0) {
+        curFrame = randomPosition(int32_t(last));
+    } else if (!looped && t > last) {
+        finished = true;
+        curFrame = reversed ? 0 : int32_t(last);
+    } else {
+        curFrame = frame;
+    }
+    const bool inList = frames && curFrame >= 0 && size_t(curFrame) < frames->size();
+    set_curIndex(inList ? (*frames)[size_t(curFrame)] : 0);
+    reportEndIfFinished();
+    return frame;
+}
+
+void LumAnimation::reportEndIfFinished() {
+    if (!finished || !parent || !parent->finishCallback) return;
+    runtime::Ref<LumAnimationController> owner = parent;
+    owner->finishCallback(name.value_or(std::string()));
+}
+
+double LumAnimation::set_frameRate(double rate) {
+    delay = 0;
+    frameRate = rate;
+    if (rate > 0) delay = 1.0 / rate;
+    return rate;
+}
+
+runtime::Ref<LumBaseAnimation> LumAnimation::clone(LumAnimationController* newParent) {
+    return runtime::make<LumAnimation>(newParent, name, frames, frameRate, looped, flipX, flipY);
+}
+
+void LumAnimation::destroy() {
+    frames = nullptr;
+    name.reset();
+    LumBaseAnimation::destroy();
+}
+
+}  // namespace lumen
+
+namespace lumen {
+
+LumFrameIndicesRef frameIndicesFromDynamic(const runtime::Dynamic& v) {
+    if (!(v.isArray() || v.isList())) return nullptr;
+    auto list = std::make_shared<LumFrameIndices>();
+    list->reserve(v.arr().items.size());
+    for (const runtime::Dynamic& d : v.arr().items) list->push_back(d.toInt());
+    return list;
+}
+
+runtime::Dynamic frameIndicesToDynamic(const LumFrameIndicesRef& list) {
+    if (!list) return runtime::Dynamic();
+    std::vector<runtime::Dynamic> items;
+    items.reserve(list->size());
+    for (int32_t i : *list) items.emplace_back(i);
+    return runtime::Dynamic::array(std::move(items));
+}
+
+}  // namespace lumen
+
+using lumen::LumAnimation;
+
+RT_REFLECT(LumAnimation, "lumen.animation.LumAnimation", lumen::LumBaseAnimation) {
+    using namespace lumen;
+    using runtime::arg;
+    using runtime::Args;
+    using runtime::Dynamic;
+    using runtime::opt;
+    b.field("frameRate", &LumAnimation::frameRate)
+        .field("curFrame", &LumAnimation::curFrame)
+        .field("delay", &LumAnimation::delay)
+        .field("finished", &LumAnimation::finished)
+        .field("paused", &LumAnimation::paused)
+        .field("looped", &LumAnimation::looped)
+        .field("loopPoint", &LumAnimation::loopPoint)
+        .field("reversed", &LumAnimation::reversed)
+        .field("flipX", &LumAnimation::flipX)
+        .field("flipY", &LumAnimation::flipY)
+        .field("frames", [](LumAnimation& a) { return frameIndicesToDynamic(a.frames); },
+               [](LumAnimation& a, const Dynamic& v) { a.frames = frameIndicesFromDynamic(v); })
+        .field("_frameTimer", &LumAnimation::_frameTimer)
+        .property("frameRate", nullptr, &LumAnimation::set_frameRate)
+        .property("curFrame", nullptr, &LumAnimation::set_curFrame)
+        .property("numFrames", &LumAnimation::get_numFrames, nullptr)
+        .method("play", &LumAnimation::play, arg("Force", false), arg("Reversed", false), arg("Frame", 0))
+        .method("restart", &LumAnimation::restart)
+        .method("stop", &LumAnimation::stop)
+        .method("reset", &LumAnimation::reset)
+        .method("finish", &LumAnimation::finish)
+        .method("pause", &LumAnimation::pause)
+        .method("resume", &LumAnimation::resume)
+        .method("reverse", &LumAnimation::reverse)
+        .method("update", &LumAnimation::update, arg("elapsed"))
+        .method("set_curFrame", &LumAnimation::set_curFrame, arg("Frame"))
+        .method("set_frameRate", &LumAnimation::set_frameRate, arg("value"))
+        .method("get_numFrames", &LumAnimation::get_numFrames)
+        .method("clone", &LumAnimation::clone, opt("newParent"))
+        .method("destroy", &LumAnimation::destroy);
+    // parent, name, frames, frameRate = 0, looped = true, flipX = false, flipY = false
+    LumAnimation::staticClass().ctor_ = [](Args a) {
+        auto at = [&a](size_t i) { return i < a.size() ? a[i] : Dynamic(); };
+        auto flag = [&at](size_t i, bool fallback) { return at(i).isNull() ? fallback : at(i).toBool(); };
+        std::optional<std::string> name;
+        if (!at(1).isNull()) name = at(1).toString();
+        return runtime::Ref<runtime::Object>(new LumAnimation(at(0).as<LumAnimationController>(), std::move(name),
+                                                              frameIndicesFromDynamic(at(2)), at(3).toFloat(),
+                                                              flag(4, true), flag(5, false), flag(6, false)));
+    };
+}

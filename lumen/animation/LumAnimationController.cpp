@@ -1,0 +1,690 @@
+#include "lumen/animation/LumAnimationController.hpp"
+
+#include "lumen/LumG.hpp"
+#include "lumen/LumSprite.hpp"
+#include "lumen/animation/LumPrerotatedAnimation.hpp"
+#include "lumen/graphics/frames/AtlasNumbers.hpp"
+#include "lumen/graphics/frames/LumFrame.hpp"
+#include "lumen/graphics/frames/LumFramesCollection.hpp"
+#include "lumen/math/LumRandom.hpp"
+#include "runtime/Utf.hpp"
+
+namespace lumen {
+
+using runtime::Ref;
+
+double LumAnimationController::globalSpeed = 1.0;
+
+LumAnimationController::LumAnimationController(LumSprite* sprite) : _sprite(sprite) {}
+
+LumAnimationController::~LumAnimationController() = default;
+
+LumSprite& LumAnimationController::sprite() const {
+    if (!_sprite) runtime::throwNullObject();
+    return *_sprite;
+}
+
+// ---- properties ----
+
+LumAnimation* LumAnimationController::set_curAnim(LumAnimation* anim) {
+    Ref<LumAnimation> next(anim);
+    if (next != _curAnim) {
+        if (Ref<LumAnimation> old = _curAnim) old->stop();
+        if (next) next->play();
+    }
+    _curAnim = next;
+    return anim;
+}
+
+std::optional<std::string> LumAnimationController::get_name() const {
+    return _curAnim ? _curAnim->name : std::nullopt;
+}
+
+std::optional<std::string> LumAnimationController::set_name(const std::optional<std::string>& value) {
+    play(value);
+    return value;
+}
+
+bool LumAnimationController::get_paused() const { return _curAnim ? _curAnim->paused : false; }
+
+bool LumAnimationController::set_paused(bool value) {
+    if (_curAnim) {
+        if (value) _curAnim->pause();
+        else _curAnim->paused = false;
+    }
+    return value;
+}
+
+bool LumAnimationController::get_finished() const { return _curAnim ? _curAnim->finished : true; }
+
+bool LumAnimationController::set_finished(bool value) {
+    if (value && _curAnim) Ref<LumAnimation>(_curAnim)->finish();
+    return value;
+}
+
+int32_t LumAnimationController::set_frameIndex(int32_t index) {
+    if (_sprite && _sprite->frames && _sprite->numFrames > 0) {
+        index %= _sprite->numFrames;  // keeps the sign: -1 stays -1
+        const auto& list = _sprite->frames->frames;
+        const bool inList = index >= 0 && size_t(index) < list.size();
+        _sprite->set_frame(inList ? list[size_t(index)].get() : nullptr);
+        frameIndex = index;
+        fireCallback();
+    }
+    return frameIndex;
+}
+
+std::optional<std::string> LumAnimationController::get_frameName() const {
+    if (_sprite && _sprite->frame) return _sprite->frame->name;
+    return std::nullopt;
+}
+
+std::optional<std::string> LumAnimationController::set_frameName(const std::optional<std::string>& name) {
+    if (!name || !_sprite || !_sprite->frames) return name;
+    const auto& hash = _sprite->frames->framesHash;
+    auto it = hash.find(*name);
+    if (it == hash.end()) return name;
+    if (_curAnim) {
+        _curAnim->stop();
+        _curAnim = nullptr;
+    }
+    if (Ref<LumFrame> found = it->second) set_frameIndex(getFrameIndex(found.get()));
+    return name;
+}
+
+int32_t LumAnimationController::get_frames() const { return _sprite ? _sprite->numFrames : 0; }
+
+// ---- playing ----
+
+void LumAnimationController::update(double elapsed) {
+    if (Ref<LumAnimation> current = _curAnim) {
+        if (followGlobalSpeed) elapsed *= globalSpeed;
+        current->update(elapsed);
+    } else if (Ref<LumPrerotatedAnimation> prerotated = _prerotated) {
+        prerotated->set_angle(sprite().angle);
+    }
+}
+
+void LumAnimationController::play(const std::optional<std::string>& animName, bool force, bool reversed,
+                                  int32_t frame) {
+    if (!animName) {
+        if (Ref<LumAnimation> old = _curAnim) old->stop();
+        _curAnim = nullptr;
+        return;
+    }
+    auto it = _animations.find(*animName);
+    if (it == _animations.end()) return;
+    Ref<LumAnimation> next = it->second;
+
+    bool oldFlipX = false, oldFlipY = false;
+    if (_curAnim && _curAnim->name != animName) {
+        oldFlipX = _curAnim->flipX;
+        oldFlipY = _curAnim->flipY;
+        Ref<LumAnimation>(_curAnim)->stop();
+    }
+    _curAnim = next;
+    next->play(force, reversed, frame);
+    if ((oldFlipX != next->flipX || oldFlipY != next->flipY) && _sprite) _sprite->dirty = true;
+}
+
+void LumAnimationController::pause() {
+    if (_curAnim) _curAnim->pause();
+}
+void LumAnimationController::resume() {
+    if (_curAnim) _curAnim->resume();
+}
+void LumAnimationController::stop() {
+    if (_curAnim) _curAnim->stop();
+}
+void LumAnimationController::reset() {
+    if (Ref<LumAnimation> current = _curAnim) current->reset();
+}
+void LumAnimationController::finish() {
+    if (Ref<LumAnimation> current = _curAnim) current->finish();
+}
+void LumAnimationController::reverse() {
+    if (Ref<LumAnimation> current = _curAnim) current->reverse();
+}
+
+void LumAnimationController::randomFrame() {
+    if (_curAnim) _curAnim->stop();
+    _curAnim = nullptr;
+    if (!LumG::random) runtime::throwNullObject();
+    set_frameIndex(LumG::random->int_(0, sprite().numFrames - 1));
+}
+
+LumAnimation* LumAnimationController::getByName(const std::string& name) const {
+    auto it = _animations.find(name);
+    return it == _animations.end() ? nullptr : it->second.get();
+}
+
+int32_t LumAnimationController::getFrameIndex(const LumFrame* frame) const {
+    if (!_sprite || !_sprite->frames) return -1;
+    const auto& list = _sprite->frames->frames;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == frame) return int32_t(i);
+    return -1;
+}
+
+void LumAnimationController::remove(const std::string& name) {
+    auto it = _animations.find(name);
+    if (it == _animations.end()) return;
+    Ref<LumAnimation> removed = std::move(it->second);
+    _animations.erase(it);
+    // A destroyed animation has no frames left to play.
+    if (_curAnim == removed) _curAnim = nullptr;
+    removed->destroy();
+}
+
+void LumAnimationController::clearAnimations() {
+    AnimationMap old;
+    old.swap(_animations);
+    for (auto& [key, anim] : old)
+        if (anim) anim->destroy();
+    _curAnim = nullptr;
+}
+
+void LumAnimationController::clearPrerotated() {
+    if (Ref<LumPrerotatedAnimation> old = std::move(_prerotated)) old->destroy();
+    _prerotated = nullptr;
+}
+
+void LumAnimationController::destroyAnimations() {
+    clearAnimations();
+    clearPrerotated();
+}
+
+void LumAnimationController::destroy() {
+    destroyAnimations();
+    callback = nullptr;
+    _sprite = nullptr;
+    _spriteHold = nullptr;
+}
+
+void LumAnimationController::createPrerotated(LumAnimationController* controller) {
+    Ref<LumAnimationController> owner(controller ? controller : this);
+    destroyAnimations();
+    if (!owner->_sprite) runtime::throwNullObject();
+    _prerotated = runtime::make<LumPrerotatedAnimation>(owner.get(), owner->_sprite->bakedRotationAngle);
+    Ref<LumPrerotatedAnimation>(_prerotated)->set_angle(sprite().angle);
+}
+
+void LumAnimationController::fireCallback() {
+    if (!callback) return;
+    const FrameCallback call = callback;  // the callback may replace itself
+    if (_curAnim) {
+        Ref<LumAnimation> current = _curAnim;
+        call(current->name, current->curFrame, frameIndex);
+    } else {
+        call(std::nullopt, frameIndex, frameIndex);
+    }
+}
+
+void LumAnimationController::fireFinishCallback(const std::optional<std::string>& name) {
+    if (!finishCallback) return;
+    const FinishCallback call = finishCallback;
+    call(name.value_or(std::string()));
+}
+
+// ---- building ----
+
+void LumAnimationController::store(const std::string& name, LumFrameIndicesRef frames, double frameRate,
+                                   bool looped, bool flipX, bool flipY) {
+    if (!frames || frames->empty()) return;
+    _animations[name] = runtime::make<LumAnimation>(this, name, std::move(frames), frameRate, looped, flipX, flipY);
+}
+
+void LumAnimationController::add(const std::string& name, LumFrameIndicesRef frames, double frameRate,
+                                 bool looped, bool flipX, bool flipY) {
+    if (!frames) runtime::throwNullObject();
+    const int32_t numFrames = sprite().numFrames;
+    LumFrameIndicesRef kept = frames;
+    bool copied = false;
+    for (size_t i = frames->size(); i-- > 0;) {
+        if ((*frames)[i] < numFrames) continue;
+        if (!copied) {
+            kept = std::make_shared<LumFrameIndices>(*frames);
+            copied = true;
+        }
+        kept->erase(kept->begin() + std::ptrdiff_t(i));
+    }
+    store(name, std::move(kept), frameRate, looped, flipX, flipY);
+}
+
+void LumAnimationController::add(const std::string& name, LumFrameIndices frames, double frameRate, bool looped,
+                                 bool flipX, bool flipY) {
+    add(name, std::make_shared<LumFrameIndices>(std::move(frames)), frameRate, looped, flipX, flipY);
+}
+
+void LumAnimationController::addByNames(const std::string& name, const std::vector<std::string>& frameNames,
+                                        int32_t frameRate, bool looped, bool flipX, bool flipY) {
+    if (!sprite().frames) return;
+    auto list = std::make_shared<LumFrameIndices>();
+    byNamesHelper(*list, frameNames);
+    store(name, std::move(list), frameRate, looped, flipX, flipY);
+}
+
+void LumAnimationController::addByStringIndices(const std::string& name, const std::string& prefix,
+                                                const std::vector<std::string>& indices,
+                                                const std::string& postfix, int32_t frameRate, bool looped,
+                                                bool flipX, bool flipY) {
+    if (!sprite().frames) return;
+    auto list = std::make_shared<LumFrameIndices>();
+    byStringIndicesHelper(*list, prefix, indices, postfix);
+    store(name, std::move(list), frameRate, looped, flipX, flipY);
+}
+
+void LumAnimationController::addByIndices(const std::string& name, const std::string& prefix,
+                                          const std::vector<int32_t>& indices, const std::string& postfix,
+                                          int32_t frameRate, bool looped, bool flipX, bool flipY) {
+    if (!sprite().frames) return;
+    auto list = std::make_shared<LumFrameIndices>();
+    byIndicesHelper(*list, prefix, indices, postfix);
+    store(name, std::move(list), frameRate, looped, flipX, flipY);
+}
+
+void LumAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
+                                         bool looped, bool flipX, bool flipY) {
+    if (!sprite().frames) return;
+    std::vector<Ref<LumFrame>> found;
+    findByPrefix(found, prefix);
+    if (found.empty()) return;
+    auto list = std::make_shared<LumFrameIndices>();
+    byPrefixHelper(*list, found, prefix);
+    store(name, std::move(list), frameRate, looped, flipX, flipY);
+}
+
+void LumAnimationController::append(const std::string& name, const LumFrameIndices& frames) {
+    LumAnimation* anim = getByName(name);
+    if (!anim || !anim->frames) return;
+    const int32_t numFrames = sprite().numFrames;
+    const LumFrameIndices source = frames;  // the caller may be appending the animation's own list
+    for (int32_t index : source)
+        if (index < numFrames) anim->frames->push_back(index);
+}
+
+void LumAnimationController::appendByNames(const std::string& name, const std::vector<std::string>& frameNames) {
+    LumAnimation* anim = getByName(name);
+    if (!anim || !anim->frames || !sprite().frames) return;
+    byNamesHelper(*anim->frames, frameNames);
+}
+
+void LumAnimationController::appendByStringIndices(const std::string& name, const std::string& prefix,
+                                                   const std::vector<std::string>& indices,
+                                                   const std::string& postfix) {
+    LumAnimation* anim = getByName(name);
+    if (!anim || !anim->frames || !sprite().frames) return;
+    byStringIndicesHelper(*anim->frames, prefix, indices, postfix);
+}
+
+void LumAnimationController::appendByIndices(const std::string& name, const std::string& prefix,
+                                             const std::vector<int32_t>& indices, const std::string& postfix) {
+    LumAnimation* anim = getByName(name);
+    if (!anim || !anim->frames || !sprite().frames) return;
+    byIndicesHelper(*anim->frames, prefix, indices, postfix);
+}
+
+void LumAnimationController::appendByPrefix(const std::string& name, const std::string& prefix) {
+    LumAnimation* anim = getByName(name);
+    if (!anim || !anim->frames || !sprite().frames) return;
+    std::vector<Ref<LumFrame>> found;
+    findByPrefix(found, prefix);
+    if (!found.empty()) byPrefixHelper(*anim->frames, found, prefix);
+}
+
+void LumAnimationController::byNamesHelper(LumFrameIndices& addTo, const std::vector<std::string>& frameNames) const {
+    const LumFramesCollection& collection = *sprite().frames;
+    for (const std::string& frameName : frameNames) {
+        auto it = collection.framesHash.find(frameName);
+        if (it != collection.framesHash.end()) addTo.push_back(getFrameIndex(it->second.get()));
+    }
+}
+
+void LumAnimationController::byStringIndicesHelper(LumFrameIndices& addTo, const std::string& prefix,
+                                                   const std::vector<std::string>& indices,
+                                                   const std::string& postfix) const {
+    const LumFramesCollection& collection = *sprite().frames;
+    std::string frameName;
+    for (const std::string& index : indices) {
+        frameName.assign(prefix).append(index).append(postfix);
+        auto it = collection.framesHash.find(frameName);
+        if (it != collection.framesHash.end()) addTo.push_back(getFrameIndex(it->second.get()));
+    }
+}
+
+void LumAnimationController::byIndicesHelper(LumFrameIndices& addTo, const std::string& prefix,
+                                             const std::vector<int32_t>& indices, const std::string& postfix) const {
+    for (int32_t index : indices) {
+        const int32_t found = findSpriteFrame(prefix, index, postfix);
+        if (found != -1) addTo.push_back(found);
+    }
+}
+
+void LumAnimationController::byPrefixHelper(LumFrameIndices& addTo, std::vector<Ref<LumFrame>>& animFrames,
+                                            const std::string& prefix) const {
+    if (animFrames.empty()) return;
+    const std::string& firstName = animFrames[0] && animFrames[0]->name ? *animFrames[0]->name : std::string();
+    // A name written like a file name ("walk0003.png") keeps its extension out of the number.
+    const size_t dot = prefix.size() <= firstName.size() ? firstName.find('.', prefix.size()) : std::string::npos;
+    const std::string_view postfix =
+        dot == std::string::npos ? std::string_view() : std::string_view(firstName).substr(dot);
+    LumFrame::sort(animFrames, int32_t(runtime::utf::length(prefix)), int32_t(runtime::utf::length(postfix)));
+    for (const Ref<LumFrame>& frame : animFrames) addTo.push_back(getFrameIndex(frame.get()));
+}
+
+void LumAnimationController::findByPrefix(std::vector<Ref<LumFrame>>& animFrames, const std::string& prefix) const {
+    const LumFramesCollection& collection = *sprite().frames;
+    for (const Ref<LumFrame>& frame : collection.frames)
+        if (frame && frame->name && frame->name->compare(0, prefix.size(), prefix) == 0) animFrames.push_back(frame);
+}
+
+int32_t LumAnimationController::findSpriteFrame(const std::string& prefix, int32_t index,
+                                                const std::string& postfix) const {
+    const LumSprite& s = sprite();
+    if (!s.frames) return -1;
+    const auto& list = s.frames->frames;
+    const int64_t prefixLength = int64_t(runtime::utf::length(prefix));
+    const int64_t postfixLength = int64_t(runtime::utf::length(postfix));
+    for (int32_t i = 0; i < s.numFrames && size_t(i) < list.size(); ++i) {
+        const LumFrame* frame = list[size_t(i)].get();
+        if (!frame || !frame->name) continue;
+        const std::string& name = *frame->name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.size() < postfix.size() || name.compare(name.size() - postfix.size(), postfix.size(), postfix) != 0)
+            continue;
+        const int64_t nameLength = int64_t(runtime::utf::length(name));
+        const std::string between = runtime::utf::substring(name, prefixLength, nameLength - postfixLength);
+        const std::optional<int32_t> number = atlas::readInt(between);
+        if (number && *number == index) return i;
+    }
+    return -1;
+}
+
+LumAnimationController* LumAnimationController::copyFrom(LumAnimationController* controller) {
+    if (!controller) runtime::throwNullObject();
+    Ref<LumAnimationController> other(controller);
+    destroyAnimations();
+    // Walk a snapshot: add() writes this controller's table.
+    std::vector<Ref<LumAnimation>> anims;
+    anims.reserve(other->_animations.size());
+    for (const auto& [key, anim] : other->_animations)
+        if (anim) anims.push_back(anim);
+    for (const Ref<LumAnimation>& anim : anims) {
+        if (!anim->frames) continue;  // destroyed
+        add(anim->name.value_or(std::string()), anim->frames, anim->frameRate, anim->looped, anim->flipX,
+            anim->flipY);
+    }
+    if (other->_prerotated) createPrerotated();
+    if (std::optional<std::string> name = other->get_name()) set_name(name);
+    set_frameIndex(other->frameIndex);
+    return this;
+}
+
+}  // namespace lumen
+
+// ---- reflection ----
+
+#include "runtime/ClassBuilder.hpp"
+
+namespace {
+
+using lumen::LumAnimation;
+using lumen::LumAnimationController;
+using lumen::LumFrame;
+using lumen::LumFrameIndices;
+using lumen::LumSprite;
+using runtime::Args;
+using runtime::Dynamic;
+using runtime::Ref;
+
+const Dynamic& at(Args a, size_t i) {
+    static const Dynamic none;
+    return i < a.size() ? a[i] : none;
+}
+
+std::string textArg(Args a, size_t i) { return runtime::Conv<std::string>::from(at(a, i)); }
+
+int32_t intArg(Args a, size_t i, int32_t fallback) { return at(a, i).isNull() ? fallback : at(a, i).toInt(); }
+
+double floatArg(Args a, size_t i, double fallback) { return at(a, i).isNull() ? fallback : at(a, i).toFloat(); }
+
+bool flagArg(Args a, size_t i, bool fallback) { return at(a, i).isNull() ? fallback : at(a, i).toBool(); }
+
+runtime::ArrayData& arrayArg(Args a, size_t i) {
+    const Dynamic& v = at(a, i);
+    if (!(v.isArray() || v.isList())) runtime::throwNullObject();
+    return v.arr();
+}
+
+std::vector<std::string> textsArg(Args a, size_t i) {
+    std::vector<std::string> out;
+    for (const Dynamic& d : arrayArg(a, i).items) out.push_back(runtime::Conv<std::string>::from(d));
+    return out;
+}
+
+std::vector<int32_t> intsArg(Args a, size_t i) {
+    std::vector<int32_t> out;
+    for (const Dynamic& d : arrayArg(a, i).items) out.push_back(d.toInt());
+    return out;
+}
+
+std::vector<Ref<LumFrame>> framesArg(Args a, size_t i) {
+    std::vector<Ref<LumFrame>> out;
+    for (const Dynamic& d : arrayArg(a, i).items) out.emplace_back(d.as<LumFrame>());
+    return out;
+}
+
+// Helpers that fill a script array push onto that very array.
+void pushAll(Args a, size_t i, const LumFrameIndices& values) {
+    runtime::ArrayData& target = arrayArg(a, i);
+    for (int32_t v : values) target.items.emplace_back(v);
+}
+
+LumAnimationController::FrameCallback frameCallbackFromDynamic(const Dynamic& fn) {
+    if (!fn.isFunction()) return nullptr;
+    return LumAnimationController::FrameCallback(
+        [fn](const std::optional<std::string>& name, int32_t frameNumber, int32_t frameIndex) {
+            const Dynamic args[] = {name ? Dynamic(*name) : Dynamic(), Dynamic(frameNumber), Dynamic(frameIndex)};
+            runtime::callFunction(fn, Args(args, 3));
+        });
+}
+
+Dynamic frameCallbackToDynamic(const LumAnimationController::FrameCallback& callback) {
+    if (!callback) return Dynamic();
+    return Dynamic::function([callback](Args a) {
+        std::optional<std::string> name;
+        if (!at(a, 0).isNull()) name = at(a, 0).toString();
+        callback(name, at(a, 1).toInt(), at(a, 2).toInt());
+        return Dynamic();
+    });
+}
+
+Dynamic finishCallbackToDynamic(const LumAnimationController::FinishCallback& callback) {
+    if (!callback) return Dynamic();
+    if (Dynamic script = callback.scriptFunction(); !script.isNull()) return script;
+    return Dynamic::function([callback](Args a) {
+        callback(textArg(a, 0));
+        return Dynamic();
+    });
+}
+
+Dynamic animationsToDynamic(const LumAnimationController& c) {
+    Dynamic map = Dynamic::stringMap();
+    for (const auto& [key, anim] : c._animations) map.smap().items[key] = Dynamic(anim);
+    return map;
+}
+
+void animationsFromDynamic(LumAnimationController& c, const Dynamic& v) {
+    c._animations.clear();
+    if (v.kind() != runtime::Kind::StringMap) return;
+    for (const auto& [key, value] : v.smap().items)
+        if (LumAnimation* anim = value.as<LumAnimation>()) c._animations[key] = Ref<LumAnimation>(anim);
+}
+
+}  // namespace
+
+RT_REFLECT(LumAnimationController, "lumen.animation.LumAnimationController", void) {
+    using namespace lumen;
+    using runtime::arg;
+    using runtime::opt;
+    using C = LumAnimationController;
+
+    b.staticField("globalSpeed", &C::globalSpeed)
+        .field("frameIndex", &C::frameIndex)
+        .field("callback", [](C& c) { return frameCallbackToDynamic(c.callback); },
+               [](C& c, const Dynamic& v) { c.callback = frameCallbackFromDynamic(v); })
+        .field("finishCallback", [](C& c) { return finishCallbackToDynamic(c.finishCallback); },
+               [](C& c, const Dynamic& v) { c.finishCallback = C::FinishCallback::fromDynamic(v); })
+        .field("_sprite", [](C& c) { return Dynamic(c._sprite); },
+               [](C& c, const Dynamic& v) {
+                   // A sprite given by name is kept alive by the controller.
+                   c._spriteHold = Ref<LumSprite>(v.as<LumSprite>());
+                   c._sprite = c._spriteHold.get();
+               })
+        .field("_curAnim", &C::_curAnim)
+        .field("_animations", [](C& c) { return animationsToDynamic(c); },
+               [](C& c, const Dynamic& v) { animationsFromDynamic(c, v); })
+        .field("_prerotated", &C::_prerotated)
+        .field("followGlobalSpeed", &C::followGlobalSpeed)
+        .property("curAnim", &C::get_curAnim, &C::set_curAnim)
+        .property("name", &C::get_name, &C::set_name)
+        .property("paused", &C::get_paused, &C::set_paused)
+        .property("finished", &C::get_finished, &C::set_finished)
+        .property("frameIndex", nullptr, &C::set_frameIndex)
+        .property("frameName", &C::get_frameName, &C::set_frameName)
+        .property("frames", &C::get_frames, nullptr)
+        .method("update", &C::update, arg("elapsed"))
+        .method("play", &C::play, opt("animName"), arg("force", false), arg("reversed", false), arg("frame", 0))
+        .method("pause", &C::pause)
+        .method("resume", &C::resume)
+        .method("stop", &C::stop)
+        .method("reset", &C::reset)
+        .method("finish", &C::finish)
+        .method("reverse", &C::reverse)
+        .method("randomFrame", &C::randomFrame)
+        .method("getByName", &C::getByName, arg("name"))
+        .method("getFrameIndex", &C::getFrameIndex, opt("frame"))
+        .method("remove", &C::remove, arg("name"))
+        .method("clearAnimations", &C::clearAnimations)
+        .method("clearPrerotated", &C::clearPrerotated)
+        .method("destroyAnimations", &C::destroyAnimations)
+        .method("destroy", &C::destroy)
+        .method("createPrerotated", &C::createPrerotated, opt("animation"))
+        .method("fireCallback", &C::fireCallback)
+        .method("fireFinishCallback", &C::fireFinishCallback, opt("name"))
+        .method("copyFrom", &C::copyFrom, arg("controller"))
+        .method("findSpriteFrame", &C::findSpriteFrame, arg("prefix"), arg("index"), arg("postfix"))
+        .method("set_frameIndex", &C::set_frameIndex, arg("frame"))
+        .method("set_curAnim", &C::set_curAnim, opt("anim"))
+        .method("get_curAnim", &C::get_curAnim)
+        .method("set_name", &C::set_name, opt("value"))
+        .method("get_name", &C::get_name)
+        .method("set_frameName", &C::set_frameName, opt("value"))
+        .method("get_frameName", &C::get_frameName)
+        .method("get_frames", &C::get_frames)
+        .rawMethod("add",
+                   [](C& c, Args a) {
+                       if (at(a, 1).isNull()) runtime::throwNullObject();
+                       c.add(textArg(a, 0), lumen::frameIndicesFromDynamic(at(a, 1)), floatArg(a, 2, 30),
+                             flagArg(a, 3, true), flagArg(a, 4, false), flagArg(a, 5, false));
+                       return Dynamic();
+                   })
+        .rawMethod("addByNames",
+                   [](C& c, Args a) {
+                       c.addByNames(textArg(a, 0), textsArg(a, 1), intArg(a, 2, 30), flagArg(a, 3, true),
+                                    flagArg(a, 4, false), flagArg(a, 5, false));
+                       return Dynamic();
+                   })
+        .rawMethod("addByStringIndices",
+                   [](C& c, Args a) {
+                       c.addByStringIndices(textArg(a, 0), textArg(a, 1), textsArg(a, 2), textArg(a, 3),
+                                            intArg(a, 4, 30), flagArg(a, 5, true), flagArg(a, 6, false),
+                                            flagArg(a, 7, false));
+                       return Dynamic();
+                   })
+        .rawMethod("addByIndices",
+                   [](C& c, Args a) {
+                       c.addByIndices(textArg(a, 0), textArg(a, 1), intsArg(a, 2), textArg(a, 3), intArg(a, 4, 30),
+                                      flagArg(a, 5, true), flagArg(a, 6, false), flagArg(a, 7, false));
+                       return Dynamic();
+                   })
+        .rawMethod("addByPrefix",
+                   [](C& c, Args a) {
+                       c.addByPrefix(textArg(a, 0), textArg(a, 1), intArg(a, 2, 30), flagArg(a, 3, true),
+                                     flagArg(a, 4, false), flagArg(a, 5, false));
+                       return Dynamic();
+                   })
+        .rawMethod("append",
+                   [](C& c, Args a) {
+                       c.append(textArg(a, 0), intsArg(a, 1));
+                       return Dynamic();
+                   })
+        .rawMethod("appendByNames",
+                   [](C& c, Args a) {
+                       c.appendByNames(textArg(a, 0), textsArg(a, 1));
+                       return Dynamic();
+                   })
+        .rawMethod("appendByStringIndices",
+                   [](C& c, Args a) {
+                       c.appendByStringIndices(textArg(a, 0), textArg(a, 1), textsArg(a, 2), textArg(a, 3));
+                       return Dynamic();
+                   })
+        .rawMethod("appendByIndices",
+                   [](C& c, Args a) {
+                       c.appendByIndices(textArg(a, 0), textArg(a, 1), intsArg(a, 2), textArg(a, 3));
+                       return Dynamic();
+                   })
+        .rawMethod("appendByPrefix",
+                   [](C& c, Args a) {
+                       c.appendByPrefix(textArg(a, 0), textArg(a, 1));
+                       return Dynamic();
+                   })
+        .rawMethod("byNamesHelper",
+                   [](C& c, Args a) {
+                       LumFrameIndices found;
+                       c.byNamesHelper(found, textsArg(a, 1));
+                       pushAll(a, 0, found);
+                       return Dynamic();
+                   })
+        .rawMethod("byStringIndicesHelper",
+                   [](C& c, Args a) {
+                       LumFrameIndices found;
+                       c.byStringIndicesHelper(found, textArg(a, 1), textsArg(a, 2), textArg(a, 3));
+                       pushAll(a, 0, found);
+                       return Dynamic();
+                   })
+        .rawMethod("byIndicesHelper",
+                   [](C& c, Args a) {
+                       LumFrameIndices found;
+                       c.byIndicesHelper(found, textArg(a, 1), intsArg(a, 2), textArg(a, 3));
+                       pushAll(a, 0, found);
+                       return Dynamic();
+                   })
+        .rawMethod("byPrefixHelper",
+                   [](C& c, Args a) {
+                       std::vector<Ref<LumFrame>> animFrames = framesArg(a, 1);
+                       LumFrameIndices found;
+                       c.byPrefixHelper(found, animFrames, textArg(a, 2));
+                       // The frames list is sorted in place, as it is for engine callers.
+                       runtime::ArrayData& list = arrayArg(a, 1);
+                       for (size_t i = 0; i < animFrames.size() && i < list.items.size(); ++i)
+                           list.items[i] = Dynamic(animFrames[i]);
+                       pushAll(a, 0, found);
+                       return Dynamic();
+                   })
+        .rawMethod("findByPrefix", [](C& c, Args a) {
+            std::vector<Ref<LumFrame>> found;
+            c.findByPrefix(found, textArg(a, 1));
+            runtime::ArrayData& target = arrayArg(a, 0);
+            for (const Ref<LumFrame>& f : found) target.items.emplace_back(f);
+            return Dynamic();
+        });
+
+    // Made by name: the controller keeps the sprite it was made for alive.
+    C::staticClass().ctor_ = [](Args a) {
+        Ref<LumSprite> sprite(at(a, 0).as<LumSprite>());
+        Ref<C> controller = runtime::make<C>(sprite.get());
+        controller->_spriteHold = sprite;
+        return Ref<runtime::Object>(controller);
+    };
+}

@@ -1,0 +1,144 @@
+#pragma once
+// Every sprite's `animation`: its frame animations by name, the current one, the
+// pre-rotated animation, and the two callbacks that report frame changes and ends.
+//
+// The sprite calls update once per game frame; the current animation moves the sprite's
+// frame through set_frameIndex while it plays. The builders (add, addByPrefix, ...) make
+// animations out of the sprite's current frames collection.
+//
+// The controller does not own its sprite: the sprite owns the controller and detaches it
+// when it goes. A controller made by name for a sprite keeps that sprite alive itself.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "lumen/animation/LumAnimation.hpp"
+#include "lumen/util/ILumDestroyable.hpp"
+#include "runtime/Callable.hpp"
+#include "runtime/Object.hpp"
+
+namespace lumen {
+
+class LumFrame;
+class LumPrerotatedAnimation;
+class LumSprite;
+
+class LumAnimationController : public runtime::Object, public ILumDestroyable {
+    RT_CLASS(LumAnimationController)
+public:
+    // Called after each frame put on the sprite: the current animation's name (none without
+    // one), its curFrame (frameIndex without one) and frameIndex.
+    using FrameCallback = runtime::Callable<void(const std::optional<std::string>&, int32_t, int32_t)>;
+    // Called with the animation's name when an animation ends.
+    using FinishCallback = runtime::Callable<void(const std::string&)>;
+    using AnimationMap = std::unordered_map<std::string, runtime::Ref<LumAnimation>>;
+
+    // Multiplies the elapsed time of every controller that follows it.
+    static double globalSpeed;
+
+    explicit LumAnimationController(LumSprite* sprite);
+    ~LumAnimationController() override;
+
+    int32_t frameIndex = -1;  // written through set_frameIndex
+    FrameCallback callback;
+    FinishCallback finishCallback;
+    LumSprite* _sprite = nullptr;
+    runtime::Ref<LumAnimation> _curAnim;
+    AnimationMap _animations;
+    runtime::Ref<LumPrerotatedAnimation> _prerotated;
+    bool followGlobalSpeed = true;
+    runtime::Ref<LumSprite> _spriteHold;  // set only for controllers made by name
+
+    // ---- properties ----
+    LumAnimation* get_curAnim() const { return _curAnim.get(); }
+    // Stops the old one and starts the new one (its first frame shows with its first step).
+    LumAnimation* set_curAnim(LumAnimation* anim);
+    std::optional<std::string> get_name() const;
+    std::optional<std::string> set_name(const std::optional<std::string>& value);
+    bool get_paused() const;
+    bool set_paused(bool value);
+    bool get_finished() const;
+    bool set_finished(bool value);
+    // Wraps the index into the sprite's frames (keeping its sign) and shows that frame.
+    int32_t set_frameIndex(int32_t index);
+    std::optional<std::string> get_frameName() const;
+    std::optional<std::string> set_frameName(const std::optional<std::string>& name);
+    int32_t get_frames() const;  // the sprite's frame count
+
+    // ---- playing ----
+    void update(double elapsed);
+    // An absent name stops the current animation; an unknown name changes nothing.
+    void play(const std::optional<std::string>& animName, bool force = false, bool reversed = false,
+              int32_t frame = 0);
+    void pause();
+    void resume();
+    void stop();
+    void reset();
+    void finish();
+    void reverse();
+    void randomFrame();
+    LumAnimation* getByName(const std::string& name) const;
+    int32_t getFrameIndex(const LumFrame* frame) const;
+    // Takes the animation out and destroys it; a removed current animation is no longer current.
+    void remove(const std::string& name);
+    void clearAnimations();
+    void clearPrerotated();
+    void destroyAnimations();
+    void destroy() override;
+    // A missing controller means this one.
+    void createPrerotated(LumAnimationController* controller = nullptr);
+    void fireCallback();
+    void fireFinishCallback(const std::optional<std::string>& name = std::nullopt);
+
+    // ---- building from the sprite's frames ----
+    // Entries not below the sprite's frame count are dropped from a copy; a fully valid list
+    // is shared with the caller.
+    void add(const std::string& name, LumFrameIndicesRef frames, double frameRate = 30, bool looped = true,
+             bool flipX = false, bool flipY = false);
+    void add(const std::string& name, LumFrameIndices frames, double frameRate = 30, bool looped = true,
+             bool flipX = false, bool flipY = false);
+    void addByNames(const std::string& name, const std::vector<std::string>& frameNames, int32_t frameRate = 30,
+                    bool looped = true, bool flipX = false, bool flipY = false);
+    // Names are prefix + text + postfix exactly as given.
+    void addByStringIndices(const std::string& name, const std::string& prefix,
+                            const std::vector<std::string>& indices, const std::string& postfix,
+                            int32_t frameRate = 30, bool looped = true, bool flipX = false, bool flipY = false);
+    // Numbers are compared as numbers: index 3 matches "03" and "3".
+    void addByIndices(const std::string& name, const std::string& prefix, const std::vector<int32_t>& indices,
+                      const std::string& postfix, int32_t frameRate = 30, bool looped = true, bool flipX = false,
+                      bool flipY = false);
+    // Every frame whose name starts with the prefix, in the order of the number after it.
+    void addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate = 30,
+                     bool looped = true, bool flipX = false, bool flipY = false);
+
+    void append(const std::string& name, const LumFrameIndices& frames);
+    void appendByNames(const std::string& name, const std::vector<std::string>& frameNames);
+    void appendByStringIndices(const std::string& name, const std::string& prefix,
+                               const std::vector<std::string>& indices, const std::string& postfix);
+    void appendByIndices(const std::string& name, const std::string& prefix, const std::vector<int32_t>& indices,
+                         const std::string& postfix);
+    void appendByPrefix(const std::string& name, const std::string& prefix);
+
+    void byNamesHelper(LumFrameIndices& addTo, const std::vector<std::string>& frameNames) const;
+    void byStringIndicesHelper(LumFrameIndices& addTo, const std::string& prefix,
+                               const std::vector<std::string>& indices, const std::string& postfix) const;
+    void byIndicesHelper(LumFrameIndices& addTo, const std::string& prefix, const std::vector<int32_t>& indices,
+                         const std::string& postfix) const;
+    // Sorts `animFrames` in place by the number after the prefix.
+    void byPrefixHelper(LumFrameIndices& addTo, std::vector<runtime::Ref<LumFrame>>& animFrames,
+                        const std::string& prefix) const;
+    void findByPrefix(std::vector<runtime::Ref<LumFrame>>& animFrames, const std::string& prefix) const;
+    // The first frame position whose name is prefix, a number equal to index, postfix; -1 when none.
+    int32_t findSpriteFrame(const std::string& prefix, int32_t index, const std::string& postfix) const;
+    LumAnimationController* copyFrom(LumAnimationController* controller);
+
+private:
+    LumSprite& sprite() const;
+    void store(const std::string& name, LumFrameIndicesRef frames, double frameRate, bool looped, bool flipX,
+               bool flipY);
+};
+
+}  // namespace lumen

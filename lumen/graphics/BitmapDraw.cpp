@@ -1,0 +1,106 @@
+#include "lumen/graphics/BitmapDraw.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "lumen/math/LumMatrix.hpp"
+#include "platform/BitmapData.hpp"
+
+namespace lumen {
+
+using platform::BitmapData;
+
+uint32_t blendOver(uint32_t s, uint32_t d) noexcept {
+    const uint32_t sa = s >> 24;
+    if (sa == 255) return s;
+    if (sa == 0) return d;
+    const uint32_t da = d >> 24;
+    const uint32_t outA255 = sa * 255 + da * (255 - sa);
+    uint32_t out = ((outA255 + 127) / 255) << 24;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t sc = (s >> shift) & 0xFF;
+        const uint32_t dc = (d >> shift) & 0xFF;
+        const uint32_t num = sc * sa * 255 + dc * da * (255 - sa);
+        out |= ((num + outA255 / 2) / outA255) << shift;
+    }
+    return out;
+}
+
+namespace {
+
+// Mix of four pixels with straight alpha: colours are weighted by their alpha, so that a
+// transparent neighbour does not darken an edge.
+uint32_t bilinear(const BitmapData& s, double u, double v) {
+    const double fx = u - 0.5, fy = v - 0.5;
+    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+    const double tx = fx - x0, ty = fy - y0;
+    auto at = [&](int x, int y) {
+        x = std::clamp(x, 0, s.width() - 1);
+        y = std::clamp(y, 0, s.height() - 1);
+        return s.getPixel32(x, y);
+    };
+    const uint32_t p[4] = {at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1)};
+    const double w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
+    double a = 0, r = 0, g = 0, b = 0;
+    for (int i = 0; i < 4; ++i) {
+        const double pa = double(p[i] >> 24) * w[i];
+        a += pa;
+        r += double((p[i] >> 16) & 0xFF) * pa;
+        g += double((p[i] >> 8) & 0xFF) * pa;
+        b += double(p[i] & 0xFF) * pa;
+    }
+    if (a <= 0) return 0;
+    auto channel = [](double v) { return uint32_t(std::clamp(std::floor(v + 0.5), 0.0, 255.0)); };
+    return channel(a) << 24 | channel(r / a) << 16 | channel(g / a) << 8 | channel(b / a);
+}
+
+}  // namespace
+
+void drawBitmap(BitmapData& target, const BitmapData& sourceIn, const LumMatrix& m, bool smoothing,
+                const platform::Rect* clip) {
+    const BitmapData* source = &sourceIn;
+    runtime::Ref<BitmapData> copy;
+    if (source == &target) {
+        copy = sourceIn.clone();
+        source = copy.get();
+    }
+    const int sw = source->width(), sh = source->height();
+    if (sw <= 0 || sh <= 0 || target.width() <= 0 || target.height() <= 0) return;
+    const double det = m.a * m.d - m.b * m.c;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12 || !std::isfinite(m.tx) || !std::isfinite(m.ty)) return;
+
+    // The target area the source can reach: the bounds of its four transformed corners.
+    const double cx[4] = {0, double(sw), 0, double(sw)};
+    const double cy[4] = {0, 0, double(sh), double(sh)};
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+        const double x = m.transformX(cx[i], cy[i]), y = m.transformY(cx[i], cy[i]);
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    int x0 = int(std::max(0.0, std::floor(left))), y0 = int(std::max(0.0, std::floor(top)));
+    int x1 = int(std::min(double(target.width()), std::ceil(right)));
+    int y1 = int(std::min(double(target.height()), std::ceil(bottom)));
+    if (clip) {
+        x0 = std::max(x0, clip->x);
+        y0 = std::max(y0, clip->y);
+        x1 = std::min(x1, clip->right());
+        y1 = std::min(y1, clip->bottom());
+    }
+    const double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
+    const double itx = (m.c * m.ty - m.d * m.tx) / det, ity = (m.b * m.tx - m.a * m.ty) / det;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const double px = x + 0.5, py = y + 0.5;
+            const double u = ia * px + ic * py + itx;
+            const double v = ib * px + id * py + ity;
+            if (!(u >= 0 && v >= 0 && u < sw && v < sh)) continue;
+            const uint32_t s = smoothing ? bilinear(*source, u, v) : source->getPixel32(int(u), int(v));
+            target.setPixel32(x, y, blendOver(s, target.getPixel32(x, y)));
+        }
+    }
+}
+
+}  // namespace lumen

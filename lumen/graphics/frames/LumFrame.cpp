@@ -1,0 +1,586 @@
+#include "lumen/graphics/frames/LumFrame.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "lumen/LumG.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
+#include "lumen/graphics/frames/AtlasNumbers.hpp"
+#include "lumen/math/LumMatrix.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "lumen/math/LumRect.hpp"
+#include "lumen/util/LabelValuePair.hpp"
+#include "lumen/util/LumStringUtil.hpp"
+#include "platform/BitmapData.hpp"
+#include "platform/Rect.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Utf.hpp"
+
+namespace lumen {
+
+using platform::BitmapData;
+using runtime::Dynamic;
+using runtime::Ref;
+
+namespace {
+
+LumMatrix* need(LumMatrix* m) {
+    if (!m) runtime::throwNullObject();
+    return m;
+}
+
+LumFrame::Matrix6 entries(const LumMatrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+
+// Pixel coordinates for the platform bitmap calls: truncated toward zero and kept far from
+// the integer limits, so that edge sums cannot overflow.
+int pixel(double v) {
+    constexpr int kLimit = 1 << 30;
+    const int32_t i = atlas::truncInt(v);
+    return std::clamp<int32_t>(i, -kLimit, kLimit);
+}
+
+platform::Rect pixelRect(const LumRect& r) {
+    return platform::Rect{pixel(r.x), pixel(r.y), pixel(r.width), pixel(r.height)};
+}
+
+// Straight-alpha "over", as the platform's copyPixels merges.
+uint32_t compositeOver(uint32_t s, uint32_t d) {
+    const uint32_t sa = s >> 24;
+    if (sa == 255) return s;
+    if (sa == 0) return d;
+    const uint32_t da = d >> 24;
+    const uint32_t outA255 = sa * 255 + da * (255 - sa);
+    if (outA255 == 0) return 0;
+    uint32_t out = ((outA255 + 127) / 255) << 24;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t sc = (s >> shift) & 0xFF;
+        const uint32_t dc = (d >> shift) & 0xFF;
+        const uint32_t num = sc * sa * 255 + dc * da * (255 - sa);
+        out |= ((num + outA255 / 2) / outA255) << shift;
+    }
+    return out;
+}
+
+// The number between the prefix and the postfix of a frame's name; 0 when there is none.
+int32_t nameNumber(const LumFrame* f, int32_t prefixLength, int32_t postfixLength) {
+    if (!f) runtime::throwNullObject();
+    if (!f->name) return 0;
+    const std::string& n = *f->name;
+    const int64_t length = int64_t(runtime::utf::length(n));
+    const std::string part = runtime::utf::substring(n, prefixLength, length - postfixLength);
+    return atlas::readInt(part).value_or(0);
+}
+
+struct Snapshot {
+    double fx, fy, fw, fh;
+    double ox, oy;
+    double sx, sy;
+    LumFrameAngle angle;
+    LumFrameType type;
+    std::optional<std::string> name;
+    bool flipX, flipY;
+};
+
+}  // namespace
+
+LumFrame::LumFrame(Ref<LumGraphic> graphic, LumFrameAngle frameAngle, bool mirrorX, bool mirrorY)
+    : point1(runtime::make<LumPoint>()),
+      point2(runtime::make<LumPoint>()),
+      rect(runtime::make<LumRect>()),
+      matrix(runtime::make<LumMatrix>()),
+      parent(std::move(graphic)),
+      angle(frameAngle),
+      flipX(mirrorX),
+      flipY(mirrorY),
+      sourceSize(LumPoint::get(0, 0)),
+      offset(LumPoint::get(0, 0)),
+      blitMatrix(Matrix6{}) {
+    if (LumG::renderTile) tileMatrix = Matrix6{};
+}
+
+LumFrame::~LumFrame() = default;
+
+void LumFrame::requireLive() const {
+    if (!frame || !sourceSize || !offset) runtime::throwNullObject();
+}
+
+Ref<LumRect> LumFrame::set_frame(Ref<LumRect> value) {
+    if (value) {
+        if (!uv) uv = LumRect::get(0, 0, 0, 0);
+        const double w = parent ? double(parent->width) : 0.0;
+        const double h = parent ? double(parent->height) : 0.0;
+        uv->set(value->x / w, value->y / h, (value->x + value->width) / w, (value->y + value->height) / h);
+    }
+    frame = value;
+    return value;
+}
+
+LumMatrix* LumFrame::prepareBlitMatrix(LumMatrix* m, bool blit) {
+    need(m);
+    requireLive();
+    m->identity();
+    if (blit) m->translate(-frame->x, -frame->y);
+    if (angle == LumFrameAngle::ANGLE_90) {
+        m->rotateByPositive90();
+        m->translate(frame->height, 0);
+    } else if (angle == LumFrameAngle::ANGLE_NEG_90) {
+        m->rotateByNegative90();
+        m->translate(0, frame->width);
+    }
+    m->translate(offset->x, offset->y);
+    return m;
+}
+
+void LumFrame::cacheFrameMatrix() {
+    prepareBlitMatrix(matrix.get(), true);
+    blitMatrix = entries(*matrix);
+    if (LumG::renderTile) {
+        prepareBlitMatrix(matrix.get(), false);
+        tileMatrix = entries(*matrix);
+    }
+}
+
+LumMatrix* LumFrame::fillBlitMatrix(LumMatrix* m) {
+    need(m);
+    if (!blitMatrix) runtime::throwNullObject();
+    const Matrix6& e = *blitMatrix;
+    return m->setTo(e[0], e[1], e[2], e[3], e[4], e[5]);
+}
+
+LumMatrix* LumFrame::rotateAndFlip(LumMatrix* m, LumFrameAngle rotation, bool mirrorX, bool mirrorY) {
+    need(m);
+    if (!sourceSize) runtime::throwNullObject();
+    int32_t w = atlas::truncInt(sourceSize->x);
+    int32_t h = atlas::truncInt(sourceSize->y);
+    if (rotation != LumFrameAngle::ANGLE_0) {
+        std::swap(w, h);
+        if (rotation == LumFrameAngle::ANGLE_90) {
+            m->rotateByPositive90();
+            m->translate(sourceSize->y, 0);
+        } else if (rotation == LumFrameAngle::ANGLE_NEG_90) {
+            m->rotateByNegative90();
+            m->translate(0, sourceSize->x);
+        }
+    }
+    if (mirrorX) {
+        m->scale(-1, 1);
+        m->translate(w, 0);
+    }
+    if (mirrorY) {
+        m->scale(1, -1);
+        m->translate(0, h);
+    }
+    return m;
+}
+
+LumMatrix* LumFrame::prepareMatrix(LumMatrix* m, LumFrameAngle rotation, bool mirrorX, bool mirrorY) {
+    need(m);
+    // Bitmap rendering paints frames instead; a frame made before tile rendering was chosen
+    // has no tile matrix either.
+    if (LumG::renderBlit || !tileMatrix) return m->identity();
+    const Matrix6& e = *tileMatrix;
+    m->setTo(e[0], e[1], e[2], e[3], e[4], e[5]);
+    const bool mx = mirrorX != flipX;
+    const bool my = mirrorY != flipY;
+    if (rotation == LumFrameAngle::ANGLE_0 && !mx && !my) return m;
+    return rotateAndFlip(m, rotation, mx, my);
+}
+
+LumMatrix* LumFrame::prepareTransformedBlitMatrix(LumMatrix* m, LumFrameAngle rotation, bool mirrorX,
+                                                  bool mirrorY) {
+    fillBlitMatrix(m);
+    return rotateAndFlip(m, rotation, mirrorX, mirrorY);
+}
+
+int32_t LumFrame::sortByName(const LumFrame* frame1, const LumFrame* frame2, int32_t prefixLength,
+                             int32_t postfixLength) {
+    const uint32_t a = uint32_t(nameNumber(frame1, prefixLength, postfixLength));
+    const uint32_t b = uint32_t(nameNumber(frame2, prefixLength, postfixLength));
+    return int32_t(a - b);  // 32-bit subtraction, wrapping
+}
+
+void LumFrame::sort(std::vector<Ref<LumFrame>>& frames, int32_t prefixLength, int32_t postfixLength) {
+    // Read every number once; the comparison then costs nothing.
+    std::vector<std::pair<int32_t, Ref<LumFrame>>> keyed;
+    keyed.reserve(frames.size());
+    for (Ref<LumFrame>& f : frames) keyed.emplace_back(nameNumber(f.get(), prefixLength, postfixLength), std::move(f));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& p, const auto& q) {
+        return int32_t(uint32_t(p.first) - uint32_t(q.first)) < 0;
+    });
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = std::move(keyed[i].second);
+}
+
+// ---- painting ----
+
+Ref<BitmapData> LumFrame::checkInputBitmap(Ref<BitmapData> target, LumPoint* point, LumFrameAngle rotation,
+                                           bool mergeAlpha, bool disposeIfNotFit) {
+    if (!sourceSize) runtime::throwNullObject();
+    int32_t w = atlas::truncInt(sourceSize->x);
+    int32_t h = atlas::truncInt(sourceSize->y);
+    if (rotation != LumFrameAngle::ANGLE_0) std::swap(w, h);
+    if (target && disposeIfNotFit && (target->width() != w || target->height() != h)) {
+        target->dispose();
+        target = nullptr;
+    }
+    if (target && !mergeAlpha) {
+        rect->set(point ? point->x : 0, point ? point->y : 0, w, h);
+        target->fillRect(pixelRect(*rect), 0);
+    }
+    if (!target) target = runtime::make<BitmapData>(w, h, true, 0u);  // throws on a bad size
+    return target;
+}
+
+Ref<BitmapData> LumFrame::paint(Ref<BitmapData> target, LumPoint* point, bool mergeAlpha,
+                                bool disposeIfNotFit) {
+    if (!point) {
+        point1->set(0, 0);
+        point = point1.get();
+    }
+    target = checkInputBitmap(std::move(target), point, LumFrameAngle::ANGLE_0, mergeAlpha, disposeIfNotFit);
+    if (type == LumFrameType::EMPTY) return target;
+    requireLive();
+    if (angle == LumFrameAngle::ANGLE_0) {
+        point2->set(offset->x + point->x, offset->y + point->y);
+        rect->set(frame->x, frame->y, frame->width, frame->height);
+        if (parent && parent->bitmap)
+            target->copyPixels(*parent->bitmap, pixelRect(*rect), pixel(point2->x), pixel(point2->y), mergeAlpha);
+    } else {
+        fillBlitMatrix(matrix.get());
+        matrix->translate(point->x, point->y);
+        LumRect* clip = getDrawFrameRect(matrix.get());
+        drawParentThrough(*target, *matrix, *clip);
+    }
+    return target;
+}
+
+Ref<BitmapData> LumFrame::paintRotatedAndFlipped(Ref<BitmapData> target, LumPoint* point,
+                                                 LumFrameAngle rotation, bool mirrorX, bool mirrorY,
+                                                 bool mergeAlpha, bool disposeIfNotFit) {
+    if (type == LumFrameType::EMPTY && rotation == LumFrameAngle::ANGLE_0)
+        return paint(std::move(target), point, mergeAlpha, disposeIfNotFit);
+    if (!point) {
+        point2->set(0, 0);
+        point = point2.get();
+    }
+    target = checkInputBitmap(std::move(target), point, rotation, mergeAlpha, disposeIfNotFit);
+    if (type == LumFrameType::EMPTY) return target;
+    requireLive();
+    prepareTransformedBlitMatrix(matrix.get(), rotation, mirrorX != flipX, mirrorY != flipY);
+    matrix->translate(point->x, point->y);
+    LumRect* clip = getDrawFrameRect(matrix.get());
+    drawParentThrough(*target, *matrix, *clip);
+    return target;
+}
+
+LumRect* LumFrame::getDrawFrameRect(LumMatrix* m) {
+    need(m);
+    if (!frame) runtime::throwNullObject();
+    const double x1 = frame->x, y1 = frame->y;
+    const double x2 = frame->x + frame->width, y2 = frame->y + frame->height;
+    const double px = m->transformX(x1, y1), py = m->transformY(x1, y1);
+    const double qx = m->transformX(x2, y2), qy = m->transformY(x2, y2);
+    const double left = std::min(px, qx), top = std::min(py, qy);
+    rect->set(left, top, std::max(px, qx) - left, std::max(py, qy) - top);
+    return rect.get();
+}
+
+// The parent's pixels drawn into `target` through `m`, nearest pixel, blended over what is
+// there, touching only the pixels of `clip` that lie inside the target.
+void LumFrame::drawParentThrough(BitmapData& target, const LumMatrix& m, const LumRect& clip) const {
+    if (!parent || !parent->bitmap) return;
+    Ref<BitmapData> source = parent->bitmap;
+    if (source.get() == &target) source = source->clone();  // never read what this draw writes
+    if (source->width() == 0 || source->height() == 0) return;
+    const double det = m.a * m.d - m.b * m.c;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12) return;
+    const double edges[] = {clip.x, clip.y, clip.x + clip.width, clip.y + clip.height};
+    for (double e : edges)
+        if (!std::isfinite(e)) return;
+    const int x0 = std::max(0, pixel(std::floor(clip.x + 0.5)));
+    const int y0 = std::max(0, pixel(std::floor(clip.y + 0.5)));
+    const int x1 = std::min(target.width(), pixel(std::floor(clip.x + clip.width + 0.5)));
+    const int y1 = std::min(target.height(), pixel(std::floor(clip.y + clip.height + 0.5)));
+    const double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
+    const double itx = (m.c * m.ty - m.d * m.tx) / det, ity = (m.b * m.tx - m.a * m.ty) / det;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const double cx = x + 0.5, cy = y + 0.5;
+            const double u = std::floor(ia * cx + ic * cy + itx);
+            const double v = std::floor(ib * cx + id * cy + ity);
+            if (!(u >= 0 && v >= 0 && u < source->width() && v < source->height())) continue;
+            const uint32_t s = source->getPixel32(int(u), int(v));
+            target.setPixel32(x, y, compositeOver(s, target.getPixel32(x, y)));
+        }
+    }
+}
+
+// ---- derived frames ----
+
+Ref<LumFrame> LumFrame::prepareFrameTo(Ref<LumFrame> target) {
+    if (!target) return runtime::make<LumFrame>(parent, angle);
+    if (!target->sourceSize || !target->offset) runtime::throwNullObject();  // a destroyed target
+    target->parent = parent;
+    target->angle = angle;
+    if (target->frame) target->frame->put();
+    target->set_frame(nullptr);
+    return target;
+}
+
+static Snapshot takeSnapshot(const LumFrame& f) {
+    if (!f.frame || !f.offset || !f.sourceSize) runtime::throwNullObject();
+    return Snapshot{f.frame->x,     f.frame->y,     f.frame->width, f.frame->height, f.offset->x,
+                    f.offset->y,    f.sourceSize->x, f.sourceSize->y, f.angle,       f.type,
+                    f.name,         f.flipX,         f.flipY};
+}
+
+Ref<LumFrame> LumFrame::copyTo(Ref<LumFrame> target) {
+    const Snapshot s = takeSnapshot(*this);
+    Ref<LumFrame> t = prepareFrameTo(std::move(target));
+    t->offset->set(s.ox, s.oy);
+    t->flipX = s.flipX;
+    t->flipY = s.flipY;
+    t->sourceSize->set(s.sx, s.sy);
+    t->set_frame(LumRect::get(s.fx, s.fy, s.fw, s.fh));
+    t->type = s.type;
+    t->name = s.name;
+    t->cacheFrameMatrix();
+    return t;
+}
+
+// Maps a rectangle of the region's upright coordinates back to the stored region on the
+// parent graphic and makes it the target's region.
+void LumFrame::finishSubFrame(LumFrame& target, Ref<LumRect> clipped) {
+    const Snapshot s = takeSnapshot(*this);
+    double px = clipped->x, py = clipped->y;
+    double qx = clipped->x + clipped->width, qy = clipped->y + clipped->height;
+    matrix->identity();
+    if (s.angle == LumFrameAngle::ANGLE_NEG_90) {
+        matrix->rotateByPositive90();
+        matrix->translate(s.fw, 0);
+    } else if (s.angle == LumFrameAngle::ANGLE_90) {
+        matrix->rotateByNegative90();
+        matrix->translate(0, s.fh);
+    }
+    if (s.angle != LumFrameAngle::ANGLE_0) {
+        const double npx = matrix->transformX(px, py), npy = matrix->transformY(px, py);
+        const double nqx = matrix->transformX(qx, qy), nqy = matrix->transformY(qx, qy);
+        px = npx, py = npy, qx = nqx, qy = nqy;
+    }
+    const double left = std::min(px, qx), top = std::min(py, qy);
+    clipped->set(left + s.fx, top + s.fy, std::max(px, qx) - left, std::max(py, qy) - top);
+    target.set_frame(clipped);
+    target.cacheFrameMatrix();
+}
+
+namespace {
+
+// The overlap of the upright region (0, 0, w, h) with (x, y, cw, ch): a pooled rectangle,
+// (0, 0, 0, 0) when they do not overlap.
+Ref<LumRect> uprightOverlap(double w, double h, double x, double y, double cw, double ch) {
+    Ref<LumRect> r = LumRect::get(0, 0, 0, 0);
+    const double x0 = std::max(0.0, x), x1 = std::min(w, x + cw);
+    const double y0 = std::max(0.0, y), y1 = std::min(h, y + ch);
+    if (x1 > x0 && y1 > y0) r->set(x0, y0, x1 - x0, y1 - y0);
+    return r;
+}
+
+}  // namespace
+
+Ref<LumFrame> LumFrame::clipTo(LumRect* clip, Ref<LumFrame> target) {
+    if (!clip) runtime::throwNullObject();
+    const Snapshot s = takeSnapshot(*this);
+    Ref<LumFrame> t = prepareFrameTo(std::move(target));
+    t->sourceSize->set(s.sx, s.sy);
+    t->name = s.name;
+    if (s.type == LumFrameType::EMPTY) {
+        t->type = LumFrameType::EMPTY;
+        t->offset->set(0, 0);
+        clip->putWeak();
+        return t;
+    }
+    const bool upright = s.angle == LumFrameAngle::ANGLE_0;
+    Ref<LumRect> clipped = uprightOverlap(upright ? s.fw : s.fh, upright ? s.fh : s.fw, clip->x - s.ox,
+                                          clip->y - s.oy, clip->width, clip->height);
+    if (clipped->width == 0 || clipped->height == 0) {
+        t->type = LumFrameType::EMPTY;
+        clipped->set(0, 0, 0, 0);
+        t->set_frame(clipped);
+        t->offset->set(0, 0);
+    } else {
+        t->type = LumFrameType::REGULAR;
+        t->offset->set(clipped->x + s.ox, clipped->y + s.oy);
+        finishSubFrame(*t, clipped);
+    }
+    clip->putWeak();
+    return t;
+}
+
+Ref<LumFrame> LumFrame::subFrameTo(LumRect* area, Ref<LumFrame> target) {
+    if (!area) runtime::throwNullObject();
+    const Snapshot s = takeSnapshot(*this);
+    const double ax = area->x, ay = area->y, aw = area->width, ah = area->height;
+    area->putWeak();
+    Ref<LumFrame> t = prepareFrameTo(std::move(target));
+    t->sourceSize->set(aw, ah);
+    if (s.type == LumFrameType::EMPTY) {
+        t->type = LumFrameType::EMPTY;
+        t->offset->set(0, 0);
+        return t;
+    }
+    const bool upright = s.angle == LumFrameAngle::ANGLE_0;
+    // A negative offset is not let into the overlap; a NaN one stays NaN.
+    const double ox = s.ox > 0 || std::isnan(s.ox) ? s.ox : 0.0;
+    const double oy = s.oy > 0 || std::isnan(s.oy) ? s.oy : 0.0;
+    Ref<LumRect> clipped =
+        uprightOverlap(upright ? s.fw : s.fh, upright ? s.fh : s.fw, ax - ox, ay - oy, aw, ah);
+    if (clipped->width == 0 || clipped->height == 0) {
+        t->type = LumFrameType::EMPTY;
+        clipped->set(0, 0, 0, 0);
+        t->set_frame(clipped);
+        t->offset->set(0, 0);
+    } else {
+        t->type = LumFrameType::REGULAR;
+        t->offset->set(clipped->x - ax + s.ox, clipped->y - ay + s.oy);
+        finishSubFrame(*t, clipped);
+    }
+    return t;
+}
+
+Ref<LumFrame> LumFrame::setBorderTo(LumPoint* border, Ref<LumFrame> target) {
+    if (!border || !sourceSize) runtime::throwNullObject();
+    const std::optional<std::string> ownName = name;
+    Ref<LumRect> area =
+        LumRect::get(border->x, border->y, sourceSize->x - 2 * border->x, sourceSize->y - 2 * border->y);
+    Ref<LumFrame> t = subFrameTo(area.get(), std::move(target));
+    t->name = ownName;
+    area->put();
+    return t;
+}
+
+std::string LumFrame::toString() const {
+    return LumStringUtil::getDebugString({LabelValuePair::weak("name", name ? Dynamic(*name) : Dynamic())});
+}
+
+void LumFrame::destroy() {
+    name.reset();
+    parent = nullptr;
+    if (sourceSize) sourceSize->put();
+    sourceSize = nullptr;
+    if (offset) offset->put();
+    offset = nullptr;
+    if (frame) frame->put();
+    set_frame(nullptr);
+    if (uv) uv->put();
+    uv = nullptr;
+    blitMatrix.reset();
+    tileMatrix.reset();
+}
+
+}  // namespace lumen
+
+// ---- reflection ----
+
+namespace {
+
+using lumen::LumFrame;
+using runtime::Dynamic;
+
+// Holders of the two constant sets, so scripts reach them by name.
+class LumFrameTypeConstants : public runtime::Object {
+    RT_CLASS(LumFrameTypeConstants)
+};
+class LumFrameAngleConstants : public runtime::Object {
+    RT_CLASS(LumFrameAngleConstants)
+};
+
+const int32_t kRegular = 0, kEmpty = 2;
+const int32_t kAngle0 = 0, kAngle90 = 90, kAngleNeg90 = -90;
+
+Dynamic matrixToDynamic(const std::optional<LumFrame::Matrix6>& m) {
+    if (!m) return Dynamic();
+    std::vector<Dynamic> items;
+    for (double v : *m) items.emplace_back(v);
+    return Dynamic::array(std::move(items));
+}
+
+void matrixFromDynamic(std::optional<LumFrame::Matrix6>& m, const Dynamic& v) {
+    if (!v.isArray() && !v.isList()) {
+        m.reset();
+        return;
+    }
+    LumFrame::Matrix6 e{};
+    for (size_t i = 0; i < e.size(); ++i) e[i] = v.arr().get(int64_t(i)).toFloat();
+    m = e;
+}
+
+}  // namespace
+
+RT_REFLECT(LumFrameTypeConstants, "lumen.graphics.frames.LumFrameType", void) {
+    b.staticField("REGULAR", &kRegular).staticField("EMPTY", &kEmpty);
+}
+
+RT_REFLECT(LumFrameAngleConstants, "lumen.graphics.frames.LumFrameAngle", void) {
+    b.staticField("ANGLE_0", &kAngle0).staticField("ANGLE_90", &kAngle90).staticField("ANGLE_NEG_90", &kAngleNeg90);
+}
+
+RT_REFLECT(LumFrame, "lumen.graphics.frames.LumFrame", void) {
+    using runtime::arg;
+    using runtime::opt;
+    using lumen::LumFrameAngle;
+    b.constructor<runtime::Ref<lumen::LumGraphic>, LumFrameAngle, bool, bool>(
+         arg("parent"), arg("angle", 0), arg("flipX", false), arg("flipY", false))
+        .field("point1", &LumFrame::point1)
+        .field("point2", &LumFrame::point2)
+        .field("rect", &LumFrame::rect)
+        .field("matrix", &LumFrame::matrix)
+        .field("name", &LumFrame::name)
+        .field("frame", &LumFrame::frame)
+        .property("frame", nullptr, &LumFrame::set_frame)
+        .field("uv", &LumFrame::uv)
+        .field("parent", &LumFrame::parent)
+        .field("angle", &LumFrame::angle)
+        .field("flipX", &LumFrame::flipX)
+        .field("flipY", &LumFrame::flipY)
+        .field("sourceSize", &LumFrame::sourceSize)
+        .field("offset", &LumFrame::offset)
+        .field("type", &LumFrame::type)
+        .field("tileMatrix", [](LumFrame& f) { return matrixToDynamic(f.tileMatrix); },
+               [](LumFrame& f, const Dynamic& v) { matrixFromDynamic(f.tileMatrix, v); })
+        .field("blitMatrix", [](LumFrame& f) { return matrixToDynamic(f.blitMatrix); },
+               [](LumFrame& f, const Dynamic& v) { matrixFromDynamic(f.blitMatrix, v); })
+        .method("set_frame", &LumFrame::set_frame, opt("value"))
+        .method("cacheFrameMatrix", &LumFrame::cacheFrameMatrix)
+        .method("prepareBlitMatrix", &LumFrame::prepareBlitMatrix, arg("mat"), arg("blit", true))
+        .method("fillBlitMatrix", &LumFrame::fillBlitMatrix, arg("mat"))
+        .method("prepareMatrix", &LumFrame::prepareMatrix, arg("mat"), arg("rotation", 0), arg("flipX", false),
+                arg("flipY", false))
+        .method("prepareTransformedBlitMatrix", &LumFrame::prepareTransformedBlitMatrix, arg("mat"),
+                arg("rotation", 0), arg("flipX", false), arg("flipY", false))
+        .method("rotateAndFlip", &LumFrame::rotateAndFlip, arg("mat"), arg("rotation", 0), arg("flipX", false),
+                arg("flipY", false))
+        .method("paint", &LumFrame::paint, opt("bmd"), opt("point"), arg("mergeAlpha", false),
+                arg("disposeIfNotFit", false))
+        .method("paintRotatedAndFlipped", &LumFrame::paintRotatedAndFlipped, opt("bmd"), opt("point"),
+                arg("rotation", 0), arg("flipX", false), arg("flipY", false), arg("mergeAlpha", false),
+                arg("disposeIfNotFit", false))
+        .method("checkInputBitmap", &LumFrame::checkInputBitmap, opt("bmd"), opt("point"), arg("rotation", 0),
+                arg("mergeAlpha", false), arg("disposeIfNotFit", false))
+        .method("getDrawFrameRect", &LumFrame::getDrawFrameRect, arg("mat"))
+        .method("copyTo", &LumFrame::copyTo, opt("clone"))
+        .method("clipTo", &LumFrame::clipTo, arg("rect"), opt("clippedFrame"))
+        .method("subFrameTo", &LumFrame::subFrameTo, arg("rect"), opt("frameToFill"))
+        .method("setBorderTo", &LumFrame::setBorderTo, arg("border"), opt("frameToFill"))
+        .method("toString", &LumFrame::toString)
+        .method("destroy", &LumFrame::destroy)
+        .staticMethod("sortByName", &LumFrame::sortByName, arg("frame1"), arg("frame2"), arg("prefixLength", 0),
+                      arg("postfixLength", 0))
+        .rawStaticMethod("sort", [](runtime::Args a) {
+            if (a.empty() || !(a[0].isArray() || a[0].isList())) runtime::throwNullObject();
+            std::vector<runtime::Ref<LumFrame>> frames;
+            for (const Dynamic& d : a[0].arr().items) frames.emplace_back(d.as<LumFrame>());
+            LumFrame::sort(frames, a.size() > 1 ? a[1].toInt() : 0, a.size() > 2 ? a[2].toInt() : 0);
+            for (size_t i = 0; i < frames.size(); ++i) a[0].arr().items[i] = Dynamic(frames[i]);
+            return Dynamic();
+        });
+}

@@ -1,0 +1,113 @@
+#pragma once
+// One named region of a cached graphic: where its pixels are on the graphic (possibly
+// stored turned), the size of the whole image before trimming and where the region sits
+// in it, and the mirroring it is shown with. The draw matrices are computed once by
+// cacheFrameMatrix; prepareMatrix hands the batched renderer the matrix for any turn and
+// mirroring a drawing object asks for. Painting into bitmaps and derived frames (clip,
+// copy, sub-frame, border) work in the frame's upright image box (0, 0)..sourceSize.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lumen/util/ILumDestroyable.hpp"
+#include "runtime/Object.hpp"
+
+namespace platform {
+class BitmapData;
+}
+
+namespace lumen {
+
+class LumPoint;
+class LumGraphic;
+class LumMatrix;
+class LumRect;
+
+// Reflected as "lumen.graphics.frames.LumFrameType" (statics REGULAR, EMPTY).
+enum class LumFrameType : int32_t { REGULAR = 0, EMPTY = 2 };
+
+// The rotation, in degrees, that turns a frame's stored pixels upright. Reflected as
+// "lumen.graphics.frames.LumFrameAngle".
+enum class LumFrameAngle : int32_t { ANGLE_0 = 0, ANGLE_90 = 90, ANGLE_NEG_90 = -90 };
+
+class LumFrame : public runtime::Object, public ILumDestroyable {
+    RT_CLASS(LumFrame)
+public:
+    using Matrix6 = std::array<double, 6>;  // a, b, c, d, tx, ty
+
+    explicit LumFrame(runtime::Ref<LumGraphic> parent, LumFrameAngle angle = LumFrameAngle::ANGLE_0,
+                      bool flipX = false, bool flipY = false);
+    ~LumFrame() override;
+
+    // Scratch objects of the painting and sub-frame operations.
+    runtime::Ref<LumPoint> point1;
+    runtime::Ref<LumPoint> point2;
+    runtime::Ref<LumRect> rect;
+    runtime::Ref<LumMatrix> matrix;
+
+    std::optional<std::string> name;
+    // The region on the parent graphic, as stored; written through set_frame, owned by the frame.
+    runtime::Ref<LumRect> frame;
+    // The region in texture coordinates; its width and height hold the right and bottom edges.
+    runtime::Ref<LumRect> uv;
+    runtime::Ref<LumGraphic> parent;  // the frame does not count itself as a user of it
+    LumFrameAngle angle = LumFrameAngle::ANGLE_0;
+    bool flipX = false;
+    bool flipY = false;
+    runtime::Ref<LumPoint> sourceSize;  // pooled, owned
+    runtime::Ref<LumPoint> offset;      // pooled, owned
+    LumFrameType type = LumFrameType::REGULAR;
+    std::optional<Matrix6> tileMatrix;  // present only when the engine draws with tiles
+    std::optional<Matrix6> blitMatrix;  // absent after destroy
+
+    runtime::Ref<LumRect> set_frame(runtime::Ref<LumRect> value);
+
+    void cacheFrameMatrix();
+    LumMatrix* prepareBlitMatrix(LumMatrix* m, bool blit = true);
+    LumMatrix* fillBlitMatrix(LumMatrix* m);
+    LumMatrix* prepareMatrix(LumMatrix* m, LumFrameAngle rotation = LumFrameAngle::ANGLE_0, bool flipX = false,
+                             bool flipY = false);
+    LumMatrix* prepareTransformedBlitMatrix(LumMatrix* m, LumFrameAngle rotation = LumFrameAngle::ANGLE_0,
+                                            bool flipX = false, bool flipY = false);
+    LumMatrix* rotateAndFlip(LumMatrix* m, LumFrameAngle rotation = LumFrameAngle::ANGLE_0, bool flipX = false,
+                             bool flipY = false);
+
+    // Stable, ascending by the number read between the prefix and the postfix of each name.
+    static void sort(std::vector<runtime::Ref<LumFrame>>& frames, int32_t prefixLength, int32_t postfixLength);
+    static int32_t sortByName(const LumFrame* frame1, const LumFrame* frame2, int32_t prefixLength,
+                              int32_t postfixLength);
+
+    // ---- painting and derived frames ----
+    runtime::Ref<platform::BitmapData> paint(runtime::Ref<platform::BitmapData> target = nullptr,
+                                             LumPoint* point = nullptr, bool mergeAlpha = false,
+                                             bool disposeIfNotFit = false);
+    runtime::Ref<platform::BitmapData> paintRotatedAndFlipped(runtime::Ref<platform::BitmapData> target = nullptr,
+                                                              LumPoint* point = nullptr,
+                                                              LumFrameAngle rotation = LumFrameAngle::ANGLE_0,
+                                                              bool flipX = false, bool flipY = false,
+                                                              bool mergeAlpha = false, bool disposeIfNotFit = false);
+    runtime::Ref<platform::BitmapData> checkInputBitmap(runtime::Ref<platform::BitmapData> target = nullptr,
+                                                        LumPoint* point = nullptr,
+                                                        LumFrameAngle rotation = LumFrameAngle::ANGLE_0,
+                                                        bool mergeAlpha = false, bool disposeIfNotFit = false);
+    // Returns the frame's scratch `rect`, overwritten by the next operation on this frame.
+    LumRect* getDrawFrameRect(LumMatrix* m);
+    runtime::Ref<LumFrame> copyTo(runtime::Ref<LumFrame> target = nullptr);
+    runtime::Ref<LumFrame> clipTo(LumRect* clip, runtime::Ref<LumFrame> target = nullptr);
+    runtime::Ref<LumFrame> subFrameTo(LumRect* area, runtime::Ref<LumFrame> target = nullptr);
+    runtime::Ref<LumFrame> setBorderTo(LumPoint* border, runtime::Ref<LumFrame> target = nullptr);
+
+    std::string toString() const override;
+    void destroy() override;
+
+private:
+    runtime::Ref<LumFrame> prepareFrameTo(runtime::Ref<LumFrame> target);
+    void finishSubFrame(LumFrame& target, runtime::Ref<LumRect> clipped);
+    void drawParentThrough(platform::BitmapData& target, const LumMatrix& m, const LumRect& clip) const;
+    void requireLive() const;
+};
+
+}  // namespace lumen

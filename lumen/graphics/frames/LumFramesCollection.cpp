@@ -1,0 +1,189 @@
+#include "lumen/graphics/frames/LumFramesCollection.hpp"
+
+#include <algorithm>
+
+#include "lumen/graphics/LumGraphic.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "lumen/math/LumRect.hpp"
+#include "lumen/util/LabelValuePair.hpp"
+#include "lumen/util/LumStringUtil.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Exception.hpp"
+
+namespace lumen {
+
+using runtime::Ref;
+
+LumFramesCollection::LumFramesCollection(Ref<LumGraphic> graphic, std::optional<LumFrameCollectionType> kind,
+                                         Ref<LumPoint> frameBorder)
+    : parent(std::move(graphic)), type(std::move(kind)), border(frameBorder ? frameBorder : LumPoint::get(0, 0)) {
+    // Last: once filed, the graphic holds this collection.
+    if (parent) parent->addFrameCollection(this);
+}
+
+LumFramesCollection::~LumFramesCollection() = default;
+
+LumFrame* LumFramesCollection::getByName(const std::string& name) const {
+    auto it = framesHash.find(name);
+    return it == framesHash.end() ? nullptr : it->second.get();
+}
+
+LumFrame* LumFramesCollection::getByIndex(int32_t index) const {
+    if (index < 0 || size_t(index) >= frames.size()) return nullptr;
+    return frames[size_t(index)].get();
+}
+
+int32_t LumFramesCollection::getIndexByName(const std::optional<std::string>& name) const {
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (frames[i] && frames[i]->name == name) return int32_t(i);
+    return -1;
+}
+
+int32_t LumFramesCollection::getFrameIndex(const LumFrame* frame) const {
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (frames[i].get() == frame) return int32_t(i);
+    return -1;
+}
+
+Ref<LumFrame> LumFramesCollection::pushFrame(Ref<LumFrame> frame) {
+    if (!frame) runtime::throwNullObject();
+    if (frame->name) {
+        auto it = framesHash.find(*frame->name);
+        if (it != framesHash.end()) return it->second;
+    }
+    frames.push_back(frame);
+    frame->cacheFrameMatrix();
+    if (frame->name) framesHash.emplace(*frame->name, frame);
+    return frame;
+}
+
+Ref<LumFrame> LumFramesCollection::addAtlasFrame(Ref<LumRect> region, Ref<LumPoint> size, Ref<LumPoint> at,
+                                                 std::optional<std::string> name, LumFrameAngle angle, bool flipX,
+                                                 bool flipY) {
+    if (name) {
+        auto it = framesHash.find(*name);
+        if (it != framesHash.end()) return it->second;
+    }
+    if (!region || !size || !at) runtime::throwNullObject();
+    Ref<LumFrame> frame = runtime::make<LumFrame>(parent, angle, flipX, flipY);
+    frame->name = std::move(name);
+    frame->sourceSize->set(size->x, size->y);
+    frame->offset->set(at->x, at->y);
+    frame->set_frame(Ref<LumRect>(checkFrame(region.get())));
+    size->put();
+    at->put();
+    return pushFrame(frame);
+}
+
+Ref<LumFrame> LumFramesCollection::addSpriteSheetFrame(Ref<LumRect> region) {
+    if (!region) runtime::throwNullObject();
+    Ref<LumFrame> frame = runtime::make<LumFrame>(parent);
+    frame->set_frame(Ref<LumRect>(checkFrame(region.get())));
+    frame->sourceSize->set(region->width, region->height);
+    frame->offset->set(0, 0);
+    return pushFrame(frame);
+}
+
+Ref<LumFrame> LumFramesCollection::addEmptyFrame(LumRect* size) {
+    if (!size) runtime::throwNullObject();
+    Ref<LumFrame> frame = runtime::make<LumFrame>(parent);
+    frame->type = LumFrameType::EMPTY;
+    frame->set_frame(LumRect::get(0, 0, 0, 0));
+    frame->sourceSize->set(size->width, size->height);
+    frames.push_back(frame);
+    return frame;
+}
+
+LumRect* LumFramesCollection::checkFrame(LumRect* region, const std::optional<std::string>&) const {
+    if (!region || !parent) runtime::throwNullObject();
+    const double w = parent->width, h = parent->height;
+    auto clamp = [](double v, double m) { return v < 0 ? 0.0 : (v > m ? m : v); };
+    const double left = clamp(region->x, w);
+    const double top = clamp(region->y, h);
+    const double right = clamp(region->x + region->width, w);
+    const double bottom = clamp(region->y + region->height, h);
+    region->set(left, top, right - left, bottom - top);
+    return region;
+}
+
+Ref<LumFramesCollection> LumFramesCollection::addBorder(LumPoint*) {
+    throw runtime::Exception("To be overriden in subclasses");
+}
+
+void LumFramesCollection::destroy() {
+    for (Ref<LumFrame>& f : frames)
+        if (f) f->destroy();
+    frames.clear();
+    framesDropped_ = true;
+    if (border) border->put();
+    border = nullptr;
+    framesHash.clear();
+    parent = nullptr;
+    type.reset();
+}
+
+std::string LumFramesCollection::toString() const {
+    runtime::Dynamic list;
+    if (!framesDropped_) {
+        std::vector<runtime::Dynamic> items(frames.begin(), frames.end());
+        list = runtime::Dynamic::array(std::move(items));
+    }
+    return LumStringUtil::getDebugString({LabelValuePair::weak("frames", list),
+                                          LabelValuePair::weak("type", type ? type->toDynamic() : runtime::Dynamic())});
+}
+
+}  // namespace lumen
+
+namespace {
+
+using lumen::LumFrame;
+using lumen::LumFrameCollectionType;
+using lumen::LumFramesCollection;
+using runtime::Dynamic;
+
+Dynamic framesToDynamic(const LumFramesCollection& c) {
+    if (!c.hasFrames()) return Dynamic();
+    std::vector<Dynamic> items;
+    items.reserve(c.frames.size());
+    for (const auto& f : c.frames) items.emplace_back(f);
+    return Dynamic::array(std::move(items));
+}
+
+Dynamic hashToDynamic(const LumFramesCollection& c) {
+    Dynamic map = Dynamic::stringMap();
+    for (const auto& [name, f] : c.framesHash) map.smap().items.emplace(name, Dynamic(f));
+    return map;
+}
+
+}  // namespace
+
+RT_REFLECT(LumFramesCollection, "lumen.graphics.frames.LumFramesCollection", void) {
+    using runtime::arg;
+    using runtime::opt;
+    b.constructor<runtime::Ref<lumen::LumGraphic>, std::optional<LumFrameCollectionType>,
+                  runtime::Ref<lumen::LumPoint>>(opt("parent"), opt("type"), opt("border"))
+        .field("frames", [](LumFramesCollection& c) { return framesToDynamic(c); },
+               [](LumFramesCollection& c, const Dynamic& v) {
+                   c.frames.clear();
+                   if (v.isArray() || v.isList())
+                       for (const Dynamic& d : v.arr().items) c.frames.emplace_back(d.as<LumFrame>());
+               })
+        .property("numFrames", &LumFramesCollection::get_numFrames, nullptr)
+        .field("framesHash", [](LumFramesCollection& c) { return hashToDynamic(c); }, nullptr)
+        .field("parent", &LumFramesCollection::parent)
+        .field("type", &LumFramesCollection::type)
+        .field("border", &LumFramesCollection::border)
+        .method("getByName", &LumFramesCollection::getByName, arg("name"))
+        .method("getByIndex", &LumFramesCollection::getByIndex, arg("index"))
+        .method("getIndexByName", &LumFramesCollection::getIndexByName, opt("name"))
+        .method("getFrameIndex", &LumFramesCollection::getFrameIndex, arg("frame"))
+        .method("pushFrame", &LumFramesCollection::pushFrame, arg("frameObj"))
+        .method("addAtlasFrame", &LumFramesCollection::addAtlasFrame, arg("frame"), arg("sourceSize"),
+                arg("offset"), opt("name"), arg("angle", 0), arg("flipX", false), arg("flipY", false))
+        .method("addSpriteSheetFrame", &LumFramesCollection::addSpriteSheetFrame, arg("region"))
+        .method("addEmptyFrame", &LumFramesCollection::addEmptyFrame, arg("size"))
+        .method("checkFrame", &LumFramesCollection::checkFrame, arg("frame"), opt("name"))
+        .method("addBorder", &LumFramesCollection::addBorder, arg("border"))
+        .method("destroy", &LumFramesCollection::destroy)
+        .method("toString", &LumFramesCollection::toString);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The frames cut from one cached graphic, in order (a frame's position is its frame index)
+// and by name (the first frame of a name wins). A new collection files itself on its
+// graphic under its type, which is how the factories find it again instead of cutting the
+// same graphic twice. Base of the atlas, single-image and tile collections.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "lumen/graphics/frames/LumFrame.hpp"
+#include "lumen/graphics/frames/LumFrameCollectionType.hpp"
+#include "lumen/util/ILumDestroyable.hpp"
+#include "runtime/Object.hpp"
+
+namespace lumen {
+
+class LumPoint;
+class LumGraphic;
+class LumRect;
+
+class LumFramesCollection : public runtime::Object, public ILumDestroyable {
+    RT_CLASS(LumFramesCollection)
+public:
+    // A missing border becomes a pooled (0, 0), owned by the collection.
+    explicit LumFramesCollection(runtime::Ref<LumGraphic> parent,
+                                 std::optional<LumFrameCollectionType> type = std::nullopt,
+                                 runtime::Ref<LumPoint> border = nullptr);
+    ~LumFramesCollection() override;
+
+    std::vector<runtime::Ref<LumFrame>> frames;
+    std::unordered_map<std::string, runtime::Ref<LumFrame>> framesHash;
+    runtime::Ref<LumGraphic> parent;
+    std::optional<LumFrameCollectionType> type;
+    runtime::Ref<LumPoint> border;
+
+    int32_t get_numFrames() const { return int32_t(frames.size()); }
+
+    LumFrame* getByName(const std::string& name) const;
+    LumFrame* getByIndex(int32_t index) const;
+    // An absent name matches the first unnamed frame.
+    int32_t getIndexByName(const std::optional<std::string>& name) const;
+    int32_t getFrameIndex(const LumFrame* frame) const;
+
+    // Returns the frame now filed under the frame's name: the given one, or an earlier one.
+    runtime::Ref<LumFrame> pushFrame(runtime::Ref<LumFrame> frame);
+    // Takes over the region; copies the two points and puts them back into their pool.
+    runtime::Ref<LumFrame> addAtlasFrame(runtime::Ref<LumRect> region, runtime::Ref<LumPoint> sourceSize,
+                                         runtime::Ref<LumPoint> offset,
+                                         std::optional<std::string> name = std::nullopt,
+                                         LumFrameAngle angle = LumFrameAngle::ANGLE_0, bool flipX = false,
+                                         bool flipY = false);
+    runtime::Ref<LumFrame> addSpriteSheetFrame(runtime::Ref<LumRect> region);
+    // Only the width and height of `size` are read.
+    runtime::Ref<LumFrame> addEmptyFrame(LumRect* size);
+    // Cuts `region` in place to the graphic's pixels and returns it.
+    LumRect* checkFrame(LumRect* region, const std::optional<std::string>& name = std::nullopt) const;
+
+    virtual runtime::Ref<LumFramesCollection> addBorder(LumPoint* border);
+    void destroy() override;
+    std::string toString() const override;
+
+    // False after destroy, when `frames` reads as absent.
+    bool hasFrames() const { return !framesDropped_; }
+
+private:
+    bool framesDropped_ = false;
+};
+
+}  // namespace lumen

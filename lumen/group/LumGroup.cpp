@@ -1,0 +1,570 @@
+#include "lumen/group/LumGroup.hpp"
+
+#include <climits>
+#include <cmath>
+
+#include "lumen/LumBasicReflect.hpp"
+#include "lumen/LumCamera.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/math/LumRandom.hpp"
+#include "runtime/ClassInfo.hpp"
+
+namespace lumen {
+
+// ---- LumClass ----
+
+LumClass LumClass::fromInfo(const runtime::ClassInfo* info) {
+    LumClass c;
+    c.info_ = info;
+    return c;
+}
+
+bool LumClass::isInstance(const LumBasic* object) const {
+    if (!object) return false;
+    if (instanceOf_) return instanceOf_(object);
+    const runtime::ClassInfo* own = object->classInfo();
+    return info_ && own && own->isSubclassOf(info_);
+}
+
+bool LumClass::isExactly(const LumBasic* object) const {
+    if (!object) return false;
+    if (type_) return typeid(*object) == *type_;
+    const runtime::ClassInfo* own = object->classInfo();
+    return info_ && own && own->name() == info_->name();
+}
+
+runtime::Ref<LumBasic> LumClass::create() const {
+    if (make_) return make_();
+    if (!info_ || !info_->canConstruct()) return nullptr;
+    runtime::Ref<runtime::Object> made = info_->createInstance({});
+    return runtime::Ref<LumBasic>(dynamic_cast<LumBasic*>(made.get()));
+}
+
+// ---- LumTypedGroupBase ----
+
+namespace {
+
+int32_t absoluteSize(int32_t size) { return size == INT32_MIN ? INT32_MAX : std::abs(size); }
+
+bool qualifies(LumTypedGroupBase::Filter filter, const LumBasic* m) {
+    switch (filter) {
+        case LumTypedGroupBase::Filter::All: return true;
+        case LumTypedGroupBase::Filter::Alive: return m->exists && m->alive;
+        case LumTypedGroupBase::Filter::Dead: return !m->alive;
+        case LumTypedGroupBase::Filter::Exists: return m->exists;
+    }
+    return false;
+}
+
+
+// Puts the default camera list back however the drawing ends.
+struct DefaultCamerasScope {
+    LumCameraListRef saved = LumCamera::_defaultCameras;
+    ~DefaultCamerasScope() { LumCamera::_defaultCameras = std::move(saved); }
+};
+
+}  // namespace
+
+LumTypedGroupBase* (*LumTypedGroupBase::spriteGroupResolver)(LumBasic*) = nullptr;
+
+LumTypedGroupBase::LumTypedGroupBase(int32_t size) {
+    maxSize = absoluteSize(size);
+    lumenType = LUMEN_TYPE_GROUP;
+}
+
+LumTypedGroupBase::~LumTypedGroupBase() = default;
+
+int32_t LumTypedGroupBase::indexOf(const LumBasic* object) const noexcept {
+    const size_t n = slotCount();
+    for (size_t i = 0; i < n; ++i)
+        if (slotAt(i) == object) return int32_t(i);
+    return -1;
+}
+
+LumBasic* LumTypedGroupBase::addBasic(LumBasic* object) {
+    if (!object || !hasMembers() || !accepts(object)) return nullptr;
+    if (indexOf(object) >= 0) return object;
+    const int32_t free = getFirstNull();
+    if (free != -1) {
+        setSlot(size_t(free), object);
+        announceAdded(object);
+        return object;
+    }
+    if (maxSize > 0 && length >= maxSize) return object;
+    setSlot(slotCount(), object);
+    ++length;
+    announceAdded(object);
+    return object;
+}
+
+LumBasic* LumTypedGroupBase::insertBasic(int32_t position, LumBasic* object) {
+    if (!object || !hasMembers() || !accepts(object)) return nullptr;
+    if (indexOf(object) >= 0) return object;
+    if (position >= 0 && position < length && !slotAt(size_t(position))) {
+        setSlot(size_t(position), object);
+        announceAdded(object);
+        return object;
+    }
+    if (maxSize > 0 && length >= maxSize) return object;
+    insertSlot(position < 0 ? slotCount() : size_t(position), object);
+    ++length;
+    announceAdded(object);
+    return object;
+}
+
+runtime::Ref<LumBasic> LumTypedGroupBase::removeBasic(LumBasic* object, bool splice) {
+    if (!object || !hasMembers()) return nullptr;
+    const int32_t index = indexOf(object);
+    if (index < 0) return nullptr;
+    runtime::Ref<LumBasic> keep(object);
+    if (splice) {
+        eraseSlot(size_t(index));
+        --length;
+    } else {
+        setSlot(size_t(index), nullptr);
+    }
+    announceRemoved(object);
+    return keep;
+}
+
+runtime::Ref<LumBasic> LumTypedGroupBase::replaceBasic(LumBasic* oldObject, LumBasic* newObject) {
+    if (!oldObject || !hasMembers()) return nullptr;
+    const int32_t index = indexOf(oldObject);
+    if (index < 0) return nullptr;
+    if (newObject && !accepts(newObject)) return nullptr;
+    runtime::Ref<LumBasic> keepOld(oldObject);
+    runtime::Ref<LumBasic> keepNew(newObject);
+    setSlot(size_t(index), newObject);
+    announceRemoved(oldObject);
+    announceAdded(newObject);
+    return keepNew;
+}
+
+runtime::Ref<LumBasic> LumTypedGroupBase::recycleCreateObjectBasic(const LumClass& objectClass, const Factory& factory) {
+    runtime::Ref<LumBasic> made;
+    if (factory) made = factory();
+    else if (objectClass) made = objectClass.create();
+    else return nullptr;
+    if (made) addBasic(made.get());
+    return made;
+}
+
+runtime::Ref<LumBasic> LumTypedGroupBase::recycleBasic(const LumClass& objectClass, const Factory& factory, bool force,
+                                                       bool revive) {
+    if (maxSize == 0) {
+        if (LumBasic* available = getFirstAvailableBasic(objectClass, force)) {
+            runtime::Ref<LumBasic> keep(available);
+            if (revive) available->revive();
+            return keep;
+        }
+        return recycleCreateObjectBasic(objectClass, factory);
+    }
+    if (length < maxSize) return recycleCreateObjectBasic(objectClass, factory);
+    runtime::Ref<LumBasic> rotated(slotAt(size_t(_marker < 0 ? 0 : _marker)));
+    if (++_marker >= maxSize) _marker = 0;
+    if (rotated && revive) rotated->revive();
+    return rotated;
+}
+
+LumBasic* LumTypedGroupBase::getFirstAvailableBasic(const LumClass& objectClass, bool force) const {
+    for (int32_t i = 0; i < length; ++i) {
+        LumBasic* m = slotAt(size_t(i));
+        if (!m || m->exists) continue;
+        if (objectClass && !objectClass.isInstance(m)) continue;
+        if (force && !(objectClass && objectClass.isExactly(m))) continue;
+        return m;
+    }
+    return nullptr;
+}
+
+int32_t LumTypedGroupBase::getFirstNull() const {
+    if (length < 1) return -1;
+    for (int32_t i = 0; i < length; ++i)
+        if (!slotAt(size_t(i))) return i;
+    return -1;
+}
+
+LumBasic* LumTypedGroupBase::firstWhere(Filter filter) const {
+    for (int32_t i = 0; i < length; ++i) {
+        LumBasic* m = slotAt(size_t(i));
+        if (m && qualifies(filter, m)) return m;
+    }
+    return nullptr;
+}
+
+LumBasic* LumTypedGroupBase::getFirstExistingBasic() const { return firstWhere(Filter::Exists); }
+LumBasic* LumTypedGroupBase::getFirstAliveBasic() const { return firstWhere(Filter::Alive); }
+LumBasic* LumTypedGroupBase::getFirstDeadBasic() const { return firstWhere(Filter::Dead); }
+
+int32_t LumTypedGroupBase::countLiving() const {
+    int32_t count = -1;
+    for (int32_t i = 0; i < length; ++i) {
+        const LumBasic* m = slotAt(size_t(i));
+        if (!m) continue;
+        if (count < 0) count = 0;
+        if (m->exists && m->alive) ++count;
+    }
+    return count;
+}
+
+int32_t LumTypedGroupBase::countDead() const {
+    int32_t count = -1;
+    for (int32_t i = 0; i < length; ++i) {
+        const LumBasic* m = slotAt(size_t(i));
+        if (!m) continue;
+        if (count < 0) count = 0;
+        if (!m->alive) ++count;
+    }
+    return count;
+}
+
+LumBasic* LumTypedGroupBase::getRandomBasic(int32_t startIndex, int32_t endIndex) const {
+    if (startIndex < 0) startIndex = 0;
+    if (endIndex <= 0) endIndex = length;
+    LumRandom* random = LumG::random.get();
+    if (!random) runtime::throwNullObject();
+    const int32_t index = random->pickIndex(int32_t(slotCount()), nullptr, startIndex, endIndex);
+    return index < 0 ? nullptr : slotAt(size_t(index));
+}
+
+void LumTypedGroupBase::clear() {
+    length = 0;
+    if (existingRemovedSignal()) {
+        for (size_t i = 0; i < slotCount(); ++i) {
+            runtime::Ref<LumBasic> m(slotAt(i));
+            if (m) announceRemoved(m.get());
+        }
+    }
+    clearSlots();
+}
+
+void LumTypedGroupBase::sortBasic(const std::function<int32_t(int32_t, LumBasic*, LumBasic*)>& compare, int32_t order) {
+    if (!compare) runtime::throwNullFunction();
+    sortSlots([&](LumBasic* a, LumBasic* b) { return compare(order, a, b) < 0; });
+}
+
+void LumTypedGroupBase::forEachBasic(Filter filter, const MemberFn& function, bool recurse) {
+    for (int32_t i = 0; i < length; ++i) {
+        LumBasic* m = slotAt(size_t(i));
+        if (!m || !qualifies(filter, m)) continue;
+        runtime::Ref<LumBasic> keep(m);
+        if (recurse)
+            if (LumTypedGroupBase* inner = resolveGroup(m)) inner->forEachBasic(filter, function, true);
+        function(m);
+    }
+}
+
+void LumTypedGroupBase::forEachOfTypeBasic(const LumClass& objectClass, const MemberFn& function, bool recurse) {
+    for (int32_t i = 0; i < length; ++i) {
+        LumBasic* m = slotAt(size_t(i));
+        if (!m) continue;
+        runtime::Ref<LumBasic> keep(m);
+        if (recurse)
+            if (LumTypedGroupBase* inner = resolveGroup(m)) inner->forEachOfTypeBasic(objectClass, function, true);
+        if (objectClass.isInstance(m)) function(m);
+    }
+}
+
+runtime::Ref<LumTypedGroupIterator> LumTypedGroupBase::iterator(std::function<bool(LumBasic*)> filter) {
+    return runtime::make<LumTypedGroupIterator>(runtime::Ref<LumTypedGroupBase>(this), std::move(filter));
+}
+
+int32_t LumTypedGroupBase::set_maxSize(int32_t size) {
+    maxSize = absoluteSize(size);
+    if (_marker >= maxSize) _marker = 0;
+    if (maxSize == 0 || !hasMembers() || maxSize >= length) return maxSize;
+    const int32_t oldLength = length;
+    for (int32_t i = maxSize; i < oldLength; ++i) {
+        runtime::Ref<LumBasic> m(slotAt(size_t(i)));
+        if (!m) continue;
+        announceRemoved(m.get());
+        m->destroy();
+    }
+    truncateSlots(size_t(maxSize));
+    length = int32_t(slotCount());
+    return maxSize;
+}
+
+void LumTypedGroupBase::destroy() {
+    LumBasic::destroy();
+    destroySignals();
+    if (!hasMembers()) return;
+    for (int32_t i = 0; i < length; ++i) {
+        runtime::Ref<LumBasic> m(slotAt(size_t(i)));
+        if (m) m->destroy();
+    }
+    dropSlots();
+}
+
+void LumTypedGroupBase::update(double elapsed) {
+    for (int32_t i = 0; i < length; ++i) {
+        LumBasic* m = slotAt(size_t(i));
+        if (!m || !m->exists || !m->active) continue;
+        runtime::Ref<LumBasic> keep(m);
+        m->update(elapsed);
+    }
+}
+
+void LumTypedGroupBase::draw() {
+    DefaultCamerasScope scope;
+    if (const LumCameraListRef& own = get_cameras()) LumCamera::_defaultCameras = own;
+    for (int32_t i = 0; i < length; ++i) {
+        LumBasic* m = slotAt(size_t(i));
+        if (!m || !m->exists || !m->visible) continue;
+        runtime::Ref<LumBasic> keep(m);
+        m->draw();
+    }
+}
+
+void LumTypedGroupBase::kill() {
+    for (int32_t i = 0; i < length; ++i) {
+        LumBasic* m = slotAt(size_t(i));
+        if (!m || !m->exists) continue;
+        runtime::Ref<LumBasic> keep(m);
+        m->kill();
+    }
+    LumBasic::kill();
+}
+
+void LumTypedGroupBase::revive() {
+    for (int32_t i = 0; i < length; ++i) {
+        LumBasic* m = slotAt(size_t(i));
+        if (!m || m->exists) continue;
+        runtime::Ref<LumBasic> keep(m);
+        m->revive();
+    }
+    LumBasic::revive();
+}
+
+LumTypedGroupBase* LumTypedGroupBase::resolveGroup(LumBasic* object) {
+    if (!object) return nullptr;
+    if (object->lumenType == LUMEN_TYPE_GROUP) return dynamic_cast<LumTypedGroupBase*>(object);
+    if (object->lumenType == LUMEN_TYPE_SPRITEGROUP && spriteGroupResolver) return spriteGroupResolver(object);
+    return nullptr;
+}
+
+bool LumTypedGroupBase::overlaps(const OverlapCallback& callback, LumTypedGroupBase* group, double x, double y,
+                                 bool inScreenSpace, LumCamera* camera) {
+    if (!group) return false;
+    const int32_t count = group->length;
+    for (int32_t i = 0; i < count; ++i) {
+        LumBasic* m = group->slotAt(size_t(i));
+        if (!m) continue;
+        runtime::Ref<LumBasic> keep(m);
+        if (callback(m, x, y, inScreenSpace, camera)) return true;
+    }
+    return false;
+}
+
+// ---- LumTypedGroupIterator ----
+
+LumTypedGroupIterator::LumTypedGroupIterator(runtime::Ref<LumTypedGroupBase> groupMembers,
+                                             std::function<bool(LumBasic*)> filter)
+    : _groupMembers(std::move(groupMembers)), _filter(std::move(filter)) {
+    _length = _groupMembers ? int32_t(_groupMembers->slotCount()) : 0;
+}
+
+bool LumTypedGroupIterator::hasNext() {
+    while (_cursor < _length) {
+        LumBasic* m = _groupMembers ? _groupMembers->slotAt(size_t(_cursor)) : nullptr;
+        if (m && (!_filter || _filter(m))) return true;
+        ++_cursor;
+    }
+    return false;
+}
+
+LumBasic* LumTypedGroupIterator::next() {
+    if (!hasNext()) return nullptr;
+    return _groupMembers->slotAt(size_t(_cursor++));
+}
+
+}  // namespace lumen
+
+// ---- by name ----
+
+namespace lumen {
+namespace {
+
+using runtime::Args;
+using runtime::Dynamic;
+
+const Dynamic& argAt(Args a, size_t i) {
+    static const Dynamic none;
+    return i < a.size() ? a[i] : none;
+}
+LumBasic* memberArg(Args a, size_t i) { return argAt(a, i).as<LumBasic>(); }
+Dynamic instance(LumBasic* o) { return Dynamic::instance(o); }
+Dynamic instance(const runtime::Ref<LumBasic>& o) { return Dynamic::instance(o.get()); }
+bool flagArg(Args a, size_t i, bool otherwise) { return argAt(a, i).isNull() ? otherwise : argAt(a, i).toBool(); }
+int32_t intArg(Args a, size_t i, int32_t otherwise) { return argAt(a, i).isNull() ? otherwise : argAt(a, i).toInt(); }
+LumClass classArg(Args a, size_t i) {
+    const Dynamic& c = argAt(a, i);
+    return c.isClass() ? LumClass::fromInfo(c.classInfo()) : LumClass();
+}
+LumTypedGroupBase::Factory factoryArg(Args a, size_t i) {
+    const Dynamic& f = argAt(a, i);
+    if (!f.isFunction()) return {};
+    return [f]() { return runtime::Ref<LumBasic>(runtime::callFunction(f, {}).as<LumBasic>()); };
+}
+LumTypedGroupBase::MemberFn memberFnArg(Args a, size_t i) {
+    Dynamic f = argAt(a, i);
+    if (!f.isFunction()) runtime::throwNullFunction();
+    return [f](LumBasic* m) {
+        const Dynamic value = Dynamic::instance(m);
+        runtime::callFunction(f, Args(&value, 1));
+    };
+}
+
+Dynamic forEachBy(LumTypedGroupBase::Filter filter, LumTypedGroupBase& g, Args a) {
+    g.forEachBasic(filter, memberFnArg(a, 0), flagArg(a, 1, false));
+    return Dynamic();
+}
+
+Dynamic membersToDynamic(const LumTypedGroupBase& g) {
+    if (!g.hasMembers()) return Dynamic();
+    std::vector<Dynamic> items;
+    items.reserve(g.slotCount());
+    for (size_t i = 0; i < g.slotCount(); ++i) items.push_back(Dynamic::instance(g.slotAt(i)));
+    return Dynamic::array(std::move(items));
+}
+
+void membersFromDynamic(LumTypedGroupBase& g, const Dynamic& v) {
+    if (v.isNull()) {
+        g.dropSlots();
+        return;
+    }
+    if (!v.isArray() && !v.isList()) throw runtime::Exception("members must be an array");
+    std::vector<LumBasic*> objects;
+    for (const Dynamic& item : v.arr().items) objects.push_back(item.as<LumBasic>());
+    g.assignSlots(objects);
+}
+
+void setSignal(bool ok) {
+    if (!ok) throw runtime::Exception("This signal does not fit the group's members");
+}
+
+}  // namespace
+}  // namespace lumen
+
+using lumen::LumBasic;
+using lumen::LumTypedGroupBase;
+using lumen::LumTypedGroupIterator;
+using runtime::Args;
+using runtime::Dynamic;
+
+RT_REFLECT(LumTypedGroupBase, "lumen.group.LumTypedGroup", LumBasic) {
+    using namespace lumen;
+    using G = LumTypedGroupBase;
+    using Filter = G::Filter;
+    G::staticClass().ctor_ = [](Args a) {
+        return runtime::Ref<runtime::Object>(new LumGroup(intArg(a, 0, 0)));
+    };
+    G::staticClass().empty_ = [] { return runtime::Ref<runtime::Object>(new LumGroup()); };
+    b.field("members", [](G& g) { return membersToDynamic(g); }, [](G& g, const Dynamic& v) { membersFromDynamic(g, v); })
+        .field("maxSize", &G::maxSize)
+        .field("length", &G::length)
+        .field(
+            "_memberAdded", [](G& g) { return Dynamic::instance(g.existingAddedSignal()); },
+            [](G& g, const Dynamic& v) { setSignal(g.setAddedSignal(v.as<ILumSignal>())); })
+        .field(
+            "_memberRemoved", [](G& g) { return Dynamic::instance(g.existingRemovedSignal()); },
+            [](G& g, const Dynamic& v) { setSignal(g.setRemovedSignal(v.as<ILumSignal>())); })
+        .field("_marker", &G::_marker)
+        .property("maxSize", nullptr, &G::set_maxSize)
+        .method("set_maxSize", &G::set_maxSize, runtime::arg("size"))
+        .rawMethod("get_memberAdded", [](G& g, Args) { return Dynamic::instance(g.memberAddedSignal()); })
+        .rawMethod("get_memberRemoved", [](G& g, Args) { return Dynamic::instance(g.memberRemovedSignal()); })
+        .method("destroy", &G::destroy)
+        .method("update", &G::update, runtime::arg("elapsed"))
+        .method("draw", &G::draw)
+        .rawMethod("add", [](G& g, Args a) { return instance(g.addBasic(memberArg(a, 0))); })
+        .rawMethod("insert", [](G& g, Args a) { return instance(g.insertBasic(intArg(a, 0, 0), memberArg(a, 1))); })
+        .rawMethod("recycle",
+                   [](G& g, Args a) {
+                       return instance(g.recycleBasic(classArg(a, 0), factoryArg(a, 1), flagArg(a, 2, false), flagArg(a, 3, true)));
+                   })
+        .rawMethod("recycleCreateObject",
+                   [](G& g, Args a) { return instance(g.recycleCreateObjectBasic(classArg(a, 0), factoryArg(a, 1))); })
+        .rawMethod("remove", [](G& g, Args a) { return instance(g.removeBasic(memberArg(a, 0), flagArg(a, 1, false))); })
+        .rawMethod("replace", [](G& g, Args a) { return instance(g.replaceBasic(memberArg(a, 0), memberArg(a, 1))); })
+        .rawMethod("sort",
+                   [](G& g, Args a) {
+                       Dynamic f = argAt(a, 0);
+                       if (!f.isFunction()) runtime::throwNullFunction();
+                       g.sortBasic(
+                           [&f](int32_t order, LumBasic* x, LumBasic* y) {
+                               const Dynamic values[] = {order, Dynamic::instance(x), Dynamic::instance(y)};
+                               return runtime::callFunction(f, Args(values, 3)).toInt();
+                           },
+                           intArg(a, 1, LumSort::ASCENDING));
+                       return Dynamic();
+                   })
+        .rawMethod("getFirstAvailable",
+                   [](G& g, Args a) { return instance(g.getFirstAvailableBasic(classArg(a, 0), flagArg(a, 1, false))); })
+        .method("getFirstNull", &G::getFirstNull)
+        .rawMethod("getFirstExisting", [](G& g, Args) { return instance(g.getFirstExistingBasic()); })
+        .rawMethod("getFirstAlive", [](G& g, Args) { return instance(g.getFirstAliveBasic()); })
+        .rawMethod("getFirstDead", [](G& g, Args) { return instance(g.getFirstDeadBasic()); })
+        .method("countLiving", &G::countLiving)
+        .method("countDead", &G::countDead)
+        .rawMethod("getRandom", [](G& g, Args a) { return instance(g.getRandomBasic(intArg(a, 0, 0), intArg(a, 1, 0))); })
+        .method("clear", &G::clear)
+        .method("kill", &G::kill)
+        .method("revive", &G::revive)
+        .rawMethod("iterator",
+                   [](G& g, Args a) {
+                       Dynamic f = argAt(a, 0);
+                       std::function<bool(LumBasic*)> filter;
+                       if (f.isFunction())
+                           filter = [f](LumBasic* m) {
+                               const Dynamic value = Dynamic::instance(m);
+                               return runtime::callFunction(f, Args(&value, 1)).toBool();
+                           };
+                       return Dynamic::instance(g.iterator(std::move(filter)).get());
+                   })
+        .rawMethod("forEach", [](G& g, Args a) { return forEachBy(Filter::All, g, a); })
+        .rawMethod("forEachAlive", [](G& g, Args a) { return forEachBy(Filter::Alive, g, a); })
+        .rawMethod("forEachDead", [](G& g, Args a) { return forEachBy(Filter::Dead, g, a); })
+        .rawMethod("forEachExists", [](G& g, Args a) { return forEachBy(Filter::Exists, g, a); })
+        .rawMethod("forEachOfType",
+                   [](G& g, Args a) {
+                       g.forEachOfTypeBasic(classArg(a, 0), memberFnArg(a, 1), flagArg(a, 2, false));
+                       return Dynamic();
+                   })
+        .rawStaticMethod("resolveGroup", [](Args a) { return Dynamic::instance(G::resolveGroup(memberArg(a, 0))); })
+        .rawStaticMethod("overlaps", [](Args a) {
+            Dynamic f = argAt(a, 0);
+            if (!f.isFunction()) runtime::throwNullFunction();
+            return Dynamic(G::overlaps(
+                [&f](LumBasic* m, double x, double y, bool screen, LumCamera* camera) {
+                    const Dynamic values[] = {Dynamic::instance(m), x, y, screen, Dynamic::instance(camera)};
+                    return runtime::callFunction(f, Args(values, 5)).toBool();
+                },
+                argAt(a, 1).as<G>(), argAt(a, 2).toFloat(), argAt(a, 3).toFloat(), argAt(a, 4).toBool(),
+                argAt(a, 5).as<LumCamera>()));
+        });
+    reflect::property<G>(G::staticClass(), "memberAdded", [](G& g) { return Dynamic::instance(g.memberAddedSignal()); }, nullptr);
+    reflect::property<G>(G::staticClass(), "memberRemoved", [](G& g) { return Dynamic::instance(g.memberRemovedSignal()); },
+                         nullptr);
+}
+
+RT_REFLECT(LumTypedGroupIterator, "lumen.group.LumTypedGroupIterator", void) {
+    using namespace lumen;
+    LumTypedGroupIterator::staticClass().ctor_ = [](Args a) {
+        Dynamic f = argAt(a, 1);
+        std::function<bool(LumBasic*)> filter;
+        if (f.isFunction())
+            filter = [f](LumBasic* m) {
+                const Dynamic value = Dynamic::instance(m);
+                return runtime::callFunction(f, Args(&value, 1)).toBool();
+            };
+        return runtime::Ref<runtime::Object>(
+            new LumTypedGroupIterator(runtime::Ref<LumTypedGroupBase>(argAt(a, 0).as<LumTypedGroupBase>()), std::move(filter)));
+    };
+    b.field("_groupMembers", [](LumTypedGroupIterator& i) { return Dynamic::instance(i._groupMembers.get()); }, nullptr)
+        .field("_filter", [](LumTypedGroupIterator&) { return Dynamic(); }, nullptr)
+        .field("_cursor", &LumTypedGroupIterator::_cursor)
+        .field("_length", &LumTypedGroupIterator::_length)
+        .method("hasNext", &LumTypedGroupIterator::hasNext)
+        .rawMethod("next", [](LumTypedGroupIterator& i, Args) { return Dynamic::instance(i.next()); });
+}

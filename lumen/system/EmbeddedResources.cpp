@@ -1,0 +1,48 @@
+#include "lumen/system/EmbeddedResources.hpp"
+
+#include <map>
+#include <optional>
+
+#include "lumen/system/DefaultAssetArt.hpp"
+#include "lumen/system/GraphicLogo.hpp"
+#include "lumen/system/GraphicVirtualInput.hpp"
+#include "lumen/system/VirtualInputData.hpp"
+#include "platform/BitmapData.hpp"
+#include "runtime/Exception.hpp"
+
+namespace lumen {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes png(const runtime::Ref<platform::BitmapData>& image) {
+    std::string error;
+    Bytes bytes = image->encodePng(&error);
+    if (bytes.empty()) throw runtime::Exception("Built-in image not encoded: " + error);
+    return bytes;
+}
+
+Bytes make(const std::string& name) {
+    if (name == GraphicLogo::resourceName) return png(DefaultAssetArt::paintLogo());
+    if (name == GraphicVirtualInput::resourceName) return png(DefaultAssetArt::paintVirtualInput());
+    const std::string text = DefaultAssetArt::virtualInputText();
+    return Bytes(text.begin(), text.end());
+}
+
+bool known(const std::string& name) {
+    return name == GraphicLogo::resourceName || name == GraphicVirtualInput::resourceName ||
+           name == VirtualInputData::resourceName;
+}
+
+}  // namespace
+
+const std::vector<uint8_t>* EmbeddedResources::get(const std::string& name) {
+    static std::map<std::string, Bytes> made;
+    auto it = made.find(name);
+    if (it != made.end()) return &it->second;
+    if (!known(name)) return nullptr;
+    return &made.emplace(name, make(name)).first->second;
+}
+
+}  // namespace lumen

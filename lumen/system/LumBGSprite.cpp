@@ -1,0 +1,31 @@
+#include "lumen/system/LumBGSprite.hpp"
+
+#include "lumen/LumCamera.hpp"
+#include "lumen/math/LumMatrix.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace lumen {
+
+LumBGSprite::LumBGSprite() : LumSprite(0, 0) {
+    makeGraphic(1, 1, int32_t(0xFFFFFFFF), true, std::string("bg_graphic_"));
+    scrollFactor->set(0, 0);
+}
+
+void LumBGSprite::draw() {
+    if (!frame || !_matrix) return;
+    // Copied: a camera drawn to may not change the list while it is walked.
+    const LumCameraList cameras = *get_cameras();
+    for (const runtime::Ref<LumCamera>& camera : cameras) {
+        if (!camera || !camera->visible || !camera->exists) continue;
+        _matrix->identity();
+        _matrix->scale(camera->viewWidth, camera->viewHeight);
+        camera->drawPixels(frame.get(), framePixels.get(), *_matrix, colorTransform.get());
+    }
+}
+
+}  // namespace lumen
+
+using lumen::LumBGSprite;
+
+RT_REFLECT(LumBGSprite, "lumen.system.LumBGSprite", lumen::LumSprite) { b.method("draw", &LumBGSprite::draw); }

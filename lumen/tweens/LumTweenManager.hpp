@@ -1,0 +1,25 @@
+#pragma once
+// The plugin that advances every running tween.
+// So far only what the plugin list needs: it empties itself (clear) on every state switch.
+
+#include "lumen/LumBasic.hpp"
+#include "lumen/util/LumSignal.hpp"
+
+namespace lumen {
+
+class LumTweenManager : public LumBasic {
+    RT_CLASS(LumTweenManager)
+public:
+    // Subscribes clear to the pre-state-switch signal.
+    LumTweenManager();
+    ~LumTweenManager() override;
+
+    virtual void clear() {}
+    // Takes the subscription off again.
+    void destroy() override;
+
+private:
+    runtime::Ref<LumSignal> subscribed_;
+};
+
+}  // namespace lumen

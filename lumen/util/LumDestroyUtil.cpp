@@ -1,0 +1,98 @@
+#include "lumen/util/LumDestroyUtil.hpp"
+
+#include "platform/BitmapData.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace lumen {
+
+std::nullptr_t LumDestroyUtil::dispose(platform::BitmapData* bitmapData) {
+    if (bitmapData) bitmapData->dispose();
+    return nullptr;
+}
+
+runtime::Ref<platform::BitmapData> LumDestroyUtil::disposeIfNotEqual(const runtime::Ref<platform::BitmapData>& bitmapData,
+                                                                     double width, double height) {
+    if (!bitmapData) return nullptr;
+    // NaN compares unequal, so it disposes too.
+    if (double(bitmapData->width()) != width || double(bitmapData->height()) != height) {
+        bitmapData->dispose();
+        return nullptr;
+    }
+    return bitmapData;
+}
+
+namespace {
+
+using runtime::Dynamic;
+
+Dynamic destroyValue(const Dynamic& object) {
+    if (auto* d = dynamic_cast<ILumDestroyable*>(object.object())) {
+        runtime::Ref<runtime::Object> keep(object.object());
+        d->destroy();
+    }
+    return Dynamic();
+}
+
+Dynamic putValue(const Dynamic& object) {
+    if (auto* p = dynamic_cast<ILumPooled*>(object.object())) {
+        runtime::Ref<runtime::Object> keep(object.object());
+        p->put();
+    }
+    return Dynamic();
+}
+
+template <Dynamic (*Each)(const Dynamic&)>
+Dynamic walkArray(const Dynamic& array) {
+    if (!array.isArray() && !array.isList()) return Dynamic();
+    runtime::ArrayData& items = array.arr();
+    for (size_t i = 0; i < items.items.size(); ++i) {
+        Dynamic item = items.items[i];
+        Each(item);
+    }
+    items.items.clear();
+    return Dynamic();
+}
+
+Dynamic disposeValue(const Dynamic& bitmap) {
+    LumDestroyUtil::dispose(bitmap.as<platform::BitmapData>());
+    return Dynamic();
+}
+
+Dynamic disposeIfNotEqualValue(const Dynamic& bitmap, double width, double height) {
+    runtime::Ref<platform::BitmapData> kept =
+        LumDestroyUtil::disposeIfNotEqual(runtime::Ref<platform::BitmapData>(bitmap.as<platform::BitmapData>()), width, height);
+    return kept ? bitmap : Dynamic();
+}
+
+// The two interfaces have no instances of their own: by name they answer for any object that
+// implements them.
+const runtime::Registrar interfaces([] {
+    static runtime::ClassInfo destroyable, pooled;
+    auto method = [](const char* name, Dynamic (*call)(const Dynamic&)) {
+        return runtime::MethodInfo{name, {}, [call](runtime::Object* self, runtime::Args) { return call(Dynamic::instance(self)); }};
+    };
+    destroyable.name_ = "lumen.util.ILumDestroyable";
+    destroyable.methods_.push_back(method("destroy", &destroyValue));
+    destroyable.methodIndex_.emplace("destroy", 0);
+    pooled.name_ = "lumen.util.ILumPooled";
+    pooled.super_ = &destroyable;
+    pooled.methods_.push_back(method("put", &putValue));
+    pooled.methodIndex_.emplace("put", 0);
+    runtime::registry::addClass(&destroyable);
+    runtime::registry::addClass(&pooled);
+});
+
+}  // namespace
+
+}  // namespace lumen
+
+RT_REFLECT(lumen::LumDestroyUtil, "lumen.util.LumDestroyUtil", void) {
+    using namespace lumen;
+    using runtime::arg;
+    b.staticMethod("destroy", &destroyValue, arg("object"))
+        .staticMethod("destroyArray", &walkArray<&destroyValue>, arg("array"))
+        .staticMethod("put", &putValue, arg("object"))
+        .staticMethod("putArray", &walkArray<&putValue>, arg("array"))
+        .staticMethod("dispose", &disposeValue, arg("bitmapData"))
+        .staticMethod("disposeIfNotEqual", &disposeIfNotEqualValue, arg("bitmapData"), arg("width"), arg("height"));
+}

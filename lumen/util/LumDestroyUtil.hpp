@@ -1,0 +1,83 @@
+#pragma once
+// Null-safe release helpers that hand back null, so a destroy method clears each field in one
+// statement: `_point = LumDestroyUtil::put(_point);`, `signal = LumDestroyUtil::destroy(signal);`.
+
+#include <cstddef>
+#include <vector>
+
+#include "lumen/util/ILumDestroyable.hpp"
+#include "lumen/util/ILumPooled.hpp"
+#include "runtime/Object.hpp"
+
+namespace platform {
+class BitmapData;
+}
+
+namespace runtime {
+class ClassInfo;
+}
+
+namespace lumen {
+
+class LumDestroyUtil {
+public:
+    LumDestroyUtil() = delete;
+    static runtime::ClassInfo& staticClass();
+
+    static std::nullptr_t destroy(ILumDestroyable* object) {
+        if (object) object->destroy();
+        return nullptr;
+    }
+    template <class T>
+    static std::nullptr_t destroy(const runtime::Ref<T>& object) {
+        if (runtime::Ref<T> keep = object) static_cast<ILumDestroyable*>(keep.get())->destroy();
+        return nullptr;
+    }
+
+    // Destroys every element (the length is read anew at each step, nulls are passed over),
+    // then empties the same array.
+    template <class T>
+    static std::nullptr_t destroyArray(std::vector<runtime::Ref<T>>* array) {
+        if (!array) return nullptr;
+        for (size_t i = 0; i < array->size(); ++i) destroy((*array)[i]);
+        array->clear();
+        return nullptr;
+    }
+
+    static std::nullptr_t put(ILumPooled* object) {
+        if (object) object->put();
+        return nullptr;
+    }
+    template <class T>
+    static std::nullptr_t put(const runtime::Ref<T>& object) {
+        if (runtime::Ref<T> keep = object) static_cast<ILumPooled*>(keep.get())->put();
+        return nullptr;
+    }
+
+    template <class T>
+    static std::nullptr_t putArray(std::vector<runtime::Ref<T>>* array) {
+        if (!array) return nullptr;
+        for (size_t i = 0; i < array->size(); ++i) put((*array)[i]);
+        array->clear();
+        return nullptr;
+    }
+
+    static std::nullptr_t dispose(platform::BitmapData* bitmapData);
+    static std::nullptr_t dispose(const runtime::Ref<platform::BitmapData>& bitmapData) {
+        return dispose(bitmapData.get());
+    }
+
+    // The bitmap when its size is width x height; otherwise it is disposed and null comes back.
+    static runtime::Ref<platform::BitmapData> disposeIfNotEqual(const runtime::Ref<platform::BitmapData>& bitmapData,
+                                                                double width, double height);
+
+    // Any container with contains(child) and removeChild(child); the child is removed only
+    // when it belongs to this parent.
+    template <class Parent, class Child>
+    static std::nullptr_t removeChild(Parent* parent, Child* child) {
+        if (parent && child && parent->contains(child)) parent->removeChild(child);
+        return nullptr;
+    }
+};
+
+}  // namespace lumen

@@ -1,0 +1,168 @@
+#include "lumen/util/LumSave.hpp"
+
+#include "lumen/util/LumSharedObject.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Reflect.hpp"
+
+namespace lumen {
+
+namespace {
+
+bool isInvalidChar(char c) {
+    switch (c) {
+        case ' ': case '~': case '%': case '&': case '\\': case ';': case ':': case '"': case '\'':
+        case ',': case '<': case '>': case '?': case '#':
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+LumSave::LumSave() = default;
+LumSave::~LumSave() = default;
+
+std::optional<std::string> LumSave::get_name() const {
+    if (status.kind != LumSaveStatus::BOUND) return std::nullopt;
+    return status.name;
+}
+
+std::optional<std::string> LumSave::get_path() const {
+    if (status.kind != LumSaveStatus::BOUND) return std::nullopt;
+    return status.path;
+}
+
+bool LumSave::bind(const std::optional<std::string>& name, const std::optional<std::string>& path) {
+    destroy();
+    std::optional<std::string> validName = validateAndWarn(name, "name");
+    std::optional<std::string> validPath = path ? validateAndWarn(path, "path") : std::nullopt;
+    try {
+        _sharedObject = LumSharedObject::getLocal(validName, validPath);
+    } catch (const LumSharedObjectError&) {
+        destroy();
+        return false;
+    }
+    status = LumSaveStatus::bound(*validName, validPath);
+    data = _sharedObject->data;
+    return true;
+}
+
+bool LumSave::flush(int32_t minFileSize) {
+    if (!checkStatus()) return false;
+    try {
+        if (_sharedObject->flush(minFileSize) != LumSharedObjectFlushStatus::FLUSHED)
+            status = LumSaveStatus::error("LumSave is requesting extra storage space.");
+    } catch (const LumSharedObjectError&) {
+        status = LumSaveStatus::error("There was an problem flushing the save data.");
+    }
+    return isBound();
+}
+
+bool LumSave::close(int32_t minFileSize) {
+    bool saved = flush(minFileSize);
+    destroy();
+    return saved;
+}
+
+bool LumSave::erase() {
+    if (!checkStatus()) return false;
+    _sharedObject->clear();
+    data = _sharedObject->data;  // later writes go to the store's new data object
+    return true;
+}
+
+void LumSave::destroy() {
+    _sharedObject = nullptr;
+    status = LumSaveStatus::empty();
+    data = runtime::Dynamic();
+}
+
+bool LumSave::isEmpty() const { return data.isNull() || runtime::Reflect::fields(data).empty(); }
+
+bool LumSave::mergeData(const runtime::Dynamic& sourceData, bool overwrite, int32_t minFileSize) {
+    bool hadData = false;
+    for (const std::string& field : runtime::Reflect::fields(sourceData)) {
+        hadData = true;
+        if (data.isNull()) continue;  // unbound: nothing to copy into, and flush refuses
+        if (!overwrite && runtime::Reflect::hasField(data, field)) continue;
+        runtime::Reflect::setField(data, field, runtime::Reflect::field(sourceData, field));
+    }
+    return hadData ? flush(minFileSize) : true;
+}
+
+bool LumSave::mergeDataFrom(const std::optional<std::string>& name, const std::optional<std::string>& path,
+                            bool eraseSave) {
+    if (!checkStatus()) return false;
+    auto other = runtime::make<LumSave>();
+    if (!other->bind(name, path)) {
+        other->destroy();
+        return false;
+    }
+    bool result = mergeData(other->data, false, 0);
+    if (eraseSave) other->erase();
+    other->destroy();
+    return result;
+}
+
+std::optional<std::string> LumSave::validate(const std::optional<std::string>& str) {
+    if (!str) return std::nullopt;
+    std::string out;
+    out.reserve(str->size());
+    bool inRun = false;
+    for (char c : *str) {
+        if (isInvalidChar(c)) {
+            if (!inRun) out += '-';
+            inRun = true;
+        } else {
+            out += c;
+            inRun = false;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> LumSave::validateAndWarn(const std::optional<std::string>& str,
+                                                    const std::string& /*fieldId*/) {
+    return validate(str);
+}
+
+bool LumSave::hasInvalidChars(const std::string& str) {
+    for (char c : str)
+        if (isInvalidChar(c)) return true;
+    return false;
+}
+
+}  // namespace lumen
+
+using lumen::LumSave;
+using lumen::LumSaveStatus;
+using runtime::arg;
+using runtime::opt;
+
+RT_REFLECT(LumSave, "lumen.util.LumSave", void) {
+    b.field(
+         "data", [](LumSave& s) { return s.data; }, [](LumSave& s, const runtime::Dynamic& v) { s.data = v; })
+        .field(
+            "status", [](LumSave& s) { return s.status.toDynamic(); },
+            [](LumSave& s, const runtime::Dynamic& v) { s.status = LumSaveStatus::fromDynamic(v); })
+        .field("_sharedObject", &LumSave::_sharedObject)
+        .property("name", &LumSave::get_name)
+        .property("path", &LumSave::get_path)
+        .property("isBound", &LumSave::get_isBound)
+        .method("bind", &LumSave::bind, arg("name"), opt("path"))
+        .method("flush", &LumSave::flush, arg("minFileSize", 0))
+        .method("close", &LumSave::close, arg("minFileSize", 0))
+        .method("erase", &LumSave::erase)
+        .method("destroy", &LumSave::destroy)
+        .method("isEmpty", &LumSave::isEmpty)
+        .method("mergeData", &LumSave::mergeData, arg("sourceData"), arg("overwrite", false), arg("minFileSize", 0))
+        .method("mergeDataFrom", &LumSave::mergeDataFrom, arg("name"), opt("path"), arg("eraseSave", true))
+        .method("checkStatus", &LumSave::checkStatus)
+        .method("get_name", &LumSave::get_name)
+        .method("get_path", &LumSave::get_path)
+        .method("get_isBound", &LumSave::get_isBound)
+        .staticMethod("validate", &LumSave::validate, arg("str"))
+        .staticMethod("validateAndWarn", &LumSave::validateAndWarn, arg("str"), arg("fieldId"))
+        .staticMethod("hasInvalidChars", &LumSave::hasInvalidChars, arg("str"));
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The store under the save slots: one store object per save file for the whole run. A slot's
+// file is read at most once per run, written when the slot is flushed, deleted when it is
+// cleared, and every store object handed out is flushed again when the application exits.
+//
+// Files live in the save folder: the user's data folder (%APPDATA% on Windows, $XDG_DATA_HOME
+// or ~/.local/share elsewhere; $BRIGHTMORROW_SAVE_DIR when set), then the slot's path, then
+// the slot name plus ".sol". A file holds the slot's data object as one serialized text
+// (runtime/Serializer.hpp).
+//
+// Save data is the player's progress, so the store never loses a file: writes go to a
+// temporary file that is renamed over the old one, and a file that does not read is kept
+// (copied to "<file>.bad" before anything replaces or removes it). Problems are traced.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/Dynamic.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/Object.hpp"
+
+namespace lumen {
+
+// A name or path that cannot name a slot. LumSave::bind tells it from other errors.
+class LumSharedObjectError : public runtime::Exception {
+public:
+    using runtime::Exception::Exception;
+};
+
+enum class LumSharedObjectFlushStatus : int32_t { FLUSHED = 0, PENDING = 1 };
+
+class LumSharedObject : public runtime::Object {
+    RT_CLASS(LumSharedObject)
+public:
+    using FlushStatus = LumSharedObjectFlushStatus;
+
+    runtime::Dynamic data;  // the slot's data object: a record of named fields
+    std::string localPath;  // the path it was opened with, or the default local path
+    std::string name;       // the slot name
+
+    // Writes `data` unless it has no fields. PENDING when the file could not be written (the
+    // older file stays as it was). Values that cannot be serialized raise.
+    FlushStatus flush(int32_t minDiskSpace = 0);
+    // Empties `data` and deletes the file.
+    void clear();
+    // Where this slot's file lives (fixed when the slot was opened).
+    const std::string& filePath() const noexcept { return filePath_; }
+
+    // ---- the store ----
+
+    // The store object of a slot. Raises LumSharedObjectError for an empty or null name, a
+    // path with a parent-folder segment, or control characters in either.
+    static runtime::Ref<LumSharedObject> getLocal(const std::optional<std::string>& name,
+                                                  const std::optional<std::string>& localPath = std::nullopt);
+    // The text of the slot's file, at the current location, else at the older one.
+    static std::optional<std::string> getData(const std::string& name, const std::string& localPath);
+    static std::string getPath(const std::string& localPath, const std::string& name);
+    // The older location, only read: storage folder, "/", local path, "/", name, ".sol".
+    static std::string getLegacyPath(const std::string& localPath, const std::string& name);
+    // The build's company name made valid, or the engine's name when there is none.
+    static std::string getDefaultLocalPath();
+    static bool exists(const std::string& name, const std::string& localPath);
+    static bool newExists(const std::string& name, const std::string& localPath);
+    static bool legacyExists(const std::string& name, const std::string& localPath);
+    // Makes the store and adds onExit to the running application's exit hooks.
+    static void init();
+    // Flushes every store object opened during the run. The application's exit hook.
+    static void onExit(int32_t exitCode = 0);
+
+    // ---- what the store takes from the platform ----
+
+    // The application's meta data: "company" and "file" of the build configuration.
+    static void setApplicationMeta(std::string company, std::string file);
+    static const std::string& metaCompany();
+    static const std::string& metaFile();
+    // The application's per-user storage folder: the data folder, then company and file;
+    // it ends with a separator. The save folder of a slot replaces its last two folders.
+    static std::string storageDirectory();
+
+    // The path rules, over any storage folder.
+    static std::string getPathIn(std::string_view storageDirectory, const std::string& localPath,
+                                 const std::string& name);
+    static std::string normalize(std::string_view path);
+
+private:
+    std::string filePath_;
+    // The file at filePath_ did not read: keep it before anything replaces or removes it.
+    bool keepUnreadable_ = false;
+};
+
+}  // namespace lumen

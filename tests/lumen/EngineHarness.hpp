@@ -1,0 +1,79 @@
+#pragma once
+// A game object on a plain platform stage, driven frame by frame with a controlled
+// millisecond clock: no window, no sleeping. Every test starts from fresh engine globals.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lumen/LumG.hpp"
+#include "lumen/LumGame.hpp"
+#include "lumen/LumState.hpp"
+#include "lumen/system/LumSplash.hpp"
+#include "platform/Event.hpp"
+#include "platform/Stage.hpp"
+#include "platform/Timer.hpp"
+
+namespace lumen::test {
+
+// Shared record of what happened, in order ("A.create", "preUpdate", ...).
+inline std::vector<std::string>& eventLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+inline void logEvent(std::string what) { eventLog().push_back(std::move(what)); }
+
+class EngineHarness : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LumSplash::nextState = nullptr;
+        LumG::staticInit();
+        eventLog().clear();
+        now = 1000;  // the clock need not start at zero
+        platform::setTimerSource([this] { return now; });
+        stage = std::make_unique<platform::Stage>(1280, 720, 60.0);
+    }
+
+    void TearDown() override {
+        game = nullptr;
+        LumG::staticInit();  // drops the game object before its stage goes
+        stage.reset();
+        platform::resetTimerSource();
+        LumSplash::nextState = nullptr;
+        eventLog().clear();
+    }
+
+    // A 1280 x 720 game made and put on the stage: its first state exists before any frame.
+    LumGame& start(const runtime::ClassInfo* initialState, int32_t updateRate = 60, int32_t drawRate = 60,
+                   bool skipSplash = true) {
+        construct(initialState, updateRate, drawRate, skipSplash);
+        game->addToStage(*stage);
+        return *game;
+    }
+    // The game made but not yet on the stage.
+    LumGame& construct(const runtime::ClassInfo* initialState, int32_t updateRate = 60, int32_t drawRate = 60,
+                       bool skipSplash = true) {
+        game = runtime::make<LumGame>(1280, 720, initialState, updateRate, drawRate, skipSplash, false);
+        return *game;
+    }
+
+    // Advances the clock by `ms` and dispatches the stage's "enterFrame".
+    void frame(int32_t ms) {
+        now += ms;
+        platform::Event e(platform::Event::ENTER_FRAME);
+        stage->dispatchEvent(e);
+    }
+
+    template <class T = LumState>
+    T* current() const {
+        return dynamic_cast<T*>(game->_state.get());
+    }
+
+    int32_t now = 0;
+    std::unique_ptr<platform::Stage> stage;
+    runtime::Ref<LumGame> game;
+};
+
+}  // namespace lumen::test

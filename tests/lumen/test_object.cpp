@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "lumen/LumCamera.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/LumObject.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "lumen/math/LumRect.hpp"
+#include "lumen/path/LumPath.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/Reflect.hpp"
+
+using lumen::LumCamera;
+using lumen::LumDirectionFlags;
+using lumen::LumG;
+using lumen::LumObject;
+using lumen::LumPath;
+using lumen::LumPoint;
+using lumen::LumRect;
+using runtime::Dynamic;
+using runtime::Ref;
+namespace Reflect = runtime::Reflect;
+
+namespace {
+
+// A default camera and game size of our own, put back afterwards.
+struct ObjectFixture : testing::Test {
+    Ref<LumCamera> savedCamera = LumG::camera;
+    int32_t savedWidth = LumG::width, savedHeight = LumG::height;
+    Ref<LumRect> savedBounds = LumG::worldBounds;
+    Ref<LumCamera> camera;
+    void SetUp() override {
+        LumG::width = 640;
+        LumG::height = 480;
+        camera = runtime::make<LumCamera>(0, 0, 640, 480);
+        camera->pixelPerfectRender = false;
+        LumG::camera = camera;
+        LumG::worldBounds = LumRect::get(0, 0, 100, 100);
+    }
+    void TearDown() override {
+        LumG::camera = savedCamera;
+        LumG::width = savedWidth;
+        LumG::height = savedHeight;
+        LumG::worldBounds = savedBounds;
+    }
+};
+
+struct CountingPath : LumPath {
+    int updates = 0;
+    void update(double) override { ++updates; }
+};
+
+// Sees every position write and computes its own width.
+struct WatchedObject : LumObject {
+    int xWrites = 0;
+    double set_x(double v) override {
+        ++xWrites;
+        return LumObject::set_x(v);
+    }
+    double get_width() const override { return 42; }
+};
+
+}  // namespace
+
+TEST(ObjectMotion, EachAxisMovesByTheMeanVelocityOfTheStep) {
+    struct Case {
+        const char* what;
+        double velocity, acceleration, drag, max, elapsed;
+        double endVelocity, moved;
+    } cases[] = {
+        {"drag stops at zero without turning", 30, 0, 100, 10000, 0.5, 0, 7.5},
+        {"drag on a negative velocity", -30, 0, 10, 10000, 1, -20, -25},
+        {"from rest, acceleration moves by the mean", 0, 10, 0, 10000, 1, 10, 5},
+        {"acceleration makes drag irrelevant", 0, 10, 100, 10000, 1, 10, 5},
+        {"limited to max", 80, 0, 0, 50, 1, 50, 65},
+        {"limited to minus max", -80, 0, 0, 50, 1, -50, -65},
+        {"max 0 means no limit", 80, 0, 0, 0, 1, 80, 80},
+        {"acceleration to exactly zero", 10, -20, 0, 15, 0.5, 0, 2.5},
+        {"acceleration past max", 0, 100, 0, 30, 1, 30, 15},
+        {"no step", 12, 3, 4, 10000, 0, 12, 0},
+    };
+    for (const Case& c : cases) {
+        for (int axis = 0; axis < 2; ++axis) {
+            auto o = runtime::make<LumObject>(100, 200);
+            LumPoint* v = o->velocity.get();
+            auto set = [axis](LumPoint* p, double value) {
+                if (axis == 0) p->set_x(value);
+                else p->set_y(value);
+            };
+            set(v, c.velocity);
+            set(o->acceleration.get(), c.acceleration);
+            set(o->drag.get(), c.drag);
+            set(o->maxVelocity.get(), c.max);
+            o->updateMotion(c.elapsed);
+            const double endV = axis == 0 ? v->x : v->y;
+            const double moved = axis == 0 ? o->x - 100 : o->y - 200;
+            EXPECT_DOUBLE_EQ(endV, c.endVelocity) << c.what << " axis " << axis;
+            EXPECT_DOUBLE_EQ(moved, c.moved) << c.what << " axis " << axis;
+            EXPECT_DOUBLE_EQ(axis == 0 ? o->y : o->x, axis == 0 ? 200 : 100) << c.what << " other axis";
+        }
+    }
+}
+
+TEST(ObjectMotion, AngleFollowsTheSameRule) {
+    auto o = runtime::make<LumObject>();
+    o->angularAcceleration = 90;
+    o->maxAngular = 60;
+    o->updateMotion(1);
+    EXPECT_DOUBLE_EQ(o->angularVelocity, 60);
+    EXPECT_DOUBLE_EQ(o->angle, 30);
+    o->angularAcceleration = 0;
+    o->angularDrag = 100;
+    o->updateMotion(1);
+    EXPECT_DOUBLE_EQ(o->angularVelocity, 0);
+    EXPECT_DOUBLE_EQ(o->angle, 60);
+}
+
+TEST(ObjectUpdate, RefreshesLastAndTouchingAndRunsAnActivePath) {
+    auto o = runtime::make<LumObject>(5, 6);
+    auto path = runtime::make<CountingPath>();
+    o->set_path(path.get());
+    o->moves = false;
+    o->velocity->set(10, 10);
+    o->x = 7;
+    o->touching = LumDirectionFlags::LEFT;
+    o->update(1);
+    EXPECT_DOUBLE_EQ(o->last->x, 7);
+    EXPECT_DOUBLE_EQ(o->x, 7);  // no motion
+    EXPECT_DOUBLE_EQ(o->velocity->x, 10);
+    EXPECT_EQ(o->wasTouching, LumDirectionFlags::LEFT);
+    EXPECT_EQ(o->touching, LumDirectionFlags::NONE);
+    EXPECT_EQ(path->updates, 1);
+    path->active = false;
+    o->moves = true;
+    o->update(1);
+    EXPECT_EQ(path->updates, 1);
+    EXPECT_DOUBLE_EQ(o->x, 17);
+    EXPECT_EQ(o->wasTouching, LumDirectionFlags::NONE);
+}
+
+TEST(Object, ResetClearsTouchAndVelocityAndRevives) {
+    auto o = runtime::make<LumObject>();
+    o->touching = o->wasTouching = LumDirectionFlags::ANY;
+    o->velocity->set(3, 4);
+    o->acceleration->set(1, 1);
+    o->angle = 30;
+    o->kill();
+    o->reset(12, 13);
+    EXPECT_EQ(o->touching, LumDirectionFlags::NONE);
+    EXPECT_EQ(o->wasTouching, LumDirectionFlags::NONE);
+    EXPECT_DOUBLE_EQ(o->last->x, 12);
+    EXPECT_DOUBLE_EQ(o->last->y, 13);
+    EXPECT_DOUBLE_EQ(o->velocity->x, 0);
+    EXPECT_DOUBLE_EQ(o->acceleration->x, 1);
+    EXPECT_DOUBLE_EQ(o->angle, 30);
+    EXPECT_TRUE(o->alive && o->exists);
+}
+
+TEST_F(ObjectFixture, ScreenPositionRoundsTheWorldPositionBeforeTheScroll) {
+    auto o = runtime::make<LumObject>(10.7, -3.2);
+    o->pixelPerfectPosition = true;
+    camera->scroll->set(0.5, 0);
+    Ref<LumPoint> p = o->getScreenPosition();
+    EXPECT_DOUBLE_EQ(p->x, 9.5);
+    EXPECT_DOUBLE_EQ(p->y, -4);
+    p->put();
+
+    o->scrollFactor->set(0, 0);
+    camera->scroll->set(300, 300);
+    Ref<LumPoint> mine = LumPoint::get();
+    EXPECT_EQ(o->getScreenPosition(mine, camera.get()), mine);
+    EXPECT_DOUBLE_EQ(mine->x, 10);
+    EXPECT_DOUBLE_EQ(mine->y, -4);
+}
+
+TEST_F(ObjectFixture, OnScreenIsStrictAtTheEdges) {
+    struct Case {
+        double x, y, w, h;
+        bool onScreen;
+    } cases[] = {
+        {-10, 0, 10, 10, false},  // right edge on the view's left edge
+        {-9.5, 0, 10, 10, true},   {640, 0, 10, 10, false}, {639, 0, 10, 10, true},
+        {0, -10, 10, 10, false},   {0, 480, 10, 10, false}, {100, 100, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        auto o = runtime::make<LumObject>(c.x, c.y, c.w, c.h);
+        EXPECT_EQ(o->isOnScreen(), c.onScreen) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(ObjectFixture, BoundingBoxIsTheScratchRectangleFlooredWhenPixelPerfect) {
+    auto o = runtime::make<LumObject>(1.5, 2.5, 3.5, 4.5);
+    LumRect* r = o->getBoundingBox(camera.get());
+    EXPECT_EQ(r, o->_rect.get());
+    EXPECT_DOUBLE_EQ(r->width, 3.5);
+    EXPECT_FALSE(o->isPixelPerfectRender());
+    o->set_pixelPerfectRender(true);
+    EXPECT_TRUE(o->isPixelPerfectRender(camera.get()));
+    r = o->getBoundingBox(camera.get());
+    EXPECT_DOUBLE_EQ(r->x, 1);
+    EXPECT_DOUBLE_EQ(r->y, 2);
+    EXPECT_DOUBLE_EQ(r->width, 3);
+    EXPECT_DOUBLE_EQ(r->height, 4);
+    camera->pixelPerfectRender = true;
+    o->pixelPerfectRender.reset();
+    EXPECT_TRUE(o->isPixelPerfectRender());
+}
+
+TEST_F(ObjectFixture, ScreenCenterAndWorldBounds) {
+    auto o = runtime::make<LumObject>(1, 2, 40, 20);
+    EXPECT_EQ(o->screenCenter(0x10), o.get());
+    EXPECT_DOUBLE_EQ(o->x, 1);
+    EXPECT_DOUBLE_EQ(o->y, 230);
+    EXPECT_EQ(o->screenCenter(0), o.get());
+    EXPECT_DOUBLE_EQ(o->y, 230);
+    o->screenCenter();
+    EXPECT_DOUBLE_EQ(o->x, 300);
+
+    struct Case {
+        double x, y;
+        bool inside;
+    } cases[] = {{-40, 0, false}, {-39, 0, true}, {100, 0, false}, {99.9, 99.9, true}, {0, -20, false}};
+    for (const Case& c : cases) {
+        o->setPosition(c.x, c.y);
+        EXPECT_EQ(o->inWorldBounds(), c.inside) << c.x << "," << c.y;
+    }
+}
+
+TEST(Object, GeometryHelpersFillOrTakeFromThePool) {
+    auto o = runtime::make<LumObject>(10, 20, 30, 40);
+    Ref<LumPoint> mid = o->getMidpoint();
+    EXPECT_DOUBLE_EQ(mid->x, 25);
+    EXPECT_DOUBLE_EQ(mid->y, 40);
+    Ref<LumRect> hit = LumRect::get();
+    EXPECT_EQ(o->getHitbox(hit), hit);
+    EXPECT_DOUBLE_EQ(hit->height, 40);
+    o->angle = 90;
+    Ref<LumRect> turned = o->getRotatedBounds();
+    EXPECT_NEAR(turned->x, -30, 1e-9);
+    EXPECT_NEAR(turned->y, 20, 1e-9);
+    EXPECT_NEAR(turned->width, 40, 1e-9);
+    EXPECT_NEAR(turned->height, 30, 1e-9);
+    Ref<LumPoint> pos = o->getPosition();
+    EXPECT_DOUBLE_EQ(pos->y, 20);
+}
+
+TEST(Object, HealthSolidityAndDragFlags) {
+    auto o = runtime::make<LumObject>();
+    o->hurt(-1);
+    EXPECT_DOUBLE_EQ(o->health, 2);
+    o->hurt(2);
+    EXPECT_DOUBLE_EQ(o->health, 0);
+    EXPECT_FALSE(o->alive);
+    EXPECT_FALSE(o->exists);
+
+    EXPECT_TRUE(o->get_solid());
+    o->set_solid(false);
+    EXPECT_EQ(o->allowCollisions, 0);
+    o->set_allowCollisions(LumDirectionFlags::UP);
+    EXPECT_TRUE(o->get_solid());
+
+    o->set_collisonXDrag(false);
+    EXPECT_EQ(o->collisionXDrag, 0);
+    o->set_collisonXDrag(true);
+    EXPECT_EQ(o->collisionXDrag, 2);
+    o->collisionXDrag = 3;
+    EXPECT_FALSE(o->get_collisonXDrag());
+}
+
+TEST(Object, PathAssignmentAttachesAndDetaches) {
+    auto o = runtime::make<LumObject>();
+    auto first = runtime::make<LumPath>(), second = runtime::make<LumPath>();
+    o->set_path(first.get());
+    o->set_path(first.get());
+    EXPECT_EQ(first->object, o.get());
+    o->set_path(second.get());
+    EXPECT_EQ(first->object, nullptr);
+    EXPECT_EQ(second->object, o.get());
+    o->destroy();  // destroy leaves the path alone
+    EXPECT_EQ(o->path, second);
+    EXPECT_EQ(second->object, o.get());
+    o = nullptr;  // but a path never points at a freed object
+    EXPECT_EQ(second->object, nullptr);
+}
+
+TEST(Object, DestroyGivesThePointsBack) {
+    auto o = runtime::make<LumObject>();
+    Ref<LumPoint> v = o->velocity, scratch = o->_point;
+    Ref<LumRect> rect = o->_rect;
+    o->destroy();
+    EXPECT_FALSE(o->exists);
+    EXPECT_EQ(o->velocity, nullptr);
+    EXPECT_EQ(o->maxVelocity, nullptr);
+    EXPECT_EQ(o->last, nullptr);
+    EXPECT_EQ(o->_rect, nullptr);
+    EXPECT_TRUE(v->_inPool);
+    EXPECT_TRUE(scratch->_inPool);
+    EXPECT_TRUE(rect->_inPool);
+    EXPECT_THROW(o->update(1), runtime::Exception);  // a destroyed object is refused, not crashed into
+}
+
+TEST(Object, DebugText) {
+    auto o = runtime::make<LumObject>(1, 2.5, 3, 4);
+    EXPECT_EQ(o->toString(), "(x: 1 | y: 2.5 | w: 3 | h: 4 | visible: true | velocity: (x: 0 | y: 0))");
+}
+
+TEST_F(ObjectFixture, ByNameAccessRunsTheAccessors) {
+    const runtime::ClassInfo* cls = runtime::Type::resolveClass("lumen.LumObject");
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls->superClass(), runtime::Type::resolveClass("lumen.LumBasic"));
+    Dynamic args[] = {1.0, 2.0, 3.0, 4.0};
+    Dynamic made = runtime::Type::createInstance(cls, args);
+    ASSERT_NE(made.as<LumObject>(), nullptr);
+    EXPECT_DOUBLE_EQ(made.as<LumObject>()->height, 4);
+    EXPECT_EQ(made.as<LumObject>()->lumenType, 1);
+
+    auto watched = runtime::make<WatchedObject>();
+    Dynamic o(watched);
+    const int before = watched->xWrites;
+    Reflect::setProperty(o, "x", 33);
+    EXPECT_EQ(watched->xWrites, before + 1);
+    Reflect::setField(o, "x", 34);
+    EXPECT_EQ(watched->xWrites, before + 1);
+    EXPECT_DOUBLE_EQ(watched->x, 34);
+    EXPECT_EQ(Reflect::getProperty(o, "width").toInt(), 42);  // through the getter
+    EXPECT_EQ(Reflect::field(o, "width").toInt(), 0);           // the stored size
+
+    Reflect::setPath(o, "velocity.x", 12.5);
+    EXPECT_DOUBLE_EQ(watched->velocity->x, 12.5);
+    EXPECT_DOUBLE_EQ(Reflect::getPath(o, "scrollFactor.y").toFloat(), 1);
+
+    Reflect::setProperty(o, "solid", false);
+    EXPECT_EQ(watched->allowCollisions, 0);
+    Reflect::setProperty(o, "allowCollisions", 0x0011);
+    EXPECT_TRUE(Reflect::getProperty(o, "solid").toBool());
+    EXPECT_EQ(Reflect::field(o, "allowCollisions").toInt(), 0x0011);
+    Reflect::setProperty(o, "collisonXDrag", false);
+    EXPECT_EQ(watched->collisionXDrag, 0);
+
+    EXPECT_TRUE(Reflect::field(o, "pixelPerfectRender").isNull());
+    Reflect::setProperty(o, "pixelPerfectRender", true);
+    EXPECT_EQ(watched->pixelPerfectRender, std::optional<bool>(true));
+    Reflect::setField(o, "pixelPerfectRender", Dynamic());
+    EXPECT_FALSE(watched->pixelPerfectRender.has_value());
+
+    auto path = runtime::make<LumPath>();
+    Reflect::setProperty(o, "path", Dynamic(path));
+    EXPECT_EQ(path->object, watched.get());
+
+    Dynamic pos[] = {5.0, 6.0};
+    Reflect::callMethod(o, "setPosition", pos);
+    EXPECT_DOUBLE_EQ(watched->y, 6);
+    Dynamic centred = Reflect::callMethod(o, "screenCenter", {});
+    EXPECT_EQ(centred.object(), watched.get());
+    EXPECT_DOUBLE_EQ(watched->x, (640 - 42) * 0.5);
+
+    Dynamic damage[] = {5.0};
+    Reflect::callMethod(o, "hurt", damage);
+    EXPECT_FALSE(Reflect::getProperty(o, "alive").toBool());
+    Dynamic statics = Dynamic::classValue(cls);
+    EXPECT_FALSE(Reflect::field(statics, "defaultPixelPerfectPosition").toBool());
+}

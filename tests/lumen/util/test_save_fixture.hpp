@@ -1,0 +1,89 @@
+#pragma once
+// Every save test works in its own temporary save folder (BRIGHTMORROW_SAVE_DIR), never in
+// the user's, with the game's company and file names, and with the trace output captured.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lumen/util/LumSharedObject.hpp"
+#include "runtime/Trace.hpp"
+#include "runtime/Unserializer.hpp"
+
+class SaveFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bm_save_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        base_ = pattern;
+        root = base_ + "/outer/saves";
+        std::filesystem::create_directories(root);
+        saveEnv("BRIGHTMORROW_SAVE_DIR", root.c_str());
+        lumen::LumSharedObject::setApplicationMeta("Kestrelworks", "Brightmorrow");
+        savedHook_ = runtime::traceHook();
+        runtime::setTraceHook(runtime::Dynamic(runtime::make<runtime::Function>([this](runtime::Args a) {
+            traces.push_back(a.empty() ? std::string() : a[0].toString());
+            return runtime::Dynamic();
+        })));
+    }
+
+    void TearDown() override {
+        runtime::setTraceHook(savedHook_);
+        for (auto it = savedEnv_.rbegin(); it != savedEnv_.rend(); ++it) {
+            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+            else unsetenv(it->first.c_str());
+        }
+        lumen::LumSharedObject::setApplicationMeta("", "");
+        std::error_code ec;
+        std::filesystem::remove_all(base_, ec);
+    }
+
+    // Sets (or, for null, unsets) an environment variable until the end of the test.
+    void saveEnv(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        savedEnv_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+
+    static std::string readFile(const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    static void writeFile(const std::string& path, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static bool exists(const std::string& path) { return std::filesystem::exists(path); }
+    static std::string fixture(const std::string& name) { return readFile(std::string(BM_FIXTURES) + "/save/" + name); }
+    // The data record in a save file.
+    static runtime::Dynamic readSaved(const std::string& path) { return runtime::Unserializer::run(readFile(path)); }
+
+    // Where a slot's file should be: the save folder, the path, the name.
+    std::string slotFile(const std::string& localPath, const std::string& name) const {
+        return root + "/" + localPath + "/" + name + ".sol";
+    }
+    bool traced(const std::string& part) const {
+        for (const std::string& t : traces)
+            if (t.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    std::string root;  // the save folder, two levels below the test's temporary folder
+    std::vector<std::string> traces;
+
+    const std::string& base() const { return base_; }
+
+private:
+    std::string base_;
+    runtime::Dynamic savedHook_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
+};

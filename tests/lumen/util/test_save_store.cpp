@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lumen/util/LumSave.hpp"
+#include "lumen/util/LumSharedObject.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/Reflect.hpp"
+#include "test_save_fixture.hpp"
+
+using lumen::LumSave;
+using lumen::LumSharedObject;
+using lumen::LumSharedObjectError;
+using FlushStatus = lumen::LumSharedObjectFlushStatus;
+using runtime::Dynamic;
+namespace fs = std::filesystem;
+
+namespace {
+
+class OpenflThing : public runtime::Object {
+    RT_CLASS(OpenflThing)
+};
+
+}  // namespace
+
+RT_REFLECT(OpenflThing, "openfl.test.Thing", void) {}
+
+namespace {
+
+std::string storeError(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const LumSharedObjectError& e) {
+        return e.what();
+    }
+    return "(no store error)";
+}
+
+}  // namespace
+
+// ---- where files go ----
+
+TEST_F(SaveFolder, SlotFolderTakesThePlaceOfTheStorageFoldersLastTwoFolders) {
+    const std::string win = "C:\\Users\\u\\AppData\\Roaming\\Co\\App\\";
+    LumSharedObject::setApplicationMeta("Co", "App");
+    struct Case {
+        std::string storage, localPath, name, expected;
+    };
+    const Case cases[] = {
+        {win, "sub", "slot", "C:/Users/u/AppData/Roaming/sub/slot.sol"},
+        {win, "", "slot", "C:/Users/u/AppData/Roaming/Co/slot.sol"},  // the company name by default
+        {win, "sub", "a/b/c", "C:/Users/u/AppData/Roaming/sub/#a/#b/c.sol"},
+        {win, "sub", "/a/", "C:/Users/u/AppData/Roaming/sub/a.sol"},
+        {win, "sub", "a//b", "C:/Users/u/AppData/Roaming/sub/#a/b.sol"},
+        {win, "a/./b", "s", "C:/Users/u/AppData/Roaming/a/b/s.sol"},
+        {win, "a\\b", "s", "C:/Users/u/AppData/Roaming/a/b/s.sol"},
+        {win, "/abs", "s", "C:/Users/u/AppData/Roaming/abs/s.sol"},
+        // A backslash in a name makes "#" folders too, so it can never climb out on Windows.
+        {win, "sub", "..\\..\\x", "C:/Users/u/AppData/Roaming/sub/#../#../x.sol"},
+        {"/home/u/.local/share/Co/App/", "saltmarsh42", "tamble", "/home/u/.local/share/saltmarsh42/tamble.sol"},
+        {"/home/u/.local/share/Co/App/", "vireoenginemods", "x", "/home/u/.local/share/vireoenginemods/x.sol"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LumSharedObject::getPathIn(c.storage, c.localPath, c.name), c.expected)
+            << c.localPath << " | " << c.name;
+}
+
+TEST_F(SaveFolder, NormalizeFoldsSegmentsAndSlashes) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"/", "/"},          {"a/b/../c", "a/c"},    {"../x", "../x"},          {"../../x/..", "../.."},
+        {"a//b/", "a/b"},    {"./a/./b", "a/b"},     {"C:\\x\\y\\", "C:/x/y"},  {"/a//b", "/a/b"},
+        {"http://x/y", "http://x/y"},                {"a/b/c/../../../..", ".."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LumSharedObject::normalize(c.in), c.out) << c.in;
+}
+
+TEST_F(SaveFolder, StorageFolderComesFromTheEnvironment) {
+    EXPECT_EQ(LumSharedObject::storageDirectory(), root + "/Kestrelworks/Brightmorrow/");
+    EXPECT_EQ(LumSharedObject::getPath("saltmarsh42", "tamble"), root + "/saltmarsh42/tamble.sol");
+    EXPECT_EQ(LumSharedObject::getPath("", "controls_v2"), root + "/Kestrelworks/controls_v2.sol");
+    EXPECT_EQ(LumSharedObject::getLegacyPath("saltmarsh42", "tamble"),
+              root + "/Kestrelworks/Brightmorrow//saltmarsh42/tamble.sol");
+
+    saveEnv("BRIGHTMORROW_SAVE_DIR", nullptr);
+    saveEnv("XDG_DATA_HOME", "/x/data");
+    EXPECT_EQ(LumSharedObject::storageDirectory(), "/x/data/Kestrelworks/Brightmorrow/");
+    saveEnv("XDG_DATA_HOME", "relative/ignored");
+    saveEnv("HOME", "/home/u");
+    EXPECT_EQ(LumSharedObject::storageDirectory(), "/home/u/.local/share/Kestrelworks/Brightmorrow/");
+    EXPECT_EQ(LumSharedObject::getPath("saltmarsh42", "tamble"), "/home/u/.local/share/saltmarsh42/tamble.sol");
+
+    // Without a company the engine's name stands in, for the folder and the default path.
+    LumSharedObject::setApplicationMeta("", "");
+    EXPECT_EQ(LumSharedObject::storageDirectory(), "/home/u/.local/share/Lumen/Lumen/");
+    EXPECT_EQ(LumSharedObject::getDefaultLocalPath(), "Lumen");
+    LumSharedObject::setApplicationMeta("My Co:Ltd", "");
+    EXPECT_EQ(LumSharedObject::getDefaultLocalPath(), "My-Co-Ltd");
+}
+
+// ---- names and paths from callers ----
+
+TEST_F(SaveFolder, RefusesNamesAndPathsThatCannotNameASlot) {
+    struct Case {
+        std::optional<std::string> name, path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"", std::nullopt, "Error: Invalid name:\"\"."},
+        {std::nullopt, std::nullopt, "Error: Invalid name:\"null\"."},
+        {"a\nb", std::nullopt, "Error: Invalid name:\"a\nb\"."},
+        {"ok", "a\tb", "Error: Invalid localPath:\"a\tb\"."},
+        {"ok", "../x", "../ not allowed in localPath"},
+        {"ok", "a/../../x", "../ not allowed in localPath"},
+        {"ok", "..\\x", "../ not allowed in localPath"},
+        {"ok", "..", "../ not allowed in localPath"},
+        {"ok", "x/..", "../ not allowed in localPath"},
+        {"ok", "a/.../b", "../ not allowed in localPath"},  // Windows strips trailing dots
+        {"ok", ".. ", "../ not allowed in localPath"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(storeError([&] { LumSharedObject::getLocal(c.name, c.path); }), c.error)
+            << c.name.value_or("null") << " | " << c.path.value_or("null");
+    EXPECT_THROW(LumSharedObject::getLocal(std::string("a\0b", 3)), LumSharedObjectError);
+    EXPECT_THROW(LumSharedObject::getLocal("ok", std::string("a\0/../../b", 10)), LumSharedObjectError);
+    for (const char* fine : {"a..b", "x/..y", ".hidden", "..x"})
+        EXPECT_NO_THROW(LumSharedObject::getLocal("ok", std::string(fine))) << fine;
+}
+
+TEST_F(SaveFolder, NoNameOrPathFromACallerEscapesTheSaveFolder) {
+    struct Case {
+        const char* name;
+        const char* path;  // null: none
+    };
+    const Case cases[] = {
+        {"../../evil", nullptr},        {"..\\..\\evil", nullptr},      {"/etc/passwd", nullptr},
+        {"a/../../b", nullptr},         {"C:\\evil", nullptr},          {"~/x", nullptr},
+        {"x/..", nullptr},              {"..", nullptr},                {"...", nullptr},
+        {"%2e%2e/evil", nullptr},       {"a\\..\\..\\..\\b", nullptr},  {"s", "/abs"},
+        {"s", "C:\\abs"},               {"s", "."},                     {"s", "./."},
+        {"s", "\\\\server\\share"},     {"s", "..\\..\\x"},             {"s", "~"},
+        {"../up", "../up"},             {"s", "a/b/c/../../../../.."},  {"s", "/"},
+    };
+    int written = 0;
+    for (const Case& c : cases) {
+        std::optional<std::string> path = c.path ? std::optional<std::string>(c.path) : std::nullopt;
+        // Through a save (names validated) and straight through the store, as scripts can.
+        auto save = runtime::make<LumSave>();
+        if (save->bind(std::string(c.name), path)) {
+            save->data.rec().set("v", 1);
+            EXPECT_TRUE(save->flush()) << c.name;
+            ++written;
+        }
+        try {
+            auto so = LumSharedObject::getLocal(std::string(c.name), path);
+            so->data.rec().set("v", 1);
+            EXPECT_EQ(so->flush(), FlushStatus::FLUSHED) << c.name;
+            fs::path file = fs::path(so->filePath()).lexically_normal();
+            EXPECT_EQ(file.string().rfind(root + "/", 0), 0u) << c.name << " -> " << file;
+            EXPECT_TRUE(fs::exists(file)) << file;
+            ++written;
+        } catch (const LumSharedObjectError&) {
+        }
+    }
+    EXPECT_GT(written, 30);
+    // Nothing appeared beside the save folder or above it.
+    std::vector<std::string> outer, top;
+    for (auto& e : fs::directory_iterator(base() + "/outer")) outer.push_back(e.path().filename().string());
+    for (auto& e : fs::directory_iterator(base())) top.push_back(e.path().filename().string());
+    EXPECT_EQ(outer, std::vector<std::string>{"saves"});
+    EXPECT_EQ(top, std::vector<std::string>{"outer"});
+}
+
+// ---- reading ----
+
+TEST_F(SaveFolder, ASlotIsReadOncePerRunAndSharedByEverySpellingOfItsFile) {
+    writeFile(slotFile("Kestrelworks", "slot"), "oy1:xi1g");
+    auto first = LumSharedObject::getLocal("slot");
+    EXPECT_EQ(first->data.rec().get("x").toInt(), 1);
+    EXPECT_EQ(first->localPath, "Kestrelworks");
+    EXPECT_EQ(first->name, "slot");
+
+    writeFile(slotFile("Kestrelworks", "slot"), "oy1:xi2g");  // changed behind the store's back
+    EXPECT_EQ(LumSharedObject::getLocal("slot").get(), first.get());
+    EXPECT_EQ(LumSharedObject::getLocal("slot", std::string("Kestrelworks")).get(), first.get());
+    EXPECT_EQ(LumSharedObject::getLocal("slot", std::string("./Kestrelworks/")).get(), first.get());
+    EXPECT_EQ(first->data.rec().get("x").toInt(), 1);
+}
+
+TEST_F(SaveFolder, AGoodFileReadsIntoTheSlotsData) {
+    writeFile(slotFile("saltmarsh42", "tamble"), fixture("main.sol"));
+    auto so = LumSharedObject::getLocal("tamble", std::string("saltmarsh42"));
+    const runtime::RecordData& d = so->data.rec();
+    EXPECT_DOUBLE_EQ(d.get("volume").toFloat(), 0.7);
+    EXPECT_TRUE(d.get("weekCompleted").smap().items.at("week1").toBool());
+    EXPECT_EQ(d.get("songScores").smap().items.at("tutorial-hard").toInt(), 51230);
+    EXPECT_EQ(d.get("arrowHSV").arr().length(), 2);
+    EXPECT_TRUE(traces.empty());
+    EXPECT_TRUE(LumSharedObject::exists("tamble", "saltmarsh42"));
+    EXPECT_TRUE(LumSharedObject::newExists("tamble", "saltmarsh42"));
+    EXPECT_FALSE(LumSharedObject::legacyExists("tamble", "saltmarsh42"));
+}
+
+TEST_F(SaveFolder, AFileAtTheOlderLocationIsReadAndWrittenToTheCurrentOne) {
+    std::string legacy = LumSharedObject::getLegacyPath("saltmarsh42", "tamble");
+    writeFile(legacy, fixture("legacy.sol"));
+    EXPECT_TRUE(LumSharedObject::exists("tamble", "saltmarsh42"));
+    EXPECT_FALSE(LumSharedObject::newExists("tamble", "saltmarsh42"));
+    ASSERT_EQ(LumSharedObject::getData("tamble", "saltmarsh42"), fixture("legacy.sol"));
+
+    auto so = LumSharedObject::getLocal("tamble", std::string("saltmarsh42"));
+    EXPECT_DOUBLE_EQ(so->data.rec().get("volume").toFloat(), 0.3);
+    EXPECT_EQ(so->flush(), FlushStatus::FLUSHED);
+    EXPECT_EQ(readFile(slotFile("saltmarsh42", "tamble")), fixture("legacy.sol"));
+    EXPECT_EQ(readFile(legacy), fixture("legacy.sol"));  // neither moved nor deleted
+}
+
+TEST_F(SaveFolder, ADamagedFileIsReportedKeptAndBackedUpBeforeItIsReplaced) {
+    struct Case {
+        const char* fixture;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"truncated.sol", "Invalid object"},
+        {"unknown_tag.sol", "Invalid char Q at position 21"},
+        {"not_a_record.sol", "it holds Array, not a data object"},
+        {"empty.sol", "the file is empty"},
+        {"garbage.sol", "Invalid char \xEF\xBF\xBD at position 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        traces.clear();
+        std::string name = std::string("bad_") + c.fixture;
+        std::string file = slotFile("Kestrelworks", name);
+        std::string original = fixture(c.fixture);
+        writeFile(file, original);
+
+        auto save = runtime::make<LumSave>();
+        ASSERT_TRUE(save->bind(name));
+        EXPECT_TRUE(save->isEmpty());
+        ASSERT_EQ(traces.size(), 1u);
+        EXPECT_NE(traces[0].find(file), std::string::npos) << traces[0];
+        EXPECT_NE(traces[0].find(c.reason), std::string::npos) << traces[0];
+        EXPECT_NE(traces[0].find("the file is kept"), std::string::npos) << traces[0];
+
+        EXPECT_TRUE(save->flush());  // nothing to write: the damaged file stays as it is
+        EXPECT_EQ(readFile(file), original);
+
+        save->data.rec().set("volume", 0.5);
+        EXPECT_TRUE(save->flush());
+        EXPECT_EQ(readFile(file), "oy6:volumed0.5g");
+        EXPECT_EQ(readFile(file + ".bad"), original);  // the player can still get it back
+        save->data.rec().set("volume", 0.25);
+        EXPECT_TRUE(save->flush());
+        EXPECT_EQ(readFile(file + ".bad"), original);  // backed up once, not with good data
+    }
+}
+
+TEST_F(SaveFolder, ErasingADamagedSlotKeepsTheFileAsItsBackup) {
+    std::string file = slotFile("Kestrelworks", "broken");
+    writeFile(file, fixture("truncated.sol"));
+    auto save = runtime::make<LumSave>();
+    ASSERT_TRUE(save->bind("broken"));
+    EXPECT_TRUE(save->erase());
+    EXPECT_FALSE(exists(file));
+    EXPECT_EQ(readFile(file + ".bad"), fixture("truncated.sol"));
+}
+
+TEST_F(SaveFolder, ClassNamesOfOlderPlatformLayersMapOntoOpenfl) {
+    writeFile(slotFile("Kestrelworks", "classes"),
+              "oy1:aAy16:flash.test.Thingy1:bAy16:neash.test.Thingy1:cAy25:openfl._legacy.test.Thingg");
+    auto so = LumSharedObject::getLocal("classes");
+    const runtime::ClassInfo* thing = runtime::Type::resolveClass("openfl.test.Thing");
+    ASSERT_NE(thing, nullptr);
+    for (const char* field : {"a", "b", "c"}) EXPECT_EQ(so->data.rec().get(field).classInfo(), thing) << field;
+
+    writeFile(slotFile("Kestrelworks", "classes2"), "oy1:aAy16:other.test.Thingg");
+    EXPECT_TRUE(LumSharedObject::getLocal("classes2")->data.rec().fields.empty());
+    EXPECT_TRUE(traced("Class not found other.test.Thing"));
+}
+
+// ---- writing ----
+
+TEST_F(SaveFolder, DataWithoutFieldsIsNeverWritten) {
+    auto so = LumSharedObject::getLocal("nothing");
+    EXPECT_EQ(so->flush(), FlushStatus::FLUSHED);
+    EXPECT_FALSE(exists(slotFile("Kestrelworks", "nothing")));
+
+    writeFile(slotFile("Kestrelworks", "kept"), "oy1:ai1g");
+    auto kept = LumSharedObject::getLocal("kept");
+    kept->data = Dynamic::record();
+    EXPECT_EQ(kept->flush(), FlushStatus::FLUSHED);
+    EXPECT_EQ(readFile(slotFile("Kestrelworks", "kept")), "oy1:ai1g");
+}
+
+TEST_F(SaveFolder, FlushWritesTheTextAndLeavesNoTemporaryFile) {
+    auto so = LumSharedObject::getLocal("a/b/deep", std::string("sub"));
+    so->data.rec().set("a", 1);
+    so->data.rec().set("b", "a b");
+    EXPECT_EQ(so->flush(), FlushStatus::FLUSHED);
+    std::string file = root + "/sub/#a/#b/deep.sol";
+    EXPECT_EQ(readFile(file), "oy1:ai1y1:by5:a%20bg");
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(root + "/sub/#a/#b")) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"deep.sol"});
+}
+
+TEST_F(SaveFolder, AFailedWriteKeepsThePreviousFile) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& file)> breakIt;
+    };
+    const Case cases[] = {
+        // The disk fills up in the middle of the write.
+        {"full disk", [](const std::string& file) { fs::create_symlink("/dev/full", file + ".tmp"); }},
+        // The new file cannot take the old one's place.
+        {"target is a folder",
+         [](const std::string& file) {
+             fs::remove(file);
+             fs::create_directories(file + "/inside");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        traces.clear();
+        std::string name = std::string("fail_") + std::to_string(&c - cases);
+        std::string file = slotFile("Kestrelworks", name);
+        auto so = LumSharedObject::getLocal(name);
+        so->data.rec().set("score", 100);
+        ASSERT_EQ(so->flush(), FlushStatus::FLUSHED);
+        std::string before = readFile(file);
+
+        c.breakIt(file);
+        so->data.rec().set("score", 200);
+        EXPECT_EQ(so->flush(), FlushStatus::PENDING);
+        if (fs::is_regular_file(file)) {
+            EXPECT_EQ(readFile(file), before);
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file + ".tmp")));  // cleaned up
+        ASSERT_EQ(traces.size(), 1u);
+        EXPECT_NE(traces[0].find("the previous file is kept"), std::string::npos) << traces[0];
+        EXPECT_EQ(so->data.rec().get("score").toInt(), 200);  // still in memory
+    }
+}
+
+TEST_F(SaveFolder, AFolderThatCannotBeMadeLeavesTheFlushPending) {
+    writeFile(root + "/blocked", "a file where the folder should be");
+    auto so = LumSharedObject::getLocal("s", std::string("blocked"));
+    so->data.rec().set("x", 1);
+    EXPECT_EQ(so->flush(), FlushStatus::PENDING);
+    EXPECT_TRUE(traced("cannot make the folder"));
+    EXPECT_EQ(readFile(root + "/blocked"), "a file where the folder should be");
+}
+
+TEST_F(SaveFolder, ValuesThatCannotBeWrittenReachTheCaller) {
+    auto so = LumSharedObject::getLocal("fn");
+    so->data.rec().set("f", Dynamic::function([](runtime::Args) { return Dynamic(); }));
+    try {
+        so->flush();
+        FAIL();
+    } catch (const runtime::Exception& e) {
+        EXPECT_STREQ(e.what(), "Cannot serialize function");
+        EXPECT_EQ(dynamic_cast<const LumSharedObjectError*>(&e), nullptr);
+    }
+    EXPECT_FALSE(exists(slotFile("Kestrelworks", "fn")));
+}
+
+TEST_F(SaveFolder, ClearEmptiesTheDataAndDeletesOnlyTheCurrentFile) {
+    std::string legacy = LumSharedObject::getLegacyPath("p", "c");
+    writeFile(legacy, "oy1:ai1g");
+    auto so = LumSharedObject::getLocal("c", std::string("p"));
+    ASSERT_EQ(so->flush(), FlushStatus::FLUSHED);
+    ASSERT_TRUE(exists(slotFile("p", "c")));
+    Dynamic old = so->data;
+    so->clear();
+    EXPECT_NE(so->data.identity(), old.identity());
+    EXPECT_TRUE(so->data.rec().fields.empty());
+    EXPECT_FALSE(exists(slotFile("p", "c")));
+    EXPECT_TRUE(exists(legacy));
+}
+
+TEST_F(SaveFolder, TheStoreIsReachableByName) {
+    const runtime::ClassInfo* c = runtime::Type::resolveClass("lumen.util.LumSharedObject");
+    ASSERT_NE(c, nullptr);
+    Dynamic cls = Dynamic::classValue(c);
+    Dynamic args[] = {Dynamic("scripted"), Dynamic("vireoenginemods")};
+    Dynamic so = runtime::Reflect::callMethod(cls, "getLocal", runtime::Args(args, 2));
+    ASSERT_TRUE(so.isInstance());
+    runtime::Reflect::setField(runtime::Reflect::field(so, "data"), "x", 3);
+    EXPECT_EQ(runtime::Reflect::callMethod(so, "flush", {}).toInt(), 0);  // FLUSHED
+    EXPECT_EQ(runtime::Reflect::field(so, "__localPath").toString(), "vireoenginemods");
+    EXPECT_EQ(readFile(slotFile("vireoenginemods", "scripted")), "oy1:xi3g");
+    Dynamic bad[] = {Dynamic("x"), Dynamic("../../etc")};
+    EXPECT_THROW(runtime::Reflect::callMethod(cls, "getLocal", runtime::Args(bad, 2)), runtime::Exception);
+}
