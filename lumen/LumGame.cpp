@@ -77,8 +77,7 @@ LumGame::LumGame(int32_t gameWidth, int32_t gameHeight, const runtime::ClassInfo
 }
 
 LumGame::~LumGame() {
-    if (stage_)
-        for (platform::ListenerId id : stageListeners_) stage_->removeEventListener(id);
+    if (self_) *self_ = nullptr;
 }
 
 bool LumGame::contains(const runtime::Object* child) const { return getChildIndex(child) >= 0; }
@@ -109,7 +108,10 @@ runtime::Object* LumGame::removeChild(runtime::Object* child) {
 }
 
 void LumGame::listen(const char* type, void (LumGame::*handler)()) {
-    stageListeners_.push_back(stage_->addEventListener(type, [this, handler](platform::Event&) { (this->*handler)(); }));
+    if (!self_) self_ = std::make_shared<LumGame*>(this);
+    stage_->addEventListener(type, [self = self_, handler](platform::Event&) {
+        if (LumGame* game = *self) (game->*handler)();
+    });
 }
 
 void LumGame::addToStage(platform::Stage& stage) {

@@ -8,6 +8,7 @@
 // inserts) and its display position (x, y) and filters.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -38,7 +39,8 @@ public:
     LumGame(int32_t gameWidth = 0, int32_t gameHeight = 0, const runtime::ClassInfo* initialState = nullptr,
             int32_t updateFramerate = 60, int32_t drawFramerate = 60, bool skipSplash = false,
             bool startFullscreen = false);
-    // The stage must outlive the game; its listeners are taken off here.
+    // Make it with runtime::make: LumG::game holds a reference to it from the constructor on.
+    // The stage may go before or after the game; listeners of a game that is gone do nothing.
     ~LumGame() override;
 
     // ---- fields, in declaration order ----
@@ -111,7 +113,7 @@ private:
     void listen(const char* type, void (LumGame::*handler)());
 
     platform::Stage* stage_ = nullptr;
-    std::vector<platform::ListenerId> stageListeners_;
+    std::shared_ptr<LumGame*> self_;  // what the stage's listeners reach the game through
     DisplayList children_;
 };
 

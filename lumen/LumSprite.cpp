@@ -195,7 +195,7 @@ LumGraphic* LumSprite::set_graphic(LumGraphic* value) {
     Ref<LumGraphic> next(value);
     Ref<LumGraphic> old = graphic;
     if (next && next != old) addUse(*next, +1);
-    if (old && old != next) addUse(*old, -1);
+
     graphic = next;
     return value;
 }

@@ -32,10 +32,10 @@ int32_t LumSubState::set_bgColor(int32_t color) {
 
 void LumSubState::draw() {
     if (LumG::renderBlit) {
-        // Copied: filling may not change the list while it is walked.
-        const LumCameraList cameras = *get_cameras();
-        for (const runtime::Ref<LumCamera>& camera : cameras)
-            if (camera) camera->fill(_bgColor);
+        const LumCameraListRef cameras = get_cameras();  // held while it is walked
+        if (cameras)
+            for (size_t i = 0; i < cameras->size(); ++i)
+                if (LumCamera* camera = (*cameras)[i].get()) camera->fill(_bgColor);
     } else if (_bgSprite) {
         _bgSprite->draw();
     }

@@ -14,9 +14,10 @@ LumBGSprite::LumBGSprite() : LumSprite(0, 0) {
 
 void LumBGSprite::draw() {
     if (!frame || !_matrix) return;
-    // Copied: a camera drawn to may not change the list while it is walked.
-    const LumCameraList cameras = *get_cameras();
-    for (const runtime::Ref<LumCamera>& camera : cameras) {
+    const LumCameraListRef cameras = get_cameras();  // held: drawing may replace the default list
+    if (!cameras) return;
+    for (size_t i = 0; i < cameras->size(); ++i) {
+        LumCamera* camera = (*cameras)[i].get();
         if (!camera || !camera->visible || !camera->exists) continue;
         _matrix->identity();
         _matrix->scale(camera->viewWidth, camera->viewHeight);

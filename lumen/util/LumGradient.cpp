@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "lumen/LumSprite.hpp"
 #include "lumen/graphics/BitmapDraw.hpp"
 #include "lumen/graphics/VectorGraphics.hpp"
 #include "lumen/math/LumMath.hpp"
@@ -90,6 +91,14 @@ std::vector<int32_t> LumGradient::createGradientArray(uint32_t width, uint32_t h
     return result;
 }
 
+Ref<LumSprite> LumGradient::createGradientLumSprite(uint32_t width, uint32_t height, const std::vector<int32_t>& colors,
+                                                    uint32_t chunkSize, int32_t rotation, bool interpolate) {
+    const Ref<BitmapData> bitmap = createGradientBitmapData(width, height, colors, chunkSize, rotation, interpolate);
+    Ref<LumSprite> sprite = runtime::make<LumSprite>();
+    sprite->set_pixels(bitmap.get());
+    return sprite;
+}
+
 Ref<BitmapData> LumGradient::overlayGradientOnBitmapData(const Ref<BitmapData>& dest, uint32_t width, uint32_t height,
                                                          const std::vector<int32_t>& colors, int32_t destX,
                                                          int32_t destY, uint32_t chunkSize, int32_t rotation,
@@ -161,6 +170,12 @@ RT_REFLECT(LumGradient, "lumen.util.LumGradient", void) {
                              return ints(LumGradient::createGradientArray(uintArg(a, 0, 0), uintArg(a, 1, 0),
                                                                           colorsArg(a, 2), uintArg(a, 3, 1),
                                                                           intArg(a, 4, 90), boolArg(a, 5, true)));
+                         })
+        .rawStaticMethod("createGradientLumSprite",
+                         [](runtime::Args a) {
+                             return Dynamic(LumGradient::createGradientLumSprite(
+                                 uintArg(a, 0, 0), uintArg(a, 1, 0), colorsArg(a, 2), uintArg(a, 3, 1),
+                                 intArg(a, 4, 90), boolArg(a, 5, true)));
                          })
         .rawStaticMethod("overlayGradientOnBitmapData", [](runtime::Args a) {
             runtime::Ref<BitmapData> dest(a.empty() ? nullptr : a[0].as<BitmapData>());

@@ -19,6 +19,7 @@ class ClassInfo;
 namespace lumen {
 
 class LumMatrix;
+class LumSprite;
 
 // What a gradient fill is made of: the gradient box, one opacity (0..1) per colour and the
 // stops' positions (0..255).
@@ -45,6 +46,10 @@ public:
     static std::vector<int32_t> createGradientArray(uint32_t width, uint32_t height, const std::vector<int32_t>& colors,
                                                     uint32_t chunkSize = 1, int32_t rotation = 90,
                                                     bool interpolate = true);
+    // A new sprite whose pixels are the gradient bitmap.
+    static runtime::Ref<LumSprite> createGradientLumSprite(uint32_t width, uint32_t height,
+                                                           const std::vector<int32_t>& colors, uint32_t chunkSize = 1,
+                                                           int32_t rotation = 90, bool interpolate = true);
     // The gradient, at most as large as the destination, blended over it at (x, y).
     static runtime::Ref<platform::BitmapData> overlayGradientOnBitmapData(
         const runtime::Ref<platform::BitmapData>& dest, uint32_t width, uint32_t height,

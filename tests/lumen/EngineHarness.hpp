@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,12 @@ inline void logEvent(std::string what) { eventLog().push_back(std::move(what)); 
 class EngineHarness : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The default save slot the game binds lives in a folder of the test's own.
+        std::string pattern = (std::filesystem::temp_directory_path() / "bm_core_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        saveDir = pattern;
+        if (const char* old = std::getenv("BRIGHTMORROW_SAVE_DIR")) oldSaveDir_ = old;
+        setenv("BRIGHTMORROW_SAVE_DIR", saveDir.c_str(), 1);
         LumSplash::nextState = nullptr;
         LumG::staticInit();
         eventLog().clear();
@@ -43,6 +52,10 @@ protected:
         platform::resetTimerSource();
         LumSplash::nextState = nullptr;
         eventLog().clear();
+        if (oldSaveDir_) setenv("BRIGHTMORROW_SAVE_DIR", oldSaveDir_->c_str(), 1);
+        else unsetenv("BRIGHTMORROW_SAVE_DIR");
+        std::error_code ec;
+        std::filesystem::remove_all(saveDir, ec);
     }
 
     // A 1280 x 720 game made and put on the stage: its first state exists before any frame.
@@ -74,6 +87,10 @@ protected:
     int32_t now = 0;
     std::unique_ptr<platform::Stage> stage;
     runtime::Ref<LumGame> game;
+    std::string saveDir;
+
+private:
+    std::optional<std::string> oldSaveDir_;
 };
 
 }  // namespace lumen::test

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "lumen/LumSprite.hpp"
 #include "lumen/graphics/BitmapTestUtil.hpp"
+#include "lumen/graphics/GraphicsTest.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/math/LumMatrix.hpp"
 #include "lumen/util/LumGradient.hpp"
 #include "platform/BitmapData.hpp"
@@ -86,7 +89,8 @@ TEST(Gradient, MatrixRatiosAlphasAndBox) {
     EXPECT_DOUBLE_EQ(m.tx, 50);
     EXPECT_DOUBLE_EQ(m.ty, 12.5);
 
-    const lumen::LumMatrix& turned = *LumGradient::createGradientMatrix(100, 50, {kRed, kBlue}).matrix;
+    const GradientFillInfo down = LumGradient::createGradientMatrix(100, 50, {kRed, kBlue});
+    const lumen::LumMatrix& turned = *down.matrix;
     EXPECT_NEAR(turned.b, 50 / 1638.4, 1e-15);
     EXPECT_NEAR(turned.c, -100 / 1638.4, 1e-15);
     EXPECT_NEAR(turned.a, 0, 1e-15);
@@ -140,6 +144,23 @@ TEST(Gradient, OverlayIsCutToTheDestinationAndBlended) {
     EXPECT_EQ(small->getPixel32(39, 49), 0xFFFFFFFFu);
     EXPECT_EQ(small->getPixel32(49, 49), 0xFF000000u);
     EXPECT_EQ(small->getPixel32(45, 44), 0xFFFFFFFFu);
+}
+
+class GradientSprite : public graphics_test::GraphicsTest {};
+
+TEST_F(GradientSprite, ShowsTheGradientAsItsPixels) {
+    Ref<lumen::LumSprite> sprite = LumGradient::createGradientLumSprite(4, 16, {kRed, kBlue});
+    ASSERT_TRUE(sprite);
+    ASSERT_TRUE(sprite->graphic);
+    Ref<BitmapData> expected = LumGradient::createGradientBitmapData(4, 16, {kRed, kBlue});
+    const BitmapData& shown = *sprite->graphic->bitmap;
+    ASSERT_EQ(shown.width(), 4);
+    ASSERT_EQ(shown.height(), 16);
+    for (int y = 0; y < 16; ++y) EXPECT_EQ(shown.getPixel32(1, y), expected->getPixel32(1, y)) << y;
+    EXPECT_EQ(sprite->numFrames, 1);
+    Dynamic byName = bitmap_test::callStatic("lumen.util.LumGradient", "createGradientLumSprite",
+                                             {2, 2, Dynamic::array({kRed, kBlue})});
+    EXPECT_NE(byName.as<lumen::LumSprite>(), nullptr);
 }
 
 TEST(Gradient, ReachableByName) {

@@ -1,0 +1,391 @@
+// Frame animations on their own and through a sprite's controller: playing, stepping by
+// frame rate and elapsed time, looping, reversing, ends, and the base animation's link to
+// the controller.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <set>
+
+#include "lumen/animation/LumAnimation.hpp"
+#include "lumen/animation/LumAnimationController.hpp"
+#include "lumen/animation/LumBaseAnimation.hpp"
+#include "lumen/animation/LumPrerotatedAnimation.hpp"
+#include "runtime/Exception.hpp"
+#include "lumen/test_sprite_fixture.hpp"
+
+using lumen::LumAnimation;
+using lumen::LumAnimationController;
+using lumen::LumBaseAnimation;
+using lumen::LumFrameIndices;
+using lumen::LumPrerotatedAnimation;
+using lumen::LumSprite;
+using runtime::Ref;
+using sprite_test::Reports;
+
+namespace {
+
+struct AnimationTest : sprite_test::SpriteTest {
+    Ref<LumSprite> sprite;
+    Reports reports;
+
+    void SetUp() override {
+        SpriteTest::SetUp();
+        sprite = stripSprite(10);
+        reports.attach(*sprite->animation);
+    }
+
+    // Adds frames 0 .. count-1 under "a" and makes it current.
+    LumAnimation& current(int count, double rate, bool looped = true) {
+        LumFrameIndices frames;
+        for (int i = 0; i < count; ++i) frames.push_back(i);
+        sprite->animation->add("a", frames, rate, looped);
+        sprite->animation->play("a");
+        return *sprite->animation->getByName("a");
+    }
+};
+
+// ---- stepping: frame rate against elapsed time ----
+
+struct StepCase {
+    const char* what;
+    int frames;
+    double rate;
+    bool looped;
+    bool reversed;
+    int loopPoint;
+    std::vector<double> updates;
+    std::vector<int32_t> positions;  // curFrame after each update
+    int stepsShown;                  // frames shown by the updates (the play's own start not counted)
+    bool finished;
+    int ends;  // end reports, the play included
+    double timerLeft;
+};
+
+const StepCase kStepCases[] = {
+    {"one-shot, 3 steps in one update, the third ends it", 3, 4, false, false, 0, {0.875}, {2}, 3, true, 1, 0.125},
+    {"time exactly one delay does not advance", 3, 4, false, false, 0, {0.25}, {0}, 0, false, 0, 0.25},
+    {"one delay and a little advances once", 3, 4, false, false, 0, {0.2500001}, {1}, 1, false, 0, 0.0000001},
+    {"looping wraps to frame 0 and keeps one delay", 3, 4, true, false, 0, {1.0}, {0}, 3, false, 0, 0.25},
+    {"looping to the loop point", 4, 4, true, false, 2, {0.26, 0.26, 0.26, 0.26, 0.26, 0.26, 0.26},
+     {1, 2, 3, 2, 3, 2, 3}, 7, false, 0, 0.07},
+    {"reversed looping wraps to the last frame", 4, 4, true, true, 0, {0.26, 0.26, 0.26, 0.26, 0.26},
+     {2, 1, 0, 3, 2}, 5, false, 0, 0.05},
+    {"reversed one-shot ends on frame 0", 4, 4, false, true, 0, {0.26, 0.26, 0.26, 0.26, 0.26}, {2, 1, 0, 0, 0}, 4,
+     true, 1, 0.04},
+    {"8 fps, 0.4 s is three steps", 4, 8, true, false, 0, {0.4}, {3}, 3, false, 0, 0.025},
+    {"time gathers over updates", 4, 2, true, false, 0, {0.125, 0.125, 0.125, 0.125, 0.125}, {0, 0, 0, 0, 1}, 1,
+     false, 0, 0.125},
+    {"zero rate ends at once and never advances", 3, 0, false, false, 0, {1.0, 1.0}, {0, 0}, 0, true, 1, 0},
+    {"negative rate is a zero rate", 3, -5, true, false, 0, {1.0}, {0}, 0, true, 1, 0},
+    {"a finished one-shot ignores later time", 3, 4, false, false, 0, {0.26, 0.26, 0.26, 5.0}, {1, 2, 2, 2}, 3, true,
+     1, 0.03},
+};
+
+class FrameRateTable : public AnimationTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(FrameRateTable, StepsAsComputedByHand) {
+    const StepCase& c = GetParam();
+    LumFrameIndices frames;
+    for (int i = 0; i < c.frames; ++i) frames.push_back(i);
+    sprite->animation->add("a", frames, c.rate, c.looped);
+    LumAnimation& anim = *sprite->animation->getByName("a");
+    anim.loopPoint = c.loopPoint;
+    sprite->animation->play("a", false, c.reversed);
+    const size_t shownByPlay = reports.frames.size();
+    ASSERT_EQ(shownByPlay, 1u) << c.what;
+
+    for (size_t i = 0; i < c.updates.size(); ++i) {
+        sprite->animation->update(c.updates[i]);
+        EXPECT_EQ(anim.curFrame, c.positions[i]) << c.what << " after update " << i;
+    }
+    EXPECT_EQ(int(reports.frames.size() - shownByPlay), c.stepsShown) << c.what;
+    EXPECT_EQ(anim.finished, c.finished) << c.what;
+    EXPECT_EQ(int(reports.ends.size()), c.ends) << c.what;
+    EXPECT_NEAR(anim._frameTimer, c.timerLeft, 1e-9) << c.what;
+    EXPECT_EQ(sprite->animation->frameIndex, anim.frames->at(size_t(anim.curFrame))) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Animation, FrameRateTable, ::testing::ValuesIn(kStepCases));
+
+TEST_F(AnimationTest, EachStepShowsItsFrameThenReportsTheEnd) {
+    sprite->animation->add("hit", LumFrameIndices{4, 5, 6}, 4, false);
+    sprite->animation->play("hit");
+    reports.clear();
+    sprite->animation->update(0.875);
+    // Frames 5 and 6 are shown, the third step ends it on 6 (shown again), then the end.
+    EXPECT_EQ(reports.indices(), (std::vector<int32_t>{5, 6, 6}));
+    EXPECT_EQ(reports.numbers(), (std::vector<int32_t>{1, 2, 2}));
+    ASSERT_EQ(reports.ends, std::vector<std::string>{"hit"});
+    EXPECT_EQ(reports.frames[0].name, std::optional<std::string>("hit"));
+    EXPECT_EQ(sprite->frame.get(), sprite->frames->frames[6].get());
+}
+
+TEST_F(AnimationTest, ZeroRatePlayReportsItsEndOnce) {
+    sprite->animation->add("still", LumFrameIndices{2, 3}, 0, false);
+    sprite->animation->play("still");
+    EXPECT_EQ(reports.ends, std::vector<std::string>{"still"});
+    EXPECT_TRUE(sprite->animation->get_finished());
+    EXPECT_EQ(sprite->animation->frameIndex, 2);
+}
+
+// ---- play ----
+
+TEST_F(AnimationTest, PlayStartsFromTheStartOfItsDirection) {
+    auto anim = runtime::make<LumAnimation>(nullptr, std::string("x"),
+                                            std::make_shared<LumFrameIndices>(LumFrameIndices{4, 5, 6}), 10);
+    EXPECT_TRUE(anim->finished);
+    EXPECT_TRUE(anim->paused);
+    anim->play();
+    EXPECT_EQ(anim->curFrame, 0);
+    EXPECT_EQ(anim->curIndex, 4);
+    EXPECT_FALSE(anim->finished);
+    EXPECT_FALSE(anim->paused);
+
+    auto back = runtime::make<LumAnimation>(nullptr, std::string("y"),
+                                            std::make_shared<LumFrameIndices>(LumFrameIndices{4, 5, 6}), 10);
+    back->play(false, true);
+    EXPECT_EQ(back->curFrame, 2);
+    EXPECT_EQ(back->curIndex, 6);
+}
+
+TEST_F(AnimationTest, PlayFrameArgumentCountsInThePlayingDirectionAndClamps) {
+    struct Case {
+        bool reversed;
+        int32_t frame;
+        int32_t position;
+    } cases[] = {{false, 7, 2}, {true, 2, 0}, {true, 0, 2}, {false, 1, 1}, {true, 1, 1}};
+    for (const Case& c : cases) {
+        auto anim = runtime::make<LumAnimation>(nullptr, std::string("x"),
+                                                std::make_shared<LumFrameIndices>(LumFrameIndices{0, 1, 2}), 10);
+        anim->play(true, c.reversed, c.frame);
+        EXPECT_EQ(anim->curFrame, c.position) << "reversed " << c.reversed << " frame " << c.frame;
+    }
+}
+
+TEST_F(AnimationTest, NegativeStartFrameIsRandomWithinTheFrames) {
+    std::set<int32_t> seen;
+    for (int i = 0; i < 60; ++i) {
+        auto anim = runtime::make<LumAnimation>(nullptr, std::string("x"),
+                                                std::make_shared<LumFrameIndices>(LumFrameIndices{0, 1, 2}), 10);
+        anim->play(false, false, -1);
+        ASSERT_GE(anim->curFrame, 0);
+        ASSERT_LE(anim->curFrame, 2);
+        seen.insert(anim->curFrame);
+    }
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST_F(AnimationTest, PlayingARunningAnimationContinuesUnlessForcedOrTurned) {
+    LumAnimation& anim = current(5, 4);
+    sprite->animation->update(0.3);  // position 1, 0.05 s gathered
+    anim.pause();
+    anim.play();
+    EXPECT_FALSE(anim.paused);
+    EXPECT_EQ(anim.curFrame, 1);
+    EXPECT_NEAR(anim._frameTimer, 0.05, 1e-12);
+
+    anim.play(true, false, 3);
+    EXPECT_EQ(anim.curFrame, 3);
+    EXPECT_EQ(anim._frameTimer, 0);
+
+    anim.play(false, true);  // a new direction restarts from its start
+    EXPECT_TRUE(anim.reversed);
+    EXPECT_EQ(anim.curFrame, 4);
+}
+
+TEST_F(AnimationTest, ReverseTurnsARunningAnimationAndRestartsAFinishedOne) {
+    LumAnimation& anim = current(4, 4, false);
+    sprite->animation->update(0.26);  // position 1
+    anim.reverse();
+    sprite->animation->update(0.26);
+    EXPECT_EQ(anim.curFrame, 0);
+    sprite->animation->update(0.26);
+    EXPECT_TRUE(anim.finished);
+    EXPECT_EQ(anim.curFrame, 0);
+
+    LumAnimation& forward = current(4, 4, false);
+    forward.finish();
+    ASSERT_TRUE(forward.finished);
+    forward.reverse();
+    EXPECT_FALSE(forward.finished);
+    EXPECT_TRUE(forward.reversed);
+    EXPECT_EQ(forward.curFrame, 3);
+}
+
+TEST_F(AnimationTest, LoopingReverseWrapsAtTheLoopPoint) {
+    LumAnimation& anim = current(4, 4, true);
+    sprite->animation->update(0.26);  // 1
+    anim.reverse();
+    std::vector<int32_t> seen;
+    for (int i = 0; i < 3; ++i) {
+        sprite->animation->update(0.26);
+        seen.push_back(anim.curFrame);
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{0, 3, 2}));
+}
+
+TEST_F(AnimationTest, StopResetAndFinish) {
+    LumAnimation& anim = current(4, 4);
+    sprite->animation->update(0.26);
+    reports.clear();
+    anim.stop();
+    EXPECT_TRUE(anim.finished);
+    EXPECT_TRUE(anim.paused);
+    EXPECT_TRUE(reports.ends.empty());
+
+    anim.finish();  // stops and shows the last frame; being finished, that reports the end
+    EXPECT_EQ(anim.curFrame, 3);
+    EXPECT_EQ(reports.ends.size(), 1u);
+
+    anim.reset();
+    EXPECT_EQ(anim.curFrame, 0);
+    EXPECT_EQ(reports.ends.size(), 2u);
+
+    anim.reversed = true;
+    anim.reset();
+    EXPECT_EQ(anim.curFrame, 3);
+    anim.finish();
+    EXPECT_EQ(anim.curFrame, 0);
+
+    anim.restart();
+    EXPECT_FALSE(anim.finished);
+    EXPECT_TRUE(anim.reversed);
+    EXPECT_EQ(anim.curFrame, 3);
+}
+
+TEST_F(AnimationTest, CurFrameWrites) {
+    LumAnimation& anim = current(3, 4, false);
+    anim.set_curFrame(-1);  // before the start: a random position
+    EXPECT_GE(anim.curFrame, 0);
+    EXPECT_LE(anim.curFrame, 2);
+
+    LumAnimation& loop = current(3, 4, true);
+    loop.set_curFrame(7);  // a looping animation keeps a position past the end
+    EXPECT_EQ(loop.curFrame, 7);
+    EXPECT_EQ(loop.curIndex, 0);  // which reads as frame index 0
+    EXPECT_EQ(sprite->animation->frameIndex, 0);
+}
+
+TEST_F(AnimationTest, FrameRateSetsTheDelay) {
+    struct Case {
+        double rate;
+        double delay;
+    } cases[] = {{20, 0.05}, {4, 0.25}, {0, 0}, {-5, 0}, {std::nan(""), 0}};
+    auto anim = runtime::make<LumAnimation>(nullptr, std::string("x"), std::make_shared<LumFrameIndices>(), 30);
+    EXPECT_DOUBLE_EQ(anim->delay, 1.0 / 30);
+    for (const Case& c : cases) {
+        anim->set_frameRate(c.rate);
+        EXPECT_DOUBLE_EQ(anim->delay, c.delay) << c.rate;
+    }
+}
+
+TEST_F(AnimationTest, NonFiniteTimeDoesNotHangOrFreeze) {
+    LumAnimation& anim = current(3, 4, true);
+    sprite->animation->update(std::numeric_limits<double>::infinity());
+    sprite->animation->update(std::nan(""));
+    EXPECT_EQ(anim._frameTimer, 0);
+    sprite->animation->update(0.26);
+    EXPECT_EQ(anim.curFrame, 1);
+}
+
+TEST_F(AnimationTest, CloneSharesTheFrameListAndStartsAfresh) {
+    LumAnimation& anim = current(3, 12, false);
+    anim.flipX = true;
+    anim.loopPoint = 1;
+    Ref<LumBaseAnimation> copy = anim.clone(sprite->animation.get());
+    auto* c = dynamic_cast<LumAnimation*>(copy.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->frames, anim.frames);
+    EXPECT_EQ(c->name, anim.name);
+    EXPECT_DOUBLE_EQ(c->frameRate, 12);
+    EXPECT_FALSE(c->looped);
+    EXPECT_TRUE(c->flipX);
+    EXPECT_EQ(c->loopPoint, 0);
+    EXPECT_TRUE(c->finished);
+    anim.frames->push_back(9);
+    EXPECT_EQ(c->get_numFrames(), 4);
+}
+
+TEST_F(AnimationTest, DestroyedAnimationHasNoFramesNameOrParent) {
+    LumAnimation& anim = current(3, 12);
+    Ref<LumAnimation> keep(&anim);
+    anim.destroy();
+    EXPECT_EQ(anim.frames, nullptr);
+    EXPECT_FALSE(anim.name.has_value());
+    EXPECT_EQ(anim.parent, nullptr);
+    EXPECT_EQ(anim.get_numFrames(), 0);
+    anim.set_curIndex(5);  // records only
+    EXPECT_EQ(anim.curIndex, 5);
+}
+
+// ---- the base: the one way to the controller ----
+
+TEST_F(AnimationTest, BaseIndexReachesTheControllerOnlyFromTheCurrentAnimation) {
+    LumAnimationController& c = *sprite->animation;
+    auto base = runtime::make<LumBaseAnimation>(&c, std::string("b"));
+    EXPECT_EQ(base->curIndex, 0);
+    EXPECT_EQ(base->clone(&c), nullptr);
+
+    c.add("shown", LumFrameIndices{1, 2}, 10);
+    c.add("other", LumFrameIndices{1, 2}, 10);
+    c.play("shown");
+    const int32_t before = c.frameIndex;
+    c.getByName("other")->set_curIndex(5);
+    EXPECT_EQ(c.frameIndex, before);
+    c.getByName("shown")->set_curIndex(5);
+    EXPECT_EQ(c.frameIndex, 5);
+    base->set_curIndex(7);
+    EXPECT_EQ(c.frameIndex, 5);
+    base->destroy();
+    EXPECT_EQ(base->parent, nullptr);
+    EXPECT_FALSE(base->name.has_value());
+}
+
+// ---- the pre-rotated animation ----
+
+TEST_F(AnimationTest, PrerotatedAngleChoosesTheRotationFrame) {
+    Ref<LumSprite> s = stripSprite(16);
+    s->bakedRotationAngle = 22.5;
+    s->animation->createPrerotated();
+    auto& pre = *s->animation->_prerotated;
+    EXPECT_EQ(pre.rotations, 16);
+    EXPECT_EQ(pre.name, std::optional<std::string>("prerotated_animation"));
+    struct Case {
+        double angle;
+        int32_t frame;
+    } cases[] = {{0, 0}, {11, 0}, {11.9, 0}, {12, 1}, {350, 0}, {-10, 0}, {90, 4}, {-90, 12}, {720 + 45, 2}};
+    for (const Case& c : cases) {
+        s->set_angle(c.angle);
+        EXPECT_EQ(s->animation->frameIndex, c.frame) << c.angle;
+        EXPECT_EQ(s->frame.get(), s->frames->frames[size_t(c.frame)].get()) << c.angle;
+    }
+}
+
+TEST_F(AnimationTest, PrerotatedAngleRejectsNaNAndSkipsUnchangedFrames) {
+    Ref<LumSprite> s = stripSprite(16);
+    s->bakedRotationAngle = 22.5;
+    s->animation->createPrerotated();
+    Reports r;
+    r.attach(*s->animation);
+    auto& pre = *s->animation->_prerotated;
+    pre.set_angle(90);
+    pre.set_angle(91);  // still frame 4: the controller is not touched
+    EXPECT_EQ(r.frames.size(), 1u);
+    EXPECT_THROW(pre.set_angle(std::nan("")), runtime::Exception);
+    EXPECT_DOUBLE_EQ(pre.angle, 91);
+    EXPECT_EQ(pre.curIndex, 4);
+}
+
+TEST_F(AnimationTest, PrerotatedWithADegenerateStepShowsFrameZero) {
+    auto pre = runtime::make<LumPrerotatedAnimation>(nullptr, 0.0);
+    EXPECT_EQ(pre->rotations, 1);
+    pre->set_angle(123);
+    EXPECT_EQ(pre->curIndex, 0);
+    pre->set_angle(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(pre->curIndex, 0);
+}
+
+}  // namespace

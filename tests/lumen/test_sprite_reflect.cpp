@@ -1,0 +1,306 @@
+// The sprite and the animation classes by name: class paths, construction, every declared
+// field, and writes through setters with the same effects as code.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lumen/animation/LumAnimation.hpp"
+#include "lumen/animation/LumAnimationController.hpp"
+#include "lumen/animation/LumPrerotatedAnimation.hpp"
+#include "lumen/graphics/frames/LumAtlasFrames.hpp"
+#include "lumen/math/LumRect.hpp"
+#include "lumen/test_sprite_fixture.hpp"
+#include "platform/BitmapData.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
+
+using lumen::LumAnimation;
+using lumen::LumAnimationController;
+using lumen::LumAtlasFrames;
+using lumen::LumFrameIndices;
+using lumen::LumSprite;
+using runtime::Dynamic;
+using runtime::Ref;
+using sprite_test::fixture;
+namespace Reflect = runtime::Reflect;
+namespace Type = runtime::Type;
+
+namespace {
+
+using SpriteReflectTest = sprite_test::SpriteTest;
+
+Dynamic make(const char* cls, std::vector<Dynamic> args = {}) {
+    const runtime::ClassInfo* c = Type::resolveClass(cls);
+    if (!c) throw std::runtime_error(std::string("no class ") + cls);
+    return Type::createInstance(c, runtime::Args(args.data(), args.size()));
+}
+
+Dynamic call(const Dynamic& o, const char* method, std::vector<Dynamic> args = {}) {
+    return Reflect::callMethod(o, method, runtime::Args(args.data(), args.size()));
+}
+
+TEST_F(SpriteReflectTest, ClassesAreRegisteredUnderTheirPaths) {
+    struct Case {
+        const char* path;
+        const char* super;
+    } cases[] = {
+        {"lumen.LumSprite", "lumen.LumObject"},
+        {"lumen.animation.LumBaseAnimation", nullptr},
+        {"lumen.animation.LumAnimation", "lumen.animation.LumBaseAnimation"},
+        {"lumen.animation.LumPrerotatedAnimation", "lumen.animation.LumBaseAnimation"},
+        {"lumen.animation.LumAnimationController", nullptr},
+    };
+    for (const Case& c : cases) {
+        const runtime::ClassInfo* info = Type::resolveClass(c.path);
+        ASSERT_NE(info, nullptr) << c.path;
+        EXPECT_EQ(info->name(), c.path);
+        const runtime::ClassInfo* super = Type::getSuperClass(info);
+        if (c.super) {
+            ASSERT_NE(super, nullptr) << c.path;
+            EXPECT_EQ(super->name(), c.super);
+        } else {
+            EXPECT_EQ(super, nullptr) << c.path;
+        }
+    }
+    EXPECT_EQ(Type::getClass(Dynamic(runtime::make<LumSprite>())), &LumSprite::staticClass());
+}
+
+// Every field of the data model is declared, so that a script write never hits "Invalid field".
+TEST_F(SpriteReflectTest, EveryFieldIsDeclared) {
+    const char* spriteFields[] = {
+        "animation", "framePixels", "useFramePixels", "antialiasing", "dirty", "frame", "frameWidth",
+        "frameHeight", "numFrames", "frames", "graphic", "bakedRotationAngle", "alpha", "facing", "flipX",
+        "flipY", "origin", "offset", "scale", "blend", "color", "colorTransform", "useColorTransform",
+        "clipRect", "shader", "_frame", "_frameGraphic", "_facingHorizontalMult", "_facingVerticalMult",
+        "_flashPoint", "_flashRect", "_flashRect2", "_flashPointZero", "_matrix", "_halfSize", "_scaledOrigin",
+        "_sinAngle", "_cosAngle", "_angleChanged", "_facingFlip", "x", "width", "angle"};
+    for (const char* f : spriteFields) EXPECT_NE(LumSprite::staticClass().findField(f), nullptr) << f;
+    for (const char* p : {"frame", "frames", "graphic", "pixels", "alpha", "color", "blend", "facing", "flipX", "flipY",
+                          "clipRect", "antialiasing", "useFramePixels"})
+        EXPECT_TRUE(LumSprite::staticClass().findProperty(p) && LumSprite::staticClass().findProperty(p)->set) << p;
+    EXPECT_NE(LumSprite::staticClass().findStaticField("defaultAntialiasing"), nullptr);
+
+    const auto& c = LumAnimationController::staticClass();
+    for (const char* f : {"frameIndex", "callback", "finishCallback", "_sprite", "_curAnim", "_animations",
+                          "_prerotated", "followGlobalSpeed"})
+        EXPECT_NE(c.findField(f), nullptr) << f;
+    for (const char* p : {"curAnim", "name", "paused", "finished", "frameIndex", "frameName", "frames"})
+        EXPECT_NE(c.findProperty(p), nullptr) << p;
+    EXPECT_NE(c.findStaticField("globalSpeed"), nullptr);
+
+    const auto& a = LumAnimation::staticClass();
+    for (const char* f : {"frameRate", "curFrame", "delay", "finished", "paused", "looped", "loopPoint", "reversed",
+                          "flipX", "flipY", "frames", "_frameTimer", "parent", "name", "curIndex"})
+        EXPECT_NE(a.findField(f), nullptr) << f;
+    for (const char* f : {"rotations", "baked", "angle"})
+        EXPECT_NE(lumen::LumPrerotatedAnimation::staticClass().findField(f), nullptr) << f;
+}
+
+TEST_F(SpriteReflectTest, ConstructByName) {
+    Dynamic s = make("lumen.LumSprite", {10, 20, Dynamic(fixture("strip.png"))});
+    auto* sprite = s.as<LumSprite>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->x, 10);
+    EXPECT_EQ(sprite->frameWidth, 128);
+    EXPECT_EQ(make("lumen.LumSprite").as<LumSprite>()->frames, nullptr);
+
+    Dynamic c = make("lumen.animation.LumAnimationController", {s});
+    auto* controller = c.as<LumAnimationController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->_sprite, sprite);
+    EXPECT_EQ(Reflect::getProperty(c, "frames").toInt(), 1);
+
+    Dynamic a = make("lumen.animation.LumAnimation", {c, "walk", Dynamic::array({1, 2, 3}), 8});
+    auto* anim = a.as<LumAnimation>();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(anim->parent.get(), controller);
+    EXPECT_EQ(anim->name, std::optional<std::string>("walk"));
+    EXPECT_EQ(*anim->frames, (LumFrameIndices{1, 2, 3}));
+    EXPECT_DOUBLE_EQ(anim->delay, 0.125);
+    EXPECT_TRUE(anim->looped);  // left out: its default
+    EXPECT_FALSE(anim->flipX);
+
+    Dynamic base = make("lumen.animation.LumBaseAnimation");
+    EXPECT_EQ(Reflect::field(base, "curIndex").toInt(), 0);
+    Dynamic pre = make("lumen.animation.LumPrerotatedAnimation", {c, 45});
+    EXPECT_EQ(Reflect::field(pre, "rotations").toInt(), 8);
+    EXPECT_EQ(Reflect::field(pre, "name").toString(), "prerotated_animation");
+}
+
+TEST_F(SpriteReflectTest, ControllerMadeByNameKeepsItsSpriteAlive) {
+    Dynamic c;
+    {
+        Dynamic s = make("lumen.LumSprite");
+        c = make("lumen.animation.LumAnimationController", {s});
+    }
+    auto* controller = c.as<LumAnimationController>();
+    ASSERT_NE(controller->_sprite, nullptr);
+    EXPECT_EQ(controller->_sprite->frames, nullptr);
+}
+
+TEST_F(SpriteReflectTest, PropertyWritesHaveTheSetterEffects) {
+    Ref<LumSprite> s = stripSprite(10);
+    Dynamic d(s);
+
+    Reflect::setPath(d, "animation.frameIndex", 23);
+    EXPECT_EQ(s->animation->frameIndex, 3);
+    EXPECT_EQ(s->frame.get(), s->frames->frames[3].get());
+
+    Reflect::setProperty(d, "frame", Dynamic(s->frames->frames[5]));
+    EXPECT_EQ(s->_frame->frame->x, 50);  // the private copy followed
+
+    s->dirty = false;
+    Reflect::setProperty(d, "flipX", true);
+    EXPECT_TRUE(s->flipX);
+    EXPECT_TRUE(s->dirty);
+    EXPECT_EQ(s->_facingHorizontalMult, -1);
+
+    EXPECT_EQ(Reflect::setProperty(d, "alpha", 2.0).toFloat(), 1.0);
+    Reflect::setProperty(d, "alpha", 0.5);
+    EXPECT_EQ(s->alpha, 0.5);
+    EXPECT_TRUE(s->useColorTransform);
+    EXPECT_EQ(Reflect::getPath(d, "colorTransform.alphaMultiplier").toFloat(), 0.5);
+
+    Reflect::setProperty(d, "color", 0xFF0000);
+    EXPECT_EQ(s->colorTransform->greenMultiplier, 0);
+
+    Reflect::setProperty(d, "blend", "add");
+    EXPECT_EQ(s->blend, platform::BlendMode::ADD);
+    EXPECT_EQ(Reflect::getProperty(d, "blend").toString(), "add");
+    Reflect::setProperty(d, "blend", Dynamic());
+    EXPECT_FALSE(s->blend.has_value());
+
+    Ref<lumen::LumRect> clip = lumen::LumRect::get(0.4, 0, 5.5, 5);
+    Reflect::setProperty(d, "clipRect", Dynamic(clip));
+    EXPECT_EQ(clip->width, 6);
+    EXPECT_EQ(s->_frame->frame->width, 6);
+
+    Reflect::setProperty(d, "angle", 45.0);
+    EXPECT_TRUE(s->_angleChanged);
+
+    s->setFacingFlip(lumen::LumDirectionFlags::UP, false, true);
+    Reflect::setProperty(d, "facing", 0x0100);
+    EXPECT_TRUE(s->flipY);
+
+    // A plain field write stores only.
+    s->dirty = false;
+    Reflect::setField(d, "flipY", false);
+    EXPECT_FALSE(s->flipY);
+    EXPECT_FALSE(s->dirty);
+}
+
+TEST_F(SpriteReflectTest, GraphicsByName) {
+    Dynamic s = make("lumen.LumSprite");
+    call(s, "makeGraphic", {8, 8});
+    auto* sprite = s.as<LumSprite>();
+    ASSERT_TRUE(sprite->graphic);
+    EXPECT_EQ(sprite->graphic->key, std::optional<std::string>("8x8:-1"));
+
+    Dynamic pixels = Reflect::getProperty(s, "pixels");
+    EXPECT_EQ(pixels.as<platform::BitmapData>(), sprite->graphic->bitmap.get());
+    EXPECT_TRUE(Reflect::field(s, "pixels").isNull());  // only a property
+
+    Dynamic other = make("lumen.LumSprite");
+    Reflect::setProperty(other, "pixels", pixels);
+    EXPECT_EQ(other.as<LumSprite>()->graphic, sprite->graphic);
+    EXPECT_EQ(sprite->graphic->get_useCount(), 2);
+
+    Reflect::setProperty(other, "frames", Dynamic());
+    EXPECT_EQ(sprite->graphic->get_useCount(), 1);
+
+    call(s, "loadGraphic", {Dynamic(fixture("strip.png")), true});
+    EXPECT_EQ(sprite->numFrames, 4);
+    call(s, "setGraphicSize", {64});
+    call(s, "updateHitbox");
+    EXPECT_EQ(sprite->width, 64);
+    EXPECT_EQ(sprite->height, 64);
+}
+
+TEST_F(SpriteReflectTest, AnimationsByName) {
+    Dynamic s = make("lumen.LumSprite");
+    Reflect::setProperty(s, "frames",
+                         Dynamic(LumAtlasFrames::fromSparrow(Dynamic(fixture("dance.png")), fixture("dance.xml"))));
+    Dynamic anim = Reflect::field(s, "animation");
+
+    std::vector<Dynamic> frames;
+    Dynamic callback = Dynamic::function([&frames](runtime::Args a) {
+        frames.push_back(Dynamic::array({a[0], a[1], a[2]}));
+        return Dynamic();
+    });
+    std::vector<std::string> ends;
+    Dynamic finished = Dynamic::function([&ends](runtime::Args a) {
+        ends.push_back(a[0].toString());
+        return Dynamic();
+    });
+    Reflect::setField(anim, "callback", callback);
+    Reflect::setField(anim, "finishCallback", finished);
+    EXPECT_EQ(Reflect::field(anim, "finishCallback"), finished);
+
+    call(anim, "addByPrefix", {"left", "left", 10, false});
+    call(anim, "addByIndices", {"sing", "sing", Dynamic::array({3, 1}), "", 12});
+    call(anim, "addByNames", {"hey", Dynamic::array({"hey01"})});
+    call(anim, "add", {"raw", Dynamic::array({0, 99, 2})});
+    EXPECT_EQ(Reflect::getPath(anim, "_animations").smap().items.size(), 4u);
+    Dynamic raw = call(anim, "getByName", {"raw"});
+    EXPECT_EQ(Reflect::field(raw, "frames").arr().length(), 2);
+    EXPECT_EQ(Reflect::getProperty(raw, "numFrames").toInt(), 2);
+    EXPECT_THROW(Reflect::setProperty(raw, "numFrames", 5), runtime::Exception);
+
+    call(anim, "play", {"left"});
+    EXPECT_EQ(Reflect::getProperty(anim, "name").toString(), "left");
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].arr().get(0).toString(), "left");
+    EXPECT_EQ(frames[0].arr().get(2).toInt(), 13);
+
+    Reflect::setPath(anim, "curAnim.curFrame", 2);  // through set_curFrame: shows it
+    EXPECT_EQ(Reflect::field(anim, "frameIndex").toInt(), 12);
+    Reflect::setPath(anim, "curAnim.frameRate", 20.0);
+    EXPECT_EQ(Reflect::getPath(anim, "curAnim.delay").toFloat(), 0.05);
+
+    Reflect::setProperty(anim, "finished", true);
+    EXPECT_EQ(ends, std::vector<std::string>{"left"});
+    EXPECT_TRUE(Reflect::getProperty(anim, "finished").toBool());
+
+    frames.clear();
+    Reflect::setProperty(anim, "frameName", "spare");
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(frames[0].arr().get(0).isNull());
+    EXPECT_EQ(frames[0].arr().get(1).toInt(), 15);
+    EXPECT_TRUE(Reflect::getProperty(anim, "curAnim").isNull());
+
+    Reflect::setProperty(anim, "name", "sing");
+    EXPECT_EQ(Reflect::field(anim, "frameIndex").toInt(), 5);
+    EXPECT_THROW(Reflect::setProperty(anim, "frames", 3), runtime::Exception);
+
+    // The callback read back still reaches the script function.
+    Dynamic readBack = Reflect::field(anim, "callback");
+    frames.clear();
+    runtime::callFunction(readBack, std::vector<Dynamic>{Dynamic(), 1, 2});
+    EXPECT_EQ(frames.size(), 1u);
+
+    LumAnimationController::globalSpeed = 1;
+    Dynamic cls = Dynamic::classValue(Type::resolveClass("lumen.animation.LumAnimationController"));
+    Reflect::setField(cls, "globalSpeed", 0.5);
+    EXPECT_EQ(LumAnimationController::globalSpeed, 0.5);
+}
+
+TEST_F(SpriteReflectTest, HelpersFillScriptArrays) {
+    Dynamic s = make("lumen.LumSprite");
+    Reflect::setProperty(s, "frames",
+                         Dynamic(LumAtlasFrames::fromSparrow(Dynamic(fixture("dance.png")), fixture("dance.xml"))));
+    Dynamic anim = Reflect::field(s, "animation");
+    Dynamic found = Dynamic::array();
+    call(anim, "findByPrefix", {found, "left"});
+    ASSERT_EQ(found.arr().length(), 3);
+    Dynamic indices = Dynamic::array({100});
+    call(anim, "byPrefixHelper", {indices, found, "left"});
+    ASSERT_EQ(indices.arr().length(), 4);
+    EXPECT_EQ(indices.arr().get(1).toInt(), 13);
+    EXPECT_EQ(indices.arr().get(3).toInt(), 12);
+    EXPECT_EQ(Reflect::field(found.arr().get(0), "name").toString(), "left0");  // sorted in place
+    EXPECT_EQ(call(anim, "findSpriteFrame", {"sing", 3, ""}).toInt(), 5);
+}
+
+}  // namespace
