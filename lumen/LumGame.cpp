@@ -4,6 +4,7 @@
 
 #include "lumen/LumG.hpp"
 #include "lumen/LumState.hpp"
+#include "lumen/graphics/ClassRefConv.hpp"
 #include "lumen/graphics/tile/LumDrawBaseItem.hpp"
 #include "lumen/input/LumSwipe.hpp"
 #include "lumen/system/LumSplash.hpp"
@@ -20,20 +21,13 @@
 #include "platform/Event.hpp"
 #include "platform/Stage.hpp"
 #include "platform/Timer.hpp"
-#include "lumen/graphics/ClassRefConv.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
 
 namespace {
 
-// A state made from a registered class with no arguments; null when the class makes none.
-runtime::Ref<LumState> instantiateState(const runtime::ClassInfo* cls) {
-    if (!cls || !cls->canConstruct()) return nullptr;
-    runtime::Ref<runtime::Object> made = cls->createInstance({});
-    return runtime::Ref<LumState>(dynamic_cast<LumState*>(made.get()));
-}
-
+// An instance of a registered class made with no arguments; null when the class makes none.
 template <class T>
 runtime::Ref<T> instantiate(const runtime::ClassInfo* cls) {
     if (!cls || !cls->canConstruct()) return nullptr;
@@ -274,7 +268,7 @@ void LumGame::resetGame() {
         _requestedState = runtime::make<LumSplash>();
         _skipSplash = true;
     } else {
-        _requestedState = instantiateState(_initialState);
+        _requestedState = instantiate<LumState>(_initialState);
         if (!LumSplash::nextState) _gameJustStarted = true;
     }
 

@@ -68,6 +68,11 @@ void LumSprite::initVars() {
 }
 
 void LumSprite::makeOwnedObjects() {
+    if (animation) {
+        // Made afresh: the old controller must not reach back into this sprite.
+        animation->_sprite = nullptr;
+        animation->destroyAnimations();
+    }
     animation = runtime::make<LumAnimationController>(this);
     _flashPoint = LumPoint::_new(0, 0);
     _flashRect = runtime::make<LumRect>(0, 0, 0, 0);
@@ -182,11 +187,10 @@ LumFrame* LumSprite::set_frame(LumFrame* value) {
         return nullptr;
     }
     dirty = true;
-    if (LumG::renderTile && _frameGraphic) {
-        Ref<LumGraphic> old = std::move(_frameGraphic);
-        old->destroy();
+    if (LumG::renderTile) {
+        if (Ref<LumGraphic> baked = std::move(_frameGraphic)) baked->destroy();
+        _frameGraphic = nullptr;
     }
-    _frameGraphic = nullptr;
     _frame = clipRect ? frame->clipTo(clipRect.get(), _frame) : frame->copyTo(_frame);
     return frame.get();
 }
@@ -195,7 +199,7 @@ LumGraphic* LumSprite::set_graphic(LumGraphic* value) {
     Ref<LumGraphic> next(value);
     Ref<LumGraphic> old = graphic;
     if (next && next != old) addUse(*next, +1);
-
+    if (old && old != next) addUse(*old, -1);
     graphic = next;
     return value;
 }

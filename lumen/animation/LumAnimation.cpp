@@ -82,7 +82,7 @@ void LumAnimation::update(double elapsed) {
     _frameTimer += elapsed;
     // An infinite or undefined time would stall the animation for good (or never end the loop).
     if (!std::isfinite(_frameTimer)) _frameTimer = 0;
-    while (_frameTimer > delay && !finished) {
+    while (_frameTimer > delay && !finished && frames) {  // a callback may destroy it mid-way
         _frameTimer -= delay;
         const int32_t n = get_numFrames();
         if (reversed) {
@@ -113,7 +113,10 @@ int32_t LumAnimation::set_curFrame(int32_t frame) {
 void LumAnimation::reportEndIfFinished() {
     if (!finished || !parent || !parent->finishCallback) return;
     runtime::Ref<LumAnimationController> owner = parent;
-    owner->finishCallback(name.value_or(std::string()));
+    const LumAnimationController::FinishCallback call = owner->finishCallback;
+    // A copy: the callback may destroy this animation, name and all.
+    const std::string ended = name.value_or(std::string());
+    call(ended);
 }
 
 double LumAnimation::set_frameRate(double rate) {

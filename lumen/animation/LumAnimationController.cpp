@@ -7,6 +7,7 @@
 #include "lumen/graphics/frames/LumFrame.hpp"
 #include "lumen/graphics/frames/LumFramesCollection.hpp"
 #include "lumen/math/LumRandom.hpp"
+#include "runtime/ClassBuilder.hpp"
 #include "runtime/Utf.hpp"
 
 namespace lumen {
@@ -213,8 +214,9 @@ void LumAnimationController::fireCallback() {
     if (!callback) return;
     const FrameCallback call = callback;  // the callback may replace itself
     if (_curAnim) {
-        Ref<LumAnimation> current = _curAnim;
-        call(current->name, current->curFrame, frameIndex);
+        // Copies: the callback may destroy the animation, name and all.
+        const std::optional<std::string> name = _curAnim->name;
+        call(name, _curAnim->curFrame, frameIndex);
     } else {
         call(std::nullopt, frameIndex, frameIndex);
     }
@@ -423,8 +425,6 @@ LumAnimationController* LumAnimationController::copyFrom(LumAnimationController*
 }  // namespace lumen
 
 // ---- reflection ----
-
-#include "runtime/ClassBuilder.hpp"
 
 namespace {
 

@@ -1,16 +1,70 @@
 #pragma once
-// The engine's default sprite shader: the platform's default program with the per-quad
-// inputs of the batched renderer. Nothing touches GL until the program is first used, so
-// every graphic can own one.
+// The engine's default sprite shader and the base of every sprite shader of the system.
+// Shader texts are written against the names of the sprite shader's sources (the
+// attributes and uniforms prefixed openfl_, the sampler `bitmap`, the per-vertex `alpha`,
+// `colorMultiplier` and `colorOffset`, and the function lumen_texture2D); they are adapted to
+// the platform's vertex inputs when the shader is made, so shader texts run unchanged.
+//
+// Every attribute and uniform the sources declare (other than the display layer's own
+// openfl_ inputs) gets a parameter object, and every sampler an input object, found by
+// reading the sources: they exist before any GL context does. Nothing touches GL until the
+// program first draws.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/Shader.hpp"
 
 namespace lumen {
 
+class ShaderInput;
+class ShaderParameter;
+
 class LumGraphicsShader : public platform::Shader {
     RT_CLASS(LumGraphicsShader)
 public:
     LumGraphicsShader();
+    ~LumGraphicsShader() override;
+
+    // The default texts, without a version line.
+    static const char* defaultGlVertexSource() noexcept;
+    static const char* defaultGlFragmentSource() noexcept;
+
+    // The texts as given, before adaptation.
+    const std::string glVertexSource;
+    const std::string glFragmentSource;
+
+    // Per-vertex inputs (informative; the draw items send their values with the geometry).
+    runtime::Ref<ShaderParameter> alpha;
+    runtime::Ref<ShaderParameter> colorMultiplier;
+    runtime::Ref<ShaderParameter> colorOffset;
+    // Switches of lumen_texture2D; a quad item sets both for each of its draws.
+    runtime::Ref<ShaderParameter> hasColorTransform;
+    runtime::Ref<ShaderParameter> hasTransform;
+    // What the draws sample.
+    runtime::Ref<ShaderInput> bitmap;
+
+    const std::vector<runtime::Ref<ShaderParameter>>& parameters() const noexcept { return parameters_; }
+    const std::vector<runtime::Ref<ShaderInput>>& inputs() const noexcept { return inputs_; }
+    ShaderParameter* getParameter(std::string_view name) const noexcept;
+    ShaderInput* getInput(std::string_view name) const noexcept;
+
+    // A texts' GLSL as the platform compiles it: a version line, the platform's inputs in
+    // place of the openfl_ attributes, and the per-vertex values unpacked at the top of main.
+    static std::string adaptVertexSource(std::string_view source);
+    static std::string adaptFragmentSource(std::string_view source);
+
+protected:
+    // A subclass brings its own texts; a missing one is the default.
+    LumGraphicsShader(std::optional<std::string> fragmentSource, std::optional<std::string> vertexSource);
+
+private:
+    void findParameters();
+
+    std::vector<runtime::Ref<ShaderParameter>> parameters_;
+    std::vector<runtime::Ref<ShaderInput>> inputs_;
 };
 
 }  // namespace lumen

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <ostream>
 #include <limits>
 #include <memory>
 #include <set>
@@ -84,6 +86,8 @@ const StepCase kStepCases[] = {
      1, 0.03},
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.what; }
+
 class FrameRateTable : public AnimationTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(FrameRateTable, StepsAsComputedByHand) {
@@ -108,7 +112,13 @@ TEST_P(FrameRateTable, StepsAsComputedByHand) {
     EXPECT_EQ(sprite->animation->frameIndex, anim.frames->at(size_t(anim.curFrame))) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Animation, FrameRateTable, ::testing::ValuesIn(kStepCases));
+INSTANTIATE_TEST_SUITE_P(Animation, FrameRateTable, ::testing::ValuesIn(kStepCases),
+                         [](const ::testing::TestParamInfo<StepCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
 
 TEST_F(AnimationTest, EachStepShowsItsFrameThenReportsTheEnd) {
     sprite->animation->add("hit", LumFrameIndices{4, 5, 6}, 4, false);

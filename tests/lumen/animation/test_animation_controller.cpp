@@ -255,6 +255,30 @@ TEST_F(ControllerTest, PrerotatedFollowsTheSpriteAngleWhileNothingPlays) {
     EXPECT_EQ(anim().frameIndex, 0);
 }
 
+TEST_F(ControllerTest, CallbacksMayRemoveTheAnimationThatCalls) {
+    anim().add("once", LumFrameIndices{1, 2}, 4, false);
+    anim().add("loop", LumFrameIndices{3, 4}, 4);
+    std::vector<std::string> seen;
+    anim().finishCallback = [this, &seen](const std::string& name) {
+        anim().remove(name);
+        seen.push_back(name);  // still readable after the removal
+    };
+    anim().play("once");
+    anim().update(1.0);
+    EXPECT_EQ(seen, std::vector<std::string>{"once"});
+    EXPECT_EQ(anim().getByName("once"), nullptr);
+
+    anim().callback = [this, &seen](const std::optional<std::string>& name, int32_t, int32_t) {
+        if (!name) return;
+        anim().remove(*name);
+        seen.push_back(*name);
+    };
+    anim().play("loop");
+    anim().update(1.0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"once", "loop"}));
+    EXPECT_TRUE(anim()._animations.empty());
+}
+
 // ---- builders ----
 
 TEST_F(ControllerTest, AddDropsIndicesPastTheFramesIntoACopy) {

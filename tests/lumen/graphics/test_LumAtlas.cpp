@@ -535,7 +535,8 @@ TEST_F(Atlas, ClearStartsAfreshAndDestroyEndsTheAtlas) {
     Ref<LumAtlas> a = atlas("again", false, 1, false, std::pair{64.0, 64.0});
     add(*a, 30, 20, "a");
     add(*a, 40, 40, "b");
-    LumAtlasFrames* before = a->getAtlasFrames();
+    // held so that its address cannot be reused by the new collection
+    Ref<LumAtlasFrames> before(a->getAtlasFrames());
     ASSERT_NE(cache().get("again"), nullptr);
     a->createQueue();
     a->clear();
@@ -548,7 +549,7 @@ TEST_F(Atlas, ClearStartsAfreshAndDestroyEndsTheAtlas) {
     EXPECT_EQ(boxOf(*first), (Box{0, 0, 11, 11}));
     LumAtlasFrames* after = a->getAtlasFrames();
     ASSERT_NE(after, nullptr);
-    EXPECT_NE(after, before);
+    EXPECT_NE(after, before.get());
     EXPECT_EQ(after->get_numFrames(), 1);
 
     Ref<LumNode> kept = first;

@@ -1,0 +1,360 @@
+#include "lumen/graphics/display/DisplayGraphics.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "lumen/graphics/display/ShaderInput.hpp"
+#include "lumen/graphics/display/ShaderParameter.hpp"
+#include "lumen/graphics/tile/LumGraphicsShader.hpp"
+#include "platform/BitmapData.hpp"
+#include "platform/Shader.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Exception.hpp"
+
+namespace lumen {
+
+namespace {
+
+// Vertex multipliers and offsets as the draw items give them (offsets in -255..255), then the
+// display object's colour transform and alpha; output premultiplied like the textures.
+const char* const kFillVertex = R"(#version 120
+attribute vec2 bm_Position;
+attribute vec2 bm_TexCoord;
+attribute vec4 bm_ColorMultiplier;
+attribute vec4 bm_ColorOffset;
+uniform mat4 openfl_Matrix;
+varying vec2 v_uv;
+varying vec4 v_multiplier;
+varying vec4 v_offset;
+void main() {
+    v_uv = bm_TexCoord;
+    v_multiplier = bm_ColorMultiplier;
+    v_offset = bm_ColorOffset / 255.0;
+    gl_Position = openfl_Matrix * vec4(bm_Position, 0.0, 1.0);
+}
+)";
+
+const char* const kFillFragment = R"(#version 120
+uniform sampler2D bm_Texture;
+uniform float openfl_Alpha;
+uniform vec4 openfl_ColorMultiplier;
+uniform vec4 openfl_ColorOffset;
+uniform bool openfl_HasColorTransform;
+uniform bool lumen_Repeat;
+varying vec2 v_uv;
+varying vec4 v_multiplier;
+varying vec4 v_offset;
+void main() {
+    vec4 c = texture2D(bm_Texture, lumen_Repeat ? fract(v_uv) : v_uv);
+    if (c.a <= 0.0) {
+        gl_FragColor = vec4(0.0);
+        return;
+    }
+    c = vec4(c.rgb / c.a, c.a);
+    c = clamp(vec4(c.rgb * v_multiplier.rgb, c.a) + v_offset, 0.0, 1.0);
+    c.a *= v_multiplier.a;
+    if (openfl_HasColorTransform)
+        c = clamp(c * openfl_ColorMultiplier + openfl_ColorOffset / 255.0, 0.0, 1.0);
+    c.a *= openfl_Alpha;
+    gl_FragColor = vec4(c.rgb * c.a, c.a);
+}
+)";
+
+platform::BatchVertex vertex(double x, double y, double u, double v) {
+    platform::BatchVertex p;
+    p.x = float(x);
+    p.y = float(y);
+    p.u = float(u);
+    p.v = float(v);
+    return p;
+}
+
+}  // namespace
+
+platform::Shader& DisplayGraphics::fillShader() {
+    static runtime::Ref<platform::Shader> shader(new platform::Shader(kFillVertex, kFillFragment));
+    return *shader;
+}
+
+DisplayGraphics::DisplayGraphics() = default;
+DisplayGraphics::~DisplayGraphics() = default;
+
+void DisplayGraphics::clear() {
+    for (size_t i = 0; i < used_; ++i) {
+        Command& c = commands_[i];
+        c.shader = nullptr;
+        for (size_t u = 0; u < c.uniformCount; ++u) {
+            c.uniforms[u].parameter = nullptr;
+            c.uniforms[u].input = nullptr;
+            c.uniforms[u].bitmap = nullptr;
+        }
+        c.uniformCount = 0;
+        c.batch.setState(nullptr);
+        c.batch.clear();
+    }
+    used_ = 0;
+    endFill();
+    blend_ = platform::BlendMode::NORMAL;
+}
+
+void DisplayGraphics::beginFill(uint32_t rgb, double alpha) {
+    endFill();
+    fill_ = FillKind::SOLID;
+    fillRgb_ = rgb & 0xFFFFFF;
+    fillAlpha_ = std::clamp(alpha, 0.0, 1.0);
+}
+
+void DisplayGraphics::beginBitmapFill(runtime::Ref<platform::BitmapData> bitmap, bool repeat, bool smooth) {
+    endFill();
+    if (!bitmap) return;
+    fill_ = FillKind::BITMAP;
+    fillBitmap_ = std::move(bitmap);
+    fillRepeat_ = repeat;
+    fillSmooth_ = smooth;
+}
+
+void DisplayGraphics::beginShaderFill(LumGraphicsShader* shader) {
+    endFill();
+    if (!shader) return;
+    fill_ = FillKind::SHADER;
+    fillShader_ = runtime::Ref<LumGraphicsShader>(shader);
+    if (shader->bitmap) {
+        fillBitmap_ = shader->bitmap->input;
+        fillSmooth_ = shader->bitmap->filter == ShaderInputFilter::LINEAR;
+    }
+    // The values as they are now: later changes to the shader do not reach this fill.
+    fillUniformCount_ = 0;
+    auto slot = [this]() -> UniformValue& {
+        if (fillUniformCount_ == fillUniforms_.size()) fillUniforms_.emplace_back();
+        return fillUniforms_[fillUniformCount_++];
+    };
+    for (const runtime::Ref<ShaderParameter>& p : shader->parameters()) {
+        if (p->isAttribute || !p->value) continue;
+        UniformValue& u = slot();
+        u.parameter = p;
+        u.values.assign(p->value->begin(), p->value->end());
+    }
+    for (const runtime::Ref<ShaderInput>& in : shader->inputs()) {
+        if (in.get() == shader->bitmap.get() || !in->input) continue;
+        UniformValue& u = slot();
+        u.input = in;
+        u.bitmap = in->input;
+        u.smoothing = in->filter == ShaderInputFilter::LINEAR;
+    }
+}
+
+void DisplayGraphics::endFill() {
+    fill_ = FillKind::NONE;
+    fillBitmap_ = nullptr;
+    fillShader_ = nullptr;
+    for (size_t i = 0; i < fillUniformCount_; ++i) {
+        fillUniforms_[i].parameter = nullptr;
+        fillUniforms_[i].input = nullptr;
+        fillUniforms_[i].bitmap = nullptr;
+    }
+    fillUniformCount_ = 0;
+}
+
+void DisplayGraphics::overrideBlendMode(std::optional<platform::BlendMode> mode) {
+    blend_ = mode.value_or(platform::BlendMode::NORMAL);
+}
+
+DisplayGraphics::Command& DisplayGraphics::newCommand(FillKind kind) {
+    if (used_ == commands_.size()) commands_.emplace_back();
+    Command& c = commands_[used_++];
+    c.kind = kind;
+    c.repeat = false;
+    c.uniformCount = 0;
+    c.batch.clear();
+    switch (kind) {
+        case FillKind::SOLID:
+            c.batch.setState(nullptr, platform::BlendMode::NORMAL, runtime::Ref<platform::Shader>(&fillShader()));
+            break;
+        case FillKind::BITMAP:
+            c.repeat = fillRepeat_;
+            c.batch.setState(fillBitmap_, blend_, runtime::Ref<platform::Shader>(&fillShader()), fillSmooth_);
+            break;
+        case FillKind::SHADER:
+            c.shader = fillShader_;
+            c.batch.setState(fillBitmap_, blend_, fillShader_, fillSmooth_);
+            if (c.uniforms.size() < fillUniformCount_) c.uniforms.resize(fillUniformCount_);
+            for (size_t i = 0; i < fillUniformCount_; ++i) {
+                const UniformValue& from = fillUniforms_[i];
+                UniformValue& to = c.uniforms[i];
+                to.parameter = from.parameter;
+                to.input = from.input;
+                to.values.assign(from.values.begin(), from.values.end());
+                to.bitmap = from.bitmap;
+                to.smoothing = from.smoothing;
+            }
+            c.uniformCount = fillUniformCount_;
+            break;
+        case FillKind::NONE: break;
+    }
+    return c;
+}
+
+void DisplayGraphics::setBounds(Command& c) {
+    const size_t n = c.batch.vertexCount();
+    const platform::BatchVertex* v = c.batch.vertices();
+    if (n == 0) return;
+    c.minX = c.maxX = v[0].x;
+    c.minY = c.maxY = v[0].y;
+    for (size_t i = 1; i < n; ++i) {
+        c.minX = std::min(c.minX, double(v[i].x));
+        c.maxX = std::max(c.maxX, double(v[i].x));
+        c.minY = std::min(c.minY, double(v[i].y));
+        c.maxY = std::max(c.maxY, double(v[i].y));
+    }
+}
+
+void DisplayGraphics::drawRect(double x, double y, double width, double height) {
+    if (fill_ == FillKind::NONE) return;
+    Command& c = newCommand(fill_);
+    platform::BatchVertex corners[4] = {vertex(x, y, 0, 0), vertex(x + width, y, 1, 0),
+                                        vertex(x + width, y + height, 1, 1), vertex(x, y + height, 0, 1)};
+    if (fill_ == FillKind::SOLID) {
+        for (platform::BatchVertex& v : corners) {
+            v.mr = float(((fillRgb_ >> 16) & 0xFF) / 255.0);
+            v.mg = float(((fillRgb_ >> 8) & 0xFF) / 255.0);
+            v.mb = float((fillRgb_ & 0xFF) / 255.0);
+            v.ma = float(fillAlpha_);
+        }
+    } else if (fillBitmap_ && fillBitmap_->width() > 0 && fillBitmap_->height() > 0) {
+        // A bitmap fill shows the bitmap's pixels one to one from the origin.
+        for (platform::BatchVertex& v : corners) {
+            v.u = float(v.x / fillBitmap_->width());
+            v.v = float(v.y / fillBitmap_->height());
+        }
+    }
+    c.batch.addQuad(corners[0], corners[1], corners[2], corners[3]);
+    setBounds(c);
+}
+
+void DisplayGraphics::drawQuads(std::span<const double> rects, std::span<const double> transforms,
+                                const QuadColors& colors) {
+    if (fill_ == FillKind::NONE) return;
+    const size_t quads = std::min(rects.size() / 4, transforms.size() / 6);
+    if (quads == 0) return;
+    Command& c = newCommand(fill_);
+    c.batch.reserve(quads * 4, quads * 6);
+    const double bw = fillBitmap_ && fillBitmap_->width() > 0 ? fillBitmap_->width() : 1.0;
+    const double bh = fillBitmap_ && fillBitmap_->height() > 0 ? fillBitmap_->height() : 1.0;
+    const bool solid = fill_ == FillKind::SOLID;
+    for (size_t q = 0; q < quads; ++q) {
+        const double* r = &rects[q * 4];
+        const double* m = &transforms[q * 6];
+        const double w = r[2], h = r[3];
+        const double u0 = r[0] / bw, v0 = r[1] / bh, u1 = (r[0] + w) / bw, v1 = (r[1] + h) / bh;
+        const double local[4][4] = {{0, 0, u0, v0}, {w, 0, u1, v0}, {w, h, u1, v1}, {0, h, u0, v1}};
+        platform::BatchVertex corners[4];
+        for (int k = 0; k < 4; ++k) {
+            const double lx = local[k][0], ly = local[k][1];
+            platform::BatchVertex& v = corners[k];
+            v = vertex(m[0] * lx + m[2] * ly + m[4], m[1] * lx + m[3] * ly + m[5], local[k][2], local[k][3]);
+            const size_t vi = q * 4 + size_t(k);
+            if (solid) {
+                v.mr = float(((fillRgb_ >> 16) & 0xFF) / 255.0);
+                v.mg = float(((fillRgb_ >> 8) & 0xFF) / 255.0);
+                v.mb = float((fillRgb_ & 0xFF) / 255.0);
+                v.ma = float(fillAlpha_);
+            }
+            if (vi < colors.alphas.size()) v.ma *= float(colors.alphas[vi]);
+            if (vi * 4 + 3 < colors.multipliers.size()) {
+                v.mr *= float(colors.multipliers[vi * 4]);
+                v.mg *= float(colors.multipliers[vi * 4 + 1]);
+                v.mb *= float(colors.multipliers[vi * 4 + 2]);
+            }
+            if (vi * 4 + 3 < colors.offsets.size()) {
+                v.orr = float(colors.offsets[vi * 4]);
+                v.og = float(colors.offsets[vi * 4 + 1]);
+                v.ob = float(colors.offsets[vi * 4 + 2]);
+                v.oa = float(colors.offsets[vi * 4 + 3]);
+            }
+        }
+        c.batch.addQuad(corners[0], corners[1], corners[2], corners[3]);
+    }
+    setBounds(c);
+}
+
+void DisplayGraphics::drawTriangles(std::span<const double> vertices, std::span<const int32_t> indices,
+                                    std::span<const double> uvs) {
+    const size_t count = vertices.size() / 2;
+    if (indices.size() % 3 != 0)
+        throw runtime::Exception("drawTriangles: " + std::to_string(indices.size()) +
+                                 " indices do not make whole triangles");
+    for (int32_t i : indices)
+        if (i < 0 || size_t(i) >= count)
+            throw runtime::Exception("drawTriangles: index " + std::to_string(i) + " is outside the " +
+                                     std::to_string(count) + " vertices");
+    if (fill_ != FillKind::SOLID && uvs.size() < count * 2)
+        throw runtime::Exception("drawTriangles: " + std::to_string(uvs.size()) + " texture coordinates for " +
+                                 std::to_string(count) + " vertices");
+    if (fill_ == FillKind::NONE || count == 0) return;
+
+    scratch_.clear();
+    scratchIndices_.clear();
+    for (size_t i = 0; i < count; ++i) {
+        platform::BatchVertex v = vertex(vertices[i * 2], vertices[i * 2 + 1], 0, 0);
+        if (fill_ == FillKind::SOLID) {
+            v.mr = float(((fillRgb_ >> 16) & 0xFF) / 255.0);
+            v.mg = float(((fillRgb_ >> 8) & 0xFF) / 255.0);
+            v.mb = float((fillRgb_ & 0xFF) / 255.0);
+            v.ma = float(fillAlpha_);
+        } else {
+            v.u = float(uvs[i * 2]);
+            v.v = float(uvs[i * 2 + 1]);
+        }
+        scratch_.push_back(v);
+    }
+    if (indices.empty()) {
+        // Without indices the vertices are taken three at a time.
+        for (size_t i = 0; i + 2 < count; i += 3)
+            for (size_t k = 0; k < 3; ++k) scratchIndices_.push_back(uint32_t(i + k));
+    } else {
+        for (int32_t i : indices) scratchIndices_.push_back(uint32_t(i));
+    }
+    if (scratchIndices_.empty()) return;
+    Command& c = newCommand(fill_);
+    c.batch.addTriangles(scratch_, scratchIndices_);
+    setBounds(c);
+}
+
+}  // namespace lumen
+
+using lumen::DisplayGraphics;
+using runtime::arg;
+using runtime::Dynamic;
+
+namespace {
+std::vector<double> numbers(const Dynamic& v) {
+    std::vector<double> out;
+    if (v.isArray() || v.isList())
+        for (const Dynamic& d : v.arr().items) out.push_back(d.toFloat());
+    return out;
+}
+}  // namespace
+
+RT_REFLECT(DisplayGraphics, "openfl.display.Graphics", void) {
+    b.method("clear", &DisplayGraphics::clear)
+        .rawMethod("beginFill",
+                   [](DisplayGraphics& g, runtime::Args a) {
+                       g.beginFill(a.size() > 0 ? uint32_t(a[0].toInt()) : 0,
+                                   a.size() > 1 && !a[1].isNull() ? a[1].toFloat() : 1.0);
+                       return Dynamic();
+                   })
+        .method("endFill", &DisplayGraphics::endFill)
+        .method("drawRect", &DisplayGraphics::drawRect, arg("x"), arg("y"), arg("width"), arg("height"))
+        .method("beginShaderFill", &DisplayGraphics::beginShaderFill, arg("shader"))
+        .method("beginBitmapFill", &DisplayGraphics::beginBitmapFill, arg("bitmap"), arg("repeat", true),
+                arg("smooth", false))
+        .rawMethod("drawTriangles", [](DisplayGraphics& g, runtime::Args a) {
+            const std::vector<double> vertices = numbers(a.size() > 0 ? a[0] : Dynamic());
+            std::vector<int32_t> indices;
+            if (a.size() > 1 && (a[1].isArray() || a[1].isList()))
+                for (const Dynamic& d : a[1].arr().items) indices.push_back(d.toInt());
+            const std::vector<double> uvs = numbers(a.size() > 2 ? a[2] : Dynamic());
+            g.drawTriangles(vertices, indices, uvs);
+            return Dynamic();
+        });
+}

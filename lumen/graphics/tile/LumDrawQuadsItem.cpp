@@ -1,0 +1,135 @@
+#include "lumen/graphics/tile/LumDrawQuadsItem.hpp"
+
+#include "lumen/LumCamera.hpp"
+#include "lumen/LumSprite.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
+#include "lumen/graphics/display/DisplayGraphics.hpp"
+#include "lumen/graphics/display/DisplaySprite.hpp"
+#include "lumen/graphics/display/ShaderInput.hpp"
+#include "lumen/graphics/display/ShaderParameter.hpp"
+#include "lumen/graphics/frames/LumFrame.hpp"
+#include "lumen/graphics/tile/LumGraphicsShader.hpp"
+#include "lumen/math/LumMatrix.hpp"
+#include "lumen/math/LumRect.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace lumen {
+
+LumDrawQuadsItem::LumDrawQuadsItem() { type = LumDrawItemType::TILES; }
+LumDrawQuadsItem::~LumDrawQuadsItem() = default;
+
+void LumDrawQuadsItem::reset() {
+    LumDrawBaseItem::reset();
+    rects.clear();
+    transforms.clear();
+    alphas.clear();
+    if (colorMultipliers) colorMultipliers->clear();
+    if (colorOffsets) colorOffsets->clear();
+}
+
+void LumDrawQuadsItem::dispose() {
+    LumDrawBaseItem::dispose();
+    rects = {};
+    transforms = {};
+    alphas = {};
+    colorMultipliers.reset();
+    colorOffsets.reset();
+    disposed = true;
+}
+
+void LumDrawQuadsItem::addQuad(LumFrame* frame, const LumMatrix& m, platform::ColorTransform* transform) {
+    if (!frame || !frame->frame) runtime::throwNullObject();
+    const LumRect& r = *frame->frame;
+    rects.insert(rects.end(), {r.x, r.y, r.width, r.height});
+    transforms.insert(transforms.end(), {m.a, m.b, m.c, m.d, m.tx, m.ty});
+
+    const double alpha = transform ? transform->alphaMultiplier : 1.0;
+    alphas.insert(alphas.end(), VERTICES_PER_QUAD, alpha);
+
+    if (colored || hasColorOffsets) {
+        if (!colorMultipliers) colorMultipliers.emplace();
+        if (!colorOffsets) colorOffsets.emplace();
+        for (int i = 0; i < VERTICES_PER_QUAD; ++i) {
+            if (transform) {
+                colorMultipliers->insert(colorMultipliers->end(), {transform->redMultiplier, transform->greenMultiplier,
+                                                                   transform->blueMultiplier});
+                colorOffsets->insert(colorOffsets->end(), {transform->redOffset, transform->greenOffset,
+                                                           transform->blueOffset, transform->alphaOffset});
+            } else {
+                colorMultipliers->insert(colorMultipliers->end(), {1.0, 1.0, 1.0});
+                colorOffsets->insert(colorOffsets->end(), {0.0, 0.0, 0.0, 0.0});
+            }
+            // Alpha travels in `alphas`.
+            colorMultipliers->push_back(1.0);
+        }
+    }
+}
+
+void LumDrawQuadsItem::setParameterValue(ShaderParameter* parameter, bool value) {
+    if (!parameter) return;
+    if (!parameter->value) parameter->value.emplace();
+    if (parameter->value->empty()) parameter->value->push_back(0);
+    (*parameter->value)[0] = value ? 1 : 0;
+}
+
+void LumDrawQuadsItem::render(LumCamera* camera) {
+    if (rects.empty()) return;
+    if (!camera || !camera->canvas || !graphics) return;
+    LumGraphicsShader* s = shader ? shader.get() : graphics->shader.get();
+    if (!s) return;
+
+    const bool coloredDraw = colored || hasColorOffsets;
+    if (s->bitmap) {
+        s->bitmap->input = graphics->bitmap;
+        s->bitmap->filter =
+            camera->antialiasing || antialiasing ? ShaderInputFilter::LINEAR : ShaderInputFilter::NEAREST;
+    }
+    // The per-vertex alphas, multipliers and offsets go to the program with the geometry.
+    setParameterValue(s->hasTransform.get(), true);
+    setParameterValue(s->hasColorTransform.get(), coloredDraw);
+
+    DisplayGraphics& g = camera->canvas->graphics();
+    g.overrideBlendMode(blend);
+    g.beginShaderFill(s);
+    DisplayGraphics::QuadColors colors;
+    colors.alphas = alphas;
+    if (coloredDraw && colorMultipliers && colorOffsets) {
+        colors.multipliers = *colorMultipliers;
+        colors.offsets = *colorOffsets;
+    }
+    g.drawQuads(rects, transforms, colors);
+
+    LumDrawBaseItem::render(camera);
+}
+
+}  // namespace lumen
+
+using lumen::LumDrawQuadsItem;
+using runtime::arg;
+using runtime::Dynamic;
+
+namespace {
+Dynamic numbersToDynamic(const std::vector<double>& v) {
+    std::vector<Dynamic> items;
+    items.reserve(v.size());
+    for (double d : v) items.emplace_back(d);
+    return Dynamic::array(std::move(items));
+}
+}  // namespace
+
+RT_REFLECT(LumDrawQuadsItem, "lumen.graphics.tile.LumDrawQuadsItem", lumen::LumDrawBaseItem) {
+    b.staticField("VERTICES_PER_QUAD", &LumDrawQuadsItem::VERTICES_PER_QUAD)
+        .field("shader", &LumDrawQuadsItem::shader)
+        .field("rects", [](LumDrawQuadsItem& i) { return i.disposed ? Dynamic() : numbersToDynamic(i.rects); }, nullptr)
+        .field("transforms",
+               [](LumDrawQuadsItem& i) { return i.disposed ? Dynamic() : numbersToDynamic(i.transforms); }, nullptr)
+        .field("alphas", [](LumDrawQuadsItem& i) { return i.disposed ? Dynamic() : numbersToDynamic(i.alphas); },
+               nullptr)
+        .field("colorMultipliers",
+               [](LumDrawQuadsItem& i) { return i.colorMultipliers ? numbersToDynamic(*i.colorMultipliers) : Dynamic(); },
+               nullptr)
+        .field("colorOffsets",
+               [](LumDrawQuadsItem& i) { return i.colorOffsets ? numbersToDynamic(*i.colorOffsets) : Dynamic(); },
+               nullptr)
+        .staticMethod("setParameterValue", &LumDrawQuadsItem::setParameterValue, arg("parameter"), arg("value"));
+}
