@@ -1,36 +1,410 @@
 #include "lumen/LumCamera.hpp"
 
-#include "lumen/LumBasicReflect.hpp"
+#include <algorithm>
+#include <cmath>
+
 #include "lumen/LumG.hpp"
+#include "lumen/LumObject.hpp"
 #include "lumen/LumSprite.hpp"
+#include "lumen/graphics/BitmapDraw.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
+#include "lumen/graphics/display/DisplayBitmap.hpp"
+#include "lumen/graphics/display/DisplayGraphics.hpp"
+#include "lumen/graphics/display/DisplaySprite.hpp"
 #include "lumen/graphics/frames/LumFrame.hpp"
+#include "lumen/graphics/tile/LumDrawQuadsItem.hpp"
+#include "lumen/graphics/tile/LumDrawTrianglesItem.hpp"
 #include "lumen/graphics/tile/LumGraphicsShader.hpp"
+#include "lumen/math/LumMath.hpp"
 #include "lumen/math/LumMatrix.hpp"
 #include "lumen/math/LumPoint.hpp"
+#include "lumen/math/LumRandom.hpp"
 #include "lumen/math/LumRect.hpp"
+#include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
+#include "lumen/system/frontEnds/CameraFrontEnd.hpp"
+#include "lumen/system/scaleModes/BaseScaleMode.hpp"
+#include "lumen/util/LumColorTransformUtil.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
+#include "lumen/util/LumSignal.hpp"
+#include "platform/BitmapData.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "lumen/LumBasicReflect.hpp"
+#include "lumen/graphics/tile/DrawItemReflect.hpp"
 
 namespace lumen {
 
+namespace {
+
+// The scale mode's factors from game pixels to stage pixels.
+double stageScaleX() { return LumG::scaleMode && LumG::scaleMode->scale ? LumG::scaleMode->scale->x : 1.0; }
+double stageScaleY() { return LumG::scaleMode && LumG::scaleMode->scale ? LumG::scaleMode->scale->y : 1.0; }
+
+// Effects end when what is left is below this: repeated subtraction of a step that divides the
+// duration must end the effect on that step, not one step later.
+constexpr double kEffectEnd = LumMath::EPSILON;
+
+platform::Rect pixelRect(const LumRect& r) {
+    return platform::Rect{int(r.x), int(r.y), int(r.width), int(r.height)};
+}
+
+// Blit rendering of recorded triangles into a bitmap: each pixel whose centre lies in a
+// triangle takes the nearest texel, blended over what is there.
+void rasterize(platform::BitmapData& target, const DisplayGraphics& graphics, const LumMatrix& m) {
+    for (const DisplayGraphics::Command& c : graphics.commands()) {
+        const platform::BitmapData* texture = c.batch.texture();
+        if (!texture || texture->width() <= 0 || texture->height() <= 0) continue;
+        const platform::BatchVertex* v = c.batch.vertices();
+        const uint32_t* idx = c.batch.indices();
+        for (size_t t = 0; t + 2 < c.batch.indexCount(); t += 3) {
+            double px[3], py[3], pu[3], pv[3];
+            for (int k = 0; k < 3; ++k) {
+                const platform::BatchVertex& p = v[idx[t + size_t(k)]];
+                px[k] = m.transformX(p.x, p.y);
+                py[k] = m.transformY(p.x, p.y);
+                pu[k] = p.u;
+                pv[k] = p.v;
+            }
+            const double area = (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
+            if (area == 0 || !std::isfinite(area)) continue;
+            const int x0 = std::max(0, int(std::floor(std::min({px[0], px[1], px[2]}))));
+            const int x1 = std::min(target.width() - 1, int(std::ceil(std::max({px[0], px[1], px[2]}))));
+            const int y0 = std::max(0, int(std::floor(std::min({py[0], py[1], py[2]}))));
+            const int y1 = std::min(target.height() - 1, int(std::ceil(std::max({py[0], py[1], py[2]}))));
+            for (int y = y0; y <= y1; ++y) {
+                for (int x = x0; x <= x1; ++x) {
+                    const double cx = x + 0.5, cy = y + 0.5;
+                    const double w0 = ((px[1] - cx) * (py[2] - cy) - (px[2] - cx) * (py[1] - cy)) / area;
+                    const double w1 = ((px[2] - cx) * (py[0] - cy) - (px[0] - cx) * (py[2] - cy)) / area;
+                    const double w2 = 1 - w0 - w1;
+                    if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+                    double u = w0 * pu[0] + w1 * pu[1] + w2 * pu[2];
+                    double tv = w0 * pv[0] + w1 * pv[1] + w2 * pv[2];
+                    if (c.repeat) {
+                        u -= std::floor(u);
+                        tv -= std::floor(tv);
+                    }
+                    const int tx = std::clamp(int(u * texture->width()), 0, texture->width() - 1);
+                    const int ty = std::clamp(int(tv * texture->height()), 0, texture->height() - 1);
+                    target.setPixel32(x, y, blendOver(texture->getPixel32(tx, ty), target.getPixel32(x, y)));
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+const runtime::EnumInfo* cameraFollowStyleEnum() {
+    static const runtime::EnumInfo* info = runtime::registry::defineEnum(
+        "lumen.LumCameraFollowStyle", {{"LOCKON", 0},
+                                       {"PLATFORMER", 0},
+                                       {"TOPDOWN", 0},
+                                       {"TOPDOWN_TIGHT", 0},
+                                       {"SCREEN_BY_SCREEN", 0},
+                                       {"NO_DEAD_ZONE", 0}});
+    return info;
+}
+
+// ---- statics ----
+
+double LumCamera::defaultZoom = 1.0;
+std::vector<double> LumCamera::drawVertices;
+runtime::Ref<LumDrawQuadsItem> LumCamera::_storageTilesHead;
+runtime::Ref<LumDrawTrianglesItem> LumCamera::_storageTrianglesHead;
 LumCameraListRef LumCamera::_defaultCameras = std::make_shared<LumCameraList>();
 
-LumCamera::LumCamera(double x, double y, int32_t width, int32_t height)
-    : x(x), y(y), width(width <= 0 ? LumG::width : width), height(height <= 0 ? LumG::height : height) {
-    viewWidth = this->width;
-    viewHeight = this->height;
-    viewOffsetWidth = this->width;
-    viewOffsetHeight = this->height;
-    scroll = LumPoint::get();
+runtime::Ref<DisplaySprite>& LumCamera::trianglesSprite() {
+    static runtime::Ref<DisplaySprite> s = runtime::make<DisplaySprite>();
+    return s;
+}
+runtime::Ref<LumPoint>& LumCamera::renderPoint() {
+    static runtime::Ref<LumPoint> p = LumPoint::get();
+    return p;
+}
+runtime::Ref<LumRect>& LumCamera::renderRect() {
+    static runtime::Ref<LumRect> r = LumRect::get(0, 0, 0, 0);
+    return r;
+}
+
+// ---- construction and the display tree ----
+
+LumCamera::LumCamera(int32_t X, int32_t Y, int32_t Width, int32_t Height, double Zoom)
+    : targetOffset(LumPoint::get()),
+      followLerp(60.0 / LumG::updateFramerate),
+      scroll(LumPoint::get()),
+      flashSprite(runtime::make<DisplaySprite>()),
+      _blitMatrix(runtime::make<LumMatrix>()),
+      followLead(LumPoint::get()),
+      _flashPoint(LumPoint::_new()),
+      _flashOffset(LumPoint::get()),
+      _scrollTarget(LumPoint::get()),
+      _point(LumPoint::get()),
+      _scrollRect(runtime::make<DisplaySprite>()),
+      _bounds(LumRect::get(0, 0, 0, 0)),
+      _helperMatrix(runtime::make<LumMatrix>()),
+      _helperPoint(LumPoint::_new()) {
+    set_x(X);
+    set_y(Y);
+    set_width(Width <= 0 ? LumG::width : Width);
+    set_height(Height <= 0 ? LumG::height : Height);
+    _flashRect = runtime::make<LumRect>(0, 0, width, height);
+
+    flashSprite->addChild(_scrollRect.get());
+    _scrollRect->set_scrollRect(DisplayRect{0, 0, 0, 0});
+
     pixelPerfectRender = LumG::renderBlit;
+
+    if (LumG::renderBlit) {
+        screen = runtime::make<LumSprite>(0, 0);
+        buffer = runtime::make<platform::BitmapData>(std::max(width, 0), std::max(height, 0), true, 0u);
+        screen->set_pixels(buffer.get());
+        screen->origin->set(0, 0);
+        _flashBitmap = runtime::make<DisplayBitmap>(buffer, false);
+        _scrollRect->addChild(_flashBitmap.get());
+        _fill = runtime::make<platform::BitmapData>(std::max(width, 0), std::max(height, 0), true, 0u);
+    } else {
+        canvas = runtime::make<DisplaySprite>();
+        _scrollRect->addChild(canvas.get());
+    }
+
+    set_color(int32_t(0xFFFFFFFF));
+
+    initialZoom = Zoom == 0 ? defaultZoom : Zoom;
+    set_zoom(Zoom);
+
+    updateScrollRect();
+    updateFlashOffset();
+    updateFlashSpritePosition();
+    updateInternalSpritePositions();
+
+    bgColor = LumG::cameras ? LumG::cameras->get_bgColor() : int32_t(0xFF000000);
 }
 
 LumCamera::~LumCamera() = default;
 
-bool LumCamera::containsPoint(const runtime::Ref<LumPoint>& point, double width, double height) const {
+void LumCamera::destroy() {
+    LumDestroyUtil::removeChild(flashSprite.get(), _scrollRect.get());
+    if (LumG::renderBlit) {
+        LumDestroyUtil::removeChild(_scrollRect.get(), static_cast<DisplaySprite*>(_flashBitmap.get()));
+        screen = LumDestroyUtil::destroy(screen);
+        buffer = nullptr;
+        _flashBitmap = nullptr;
+        _fill = LumDestroyUtil::dispose(_fill);
+    } else {
+        LumDestroyUtil::removeChild(_scrollRect.get(), canvas.get());
+        if (canvas) {
+            for (int32_t i = canvas->numChildren(); i > 0; --i) canvas->removeChildAt(0);
+            canvas = nullptr;
+        }
+        if (_headOfDrawStack) clearDrawStack();
+        _blitMatrix = nullptr;
+        _helperMatrix = nullptr;
+        _helperPoint = nullptr;
+    }
+    scroll = LumDestroyUtil::put(scroll);
+    targetOffset = LumDestroyUtil::put(targetOffset);
+    deadzone = LumDestroyUtil::put(deadzone);
+
+    target = nullptr;
+    flashSprite = nullptr;
+    _scrollRect = nullptr;
+    _flashRect = nullptr;
+    _flashPoint = nullptr;
+    _fxFlashComplete = nullptr;
+    _fxFadeComplete = nullptr;
+    _fxShakeComplete = nullptr;
+    _bounds = nullptr;
+
+    LumBasic::destroy();
+}
+
+double LumCamera::set_x(double value) {
+    x = value;
+    updateFlashSpritePosition();
+    return value;
+}
+
+double LumCamera::set_y(double value) {
+    y = value;
+    updateFlashSpritePosition();
+    return value;
+}
+
+bool LumCamera::set_visible(bool value) {
+    if (flashSprite) flashSprite->visible = value;
+    return visible = value;
+}
+
+bool LumCamera::set_antialiasing(bool value) {
+    antialiasing = value;
+    if (LumG::renderBlit && _flashBitmap) _flashBitmap->smoothing = value;
+    return value;
+}
+
+void LumCamera::updateFlashSpritePosition() {
+    if (!flashSprite) return;
+    flashSprite->x = x * stageScaleX() + _flashOffset->x;
+    flashSprite->y = y * stageScaleY() + _flashOffset->y;
+}
+
+void LumCamera::updateFlashOffset() {
+    _flashOffset->set_x(width * 0.5 * stageScaleX() * initialZoom);
+    _flashOffset->set_y(height * 0.5 * stageScaleY() * initialZoom);
+}
+
+// ---- viewport, zoom and transforms ----
+
+double LumCamera::set_zoom(double value) {
+    zoom = value == 0 ? defaultZoom : value;
+    setScale(zoom, zoom);
+    return zoom;
+}
+
+void LumCamera::setScale(double X, double Y) {
+    scaleX = X;
+    scaleY = Y;
+    totalScaleX = stageScaleX() * scaleX;
+    totalScaleY = stageScaleY() * scaleY;
+    if (LumG::renderBlit) {
+        updateBlitMatrix();
+        if (_flashBitmap) {
+            _flashBitmap->scaleX = _useBlitMatrix ? stageScaleX() * initialZoom : totalScaleX;
+            _flashBitmap->scaleY = _useBlitMatrix ? stageScaleY() * initialZoom : totalScaleY;
+        }
+    }
+    calcOffsetX();
+    calcOffsetY();
+    updateScrollRect();
+    updateInternalSpritePositions();
+    if (LumG::cameras && LumG::cameras->cameraResized) LumG::cameras->cameraResized->dispatch(this);
+}
+
+int32_t LumCamera::set_width(int32_t value) {
+    if (value == width || value <= 0) return value;
+    width = value;
+    calcOffsetX();
+    updateFlashOffset();
+    updateScrollRect();
+    updateInternalSpritePositions();
+    if (LumG::cameras && LumG::cameras->cameraResized) LumG::cameras->cameraResized->dispatch(this);
+    return value;
+}
+
+int32_t LumCamera::set_height(int32_t value) {
+    if (value == height || value <= 0) return value;
+    height = value;
+    calcOffsetY();
+    updateFlashOffset();
+    updateScrollRect();
+    updateInternalSpritePositions();
+    if (LumG::cameras && LumG::cameras->cameraResized) LumG::cameras->cameraResized->dispatch(this);
+    return value;
+}
+
+void LumCamera::setSize(int32_t w, int32_t h) {
+    set_width(w);
+    set_height(h);
+}
+
+void LumCamera::setPosition(double X, double Y) {
+    set_x(X);
+    set_y(Y);
+}
+
+void LumCamera::onResize() {
+    updateFlashOffset();
+    setScale(scaleX, scaleY);
+}
+
+void LumCamera::checkResize() {
+    if (!LumG::renderBlit) return;
+    if (buffer && (buffer->width() != width || buffer->height() != height)) {
+        runtime::Ref<LumGraphic> old = screen ? screen->graphic : nullptr;
+        buffer = runtime::make<platform::BitmapData>(width, height, true, 0u);
+        if (screen) {
+            screen->set_pixels(buffer.get());
+            screen->origin->set(0, 0);
+        }
+        if (_flashBitmap) _flashBitmap->bitmapData = buffer;
+        if (_flashRect) {
+            _flashRect->width = width;
+            _flashRect->height = height;
+        }
+        if (_fill) _fill->dispose();
+        _fill = runtime::make<platform::BitmapData>(width, height, true, 0u);
+        if (LumG::bitmap) LumG::bitmap->removeIfNoUse(old.get());
+    }
+    updateBlitMatrix();
+}
+
+void LumCamera::updateScrollRect() {
+    if (!_scrollRect) return;
+    std::optional<DisplayRect> rect = _scrollRect->get_scrollRect();
+    if (!rect) return;
+    rect->x = 0;
+    rect->y = 0;
+    rect->width = initialZoom * width * stageScaleX();
+    rect->height = initialZoom * height * stageScaleY();
+    _scrollRect->set_scrollRect(rect);
+    _scrollRect->x = rect->width * -0.5;
+    _scrollRect->y = rect->height * -0.5;
+}
+
+void LumCamera::updateBlitMatrix() {
+    _blitMatrix->identity();
+    _blitMatrix->translate(-viewOffsetX, -viewOffsetY);
+    _blitMatrix->scale(scaleX, scaleY);
+    _useBlitMatrix = initialZoom > scaleX || initialZoom > scaleY;
+}
+
+void LumCamera::updateInternalSpritePositions() {
+    if (LumG::renderBlit) {
+        if (_flashBitmap) {
+            _flashBitmap->x = 0;
+            _flashBitmap->y = 0;
+        }
+    } else if (canvas) {
+        canvas->x = (scaleX - initialZoom) * (width * -0.5) * stageScaleX();
+        canvas->y = (scaleY - initialZoom) * (height * -0.5) * stageScaleY();
+        canvas->scaleX = totalScaleX;
+        canvas->scaleY = totalScaleY;
+    }
+}
+
+void LumCamera::calcOffsetX() {
+    viewOffsetX = (scaleX - initialZoom) * (width * 0.5) / scaleX;
+    viewOffsetWidth = width - viewOffsetX;
+    viewWidth = width - viewOffsetX * 2;
+}
+
+void LumCamera::calcOffsetY() {
+    viewOffsetY = (scaleY - initialZoom) * (height * 0.5) / scaleY;
+    viewOffsetHeight = height - viewOffsetY;
+    viewHeight = height - viewOffsetY * 2;
+}
+
+runtime::Ref<LumRect> LumCamera::getViewRect(const runtime::Ref<LumRect>& rect) const {
+    runtime::Ref<LumRect> r = rect ? rect : LumRect::get(0, 0, 0, 0);
+    r->x = viewOffsetX;
+    r->y = viewOffsetY;
+    r->width = viewOffsetWidth - viewOffsetX;
+    r->height = viewOffsetHeight - viewOffsetY;
+    return r;
+}
+
+bool LumCamera::containsPoint(const runtime::Ref<LumPoint>& point, double w, double h) const {
     if (!point) runtime::throwNullObject();
-    const bool inside = point->x + width > viewOffsetX && point->x < viewOffsetWidth && point->y + height > viewOffsetY &&
+    const bool inside = point->x + w > viewOffsetX && point->x < viewOffsetWidth && point->y + h > viewOffsetY &&
                         point->y < viewOffsetHeight;
     point->putWeak();
+    return inside;
+}
+
+bool LumCamera::containsRect(const runtime::Ref<LumRect>& rect) const {
+    if (!rect) runtime::throwNullObject();
+    const bool inside = rect->x + rect->width > viewOffsetX && rect->x < viewOffsetWidth &&
+                        rect->y + rect->height > viewOffsetY && rect->y < viewOffsetHeight;
+    rect->putWeak();
     return inside;
 }
 
@@ -39,29 +413,586 @@ LumRect* LumCamera::transformRect(LumRect* rect) const {
     if (LumG::renderBlit) {
         rect->x -= viewOffsetX;
         rect->y -= viewOffsetY;
+        if (_useBlitMatrix) {
+            rect->x *= zoom;
+            rect->y *= zoom;
+            rect->width *= zoom;
+            rect->height *= zoom;
+        }
     }
     return rect;
 }
 
-runtime::Ref<LumRect> LumCamera::getViewRect(const runtime::Ref<LumRect>& rect) const {
-    runtime::Ref<LumRect> r = rect ? rect : LumRect::get();
-    r->set(viewOffsetX, viewOffsetY, viewOffsetWidth - viewOffsetX, viewOffsetHeight - viewOffsetY);
-    return r;
+LumPoint* LumCamera::transformPoint(LumPoint* point) const {
+    if (!point) runtime::throwNullObject();
+    if (LumG::renderBlit) {
+        point->set_x(point->x - viewOffsetX);
+        point->set_y(point->y - viewOffsetY);
+        if (_useBlitMatrix) {
+            point->set_x(point->x * zoom);
+            point->set_y(point->y * zoom);
+        }
+    }
+    return point;
 }
 
-void LumCamera::clearDrawStack() { _drawnQuads.clear(); }
+LumPoint* LumCamera::transformVector(LumPoint* vector) const {
+    if (!vector) runtime::throwNullObject();
+    if (LumG::renderBlit && _useBlitMatrix) {
+        vector->set_x(vector->x * zoom);
+        vector->set_y(vector->y * zoom);
+    }
+    return vector;
+}
 
-void LumCamera::drawPixels(LumFrame* frame, platform::BitmapData*, const LumMatrix& m, platform::ColorTransform* transform,
+DisplaySprite* LumCamera::transformObject(DisplaySprite* object) const {
+    if (!object) runtime::throwNullObject();
+    object->scaleX *= totalScaleX;
+    object->scaleY *= totalScaleY;
+    object->x -= scroll->x * totalScaleX;
+    object->y -= scroll->y * totalScaleY;
+    object->x -= width * 0.5 * (scaleX - initialZoom) * stageScaleX();
+    object->y -= height * 0.5 * (scaleY - initialZoom) * stageScaleY();
+    return object;
+}
+
+// ---- draw stack ----
+
+void LumCamera::link(LumDrawBaseItem* item) {
+    if (!_headOfDrawStack) _headOfDrawStack = item;
+    if (_currentDrawItem) _currentDrawItem->next = item;
+    _currentDrawItem = item;
+}
+
+LumDrawQuadsItem* LumCamera::startQuadBatch(LumGraphic* graphic, bool isColored, bool hasColorOffsets,
+                                            std::optional<platform::BlendMode> blend, bool smooth,
+                                            LumGraphicsShader* shader) {
+    const int32_t blendInt = LumDrawBaseItem::blendToInt(blend);
+    if (_currentDrawItem && _currentDrawItem->type == LumDrawItemType::TILES) {
+        LumDrawQuadsItem* last = _headTiles.get();
+        if (last->graphics.get() == graphic && last->colored == isColored &&
+            last->hasColorOffsets == hasColorOffsets && last->blending == blendInt && last->blend == blend &&
+            last->antialiasing == smooth && last->shader.get() == shader)
+            return last;
+    }
+
+    runtime::Ref<LumDrawQuadsItem> item;
+    if (_storageTilesHead) {
+        item = _storageTilesHead;
+        _storageTilesHead = runtime::Ref<LumDrawQuadsItem>(item->nextQuads());
+        item->reset();
+    } else {
+        item = runtime::make<LumDrawQuadsItem>();
+    }
+    item->graphics = graphic;
+    item->antialiasing = smooth;
+    item->colored = isColored;
+    item->hasColorOffsets = hasColorOffsets;
+    item->blending = blendInt;
+    item->blend = blend;
+    item->shader = shader;
+
+    item->nextTyped = _headTiles;
+    _headTiles = item;
+    link(item.get());
+    return item.get();
+}
+
+LumDrawTrianglesItem* LumCamera::startTrianglesBatch(LumGraphic* graphic, bool smoothing, bool isColored,
+                                                     std::optional<platform::BlendMode> blend) {
+    if (_currentDrawItem && _currentDrawItem->type == LumDrawItemType::TRIANGLES) {
+        LumDrawTrianglesItem* last = _headTriangles.get();
+        if (last->graphics.get() == graphic && last->antialiasing == smoothing && last->colored == isColored &&
+            last->blending == LumDrawBaseItem::blendToInt(blend))
+            return last;
+    }
+    return getNewDrawTrianglesItem(graphic, smoothing, isColored, blend);
+}
+
+LumDrawTrianglesItem* LumCamera::getNewDrawTrianglesItem(LumGraphic* graphic, bool smoothing, bool isColored,
+                                                         std::optional<platform::BlendMode> blend) {
+    runtime::Ref<LumDrawTrianglesItem> item;
+    if (_storageTrianglesHead) {
+        item = _storageTrianglesHead;
+        _storageTrianglesHead = runtime::Ref<LumDrawTrianglesItem>(item->nextTriangles());
+        item->reset();
+    } else {
+        item = runtime::make<LumDrawTrianglesItem>();
+    }
+    item->graphics = graphic;
+    item->antialiasing = smoothing;
+    item->colored = isColored;
+    item->blending = LumDrawBaseItem::blendToInt(blend);
+
+    item->nextTyped = _headTriangles;
+    _headTriangles = item;
+    link(item.get());
+    return item.get();
+}
+
+void LumCamera::drawPixels(LumFrame* frame, platform::BitmapData* pixels, const LumMatrix& matrix,
+                           platform::ColorTransform* transform, std::optional<platform::BlendMode> blend,
+                           bool smoothing, LumGraphicsShader* shader) {
+    if (LumG::renderBlit) {
+        if (!pixels || !buffer) return;
+        _helperMatrix->copyFrom(matrix);
+        if (_useBlitMatrix) _helperMatrix->concat(*_blitMatrix);
+        else _helperMatrix->translate(-viewOffsetX, -viewOffsetY);
+        // The bitmap path blends normally whatever mode is asked for.
+        drawBitmap(*buffer, *pixels, *_helperMatrix, smoothing || antialiasing);
+        return;
+    }
+    if (!frame) runtime::throwNullObject();
+    const bool isColored = transform && LumColorTransformUtil::hasRGBMultipliers(transform);
+    const bool hasOffsets = transform && LumColorTransformUtil::hasRGBAOffsets(transform);
+    startQuadBatch(frame->parent.get(), isColored, hasOffsets, blend, smoothing, shader)->addQuad(frame, matrix, transform);
+}
+
+void LumCamera::copyPixels(LumFrame* frame, platform::BitmapData* pixels, const LumRect* sourceRect,
+                           const LumPoint& destPoint, platform::ColorTransform* transform,
                            std::optional<platform::BlendMode> blend, bool smoothing, LumGraphicsShader* shader) {
-    _drawnQuads.push_back(DrawnQuad{runtime::Ref<LumFrame>(frame), m.a, m.b, m.c, m.d, m.tx, m.ty,
-                                    runtime::Ref<platform::ColorTransform>(transform), blend, smoothing,
-                                    runtime::Ref<LumGraphicsShader>(shader)});
+    if (LumG::renderBlit) {
+        if (!buffer) return;
+        if (pixels && _useBlitMatrix) {
+            _helperMatrix->identity();
+            _helperMatrix->translate(destPoint.x, destPoint.y);
+            _helperMatrix->concat(*_blitMatrix);
+            drawBitmap(*buffer, *pixels, *_helperMatrix, smoothing || antialiasing);
+        } else if (pixels) {
+            _helperPoint->x = destPoint.x - int32_t(viewOffsetX);
+            _helperPoint->y = destPoint.y - int32_t(viewOffsetY);
+            const platform::Rect source = sourceRect ? pixelRect(*sourceRect) : pixels->rect();
+            buffer->copyPixels(*pixels, source, int(_helperPoint->x), int(_helperPoint->y), true);
+        } else if (frame) {
+            runtime::Ref<LumPoint> at = LumPoint::get(destPoint.x, destPoint.y);
+            frame->paint(buffer, at.get(), true);
+            at->put();
+        }
+        return;
+    }
+    if (!frame || !frame->offset) runtime::throwNullObject();
+    _helperMatrix->identity();
+    _helperMatrix->translate(destPoint.x + frame->offset->x, destPoint.y + frame->offset->y);
+    const bool isColored = transform && LumColorTransformUtil::hasRGBMultipliers(transform);
+    const bool hasOffsets = transform && LumColorTransformUtil::hasRGBAOffsets(transform);
+    startQuadBatch(frame->parent.get(), isColored, hasOffsets, blend, smoothing, shader)
+        ->addQuad(frame, *_helperMatrix, transform);
 }
 
-void LumCamera::destroy() {
-    LumBasic::destroy();
-    scroll = LumDestroyUtil::put(scroll);
+void LumCamera::drawTriangles(LumGraphic* graphic, std::span<const double> vertices, std::span<const int32_t> indices,
+                              std::span<const double> uvtData, const std::vector<int32_t>* colors,
+                              LumPoint* position, std::optional<platform::BlendMode> blend, bool repeat,
+                              bool smoothing) {
+    if (!graphic) runtime::throwNullObject();
+    if (!LumG::renderBlit) {
+        _bounds->set(0, 0, width, height);
+        const bool isColored = colors && !colors->empty();
+        startTrianglesBatch(graphic, smoothing, isColored, blend)
+            ->addTriangles(vertices, indices, uvtData, colors, position, _bounds.get());
+        return;
+    }
+
+    LumPoint& pos = position ? *position : *renderPoint()->set(0, 0);
+    _bounds->set(0, 0, width, height);
+    LumRect& box = *renderRect();
+    box.set(0, 0, 0, 0);
+    drawVertices.clear();
+    for (size_t i = 0; i + 1 < vertices.size(); i += 2) {
+        const double vx = pos.x + vertices[i];
+        const double vy = pos.y + vertices[i + 1];
+        drawVertices.push_back(vx);
+        drawVertices.push_back(vy);
+        if (i == 0) box.set(vx, vy, 0, 0);
+        else LumDrawTrianglesItem::inflateBounds(&box, vx, vy);
+    }
+    if (position) position->putWeak();
+
+    const LumRect& b = *_bounds;
+    const bool overlaps = !drawVertices.empty() && b.x + b.width > box.x && box.x + box.width > b.x &&
+                          b.y + b.height > box.y && box.y + box.height > b.y;
+    if (!overlaps || !buffer || !graphic->bitmap) {
+        drawVertices.clear();
+        return;
+    }
+    DisplayGraphics& g = trianglesSprite()->graphics();
+    g.clear();
+    g.beginBitmapFill(graphic->bitmap, repeat, smoothing);
+    g.drawTriangles(drawVertices, indices, uvtData);
+    g.endFill();
+    if (_useBlitMatrix) {
+        _helperMatrix->copyFrom(*_blitMatrix);
+    } else {
+        _helperMatrix->identity();
+        _helperMatrix->translate(-viewOffsetX, -viewOffsetY);
+    }
+    rasterize(*buffer, g, *_helperMatrix);
+    g.clear();
 }
+
+void LumCamera::render() {
+    for (LumDrawBaseItem* item = _headOfDrawStack.get(); item; item = item->next.get()) item->render(this);
+}
+
+void LumCamera::clearDrawStack() {
+    runtime::Ref<LumDrawQuadsItem> quads = _headTiles;
+    while (quads) {
+        runtime::Ref<LumDrawQuadsItem> next(quads->nextQuads());
+        quads->reset();
+        quads->nextTyped = _storageTilesHead;
+        _storageTilesHead = quads;
+        quads = next;
+    }
+    runtime::Ref<LumDrawTrianglesItem> triangles = _headTriangles;
+    while (triangles) {
+        runtime::Ref<LumDrawTrianglesItem> next(triangles->nextTriangles());
+        triangles->reset();
+        triangles->nextTyped = _storageTrianglesHead;
+        _storageTrianglesHead = triangles;
+        triangles = next;
+    }
+    _currentDrawItem = nullptr;
+    _headOfDrawStack = nullptr;
+    _headTiles = nullptr;
+    _headTriangles = nullptr;
+}
+
+size_t LumCamera::QueuedQuads::size() const {
+    size_t n = 0;
+    for (const LumDrawBaseItem* item = camera_._headOfDrawStack.get(); item; item = item->next.get())
+        if (item->type == LumDrawItemType::TILES) n += size_t(static_cast<const LumDrawQuadsItem*>(item)->numQuads());
+    return n;
+}
+
+LumCamera::QueuedQuad LumCamera::QueuedQuads::operator[](size_t i) const {
+    for (const LumDrawBaseItem* item = camera_._headOfDrawStack.get(); item; item = item->next.get()) {
+        if (item->type != LumDrawItemType::TILES) continue;
+        const LumDrawQuadsItem& q = *static_cast<const LumDrawQuadsItem*>(item);
+        if (i >= size_t(q.numQuads())) {
+            i -= size_t(q.numQuads());
+            continue;
+        }
+        const double* m = &q.transforms[i * 6];
+        return QueuedQuad{m[0], m[1], m[2], m[3], m[4], m[5], QueuedQuad::Source{{q.graphics.get()}},
+                          q.blend, q.antialiasing, q.shader.get()};
+    }
+    throw runtime::Exception("LumCamera: no queued quad " + std::to_string(i));
+}
+
+// ---- scrolling and following ----
+
+void LumCamera::update(double elapsed) {
+    if (target) updateFollow();
+    updateScroll();
+    updateFlash(elapsed);
+    updateFade(elapsed);
+    if (flashSprite) flashSprite->filters = filtersEnabled ? _filters : nullptr;
+    updateFlashSpritePosition();
+    updateShake(elapsed);
+}
+
+void LumCamera::follow(LumObject* newTarget, std::optional<LumCameraFollowStyle> newStyle,
+                       std::optional<double> lerp) {
+    const LumCameraFollowStyle chosen = newStyle.value_or(LumCameraFollowStyle::LOCKON);
+    style = chosen;
+    target = newTarget;
+    set_followLerp(lerp.value_or(60.0 / LumG::updateFramerate));
+    _lastTargetPosition = nullptr;
+
+    const double W = width, H = height;
+    switch (chosen) {
+        case LumCameraFollowStyle::LOCKON: {
+            const double w = target ? target->get_width() : 0;
+            const double h = target ? target->get_height() : 0;
+            deadzone = LumRect::get((W - w) / 2, (H - h) / 2 - h / 4, w, h);
+            break;
+        }
+        case LumCameraFollowStyle::PLATFORMER: {
+            const double w = W / 8, h = H / 3;
+            deadzone = LumRect::get((W - w) / 2, (H - h) / 2 - h / 4, w, h);
+            break;
+        }
+        case LumCameraFollowStyle::TOPDOWN: {
+            const double s = std::max(W, H) / 4;
+            deadzone = LumRect::get((W - s) / 2, (H - s) / 2, s, s);
+            break;
+        }
+        case LumCameraFollowStyle::TOPDOWN_TIGHT: {
+            const double s = std::max(W, H) / 8;
+            deadzone = LumRect::get((W - s) / 2, (H - s) / 2, s, s);
+            break;
+        }
+        case LumCameraFollowStyle::SCREEN_BY_SCREEN: deadzone = LumRect::get(0, 0, W, H); break;
+        case LumCameraFollowStyle::NO_DEAD_ZONE: deadzone = nullptr; break;
+    }
+}
+
+void LumCamera::updateFollow() {
+    if (!target) return;
+    if (!deadzone) {
+        target->getMidpoint(_point);
+        _point->addPoint(targetOffset);
+        focusOn(_point.get());
+        return;
+    }
+    LumPoint& S = *scroll;
+    LumPoint& T = *_scrollTarget;
+    const LumRect& D = *deadzone;
+    const double W = width, H = height;
+    const double tx = target->x + targetOffset->x;
+    const double ty = target->y + targetOffset->y;
+
+    if (style == LumCameraFollowStyle::SCREEN_BY_SCREEN) {
+        if (tx >= S.x + W) T.set_x(T.x + W);
+        else if (tx < S.x) T.set_x(T.x - W);
+        if (ty >= S.y + H) T.set_y(T.y + H);
+        else if (ty < S.y) T.set_y(T.y - H);
+    } else {
+        double e = tx - D.x;
+        if (T.x > e) T.set_x(e);
+        e = tx + target->get_width() - D.x - D.width;
+        if (T.x < e) T.set_x(e);
+        e = ty - D.y;
+        if (T.y > e) T.set_y(e);
+        e = ty + target->get_height() - D.y - D.height;
+        if (T.y < e) T.set_y(e);
+    }
+
+    if (dynamic_cast<LumSprite*>(target.get())) {
+        if (!_lastTargetPosition) _lastTargetPosition = LumPoint::get(target->x, target->y);
+        T.set_x(T.x + (target->x - _lastTargetPosition->x) * followLead->x);
+        T.set_y(T.y + (target->y - _lastTargetPosition->y) * followLead->y);
+        _lastTargetPosition->set(target->x, target->y);
+    }
+
+    const double R = LumG::updateFramerate;
+    if (followLerp >= 60 / R) {
+        S.copyFrom(_scrollTarget);
+    } else {
+        S.set_x(((T.x - S.x) * followLerp * R) / 60 + S.x);
+        S.set_y(((T.y - S.y) * followLerp * R) / 60 + S.y);
+    }
+}
+
+void LumCamera::snapToTarget() {
+    updateFollow();
+    scroll->copyFrom(_scrollTarget);
+}
+
+void LumCamera::focusOn(LumPoint* point) {
+    if (!point) runtime::throwNullObject();
+    scroll->set(point->x - width * 0.5, point->y - height * 0.5);
+    point->putWeak();
+}
+
+void LumCamera::setScrollBounds(std::optional<double> minX, std::optional<double> maxX, std::optional<double> minY,
+                                std::optional<double> maxY) {
+    minScrollX = minX;
+    maxScrollX = maxX;
+    minScrollY = minY;
+    maxScrollY = maxY;
+    updateScroll();
+}
+
+void LumCamera::setScrollBoundsRect(double X, double Y, double W, double H, bool updateWorld) {
+    if (updateWorld && LumG::worldBounds) LumG::worldBounds->set(X, Y, W, H);
+    setScrollBounds(X, X + W, Y, Y + H);
+}
+
+void LumCamera::updateScroll() {
+    // The bounds hold the world area that may show; the visible part of the surface is
+    // narrower than the surface by the zoom relative to the zoom the camera was made with.
+    const double z = zoom;
+    const double kx = (z - initialZoom) * width / (2 * z);
+    const double ky = (z - initialZoom) * height / (2 * z);
+    auto widen = [](const std::optional<double>& bound, double by) {
+        return bound ? std::optional<double>(*bound + by) : std::nullopt;
+    };
+    const std::optional<double> minX = widen(minScrollX, -kx), maxX = widen(maxScrollX, kx);
+    const std::optional<double> minY = widen(minScrollY, -ky), maxY = widen(maxScrollY, ky);
+    scroll->set_x(LumMath::bound(scroll->x, minX, maxX ? std::optional<double>(*maxX - width) : std::nullopt));
+    scroll->set_y(LumMath::bound(scroll->y, minY, maxY ? std::optional<double>(*maxY - height) : std::nullopt));
+}
+
+double LumCamera::set_followLerp(double value) {
+    followLerp = LumMath::bound(value, 0.0, 60.0 / LumG::updateFramerate);
+    return followLerp;
+}
+
+LumCamera* LumCamera::copyFrom(LumCamera* camera) {
+    if (!camera) runtime::throwNullObject();
+    setScrollBounds(camera->minScrollX, camera->maxScrollX, camera->minScrollY, camera->maxScrollY);
+    target = camera->target;
+    if (target) {
+        if (!camera->deadzone) {
+            deadzone = nullptr;
+        } else {
+            if (!deadzone) deadzone = LumRect::get(0, 0, 0, 0);
+            deadzone->copyFrom(camera->deadzone);
+        }
+    }
+    return this;
+}
+
+// ---- effects ----
+
+void LumCamera::flash(int32_t c, double duration, Callback onComplete, bool force) {
+    if (!force && _fxFlashAlpha > 0) return;
+    _fxFlashColor = c;
+    if (duration <= 0) duration = 0.000001;
+    _fxFlashDuration = duration;
+    _fxFlashComplete = std::move(onComplete);
+    _fxFlashAlpha = 1.0;
+}
+
+void LumCamera::fade(int32_t c, double duration, bool fadeIn, Callback onComplete, bool force) {
+    if (_fxFadeDuration > 0 && !force) return;
+    _fxFadeColor = c;
+    if (duration <= 0) duration = 0.000001;
+    _fxFadeIn = fadeIn;
+    _fxFadeDuration = duration;
+    _fxFadeComplete = std::move(onComplete);
+    _fxFadeAlpha = fadeIn ? 0.999999 : 0.000001;
+}
+
+void LumCamera::shake(double intensity, double duration, Callback onComplete, bool force,
+                      std::optional<LumAxes> axes) {
+    const LumAxes chosen = axes.value_or(LumAxes::XY);
+    if (!force && _fxShakeDuration > 0) return;
+    _fxShakeIntensity = intensity;
+    _fxShakeDuration = duration;
+    _fxShakeComplete = std::move(onComplete);
+    _fxShakeAxes = chosen;
+}
+
+void LumCamera::stopFX() {
+    _fxFlashAlpha = 0;
+    _fxFadeAlpha = 0;
+    _fxFadeDuration = 0;
+    _fxShakeDuration = 0;
+    updateFlashSpritePosition();
+}
+
+void LumCamera::updateFlash(double elapsed) {
+    if (!(_fxFlashAlpha > 0)) return;
+    _fxFlashAlpha -= elapsed / _fxFlashDuration;
+    if (_fxFlashAlpha <= kEffectEnd) {
+        _fxFlashAlpha = 0;
+        if (_fxFlashComplete) {
+            Callback done = _fxFlashComplete;  // the callback may start a new flash
+            done();
+        }
+    }
+}
+
+void LumCamera::updateFade(double elapsed) {
+    if (_fxFadeDuration == 0) return;
+    const double step = elapsed / _fxFadeDuration;
+    if (_fxFadeIn) {
+        _fxFadeAlpha -= step;
+        if (_fxFadeAlpha <= kEffectEnd) {
+            _fxFadeAlpha = 0;
+            completeFade();
+        }
+    } else {
+        _fxFadeAlpha += step;
+        if (_fxFadeAlpha >= 1 - kEffectEnd) {
+            _fxFadeAlpha = 1;
+            completeFade();
+        }
+    }
+}
+
+void LumCamera::completeFade() {
+    _fxFadeDuration = 0;
+    if (_fxFadeComplete) {
+        Callback done = _fxFadeComplete;
+        done();
+    }
+}
+
+void LumCamera::updateShake(double elapsed) {
+    if (!(_fxShakeDuration > 0)) return;
+    _fxShakeDuration -= elapsed;
+    if (_fxShakeDuration <= kEffectEnd) {
+        _fxShakeDuration = 0;
+        if (_fxShakeComplete) {
+            Callback done = _fxShakeComplete;
+            done();
+        }
+        return;
+    }
+    if (!flashSprite || !LumG::random) return;
+    const double I = _fxShakeIntensity;
+    if (_fxShakeAxes.get_x())
+        flashSprite->x += LumG::random->float_(-I * width, I * width) * zoom * stageScaleX();
+    if (_fxShakeAxes.get_y())
+        flashSprite->y += LumG::random->float_(-I * height, I * height) * zoom * stageScaleY();
+}
+
+void LumCamera::drawFX() {
+    auto paint = [this](int32_t c, double strength) {
+        double A = double((uint32_t(c) >> 24) & 0xFF);
+        if (A == 0) A = 255;
+        if (LumG::renderBlit) {
+            const uint32_t a = uint32_t(int32_t(A * strength)) & 0xFF;
+            fill(int32_t(a << 24 | (uint32_t(c) & 0xFFFFFF)), true, 1.0, nullptr);
+        } else if (canvas) {
+            fill(int32_t(uint32_t(c) & 0xFFFFFF), true, A * strength / 255, &canvas->graphics());
+        }
+    };
+    if (_fxFlashAlpha > 0) paint(_fxFlashColor, _fxFlashAlpha);
+    if (_fxFadeAlpha > 0) paint(_fxFadeColor, _fxFadeAlpha);
+}
+
+void LumCamera::fill(int32_t c, bool blendAlpha, double fxAlpha, DisplayGraphics* graphics) {
+    if (LumG::renderBlit) {
+        if (!buffer || !_flashRect) return;
+        const platform::Rect whole = pixelRect(*_flashRect);
+        if (blendAlpha) {
+            if (!_fill) return;
+            _fill->fillRect(whole, uint32_t(c));
+            buffer->copyPixels(*_fill, whole, int(_flashPoint->x), int(_flashPoint->y), true);
+        } else {
+            buffer->fillRect(whole, uint32_t(c));
+        }
+        return;
+    }
+    if (fxAlpha == 0) return;
+    DisplayGraphics* g = graphics ? graphics : (canvas ? &canvas->graphics() : nullptr);
+    if (!g) return;
+    g->beginFill(uint32_t(c) & 0xFFFFFF, fxAlpha);
+    g->drawRect(viewOffsetX - 1, viewOffsetY - 1, viewWidth + 2, viewHeight + 2);
+    g->endFill();
+}
+
+void LumCamera::setFilters(DisplayFilterListRef filters) { _filters = std::move(filters); }
+
+double LumCamera::set_alpha(double value) {
+    alpha = LumMath::bound(value, 0.0, 1.0);
+    DisplaySprite* shown = LumG::renderBlit ? static_cast<DisplaySprite*>(_flashBitmap.get()) : canvas.get();
+    if (shown) shown->set_alpha(value);
+    return value;
+}
+
+double LumCamera::set_angle(double value) {
+    angle = value;
+    if (flashSprite) flashSprite->rotation = value;
+    return value;
+}
+
+int32_t LumCamera::set_color(int32_t value) {
+    color = value;
+    DisplaySprite* shown = LumG::renderBlit ? static_cast<DisplaySprite*>(_flashBitmap.get()) : canvas.get();
+    if (!shown) return value;
+    platform::ColorTransform& t = shown->colorTransform();
+    const uint32_t c = uint32_t(value);
+    t.redMultiplier = ((c >> 16) & 0xFF) / 255.0;
+    t.greenMultiplier = ((c >> 8) & 0xFF) / 255.0;
+    t.blueMultiplier = (c & 0xFF) / 255.0;
+    return value;
+}
+
+// ---- script arrays ----
 
 runtime::Dynamic LumCamera::listToDynamic(const LumCameraListRef& list) {
     if (!list) return runtime::Dynamic();
@@ -80,44 +1011,365 @@ LumCameraListRef LumCamera::listFromDynamic(const runtime::Dynamic& array) {
 
 }  // namespace lumen
 
+// ---- reflection ----
+
+namespace {
+
+using lumen::DisplayFilterList;
+using lumen::DisplayFilterListRef;
 using lumen::LumCamera;
+using lumen::LumCameraFollowStyle;
+using runtime::Args;
 using runtime::Dynamic;
 
+Dynamic argAt(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
+
+std::optional<LumCameraFollowStyle> styleFromDynamic(const Dynamic& v) {
+    if (v.isEnumValue() && v.enumData().type == lumen::cameraFollowStyleEnum())
+        return LumCameraFollowStyle(v.enumData().index);
+    if (v.isInt() && v.asInt() >= 0 && v.asInt() <= 5) return LumCameraFollowStyle(v.asInt());
+    return std::nullopt;
+}
+Dynamic styleToDynamic(const std::optional<LumCameraFollowStyle>& s) {
+    return s ? lumen::cameraFollowStyleEnum()->value(int(*s)) : Dynamic();
+}
+
+LumCamera::Callback callbackFrom(const Dynamic& v) { return LumCamera::Callback::fromDynamic(v); }
+
+Dynamic filtersToDynamic(const DisplayFilterListRef& list) {
+    if (!list) return Dynamic();
+    std::vector<Dynamic> items;
+    for (const auto& f : *list) items.push_back(Dynamic::instance(f.get()));
+    return Dynamic::array(std::move(items));
+}
+DisplayFilterListRef filtersFromDynamic(const Dynamic& v) {
+    if (!v.isArray() && !v.isList()) return nullptr;
+    auto list = std::make_shared<DisplayFilterList>();
+    for (const Dynamic& item : v.arr().items) list->emplace_back(item.object());
+    return list;
+}
+
+template <class T>
+std::vector<T> numbers(const Dynamic& v) {
+    std::vector<T> out;
+    if (v.isArray() || v.isList())
+        for (const Dynamic& d : v.arr().items) out.push_back(std::is_integral_v<T> ? T(d.toInt()) : T(d.toFloat()));
+    return out;
+}
+
+std::optional<double> optionalNumber(const Dynamic& v) {
+    return v.isNull() ? std::nullopt : std::optional<double>(v.toFloat());
+}
+
+template <class G, class S>
+void prop(runtime::ClassInfo& info, const char* name, G get, S set) {
+    lumen::reflect::property<LumCamera>(info, name, get, set);
+}
+
+void staticValue(runtime::ClassInfo& info, runtime::FieldInfo f) {
+    info.staticFieldIndex_.emplace(f.name, info.staticFields_.size());
+    info.staticFields_.push_back(std::move(f));
+}
+
+}  // namespace
+
 RT_REFLECT(LumCamera, "lumen.LumCamera", lumen::LumBasic) {
+    using namespace lumen;
+    using lumen::reflect::blendFromDynamic;
     using runtime::arg;
-    b.constructor<double, double, int32_t, int32_t>(arg("X", 0.0), arg("Y", 0.0), arg("Width", 0), arg("Height", 0))
+    using runtime::opt;
+    cameraFollowStyleEnum();
+    b.constructor<int32_t, int32_t, int32_t, int32_t, double>(arg("X", 0), arg("Y", 0), arg("Width", 0),
+                                                              arg("Height", 0), arg("Zoom", 0.0))
         .field("x", &LumCamera::x)
         .field("y", &LumCamera::y)
+        .field("scaleX", &LumCamera::scaleX)
+        .field("scaleY", &LumCamera::scaleY)
+        .field("totalScaleX", &LumCamera::totalScaleX)
+        .field("totalScaleY", &LumCamera::totalScaleY)
+        .field("style", [](LumCamera& c) { return styleToDynamic(c.style); },
+               [](LumCamera& c, const Dynamic& v) { c.style = styleFromDynamic(v); })
+        .field("target", &LumCamera::target)
+        .field("targetOffset", &LumCamera::targetOffset)
+        .field("followLerp", &LumCamera::followLerp)
+        .field("deadzone", &LumCamera::deadzone)
+        .field("minScrollX", &LumCamera::minScrollX)
+        .field("maxScrollX", &LumCamera::maxScrollX)
+        .field("minScrollY", &LumCamera::minScrollY)
+        .field("maxScrollY", &LumCamera::maxScrollY)
+        .field("scroll", &LumCamera::scroll)
+        .field("buffer", &LumCamera::buffer)
+        .field("bgColor", &LumCamera::bgColor)
+        .field("screen", &LumCamera::screen)
+        .field("useBgAlphaBlending", &LumCamera::useBgAlphaBlending)
+        .field("flashSprite", &LumCamera::flashSprite)
+        .field("pixelPerfectRender", &LumCamera::pixelPerfectRender)
         .field("width", &LumCamera::width)
         .field("height", &LumCamera::height)
-        .field("viewWidth", &LumCamera::viewWidth)
-        .field("viewHeight", &LumCamera::viewHeight)
-        .field("scroll", &LumCamera::scroll)
-        .field("pixelPerfectRender", &LumCamera::pixelPerfectRender)
+        .field("zoom", &LumCamera::zoom)
         .field("viewOffsetX", &LumCamera::viewOffsetX)
         .field("viewOffsetY", &LumCamera::viewOffsetY)
         .field("viewOffsetWidth", &LumCamera::viewOffsetWidth)
         .field("viewOffsetHeight", &LumCamera::viewOffsetHeight)
-        .field("bgColor", &LumCamera::bgColor)
-        .method("containsPoint", &LumCamera::containsPoint, arg("point"), arg("width", 0.0), arg("height", 0.0))
-        .method("getViewRect", &LumCamera::getViewRect, runtime::opt("rect"))
+        .field("viewWidth", &LumCamera::viewWidth)
+        .field("viewHeight", &LumCamera::viewHeight)
+        .field("_blitMatrix", &LumCamera::_blitMatrix)
+        .field("_useBlitMatrix", &LumCamera::_useBlitMatrix)
+        .field("alpha", &LumCamera::alpha)
+        .field("angle", &LumCamera::angle)
+        .field("color", &LumCamera::color)
+        .field("antialiasing", &LumCamera::antialiasing)
+        .field("followLead", &LumCamera::followLead)
+        .field("filtersEnabled", &LumCamera::filtersEnabled)
+        .field("_flashRect", &LumCamera::_flashRect)
+        .field("_flashPoint", &LumCamera::_flashPoint)
+        .field("_flashOffset", &LumCamera::_flashOffset)
+        .field("_fxFlashColor", &LumCamera::_fxFlashColor)
+        .field("_fxFlashDuration", &LumCamera::_fxFlashDuration)
+        .field("_fxFlashComplete", [](LumCamera& c) { return c._fxFlashComplete.scriptFunction(); },
+               [](LumCamera& c, const Dynamic& v) { c._fxFlashComplete = callbackFrom(v); })
+        .field("_fxFlashAlpha", &LumCamera::_fxFlashAlpha)
+        .field("_fxFadeColor", &LumCamera::_fxFadeColor)
+        .field("_lastTargetPosition", &LumCamera::_lastTargetPosition)
+        .field("_scrollTarget", &LumCamera::_scrollTarget)
+        .field("_fxFadeDuration", &LumCamera::_fxFadeDuration)
+        .field("_fxFadeIn", &LumCamera::_fxFadeIn)
+        .field("_fxFadeComplete", [](LumCamera& c) { return c._fxFadeComplete.scriptFunction(); },
+               [](LumCamera& c, const Dynamic& v) { c._fxFadeComplete = callbackFrom(v); })
+        .field("_fxFadeAlpha", &LumCamera::_fxFadeAlpha)
+        .field("_fxShakeIntensity", &LumCamera::_fxShakeIntensity)
+        .field("_fxShakeDuration", &LumCamera::_fxShakeDuration)
+        .field("_fxShakeComplete", [](LumCamera& c) { return c._fxShakeComplete.scriptFunction(); },
+               [](LumCamera& c, const Dynamic& v) { c._fxShakeComplete = callbackFrom(v); })
+        .field("_fxShakeAxes", &LumCamera::_fxShakeAxes)
+        .field("_point", &LumCamera::_point)
+        .field("_filters", [](LumCamera& c) { return filtersToDynamic(c._filters); },
+               [](LumCamera& c, const Dynamic& v) { c._filters = filtersFromDynamic(v); })
+        .field("initialZoom", &LumCamera::initialZoom)
+        .field("_fill", &LumCamera::_fill)
+        .field("_flashBitmap", &LumCamera::_flashBitmap)
+        .field("_scrollRect", &LumCamera::_scrollRect)
+        .field("_bounds", &LumCamera::_bounds)
+        .field("canvas", &LumCamera::canvas)
+        .field("_helperMatrix", &LumCamera::_helperMatrix)
+        .field("_helperPoint", &LumCamera::_helperPoint)
+        .field("_currentDrawItem", &LumCamera::_currentDrawItem)
+        .field("_headOfDrawStack", &LumCamera::_headOfDrawStack)
+        .field("_headTiles", &LumCamera::_headTiles)
+        .field("_headTriangles", &LumCamera::_headTriangles)
+        .staticField("defaultZoom", &LumCamera::defaultZoom)
+        .staticField("_storageTilesHead", &LumCamera::_storageTilesHead)
+        .staticField("_storageTrianglesHead", &LumCamera::_storageTrianglesHead)
+        // ---- 4.101 / 4.102 ----
+        .method("destroy", &LumCamera::destroy)
+        .method("set_x", &LumCamera::set_x, arg("value"))
+        .method("set_y", &LumCamera::set_y, arg("value"))
+        .method("set_visible", &LumCamera::set_visible, arg("value"))
+        .method("set_antialiasing", &LumCamera::set_antialiasing, arg("value"))
+        .method("updateFlashSpritePosition", &LumCamera::updateFlashSpritePosition)
+        .method("updateFlashOffset", &LumCamera::updateFlashOffset)
+        .method("set_zoom", &LumCamera::set_zoom, arg("Zoom"))
+        .method("setScale", &LumCamera::setScale, arg("X"), arg("Y"))
+        .method("set_width", &LumCamera::set_width, arg("Value"))
+        .method("set_height", &LumCamera::set_height, arg("Value"))
+        .method("setSize", &LumCamera::setSize, arg("Width"), arg("Height"))
+        .method("setPosition", &LumCamera::setPosition, arg("X", 0.0), arg("Y", 0.0))
         .method("onResize", &LumCamera::onResize)
-        .method("render", &LumCamera::render)
+        .method("checkResize", &LumCamera::checkResize)
+        .method("updateScrollRect", &LumCamera::updateScrollRect)
+        .method("updateBlitMatrix", &LumCamera::updateBlitMatrix)
+        .method("updateInternalSpritePositions", &LumCamera::updateInternalSpritePositions)
+        .method("calcOffsetX", &LumCamera::calcOffsetX)
+        .method("calcOffsetY", &LumCamera::calcOffsetY)
+        .method("getViewRect", &LumCamera::getViewRect, opt("rect"))
+        .method("containsPoint", &LumCamera::containsPoint, arg("point"), arg("width", 0.0), arg("height", 0.0))
+        .method("containsRect", &LumCamera::containsRect, arg("rect"))
+        .method("transformPoint", &LumCamera::transformPoint, arg("point"))
+        .method("transformVector", &LumCamera::transformVector, arg("vector"))
+        .method("transformObject", &LumCamera::transformObject, arg("object"))
         .rawMethod("transformRect",
-                   [](LumCamera& c, runtime::Args a) {
-                       Dynamic r = a.empty() ? Dynamic() : a[0];
-                       c.transformRect(r.as<lumen::LumRect>());
+                   [](LumCamera& c, Args a) {
+                       Dynamic r = argAt(a, 0);
+                       c.transformRect(r.as<LumRect>());
                        return r;
-                   });
-    // The statics as a class value reaches them.
-    auto& info = LumCamera::staticClass();
-    runtime::FieldInfo f{"_defaultCameras", [](runtime::Object*) { return LumCamera::listToDynamic(LumCamera::_defaultCameras); },
-                         [](runtime::Object*, const Dynamic& v) { LumCamera::_defaultCameras = LumCamera::listFromDynamic(v); }};
-    info.staticFieldIndex_.emplace(f.name, info.staticFields_.size());
-    info.staticFields_.push_back(std::move(f));
-    runtime::PropertyInfo p{"defaultCameras", [](runtime::Object*) { return LumCamera::listToDynamic(LumCamera::_defaultCameras); },
+                   })
+        // ---- 4.103 ----
+        .rawMethod("startQuadBatch",
+                   [](LumCamera& c, Args a) {
+                       return Dynamic::instance(c.startQuadBatch(argAt(a, 0).as<LumGraphic>(), argAt(a, 1).toBool(),
+                                                                 argAt(a, 2).toBool(), blendFromDynamic(argAt(a, 3)),
+                                                                 argAt(a, 4).toBool(),
+                                                                 argAt(a, 5).as<LumGraphicsShader>()));
+                   })
+        .rawMethod("startTrianglesBatch",
+                   [](LumCamera& c, Args a) {
+                       return Dynamic::instance(c.startTrianglesBatch(argAt(a, 0).as<LumGraphic>(),
+                                                                      argAt(a, 1).toBool(), argAt(a, 2).toBool(),
+                                                                      blendFromDynamic(argAt(a, 3))));
+                   })
+        .rawMethod("getNewDrawTrianglesItem",
+                   [](LumCamera& c, Args a) {
+                       return Dynamic::instance(c.getNewDrawTrianglesItem(argAt(a, 0).as<LumGraphic>(),
+                                                                          argAt(a, 1).toBool(), argAt(a, 2).toBool(),
+                                                                          blendFromDynamic(argAt(a, 3))));
+                   })
+        .rawMethod("drawPixels",
+                   [](LumCamera& c, Args a) {
+                       LumMatrix* m = argAt(a, 2).as<LumMatrix>();
+                       if (!m) runtime::throwNullObject();
+                       c.drawPixels(argAt(a, 0).as<LumFrame>(), argAt(a, 1).as<platform::BitmapData>(), *m,
+                                    argAt(a, 3).as<platform::ColorTransform>(), blendFromDynamic(argAt(a, 4)),
+                                    argAt(a, 5).toBool(), argAt(a, 6).as<LumGraphicsShader>());
+                       return Dynamic();
+                   })
+        .rawMethod("copyPixels",
+                   [](LumCamera& c, Args a) {
+                       LumPoint* at = argAt(a, 3).as<LumPoint>();
+                       if (!at) runtime::throwNullObject();
+                       c.copyPixels(argAt(a, 0).as<LumFrame>(), argAt(a, 1).as<platform::BitmapData>(),
+                                    argAt(a, 2).as<LumRect>(), *at, argAt(a, 4).as<platform::ColorTransform>(),
+                                    blendFromDynamic(argAt(a, 5)), argAt(a, 6).toBool(),
+                                    argAt(a, 7).as<LumGraphicsShader>());
+                       return Dynamic();
+                   })
+        .rawMethod("drawTriangles",
+                   [](LumCamera& c, Args a) {
+                       const std::vector<double> vertices = numbers<double>(argAt(a, 1));
+                       const std::vector<int32_t> indices = numbers<int32_t>(argAt(a, 2));
+                       const std::vector<double> uvt = numbers<double>(argAt(a, 3));
+                       const Dynamic colorsArg = argAt(a, 4);
+                       const std::vector<int32_t> colors = numbers<int32_t>(colorsArg);
+                       c.drawTriangles(argAt(a, 0).as<LumGraphic>(), vertices, indices, uvt,
+                                       colorsArg.isNull() ? nullptr : &colors, argAt(a, 5).as<LumPoint>(),
+                                       blendFromDynamic(argAt(a, 6)), argAt(a, 7).toBool(), argAt(a, 8).toBool());
+                       return Dynamic();
+                   })
+        .method("render", &LumCamera::render)
+        .method("clearDrawStack", &LumCamera::clearDrawStack)
+        // ---- 4.107 ----
+        .method("update", &LumCamera::update, arg("elapsed"))
+        .rawMethod("follow",
+                   [](LumCamera& c, Args a) {
+                       c.follow(argAt(a, 0).as<LumObject>(), styleFromDynamic(argAt(a, 1)),
+                                optionalNumber(argAt(a, 2)));
+                       return Dynamic();
+                   })
+        .method("updateFollow", &LumCamera::updateFollow)
+        .method("snapToTarget", &LumCamera::snapToTarget)
+        .method("focusOn", &LumCamera::focusOn, arg("point"))
+        .method("setScrollBounds", &LumCamera::setScrollBounds, opt("MinX"), opt("MaxX"), opt("MinY"), opt("MaxY"))
+        .method("setScrollBoundsRect", &LumCamera::setScrollBoundsRect, arg("X", 0.0), arg("Y", 0.0),
+                arg("Width", 0.0), arg("Height", 0.0), arg("UpdateWorld", false))
+        .method("updateScroll", &LumCamera::updateScroll)
+        .method("set_followLerp", &LumCamera::set_followLerp, arg("Value"))
+        .method("copyFrom", &LumCamera::copyFrom, arg("Camera"))
+        // ---- 4.108 ----
+        .rawMethod("flash",
+                   [](LumCamera& c, Args a) {
+                       const Dynamic color = argAt(a, 0), duration = argAt(a, 1);
+                       c.flash(color.isNull() ? int32_t(0xFFFFFFFF) : color.toInt(),
+                               duration.isNull() ? 1.0 : duration.toFloat(), callbackFrom(argAt(a, 2)),
+                               argAt(a, 3).toBool());
+                       return Dynamic();
+                   })
+        .rawMethod("fade",
+                   [](LumCamera& c, Args a) {
+                       const Dynamic color = argAt(a, 0), duration = argAt(a, 1);
+                       c.fade(color.isNull() ? int32_t(0xFF000000) : color.toInt(),
+                              duration.isNull() ? 1.0 : duration.toFloat(), argAt(a, 2).toBool(),
+                              callbackFrom(argAt(a, 3)), argAt(a, 4).toBool());
+                       return Dynamic();
+                   })
+        .rawMethod("shake",
+                   [](LumCamera& c, Args a) {
+                       const Dynamic intensity = argAt(a, 0), duration = argAt(a, 1), force = argAt(a, 3);
+                       const Dynamic axes = argAt(a, 4);
+                       c.shake(intensity.isNull() ? 0.05 : intensity.toFloat(),
+                               duration.isNull() ? 0.5 : duration.toFloat(), callbackFrom(argAt(a, 2)),
+                               force.isNull() ? true : force.toBool(),
+                               axes.isNull() ? std::nullopt
+                                             : std::optional<LumAxes>(runtime::Conv<LumAxes, void>::from(axes)));
+                       return Dynamic();
+                   })
+        .method("stopFX", &LumCamera::stopFX)
+        .method("updateFlash", &LumCamera::updateFlash, arg("elapsed"))
+        .method("updateFade", &LumCamera::updateFade, arg("elapsed"))
+        .method("updateShake", &LumCamera::updateShake, arg("elapsed"))
+        .method("completeFade", &LumCamera::completeFade)
+        .method("drawFX", &LumCamera::drawFX)
+        .rawMethod("fill",
+                   [](LumCamera& c, Args a) {
+                       const Dynamic blend = argAt(a, 1), fx = argAt(a, 2);
+                       c.fill(argAt(a, 0).toInt(), blend.isNull() ? true : blend.toBool(),
+                              fx.isNull() ? 1.0 : fx.toFloat(), argAt(a, 3).as<DisplayGraphics>());
+                       return Dynamic();
+                   })
+        .rawMethod("setFilters",
+                   [](LumCamera& c, Args a) {
+                       c.setFilters(filtersFromDynamic(argAt(a, 0)));
+                       return Dynamic();
+                   })
+        .method("set_alpha", &LumCamera::set_alpha, arg("value"))
+        .method("set_angle", &LumCamera::set_angle, arg("value"))
+        .method("set_color", &LumCamera::set_color, arg("value"));
+
+    runtime::ClassInfo& info = LumCamera::staticClass();
+    // Property writes run the setters; plain field writes store the value only.
+    prop(info, "x", [](LumCamera& c) { return Dynamic(c.x); },
+         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_x(v.toFloat())); });
+    prop(info, "y", [](LumCamera& c) { return Dynamic(c.y); },
+         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_y(v.toFloat())); });
+    prop(info, "zoom", [](LumCamera& c) { return Dynamic(c.zoom); },
+         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_zoom(v.toFloat())); });
+    prop(info, "width", [](LumCamera& c) { return Dynamic(c.width); },
+         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_width(v.toInt())); });
+    prop(info, "height", [](LumCamera& c) { return Dynamic(c.height); },
+         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_height(v.toInt())); });
+    prop(info, "alpha", [](LumCamera& c) { return Dynamic(c.alpha); },
+         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_alpha(v.toFloat())); });
+    prop(info, "angle", [](LumCamera& c) { return Dynamic(c.angle); },
+         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_angle(v.toFloat())); });
+    prop(info, "color", [](LumCamera& c) { return Dynamic(c.color); },
+         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_color(v.toInt())); });
+    prop(info, "followLerp", [](LumCamera& c) { return Dynamic(c.followLerp); },
+         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_followLerp(v.toFloat())); });
+    prop(info, "antialiasing", [](LumCamera& c) { return Dynamic(c.antialiasing); },
+         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_antialiasing(v.toBool())); });
+
+    staticValue(info, runtime::FieldInfo{
+                          "drawVertices",
+                          [](runtime::Object*) {
+                              std::vector<Dynamic> items(LumCamera::drawVertices.begin(), LumCamera::drawVertices.end());
+                              return Dynamic::array(std::move(items));
+                          },
+                          [](runtime::Object*, const Dynamic& v) { LumCamera::drawVertices = numbers<double>(v); }});
+    staticValue(info, runtime::FieldInfo{
+                          "trianglesSprite",
+                          [](runtime::Object*) { return Dynamic::instance(LumCamera::trianglesSprite().get()); },
+                          [](runtime::Object*, const Dynamic& v) {
+                              LumCamera::trianglesSprite() = runtime::Ref<DisplaySprite>(v.as<DisplaySprite>());
+                          }});
+    staticValue(info, runtime::FieldInfo{
+                          "renderPoint", [](runtime::Object*) { return Dynamic::instance(LumCamera::renderPoint().get()); },
+                          [](runtime::Object*, const Dynamic& v) {
+                              LumCamera::renderPoint() = runtime::Ref<LumPoint>(v.as<LumPoint>());
+                          }});
+    staticValue(info, runtime::FieldInfo{
+                          "renderRect", [](runtime::Object*) { return Dynamic::instance(LumCamera::renderRect().get()); },
+                          [](runtime::Object*, const Dynamic& v) {
+                              LumCamera::renderRect() = runtime::Ref<LumRect>(v.as<LumRect>());
+                          }});
+    staticValue(info, runtime::FieldInfo{
+                          "_defaultCameras",
+                          [](runtime::Object*) { return LumCamera::listToDynamic(LumCamera::_defaultCameras); },
+                          [](runtime::Object*, const Dynamic& v) {
+                              LumCamera::_defaultCameras = LumCamera::listFromDynamic(v);
+                          }});
+    // Only a property access reaches it.
+    runtime::PropertyInfo p{"defaultCameras",
+                            [](runtime::Object*) { return LumCamera::listToDynamic(LumCamera::_defaultCameras); },
                             [](runtime::Object*, const Dynamic& v) {
-                                LumCamera::_defaultCameras = LumCamera::listFromDynamic(v);
+                                LumCamera::set_defaultCameras(LumCamera::listFromDynamic(v));
                                 return v;
                             }};
     info.staticPropertyIndex_.emplace(p.name, info.staticProperties_.size());

@@ -281,8 +281,6 @@ void LumSprite::updateAnimation(double elapsed) {
     if (Ref<LumAnimationController> anim = animation) anim->update(elapsed);
 }
 
-void LumSprite::draw() {}
-
 void LumSprite::destroy() {
     LumObject::destroy();
     if (Ref<LumAnimationController> anim = std::move(animation)) anim->destroy();

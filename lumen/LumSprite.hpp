@@ -166,6 +166,20 @@ public:
     void draw() override;
     void destroy() override;
 
+    // ---- drawing (LumSpriteDraw.cpp) ----
+    bool isSimpleRender(LumCamera* camera = nullptr);
+    bool isSimpleRenderBlit(LumCamera* camera = nullptr);
+    void drawSimple(LumCamera* camera);
+    void drawComplex(LumCamera* camera);
+    bool isOnScreen(LumCamera* camera = nullptr) override;
+    // Fills `rect` (a pooled one when null, which the caller puts back).
+    runtime::Ref<LumRect> getScreenBounds(const runtime::Ref<LumRect>& rect = nullptr, LumCamera* camera = nullptr);
+    runtime::Ref<LumRect> getRotatedBounds(const runtime::Ref<LumRect>& rect = nullptr) override;
+    void checkEmptyFrame();
+    virtual void calcFrame(bool runOnCpp = false);
+    virtual void drawFrame(bool force = false);
+    runtime::Ref<platform::BitmapData> updateFramePixels();
+
     // ---- hitbox, facing, flips, angle ----
     virtual void updateHitbox();
     void setGraphicSize(int32_t width = 0, int32_t height = 0);

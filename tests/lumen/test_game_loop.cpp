@@ -234,10 +234,10 @@ TEST_F(GameLoop, StartCreatesTheFirstStateBeforeAnyFrame) {
     EXPECT_EQ(stage->scaleMode(), platform::StageScaleMode::NO_SCALE);
     EXPECT_EQ(stage->align(), platform::StageAlign::TOP_LEFT);
     EXPECT_EQ(stage->frameRate(), 60);
-    // The input container first, the sound tray above it.
-    ASSERT_EQ(g.numChildren(), 2);
-    EXPECT_EQ(g.children()[0].get(), g._inputContainer.get());
-    EXPECT_EQ(g.children()[1].get(), g.soundTray.get());
+    // The sound tray lies above the input container, which lies above the cameras' displays.
+    ASSERT_GE(g.getChildIndex(g._inputContainer.get()), 0);
+    EXPECT_EQ(g.getChildIndex(g.soundTray.get()), g.getChildIndex(g._inputContainer.get()) + 1);
+    EXPECT_EQ(g.children().back().get(), g.soundTray.get());
     EXPECT_EQ(LumG::get_state(), current());
     EXPECT_NE(LumG::camera.get(), nullptr);
 }
@@ -758,18 +758,20 @@ TEST_F(GameLoop, DisplayChildrenGoBelowTheMouseLayer) {
     auto a = runtime::make<runtime::Object>(), b = runtime::make<runtime::Object>(),
          c = runtime::make<runtime::Object>();
     runtime::Object* input = g._inputContainer.get();
+    const int32_t inputAt = g.getChildIndex(input);
+    const int32_t count = g.numChildren();
     EXPECT_EQ(LumG::addChildBelowMouse(a.get()), a.get());
-    EXPECT_EQ(g.getChildIndex(a.get()), 0);
-    EXPECT_EQ(g.getChildIndex(input), 1);
-    LumG::addChildBelowMouse(b.get(), 5);  // not beyond the last child
-    EXPECT_EQ(g.getChildIndex(b.get()), 3);
-    LumG::addChildBelowMouse(c.get(), -5);  // not below 0
+    EXPECT_EQ(g.getChildIndex(a.get()), inputAt);  // right below the cursor layer
+    EXPECT_EQ(g.getChildIndex(input), inputAt + 1);
+    LumG::addChildBelowMouse(b.get(), 50);  // not beyond the last child
+    EXPECT_EQ(g.getChildIndex(b.get()), count + 1);
+    LumG::addChildBelowMouse(c.get(), -50);  // not below 0
     EXPECT_EQ(g.getChildIndex(c.get()), 0);
-    EXPECT_EQ(g.numChildren(), 5);
+    EXPECT_EQ(g.numChildren(), count + 3);
 
     auto stranger = runtime::make<runtime::Object>();
     EXPECT_EQ(LumG::removeChild(stranger.get()), stranger.get());
-    EXPECT_EQ(g.numChildren(), 5);
+    EXPECT_EQ(g.numChildren(), count + 3);
     EXPECT_EQ(LumG::removeChild(a.get()), a.get());
     EXPECT_FALSE(g.contains(a.get()));
 }

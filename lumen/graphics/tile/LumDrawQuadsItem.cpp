@@ -11,6 +11,7 @@
 #include "lumen/graphics/tile/LumGraphicsShader.hpp"
 #include "lumen/math/LumMatrix.hpp"
 #include "lumen/math/LumRect.hpp"
+#include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {

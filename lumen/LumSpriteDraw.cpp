@@ -1,0 +1,225 @@
+// LumSprite: putting the current frame on every camera that sees it, the screen bounds
+// behind the culling, and the baked copy of the frame (framePixels).
+
+#include <cmath>
+
+#include "lumen/LumCamera.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/LumSprite.hpp"
+#include "lumen/animation/LumAnimationController.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
+#include "lumen/graphics/frames/LumFrame.hpp"
+#include "lumen/graphics/frames/LumFramesCollection.hpp"
+#include "lumen/graphics/frames/LumImageFrame.hpp"
+#include "lumen/math/LumMatrix.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "lumen/math/LumRect.hpp"
+#include "platform/BitmapData.hpp"
+#include "runtime/Dynamic.hpp"
+
+namespace lumen {
+
+namespace {
+
+constexpr const char* kDefaultGraphic = "lumen/images/logo/default.png";
+
+int32_t floorInt(double v) {
+    const double f = std::floor(v);
+    if (!(f == f)) return 0;
+    if (f >= 2147483647.0) return INT32_MAX;
+    if (f <= -2147483648.0) return INT32_MIN;
+    return int32_t(f);
+}
+
+double truncScroll(double v) { return std::trunc(v); }
+
+uint32_t applyChannel(uint32_t v, double mult, double offset) {
+    const double r = std::floor(v * mult + offset);
+    if (!(r > 0)) return 0;
+    return r > 255 ? 255u : uint32_t(r);
+}
+
+// Multipliers, then offsets, per channel, clamped: what the blit renderer bakes into a copy.
+void bakeColorTransform(platform::BitmapData& bmp, const LumRect& area, const platform::ColorTransform& t) {
+    const int x0 = std::max(0, floorInt(area.x));
+    const int y0 = std::max(0, floorInt(area.y));
+    const int x1 = std::min(bmp.width(), floorInt(area.x + area.width));
+    const int y1 = std::min(bmp.height(), floorInt(area.y + area.height));
+    for (int py = y0; py < y1; ++py) {
+        for (int px = x0; px < x1; ++px) {
+            const uint32_t c = bmp.getPixel32(px, py);
+            const uint32_t a = applyChannel(c >> 24, t.alphaMultiplier, t.alphaOffset);
+            const uint32_t r = applyChannel((c >> 16) & 0xFF, t.redMultiplier, t.redOffset);
+            const uint32_t g = applyChannel((c >> 8) & 0xFF, t.greenMultiplier, t.greenOffset);
+            const uint32_t b = applyChannel(c & 0xFF, t.blueMultiplier, t.blueOffset);
+            bmp.setPixel32(px, py, a << 24 | r << 16 | g << 8 | b);
+        }
+    }
+}
+
+}  // namespace
+
+void LumSprite::draw() {
+    checkEmptyFrame();
+    if (alpha == 0 || !_frame || _frame->type == LumFrameType::EMPTY) return;
+    if (dirty) calcFrame(useFramePixels);
+    const LumCameraListRef& list = get_cameras();
+    if (!list) return;
+    // Indexed: a camera list may be swapped by a group while we draw, never resized here.
+    for (size_t i = 0; i < list->size(); ++i) {
+        LumCamera* camera = (*list)[i].get();
+        if (!camera) runtime::throwNullObject();
+        if (!camera->visible || !camera->exists || !isOnScreen(camera)) continue;
+        if (isSimpleRender(camera)) drawSimple(camera);
+        else drawComplex(camera);
+    }
+}
+
+bool LumSprite::isSimpleRender(LumCamera* camera) {
+    if (LumG::renderTile) return false;
+    return isSimpleRenderBlit(camera);
+}
+
+bool LumSprite::isSimpleRenderBlit(LumCamera* camera) {
+    const bool unrotated = angle == 0 || bakedRotationAngle > 0;
+    const bool unscaled = scale && scale->x == 1 && scale->y == 1;
+    const bool perfect = camera ? isPixelPerfectRender(camera) : pixelPerfectRender.value_or(false);
+    return unrotated && unscaled && !blend && perfect;
+}
+
+void LumSprite::drawSimple(LumCamera* camera) {
+    if (!camera) runtime::throwNullObject();
+    getScreenPosition(_point, camera);
+    double px = _point->x - offset->x;
+    double py = _point->y - offset->y;
+    if (isPixelPerfectRender(camera)) {
+        px = floorInt(px);
+        py = floorInt(py);
+    }
+    if (!_flashPoint) _flashPoint = runtime::make<LumPoint>();
+    _flashPoint->set(px, py);
+    camera->copyPixels(_frame.get(), framePixels.get(), _flashRect.get(), *_flashPoint, colorTransform.get(), blend,
+                       antialiasing, nullptr);
+}
+
+void LumSprite::drawComplex(LumCamera* camera) {
+    if (!camera) runtime::throwNullObject();
+    LumMatrix& m = *_matrix;
+    // prepareMatrix mirrors where its flags differ from the frame's own; handing it the drawn
+    // flip combined with the frame's once more makes the picture mirror exactly as checkFlip says.
+    const bool fx = checkFlipX() != _frame->flipX;
+    const bool fy = checkFlipY() != _frame->flipY;
+    _frame->prepareMatrix(&m, LumFrameAngle::ANGLE_0, fx, fy);
+    m.translate(-origin->x, -origin->y);
+    m.scale(scale->x, scale->y);
+    if (!(bakedRotationAngle > 0)) {
+        // NaN counts as pre-rotated: nothing is turned here.
+        if (bakedRotationAngle == bakedRotationAngle) {
+            updateTrig();
+            if (angle != 0) m.rotateWithTrig(_cosAngle, _sinAngle);
+        }
+    }
+    getScreenPosition(_point, camera);
+    m.translate(_point->x - offset->x + origin->x, _point->y - offset->y + origin->y);
+    if (isPixelPerfectRender(camera)) {
+        m.tx = floorInt(m.tx);
+        m.ty = floorInt(m.ty);
+    }
+    camera->drawPixels(_frame.get(), framePixels.get(), m, colorTransform.get(), blend, antialiasing, shader.get());
+}
+
+bool LumSprite::isOnScreen(LumCamera* camera) {
+    LumCamera* k = camera ? camera : LumG::camera.get();
+    if (!k) runtime::throwNullObject();
+    getScreenBounds(_rect, k);
+    const LumRect& r = *_rect;
+    return r.x + r.width > k->viewOffsetX && k->viewOffsetWidth > r.x && r.y + r.height > k->viewOffsetY &&
+           k->viewOffsetHeight > r.y;
+}
+
+runtime::Ref<LumRect> LumSprite::getScreenBounds(const runtime::Ref<LumRect>& rect, LumCamera* camera) {
+    runtime::Ref<LumRect> n = rect ? rect : LumRect::get(0, 0, 0, 0);
+    LumCamera* k = camera ? camera : LumG::camera.get();
+    if (!k) runtime::throwNullObject();
+    n->set(x, y, n->width, n->height);
+    if (pixelPerfectPosition) n->floor();
+    _scaledOrigin->set(origin->x * scale->x, origin->y * scale->y);
+    const LumPoint& scroll = *k->scroll;
+    n->x = n->x - truncScroll(scroll.x * scrollFactor->x) - offset->x + origin->x - _scaledOrigin->x;
+    n->y = n->y - truncScroll(scroll.y * scrollFactor->y) - offset->y + origin->y - _scaledOrigin->y;
+    if (isPixelPerfectRender(k)) n->floor();
+    const double w = frameWidth * std::abs(scale->x);
+    const double h = frameHeight * std::abs(scale->y);
+    n->width = w;
+    n->height = h;
+    // A negative scale mirrors the frame about the pivot: the box then extends to the other
+    // side of it, and the pivot sits that much further from the box's corner.
+    double pivotX = _scaledOrigin->x;
+    double pivotY = _scaledOrigin->y;
+    if (scale->x < 0) {
+        n->x -= w;
+        pivotX += w;
+    }
+    if (scale->y < 0) {
+        n->y -= h;
+        pivotY += h;
+    }
+    if (pivotX == _scaledOrigin->x && pivotY == _scaledOrigin->y) return n->getRotatedBounds(angle, _scaledOrigin, n);
+    runtime::Ref<LumPoint> pivot = LumPoint::get(pivotX, pivotY);
+    n->getRotatedBounds(angle, pivot, n);
+    pivot->put();
+    return n;
+}
+
+runtime::Ref<LumRect> LumSprite::getRotatedBounds(const runtime::Ref<LumRect>& rect) {
+    runtime::Ref<LumRect> n = rect ? rect : LumRect::get(0, 0, 0, 0);
+    n->set(x, y, get_width(), get_height());
+    return n->getRotatedBounds(angle, origin, n);
+}
+
+void LumSprite::checkEmptyFrame() {
+    if (!_frame) loadGraphic(runtime::Dynamic(kDefaultGraphic));
+}
+
+void LumSprite::calcFrame(bool runOnCpp) {
+    checkEmptyFrame();
+    if (LumG::renderTile && !runOnCpp) return;
+    updateFramePixels();
+}
+
+void LumSprite::drawFrame(bool force) {
+    if (LumG::renderTile) {
+        dirty = true;
+        calcFrame(true);
+    } else if (force || dirty) {
+        dirty = true;
+        calcFrame(false);
+    }
+}
+
+runtime::Ref<platform::BitmapData> LumSprite::updateFramePixels() {
+    if (!_frame || !dirty) return framePixels;
+    if (LumG::renderTile && _frameGraphic) {
+        dirty = false;
+        return framePixels;
+    }
+    const bool fx = checkFlipX();
+    const bool fy = checkFlipY();
+    if (!fx && !fy && _frame->type == LumFrameType::REGULAR) {
+        framePixels = _frame->paint(framePixels, _flashPointZero.get(), false, true);
+    } else {
+        framePixels =
+            _frame->paintRotatedAndFlipped(framePixels, _flashPointZero.get(), LumFrameAngle::ANGLE_0, fx, fy, false, true);
+    }
+    if (useColorTransform && framePixels && colorTransform) bakeColorTransform(*framePixels, *_flashRect, *colorTransform);
+    if (LumG::renderTile && useFramePixels) {
+        if (_frameGraphic) _frameGraphic->destroy();
+        _frameGraphic = LumGraphic::fromBitmapData(framePixels, false, std::nullopt, false);
+        LumFrame* whole = _frameGraphic ? _frameGraphic->get_imageFrame()->get_frame() : nullptr;
+        if (whole) _frame = whole->copyTo(_frame);
+    }
+    dirty = false;
+    return framePixels;
+}
+
+}  // namespace lumen

@@ -1,0 +1,326 @@
+// Sprite drawing: what each camera receives (matrix, colour state, blend, smoothing,
+// shader), which cameras are skipped, and the screen bounds behind the culling.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "lumen/LumCamera.hpp"
+#include "lumen/graphics/tile/LumGraphicsShader.hpp"
+#include "lumen/math/LumMatrix.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "lumen/math/LumRect.hpp"
+#include "test_sprite_fixture.hpp"
+
+namespace {
+
+using lumen::LumCamera;
+using lumen::LumSprite;
+using runtime::Ref;
+
+// Keeps what each drawPixels call carried.
+class RecordingCamera : public LumCamera {
+public:
+    RecordingCamera() : LumCamera(0, 0, 320, 240) {
+        viewOffsetX = 0;
+        viewOffsetY = 0;
+        viewOffsetWidth = 320;
+        viewOffsetHeight = 240;
+    }
+    struct Call {
+        lumen::LumMatrix m;
+        Ref<lumen::LumFrame> frame;
+        Ref<platform::ColorTransform> transform;
+        platform::ColorTransform colors;  // its values at the time of the call
+        std::optional<platform::BlendMode> blend;
+        bool smoothing;
+        lumen::LumGraphicsShader* shader;
+    };
+    std::vector<Call> calls;
+
+    void drawPixels(lumen::LumFrame* frame, platform::BitmapData*, const lumen::LumMatrix& m,
+                    platform::ColorTransform* t, std::optional<platform::BlendMode> blend, bool smoothing,
+                    lumen::LumGraphicsShader* shader) override {
+        Call c{lumen::LumMatrix(m.a, m.b, m.c, m.d, m.tx, m.ty), Ref<lumen::LumFrame>(frame), Ref(t),
+               t ? *t : platform::ColorTransform(), blend, smoothing, shader};
+        calls.push_back(std::move(c));
+    }
+};
+
+class SpriteDrawTest : public sprite_test::SpriteTest {
+protected:
+    void SetUp() override {
+        SpriteTest::SetUp();
+        savedCamera_ = lumen::LumG::camera;
+        camera = runtime::make<RecordingCamera>();
+        lumen::LumG::camera = camera;
+    }
+    void TearDown() override {
+        lumen::LumG::camera = savedCamera_;
+        SpriteTest::TearDown();
+    }
+
+    // A 16 x 16 sprite at (0, 0), fractional positions kept, drawing to `camera` only.
+    Ref<LumSprite> sprite() {
+        auto s = runtime::make<LumSprite>();
+        s->makeGraphic(16, 16, int32_t(0xFFFFFFFF), true);
+        s->pixelPerfectPosition = false;
+        s->set_cameras(std::make_shared<lumen::LumCameraList>(lumen::LumCameraList{camera}));
+        return s;
+    }
+
+    Ref<RecordingCamera> camera;
+
+private:
+    Ref<LumCamera> savedCamera_;
+};
+
+struct Placement {
+    const char* name;
+    double x, y;
+    double originX, originY;
+    double scaleX, scaleY;
+    double angle;
+    bool flipX, flipY;
+    bool frameFlipX;
+    double offsetX, offsetY;
+    double scroll;
+    std::optional<bool> pixelPerfect;
+    // Frame pixel corners and where they must land.
+    double fx1, fy1, sx1, sy1;
+    double fx2, fy2, sx2, sy2;
+};
+
+const Placement kPlacements[] = {
+    {"plain", 10.7, 20.2, 8, 8, 1, 1, 0, false, false, false, 0, 0, 0, {}, 0, 0, 10.7, 20.2, 16, 16, 26.7, 36.2},
+    {"pixelPerfect", 10.7, 20.2, 8, 8, 1, 1, 0, false, false, false, 0, 0, 0, true, 0, 0, 10, 20, 16, 16, 26, 36},
+    {"pixelPerfectFloorsNegative", -0.5, 0, 8, 8, 1, 1, 0, false, false, false, 0, 0, 0, true, 0, 0, -1, 0, 16, 0,
+     15, 0},
+    {"rotate90AboutOrigin", 0, 0, 8, 8, 1, 1, 90, false, false, false, 0, 0, 0, {}, 0, 0, 16, 0, 16, 0, 16, 16},
+    {"rotate90AboutCorner", 0, 0, 0, 0, 1, 1, 90, false, false, false, 0, 0, 0, {}, 0, 0, 0, 0, 16, 0, 0, 16},
+    {"scale2AboutOrigin", 0, 0, 8, 8, 2, 2, 0, false, false, false, 0, 0, 0, {}, 0, 0, -8, -8, 16, 16, 24, 24},
+    {"scaleAboutCorner", 5, 5, 0, 0, 3, 0.5, 0, false, false, false, 0, 0, 0, {}, 0, 0, 5, 5, 16, 16, 53, 13},
+    {"flipX", 0, 0, 8, 8, 1, 1, 0, true, false, false, 0, 0, 0, {}, 0, 0, 16, 0, 16, 0, 0, 0},
+    {"flipY", 0, 0, 8, 8, 1, 1, 0, false, true, false, 0, 0, 0, {}, 0, 0, 0, 16, 0, 16, 0, 0},
+    {"frameStoredMirrored", 0, 0, 8, 8, 1, 1, 0, false, false, true, 0, 0, 0, {}, 0, 0, 16, 0, 16, 0, 0, 0},
+    {"mirroredFrameInMirroredSprite", 0, 0, 8, 8, 1, 1, 0, true, false, true, 0, 0, 0, {}, 0, 0, 0, 0, 16, 0, 16,
+     0},
+    {"offset", 0, 0, 8, 8, 1, 1, 0, false, false, false, 3, 4, 0, {}, 0, 0, -3, -4, 16, 16, 13, 12},
+    {"scrolled", 0, 0, 8, 8, 1, 1, 0, false, false, false, 0, 0, 10.5, {}, 0, 0, -10.5, 0, 16, 0, 5.5, 0},
+    {"flipScaleRotate", 0, 0, 8, 8, 2, 1, 90, true, false, false, 0, 0, 0, {}, 0, 0, 16, 24, 16, 16, 0, -8},
+};
+
+class SpritePlacementTest : public SpriteDrawTest, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(SpritePlacementTest, FrameCornersLandWhereExpected) {
+    const Placement& p = GetParam();
+    Ref<LumSprite> s = sprite();
+    s->setPosition(p.x, p.y);
+    s->origin->set(p.originX, p.originY);
+    s->scale->set(p.scaleX, p.scaleY);
+    s->set_angle(p.angle);
+    s->set_flipX(p.flipX);
+    s->set_flipY(p.flipY);
+    if (p.frameFlipX) {
+        s->frame->flipX = true;
+        s->set_frame(s->frame.get());
+    }
+    s->offset->set(p.offsetX, p.offsetY);
+    camera->scroll->set(p.scroll, 0);
+    if (p.pixelPerfect) s->set_pixelPerfectRender(*p.pixelPerfect);
+    s->draw();
+    ASSERT_EQ(camera->calls.size(), 1u) << p.name;
+    const lumen::LumMatrix& m = camera->calls[0].m;
+    EXPECT_NEAR(m.transformX(p.fx1, p.fy1), p.sx1, 1e-9) << p.name;
+    EXPECT_NEAR(m.transformY(p.fx1, p.fy1), p.sy1, 1e-9) << p.name;
+    EXPECT_NEAR(m.transformX(p.fx2, p.fy2), p.sx2, 1e-9) << p.name;
+    EXPECT_NEAR(m.transformY(p.fx2, p.fy2), p.sy2, 1e-9) << p.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpritePlacementTest, ::testing::ValuesIn(kPlacements),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpriteDrawTest, ColourStateBlendSmoothingAndShaderReachTheCamera) {
+    Ref<LumSprite> s = sprite();
+    s->set_color(int32_t(0xFF8000));
+    s->set_alpha(0.5);
+    s->set_blend(platform::BlendMode::ADD);
+    s->set_antialiasing(true);
+    auto shader = runtime::make<lumen::LumGraphicsShader>();
+    s->shader = shader;
+    s->draw();
+    ASSERT_EQ(camera->calls.size(), 1u);
+    const auto& c = camera->calls[0];
+    EXPECT_EQ(c.transform.get(), s->colorTransform.get());
+    EXPECT_DOUBLE_EQ(c.colors.redMultiplier, 1.0);
+    EXPECT_NEAR(c.colors.greenMultiplier, 128 / 255.0, 1e-12);
+    EXPECT_DOUBLE_EQ(c.colors.blueMultiplier, 0.0);
+    EXPECT_DOUBLE_EQ(c.colors.alphaMultiplier, 0.5);
+    EXPECT_EQ(c.blend, platform::BlendMode::ADD);
+    EXPECT_TRUE(c.smoothing);
+    EXPECT_EQ(c.shader, shader.get());
+}
+
+TEST_F(SpriteDrawTest, OffsetsFromSetColorTransformStayAfterAlphaChanges) {
+    Ref<LumSprite> s = sprite();
+    s->setColorTransform(1, 1, 1, 1, 100, -20, 5, 30);
+    s->set_alpha(0.5);
+    s->set_alpha(1);
+    EXPECT_FALSE(s->useColorTransform);
+    s->draw();
+    ASSERT_EQ(camera->calls.size(), 1u);
+    const auto& t = camera->calls[0].colors;
+    EXPECT_EQ(t.redOffset, 100);
+    EXPECT_EQ(t.greenOffset, -20);
+    EXPECT_EQ(t.blueOffset, 5);
+    EXPECT_EQ(t.alphaOffset, 30);
+    EXPECT_DOUBLE_EQ(t.alphaMultiplier, 1.0);
+}
+
+TEST_F(SpriteDrawTest, AlphaZeroDrawsNothingAndTinyAlphaDraws) {
+    Ref<LumSprite> s = sprite();
+    s->set_alpha(0);
+    s->draw();
+    EXPECT_TRUE(camera->calls.empty());
+    s->set_alpha(0.001);
+    s->draw();
+    EXPECT_EQ(camera->calls.size(), 1u);
+}
+
+TEST_F(SpriteDrawTest, InvisibleOrDeadCamerasAreSkipped) {
+    Ref<LumSprite> s = sprite();
+    auto hidden = runtime::make<RecordingCamera>();
+    hidden->visible = false;
+    auto gone = runtime::make<RecordingCamera>();
+    gone->exists = false;
+    auto second = runtime::make<RecordingCamera>();
+    s->set_cameras(std::make_shared<lumen::LumCameraList>(lumen::LumCameraList{hidden, camera, gone, second}));
+    s->draw();
+    EXPECT_TRUE(hidden->calls.empty());
+    EXPECT_TRUE(gone->calls.empty());
+    EXPECT_EQ(camera->calls.size(), 1u);
+    EXPECT_EQ(second->calls.size(), 1u);
+}
+
+TEST_F(SpriteDrawTest, TileRenderingNeverTakesTheSimplePath) {
+    Ref<LumSprite> s = sprite();
+    s->set_pixelPerfectRender(true);
+    EXPECT_FALSE(s->isSimpleRender(camera.get()));
+    lumen::LumG::renderTile = false;
+    lumen::LumG::renderBlit = true;
+    EXPECT_TRUE(s->isSimpleRender(camera.get()));
+    s->scale->set(1, 2);
+    EXPECT_FALSE(s->isSimpleRender(camera.get()));
+    s->scale->set(1, 1);
+    s->set_angle(45);
+    EXPECT_FALSE(s->isSimpleRender(camera.get()));
+    s->bakedRotationAngle = 10;
+    EXPECT_TRUE(s->isSimpleRender(camera.get()));
+    s->set_pixelPerfectRender(false);
+    EXPECT_FALSE(s->isSimpleRender(camera.get()));
+}
+
+struct Bounds {
+    const char* name;
+    double x, scaleX, scaleY, angle, scroll;
+    double bx, by, bw, bh;
+};
+
+const Bounds kBounds[] = {
+    {"scaled", 0, 2, 2, 0, 0, -8, -8, 32, 32},
+    {"scaledTurned", 0, 2, 2, 90, 0, -8, -8, 32, 32},
+    {"scrollTruncated", 0, 1, 1, 0, 10.9, -10, 0, 16, 16},
+    {"mirroredAboutCentre", 310, -1, 1, 0, 0, 310, 0, 16, 16},
+    {"mirroredAndStretched", 0, -2, 1, 0, 0, -8, 0, 32, 16},
+    {"mirroredVertically", 0, 1, -1, 0, 0, 0, 0, 16, 16},
+};
+
+class SpriteBoundsTest : public SpriteDrawTest, public ::testing::WithParamInterface<Bounds> {};
+
+TEST_P(SpriteBoundsTest, ScreenBoundsCoverThePicture) {
+    const Bounds& b = GetParam();
+    Ref<LumSprite> s = sprite();
+    s->setPosition(b.x, 0);
+    s->origin->set(8, 8);
+    s->scale->set(b.scaleX, b.scaleY);
+    s->set_angle(b.angle);
+    camera->scroll->set(b.scroll, 0);
+    Ref<lumen::LumRect> r = s->getScreenBounds(nullptr, camera.get());
+    EXPECT_NEAR(r->x, b.bx, 1e-9) << b.name;
+    EXPECT_NEAR(r->y, b.by, 1e-9) << b.name;
+    EXPECT_NEAR(r->width, b.bw, 1e-9) << b.name;
+    EXPECT_NEAR(r->height, b.bh, 1e-9) << b.name;
+    r->put();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpriteBoundsTest, ::testing::ValuesIn(kBounds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpriteDrawTest, MirroredSpriteAtTheRightEdgeIsStillDrawn) {
+    Ref<LumSprite> s = sprite();
+    s->setPosition(310, 0);
+    s->origin->set(8, 8);
+    s->scale->set(-1, 1);
+    s->draw();
+    EXPECT_EQ(camera->calls.size(), 1u);
+}
+
+TEST_F(SpriteDrawTest, BoundsTouchingTheViewEdgeAreCulled) {
+    Ref<LumSprite> s = sprite();
+    for (double x : {-16.0, 320.0}) {
+        s->setPosition(x, 0);
+        EXPECT_FALSE(s->isOnScreen(camera.get())) << x;
+    }
+    s->setPosition(-15.5, 0);
+    EXPECT_TRUE(s->isOnScreen(camera.get()));
+    s->setPosition(0, 240);
+    s->draw();
+    EXPECT_TRUE(camera->calls.empty());
+}
+
+TEST_F(SpriteDrawTest, ClipRectangleClipsTheDrawnFrameOnly) {
+    Ref<LumSprite> s = sprite();
+    auto clip = runtime::make<lumen::LumRect>(0.5, 1.4, 10.5, 9.6);
+    s->set_clipRect(clip.get());
+    EXPECT_EQ(s->clipRect.get(), clip.get());
+    EXPECT_EQ(clip->x, 1);
+    EXPECT_EQ(clip->y, 1);
+    EXPECT_EQ(clip->width, 11);
+    EXPECT_EQ(clip->height, 10);
+    s->draw();
+    ASSERT_EQ(camera->calls.size(), 1u);
+    EXPECT_EQ(camera->calls[0].frame->frame->width, 11);
+    EXPECT_EQ(camera->calls[0].frame->frame->height, 10);
+    EXPECT_EQ(s->frame->frame->width, 16);
+
+    s->set_clipRect(runtime::make<lumen::LumRect>(40, 40, 5, 5).get());
+    camera->calls.clear();
+    s->draw();
+    EXPECT_TRUE(camera->calls.empty());
+    s->set_clipRect(nullptr);
+    s->draw();
+    ASSERT_EQ(camera->calls.size(), 1u);
+    EXPECT_EQ(camera->calls[0].frame->frame->width, 16);
+}
+
+TEST_F(SpriteDrawTest, TrigonometryIsRecomputedOnlyAfterAnAngleChange) {
+    Ref<LumSprite> s = sprite();
+    s->origin->set(0, 0);
+    s->set_angle(90);
+    s->draw();
+    EXPECT_FALSE(s->_angleChanged);
+    s->_sinAngle = 0;  // a stale cache would show here
+    s->_cosAngle = 1;
+    camera->calls.clear();
+    s->draw();
+    EXPECT_NEAR(camera->calls[0].m.b, 0, 1e-12);
+    s->set_angle(180);
+    camera->calls.clear();
+    s->draw();
+    EXPECT_NEAR(camera->calls[0].m.a, -1, 1e-12);
+}
+
+}  // namespace
