@@ -1,15 +1,25 @@
-// The game executable: opens the window and presents frames until it is closed.
+// The game executable: opens the window and runs the engine on it until it is closed.
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 
+#include "lumen/LumG.hpp"
+#include "lumen/LumGame.hpp"
+#include "lumen/LumState.hpp"
+#include "lumen/util/LumSharedObject.hpp"
 #include "platform/Application.hpp"
+#include "platform/Stage.hpp"
 #include "platform/System.hpp"
 
 namespace {
+
+constexpr int kGameWidth = 1280;
+constexpr int kGameHeight = 720;
 
 // BRIGHTMORROW_FRAMES=N runs N frames and exits (a test setting). -1: no limit, -2: bad value.
 int frameLimit() {
@@ -31,14 +41,26 @@ int main() {
     const int frames = frameLimit();
     if (frames == -2) return 2;
     try {
+        lumen::LumSharedObject::setApplicationMeta("Kestrelworks", "Brightmorrow");
         platform::ApplicationConfig config;
-        config.width = 1280;
-        config.height = 720;
+        config.width = kGameWidth;
+        config.height = kGameHeight;
         config.title = "Bright Morrow (Release)";
         config.frameRate = 60.0;
         config.resizable = true;
         platform::Application app(config);
-        return app.run(frames);
+
+        // Zoom -1: fit the stage, the game size being the stage size over the zoom, rounded up.
+        const double sw = app.stage().stageWidth(), sh = app.stage().stageHeight();
+        const double zoom = std::min(sw / kGameWidth, sh / kGameHeight);
+        auto game = runtime::make<lumen::LumGame>(int(std::ceil(sw / zoom)), int(std::ceil(sh / zoom)),
+                                                  &lumen::LumState::staticClass(), 60, 60, true, false);
+        game->addToStage(app.stage());
+        const int code = app.run(frames);
+        // The states go before the static pools do at exit.
+        game = nullptr;
+        lumen::LumG::game = nullptr;
+        return code;
     } catch (const std::exception& e) {
         platform::alert(e.what(), "Error");
         return 1;

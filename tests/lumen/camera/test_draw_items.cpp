@@ -1,0 +1,412 @@
+// The draw stack: which draws share an item, the spare lists, and what the items hold.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "CameraFixture.hpp"
+#include "lumen/LumSprite.hpp"
+#include "lumen/graphics/display/DisplayGraphics.hpp"
+#include "lumen/graphics/display/ShaderInput.hpp"
+#include "lumen/graphics/display/ShaderParameter.hpp"
+#include "lumen/graphics/tile/LumDrawQuadsItem.hpp"
+#include "lumen/graphics/tile/LumDrawTrianglesItem.hpp"
+#include "lumen/graphics/tile/LumGraphicsShader.hpp"
+#include "lumen/math/LumMatrix.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/Reflect.hpp"
+
+using lumen::LumCamera;
+using lumen::LumDrawBaseItem;
+using lumen::LumDrawItemType;
+using lumen::LumDrawQuadsItem;
+using lumen::LumDrawTrianglesItem;
+using lumen::LumGraphicsShader;
+using lumen::LumMatrix;
+using lumen::LumRect;
+using lumen::test::Art;
+using lumen::test::solidArt;
+using platform::BlendMode;
+using platform::ColorTransform;
+using runtime::Ref;
+
+namespace {
+
+class DrawItems : public lumen::test::CameraTest {
+public:
+    void SetUp() override {
+        CameraTest::SetUp();
+        LumDrawBaseItem::drawCalls = 0;
+        camera = runtime::make<LumCamera>();
+        a = solidArt(4, 4, 0xFFFF0000);
+        b = solidArt(4, 4, 0xFF00FF00);
+    }
+
+    size_t chainLength() const {
+        size_t n = 0;
+        for (LumDrawBaseItem* i = camera->_headOfDrawStack.get(); i; i = i->next.get()) ++n;
+        return n;
+    }
+
+    void quad(const Art& art, ColorTransform* t = nullptr, std::optional<BlendMode> blend = std::nullopt,
+              bool smooth = false, LumGraphicsShader* shader = nullptr) {
+        camera->drawPixels(art.frame, nullptr, matrix, t, blend, smooth, shader);
+    }
+    void triangle(const Art& art) {
+        const double v[] = {10, 10, 20, 10, 10, 20};
+        const int32_t i[] = {0, 1, 2};
+        const double uv[] = {0, 0, 1, 0, 0, 1};
+        camera->drawTriangles(art.graphic.get(), v, i, uv);
+    }
+
+    Ref<LumCamera> camera;
+    Art a, b;
+    LumMatrix matrix{1, 0, 0, 1, 5, 6};
+};
+
+struct BatchCase {
+    const char* what;
+    std::function<void(DrawItems&)> draws;
+    size_t items;
+};
+
+class BatchKeys : public DrawItems, public ::testing::WithParamInterface<BatchCase> {};
+
+TEST_P(BatchKeys, OnlyTheLastItemWithAnEqualKeyIsExtended) {
+    GetParam().draws(*this);
+    EXPECT_EQ(chainLength(), GetParam().items);
+    camera->render();
+    EXPECT_EQ(LumDrawBaseItem::drawCalls, int32_t(GetParam().items));
+}
+
+Ref<ColorTransform> transform(double rm, double ro = 0, double ao = 0) {
+    return runtime::make<ColorTransform>(rm, rm, rm, 1, ro, 0, 0, ao);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Camera, BatchKeys,
+    ::testing::Values(
+        BatchCase{"same_key", [](DrawItems& t) { t.quad(t.a), t.quad(t.a); }, 1},
+        BatchCase{"graphics_alternate", [](DrawItems& t) { t.quad(t.a), t.quad(t.b), t.quad(t.a); }, 3},
+        BatchCase{"blend_changes", [](DrawItems& t) { t.quad(t.a), t.quad(t.a, nullptr, BlendMode::ADD); }, 2},
+        BatchCase{"no_blend_is_not_normal",
+                  [](DrawItems& t) { t.quad(t.a), t.quad(t.a, nullptr, BlendMode::NORMAL); }, 2},
+        BatchCase{"smoothing_changes", [](DrawItems& t) { t.quad(t.a), t.quad(t.a, nullptr, std::nullopt, true); }, 2},
+        BatchCase{"shader_changes",
+                  [](DrawItems& t) {
+                      auto s = runtime::make<LumGraphicsShader>();
+                      t.quad(t.a), t.quad(t.a, nullptr, std::nullopt, false, s.get());
+                  },
+                  2},
+        BatchCase{"multipliers_change",
+                  [](DrawItems& t) {
+                      auto c = transform(0.5);
+                      t.quad(t.a), t.quad(t.a, c.get());
+                  },
+                  2},
+        BatchCase{"offsets_change",
+                  [](DrawItems& t) {
+                      auto c = transform(1, 0, 10);
+                      t.quad(t.a), t.quad(t.a, c.get());
+                  },
+                  2},
+        BatchCase{"neutral_transform_batches",
+                  [](DrawItems& t) {
+                      auto c = transform(1);
+                      c->alphaMultiplier = 0.5;  // alpha travels per vertex
+                      t.quad(t.a), t.quad(t.a, c.get());
+                  },
+                  1},
+        BatchCase{"triangles_split_quads", [](DrawItems& t) { t.quad(t.a), t.triangle(t.a), t.quad(t.a); }, 3},
+        BatchCase{"triangles_share_despite_blend",
+                  [](DrawItems& t) {
+                      const double v[] = {10, 10, 20, 10, 10, 20};
+                      const int32_t i[] = {0, 1, 2};
+                      const double uv[] = {0, 0, 1, 0, 0, 1};
+                      t.camera->drawTriangles(t.a.graphic.get(), v, i, uv, nullptr, nullptr, BlendMode::ADD);
+                      t.camera->drawTriangles(t.a.graphic.get(), v, i, uv, nullptr, nullptr, BlendMode::MULTIPLY);
+                  },
+                  1},
+        BatchCase{"nothing_drawn", [](DrawItems&) {}, 0}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(DrawItems, AThousandQuadsOfOneKeyAreOneItem) {
+    for (int i = 0; i < 1000; ++i) {
+        matrix.tx = i % 300;
+        quad(a);
+    }
+    ASSERT_EQ(chainLength(), 1u);
+    EXPECT_EQ(camera->_headTiles->numQuads(), 1000);
+    EXPECT_EQ(camera->_drawnQuads.size(), 1000u);
+    EXPECT_EQ(camera->_drawnQuads[999].tx, 999 % 300);
+    EXPECT_EQ(camera->_drawnQuads[0].frame->parent.get(), a.graphic.get());
+    camera->render();
+    EXPECT_EQ(LumDrawBaseItem::drawCalls, 1);
+    // One platform command for the whole item.
+    ASSERT_EQ(camera->canvas->graphics().commands().size(), 1u);
+    EXPECT_EQ(camera->canvas->graphics().commands()[0].batch.vertexCount(), 4000u);
+}
+
+TEST_F(DrawItems, ClearingReturnsEveryItemToTheSpareListsReset) {
+    quad(a);
+    triangle(a);
+    quad(b);
+    Ref<LumDrawQuadsItem> firstQuads(static_cast<LumDrawQuadsItem*>(camera->_headOfDrawStack.get()));
+    camera->clearDrawStack();
+    EXPECT_EQ(camera->_headOfDrawStack.get(), nullptr);
+    EXPECT_EQ(camera->_currentDrawItem.get(), nullptr);
+    EXPECT_EQ(camera->_headTiles.get(), nullptr);
+    EXPECT_EQ(camera->_headTriangles.get(), nullptr);
+    size_t spareQuads = 0;
+    bool found = false;
+    for (LumDrawQuadsItem* q = LumCamera::_storageTilesHead.get(); q; q = q->nextQuads()) {
+        ++spareQuads;
+        found |= q == firstQuads.get();
+        EXPECT_TRUE(q->rects.empty());
+        EXPECT_EQ(q->graphics.get(), nullptr);
+        EXPECT_EQ(q->next.get(), nullptr);
+    }
+    EXPECT_TRUE(found);
+    EXPECT_GE(spareQuads, 2u);
+    ASSERT_NE(LumCamera::_storageTrianglesHead.get(), nullptr);
+    EXPECT_TRUE(LumCamera::_storageTrianglesHead->vertices.empty());
+    camera->clearDrawStack();  // a second clear changes nothing
+    EXPECT_EQ(camera->_headTiles.get(), nullptr);
+
+    // The spare items serve the next frame, and other cameras, without new ones.
+    auto other = runtime::make<LumCamera>();
+    const LumDrawQuadsItem* spare = LumCamera::_storageTilesHead.get();
+    other->drawPixels(a.frame, nullptr, matrix);
+    EXPECT_EQ(other->_headTiles.get(), spare);
+}
+
+TEST_F(DrawItems, QuadItemsHoldFourValuesPerVertexOnlyWhenColoured) {
+    auto t = transform(0.5, 10, 20);
+    quad(a, t.get());
+    quad(a, t.get());
+    quad(a);  // no transform: a plain item of its own
+    LumDrawQuadsItem& coloured = *static_cast<LumDrawQuadsItem*>(camera->_headOfDrawStack.get());
+    EXPECT_TRUE(coloured.colored);
+    EXPECT_TRUE(coloured.hasColorOffsets);
+    EXPECT_EQ(coloured.rects.size(), 8u);
+    EXPECT_EQ(coloured.transforms.size(), 12u);
+    EXPECT_EQ(coloured.alphas.size(), 8u);
+    ASSERT_TRUE(coloured.colorMultipliers && coloured.colorOffsets);
+    EXPECT_EQ(coloured.colorMultipliers->size(), 32u);
+    EXPECT_EQ(coloured.colorOffsets->size(), 32u);
+    EXPECT_EQ((*coloured.colorMultipliers)[0], 0.5);
+    EXPECT_EQ((*coloured.colorMultipliers)[3], 1.0);  // alpha travels in alphas
+    EXPECT_EQ((*coloured.colorOffsets)[0], 10);
+    EXPECT_EQ((*coloured.colorOffsets)[3], 20);
+
+    // A quad without a transform in a coloured item gets neutral values; one with a transform
+    // in a plain item keeps only its alpha.
+    coloured.addQuad(a.frame, matrix, nullptr);
+    EXPECT_EQ(coloured.alphas.back(), 1.0);
+    EXPECT_EQ(coloured.colorMultipliers->size(), 48u);
+    EXPECT_EQ((*coloured.colorMultipliers)[32], 1.0);
+    EXPECT_EQ((*coloured.colorOffsets)[47], 0.0);
+
+    auto plain = runtime::make<LumDrawQuadsItem>();
+    t->alphaMultiplier = 0.25;
+    plain->addQuad(a.frame, matrix, t.get());
+    EXPECT_EQ(plain->rects.size(), 4u);
+    EXPECT_EQ(plain->transforms.size(), 6u);
+    EXPECT_EQ(plain->alphas, (std::vector<double>{0.25, 0.25, 0.25, 0.25}));
+    EXPECT_FALSE(plain->colorMultipliers);
+    EXPECT_EQ(plain->get_numVertices(), 0);
+    EXPECT_EQ(plain->get_numTriangles(), 0);
+
+    // Reset empties the containers but keeps the batch fields.
+    coloured.reset();
+    EXPECT_TRUE(coloured.rects.empty());
+    EXPECT_TRUE(coloured.colorMultipliers->empty());
+    EXPECT_TRUE(coloured.colored);
+}
+
+TEST_F(DrawItems, AnEmptyQuadItemRendersNothing) {
+    auto item = runtime::make<LumDrawQuadsItem>();
+    item->graphics = a.graphic;
+    LumDrawBaseItem::drawCalls = 0;
+    item->render(camera.get());
+    EXPECT_EQ(LumDrawBaseItem::drawCalls, 0);
+    EXPECT_TRUE(camera->canvas->graphics().empty());
+    for (auto mode : {BlendMode::ADD, BlendMode::MULTIPLY, BlendMode::SCREEN})
+        EXPECT_EQ(LumDrawBaseItem::blendToInt(mode), 0);
+    EXPECT_EQ(lumen::toString(LumDrawItemType::TRIANGLES), "LumDrawItemType.TRIANGLES");
+}
+
+TEST_F(DrawItems, ParameterValuesAreMadeWhenMissing) {
+    lumen::ShaderParameter p("flag", "bool", 0, false);
+    LumDrawQuadsItem::setParameterValue(&p, true);
+    ASSERT_TRUE(p.value);
+    EXPECT_EQ(*p.value, std::vector<double>{1});
+    LumDrawQuadsItem::setParameterValue(&p, false);
+    EXPECT_EQ(*p.value, std::vector<double>{0});
+    LumDrawQuadsItem::setParameterValue(nullptr, true);  // a shader without the switch
+}
+
+TEST_F(DrawItems, ARenderedQuadItemSetsTheShaderSwitchesAndBlend) {
+    auto t = transform(0.5);
+    quad(a, t.get(), BlendMode::ADD, true);
+    camera->render();
+    LumGraphicsShader& s = *a.graphic->shader;
+    ASSERT_TRUE(s.hasTransform && s.hasTransform->value);
+    EXPECT_EQ((*s.hasTransform->value)[0], 1);
+    EXPECT_EQ((*s.hasColorTransform->value)[0], 1);
+    EXPECT_EQ(s.bitmap->input.get(), a.bitmap.get());
+    EXPECT_EQ(s.bitmap->filter, lumen::ShaderInputFilter::LINEAR);
+    const auto& cmd = camera->canvas->graphics().commands().back();
+    EXPECT_EQ(cmd.batch.blend(), BlendMode::ADD);
+    EXPECT_EQ(cmd.batch.texture(), a.bitmap.get());
+    EXPECT_TRUE(cmd.batch.smoothing());
+    // The values of the moment are copied into the draw.
+    ASSERT_GE(cmd.uniformCount, 2u);
+}
+
+// ---- triangles ----
+
+TEST_F(DrawItems, TriangleMeshesAreCulledAgainstTheCameraBox) {
+    auto item = runtime::make<LumDrawTrianglesItem>();
+    auto box = LumRect::get(0, 0, 100, 100);
+    const int32_t tri[] = {0, 1, 2};
+    const double uv[] = {0, 0, 1, 0, 0, 1};
+    const struct {
+        const char* what;
+        std::vector<double> vertices;
+        bool kept;
+    } meshes[] = {
+        {"left_of_the_box", {-30, 10, -20, 10, -20, 20}, false},
+        {"touching_the_left_edge", {-10, 10, 0, 10, 0, 20}, false},
+        {"inside", {10, 10, 20, 10, 10, 20}, true},
+        {"overlapping_the_corner", {-5, -5, 5, -5, -5, 5}, true},
+    };
+    for (const auto& m : meshes) {
+        const size_t before = item->vertices.size(), indices = item->indices.size();
+        item->addTriangles(m.vertices, tri, uv, nullptr, nullptr, box.get());
+        EXPECT_EQ(item->vertices.size(), m.kept ? before + 6 : before) << m.what;
+        EXPECT_EQ(item->indices.size(), m.kept ? indices + 3 : indices) << m.what;
+        EXPECT_EQ(size_t(item->verticesPosition), item->vertices.size()) << m.what;
+    }
+    // The second kept mesh's indices are raised by the first one's vertex count.
+    EXPECT_EQ(item->indices, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(item->get_numTriangles(), 2);
+
+    // One vertex: kept only strictly inside.
+    const double one[] = {50, 50};
+    const double oneUv[] = {0, 0};
+    item->addTriangles(one, {}, oneUv, nullptr, nullptr, box.get());
+    EXPECT_EQ(item->vertices.size(), 14u);
+    EXPECT_EQ(item->get_numVertices(), 7);
+    const double edge[] = {100, 50};
+    item->addTriangles(edge, {}, oneUv, nullptr, nullptr, box.get());
+    EXPECT_EQ(item->vertices.size(), 14u);
+}
+
+TEST_F(DrawItems, MeshesAreMovedByAWeakPositionThatGoesBack) {
+    auto item = runtime::make<LumDrawTrianglesItem>();
+    auto at = lumen::LumPoint::weak(100, 200);
+    const int32_t before = lumen::LumPoint::poolSize();
+    const double v[] = {1, 2, 3, 4, 5, 6};
+    const double uv[] = {0, 0, 1, 0, 0, 1};
+    const int32_t tri[] = {0, 1, 2};
+    auto box = LumRect::get(0, 0, 1000, 1000);
+    item->addTriangles(v, tri, uv, nullptr, at.get(), box.get());
+    EXPECT_EQ(item->vertices[0], 101);
+    EXPECT_EQ(item->vertices[1], 202);
+    EXPECT_EQ(lumen::LumPoint::poolSize(), before + 1);
+}
+
+TEST_F(DrawItems, ColouredTriangleItemsKeepOneColourPerVertex) {
+    auto item = runtime::make<LumDrawTrianglesItem>();
+    const double v[] = {1, 1, 5, 1, 1, 5};
+    const double uv[] = {0, 0, 1, 0, 0, 1};
+    const int32_t tri[] = {0, 1, 2};
+    const std::vector<int32_t> colors = {1, 2, 3};
+    item->addTriangles(v, tri, uv, &colors);
+    EXPECT_TRUE(item->colors.empty());  // not a coloured item
+    item->colored = true;
+    item->addTriangles(v, tri, uv, &colors);
+    EXPECT_EQ(item->colors, colors);
+    EXPECT_EQ(item->colorsPosition, 3);
+
+    const struct {
+        double multiplier;
+        uint32_t channel;
+    } cases[] = {{0.5, 128}, {1.2, 255}, {-1, 0}, {1, 255}};
+    for (const auto& k : cases) {
+        item->colors.clear();
+        auto t = runtime::make<ColorTransform>(k.multiplier, 1, 1, 1);
+        item->addQuad(a.frame, matrix, t.get());
+        ASSERT_EQ(item->colors.size(), 4u);
+        EXPECT_EQ((uint32_t(item->colors[0]) >> 16) & 0xFF, k.channel) << k.multiplier;
+        EXPECT_EQ(uint32_t(item->colors[3]) >> 24, 0xFFu);
+    }
+    item->colors.clear();
+    item->addQuad(a.frame, matrix, nullptr);
+    EXPECT_EQ(uint32_t(item->colors[0]), 0xFFFFFFFFu);
+}
+
+TEST_F(DrawItems, AFrameAsTwoTriangles) {
+    auto item = runtime::make<LumDrawTrianglesItem>();
+    LumMatrix m(2, 0, 0, 2, 10, 20);
+    item->addQuad(a.frame, m, nullptr);
+    EXPECT_EQ(item->vertices, (std::vector<double>{10, 20, 18, 20, 18, 28, 10, 28}));
+    EXPECT_EQ(item->indices, (std::vector<int32_t>{0, 1, 2, 2, 3, 0}));
+    EXPECT_EQ(item->uvtData, (std::vector<double>{0, 0, 1, 0, 1, 1, 0, 1}));
+    item->addQuad(a.frame, m, nullptr);
+    EXPECT_EQ(item->indices[6], 4);
+    EXPECT_EQ(item->verticesPosition, 16);
+    EXPECT_EQ(item->indicesPosition, 12);
+}
+
+TEST_F(DrawItems, BadMeshesAreRefusedWithAClearError) {
+    auto item = runtime::make<LumDrawTrianglesItem>();
+    const double v[] = {1, 1, 5, 1, 1, 5};
+    const double uv[] = {0, 0, 1, 0, 0, 1};
+    const int32_t outside[] = {0, 1, 3};
+    const int32_t two[] = {0, 1};
+    EXPECT_THROW(item->addTriangles(v, outside, uv), runtime::Exception);
+    EXPECT_THROW(item->addTriangles(v, two, uv), runtime::Exception);
+    const int32_t tri[] = {0, 1, 2};
+    EXPECT_THROW(item->addTriangles(v, tri, std::span<const double>(uv, 4)), runtime::Exception);
+    EXPECT_TRUE(item->vertices.empty());
+    try {
+        item->addTriangles(v, outside, uv);
+    } catch (const runtime::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("index 3"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(DrawItems, InflateBoundsWidensOnEachSide) {
+    auto r = LumRect::get(10, 10, 0, 0);
+    LumDrawTrianglesItem::inflateBounds(r.get(), 5, 20);
+    EXPECT_EQ(r->x, 5);
+    EXPECT_EQ(r->width, 5);
+    EXPECT_EQ(r->height, 10);
+    LumDrawTrianglesItem::inflateBounds(r.get(), 30, 0);
+    EXPECT_EQ(r->width, 25);
+    EXPECT_EQ(r->y, 0);
+    EXPECT_EQ(r->height, 20);
+}
+
+TEST_F(DrawItems, CulledTrianglesMayStartAnItemThatRendersNothing) {
+    const double v[] = {-30, 10, -20, 10, -20, 20};
+    const int32_t i[] = {0, 1, 2};
+    const double uv[] = {0, 0, 1, 0, 0, 1};
+    camera->drawTriangles(a.graphic.get(), v, i, uv);
+    EXPECT_EQ(chainLength(), 1u);
+    camera->render();
+    EXPECT_EQ(LumDrawBaseItem::drawCalls, 0);
+}
+
+TEST_F(DrawItems, CopyPixelsPlacesTheFrameAtThePointPlusItsOffset) {
+    a.frame->offset->set(3, 4);
+    camera->copyPixels(a.frame, nullptr, nullptr, *lumen::LumPoint::get(100, 200));
+    ASSERT_EQ(camera->_drawnQuads.size(), 1u);
+    EXPECT_EQ(camera->_drawnQuads[0].tx, 103);
+    EXPECT_EQ(camera->_drawnQuads[0].ty, 204);
+    EXPECT_THROW(camera->drawPixels(nullptr, nullptr, matrix), runtime::Exception);
+}
+
+}  // namespace
