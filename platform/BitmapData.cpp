@@ -30,6 +30,11 @@ struct SpngFree {
 };
 using SpngPtr = std::unique_ptr<spng_ctx, SpngFree>;
 
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
 uint32_t compositeOver(uint32_t s, uint32_t d) {
     const uint32_t sa = s >> 24;
     if (sa == 255) return s;
@@ -46,10 +51,6 @@ uint32_t compositeOver(uint32_t s, uint32_t d) {
     }
     return out;
 }
-
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-
-}  // namespace
 
 BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillColor)
     : width_(width), height_(height), transparent_(transparent) {

@@ -89,4 +89,7 @@ private:
     int textureFilter_ = -1;  // -1 unknown, 0 nearest, 1 linear
 };
 
+// Straight-alpha "over": the source pixel composited onto the destination, both ARGB.
+uint32_t compositeOver(uint32_t source, uint32_t dest);
+
 }  // namespace platform

@@ -45,4 +45,10 @@ const std::vector<uint8_t>* EmbeddedResources::get(const std::string& name) {
     return &made.emplace(name, make(name)).first->second;
 }
 
+runtime::Ref<platform::BitmapData> EmbeddedResources::bitmap(const std::string& name) {
+    const std::vector<uint8_t>* bytes = get(name);
+    if (!bytes) return nullptr;
+    return platform::BitmapData::fromPngBytes(bytes->data(), bytes->size(), nullptr, name);
+}
+
 }  // namespace lumen

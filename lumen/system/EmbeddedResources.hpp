@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Object.hpp"
+
+namespace platform {
+class BitmapData;
+}
+
 namespace lumen {
 
 class EmbeddedResources {
@@ -15,6 +21,8 @@ public:
 
     // Null when no resource has that name.
     static const std::vector<uint8_t>* get(const std::string& name);
+    // The PNG resource of that name decoded; null when there is none.
+    static runtime::Ref<platform::BitmapData> bitmap(const std::string& name);
 };
 
 }  // namespace lumen

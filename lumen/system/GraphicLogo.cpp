@@ -10,18 +10,8 @@ using runtime::Ref;
 
 std::string GraphicLogo::resourceName = "__ASSET__:bitmap_lumen_system_GraphicLogo";
 
-namespace {
-
-Ref<BitmapData> decode(const std::string& name) {
-    const std::vector<uint8_t>* bytes = EmbeddedResources::get(name);
-    if (!bytes) return nullptr;
-    return BitmapData::fromPngBytes(bytes->data(), bytes->size(), nullptr, name);
-}
-
-}  // namespace
-
 GraphicLogo::GraphicLogo(int32_t, int32_t, bool transparent, uint32_t fillColor)
-    : GraphicLogo(decode(resourceName), transparent, fillColor) {}
+    : GraphicLogo(EmbeddedResources::bitmap(resourceName), transparent, fillColor) {}
 
 GraphicLogo::GraphicLogo(const Ref<BitmapData>& image, bool transparent, uint32_t fillColor)
     : BitmapData(image ? image->width() : 0, image ? image->height() : 0, transparent, fillColor) {

@@ -10,18 +10,8 @@ using runtime::Ref;
 
 std::string GraphicVirtualInput::resourceName = "__ASSET__:bitmap_lumen_system_GraphicVirtualInput";
 
-namespace {
-
-Ref<BitmapData> decode(const std::string& name) {
-    const std::vector<uint8_t>* bytes = EmbeddedResources::get(name);
-    if (!bytes) return nullptr;
-    return BitmapData::fromPngBytes(bytes->data(), bytes->size(), nullptr, name);
-}
-
-}  // namespace
-
 GraphicVirtualInput::GraphicVirtualInput(int32_t, int32_t, bool transparent, uint32_t fillColor)
-    : GraphicVirtualInput(decode(resourceName), transparent, fillColor) {}
+    : GraphicVirtualInput(EmbeddedResources::bitmap(resourceName), transparent, fillColor) {}
 
 GraphicVirtualInput::GraphicVirtualInput(const Ref<BitmapData>& image, bool transparent, uint32_t fillColor)
     : BitmapData(image ? image->width() : 0, image ? image->height() : 0, transparent, fillColor) {

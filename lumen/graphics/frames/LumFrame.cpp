@@ -44,23 +44,6 @@ platform::Rect pixelRect(const LumRect& r) {
     return platform::Rect{pixel(r.x), pixel(r.y), pixel(r.width), pixel(r.height)};
 }
 
-// Straight-alpha "over", as the platform's copyPixels merges.
-uint32_t compositeOver(uint32_t s, uint32_t d) {
-    const uint32_t sa = s >> 24;
-    if (sa == 255) return s;
-    if (sa == 0) return d;
-    const uint32_t da = d >> 24;
-    const uint32_t outA255 = sa * 255 + da * (255 - sa);
-    if (outA255 == 0) return 0;
-    uint32_t out = ((outA255 + 127) / 255) << 24;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t sc = (s >> shift) & 0xFF;
-        const uint32_t dc = (d >> shift) & 0xFF;
-        const uint32_t num = sc * sa * 255 + dc * da * (255 - sa);
-        out |= ((num + outA255 / 2) / outA255) << shift;
-    }
-    return out;
-}
 
 // The number between the prefix and the postfix of a frame's name; 0 when there is none.
 int32_t nameNumber(const LumFrame* f, int32_t prefixLength, int32_t postfixLength) {
@@ -310,7 +293,7 @@ void LumFrame::drawParentThrough(BitmapData& target, const LumMatrix& m, const L
             const double v = std::floor(ib * cx + id * cy + ity);
             if (!(u >= 0 && v >= 0 && u < source->width() && v < source->height())) continue;
             const uint32_t s = source->getPixel32(int(u), int(v));
-            target.setPixel32(x, y, compositeOver(s, target.getPixel32(x, y)));
+            target.setPixel32(x, y, platform::compositeOver(s, target.getPixel32(x, y)));
         }
     }
 }
