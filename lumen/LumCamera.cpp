@@ -43,6 +43,11 @@ double stageScaleY() { return LumG::scaleMode && LumG::scaleMode->scale ? LumG::
 // duration must end the effect on that step, not one step later.
 constexpr double kEffectEnd = LumMath::EPSILON;
 
+// Takes the child out of the parent when both exist and it is one of the parent's children.
+void detach(DisplaySprite* parent, DisplaySprite* child) {
+    if (parent && child && parent->getChildIndex(child) >= 0) parent->removeChild(child);
+}
+
 platform::Rect pixelRect(const LumRect& r) {
     return platform::Rect{int(r.x), int(r.y), int(r.width), int(r.height)};
 }
@@ -183,15 +188,15 @@ LumCamera::LumCamera(int32_t X, int32_t Y, int32_t Width, int32_t Height, double
 LumCamera::~LumCamera() = default;
 
 void LumCamera::destroy() {
-    LumDestroyUtil::removeChild(flashSprite.get(), _scrollRect.get());
+    detach(flashSprite.get(), _scrollRect.get());
     if (LumG::renderBlit) {
-        LumDestroyUtil::removeChild(_scrollRect.get(), static_cast<DisplaySprite*>(_flashBitmap.get()));
+        detach(_scrollRect.get(), _flashBitmap.get());
         screen = LumDestroyUtil::destroy(screen);
         buffer = nullptr;
         _flashBitmap = nullptr;
         _fill = LumDestroyUtil::dispose(_fill);
     } else {
-        LumDestroyUtil::removeChild(_scrollRect.get(), canvas.get());
+        detach(_scrollRect.get(), canvas.get());
         if (canvas) {
             for (int32_t i = canvas->numChildren(); i > 0; --i) canvas->removeChildAt(0);
             canvas = nullptr;
@@ -447,6 +452,7 @@ LumPoint* LumCamera::transformVector(LumPoint* vector) const {
 
 DisplaySprite* LumCamera::transformObject(DisplaySprite* object) const {
     if (!object) runtime::throwNullObject();
+    if (!scroll) return object;
     object->scaleX *= totalScaleX;
     object->scaleY *= totalScaleY;
     object->x -= scroll->x * totalScaleX;
@@ -534,7 +540,7 @@ void LumCamera::drawPixels(LumFrame* frame, platform::BitmapData* pixels, const 
                            platform::ColorTransform* transform, std::optional<platform::BlendMode> blend,
                            bool smoothing, LumGraphicsShader* shader) {
     if (LumG::renderBlit) {
-        if (!pixels || !buffer) return;
+        if (!pixels || !buffer || !_helperMatrix) return;
         _helperMatrix->copyFrom(matrix);
         if (_useBlitMatrix) _helperMatrix->concat(*_blitMatrix);
         else _helperMatrix->translate(-viewOffsetX, -viewOffsetY);
@@ -571,6 +577,7 @@ void LumCamera::copyPixels(LumFrame* frame, platform::BitmapData* pixels, const 
         return;
     }
     if (!frame || !frame->offset) runtime::throwNullObject();
+    if (!_helperMatrix) return;  // destroyed
     _helperMatrix->identity();
     _helperMatrix->translate(destPoint.x + frame->offset->x, destPoint.y + frame->offset->y);
     const bool isColored = transform && LumColorTransformUtil::hasRGBMultipliers(transform);
@@ -584,6 +591,7 @@ void LumCamera::drawTriangles(LumGraphic* graphic, std::span<const double> verti
                               LumPoint* position, std::optional<platform::BlendMode> blend, bool repeat,
                               bool smoothing) {
     if (!graphic) runtime::throwNullObject();
+    if (!_bounds) return;  // destroyed
     if (!LumG::renderBlit) {
         _bounds->set(0, 0, width, height);
         const bool isColored = colors && !colors->empty();
@@ -727,7 +735,7 @@ void LumCamera::follow(LumObject* newTarget, std::optional<LumCameraFollowStyle>
 }
 
 void LumCamera::updateFollow() {
-    if (!target) return;
+    if (!target || !scroll || !targetOffset) return;  // nothing to follow, or destroyed
     if (!deadzone) {
         target->getMidpoint(_point);
         _point->addPoint(targetOffset);
@@ -775,12 +783,13 @@ void LumCamera::updateFollow() {
 
 void LumCamera::snapToTarget() {
     updateFollow();
+    if (!scroll) return;
     scroll->copyFrom(_scrollTarget);
 }
 
 void LumCamera::focusOn(LumPoint* point) {
     if (!point) runtime::throwNullObject();
-    scroll->set(point->x - width * 0.5, point->y - height * 0.5);
+    if (scroll) scroll->set(point->x - width * 0.5, point->y - height * 0.5);
     point->putWeak();
 }
 
@@ -799,6 +808,7 @@ void LumCamera::setScrollBoundsRect(double X, double Y, double W, double H, bool
 }
 
 void LumCamera::updateScroll() {
+    if (!scroll) return;
     // The bounds hold the world area that may show; the visible part of the surface is
     // narrower than the surface by the zoom relative to the zoom the camera was made with.
     const double z = zoom;

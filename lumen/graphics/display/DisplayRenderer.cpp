@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -42,7 +43,7 @@ struct Affine {
                 b * in.c + d * in.d,          a * in.tx + c * in.ty + tx,   b * in.tx + d * in.ty + ty};
     }
     static Affine translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
-    bool axisAligned() const { return b == 0 && c == 0; }
+    bool axisAligned() const { return (b == 0 && c == 0) || (a == 0 && d == 0); }
     double mapX(double x, double y) const { return a * x + c * y + tx; }
     double mapY(double x, double y) const { return b * x + d * y + ty; }
 };
@@ -122,11 +123,20 @@ struct Box {
     }
 };
 
-// A whole-pixel box; edges within a hundredth of a pixel of a whole one count as whole.
+// The whole pixels a box covers. Its size depends on the box's size and on whether it starts
+// on a pixel edge, not on where it lies otherwise, so that a box moved by fractions of a pixel
+// (a shaking camera) keeps the same size. Within a hundredth of a pixel counts as on the edge.
 IRect roundOut(const Box& b) {
-    const int x0 = int(std::floor(b.minX + 0.01)), y0 = int(std::floor(b.minY + 0.01));
-    const int x1 = int(std::ceil(b.maxX - 0.01)), y1 = int(std::ceil(b.maxY - 0.01));
-    return {x0, y0, x1 - x0, y1 - y0};
+    auto span = [](double from, double to, int& start, int& length) {
+        const double snapped = std::round(from);
+        const bool onEdge = std::abs(from - snapped) < 0.01;
+        start = int(onEdge ? snapped : std::floor(from));
+        length = int(std::ceil(to - from - 0.01)) + (onEdge ? 0 : 1);
+    };
+    IRect r;
+    span(b.minX, b.maxX, r.x, r.w);
+    span(b.minY, b.maxY, r.y, r.h);
+    return r;
 }
 IRect roundNearest(const Box& b) {
     const int x0 = int(std::lround(b.minX)), y0 = int(std::lround(b.minY));
@@ -201,9 +211,29 @@ void reportOnce(const void* key, const std::string& what) {
 
 // ---- one rendering pass -----------------------------------------------------------------
 
+struct Target {
+    platform::BitmapData* bitmap = nullptr;  // null: the window
+    int w = 0, h = 0;
+    platform::Rect viewport;
+    std::optional<IRect> clip;
+};
+
+// What a pass works with, kept from pass to pass so that steady frames allocate nothing.
+struct PassStorage {
+    std::vector<Target> targets;
+    std::vector<platform::BitmapData*> held;
+    platform::DrawBatch quad{1};
+    std::vector<float> floats;
+    std::vector<int> ints;
+    bool busy = false;
+};
+
 class Pass {
 public:
-    explicit Pass(platform::Renderer& r) : r_(r), savedViewport_(r.viewport()) {
+    explicit Pass(platform::Renderer& r) : r_(r), savedViewport_(r.viewport()), store_(acquire(own_)) {
+        store_->busy = true;
+        store_->targets.clear();
+        store_->held.clear();
         r_.flush();
         Target window;
         window.w = r.targetWidth();
@@ -215,10 +245,14 @@ public:
         r_.flush();
         if (targets_.size() > 1) glBindFramebuffer(GL_FRAMEBUFFER, 0);
         r_.clearScissor();
-        r_.setViewport(savedViewport_);
+        // Only off-screen drawing moved the viewport (and with it the renderer's projection).
+        if (usedLayers_) r_.setViewport(savedViewport_);
         for (platform::BitmapData* b : held_) releaseLayer(b);
         ageLayers();
+        store_->busy = false;
     }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
 
     void drawRoots(std::span<const runtime::Ref<runtime::Object>> roots, const State& base,
                    const DisplayFilterList* filters) {
@@ -270,12 +304,13 @@ public:
     }
 
 private:
-    struct Target {
-        platform::BitmapData* bitmap = nullptr;  // null: the window
-        int w = 0, h = 0;
-        platform::Rect viewport;
-        std::optional<IRect> clip;
-    };
+    static PassStorage* acquire(std::unique_ptr<PassStorage>& own) {
+        static PassStorage shared;
+        if (!shared.busy) return &shared;
+        // A pass drawn from inside another one gets storage of its own.
+        own = std::make_unique<PassStorage>();
+        return own.get();
+    }
 
     Target& top() { return targets_.back(); }
 
@@ -329,6 +364,7 @@ private:
             return nullptr;
         platform::BitmapData* bitmap = acquireLayer(w, h);
         held_.push_back(bitmap);
+        usedLayers_ = true;
         Target t;
         t.bitmap = bitmap;
         t.w = w;
@@ -432,12 +468,23 @@ private:
     }
 
     // The program is built here so that a text that does not compile is reported, not thrown.
+    // A program that failed is not tried again in the same context (it is kept, so that its
+    // address is not taken by another shader).
     bool ready(platform::Shader& p) {
+        static std::vector<runtime::Ref<platform::Shader>> failed;
+        static uint32_t generation = 0;
+        if (generation != platform::Renderer::contextGeneration()) {
+            failed.clear();
+            generation = platform::Renderer::contextGeneration();
+        }
+        for (const runtime::Ref<platform::Shader>& f : failed)
+            if (f.get() == &p) return false;
         try {
             p.build();
             return true;
         } catch (const runtime::Exception& e) {
             reportOnce(&p, e.what());
+            failed.emplace_back(&p);
             return false;
         }
     }
@@ -566,11 +613,14 @@ private:
 
     platform::Renderer& r_;
     platform::Rect savedViewport_;
-    std::vector<Target> targets_;
-    std::vector<platform::BitmapData*> held_;
-    platform::DrawBatch quad_{1};
-    std::vector<float> floats_;
-    std::vector<int> ints_;
+    std::unique_ptr<PassStorage> own_;
+    PassStorage* store_;
+    bool usedLayers_ = false;
+    std::vector<Target>& targets_ = store_->targets;
+    std::vector<platform::BitmapData*>& held_ = store_->held;
+    platform::DrawBatch& quad_ = store_->quad;
+    std::vector<float>& floats_ = store_->floats;
+    std::vector<int>& ints_ = store_->ints;
 };
 
 }  // namespace

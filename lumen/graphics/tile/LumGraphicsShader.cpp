@@ -53,7 +53,7 @@ void main(void)
 }
 )";
 
-const char* const kFragmentSource = R"(varying float openfl_Alphav;
+const char* const kFragmentHeader = R"(varying float openfl_Alphav;
 varying vec4 openfl_ColorMultiplierv;
 varying vec4 openfl_ColorOffsetv;
 varying vec2 openfl_TextureCoordv;
@@ -99,12 +99,17 @@ vec4 lumen_texture2D(sampler2D bitmap, vec2 coord)
 	}
 	return vec4(0.0, 0.0, 0.0, 0.0);
 }
+)";
 
+const std::string& defaultFragmentText() {
+    static const std::string text = std::string(kFragmentHeader) + R"(
 void main(void)
 {
 	gl_FragColor = lumen_texture2D(bitmap, openfl_TextureCoordv);
 }
 )";
+    return text;
+}
 
 // The platform compiles GLSL 1.20; the texts name the sampler `bitmap` and the texture size
 // openfl_TextureSize, which the platform feeds as bm_Texture and bm_TextureSize. Precision
@@ -224,15 +229,16 @@ std::string LumGraphicsShader::adaptFragmentSource(std::string_view source) {
 }
 
 const char* LumGraphicsShader::defaultGlVertexSource() noexcept { return kVertexSource; }
-const char* LumGraphicsShader::defaultGlFragmentSource() noexcept { return kFragmentSource; }
+const char* LumGraphicsShader::defaultGlFragmentSource() noexcept { return defaultFragmentText().c_str(); }
+const char* LumGraphicsShader::defaultGlFragmentHeader() noexcept { return kFragmentHeader; }
 
 LumGraphicsShader::LumGraphicsShader() : LumGraphicsShader(std::nullopt, std::nullopt) {}
 
 LumGraphicsShader::LumGraphicsShader(std::optional<std::string> fragmentSource, std::optional<std::string> vertexSource)
     : platform::Shader(adaptVertexSource(vertexSource ? *vertexSource : kVertexSource),
-                       adaptFragmentSource(fragmentSource ? *fragmentSource : kFragmentSource)),
+                       adaptFragmentSource(fragmentSource ? *fragmentSource : defaultFragmentText())),
       glVertexSource(vertexSource ? std::move(*vertexSource) : std::string(kVertexSource)),
-      glFragmentSource(fragmentSource ? std::move(*fragmentSource) : std::string(kFragmentSource)) {
+      glFragmentSource(fragmentSource ? std::move(*fragmentSource) : defaultFragmentText()) {
     findParameters();
 }
 

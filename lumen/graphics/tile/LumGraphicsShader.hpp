@@ -31,6 +31,9 @@ public:
     // The default texts, without a version line.
     static const char* defaultGlVertexSource() noexcept;
     static const char* defaultGlFragmentSource() noexcept;
+    // The fragment declarations and lumen_texture2D, with which a sprite shader's own fragment
+    // text begins.
+    static const char* defaultGlFragmentHeader() noexcept;
 
     // The texts as given, before adaptation.
     const std::string glVertexSource;

@@ -37,13 +37,7 @@ inline Art solidArt(int w, int h, uint32_t argb) {
 }
 
 class CameraTest : public ::testing::Test {
-protected:
-    void SetUp() override { resetGlobals(1280, 720); }
-    void TearDown() override {
-        LumCamera::defaultZoom = 1.0;
-        LumG::staticInit();
-    }
-
+public:
     static void resetGlobals(int32_t w, int32_t h) {
         LumCamera::defaultZoom = 1.0;
         LumG::staticInit();
@@ -53,6 +47,13 @@ protected:
         LumG::initRenderMethod();
         LumG::scaleMode->scale->set(1, 1);
     }
+protected:
+    void SetUp() override { resetGlobals(1280, 720); }
+    void TearDown() override {
+        LumCamera::defaultZoom = 1.0;
+        LumG::staticInit();
+    }
+
     static void useBlitting() {
         LumG::renderBlit = true;
         LumG::renderTile = false;

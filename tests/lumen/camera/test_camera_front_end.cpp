@@ -208,4 +208,32 @@ TEST_F(CameraFrontEndTest, ResizeRunsOnEveryCamera) {
     EXPECT_EQ(LumG::camera->totalScaleX, 2);
 }
 
+TEST_F(CameraFrontEndTest, ScriptsReachTheListAndTheEffectsByName) {
+    front->reset();
+    const Dynamic d = Dynamic::instance(front);
+    auto hud = runtime::make<LumCamera>();
+    const Dynamic addArgs[] = {Dynamic::instance(hud.get()), false};
+    EXPECT_EQ(runtime::Reflect::callMethod(d, "add", addArgs).object(), hud.get());
+    EXPECT_EQ(runtime::Reflect::field(d, "list").arr().length(), 2);
+    EXPECT_EQ(runtime::Reflect::field(d, "defaults").arr().length(), 1);
+    const Dynamic shakeArgs[] = {0.1, 0.2};
+    runtime::Reflect::callMethod(d, "shake", shakeArgs);
+    EXPECT_EQ(hud->_fxShakeDuration, 0.2);
+    EXPECT_EQ(hud->_fxShakeIntensity, 0.1);
+    const Dynamic flashArgs[] = {int32_t(0xFF00FF00)};
+    runtime::Reflect::callMethod(d, "flash", flashArgs);
+    EXPECT_EQ(uint32_t(LumG::camera->_fxFlashColor), 0xFF00FF00u);
+    EXPECT_EQ(LumG::camera->_fxFlashDuration, 1.0);
+    // A script callback runs when the camera's effect ends.
+    int calls = 0;
+    const Dynamic done = Dynamic::function([&](std::span<const Dynamic>) {
+        ++calls;
+        return Dynamic();
+    });
+    const Dynamic fadeArgs[] = {Dynamic(), 0.1, false, done};
+    runtime::Reflect::callMethod(Dynamic::instance(hud.get()), "fade", fadeArgs);
+    hud->update(0.1);
+    EXPECT_EQ(calls, 1);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CameraFixture.hpp"
+#include "lumen/LumObject.hpp"
 #include "lumen/graphics/display/DisplayBitmap.hpp"
 #include "lumen/graphics/display/DisplaySprite.hpp"
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
@@ -117,6 +118,18 @@ TEST_F(CameraGeometry, DestroyReleasesTheTreeAndLeavesSettersHarmless) {
     EXPECT_EQ(c->x, 5);
     c->set_visible(false);
     EXPECT_FALSE(c->visible);
+    // What scripts may still call on it does no harm.
+    auto target = runtime::make<lumen::LumObject>();
+    c->follow(target.get());
+    c->update(0.1);
+    c->snapToTarget();
+    auto art = lumen::test::solidArt(2, 2, 0xFFFFFFFF);
+    c->copyPixels(art.frame, nullptr, nullptr, *LumPoint::get());
+    const double v[] = {0, 0, 1, 0, 0, 1};
+    const int32_t i[] = {0, 1, 2};
+    c->drawTriangles(art.graphic.get(), v, i, v);
+    c->fill(0xFF0000);
+    c->drawFX();
 }
 
 struct ZoomCase {

@@ -410,3 +410,40 @@ TEST_F(DrawItems, CopyPixelsPlacesTheFrameAtThePointPlusItsOffset) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blit rendering paints at once into the camera's buffer, in buffer pixels.
+TEST_F(DrawItems, BlitCamerasPaintIntoTheirBuffer) {
+    useBlitting();
+    auto c = runtime::make<LumCamera>(0, 0, 40, 30);
+    c->set_zoom(2);  // the view starts (10, 7.5) into the surface
+    c->checkResize();
+    LumMatrix m(1, 0, 0, 1, 12, 10);
+    c->drawPixels(a.frame, a.bitmap.get(), m);
+    EXPECT_EQ(c->buffer->getPixel32(3, 3), 0xFFFF0000u);
+    EXPECT_EQ(c->buffer->getPixel32(1, 1), 0u);
+    EXPECT_EQ(c->_headOfDrawStack.get(), nullptr);  // no items on this path
+
+    // copyPixels moves by the view offsets, truncated: (30 - 10, 20 - 7).
+    c->copyPixels(b.frame, b.bitmap.get(), nullptr, *lumen::LumPoint::get(30, 20));
+    EXPECT_EQ(c->buffer->getPixel32(20, 13), 0xFF00FF00u);
+    EXPECT_EQ(c->buffer->getPixel32(19, 13), 0u);
+    EXPECT_EQ(c->buffer->getPixel32(20, 12), 0u);
+
+    // Triangles are culled by the camera's box, then painted.
+    const double outside[] = {-30, -30, -20, -30, -30, -20};
+    const double inside[] = {20, 20, 28, 20, 20, 28};
+    const int32_t tri[] = {0, 1, 2};
+    const double uv[] = {0, 0, 1, 0, 0, 1};
+    c->buffer->fillRect(c->buffer->rect(), 0);
+    c->drawTriangles(a.graphic.get(), outside, tri, uv);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(c->buffer->getPixel32(x, y), 0u);
+    c->drawTriangles(a.graphic.get(), inside, tri, uv);
+    EXPECT_EQ(c->buffer->getPixel32(11, 13), 0xFFFF0000u);  // (21, 21) less the view offsets
+    EXPECT_EQ(c->buffer->getPixel32(17, 19), 0u);           // beyond the diagonal
+    EXPECT_TRUE(LumCamera::drawVertices.size() == 6u);
+}
+
+}  // namespace

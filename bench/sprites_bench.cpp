@@ -1,0 +1,183 @@
+// N animated sprites from one 256 x 256 atlas of sixteen 64 x 64 frames, drawn by the
+// engine through the default camera on a 1280 x 720 window, frames run back to back.
+// Prints the wall-clock, process-CPU and main-thread-CPU milliseconds per frame, averaged
+// over the measured frames (warm-up frames not counted), as one line:
+//
+//   sprites N=<n> frames=<f> wall_ms=<w> cpu_ms=<c> main_cpu_ms=<m> draw_calls=<d> lit_pixels=<p>
+//
+// Under a software GL (Mesa llvmpipe) the rasteriser runs on worker threads: the main
+// thread's time is the engine plus the driver's vertex work, the wall time adds the fill.
+//
+// draw_calls and lit_pixels (non-black pixels of the window) come from the last frame and
+// show whether the sprites reached the screen at all; --shot also saves that frame.
+//
+//   sprites_bench <atlas.png> <N> [frames=120] [warmup=20] [--shot <out.png>]
+//
+// The game clock is replaced by one that advances exactly one update step (20 ms) per
+// frame, so every frame runs one update and one draw, as the LÖVE counterpart does.
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lumen/LumCamera.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/LumGame.hpp"
+#include "lumen/LumSprite.hpp"
+#include "lumen/LumState.hpp"
+#include "lumen/animation/LumAnimationController.hpp"
+#include "platform/Application.hpp"
+#include "platform/BitmapData.hpp"
+#include "platform/Rect.hpp"
+#include "platform/Renderer.hpp"
+#include "platform/Timer.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Dynamic.hpp"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kCell = 64;
+constexpr int kStepMs = 20;  // 50 updates per second, a whole number of milliseconds
+constexpr double kAnimFps = 30;
+
+std::string gAtlas;
+int gCount = 0;
+
+class SpritesState : public lumen::LumState {
+    RT_CLASS(SpritesState)
+public:
+    void create() override {
+        lumen::LumState::create();
+        std::mt19937 rng(12345);
+        std::uniform_real_distribution<double> px(0, kWidth - kCell), py(0, kHeight - kCell);
+        std::uniform_int_distribution<int32_t> start(0, 15);
+        lumen::LumFrameIndices frames(16);
+        for (int32_t i = 0; i < 16; ++i) frames[size_t(i)] = i;
+        for (int i = 0; i < gCount; ++i) {
+            auto s = runtime::make<lumen::LumSprite>(px(rng), py(rng));
+            s->loadGraphic(runtime::Dynamic(gAtlas), true, kCell, kCell);
+            s->animation->add("loop", frames, kAnimFps, true);
+            s->animation->play(std::string("loop"), true, false, start(rng));
+            add(s);
+        }
+    }
+};
+
+double cpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+bool parseInt(const char* text, int& out) {
+    const char* end = text + std::strlen(text);
+    auto [p, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && p == end && out >= 0;
+}
+
+}  // namespace
+
+RT_REFLECT(SpritesState, "bench.SpritesState", lumen::LumState) {}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string shot;
+    for (size_t i = 0; i < args.size(); ++i)
+        if (args[i] == "--shot" && i + 1 < args.size()) {
+            shot = args[i + 1];
+            args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
+            break;
+        }
+    int frames = 120, warmup = 20;
+    if (args.size() < 2 || !parseInt(args[1].c_str(), gCount) ||
+        (args.size() > 2 && !parseInt(args[2].c_str(), frames)) ||
+        (args.size() > 3 && !parseInt(args[3].c_str(), warmup)) || frames == 0) {
+        std::fprintf(stderr, "usage: sprites_bench <atlas.png> <N> [frames=120] [warmup=20] [--shot out.png]\n");
+        return 2;
+    }
+    gAtlas = args[0];
+
+    try {
+        platform::ApplicationConfig config;
+        config.width = kWidth;
+        config.height = kHeight;
+        config.title = "sprites_bench";
+        config.frameRate = 1000;
+        config.resizable = false;
+        platform::Application app(config);
+
+        int now = 0;
+        platform::setTimerSource([&now] { return now; });
+        lumen::LumG::staticInit();
+        auto game = runtime::make<lumen::LumGame>(kWidth, kHeight, &SpritesState::staticClass(), 1000 / kStepMs,
+                                                  1000 / kStepMs, true, false);
+        game->addToStage(app.stage());
+        lumen::LumG::autoPause = false;  // Xvfb may never give the window focus
+
+        auto* state = lumen::LumG::get_state();
+        if (!state || state->length != gCount) {
+            std::fprintf(stderr, "state has %d members, wanted %d\n", state ? state->length : -1, gCount);
+            return 1;
+        }
+
+        // Runs after the game's drawing; reads the window back on the last frame only.
+        bool capture = false;
+        long lit = -1;
+        app.stage().addRenderCallback([&](platform::Renderer& r) {
+            if (!capture) return;
+            runtime::Ref<platform::BitmapData> pixels = r.readPixels(platform::Rect{0, 0, kWidth, kHeight});
+            if (!pixels) return;
+            lit = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    if (pixels->getPixel32(x, y) & 0x00FFFFFFu) ++lit;
+            if (!shot.empty()) {
+                std::string error;
+                if (!pixels->savePng(shot, &error))
+                    std::fprintf(stderr, "cannot write %s: %s\n", shot.c_str(), error.c_str());
+            }
+        });
+
+        double cpu0 = 0, main0 = 0;
+        auto t0 = std::chrono::steady_clock::now();
+        for (int f = 0; f < warmup + frames; ++f) {
+            if (f == warmup) {
+                t0 = std::chrono::steady_clock::now();
+                cpu0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+                main0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+            }
+            now += kStepMs;
+            app.step();
+            if (app.exitRequested()) break;
+        }
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double cpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+        const double mainCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID) - main0;
+
+        // One more frame, not timed, to count its draw calls and look at its pixels.
+        now += kStepMs;
+        app.renderer().resetDrawCalls();
+        capture = true;
+        app.step();
+        const unsigned long long calls = app.renderer().drawCalls();
+
+        std::printf("sprites N=%d frames=%d wall_ms=%.3f cpu_ms=%.3f main_cpu_ms=%.3f draw_calls=%llu lit_pixels=%ld\n",
+                    gCount, frames, wall / frames, cpu / frames, mainCpu / frames, calls, lit);
+        game = nullptr;
+        lumen::LumG::staticInit();
+        platform::resetTimerSource();
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "sprites_bench: %s\n", e.what());
+        return 1;
+    }
+}
