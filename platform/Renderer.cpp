@@ -1,5 +1,7 @@
 #include "platform/Renderer.hpp"
 
+#include <algorithm>
+
 #include <epoxy/gl.h>
 
 #include <cstddef>
@@ -14,6 +16,16 @@ namespace platform {
 using runtime::Ref;
 
 namespace {
+
+// Fills the bound buffer; a fresh allocation only when it has to grow, since reallocating
+// every batch costs a page-faulting allocation per draw on software drivers.
+void upload(GLenum target, size_t bytes, const void* data, size_t& capacity) {
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+}
 
 Renderer* gCurrent = nullptr;
 uint32_t gGeneration = 0;
@@ -205,8 +217,7 @@ void Renderer::submit(const DrawBatch& batch) {
     applyBlend(batch.blend());
 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.vertexCount() * sizeof(BatchVertex)),
-                 batch.vertices(), GL_STREAM_DRAW);
+    upload(GL_ARRAY_BUFFER, batch.vertexCount() * sizeof(BatchVertex), batch.vertices(), vertexCapacity_);
     const int mask = shader.attributeMask();
     struct Input {
         int location, size;
@@ -231,8 +242,7 @@ void Renderer::submit(const DrawBatch& batch) {
     enabledAttributes_ = mask;
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batch.indexCount() * sizeof(uint32_t)),
-                 batch.indices(), GL_STREAM_DRAW);
+    upload(GL_ELEMENT_ARRAY_BUFFER, batch.indexCount() * sizeof(uint32_t), batch.indices(), indexCapacity_);
     glDrawElements(GL_TRIANGLES, GLsizei(batch.indexCount()), GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
 }

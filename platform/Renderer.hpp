@@ -86,6 +86,9 @@ private:
 
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
+    // Bytes the two buffers hold: they are reallocated only to grow.
+    size_t vertexCapacity_ = 0;
+    size_t indexCapacity_ = 0;
     unsigned currentProgram_ = 0;
     int enabledAttributes_ = 0;
     int currentBlend_ = -1;
