@@ -467,3 +467,80 @@ TEST_F(CameraPixels, TheGameObjectShowsItsCamerasInTheWindow) {
 }  // namespace
 
 RT_REFLECT(DrawingState, "test.camera.DrawingState", lumen::LumState) {}
+
+// Sprites drawn through a camera into the window: each case changes one thing about a 4 x 2
+// sprite whose left half is red and right half green, placed at (10, 10).
+namespace {
+
+constexpr uint32_t kGreen = 0xFF00FF00;
+
+struct SpriteCase {
+    const char* what;
+    std::function<void(lumen::LumSprite&)> set;
+    int x1, y1;
+    uint32_t c1;
+    int x2, y2;
+    uint32_t c2;
+};
+
+class SpritePixels : public CameraPixels, public ::testing::WithParamInterface<SpriteCase> {};
+
+TEST_P(SpritePixels, ASpriteLandsOnTheExpectedPixels) {
+    const SpriteCase& k = GetParam();
+    addCamera(0, 0, 320, 240, 1, kBack);
+    auto bitmap = runtime::make<BitmapData>(4, 2, true, kRed);
+    bitmap->fillRect(platform::Rect{2, 0, 2, 2}, kGreen);
+    auto sprite = runtime::make<lumen::LumSprite>(10, 10);
+    sprite->loadGraphic(runtime::Dynamic::instance(bitmap.get()));
+    k.set(*sprite);
+    Ref<BitmapData> shot = frame([&] { sprite->draw(); });
+    EXPECT_TRUE(nearColor(shot->getPixel32(k.x1, k.y1), k.c1)) << k.what << " at " << k.x1 << "," << k.y1;
+    EXPECT_TRUE(nearColor(shot->getPixel32(k.x2, k.y2), k.c2)) << k.what << " at " << k.x2 << "," << k.y2;
+    sprite->destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sprite, SpritePixels,
+    ::testing::Values(
+        SpriteCase{"plain", [](lumen::LumSprite&) {}, 11, 10, kRed, 13, 11, kGreen},
+        SpriteCase{"flipX", [](lumen::LumSprite& s) { s.set_flipX(true); }, 11, 10, kGreen, 13, 11, kRed},
+        // Scale 2 about the default origin, the frame's centre (2, 1): x 8..15, y 9..12.
+        SpriteCase{"scale_about_origin",
+                   [](lumen::LumSprite& s) { s.scale->set(2, 2); }, 8, 9, kRed, 15, 12, kGreen},
+        SpriteCase{"scale_about_corner",
+                   [](lumen::LumSprite& s) {
+                       s.origin->set(0, 0);
+                       s.scale->set(2, 2);
+                   },
+                   10, 10, kRed, 17, 13, kGreen},
+        SpriteCase{"half_turn", [](lumen::LumSprite& s) { s.set_angle(180); }, 11, 10, kGreen, 13, 11, kRed},
+        SpriteCase{"offset", [](lumen::LumSprite& s) { s.offset->set(-5, 0); }, 15, 10, kRed, 14, 10, kBack},
+        SpriteCase{"tint", [](lumen::LumSprite& s) { s.set_color(0x808080); }, 11, 10, 0xFF800000, 13, 10,
+                   0xFF008000},
+        SpriteCase{"colour_offsets",
+                   [](lumen::LumSprite& s) { s.setColorTransform(1, 1, 1, 1, 0, 0, 255, 0); }, 11, 10,
+                   0xFFFF00FF, 13, 10, 0xFF00FFFF},
+        SpriteCase{"add_blend", [](lumen::LumSprite& s) { s.set_blend(BlendMode::ADD); }, 11, 10, 0xFFFF2030,
+                   13, 10, 0xFF10FF30},
+        SpriteCase{"clip_to_left_half",
+                   [](lumen::LumSprite& s) { s.set_clipRect(runtime::make<lumen::LumRect>(0, 0, 2, 2).get()); },
+                   11, 10, kRed, 13, 10, kBack},
+        SpriteCase{"invisible_alpha", [](lumen::LumSprite& s) { s.set_alpha(0); }, 11, 10, kBack, 13, 10, kBack}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(CameraPixels, HalfAlphaSpriteMixesWithTheBackground) {
+    addCamera(0, 0, 320, 240, 1, kBlack);
+    auto sprite = runtime::make<lumen::LumSprite>(10, 10);
+    sprite->makeGraphic(4, 4, int32_t(0xFFFFFFFF));
+    sprite->set_alpha(0.5);
+    Ref<BitmapData> shot = frame([&] { sprite->draw(); });
+    const uint32_t p = shot->getPixel32(11, 11);
+    for (int shift : {0, 8, 16}) {
+        const int channel = int((p >> shift) & 0xFF);
+        EXPECT_GE(channel, 126);
+        EXPECT_LE(channel, 129);
+    }
+    sprite->destroy();
+}
+
+}  // namespace
