@@ -96,4 +96,31 @@ inline runtime::Ref<LabelValuePair> pair(const char* label, runtime::Dynamic val
     return LabelValuePair::weak(std::string(label), std::move(value));
 }
 
+// A holder of two values of T (start/end, min/max): its fields, `set`, `equals`, `toString`
+// and its constructor, registered under `name`.
+template <class H, class T>
+void reflectPairHolder(const char* name, const char* first, T H::*firstMember, const char* second,
+                       T H::*secondMember) {
+    using runtime::Args;
+    using runtime::Dynamic;
+    reflectHolderKind<H>(
+        name, std::is_same_v<T, Dynamic>,
+        [=](auto& b) {
+            b.field(first, firstMember)
+                .field(second, secondMember)
+                .field("active", &H::active)
+                .rawMethod("set",
+                           [](H& h, Args a) {
+                               h.set(holderArg<T>(a, 0), holderOptArg<T>(a, 1));
+                               return Dynamic::instance(&h);
+                           })
+                .rawMethod("equals",
+                           [=](H& h, Args a) {
+                               return Dynamic(sameFields(h, a.empty() ? Dynamic() : a[0], {first, second}));
+                           })
+                .rawMethod("toString", [](H& h, Args) { return Dynamic(h.toString()); });
+        },
+        [](Args a) { return runtime::Ref<runtime::Object>(new H(holderArg<T>(a, 0), holderOptArg<T>(a, 1))); });
+}
+
 }  // namespace lumen::detail

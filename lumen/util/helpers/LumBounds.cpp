@@ -27,29 +27,7 @@ namespace {
 
 template <class T>
 void reflectRange() {
-    using R = LumBounds<T>;
-    using runtime::Args;
-    using runtime::Dynamic;
-    detail::reflectHolderKind<R>(
-        "lumen.util.helpers.LumBounds", std::is_same_v<T, Dynamic>,
-        [](auto& b) {
-            b.field("min", &R::min)
-                .field("max", &R::max)
-                .field("active", &R::active)
-                .rawMethod("set",
-                           [](R& r, Args a) {
-                               r.set(detail::holderArg<T>(a, 0), detail::holderOptArg<T>(a, 1));
-                               return Dynamic::instance(&r);
-                           })
-                .rawMethod("equals",
-                           [](R& r, Args a) {
-                               return Dynamic(detail::sameFields(r, a.empty() ? Dynamic() : a[0], {"min", "max"}));
-                           })
-                .rawMethod("toString", [](R& r, Args) { return Dynamic(r.toString()); });
-        },
-        [](Args a) {
-            return runtime::Ref<runtime::Object>(new R(detail::holderArg<T>(a, 0), detail::holderOptArg<T>(a, 1)));
-        });
+    detail::reflectPairHolder<LumBounds<T>, T>("lumen.util.helpers.LumBounds", "min", &LumBounds<T>::min, "max", &LumBounds<T>::max);
 }
 
 const runtime::Registrar registrar([] {

@@ -27,29 +27,7 @@ namespace {
 
 template <class T>
 void reflectRange() {
-    using R = LumRange<T>;
-    using runtime::Args;
-    using runtime::Dynamic;
-    detail::reflectHolderKind<R>(
-        "lumen.util.helpers.LumRange", std::is_same_v<T, Dynamic>,
-        [](auto& b) {
-            b.field("start", &R::start)
-                .field("end", &R::end)
-                .field("active", &R::active)
-                .rawMethod("set",
-                           [](R& r, Args a) {
-                               r.set(detail::holderArg<T>(a, 0), detail::holderOptArg<T>(a, 1));
-                               return Dynamic::instance(&r);
-                           })
-                .rawMethod("equals",
-                           [](R& r, Args a) {
-                               return Dynamic(detail::sameFields(r, a.empty() ? Dynamic() : a[0], {"start", "end"}));
-                           })
-                .rawMethod("toString", [](R& r, Args) { return Dynamic(r.toString()); });
-        },
-        [](Args a) {
-            return runtime::Ref<runtime::Object>(new R(detail::holderArg<T>(a, 0), detail::holderOptArg<T>(a, 1)));
-        });
+    detail::reflectPairHolder<LumRange<T>, T>("lumen.util.helpers.LumRange", "start", &LumRange<T>::start, "end", &LumRange<T>::end);
 }
 
 const runtime::Registrar registrar([] {
