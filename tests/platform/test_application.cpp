@@ -1,6 +1,7 @@
 // The application's loop and the stage events it makes from SDL events pushed into the
 // queue. Needs a display (runs under xvfb-run).
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -185,7 +186,8 @@ TEST_F(ApplicationTest, RunPacesFramesBySleeping) {
 }
 
 TEST_F(ApplicationTest, DisplayStateSwitchesTheWindow) {
-    auto* window = static_cast<SDL_Window*>(app->nativeWindow());
+    SDL_Window* window = SDL_GetWindowFromID(app->windowId());
+    ASSERT_NE(window, nullptr);
     app->stage().setDisplayState(platform::StageDisplayState::FULL_SCREEN);
     EXPECT_EQ(app->stage().displayState(), platform::StageDisplayState::FULL_SCREEN);
     EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
