@@ -252,7 +252,7 @@ public:
         for (const runtime::Ref<runtime::Object>& o : roots)
             if (const DisplaySprite* sprite = dynamic_cast<const DisplaySprite*>(o.get()))
                 bounds(*sprite, base.m, box);
-        filtered(filters, BlendMode::NORMAL, box, base, content);
+        filtered(filters, BlendMode::NORMAL, box, base, 1.0, content);
     }
 
     // The tree drawn into `bitmap` from its top left corner, over a transparent clear.
@@ -277,21 +277,31 @@ public:
         return true;
     }
 
-    void drawNode(const DisplaySprite& node, const State& parent, bool filtersDone = false) {
+    // `layered`: the node is being drawn into its own off-screen picture, with its own opacity
+    // unless that is left for the picture.
+    void drawNode(const DisplaySprite& node, const State& parent, bool layered = false, bool ownAlpha = true) {
         if (!node.visible) return;
         State s;
         s.m = parent.m * localTransform(node);
-        s.alpha = parent.alpha * node.alpha;
+        s.alpha = parent.alpha * (ownAlpha ? node.alpha : 1.0);
         s.color = parent.color.then(node.colorTransform());
         if (!(s.alpha > 0)) return;
 
-        // A blend mode applies to the finished picture of the object and its children, so
-        // that picture is drawn off-screen first, like a filtered one.
-        if (!filtersDone && (hasShaderFilters(node.filters.get()) || node.blendMode != BlendMode::NORMAL)) {
+        if (!layered && hasShaderFilters(node.filters.get())) {
             Box box;
             bounds(node, parent.m, box);
-            filtered(node.filters.get(), node.blendMode, box, parent,
+            filtered(node.filters.get(), node.blendMode, box, parent, 1.0,
                      [&](const State& inner) { drawNode(node, inner, true); });
+            return;
+        }
+        // A blend mode applies to the finished picture of the object and its children, and so
+        // does its opacity: the picture is drawn opaque off-screen, then blended at that opacity.
+        if (!layered && node.blendMode != BlendMode::NORMAL) {
+            Box box;
+            bounds(node, parent.m, box);
+            const State opaque{parent.m, 1.0, parent.color};
+            filtered(nullptr, node.blendMode, box, opaque, s.alpha,
+                     [&](const State& inner) { drawNode(node, inner, true, false); });
             return;
         }
 
@@ -563,7 +573,8 @@ private:
     // (the current target's pixels) and the filters run over it, the last one into the target
     // with the blend mode (the picture itself when there are no filters).
     template <class Draw>
-    void filtered(const DisplayFilterList* filters, BlendMode blend, const Box& box, const State& base, Draw draw) {
+    void filtered(const DisplayFilterList* filters, BlendMode blend, const Box& box, const State& base,
+                  double pictureAlpha, Draw draw) {
         if (!box.set) return;
         const IRect area = roundOut(box);
         BitmapData* picture = pushLayer(area.w, area.h);
@@ -577,7 +588,8 @@ private:
             for (const auto& f : *filters)
                 if (shaderFilter(f)) ++remaining;
         if (remaining == 0) {
-            drawTexture(picture, false, area.x, area.y, area.x + area.w, area.y + area.h, plain, nullptr, blend);
+            drawTexture(picture, false, area.x, area.y, area.x + area.w, area.y + area.h,
+                        State{Affine{}, pictureAlpha, Color{}}, nullptr, blend);
             dropLayer(picture);
             return;
         }
