@@ -1,6 +1,7 @@
 # Fails when a file outside platform/ includes a window-system, GL or audio header, when a
 # platform header does, or when an engine library hands those libraries on to its users.
 # -DROOT=<source tree> -DLINKS=<file of "library property=value" lines written at configure time>
+# -DMIN_FILES=<fewest files outside platform/ expected, against a wrong root; default 10>
 
 set(forbidden_header "^(SDL2?/|SDL[_.]|epoxy/|GL/|GLES[0-9]*/|EGL/|KHR/|AL/|OpenAL/|OpenGL/|al\\.h$|alc\\.h$|alext\\.h$|efx\\.h$|glext\\.h$)")
 set(include_line "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
@@ -46,8 +47,11 @@ foreach(path IN LISTS platform_headers)
   scan_file("${path}")
 endforeach()
 
+if(NOT DEFINED MIN_FILES)
+  set(MIN_FILES 10)
+endif()
 list(LENGTH sources scanned)
-if(scanned LESS 10)
+if(scanned LESS MIN_FILES)
   set(failures "${failures}  only ${scanned} files found under ${ROOT}: wrong root?\n")
 endif()
 
@@ -60,9 +64,10 @@ foreach(line IN LISTS link_lines)
   endif()
   set(lib "${CMAKE_MATCH_1}")
   set(prop "${CMAKE_MATCH_2}")
-  string(REGEX REPLACE "\\$<LINK_ONLY:[^>]*>" "" public "${CMAKE_MATCH_3}")
+  set(value "${CMAKE_MATCH_3}")
+  string(REGEX REPLACE "\\$<LINK_ONLY:[^>]*>" "" public "${value}")
   if(public MATCHES "(SDL2|EPOXY|epoxy|OPENAL|openal|OpenGL|libGL)")
-    set(failures "${failures}  ${lib} hands on ${CMAKE_MATCH_1} publicly (${prop}: ${CMAKE_MATCH_3})\n")
+    set(failures "${failures}  ${lib} hands on ${CMAKE_MATCH_1} publicly (${prop}: ${value})\n")
   endif()
 endforeach()
 

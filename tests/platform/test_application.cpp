@@ -198,6 +198,25 @@ TEST_F(ApplicationTest, DisplayStateSwitchesTheWindow) {
     app->stage().setDisplayState(platform::StageDisplayState::NORMAL);
 }
 
+TEST_F(ApplicationTest, ResizeWindowChangesTheWindowsSize) {
+    SDL_Window* window = SDL_GetWindowFromID(app->windowId());
+    ASSERT_NE(window, nullptr);
+    app->resizeWindow(400, 300);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
+    app->resizeWindow(0, -5);  // refused: the size stays
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
+}
+
+TEST_F(ApplicationTest, TheContextReportsItsTextureLimit) {
+    EXPECT_GE(app->renderer().maxTextureSize(), 2048);
+    EXPECT_LE(app->renderer().maxTextureSize(), 1 << 16);
+}
+
 TEST_F(ApplicationTest, ClipboardRoundTrip) {
     const std::string text = "Bright Morrow \xE2\x98\x80 clipboard";
     ASSERT_TRUE(platform::setClipboardText(text));
