@@ -90,7 +90,7 @@ void rasterize(platform::BitmapData& target, const DisplayGraphics& graphics, co
                     }
                     const int tx = std::clamp(int(u * texture->width()), 0, texture->width() - 1);
                     const int ty = std::clamp(int(tv * texture->height()), 0, texture->height() - 1);
-                    target.setPixel32(x, y, blendOver(texture->getPixel32(tx, ty), target.getPixel32(x, y)));
+                    target.setPixel32(x, y, platform::compositeOver(texture->getPixel32(tx, ty), target.getPixel32(x, y)));
                 }
             }
         }

@@ -41,8 +41,6 @@ class EnumInfo;
 
 namespace lumen {
 
-class DisplayBitmap;
-class DisplayGraphics;
 class LumDrawBaseItem;
 class LumDrawQuadsItem;
 class LumDrawTrianglesItem;

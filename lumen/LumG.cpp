@@ -1,7 +1,5 @@
 #include "lumen/LumG.hpp"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -35,6 +33,7 @@
 #include "lumen/util/LumSharedObject.hpp"
 #include "platform/Application.hpp"
 #include "platform/Stage.hpp"
+#include "platform/System.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -217,7 +216,7 @@ void LumG::resizeGame(int32_t newWidth, int32_t newHeight) {
 
 void LumG::resizeWindow(int32_t newWidth, int32_t newHeight) {
     if (platform::Application* app = platform::Application::current())
-        SDL_SetWindowSize(static_cast<SDL_Window*>(app->nativeWindow()), newWidth, newHeight);
+        app->resizeWindow(newWidth, newHeight);
 }
 
 int32_t LumG::set_updateFramerate(int32_t framerate) {
@@ -290,7 +289,7 @@ std::string LumG::urlWithScheme(const std::string& url) {
 void LumG::openURL(const std::string& url, const std::optional<std::string>& target) {
     // The platform opens addresses in the user's browser; the target has no meaning there.
     (void)target;
-    SDL_OpenURL(urlWithScheme(url).c_str());
+    platform::openURL(urlWithScheme(url));
 }
 
 runtime::Object* LumG::addChildBelowMouse(runtime::Object* child, int32_t indexModifier) {

@@ -122,6 +122,11 @@ void Application::setTitle(const std::string& title) {
     SDL_SetWindowTitle(sdlWindow(window_), title.c_str());
 }
 
+void Application::resizeWindow(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(sdlWindow(window_), width, height);
+}
+
 void Application::applyDisplayState(StageDisplayState state) {
     const Uint32 mode = state == StageDisplayState::NORMAL ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(sdlWindow(window_), mode);

@@ -65,8 +65,9 @@ public:
     void runExitHooks(int code);
 
     void setTitle(const std::string& title);
+    // The window's client area in screen pixels; the stage hears of it as a "resize".
+    void resizeWindow(int width, int height);
     uint32_t windowId() const noexcept { return windowId_; }
-    void* nativeWindow() const noexcept { return window_; }  // the SDL_Window
 
 private:
     friend class Stage;

@@ -35,7 +35,7 @@ std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 }  // namespace
 
-uint32_t compositeOver(uint32_t s, uint32_t d) {
+uint32_t compositeOver(uint32_t s, uint32_t d) noexcept {
     const uint32_t sa = s >> 24;
     if (sa == 255) return s;
     if (sa == 0) return d;
@@ -250,7 +250,7 @@ bool BitmapData::savePng(const std::string& path, std::string* error) const {
 
 // ---- texture ---------------------------------------------------------------------------
 
-unsigned BitmapData::bindTexture(int unit, bool smoothing) {
+void BitmapData::bindTexture(int unit, bool smoothing) {
     if (!Renderer::current()) throw runtime::Exception("BitmapData: no GL context to draw with");
     const uint32_t generation = Renderer::contextGeneration();
     if (texture_ && textureContext_ != generation) texture_ = 0;  // died with its context
@@ -302,7 +302,6 @@ unsigned BitmapData::bindTexture(int unit, bool smoothing) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode);
         textureFilter_ = filter;
     }
-    return texture_;
 }
 
 void BitmapData::releaseTexture() noexcept {

@@ -62,14 +62,16 @@ public:
     bool savePng(const std::string& path, std::string* error = nullptr) const;
     std::vector<uint8_t> encodePng(std::string* error = nullptr) const;
 
-    // The GL texture, made or uploaded as needed and bound to texture unit `unit` with the
-    // given filtering. Needs a current GL context (a Renderer). Returns the GL name.
-    unsigned bindTexture(int unit, bool smoothing);
+    // The texture, made or uploaded as needed and bound to texture unit `unit` with the
+    // given filtering. Needs a current GL context (a Renderer).
+    void bindTexture(int unit, bool smoothing);
     bool hasTexture() const noexcept { return texture_ != 0; }
     // Texture uploads done by all bitmaps since the start; tests read it.
     static uint64_t textureUploads() noexcept;
 
 private:
+    friend class RenderTarget;  // attaches the texture to draw into it
+
     void touch() noexcept { ++version_; }
     uint32_t fixAlpha(uint32_t argb) const noexcept {
         return transparent_ ? argb : (argb | 0xFF000000u);
@@ -90,6 +92,6 @@ private:
 };
 
 // Straight-alpha "over": the source pixel composited onto the destination, both ARGB.
-uint32_t compositeOver(uint32_t source, uint32_t dest);
+uint32_t compositeOver(uint32_t source, uint32_t dest) noexcept;
 
 }  // namespace platform

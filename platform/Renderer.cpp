@@ -274,6 +274,12 @@ Ref<BitmapData> Renderer::readPixels(const Rect& r) {
     return out;
 }
 
+int Renderer::maxTextureSize() const {
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return int(size);
+}
+
 void Renderer::forgetProgram(unsigned program) noexcept {
     if (currentProgram_ == program) currentProgram_ = 0;
 }

@@ -64,6 +64,9 @@ public:
 
     Shader& defaultShader();
 
+    // The largest texture side the context accepts.
+    int maxTextureSize() const;
+
     // The target's pixels in `r` (target coordinates), as an opaque-or-not ARGB bitmap;
     // flushes first.
     runtime::Ref<BitmapData> readPixels(const Rect& r);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/Application.hpp"
+#include "platform/Compositor.hpp"
+#include "platform/DisplaySprite.hpp"
 #include "platform/Event.hpp"
 
 namespace platform {
@@ -33,7 +35,13 @@ ListenerId Stage::addRenderCallback(RenderCallback callback) {
 
 bool Stage::removeRenderCallback(ListenerId id) { return renderCallbacks_.removeEventListener(id); }
 
+DisplaySprite& Stage::root() {
+    if (!root_) root_ = runtime::make<DisplaySprite>();
+    return *root_;
+}
+
 void Stage::render(Renderer& renderer) {
+    if (root_ && root_->numChildren() > 0) Compositor::render(renderer, *root_);
     Renderer* outer = rendering_;
     rendering_ = &renderer;
     Event event(kRenderType);

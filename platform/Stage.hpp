@@ -1,6 +1,7 @@
 #pragma once
 // The stage: the window's size, frame rate, scale and alignment settings, display state,
-// and the listeners of the frame, focus, resize, keyboard and mouse events.
+// the root of the display list, and the listeners of the frame, focus, resize, keyboard and
+// mouse events.
 // A stage without an application (logic tests) keeps its values and dispatches normally.
 
 #include <functional>
@@ -8,10 +9,12 @@
 #include "platform/Event.hpp"
 
 #include "platform/EventDispatcher.hpp"
+#include "runtime/Object.hpp"
 
 namespace platform {
 
 class Application;
+class DisplaySprite;
 class Renderer;
 
 enum class StageScaleMode { EXACT_FIT, NO_BORDER, NO_SCALE, SHOW_ALL };
@@ -43,6 +46,10 @@ public:
 
     bool focused() const noexcept { return focused_; }
 
+    // The display list shown on the stage, made on first use. Each frame the compositor
+    // draws it first; the render callbacks draw over it.
+    DisplaySprite& root();
+
     // Drawing callbacks, run each frame after the frame events, in the order added.
     ListenerId addRenderCallback(RenderCallback callback);
     bool removeRenderCallback(ListenerId id);
@@ -67,6 +74,7 @@ private:
     // Render callbacks share the dispatcher's rules for removal while running.
     EventDispatcher renderCallbacks_;
     Renderer* rendering_ = nullptr;
+    runtime::Ref<DisplaySprite> root_;
 };
 
 }  // namespace platform

@@ -32,7 +32,7 @@ void alert(const std::string& message, const std::string& title) {
     if (!headless() && !displayMissing()) {
         SDL_Window* parent = nullptr;
         if (Application* app = Application::current())
-            parent = static_cast<SDL_Window*>(app->nativeWindow());
+            parent = SDL_GetWindowFromID(app->windowId());
         if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(),
                                      parent) == 0)
             return;
@@ -65,5 +65,7 @@ void exit(int code) {
     std::fflush(nullptr);
     std::exit(code);
 }
+
+bool openURL(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
 
 }  // namespace platform

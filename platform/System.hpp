@@ -14,6 +14,9 @@ void alert(const std::string& message, const std::string& title);
 std::string getClipboardText();
 bool setClipboardText(const std::string& text);
 
+// Opens an address in the user's browser; false when the system cannot.
+bool openURL(const std::string& url);
+
 // Inside Application::run, ends the loop after the current frame; run then runs the exit
 // hooks and returns `code`. Outside the loop, runs the exit hooks and ends the process.
 void exit(int code);

@@ -10,22 +10,6 @@ namespace lumen {
 
 using platform::BitmapData;
 
-uint32_t blendOver(uint32_t s, uint32_t d) noexcept {
-    const uint32_t sa = s >> 24;
-    if (sa == 255) return s;
-    if (sa == 0) return d;
-    const uint32_t da = d >> 24;
-    const uint32_t outA255 = sa * 255 + da * (255 - sa);
-    uint32_t out = ((outA255 + 127) / 255) << 24;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t sc = (s >> shift) & 0xFF;
-        const uint32_t dc = (d >> shift) & 0xFF;
-        const uint32_t num = sc * sa * 255 + dc * da * (255 - sa);
-        out |= ((num + outA255 / 2) / outA255) << shift;
-    }
-    return out;
-}
-
 namespace {
 
 // Mix of four pixels with straight alpha: colours are weighted by their alpha, so that a
@@ -98,7 +82,7 @@ void drawBitmap(BitmapData& target, const BitmapData& sourceIn, const LumMatrix&
             const double v = ib * px + id * py + ity;
             if (!(u >= 0 && v >= 0 && u < sw && v < sh)) continue;
             const uint32_t s = smoothing ? bilinear(*source, u, v) : source->getPixel32(int(u), int(v));
-            target.setPixel32(x, y, blendOver(s, target.getPixel32(x, y)));
+            target.setPixel32(x, y, platform::compositeOver(s, target.getPixel32(x, y)));
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Bitmap operations the platform bitmap does not offer: drawing one bitmap into another
-// through a matrix, blended over what is there. Straight (not premultiplied) alpha.
+// through a matrix, composited over what is there (platform::compositeOver). Straight (not
+// premultiplied) alpha.
 
 #include <cstdint>
 
@@ -12,9 +13,6 @@ struct Rect;
 namespace lumen {
 
 class LumMatrix;
-
-// `source` over `dest`, straight alpha; the result's channels are rounded.
-uint32_t blendOver(uint32_t source, uint32_t dest) noexcept;
 
 // Draws `source` into `target` through `m` (source pixel (u, v) lands at m(u, v)). Each target
 // pixel whose centre maps inside the source takes the source pixel under it (nearest), or the

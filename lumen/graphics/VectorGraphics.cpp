@@ -206,7 +206,7 @@ void VectorGraphics::drawInto(BitmapData& target, const LumMatrix* mIn) const {
                 }
                 const uint32_t alpha = toByte(double(argb >> 24) * c);
                 if (alpha == 0) continue;
-                target.setPixel32(x, y, blendOver(alpha << 24 | (argb & 0xFFFFFF), target.getPixel32(x, y)));
+                target.setPixel32(x, y, platform::compositeOver(alpha << 24 | (argb & 0xFFFFFF), target.getPixel32(x, y)));
             }
         }
     }

@@ -84,7 +84,7 @@ void paint(BitmapData& b, int x0, int y0, int x1, int y1, uint32_t argb, Distanc
             if (coverage <= 0) continue;
             const uint32_t alpha = uint32_t(std::floor(double(argb >> 24) * coverage + 0.5));
             if (alpha == 0) continue;
-            b.setPixel32(x, y, blendOver(alpha << 24 | (argb & 0xFFFFFF), b.getPixel32(x, y)));
+            b.setPixel32(x, y, platform::compositeOver(alpha << 24 | (argb & 0xFFFFFF), b.getPixel32(x, y)));
         }
     }
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Shared by the tests that need a window: one Application per test, input pushed as
-// real SDL events, and a filter that keeps the X server's own focus, crossing and motion
-// events (other test processes share the server) out of the queue.
+// real window-system events, and a filter that keeps the X server's own focus, crossing
+// and motion events (other test processes share the server) out of the queue. The event
+// helpers live in the test support library, so that engine tests see no SDL header;
+// their type and code arguments are SDL's values.
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -15,71 +18,15 @@
 
 namespace bmtest {
 
-constexpr Uint8 kMarker = 0x5A;
-constexpr Uint32 kMouseMarker = 0x5A5A;
+// Lets only the events the helpers below push through, and empties the queue.
+void acceptOnlyInjectedEvents();
+void acceptAllEvents();
 
-inline int SDLCALL onlyInjected(void*, SDL_Event* e) {
-    switch (e->type) {
-        case SDL_WINDOWEVENT: return e->window.padding1 == kMarker;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: return e->key.padding2 == kMarker;
-        case SDL_MOUSEMOTION: return e->motion.which == kMouseMarker;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: return e->button.which == kMouseMarker;
-        case SDL_MOUSEWHEEL: return e->wheel.which == kMouseMarker;
-        default: return 1;
-    }
-}
-
-inline void pushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.padding2 = kMarker;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.mod = mod;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-}
-
-inline void pushWindow(Uint8 event, Sint32 data1 = 0, Sint32 data2 = 0) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = event;
-    e.window.padding1 = kMarker;
-    e.window.data1 = data1;
-    e.window.data2 = data2;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-}
-
-inline void pushMotion(Sint32 x, Sint32 y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.which = kMouseMarker;
-    e.motion.x = x;
-    e.motion.y = y;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-}
-
-inline void pushButton(Uint32 type, Uint8 button, Sint32 x, Sint32 y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.which = kMouseMarker;
-    e.button.button = button;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-}
-
-inline void pushWheel(Sint32 y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.which = kMouseMarker;
-    e.wheel.y = y;
-    e.wheel.direction = direction;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-}
+void pushKey(uint32_t type, int32_t sym, int32_t scancode, uint16_t mod = 0);
+void pushWindow(uint8_t event, int32_t data1 = 0, int32_t data2 = 0);
+void pushMotion(int32_t x, int32_t y);
+void pushButton(uint32_t type, uint8_t button, int32_t x, int32_t y);
+void pushWheel(int32_t y, uint32_t direction = 0);
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -93,13 +40,12 @@ protected:
         config.height = kHeight;
         config.title = "platform test";
         app = std::make_unique<platform::Application>(config);
-        SDL_SetEventFilter(onlyInjected, nullptr);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        acceptOnlyInjectedEvents();
         app->step();
     }
 
     void TearDown() override {
-        if (app) SDL_SetEventFilter(nullptr, nullptr);
+        if (app) acceptAllEvents();
         app.reset();
     }
 

@@ -1,6 +1,7 @@
 // The application's loop and the stage events it makes from SDL events pushed into the
 // queue. Needs a display (runs under xvfb-run).
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -185,7 +186,8 @@ TEST_F(ApplicationTest, RunPacesFramesBySleeping) {
 }
 
 TEST_F(ApplicationTest, DisplayStateSwitchesTheWindow) {
-    auto* window = static_cast<SDL_Window*>(app->nativeWindow());
+    SDL_Window* window = SDL_GetWindowFromID(app->windowId());
+    ASSERT_NE(window, nullptr);
     app->stage().setDisplayState(platform::StageDisplayState::FULL_SCREEN);
     EXPECT_EQ(app->stage().displayState(), platform::StageDisplayState::FULL_SCREEN);
     EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -194,6 +196,25 @@ TEST_F(ApplicationTest, DisplayStateSwitchesTheWindow) {
     app->stage().setDisplayState(platform::StageDisplayState::FULL_SCREEN_INTERACTIVE);
     EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     app->stage().setDisplayState(platform::StageDisplayState::NORMAL);
+}
+
+TEST_F(ApplicationTest, ResizeWindowChangesTheWindowsSize) {
+    SDL_Window* window = SDL_GetWindowFromID(app->windowId());
+    ASSERT_NE(window, nullptr);
+    app->resizeWindow(400, 300);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
+    app->resizeWindow(0, -5);  // refused: the size stays
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
+}
+
+TEST_F(ApplicationTest, TheContextReportsItsTextureLimit) {
+    EXPECT_GE(app->renderer().maxTextureSize(), 2048);
+    EXPECT_LE(app->renderer().maxTextureSize(), 1 << 16);
 }
 
 TEST_F(ApplicationTest, ClipboardRoundTrip) {

@@ -1,6 +1,7 @@
 // The frame loop allocates nothing once warmed up: events, dispatch, batching and
 // drawing reuse their storage. Counts C++ heap allocations during steady frames.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 // The counting operator new below pairs malloc with free on purpose.

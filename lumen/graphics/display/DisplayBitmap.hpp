@@ -1,22 +1,9 @@
 #pragma once
-// A display object that shows a bitmap at its origin, one bitmap pixel per unit.
+// The engine's bitmap display objects are the platform's.
 
 #include "lumen/graphics/display/DisplaySprite.hpp"
-
-namespace platform {
-class BitmapData;
-}
+#include "platform/DisplayBitmap.hpp"
 
 namespace lumen {
-
-class DisplayBitmap : public DisplaySprite {
-    RT_CLASS(DisplayBitmap)
-public:
-    explicit DisplayBitmap(runtime::Ref<platform::BitmapData> bitmapData = nullptr, bool smoothing = false);
-    ~DisplayBitmap() override;
-
-    runtime::Ref<platform::BitmapData> bitmapData;
-    bool smoothing = false;
-};
-
+using platform::DisplayBitmap;
 }  // namespace lumen

@@ -1,21 +1,8 @@
 #pragma once
-// A filter that runs a shader over the picture of the display object it is given to: the
-// object is drawn into an off-screen bitmap first, which the shader then samples as `bitmap`
-// while the result is drawn in the object's place.
+// Shader filters are the platform's; the engine uses them under its own names.
 
-#include "runtime/Object.hpp"
+#include "platform/ShaderFilter.hpp"
 
 namespace lumen {
-
-class LumGraphicsShader;
-
-class ShaderFilter : public runtime::Object {
-    RT_CLASS(ShaderFilter)
-public:
-    explicit ShaderFilter(runtime::Ref<LumGraphicsShader> shader = nullptr);
-    ~ShaderFilter() override;
-
-    runtime::Ref<LumGraphicsShader> shader;
-};
-
+using platform::ShaderFilter;
 }  // namespace lumen

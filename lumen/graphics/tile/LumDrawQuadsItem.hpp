@@ -10,10 +10,14 @@
 
 #include "lumen/graphics/tile/LumDrawBaseItem.hpp"
 
+namespace platform {
+class ShaderParameter;
+}
+
 namespace lumen {
 
 class LumGraphicsShader;
-class ShaderParameter;
+using platform::ShaderParameter;
 
 class LumDrawQuadsItem : public LumDrawBaseItem {
     RT_CLASS(LumDrawQuadsItem)

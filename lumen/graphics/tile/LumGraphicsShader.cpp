@@ -235,8 +235,8 @@ const char* LumGraphicsShader::defaultGlFragmentHeader() noexcept { return kFrag
 LumGraphicsShader::LumGraphicsShader() : LumGraphicsShader(std::nullopt, std::nullopt) {}
 
 LumGraphicsShader::LumGraphicsShader(std::optional<std::string> fragmentSource, std::optional<std::string> vertexSource)
-    : platform::Shader(adaptVertexSource(vertexSource ? *vertexSource : kVertexSource),
-                       adaptFragmentSource(fragmentSource ? *fragmentSource : defaultFragmentText())),
+    : platform::GraphicsShader(adaptVertexSource(vertexSource ? *vertexSource : kVertexSource),
+                               adaptFragmentSource(fragmentSource ? *fragmentSource : defaultFragmentText())),
       glVertexSource(vertexSource ? std::move(*vertexSource) : std::string(kVertexSource)),
       glFragmentSource(fragmentSource ? std::move(*fragmentSource) : defaultFragmentText()) {
     findParameters();
@@ -282,18 +282,6 @@ void LumGraphicsShader::findParameters() {
     bitmap = runtime::Ref<ShaderInput>(getInput("bitmap"));
 }
 
-ShaderParameter* LumGraphicsShader::getParameter(std::string_view n) const noexcept {
-    for (const runtime::Ref<ShaderParameter>& p : parameters_)
-        if (p->name == n) return p.get();
-    return nullptr;
-}
-
-ShaderInput* LumGraphicsShader::getInput(std::string_view n) const noexcept {
-    for (const runtime::Ref<ShaderInput>& i : inputs_)
-        if (i->name == n) return i.get();
-    return nullptr;
-}
-
 }  // namespace lumen
 
 using lumen::LumGraphicsShader;
@@ -304,7 +292,8 @@ RT_REFLECT(LumGraphicsShader, "lumen.graphics.tile.LumGraphicsShader", void) {
         .field("colorOffset", &LumGraphicsShader::colorOffset)
         .field("hasColorTransform", &LumGraphicsShader::hasColorTransform)
         .field("hasTransform", &LumGraphicsShader::hasTransform)
-        .field("bitmap", &LumGraphicsShader::bitmap)
+        .field("bitmap", static_cast<runtime::Ref<platform::ShaderInput> LumGraphicsShader::*>(
+                             &LumGraphicsShader::bitmap))
         .field("glVertexSource", &LumGraphicsShader::glVertexSource)
         .field("glFragmentSource", &LumGraphicsShader::glFragmentSource);
 }

@@ -15,14 +15,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Shader.hpp"
+#include "platform/GraphicsShader.hpp"
 
 namespace lumen {
 
-class ShaderInput;
-class ShaderParameter;
+using platform::ShaderInput;
+using platform::ShaderParameter;
 
-class LumGraphicsShader : public platform::Shader {
+class LumGraphicsShader : public platform::GraphicsShader {
     RT_CLASS(LumGraphicsShader)
 public:
     LumGraphicsShader();
@@ -46,13 +46,6 @@ public:
     // Switches of lumen_texture2D; a quad item sets both for each of its draws.
     runtime::Ref<ShaderParameter> hasColorTransform;
     runtime::Ref<ShaderParameter> hasTransform;
-    // What the draws sample.
-    runtime::Ref<ShaderInput> bitmap;
-
-    const std::vector<runtime::Ref<ShaderParameter>>& parameters() const noexcept { return parameters_; }
-    const std::vector<runtime::Ref<ShaderInput>>& inputs() const noexcept { return inputs_; }
-    ShaderParameter* getParameter(std::string_view name) const noexcept;
-    ShaderInput* getInput(std::string_view name) const noexcept;
 
     // A texts' GLSL as the platform compiles it: a version line, the platform's inputs in
     // place of the openfl_ attributes, and the per-vertex values unpacked at the top of main.
@@ -65,9 +58,6 @@ protected:
 
 private:
     void findParameters();
-
-    std::vector<runtime::Ref<ShaderParameter>> parameters_;
-    std::vector<runtime::Ref<ShaderInput>> inputs_;
 };
 
 }  // namespace lumen

@@ -1,7 +1,5 @@
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 
-#include <epoxy/gl.h>
-
 #include "lumen/LumG.hpp"
 #include "lumen/graphics/ClassRefConv.hpp"
 #include "lumen/graphics/GraphicAssets.hpp"
@@ -38,10 +36,8 @@ BitmapFrontEnd& BitmapFrontEnd::current() {
 }
 
 int32_t BitmapFrontEnd::get_maxTextureSize() const {
-    if (!platform::Renderer::current()) return 0;
-    GLint size = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-    return size;
+    const platform::Renderer* renderer = platform::Renderer::current();
+    return renderer ? renderer->maxTextureSize() : 0;
 }
 
 LumFrame* BitmapFrontEnd::get_whitePixel() {

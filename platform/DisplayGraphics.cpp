@@ -1,17 +1,17 @@
-#include "lumen/graphics/display/DisplayGraphics.hpp"
+#include "platform/DisplayGraphics.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "lumen/graphics/display/ShaderInput.hpp"
-#include "lumen/graphics/display/ShaderParameter.hpp"
-#include "lumen/graphics/tile/LumGraphicsShader.hpp"
 #include "platform/BitmapData.hpp"
+#include "platform/GraphicsShader.hpp"
 #include "platform/Shader.hpp"
+#include "platform/ShaderInput.hpp"
+#include "platform/ShaderParameter.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 
-namespace lumen {
+namespace platform {
 
 namespace {
 
@@ -40,12 +40,12 @@ uniform float openfl_Alpha;
 uniform vec4 openfl_ColorMultiplier;
 uniform vec4 openfl_ColorOffset;
 uniform bool openfl_HasColorTransform;
-uniform bool lumen_Repeat;
+uniform bool bm_Repeat;
 varying vec2 v_uv;
 varying vec4 v_multiplier;
 varying vec4 v_offset;
 void main() {
-    vec4 c = texture2D(bm_Texture, lumen_Repeat ? fract(v_uv) : v_uv);
+    vec4 c = texture2D(bm_Texture, bm_Repeat ? fract(v_uv) : v_uv);
     if (c.a <= 0.0) {
         gl_FragColor = vec4(0.0);
         return;
@@ -60,8 +60,8 @@ void main() {
 }
 )";
 
-platform::BatchVertex vertex(double x, double y, double u, double v) {
-    platform::BatchVertex p;
+BatchVertex vertex(double x, double y, double u, double v) {
+    BatchVertex p;
     p.x = float(x);
     p.y = float(y);
     p.u = float(u);
@@ -71,8 +71,8 @@ platform::BatchVertex vertex(double x, double y, double u, double v) {
 
 }  // namespace
 
-platform::Shader& DisplayGraphics::fillShader() {
-    static runtime::Ref<platform::Shader> shader(new platform::Shader(kFillVertex, kFillFragment));
+Shader& DisplayGraphics::fillShader() {
+    static runtime::Ref<Shader> shader(new Shader(kFillVertex, kFillFragment));
     return *shader;
 }
 
@@ -94,7 +94,7 @@ void DisplayGraphics::clear() {
     }
     used_ = 0;
     endFill();
-    blend_ = platform::BlendMode::NORMAL;
+    blend_ = BlendMode::NORMAL;
 }
 
 void DisplayGraphics::beginFill(uint32_t rgb, double alpha) {
@@ -104,7 +104,7 @@ void DisplayGraphics::beginFill(uint32_t rgb, double alpha) {
     fillAlpha_ = std::clamp(alpha, 0.0, 1.0);
 }
 
-void DisplayGraphics::beginBitmapFill(runtime::Ref<platform::BitmapData> bitmap, bool repeat, bool smooth) {
+void DisplayGraphics::beginBitmapFill(runtime::Ref<BitmapData> bitmap, bool repeat, bool smooth) {
     endFill();
     if (!bitmap) return;
     fill_ = FillKind::BITMAP;
@@ -113,11 +113,11 @@ void DisplayGraphics::beginBitmapFill(runtime::Ref<platform::BitmapData> bitmap,
     fillSmooth_ = smooth;
 }
 
-void DisplayGraphics::beginShaderFill(LumGraphicsShader* shader) {
+void DisplayGraphics::beginShaderFill(GraphicsShader* shader) {
     endFill();
     if (!shader) return;
     fill_ = FillKind::SHADER;
-    fillShader_ = runtime::Ref<LumGraphicsShader>(shader);
+    fillShader_ = runtime::Ref<GraphicsShader>(shader);
     if (shader->bitmap) {
         fillBitmap_ = shader->bitmap->input;
         fillSmooth_ = shader->bitmap->filter == ShaderInputFilter::LINEAR;
@@ -155,8 +155,8 @@ void DisplayGraphics::endFill() {
     fillUniformCount_ = 0;
 }
 
-void DisplayGraphics::overrideBlendMode(std::optional<platform::BlendMode> mode) {
-    blend_ = mode.value_or(platform::BlendMode::NORMAL);
+void DisplayGraphics::overrideBlendMode(std::optional<BlendMode> mode) {
+    blend_ = mode.value_or(BlendMode::NORMAL);
 }
 
 DisplayGraphics::Command& DisplayGraphics::newCommand(FillKind kind) {
@@ -168,11 +168,11 @@ DisplayGraphics::Command& DisplayGraphics::newCommand(FillKind kind) {
     c.batch.clear();
     switch (kind) {
         case FillKind::SOLID:
-            c.batch.setState(nullptr, platform::BlendMode::NORMAL, runtime::Ref<platform::Shader>(&fillShader()));
+            c.batch.setState(nullptr, BlendMode::NORMAL, runtime::Ref<Shader>(&fillShader()));
             break;
         case FillKind::BITMAP:
             c.repeat = fillRepeat_;
-            c.batch.setState(fillBitmap_, blend_, runtime::Ref<platform::Shader>(&fillShader()), fillSmooth_);
+            c.batch.setState(fillBitmap_, blend_, runtime::Ref<Shader>(&fillShader()), fillSmooth_);
             break;
         case FillKind::SHADER:
             c.shader = fillShader_;
@@ -196,7 +196,7 @@ DisplayGraphics::Command& DisplayGraphics::newCommand(FillKind kind) {
 
 void DisplayGraphics::setBounds(Command& c) {
     const size_t n = c.batch.vertexCount();
-    const platform::BatchVertex* v = c.batch.vertices();
+    const BatchVertex* v = c.batch.vertices();
     if (n == 0) return;
     c.minX = c.maxX = v[0].x;
     c.minY = c.maxY = v[0].y;
@@ -211,10 +211,10 @@ void DisplayGraphics::setBounds(Command& c) {
 void DisplayGraphics::drawRect(double x, double y, double width, double height) {
     if (fill_ == FillKind::NONE) return;
     Command& c = newCommand(fill_);
-    platform::BatchVertex corners[4] = {vertex(x, y, 0, 0), vertex(x + width, y, 1, 0),
+    BatchVertex corners[4] = {vertex(x, y, 0, 0), vertex(x + width, y, 1, 0),
                                         vertex(x + width, y + height, 1, 1), vertex(x, y + height, 0, 1)};
     if (fill_ == FillKind::SOLID) {
-        for (platform::BatchVertex& v : corners) {
+        for (BatchVertex& v : corners) {
             v.mr = float(((fillRgb_ >> 16) & 0xFF) / 255.0);
             v.mg = float(((fillRgb_ >> 8) & 0xFF) / 255.0);
             v.mb = float((fillRgb_ & 0xFF) / 255.0);
@@ -222,7 +222,7 @@ void DisplayGraphics::drawRect(double x, double y, double width, double height) 
         }
     } else if (fillBitmap_ && fillBitmap_->width() > 0 && fillBitmap_->height() > 0) {
         // A bitmap fill shows the bitmap's pixels one to one from the origin.
-        for (platform::BatchVertex& v : corners) {
+        for (BatchVertex& v : corners) {
             v.u = float(v.x / fillBitmap_->width());
             v.v = float(v.y / fillBitmap_->height());
         }
@@ -247,10 +247,10 @@ void DisplayGraphics::drawQuads(std::span<const double> rects, std::span<const d
         const double w = r[2], h = r[3];
         const double u0 = r[0] / bw, v0 = r[1] / bh, u1 = (r[0] + w) / bw, v1 = (r[1] + h) / bh;
         const double local[4][4] = {{0, 0, u0, v0}, {w, 0, u1, v0}, {w, h, u1, v1}, {0, h, u0, v1}};
-        platform::BatchVertex corners[4];
+        BatchVertex corners[4];
         for (int k = 0; k < 4; ++k) {
             const double lx = local[k][0], ly = local[k][1];
-            platform::BatchVertex& v = corners[k];
+            BatchVertex& v = corners[k];
             v = vertex(m[0] * lx + m[2] * ly + m[4], m[1] * lx + m[3] * ly + m[5], local[k][2], local[k][3]);
             const size_t vi = q * 4 + size_t(k);
             if (solid) {
@@ -295,7 +295,7 @@ void DisplayGraphics::drawTriangles(std::span<const double> vertices, std::span<
     scratch_.clear();
     scratchIndices_.clear();
     for (size_t i = 0; i < count; ++i) {
-        platform::BatchVertex v = vertex(vertices[i * 2], vertices[i * 2 + 1], 0, 0);
+        BatchVertex v = vertex(vertices[i * 2], vertices[i * 2 + 1], 0, 0);
         if (fill_ == FillKind::SOLID) {
             v.mr = float(((fillRgb_ >> 16) & 0xFF) / 255.0);
             v.mg = float(((fillRgb_ >> 8) & 0xFF) / 255.0);
@@ -320,9 +320,9 @@ void DisplayGraphics::drawTriangles(std::span<const double> vertices, std::span<
     setBounds(c);
 }
 
-}  // namespace lumen
+}  // namespace platform
 
-using lumen::DisplayGraphics;
+using platform::DisplayGraphics;
 using runtime::arg;
 using runtime::Dynamic;
 

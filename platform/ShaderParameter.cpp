@@ -1,19 +1,19 @@
-#include "lumen/graphics/display/ShaderParameter.hpp"
+#include "platform/ShaderParameter.hpp"
 
-#include "lumen/graphics/display/ShaderInput.hpp"
 #include "platform/BitmapData.hpp"
+#include "platform/ShaderInput.hpp"
 #include "runtime/ClassBuilder.hpp"
 
-namespace lumen {
+namespace platform {
 
 ShaderInput::ShaderInput() = default;
 ShaderInput::ShaderInput(std::string name, int32_t index) : name(std::move(name)), index(index) {}
 ShaderInput::~ShaderInput() = default;
 
-}  // namespace lumen
+}  // namespace platform
 
-using lumen::ShaderInput;
-using lumen::ShaderParameter;
+using platform::ShaderInput;
+using platform::ShaderParameter;
 using runtime::Dynamic;
 
 RT_REFLECT(ShaderParameter, "openfl.display.ShaderParameter", void) {

@@ -1,0 +1,88 @@
+// The window tests' event helpers: events are marked so that the filter can tell them from
+// the X server's own.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/TestWindow.hpp"
+
+namespace bmtest {
+
+namespace {
+
+constexpr Uint8 kMarker = 0x5A;
+constexpr Uint32 kMouseMarker = 0x5A5A;
+
+int SDLCALL onlyInjected(void*, SDL_Event* e) {
+    switch (e->type) {
+        case SDL_WINDOWEVENT: return e->window.padding1 == kMarker;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return e->key.padding2 == kMarker;
+        case SDL_MOUSEMOTION: return e->motion.which == kMouseMarker;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return e->button.which == kMouseMarker;
+        case SDL_MOUSEWHEEL: return e->wheel.which == kMouseMarker;
+        default: return 1;
+    }
+}
+
+}  // namespace
+
+void acceptOnlyInjectedEvents() {
+    SDL_SetEventFilter(onlyInjected, nullptr);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+void acceptAllEvents() { SDL_SetEventFilter(nullptr, nullptr); }
+
+void pushKey(uint32_t type, int32_t sym, int32_t scancode, uint16_t mod) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.padding2 = kMarker;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_Scancode(scancode);
+    e.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void pushWindow(uint8_t event, int32_t data1, int32_t data2) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.padding1 = kMarker;
+    e.window.data1 = data1;
+    e.window.data2 = data2;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void pushMotion(int32_t x, int32_t y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.which = kMouseMarker;
+    e.motion.x = x;
+    e.motion.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void pushButton(uint32_t type, uint8_t button, int32_t x, int32_t y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = kMouseMarker;
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void pushWheel(int32_t y, uint32_t direction) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.which = kMouseMarker;
+    e.wheel.y = y;
+    e.wheel.direction = direction;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+}  // namespace bmtest
