@@ -180,10 +180,15 @@ void LumTween::processTweenChain() {
     _chainedTweens.reset();
 }
 
+// The next tween runs in this tween's manager and answers to it from now on, so that its own
+// end or cancel takes it out of the list it is in.
 void LumTween::doNextTween(LumTween* next) {
     if (!next->active) {
         next->start();
-        if (manager) manager->add(next, false);
+        if (manager) {
+            next->manager = manager;
+            manager->add(next, false);
+        }
     }
     next->setChain(_chainedTweens);
 }
