@@ -48,14 +48,16 @@ runtime::Dynamic VarTween::PropertyInfo::read() const {
     return runtime::Reflect::getProperty(object, field);
 }
 
+// Accessors of class instances convert the value to their own type at once, so it goes to
+// them as a plain float.
 void VarTween::PropertyInfo::write(double value) const {
     if (runtime::Object* o = object.object()) {
         if (property && property->set) {
-            property->set(o, runtime::Dynamic(value));
+            property->set(o, runtime::Dynamic::floatExact(value));
             return;
         }
         if (stored && stored->set) {
-            stored->set(o, runtime::Dynamic(value));
+            stored->set(o, runtime::Dynamic::floatExact(value));
             return;
         }
     }
