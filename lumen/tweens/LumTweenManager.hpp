@@ -6,6 +6,8 @@
 //
 // Its factories make a tween of one kind, set it up (which starts it) and add it, in one call;
 // LumTween's statics do the same on the global manager.
+//
+// A tween holds its manager: whoever makes a manager of its own clears it when done with it.
 
 #include <cstdint>
 #include <optional>

@@ -358,6 +358,7 @@ TEST_F(Tweens, AStateSwitchDestroysEveryTweenWithoutCompletion) {
     // A destroyed manager stopped listening: its tween is left alone.
     EXPECT_EQ(listOf(*gone), std::vector<LumTween*>{kept.get()});
     EXPECT_TRUE(kept->active);
+    gone->clear();  // its tween holds it
 }
 
 TEST_F(Tweens, ANullObjectCannotHaveItsTweensVisited) {
