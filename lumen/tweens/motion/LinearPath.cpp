@@ -5,6 +5,7 @@
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/LumObject.hpp"
 #include "lumen/tweens/TweenReflect.hpp"
+#include "lumen/tweens/motion/PathPoints.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 
@@ -23,9 +24,7 @@ LinearPath* LinearPath::addPoint(double x, double y) {
 }
 
 LumPoint* LinearPath::getPoint(int32_t index) {
-    if (points.empty()) throw runtime::Exception("No points have been added to the path yet.");
-    const int32_t i = index % int32_t(points.size());
-    return i < 0 ? nullptr : points[size_t(i)].get();
+    return path_points::at(points, index);
 }
 
 LinearPath* LinearPath::setMotion(double durationOrSpeed, bool useDuration) {
@@ -93,12 +92,7 @@ void LinearPath::update(double elapsed) {
 
 void LinearPath::destroy() {
     Motion::destroy();
-    for (const runtime::Ref<LumPoint>& p : points) p->put();
-    points.clear();
-    for (runtime::Ref<LumPoint>* p : {&_last, &_prevPoint, &_nextPoint}) {
-        if (*p) (*p)->put();
-        *p = nullptr;
-    }
+    path_points::putBack(points, {&_last, &_prevPoint, &_nextPoint});
 }
 
 }  // namespace lumen

@@ -3,6 +3,7 @@
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/LumObject.hpp"
 #include "lumen/tweens/TweenReflect.hpp"
+#include "lumen/tweens/motion/PathPoints.hpp"
 #include "lumen/tweens/motion/QuadMotion.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
@@ -16,9 +17,7 @@ QuadPath* QuadPath::addPoint(double x, double y) {
 }
 
 LumPoint* QuadPath::getPoint(int32_t index) {
-    if (_points.empty()) throw runtime::Exception("No points have been added to the path yet.");
-    const int32_t i = index % int32_t(_points.size());
-    return i < 0 ? nullptr : _points[size_t(i)].get();
+    return path_points::at(_points, index);
 }
 
 QuadPath* QuadPath::setMotion(double durationOrSpeed, bool useDuration) {
@@ -97,12 +96,7 @@ void QuadPath::update(double elapsed) {
 
 void QuadPath::destroy() {
     Motion::destroy();
-    for (const runtime::Ref<LumPoint>& p : _points) p->put();
-    _points.clear();
-    for (runtime::Ref<LumPoint>* p : {&_a, &_b, &_c}) {
-        if (*p) (*p)->put();
-        *p = nullptr;
-    }
+    path_points::putBack(_points, {&_a, &_b, &_c});
 }
 
 }  // namespace lumen

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "lumen/LumState.hpp"
 #include "lumen/tweens/LumTween.hpp"
 #include "lumen/tweens/LumTweenManager.hpp"
+#include "runtime/Exception.hpp"
 
 namespace lumen::test {
 
@@ -34,6 +36,16 @@ protected:
     // A callback that logs "<name>" each time it runs.
     TweenCallback logging(std::string name) {
         return TweenCallback([this, name](LumTween*) { log.push_back(name); });
+    }
+
+    // The text of the error `f` raises.
+    static std::string errorOf(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const runtime::Exception& e) {
+            return e.what();
+        }
+        return "(no error)";
     }
 
     static std::vector<LumTween*> listOf(const LumTweenManager& m) {

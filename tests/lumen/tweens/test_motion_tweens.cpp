@@ -47,15 +47,6 @@ protected:
         for (auto [x, y] : xy) out.push_back(LumPoint::_new(x, y));
         return out;
     }
-
-    static std::string errorOf(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const runtime::Exception& e) {
-            return e.what();
-        }
-        return "(no error)";
-    }
 };
 
 #define EXPECT_AT(px, py, ex, ey)        \
@@ -297,6 +288,27 @@ TEST_F(MotionTweens, ScriptsMakeMotionsByName) {
     const Dynamic m[] = {Dynamic::instance(object.get()), Dynamic(0), Dynamic(0), Dynamic(10), Dynamic(0)};
     Dynamic line = runtime::Reflect::callMethod(cls, "linearMotion", runtime::Args(m, 5));
     EXPECT_EQ(runtime::Reflect::getProperty(line, "distance").toFloat(), 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MotionTweens, APathWhoseDirectionFlipsWithoutARestartStaysOnItsPoints) {
+    const auto pts = points({{0, 0}, {10, 0}, {20, 0}});
+    LinearPath* lp = LumTween::linearPath(object.get(), &pts, 1);
+    const auto qpts = points({{0, 0}, {5, 5}, {10, 0}, {15, -5}, {20, 0}});
+    QuadPath* qp = LumTween::quadPath(object.get(), &qpts, 1);
+    advance(0.75);
+    lp->backward = true;  // the held segment now faces the wrong way
+    qp->backward = true;
+    advance(0.125);
+    EXPECT_NEAR(lp->x, 2.5, 1e-9);  // backward at scale 0.125
+    EXPECT_NEAR(qp->x, 2.5, 1e-9);
+    lp->backward = false;
+    lp->_index = 7;
+    advance(0.0625);
+    EXPECT_NEAR(lp->x, 18.75, 1e-9);
 }
 
 }  // namespace

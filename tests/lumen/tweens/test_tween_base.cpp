@@ -8,7 +8,9 @@
 #include "lumen/system/frontEnds/SignalFrontEnd.hpp"
 #include "lumen/tweens/LumEase.hpp"
 #include "lumen/tweens/misc/NumTween.hpp"
+#include "lumen/tweens/misc/VarTween.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
 #include "lumen/tweens/TweenFixture.hpp"
@@ -406,6 +408,50 @@ TEST_F(Tweens, ScriptsReachTheTweenByName) {
     // Any other function of one argument serves too; a null result counts as 0.
     Reflect::setProperty(t, "ease", Dynamic::function([](runtime::Args) { return Dynamic(); }));
     EXPECT_EQ(n->ease(0.7), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tweens, EveryKindIsMadeByItsFullName) {
+    const char* names[] = {"lumen.tweens.misc.VarTween",     "lumen.tweens.misc.NumTween",
+                           "lumen.tweens.misc.AngleTween",   "lumen.tweens.misc.ColorTween",
+                           "lumen.tweens.misc.ShakeTween",   "lumen.tweens.motion.Motion",
+                           "lumen.tweens.motion.LinearMotion", "lumen.tweens.motion.QuadMotion",
+                           "lumen.tweens.motion.CubicMotion", "lumen.tweens.motion.CircularMotion",
+                           "lumen.tweens.motion.LinearPath", "lumen.tweens.motion.QuadPath"};
+    auto own = runtime::make<LumTweenManager>();
+    for (const char* name : names) {
+        const runtime::ClassInfo* c = runtime::Type::resolveClass(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_TRUE(c->isSubclassOf(&LumTween::staticClass())) << name;
+        Dynamic options = Dynamic::record({{"type", Dynamic(LumTween::PERSIST)}, {"loopDelay", Dynamic(2)}});
+        const Dynamic args[] = {options, Dynamic::instance(own.get())};
+        Dynamic t = runtime::Type::createInstance(c, runtime::Args(args, 2));
+        LumTween* tween = t.as<LumTween>();
+        ASSERT_NE(tween, nullptr) << name;
+        EXPECT_EQ(tween->type, LumTween::PERSIST) << name;
+        EXPECT_EQ(tween->loopDelay, 2) << name;
+        EXPECT_EQ(tween->manager.get(), own.get()) << name;
+        EXPECT_FALSE(tween->active) << name;  // made, not started
+        EXPECT_TRUE(Reflect::field(t, "tween").isFunction() || Reflect::field(t, "setMotion").isFunction() ||
+                    std::string(name) == "lumen.tweens.motion.Motion")
+            << name;
+    }
+    const runtime::ClassInfo* v = runtime::Type::resolveClass("lumen.tweens.misc.VarTween");
+    const std::vector<std::string> fields = runtime::Type::getInstanceFields(v);
+    ASSERT_GE(fields.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 3),
+              (std::vector<std::string>{"_object", "_properties", "_propertyInfos"}));
+}
+
+TEST_F(Tweens, APropertyRecordWithoutFieldsRunsTheClockAndWritesNothing) {
+    Dynamic object = Dynamic::record({{"v", 1}});
+    LumTween* t = LumTween::tween(object, Dynamic::record(), 1);
+    advance(0.5);
+    EXPECT_DOUBLE_EQ(t->scale, 0.5);
+    EXPECT_EQ(object.rec().get("v").toInt(), 1);
 }
 
 }  // namespace

@@ -32,15 +32,6 @@ class PropertyTweens : public lumen::test::TweenTest {
 protected:
     Ref<LumSprite> sprite = runtime::make<LumSprite>();
     Dynamic spriteValue() const { return Dynamic::instance(sprite.get()); }
-
-    static std::string errorOf(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const runtime::Exception& e) {
-            return e.what();
-        }
-        return "(no error)";
-    }
 };
 
 TEST_F(PropertyTweens, AFieldRunsFromItsValueAtTheFirstStepToTheTarget) {
