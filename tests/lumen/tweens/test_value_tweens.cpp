@@ -51,7 +51,7 @@ TEST_F(ValueTweens, ANumberIsHandedOnEveryStepTheDelayIncluded) {
 }
 
 TEST_F(ValueTweens, AnAngleIsWrittenModulo360WithItsSign) {
-    AngleTween* t = LumTween::angle(sprite.get(), 350, 370, 1);
+    Ref<AngleTween> t = LumTween::angle(sprite.get(), 350, 370, 1);
     EXPECT_EQ(sprite->angle, 350);  // at set-up
     advance(0.5);
     EXPECT_EQ(sprite->angle, 0);

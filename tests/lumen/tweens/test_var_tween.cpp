@@ -52,8 +52,8 @@ TEST_F(PropertyTweens, AFieldRunsFromItsValueAtTheFirstStepToTheTarget) {
 
 TEST_F(PropertyTweens, DottedPathsReachObjectsHeldByEngineObjects) {
     auto camera = runtime::make<LumCamera>(0, 0, 320, 240);
-    VarTween* s = LumTween::tween(spriteValue(), Dynamic::record({{"scale.x", 3}, {"offset.y", -10}, {"alpha", 5}}), 1);
-    VarTween* c = LumTween::tween(Dynamic::instance(camera.get()), Dynamic::record({{"scroll.x", 50}, {"zoom", 2}}), 1);
+    Ref<VarTween> s = LumTween::tween(spriteValue(), Dynamic::record({{"scale.x", 3}, {"offset.y", -10}, {"alpha", 5}}), 1);
+    Ref<VarTween> c = LumTween::tween(Dynamic::instance(camera.get()), Dynamic::record({{"scroll.x", 50}, {"zoom", 2}}), 1);
     advance(0.5);
     EXPECT_DOUBLE_EQ(sprite->scale->x, 2);
     EXPECT_DOUBLE_EQ(sprite->offset->y, -5);
