@@ -455,3 +455,32 @@ TEST_F(Tweens, APropertyRecordWithoutFieldsRunsTheClockAndWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A state whose update reads what the tweens wrote in the same step.
+class WatchingState : public LumState {
+public:
+    Ref<lumen::LumSprite> sprite = runtime::make<lumen::LumSprite>();
+    std::vector<double> seen;
+    void create() override {
+        LumState::create();
+        LumTween::tween(Dynamic::instance(sprite.get()), Dynamic::record({{"x", 100}}), 1);
+    }
+    void update(double elapsed) override {
+        LumState::update(elapsed);
+        seen.push_back(sprite->x);
+    }
+};
+
+TEST_F(Tweens, ThePluginStepsTweensBeforeTheStateInEveryEngineStep) {
+    auto state = runtime::make<WatchingState>();
+    LumG::switchState(state.get());
+    advance(0.25);  // switches, then the new state's tween takes its first step
+    advance(0.25);
+    advance(0.25);
+    EXPECT_EQ(state->seen, (std::vector<double>{25, 50, 75}));
+    EXPECT_EQ(global->_tweens.size(), 1u);
+}
+
+}  // namespace
