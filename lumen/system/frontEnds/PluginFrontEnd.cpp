@@ -40,7 +40,11 @@ PluginFrontEnd::PluginFrontEnd() {
     add(LumMouseEvent::globalManager.get());
 }
 
-PluginFrontEnd::~PluginFrontEnd() = default;
+// A tween names its manager, so a manager with tweens in its list would outlive the engine.
+PluginFrontEnd::~PluginFrontEnd() {
+    for (const runtime::Ref<LumBasic>& p : list)
+        if (auto* tweens = dynamic_cast<LumTweenManager*>(p.get())) tweens->clear();
+}
 
 LumBasic* PluginFrontEnd::addBasic(LumBasic* plugin) {
     if (!plugin) return nullptr;  // the list never holds null

@@ -1,0 +1,55 @@
+#pragma once
+// What the tween classes' registrations share: options records, callbacks and eases as
+// script values, and the factories that scripts reach on a manager and on LumTween.
+// Include only in the tweens' .cpp files.
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "lumen/tweens/LumTween.hpp"
+#include "lumen/tweens/LumTweenManager.hpp"
+#include "runtime/ClassInfo.hpp"
+
+namespace lumen {
+// The global manager; raises the null-object error before the engine has made it.
+LumTweenManager& globalTweenManager();
+}  // namespace lumen
+
+namespace lumen::tween_reflect {
+
+// A script's options record; one without `type` (or with a null one) gains type = ONESHOT.
+TweenOptions optionsFromDynamic(const runtime::Dynamic& options);
+
+runtime::Dynamic callbackToDynamic(const TweenCallback& callback);
+TweenCallback callbackFromDynamic(const runtime::Dynamic& value);
+// LumEase's own functions come back as direct calls, other function values through the script.
+runtime::Dynamic easeToDynamic(const EaseFunction& ease);
+EaseFunction easeFromDynamic(const runtime::Dynamic& value);
+
+// The argument at i, null when left out.
+const runtime::Dynamic& argAt(runtime::Args a, size_t i);
+// A number argument, `fallback` when left out or null.
+double numberAt(runtime::Args a, size_t i, double fallback);
+
+runtime::Dynamic pointsToDynamic(const std::vector<runtime::Ref<LumPoint>>& points);
+// Entries that are not points are dropped.
+std::vector<runtime::Ref<LumPoint>> pointsFromDynamic(const runtime::Dynamic& value);
+runtime::Dynamic numbersToDynamic(const std::vector<double>& numbers);
+std::vector<double> numbersFromDynamic(const runtime::Dynamic& value);
+
+struct ScriptFactory {
+    const char* name;
+    runtime::Dynamic (*make)(LumTweenManager& manager, runtime::Args args);
+};
+std::span<const ScriptFactory> scriptFactories();
+
+// By-name construction (options record, manager) for a tween kind.
+template <class Kind>
+void constructWithOptions(runtime::ClassInfo& info) {
+    info.ctor_ = [](runtime::Args a) {
+        return runtime::Ref<runtime::Object>(new Kind(optionsFromDynamic(argAt(a, 0)), argAt(a, 1).as<LumTweenManager>()));
+    };
+}
+
+}  // namespace lumen::tween_reflect
