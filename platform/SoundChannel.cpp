@@ -138,9 +138,11 @@ double SoundChannel::position() {
     }
     double frames = double(raw);
     if (voice_->source && !stopped_ && raw < d.frames) {
-        // Between the mixer's reports, move on with the clock, but never further than about
-        // one report interval: a stalled mixer must not let the clock run away.
-        const double cap = std::clamp(reportIntervalNs_ > 0 ? reportIntervalNs_ * 1.25 : 25e6, 2e6, 60e6);
+        // Between the mixer's reports, move on with the clock, but never further than one
+        // mixer update: a stalled mixer must not let the clock run away.
+        const int64_t period = SoundDevice::updatePeriodNs();
+        const double cap = period > 0 ? double(period)
+                                      : std::clamp(reportIntervalNs_ > 0 ? reportIntervalNs_ * 1.25 : 25e6, 2e6, 60e6);
         const double ahead = std::min(double(now - lastChangeNs_), cap);
         frames += ahead * 1e-9 * pitch_ * d.rate;
     }

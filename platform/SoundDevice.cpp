@@ -25,6 +25,7 @@ struct DeviceState {
     ALCcontext* context = nullptr;
     bool tried = false;
     bool stereoAngles = false;
+    int64_t periodNs = 0;
     uint32_t generation = 0;
     std::vector<std::weak_ptr<Voice>> voices;
     std::vector<std::weak_ptr<SoundData>> sounds;
@@ -172,6 +173,9 @@ bool SoundDevice::open() {
     // Volume and pan are set per source; distance plays no part.
     alDistanceModel(AL_NONE);
     s.stereoAngles = alIsExtensionPresent("AL_EXT_STEREO_ANGLES");
+    ALCint refresh = 0;
+    alcGetIntegerv(s.device, ALC_REFRESH, 1, &refresh);
+    s.periodNs = refresh > 0 ? int64_t(1e9 / refresh) : 0;
     ++s.generation;
     s.quit = false;
     s.streamer = std::thread(streamerLoop);
@@ -181,6 +185,8 @@ bool SoundDevice::open() {
 bool SoundDevice::available() { return state().context != nullptr; }
 
 uint32_t SoundDevice::generation() { return state().generation; }
+
+int64_t SoundDevice::updatePeriodNs() { return state().context ? state().periodNs : 0; }
 
 void SoundDevice::close() {
     DeviceState& s = state();

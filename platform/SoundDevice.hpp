@@ -15,6 +15,9 @@ public:
     // Stops and releases every voice, then closes the device. Sounds made before keep their
     // decoded samples and upload again when played after the next open. Main thread only.
     static void close();
+    // How often the mixer renders, in ns (0 when unknown or no device): a channel's clock
+    // never runs further ahead of the mixer's last report than this.
+    static int64_t updatePeriodNs();
     // Counts opens, so buffers made for an earlier device are never handed to a later one.
     static uint32_t generation();
 };

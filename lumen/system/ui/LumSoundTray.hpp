@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "lumen/graphics/display/DisplaySprite.hpp"
+#include "lumen/graphics/display/DisplayBitmap.hpp"
 
 namespace lumen {
 
-class DisplayBitmap;
 
 class LumSoundTray : public DisplaySprite {
     RT_CLASS(LumSoundTray)
