@@ -227,3 +227,18 @@ inline std::vector<std::pair<size_t, size_t>> segments(const Mix& m, size_t minG
 inline void sleepMs(double ms) { std::this_thread::sleep_for(std::chrono::microseconds(int64_t(ms * 1000))); }
 
 }  // namespace soundtest
+
+#include "platform/SoundDevice.hpp"
+
+namespace soundtest {
+
+// The mixer's configuration is read once per process: when an earlier test in the same
+// process already opened another device, a wave test cannot run (ctest runs each alone).
+#define SOUNDTEST_REQUIRE_WAVE()                                                              \
+    do {                                                                                      \
+        ASSERT_TRUE(platform::SoundDevice::open());                                           \
+        if (std::string(platform::SoundDevice::name()).find("Wave") == std::string::npos)     \
+            GTEST_SKIP() << "another audio device is open in this process; run this test alone"; \
+    } while (0)
+
+}  // namespace soundtest
