@@ -10,7 +10,10 @@
 #include "lumen/system/LumSoundGroup.hpp"
 #include "lumen/system/SoundAssets.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
+#include "lumen/util/LumSharedObject.hpp"
+#include "platform/Sound.hpp"
 #include "platform/SoundChannel.hpp"
+#include "lumen/system/frontEnds/PluginFrontEnd.hpp"
 #include "runtime/Trace.hpp"
 #include "support/SoundTestSupport.hpp"
 
@@ -40,6 +43,8 @@ protected:
             traces.push_back(a.empty() ? std::string() : a[0].toString());
             return runtime::Dynamic();
         })));
+        // The engine binds its default save slot, named after the build's file name.
+        LumSharedObject::setApplicationMeta("Kestrelworks", "Brightmorrow");
         start(nullptr);
         ASSERT_TRUE(LumG::sound);
         ASSERT_TRUE(soundtest::writeTone(dir / "tone.ogg", 440, 2.0));
@@ -52,6 +57,7 @@ protected:
         runtime::setTraceHook(savedHook_);
         SoundFrontEnd::keysReleased = nullptr;
         EngineHarness::TearDown();
+        LumSharedObject::setApplicationMeta("", "");
         SoundAssets::clearCache();
         SoundAssets::roots = savedRoots_;
         std::error_code ec;
