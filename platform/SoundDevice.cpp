@@ -184,12 +184,6 @@ bool SoundDevice::open() {
 
 bool SoundDevice::available() { return state().context != nullptr; }
 
-const char* SoundDevice::name() {
-    const DeviceState& s = state();
-    const char* n = s.device ? alcGetString(s.device, ALC_DEVICE_SPECIFIER) : nullptr;
-    return n ? n : "";
-}
-
 uint32_t SoundDevice::generation() { return state().generation; }
 
 int64_t SoundDevice::updatePeriodNs() { return state().context ? state().periodNs : 0; }

@@ -12,8 +12,6 @@ public:
     // True when a device plays; the first failure is traced once.
     static bool open();
     static bool available();
-    // The open device's name ("" without one).
-    static const char* name();
     // Stops and releases every voice, then closes the device. Sounds made before keep their
     // decoded samples and upload again when played after the next open. Main thread only.
     static void close();

@@ -107,7 +107,7 @@ TEST(SoundOutput, ToneLevelFrequencyPitchAndPan) {
     ASSERT_TRUE(writeTone(dir / "a.ogg", 440, 2.0));
     auto s = Sound::load((dir / "a.ogg").string());
     ASSERT_TRUE(s);
-    SOUNDTEST_REQUIRE_WAVE();
+    SOUNDTEST_REQUIRE_WAVE(wave);
 
     // Four plays, 300 ms each, silence between: full, half volume, pitch 1.5, panned left.
     struct Step {
@@ -156,7 +156,7 @@ TEST_P(SoundClock, PositionMatchesTheMixedOutput) {
     ASSERT_TRUE(writeTone(dir / "long.ogg", 440, 6.0, 0.6f));
     auto s = streamed ? Sound::openStream((dir / "long.ogg").string()) : Sound::load((dir / "long.ogg").string());
     ASSERT_TRUE(s);
-    SOUNDTEST_REQUIRE_WAVE();
+    SOUNDTEST_REQUIRE_WAVE(wave);
 
     const double waits[] = {230, 410, 655, 820, 1070};
     std::vector<double> reported;
@@ -196,7 +196,7 @@ TEST(SoundOutput, StreamPlaysToItsEndAndCompletes) {
     ASSERT_TRUE(writeTone(dir / "m.ogg", 330, 1.2));
     auto s = Sound::openStream((dir / "m.ogg").string());
     ASSERT_TRUE(s);
-    SOUNDTEST_REQUIRE_WAVE();
+    SOUNDTEST_REQUIRE_WAVE(wave);
     auto c = s->play(200);
     bool done = false;
     c->setOnComplete([&] { done = true; });

@@ -234,10 +234,11 @@ namespace soundtest {
 
 // The mixer's configuration is read once per process: when an earlier test in the same
 // process already opened another device, a wave test cannot run (ctest runs each alone).
-#define SOUNDTEST_REQUIRE_WAVE()                                                              \
-    do {                                                                                      \
-        ASSERT_TRUE(platform::SoundDevice::open());                                           \
-        if (std::string(platform::SoundDevice::name()).find("Wave") == std::string::npos)     \
+// The wave writer makes its file when the device opens.
+#define SOUNDTEST_REQUIRE_WAVE(wave)                                                       \
+    do {                                                                                   \
+        ASSERT_TRUE(platform::SoundDevice::open());                                        \
+        if (!std::filesystem::exists((wave).file))                                         \
             GTEST_SKIP() << "another audio device is open in this process; run this test alone"; \
     } while (0)
 
