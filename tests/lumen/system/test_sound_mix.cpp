@@ -30,12 +30,18 @@ TEST_F(SoundMix, WhatThePlayerHears) {
     auto gap = [&] { run(200); };
 
     // 1, 2: played, paused (silence), resumed.
+    // The wall clock says how long each part lasted, whatever the machine's load.
+    auto clock = [] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
     LumSound* s = f.play(Dynamic(std::string("tone.ogg")));
+    double t0 = clock();
     run(250);
     s->pause();
+    const double playedMs = clock() - t0;
     const double pausedAt = s->get_time();
+    t0 = clock();
     gap();
     s->resume();
+    const double pausedMs = clock() - t0;
     EXPECT_NEAR(s->get_time(), pausedAt, 0.001);
     run(250);
     s->stop();
@@ -63,8 +69,10 @@ TEST_F(SoundMix, WhatThePlayerHears) {
     // 5: looped from 200 ms: the first pass has both halves, every later one the high half.
     s = f.play(Dynamic(std::string("two.ogg")), 1, true);
     s->loopTime = 200;
+    t0 = clock();
     run(900);
     s->stop();
+    const double loopedMs = clock() - t0;
     gap();
     // 6: faded out over 0.4 s.
     s = f.play(Dynamic(std::string("tone.ogg")));
@@ -97,17 +105,30 @@ TEST_F(SoundMix, WhatThePlayerHears) {
 
     const double full = level(0);
     EXPECT_GT(full, 0.1);
-    EXPECT_NEAR(length(0), 250, 30);
-    EXPECT_NEAR(double(seg[1].first - seg[0].second) / ms, 200, 30) << "silence while paused";
+    EXPECT_NEAR(length(0), playedMs, 15);
+    EXPECT_NEAR(double(seg[1].first - seg[0].second) / ms, pausedMs, 15) << "silence while paused";
     EXPECT_NEAR(level(1) / full, 1, 0.05);
     EXPECT_NEAR(level(2) / full, 0.5, 0.05) << "master volume";
     EXPECT_NEAR(level(3) / full, 0.25, 0.04) << "group times own volume";
 
     const size_t loop = seg[4].first;
-    EXPECT_NEAR(length(4), 900, 40);
+    EXPECT_NEAR(length(4), loopedMs, 40);
     EXPECT_NEAR(frequency(m.left, loop + 20 * ms, loop + 180 * ms, m.rate), 300, 5);
-    EXPECT_NEAR(frequency(m.left, loop + 250 * ms, seg[4].second - 20 * ms, m.rate), 600, 8)
-        << "later passes start at the loop time";
+    // Later passes hold only the high half. (Each restart waits for the engine's next step, so
+    // short gaps may sit between passes: count periods, not an average.)
+    int high = 0, low = 0;
+    int64_t lastRise = -1;
+    for (size_t i = loop + 250 * ms; i < seg[4].second - 20 * ms; ++i) {
+        if (!(m.left[i - 1] < 0 && m.left[i] >= 0)) continue;
+        if (lastRise >= 0) {
+            const int64_t period = int64_t(i) - lastRise;
+            high += period >= 76 && period <= 84 ? 1 : 0;  // 600 Hz
+            low += period >= 156 && period <= 164 ? 1 : 0;  // 300 Hz
+        }
+        lastRise = int64_t(i);
+    }
+    EXPECT_GT(high, 250) << "later passes start at the loop time";
+    EXPECT_LE(low, 2);
 
     const size_t fade = seg[5].first;
     const double early = rms(m.left, fade + 10 * ms, fade + 60 * ms);
