@@ -1,5 +1,7 @@
 #include "lumen/system/LumSplash.hpp"
 
+#include <array>
+
 #include "lumen/LumG.hpp"
 #include "lumen/LumGame.hpp"
 #include "lumen/graphics/ClassRefConv.hpp"
@@ -24,7 +26,6 @@ bool LumSplash::muted = false;
 const char* const LumSplash::NAME = "Lumen";
 
 const double LumSplash::TIMES[kParts] = {0.041, 0.184, 0.334, 0.495, 0.636};
-const uint32_t LumSplash::COLORS[kParts] = {0x00B922, 0xFFC132, 0xF5274E, 0x3641FF, 0x04CDFB};
 
 namespace {
 
@@ -38,15 +39,18 @@ void setKeyboardEnabled(bool on) {
 }  // namespace
 
 const std::vector<std::pair<double, double>>& LumSplash::piecePoints(int part) {
-    static const std::vector<std::pair<double, double>> pieces[kParts] = {
-        {{0, -37}, {1, -37}, {37, 0}, {37, 1}, {1, 37}, {0, 37}, {-37, 1}, {-37, 0}, {0, -37}},
-        {{-50, -50}, {-25, -50}, {0, -37}, {-37, 0}, {-50, -25}, {-50, -50}},
-        {{50, -50}, {25, -50}, {1, -37}, {37, 0}, {50, -25}, {50, -50}},
-        {{-50, 50}, {-25, 50}, {0, 37}, {-37, 1}, {-50, 25}, {-50, 50}},
-        {{50, 50}, {25, 50}, {1, 37}, {37, 1}, {50, 25}, {50, 50}},
-    };
-    return pieces[part];
+    static const auto pieces = [] {
+        std::array<std::vector<std::pair<double, double>>, kParts> all;
+        for (int p = 0; p < kParts; ++p) {
+            all[size_t(p)] = LumAssets::logoPiece(p);
+            for (auto& [x, y] : all[size_t(p)]) x -= 50, y -= 50;
+        }
+        return all;
+    }();
+    return pieces[size_t(part)];
 }
+
+uint32_t LumSplash::color(int part) { return LumAssets::logoColor(part); }
 
 LumSplash::LumSplash(int32_t maxSize) : LumState(maxSize) { _curPart = 0; }
 
@@ -64,7 +68,8 @@ void LumSplash::create() {
     setKeyboardEnabled(false);
 
     _times.assign(std::begin(TIMES), std::end(TIMES));
-    _colors.assign(std::begin(COLORS), std::end(COLORS));
+    _colors.clear();
+    for (int p = 0; p < kParts; ++p) _colors.push_back(color(p));
     for (double t : _times) runtime::make<LumTimer>()->start(t, LumTimer::Callback::method<&LumSplash::timerCallback>(this));
 
     _sprite = runtime::make<DisplaySprite>();
@@ -96,27 +101,30 @@ void LumSplash::onResize(int32_t width, int32_t height) {
     _text->scaleY = _sprite->scaleY = scaleY;
 }
 
-void LumSplash::drawPart(int part) {
+void LumSplash::drawPiece(DisplayGraphics& g, int part, double cx, double cy) {
     // A fan over the outline: every piece is convex.
     const auto& pts = piecePoints(part);
     std::vector<double> vertices;
     std::vector<int32_t> indices;
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
-        vertices.push_back(pts[i].first);
-        vertices.push_back(pts[i].second);
+        vertices.push_back(pts[i].first + cx);
+        vertices.push_back(pts[i].second + cy);
     }
     const int32_t n = int32_t(vertices.size() / 2);
     for (int32_t i = 1; i + 1 < n; ++i) indices.insert(indices.end(), {0, i, i + 1});
     const std::vector<double> uvs(vertices.size(), 0.0);
-    DisplayGraphics& g = _sprite->graphics();
-    g.beginFill(_colors[size_t(part)], 1);
+    g.beginFill(color(part), 1);
     g.drawTriangles(vertices, indices, uvs);
     g.endFill();
 }
 
+void LumSplash::drawLogo(DisplayGraphics& g, double cx, double cy) {
+    for (int p = 0; p < kParts; ++p) drawPiece(g, p, cx, cy);
+}
+
 void LumSplash::timerCallback(LumTimer*) {
     if (!_sprite || _curPart >= kParts) return;
-    drawPart(_curPart);
+    drawPiece(_sprite->graphics(), _curPart);
     _textColor = _colors[size_t(_curPart)];
     ++_curPart;
     if (_curPart == kParts) {

@@ -17,6 +17,7 @@ class ClassInfo;
 
 namespace lumen {
 
+class DisplayGraphics;
 class DisplaySprite;
 class LumTimer;
 class LumTween;
@@ -42,10 +43,14 @@ public:
     void timerCallback(LumTimer* timer);
     void onComplete(LumTween* tween);
 
-    // Each piece: its outline (closed), in logo units around the centre, y downward.
+    // Each piece: its outline (closed), in logo units around the centre, y downward; the
+    // engine's logo, centred.
     static const std::vector<std::pair<double, double>>& piecePoints(int part);
+    static uint32_t color(int part);
+    // Adds piece `part` (or all five) to the graphics, its centre at (cx, cy).
+    static void drawPiece(DisplayGraphics& graphics, int part, double cx = 0, double cy = 0);
+    static void drawLogo(DisplayGraphics& graphics, double cx = 0, double cy = 0);
     static const double TIMES[kParts];
-    static const uint32_t COLORS[kParts];
 
     // ---- fields ----
     runtime::Ref<DisplaySprite> _sprite;
@@ -59,8 +64,6 @@ public:
     bool _cachedTimestep = true;
     bool _cachedAutoPause = true;
 
-private:
-    void drawPart(int part);
 };
 
 }  // namespace lumen

@@ -91,7 +91,7 @@ TEST_F(Splash, BuildsTheLogoFadesAndHandsOver) {
         until(checks[i]);
         EXPECT_EQ(splash->_curPart, want[i]) << "at " << checks[i] << " s";
         EXPECT_EQ(pieces(*splash), want[i]);
-        if (want[i] > 0) EXPECT_EQ(splash->_textColor, LumSplash::COLORS[want[i] - 1]);
+        if (want[i] > 0) EXPECT_EQ(splash->_textColor, LumSplash::color(want[i] - 1));
     }
     // A resize moves the logo, which keeps its pieces.
     stage->resize(1600, 900);
@@ -128,6 +128,11 @@ TEST_F(Splash, MutedItLooksTheSameAndPlaysNothing) {
 }
 
 TEST_F(Splash, PieceOutlinesSpanTheLogo) {
+    // The splash's pieces, in their order and colours.
+    const uint32_t colors[] = {0x00B922, 0xFFC132, 0xF5274E, 0x3641FF, 0x04CDFB};
+    for (int p = 0; p < LumSplash::kParts; ++p) EXPECT_EQ(LumSplash::color(p), colors[p]);
+    EXPECT_EQ(LumSplash::piecePoints(1).front(), std::make_pair(-50.0, -50.0));
+    EXPECT_EQ(LumSplash::piecePoints(0)[2], std::make_pair(37.0, 0.0));
     double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
     for (int p = 0; p < LumSplash::kParts; ++p) {
         const auto& pts = LumSplash::piecePoints(p);
