@@ -63,8 +63,9 @@ bool SoundAssets::isMusic(const std::string& id) {
 }
 
 bool SoundAssets::exists(const std::string& id, const std::string& kind) {
-    if (!isSoundFile(id) || resolve(id).empty()) return false;
-    return (kind == MUSIC) == isMusic(id);
+    if (!isSoundFile(id) || (kind == MUSIC) != isMusic(id)) return false;
+    // A cached sound was found once; no need to look at the disk again.
+    return cache().count(id) || !resolve(id).empty();
 }
 
 runtime::Ref<platform::Sound> SoundAssets::getSound(const std::string& id, bool useCache) {
