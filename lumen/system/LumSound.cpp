@@ -384,13 +384,10 @@ using runtime::opt;
 
 namespace {
 
-const Dynamic& at(Args a, size_t i) {
-    static const Dynamic none;
-    return i < a.size() ? a[i] : none;
-}
-bool boolAt(Args a, size_t i, bool d) { return at(a, i).isNull() ? d : at(a, i).toBool(); }
-double numAt(Args a, size_t i, double d) { return at(a, i).isNull() ? d : at(a, i).toFloat(); }
-LumSound::Callback cbAt(Args a, size_t i) { return LumSound::Callback::fromDynamic(at(a, i)); }
+const Dynamic& at(Args a, size_t i) { return lumen::sound_reflect::argAt(a, i); }
+using lumen::sound_reflect::boolAt;
+using lumen::sound_reflect::numAt;
+LumSound::Callback cbAt(Args a, size_t i) { return lumen::sound_reflect::callbackAt(a, i); }
 
 }  // namespace
 

@@ -32,6 +32,17 @@ inline runtime::Dynamic keysToDynamic(const std::vector<int32_t>& keys) {
     return runtime::Dynamic::array(std::move(items));
 }
 
+// Arguments of the hand-written methods: absent and null read as the default.
+inline const runtime::Dynamic& argAt(runtime::Args a, size_t i) {
+    static const runtime::Dynamic none;
+    return i < a.size() ? a[i] : none;
+}
+inline bool boolAt(runtime::Args a, size_t i, bool d) { return argAt(a, i).isNull() ? d : argAt(a, i).toBool(); }
+inline double numAt(runtime::Args a, size_t i, double d) { return argAt(a, i).isNull() ? d : argAt(a, i).toFloat(); }
+inline runtime::Callable<void()> callbackAt(runtime::Args a, size_t i) {
+    return runtime::Callable<void()>::fromDynamic(argAt(a, i));
+}
+
 // Null reads as an empty list; an array's items are key codes.
 std::vector<int32_t> keysFromDynamic(const runtime::Dynamic& value);
 

@@ -222,14 +222,11 @@ using runtime::Dynamic;
 
 namespace {
 
-const Dynamic& at(Args a, size_t i) {
-    static const Dynamic none;
-    return i < a.size() ? a[i] : none;
-}
-bool boolAt(Args a, size_t i, bool d) { return at(a, i).isNull() ? d : at(a, i).toBool(); }
-double numAt(Args a, size_t i, double d) { return at(a, i).isNull() ? d : at(a, i).toFloat(); }
+const Dynamic& at(Args a, size_t i) { return lumen::sound_reflect::argAt(a, i); }
+using lumen::sound_reflect::boolAt;
+using lumen::sound_reflect::numAt;
 LumSoundGroup* groupAt(Args a, size_t i) { return at(a, i).as<LumSoundGroup>(); }
-SoundFrontEnd::Callback cbAt(Args a, size_t i) { return SoundFrontEnd::Callback::fromDynamic(at(a, i)); }
+SoundFrontEnd::Callback cbAt(Args a, size_t i) { return lumen::sound_reflect::callbackAt(a, i); }
 
 template <std::vector<int32_t> SoundFrontEnd::*Keys>
 void keysField(runtime::ClassBuilder<SoundFrontEnd>& b, const char* name) {
