@@ -11,8 +11,6 @@
 //
 //   sound_bench [seconds=10]
 
-#include <vorbis/vorbisenc.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -33,6 +31,7 @@
 #include "platform/SoundDevice.hpp"
 #include "platform/Stage.hpp"
 #include "runtime/Dynamic.hpp"
+#include "tests/support/SoundTestSupport.hpp"
 
 namespace fs = std::filesystem;
 
@@ -42,65 +41,6 @@ double threadMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-bool writeTone(const fs::path& path, double hz, double seconds, int channels) {
-    const int rate = 44100;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.4f) != 0) return false;
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 7);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    ogg_packet h, hc, hcode;
-    ogg_page og;
-    vorbis_analysis_headerout(&vd, &vc, &h, &hc, &hcode);
-    ogg_stream_packetin(&os, &h);
-    ogg_stream_packetin(&os, &hc);
-    ogg_stream_packetin(&os, &hcode);
-    auto pages = [&](bool flush) {
-        while (flush ? ogg_stream_flush(&os, &og) : ogg_stream_pageout(&os, &og)) {
-            std::fwrite(og.header, 1, og.header_len, f);
-            std::fwrite(og.body, 1, og.body_len, f);
-        }
-    };
-    pages(true);
-    const int64_t frames = int64_t(seconds * rate);
-    for (int64_t done = 0; done <= frames;) {
-        const int n = int(std::min<int64_t>(1024, frames - done));
-        if (n > 0) {
-            float** buf = vorbis_analysis_buffer(&vd, n);
-            for (int i = 0; i < n; ++i)
-                for (int c = 0; c < channels; ++c) buf[c][i] = float(0.2 * std::sin(2 * M_PI * hz * double(done + i) / rate));
-        }
-        vorbis_analysis_wrote(&vd, n);
-        ogg_packet op;
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                pages(false);
-            }
-        }
-        if (n == 0) break;
-        done += n;
-    }
-    pages(true);
-    std::fclose(f);
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return true;
 }
 
 struct Loop {
@@ -128,8 +68,9 @@ int main(int argc, char** argv) {
     const fs::path dir = fs::temp_directory_path() / ("bm-sound-bench-" + std::to_string(getpid()));
     fs::create_directories(dir / "music");
     for (int i = 0; i < 4; ++i) {
-        if (!writeTone(dir / ("fx" + std::to_string(i) + ".ogg"), 300 + 100 * i, 2.0, 1) ||
-            !writeTone(dir / "music" / ("song" + std::to_string(i) + ".ogg"), 110 + 20 * i, 20.0, 2)) {
+        if (!soundtest::writeTone(dir / ("fx" + std::to_string(i) + ".ogg"), 300 + 100 * i, 2.0, 0.2f, 44100, 1) ||
+            !soundtest::writeTone(dir / "music" / ("song" + std::to_string(i) + ".ogg"), 110 + 20 * i, 20.0, 0.2f, 44100,
+                                  2)) {
             std::fprintf(stderr, "could not write the test sounds\n");
             return 1;
         }

@@ -98,6 +98,8 @@ void SoundChannel::applyTransform() {
 }
 
 void SoundChannel::setSoundTransform(const SoundTransform& transform) {
+    // The engine hands the transform over every step; the mixer hears only changes.
+    if (transform.volume == transform_.volume && transform.pan == transform_.pan) return;
     transform_ = transform;
     applyTransform();
 }

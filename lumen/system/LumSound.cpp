@@ -376,20 +376,15 @@ std::string LumSound::toString() const {
 using lumen::LumObject;
 using lumen::LumSound;
 using lumen::LumSoundGroup;
+using lumen::sound_reflect::argAt;
+using lumen::sound_reflect::boolAt;
+using lumen::sound_reflect::callbackAt;
 using lumen::sound_reflect::callableToDynamic;
+using lumen::sound_reflect::numAt;
 using runtime::arg;
 using runtime::Args;
 using runtime::Dynamic;
 using runtime::opt;
-
-namespace {
-
-const Dynamic& at(Args a, size_t i) { return lumen::sound_reflect::argAt(a, i); }
-using lumen::sound_reflect::boolAt;
-using lumen::sound_reflect::numAt;
-LumSound::Callback cbAt(Args a, size_t i) { return lumen::sound_reflect::callbackAt(a, i); }
-
-}  // namespace
 
 RT_REFLECT(LumSound, "lumen.system.LumSound", lumen::LumBasic) {
     b.field("x", &LumSound::x)
@@ -432,17 +427,17 @@ RT_REFLECT(LumSound, "lumen.system.LumSound", lumen::LumBasic) {
         .rawMethod("loadEmbedded",
                    [](LumSound& s, Args a) {
                        return Dynamic::instance(
-                           s.loadEmbedded(at(a, 0), boolAt(a, 1, false), boolAt(a, 2, false), cbAt(a, 3)));
+                           s.loadEmbedded(argAt(a, 0), boolAt(a, 1, false), boolAt(a, 2, false), callbackAt(a, 3)));
                    })
         .rawMethod("loadStream",
                    [](LumSound& s, Args a) {
-                       return Dynamic::instance(s.loadStream(at(a, 0).isNull() ? "" : at(a, 0).toString(),
-                                                             boolAt(a, 1, false), boolAt(a, 2, false), cbAt(a, 3),
-                                                             cbAt(a, 4)));
+                       return Dynamic::instance(s.loadStream(argAt(a, 0).isNull() ? "" : argAt(a, 0).toString(),
+                                                             boolAt(a, 1, false), boolAt(a, 2, false), callbackAt(a, 3),
+                                                             callbackAt(a, 4)));
                    })
         .rawMethod("init",
                    [](LumSound& s, Args a) {
-                       return Dynamic::instance(s.init(boolAt(a, 0, false), boolAt(a, 1, false), cbAt(a, 2)));
+                       return Dynamic::instance(s.init(boolAt(a, 0, false), boolAt(a, 1, false), callbackAt(a, 2)));
                    })
         .method("proximity", &LumSound::proximity, arg("x"), arg("y"), arg("targetObject"), arg("radius"),
                 arg("pan", true))
@@ -454,12 +449,12 @@ RT_REFLECT(LumSound, "lumen.system.LumSound", lumen::LumBasic) {
         .rawMethod("fadeIn",
                    [](LumSound& s, Args a) {
                        return Dynamic::instance(s.fadeIn(numAt(a, 0, 1), numAt(a, 1, 0), numAt(a, 2, 1),
-                                                         LumSound::TweenCallback::fromDynamic(at(a, 3))));
+                                                         LumSound::TweenCallback::fromDynamic(argAt(a, 3))));
                    })
         .rawMethod("fadeOut",
                    [](LumSound& s, Args a) {
                        return Dynamic::instance(s.fadeOut(numAt(a, 0, 1), numAt(a, 1, 0),
-                                                          LumSound::TweenCallback::fromDynamic(at(a, 2))));
+                                                          LumSound::TweenCallback::fromDynamic(argAt(a, 2))));
                    })
         .method("getActualVolume", &LumSound::getActualVolume)
         .method("updateTransform", &LumSound::updateTransform)

@@ -213,7 +213,11 @@ std::vector<int32_t> keysFromDynamic(const runtime::Dynamic& value) {
 
 using lumen::LumSoundGroup;
 using lumen::SoundFrontEnd;
+using lumen::sound_reflect::argAt;
+using lumen::sound_reflect::boolAt;
+using lumen::sound_reflect::callbackAt;
 using lumen::sound_reflect::callableToDynamic;
+using lumen::sound_reflect::numAt;
 using lumen::sound_reflect::keysFromDynamic;
 using lumen::sound_reflect::keysToDynamic;
 using runtime::arg;
@@ -222,11 +226,7 @@ using runtime::Dynamic;
 
 namespace {
 
-const Dynamic& at(Args a, size_t i) { return lumen::sound_reflect::argAt(a, i); }
-using lumen::sound_reflect::boolAt;
-using lumen::sound_reflect::numAt;
-LumSoundGroup* groupAt(Args a, size_t i) { return at(a, i).as<LumSoundGroup>(); }
-SoundFrontEnd::Callback cbAt(Args a, size_t i) { return lumen::sound_reflect::callbackAt(a, i); }
+LumSoundGroup* groupAt(Args a, size_t i) { return argAt(a, i).as<LumSoundGroup>(); }
 
 template <std::vector<int32_t> SoundFrontEnd::*Keys>
 void keysField(runtime::ClassBuilder<SoundFrontEnd>& b, const char* name) {
@@ -254,27 +254,27 @@ RT_REFLECT(SoundFrontEnd, "lumen.system.frontEnds.SoundFrontEnd", void) {
         .property("volume", &SoundFrontEnd::get_volume, &SoundFrontEnd::set_volume)
         .rawMethod("playMusic",
                    [](SoundFrontEnd& f, Args a) {
-                       f.playMusic(at(a, 0), numAt(a, 1, 1), boolAt(a, 2, true), groupAt(a, 3));
+                       f.playMusic(argAt(a, 0), numAt(a, 1, 1), boolAt(a, 2, true), groupAt(a, 3));
                        return Dynamic();
                    })
         .rawMethod("load",
                    [](SoundFrontEnd& f, Args a) {
                        std::optional<std::string> url;
-                       if (!at(a, 6).isNull()) url = at(a, 6).toString();
-                       return Dynamic::instance(f.load(at(a, 0), numAt(a, 1, 1), boolAt(a, 2, false), groupAt(a, 3),
-                                                       boolAt(a, 4, false), boolAt(a, 5, false), url, cbAt(a, 7),
-                                                       cbAt(a, 8)));
+                       if (!argAt(a, 6).isNull()) url = argAt(a, 6).toString();
+                       return Dynamic::instance(f.load(argAt(a, 0), numAt(a, 1, 1), boolAt(a, 2, false), groupAt(a, 3),
+                                                       boolAt(a, 4, false), boolAt(a, 5, false), url, callbackAt(a, 7),
+                                                       callbackAt(a, 8)));
                    })
         .rawMethod("play",
                    [](SoundFrontEnd& f, Args a) {
-                       return Dynamic::instance(f.play(at(a, 0), numAt(a, 1, 1), boolAt(a, 2, false), groupAt(a, 3),
-                                                       boolAt(a, 4, true), cbAt(a, 5)));
+                       return Dynamic::instance(f.play(argAt(a, 0), numAt(a, 1, 1), boolAt(a, 2, false), groupAt(a, 3),
+                                                       boolAt(a, 4, true), callbackAt(a, 5)));
                    })
         .rawMethod("stream",
                    [](SoundFrontEnd& f, Args a) {
-                       return Dynamic::instance(f.stream(at(a, 0).isNull() ? "" : at(a, 0).toString(), numAt(a, 1, 1),
+                       return Dynamic::instance(f.stream(argAt(a, 0).isNull() ? "" : argAt(a, 0).toString(), numAt(a, 1, 1),
                                                          boolAt(a, 2, false), groupAt(a, 3), boolAt(a, 4, true),
-                                                         cbAt(a, 5), cbAt(a, 6)));
+                                                         callbackAt(a, 5), callbackAt(a, 6)));
                    })
         .method("cache", &SoundFrontEnd::cache, arg("embeddedSound"))
         .method("cacheAll", &SoundFrontEnd::cacheAll)
