@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -36,14 +37,17 @@ struct DeviceState {
     std::vector<std::shared_ptr<Voice>> streams;
     std::thread streamer;
     bool quit = false;
-
-    ~DeviceState() { SoundDevice::close(); }
+    bool closesAtExit = false;
 };
 
+// Never destroyed: sounds held by other statics may still let go of their voices after the
+// device closed at exit.
 DeviceState& state() {
-    static DeviceState s;
-    return s;
+    static DeviceState* s = new DeviceState;
+    return *s;
 }
+
+void closeAtExit() { SoundDevice::close(); }
 
 void peaks(const int16_t* pcm, int64_t frames, int channels, QueuedBuffer& out) {
     int l = 0, r = 0;
@@ -179,6 +183,8 @@ bool SoundDevice::open() {
     ++s.generation;
     s.quit = false;
     s.streamer = std::thread(streamerLoop);
+    // Registered after the statics that hold sounds were made, so it runs before they go.
+    if (!s.closesAtExit) s.closesAtExit = std::atexit(closeAtExit) == 0;
     return true;
 }
 
