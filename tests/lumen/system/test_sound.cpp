@@ -146,8 +146,11 @@ TEST_F(SoundObject, TheNaturalEndCompletesAndCleansUp) {
         EXPECT_GE(completes, 1);
         EXPECT_EQ(s->get_playing(), c.looped);
         EXPECT_EQ(s->exists, !c.autoDestroy);
-        if (!c.looped) EXPECT_DOUBLE_EQ(s->get_time(), 0);
-        if (c.looped) EXPECT_LT(completes, 3);
+        if (!c.looped) {
+            EXPECT_DOUBLE_EQ(s->get_time(), 0);
+        } else {
+            EXPECT_LT(completes, 3);
+        }
     }
 }
 

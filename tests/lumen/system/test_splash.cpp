@@ -91,7 +91,9 @@ TEST_F(Splash, BuildsTheLogoFadesAndHandsOver) {
         until(checks[i]);
         EXPECT_EQ(splash->_curPart, want[i]) << "at " << checks[i] << " s";
         EXPECT_EQ(pieces(*splash), want[i]);
-        if (want[i] > 0) EXPECT_EQ(splash->_textColor, LumSplash::color(want[i] - 1));
+        if (want[i] > 0) {
+            EXPECT_EQ(splash->_textColor, LumSplash::color(want[i] - 1));
+        }
     }
     // A resize moves the logo, which keeps its pieces.
     stage->resize(1600, 900);
