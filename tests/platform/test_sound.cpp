@@ -105,16 +105,20 @@ TEST(SoundOutput, ToneLevelFrequencyPitchAndPan) {
     WaveOutput wave("tone");
     const fs::path dir = tempDir("tone-src");
     ASSERT_TRUE(writeTone(dir / "a.ogg", 440, 2.0));
+    ASSERT_TRUE(writeTone(dir / "stereo.ogg", 440, 2.0, 0.5f, kRate, 2));
     auto s = Sound::load((dir / "a.ogg").string());
-    ASSERT_TRUE(s);
+    auto stereo = Sound::load((dir / "stereo.ogg").string());
+    ASSERT_TRUE(s && stereo);
     SOUNDTEST_REQUIRE_WAVE(wave);
 
-    // Four plays, 300 ms each, silence between: full, half volume, pitch 1.5, panned left.
+    // Five plays, 300 ms each, silence between: full, half volume, pitch 1.5, panned left,
+    // and a two-channel sound panned right.
     struct Step {
         double volume, pitch, pan;
-    } steps[] = {{1, 1, 0}, {0.5, 1, 0}, {1, 1.5, 0}, {1, 1, -1}};
+        bool stereo;
+    } steps[] = {{1, 1, 0, false}, {0.5, 1, 0, false}, {1, 1.5, 0, false}, {1, 1, -1, false}, {1, 1, 1, true}};
     for (const Step& st : steps) {
-        auto c = s->play(0, {st.volume, st.pan});
+        auto c = (st.stereo ? stereo : s)->play(0, {st.volume, st.pan});
         ASSERT_TRUE(c);
         c->setPitch(st.pitch);
         playFor(c.get(), 300);
@@ -126,7 +130,7 @@ TEST(SoundOutput, ToneLevelFrequencyPitchAndPan) {
     ASSERT_TRUE(m.ok());
     EXPECT_EQ(m.rate, kRate);
     const auto seg = segments(m);
-    ASSERT_EQ(seg.size(), 4u);
+    ASSERT_EQ(seg.size(), 5u);
     auto mid = [&](int i) { return std::pair(seg[i].first + 2400, seg[i].second - 2400); };
     const auto [a0, a1] = mid(0);
     const double full = rms(m.left, a0, a1);
@@ -143,6 +147,9 @@ TEST(SoundOutput, ToneLevelFrequencyPitchAndPan) {
     const auto [d0, d1] = mid(3);
     EXPECT_GT(rms(m.left, d0, d1), full);
     EXPECT_LT(rms(m.right, d0, d1), 0.05 * full);
+
+    const auto [e0, e1] = mid(4);
+    EXPECT_GT(rms(m.right, e0, e1), 4 * rms(m.left, e0, e1)) << "both channels moved to the right";
 }
 
 // The position a channel reports against what the mixer really played: each trial reads the
