@@ -11,6 +11,7 @@
 #include "lumen/LumG.hpp"
 #include "lumen/LumGame.hpp"
 #include "lumen/LumState.hpp"
+#include "lumen/system/LumPreloader.hpp"
 #include "lumen/util/LumSharedObject.hpp"
 #include "platform/Application.hpp"
 #include "platform/Stage.hpp"
@@ -49,6 +50,16 @@ int main() {
         config.frameRate = 60.0;
         config.resizable = true;
         platform::Application app(config);
+
+        // The preloader shows first and says when the game may start: with no minimum time,
+        // after its first frame.
+        bool unloaded = false;
+        {
+            auto preloader = runtime::make<lumen::LumPreloader>();
+            preloader->onUnload = [&unloaded] { unloaded = true; };
+            preloader->showOn(app.stage());
+            for (int i = 0; !unloaded && i < 600; ++i) app.step();
+        }
 
         // Zoom -1: fit the stage, the game size being the stage size over the zoom, rounded up.
         const double sw = app.stage().stageWidth(), sh = app.stage().stageHeight();

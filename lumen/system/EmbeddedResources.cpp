@@ -7,6 +7,8 @@
 #include "lumen/system/GraphicLogo.hpp"
 #include "lumen/system/GraphicVirtualInput.hpp"
 #include "lumen/system/VirtualInputData.hpp"
+#include "lumen/system/_LumPreloader/GraphicLogoCorners.hpp"
+#include "lumen/system/_LumPreloader/GraphicLogoLight.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/Exception.hpp"
 
@@ -26,13 +28,16 @@ Bytes png(const runtime::Ref<platform::BitmapData>& image) {
 Bytes make(const std::string& name) {
     if (name == GraphicLogo::resourceName) return png(DefaultAssetArt::paintLogo());
     if (name == GraphicVirtualInput::resourceName) return png(DefaultAssetArt::paintVirtualInput());
+    if (name == GraphicLogoLight::resourceName) return png(GraphicLogoLight::paint());
+    if (name == GraphicLogoCorners::resourceName) return png(GraphicLogoCorners::paint());
     const std::string text = DefaultAssetArt::virtualInputText();
     return Bytes(text.begin(), text.end());
 }
 
 bool known(const std::string& name) {
     return name == GraphicLogo::resourceName || name == GraphicVirtualInput::resourceName ||
-           name == VirtualInputData::resourceName;
+           name == VirtualInputData::resourceName || name == GraphicLogoLight::resourceName ||
+           name == GraphicLogoCorners::resourceName;
 }
 
 }  // namespace

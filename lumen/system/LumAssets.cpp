@@ -44,6 +44,15 @@ bool endsWith(const std::string& s, const char* tail) {
 
 }  // namespace
 
+std::vector<std::pair<double, double>> LumAssets::logoPiece(int piece) {
+    if (piece < 0 || piece >= int(std::size(kLogo))) return {};
+    return std::vector<std::pair<double, double>>(kLogo[piece].vertices);
+}
+
+uint32_t LumAssets::logoColor(int piece) {
+    return piece >= 0 && piece < int(std::size(kLogo)) ? kLogo[piece].color : 0;
+}
+
 void LumAssets::drawLogo(VectorGraphics& graphics) {
     for (const LogoPiece& piece : kLogo) {
         graphics.beginFill(piece.color);

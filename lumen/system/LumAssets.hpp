@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/Object.hpp"
 
@@ -36,6 +38,10 @@ public:
     using SoundLoader = runtime::Ref<runtime::Object> (*)(const std::string& id);
     static SoundLoader soundLoader;
 
+    // Piece i of the logo (0 the centre, then upper left, upper right, lower left, lower
+    // right): its closed outline within (0, 0) to (100, 100), and its colour (RGB).
+    static std::vector<std::pair<double, double>> logoPiece(int piece);
+    static uint32_t logoColor(int piece);
     // Adds the five pieces of the logo to the surface, spanning (0, 0) to (100, 100).
     static void drawLogo(VectorGraphics& graphics);
     // The registry's bitmap, uncached; null for an id the registry does not know.

@@ -1,7 +1,13 @@
 #pragma once
-// The engine's splash state. The logo, the jingle and the fade come with the splash screen
-// itself; so far it goes on to nextState at its first update, as it does when its
-// animation has ended.
+// The engine's splash screen: builds the five-coloured logo piece by piece on black, plays
+// the engine's jingle, fades out over three seconds and then requests nextState. The logo
+// is a display sprite above the game's picture, not a game object; the state has no members.
+// While it runs the splash turns off the fixed timestep, auto-pause and the keyboard, and
+// restores them at the end.
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "lumen/LumState.hpp"
 
@@ -9,19 +15,60 @@ namespace runtime {
 class ClassInfo;
 }
 
+namespace platform {
+class DisplayGraphics;
+class DisplaySprite;
+}  // namespace platform
+
 namespace lumen {
+
+using platform::DisplayGraphics;
+using platform::DisplaySprite;
+class LumTimer;
+class LumTween;
 
 class LumSplash : public LumState {
     RT_CLASS(LumSplash)
 public:
+    static constexpr int kParts = 5;
+    static const char* const NAME;  // shown under the logo
+
     // The state class shown after the splash; set by the game object.
     static const runtime::ClassInfo* nextState;
+    // When true the splash plays no sound.
+    static bool muted;
 
-    void update(double elapsed) override;
+    explicit LumSplash(int32_t maxSize = 0);
+    ~LumSplash() override;
 
-private:
-    void onComplete();
-    bool done_ = false;
+    void destroy() override;
+    void create() override;
+    void onResize(int32_t width, int32_t height) override;
+
+    void timerCallback(LumTimer* timer);
+    void onComplete(LumTween* tween);
+
+    // Each piece: its outline (closed), in logo units around the centre, y downward; the
+    // engine's logo, centred.
+    static const std::vector<std::pair<double, double>>& piecePoints(int part);
+    static uint32_t color(int part);
+    // Adds piece `part` (or all five) to the graphics, its centre at (cx, cy).
+    static void drawPiece(DisplayGraphics& graphics, int part, double cx = 0, double cy = 0);
+    static void drawLogo(DisplayGraphics& graphics, double cx = 0, double cy = 0);
+    static const double TIMES[kParts];
+
+    // ---- fields ----
+    runtime::Ref<DisplaySprite> _sprite;
+    runtime::Ref<DisplaySprite> _text;  // the name's line; its text comes with the text fields
+    uint32_t _textColor = 0xFFFFFF;
+    double _textWidth = 0;
+    std::vector<double> _times;
+    std::vector<uint32_t> _colors;
+    int32_t _curPart = 0;
+    int32_t _cachedBgColor = 0;
+    bool _cachedTimestep = true;
+    bool _cachedAutoPause = true;
+
 };
 
 }  // namespace lumen

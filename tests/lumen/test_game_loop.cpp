@@ -465,9 +465,10 @@ TEST_F(GameLoop, TheSplashComesFirstUnlessSkipped) {
     // No game start around the splash.
     EXPECT_EQ(std::count(eventLog().begin(), eventLog().end(), "preGameStart"), 0);
 
-    LumG::fixedTimestep = false;
-    frame(17);  // the splash ends and asks for the initial state
-    frame(17);
+    // The splash's own timeline: five pieces, then a three-second fade; about 3.64 s.
+    for (int i = 0; i < 200; ++i) frame(17);
+    EXPECT_NE(dynamic_cast<lumen::LumSplash*>(current()), nullptr) << "still fading at 3.4 s";
+    for (int i = 0; i < 30; ++i) frame(17);
     ASSERT_NE(current<CountingState>(), nullptr);
     EXPECT_EQ(current<CountingState>()->creates, 1);
     EXPECT_EQ(std::count(eventLog().begin(), eventLog().end(), "preGameStart"), 1);

@@ -1,0 +1,43 @@
+#pragma once
+// A sound: an Ogg Vorbis file, decoded whole (effects, shared by every playback) or opened
+// for streaming (music, decoded by a background thread while it plays). Times in ms.
+
+#include <memory>
+#include <string>
+
+#include "platform/SoundTransform.hpp"
+#include "runtime/Object.hpp"
+
+namespace platform {
+
+class SoundChannel;
+struct SoundData;
+
+class Sound : public runtime::Object {
+public:
+    // Null, with a reason naming the file in *error, for a missing, empty or corrupt file.
+    static runtime::Ref<Sound> load(const std::string& path, std::string* error = nullptr);
+    // Reads the header only; the samples are decoded while a channel plays.
+    static runtime::Ref<Sound> openStream(const std::string& path, std::string* error = nullptr);
+
+    explicit Sound(std::shared_ptr<SoundData> data);
+    ~Sound() override;
+
+    double length() const;  // ms
+    bool streamed() const;
+    int sampleRate() const;
+    int channels() const;
+    const std::string& path() const;
+    // From the file's comments ("TITLE", "ARTIST"); empty when absent.
+    const std::string& title() const;
+    const std::string& artist() const;
+
+    // A new playback from startMs; null when the sound cannot play at all. Without an audio
+    // device the channel runs silently on the wall clock.
+    runtime::Ref<SoundChannel> play(double startMs = 0, const SoundTransform& transform = {});
+
+private:
+    std::shared_ptr<SoundData> data_;
+};
+
+}  // namespace platform
