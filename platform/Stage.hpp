@@ -43,6 +43,14 @@ public:
 
     bool focused() const noexcept { return focused_; }
 
+    // The pointer's last reported position, stage pixels.
+    double mouseX() const noexcept { return mouseX_; }
+    double mouseY() const noexcept { return mouseY_; }
+    void setMousePosition(double x, double y) noexcept {
+        mouseX_ = x;
+        mouseY_ = y;
+    }
+
     // Drawing callbacks, run each frame after the frame events, in the order added.
     ListenerId addRenderCallback(RenderCallback callback);
     bool removeRenderCallback(ListenerId id);
@@ -63,6 +71,8 @@ private:
     StageAlign align_ = StageAlign::TOP;
     StageDisplayState displayState_ = StageDisplayState::NORMAL;
     bool focused_ = true;
+    double mouseX_ = 0;
+    double mouseY_ = 0;
     Application* app_ = nullptr;
     // Render callbacks share the dispatcher's rules for removal while running.
     EventDispatcher renderCallbacks_;

@@ -1,0 +1,15 @@
+#pragma once
+// The system mouse cursor: shown over the window or hidden. Without a video subsystem
+// (logic tests) only the requested state is kept.
+
+namespace platform {
+
+class Mouse {
+public:
+    Mouse() = delete;
+    static void show();
+    static void hide();
+    static bool isShown();
+};
+
+}  // namespace platform
