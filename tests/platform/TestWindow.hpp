@@ -81,6 +81,18 @@ inline void pushWheel(Sint32 y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
+// A finger event; x and y are fractions of the window, as SDL reports them.
+inline void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y, float pressure = 1) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.pressure = pressure;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 320;
