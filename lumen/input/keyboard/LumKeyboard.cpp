@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "lumen/input/InputCodes.hpp"
 #include "lumen/system/replay/CodeValuePair.hpp"
 #include "platform/KeyboardEvent.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -82,13 +83,7 @@ using lumen::LumKeyManager;
 using runtime::Args;
 using runtime::Dynamic;
 
-// A list of key codes from a script value; none for a value that is not an array.
-std::optional<std::vector<int32_t>> codesOf(const Dynamic& v) {
-    if (!v.isArray()) return std::nullopt;
-    std::vector<int32_t> codes;
-    for (const Dynamic& item : v.arr().items) codes.push_back(item.toInt());
-    return codes;
-}
+std::optional<std::vector<int32_t>> codesOf(const Dynamic& v) { return lumen::inputCodesOf(v); }
 
 Dynamic arg0(Args a) { return a.empty() ? Dynamic() : a[0]; }
 

@@ -9,7 +9,6 @@
 #include "lumen/system/LumAssets.hpp"
 #include "lumen/system/frontEnds/SignalFrontEnd.hpp"
 #include "lumen/system/replay/MouseRecord.hpp"
-#include "lumen/system/scaleModes/BaseScaleMode.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/Mouse.hpp"
 #include "platform/MouseEvent.hpp"
@@ -26,11 +25,6 @@ bool isDown(const runtime::Ref<LumMouseButton>& b) { return b && LumInput::isDow
 bool isUp(const runtime::Ref<LumMouseButton>& b) { return b && !LumInput::isDown(b->current); }
 bool stateIs(const runtime::Ref<LumMouseButton>& b, int32_t s) { return b && b->current == s; }
 int32_t pressTime(const runtime::Ref<LumMouseButton>& b) { return b ? b->justPressedTimeInTicks : -1; }
-
-const LumPoint& stageScale() {
-    if (!LumG::scaleMode || !LumG::scaleMode->scale) runtime::throwNullObject();
-    return *LumG::scaleMode->scale;
-}
 
 }  // namespace
 
@@ -74,12 +68,7 @@ void LumMouse::update() {
     _prevX = x;
     _prevY = y;
     LumGame* game = LumG::game.get();
-    const double mouseX = game ? game->get_mouseX() : 0;
-    const double mouseY = game ? game->get_mouseY() : 0;
-    const LumPoint& s = stageScale();
-    _globalScreenX = static_cast<int32_t>(mouseX / s.x);
-    _globalScreenY = static_cast<int32_t>(mouseY / s.y);
-    updatePositions();
+    setGlobalScreenPositionUnsafe(game ? game->get_mouseX() : 0, game ? game->get_mouseY() : 0);
     if (visible) placeCursor();
     for (LumMouseButton* b : {_leftButton.get(), _middleButton.get(), _rightButton.get()})
         if (b) b->update();

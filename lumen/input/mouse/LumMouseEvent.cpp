@@ -2,6 +2,7 @@
 
 #include "lumen/LumObject.hpp"
 #include "lumen/LumSprite.hpp"
+#include "lumen/input/InputCodes.hpp"
 #include "lumen/input/mouse/LumMouseEventManager.hpp"
 #include "runtime/ClassBuilder.hpp"
 
@@ -89,13 +90,7 @@ LumMouseCallback callbackAt(Args a, size_t i) {
     return f.isNull() ? LumMouseCallback() : LumMouseCallback::fromDynamic(f);
 }
 bool flagAt(Args a, size_t i, bool otherwise) { return at(a, i).isNull() ? otherwise : at(a, i).toBool(); }
-std::optional<std::vector<int32_t>> buttonsAt(Args a, size_t i) {
-    Dynamic v = at(a, i);
-    if (!v.isArray()) return std::nullopt;
-    std::vector<int32_t> ids;
-    for (const Dynamic& item : v.arr().items) ids.push_back(item.toInt());
-    return ids;
-}
+std::optional<std::vector<int32_t>> buttonsAt(Args a, size_t i) { return lumen::inputCodesOf(at(a, i)); }
 Dynamic callbackValue(const LumMouseCallback& c) { return c.scriptFunction(); }
 
 Dynamic addWith(LumMouseEventManager& m, Args a) {
@@ -170,9 +165,7 @@ RT_REFLECT(LumMouseEvent, "lumen.input.mouse.LumMouseEvent", void) {
         .field("sprite", [](LumMouseEvent& e) { return Dynamic::instance(e.sprite); }, nullptr)
         .field("mouseButtons", [](LumMouseEvent& e) { return buttonsValue(e); },
                [](LumMouseEvent& e, const Dynamic& v) {
-                   auto ids = v.isArray() ? std::optional<std::vector<int32_t>>(std::vector<int32_t>{}) : std::nullopt;
-                   if (ids)
-                       for (const Dynamic& item : v.arr().items) ids->push_back(item.toInt());
+                   auto ids = lumen::inputCodesOf(v);
                    e.mouseButtons = ids ? std::make_shared<std::vector<int32_t>>(std::move(*ids)) : nullptr;
                })
         .field("currentMouseButton", &LumMouseEvent::currentMouseButton)
