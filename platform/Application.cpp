@@ -8,6 +8,7 @@
 
 #include "platform/KeyMapping.hpp"
 #include "platform/KeyboardEvent.hpp"
+#include "platform/Mouse.hpp"
 #include "platform/MouseEvent.hpp"
 #include "platform/Renderer.hpp"
 #include "platform/Timer.hpp"
@@ -76,6 +77,7 @@ Application::Application(const ApplicationConfig& config)
     }
     SDL_GL_MakeCurrent(window, context);
     SDL_GL_SetSwapInterval(0);  // the loop paces itself
+    Mouse::sync();
 
     window_ = window;
     context_ = context;

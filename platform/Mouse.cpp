@@ -5,21 +5,21 @@
 namespace platform {
 
 namespace {
-bool gShown = true;
+bool gShown = true;  // what was asked last
+}  // namespace
 
-void apply() {
+void Mouse::sync() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(gShown ? SDL_ENABLE : SDL_DISABLE);
 }
-}  // namespace
 
 void Mouse::show() {
     gShown = true;
-    apply();
+    sync();
 }
 
 void Mouse::hide() {
     gShown = false;
-    apply();
+    sync();
 }
 
 bool Mouse::isShown() {

@@ -10,6 +10,8 @@ public:
     static void show();
     static void hide();
     static bool isShown();
+    // Applies the requested state to a video subsystem that started after the request.
+    static void sync();
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "lumen/input/mouse/LumMouseEventManager.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
@@ -246,7 +247,11 @@ bool LumMouseEventManager::checkOverlap(LumMouseEvent& event) {
 
 void LumMouseEventManager::update(double) {
     if (!_list || !_overList || !_downList || !_clickList) return;
-    auto overSet = freshList();
+    // The over-set of two passes ago is reused when nothing else holds it: steady passes
+    // allocate nothing.
+    std::shared_ptr<RecordList> overSet = std::move(spare_);
+    if (overSet && overSet.use_count() == 1) overSet->clear();
+    else overSet = freshList();
 
     // Hit test, in registry order, up to the first record that does not pass the pointer on.
     const std::shared_ptr<RecordList> registry = _list;
@@ -274,7 +279,7 @@ void LumMouseEventManager::update(double) {
     // With the mouse disabled the pass still remembers what is under the pointer, so over
     // and out fire once per change instead of on every pass.
     if (!mouse || !mouse->enabled) {
-        _overList = overSet;
+        spare_ = std::exchange(_overList, overSet);
         return;
     }
 
@@ -323,13 +328,14 @@ void LumMouseEventManager::update(double) {
     if (mouse->wheel != 0)
         fire(overSet, &LumMouseEvent::onMouseWheel, [](LumMouseEvent& e) { e.onMouseWheel(e.object.get()); });
 
-    _overList = overSet;
+    spare_ = std::exchange(_overList, overSet);
 }
 
 void LumMouseEventManager::clearRegistry() {
     _overList = nullptr;
     _downList = nullptr;
     _clickList = nullptr;
+    spare_ = nullptr;
     if (_list)
         for (const runtime::Ref<LumMouseEvent>& e : *_list)
             if (e) e->destroy();

@@ -77,6 +77,7 @@ private:
     void insert(const runtime::Ref<LumMouseEvent>& event);
 
     runtime::Ref<LumSignal> subscribed_;
+    std::shared_ptr<RecordList> spare_;
 };
 
 }  // namespace lumen

@@ -14,12 +14,14 @@
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumGame.hpp"
+#include "lumen/LumObject.hpp"
 #include "lumen/LumState.hpp"
 #include "lumen/input/LumSwipe.hpp"
 #include "lumen/input/keyboard/LumKey.hpp"
 #include "lumen/input/keyboard/LumKeyboard.hpp"
 #include "lumen/input/mouse/GraphicCursor.hpp"
 #include "lumen/input/mouse/LumMouse.hpp"
+#include "lumen/input/mouse/LumMouseEvent.hpp"
 #include "lumen/input/touch/LumTouch.hpp"
 #include "lumen/input/touch/LumTouchManager.hpp"
 #include "lumen/math/LumPoint.hpp"
@@ -234,6 +236,24 @@ TEST_F(InputWindow, ThreeButtonsTheWheelAndASwipe) {
     EXPECT_EQ(swipes[0].id, -1);
     EXPECT_DOUBLE_EQ(swipes[0].distance, 30);
     EXPECT_DOUBLE_EQ(swipes[0].degrees, 0);
+}
+
+TEST_F(InputWindow, TwoQuickClicksOnAnObjectMakeADoubleClick) {
+    auto box = runtime::make<lumen::LumObject>(40, 40, 20, 20);  // window (80..120, 110..150)
+    std::vector<std::string> log;
+    auto note = [&](const char* what) { return lumen::LumMouseCallback([&log, what](lumen::LumObject*) { log.push_back(what); }); };
+    lumen::LumMouseEvent::add(box.get(), note("down"), note("up"), note("over"), note("out"));
+    lumen::LumMouseEvent::setMouseClickCallback(box.get(), note("click"));
+    lumen::LumMouseEvent::setMouseDoubleClickCallback(box.get(), note("double"));
+    pushMotion(100, 130);
+    frame();
+    for (int i = 0; i < 2; ++i) {
+        pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 130);
+        frame();
+        pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 130);
+        frame();
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"over", "down", "up", "click", "down", "up", "click", "double"}));
 }
 
 TEST_F(InputWindow, TheCursorShowsItsImageAtThePointerOrTheSystemCursor) {
