@@ -55,7 +55,11 @@ public:
     bool checkStatus(int32_t code, int32_t state) const;
     // Answers false for a code without a cell.
     bool checkStatusUnsafe(int32_t code, int32_t state) const;
+    // A null list answers false.
     bool checkKeyArrayState(const std::vector<int32_t>* codes, int32_t state) const;
+    bool checkKeyArrayState(const std::vector<int32_t>& codes, int32_t state) const {
+        return checkKeyArrayState(&codes, state);
+    }
     bool anyPressed(const std::vector<int32_t>* codes) const { return checkKeyArrayState(codes, LumInputStatus::PRESSED); }
     bool anyJustPressed(const std::vector<int32_t>* codes) const {
         return checkKeyArrayState(codes, LumInputStatus::JUST_PRESSED);

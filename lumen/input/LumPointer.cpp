@@ -2,6 +2,7 @@
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
+#include "lumen/math/LumMath.hpp"
 #include "lumen/LumObject.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/math/LumPoint.hpp"
@@ -22,8 +23,6 @@ LumCamera& cameraOr(LumCamera* camera) {
 
 runtime::Ref<LumPoint> pointOr(runtime::Ref<LumPoint> point) { return point ? std::move(point) : LumPoint::get(); }
 
-// Pointer coordinates are stored truncated toward zero.
-int32_t toInt(double v) { return static_cast<int32_t>(v); }
 
 const LumPoint& stageScale() {
     if (!LumG::scaleMode || !LumG::scaleMode->scale) runtime::throwNullObject();
@@ -88,19 +87,19 @@ bool LumPointer::overlaps(LumBasic* objectOrGroup, LumCamera* camera) {
 
 void LumPointer::setGlobalScreenPositionUnsafe(double newX, double newY) {
     const LumPoint& s = stageScale();
-    _globalScreenX = toInt(newX / s.x);
-    _globalScreenY = toInt(newY / s.y);
+    _globalScreenX = floatToInt(newX / s.x);
+    _globalScreenY = floatToInt(newY / s.y);
     updatePositions();
 }
 
 void LumPointer::updatePositions() {
     const runtime::Ref<LumPoint>& cached = _cachedPoint();
     getScreenPosition(LumG::camera.get(), cached);
-    screenX = toInt(cached->x);
-    screenY = toInt(cached->y);
+    screenX = floatToInt(cached->x);
+    screenY = floatToInt(cached->y);
     getWorldPosition(LumG::camera.get(), cached);
-    x = toInt(cached->x);
-    y = toInt(cached->y);
+    x = floatToInt(cached->x);
+    y = floatToInt(cached->y);
 }
 
 std::string LumPointer::toString() const {

@@ -130,8 +130,7 @@ void LumMouse::onMouseLeave(platform::Event&) {
 }
 
 void LumMouse::load(const runtime::Dynamic& graphicIn, double scale, int32_t xOffset, int32_t yOffset) {
-    if (_cursor && cursorContainer && cursorContainer->contains(_cursor.get()) && _cursor->parent() == cursorContainer.get())
-        cursorContainer->removeChild(_cursor.get());
+    if (_cursor && cursorContainer && _cursor->parent() == cursorContainer.get()) cursorContainer->removeChild(_cursor.get());
     runtime::Ref<DisplayBitmap> image;
     if (graphicIn.isNull()) {
         image = runtime::make<DisplayBitmap>(GraphicCursor::make());
@@ -252,6 +251,10 @@ RT_REFLECT(LumMouse, "lumen.input.mouse.LumMouse", lumen::LumPointer) {
         .field("cursorContainer", &LumMouse::cursorContainer)
         .field("visible", &LumMouse::visible)
         .field("useSystemCursor", &LumMouse::useSystemCursor)
+        .field("_leftButton", &LumMouse::_leftButton)
+        .field("_middleButton", &LumMouse::_middleButton)
+        .field("_rightButton", &LumMouse::_rightButton)
+        .field("_cursor", &LumMouse::_cursor)
         .property("visible", nullptr, &LumMouse::set_visible)
         .property("useSystemCursor", nullptr, &LumMouse::set_useSystemCursor)
         .property("justMoved", &LumMouse::get_justMoved)

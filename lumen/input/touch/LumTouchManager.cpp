@@ -1,6 +1,7 @@
 #include "lumen/input/touch/LumTouchManager.hpp"
 
 #include "lumen/LumG.hpp"
+#include "lumen/math/LumMath.hpp"
 #include "lumen/input/LumInput.hpp"
 #include "lumen/input/touch/LumTouch.hpp"
 #include "platform/Stage.hpp"
@@ -11,10 +12,6 @@ namespace lumen {
 
 int32_t LumTouchManager::maxTouchPoints = 0;
 
-namespace {
-// Stage coordinates are cut toward zero.
-int32_t toInt(double v) { return static_cast<int32_t>(v); }
-}  // namespace
 
 LumTouchManager::LumTouchManager()
     : list(std::make_unique<TouchList>()),
@@ -109,10 +106,10 @@ void LumTouchManager::destroy() {
 void LumTouchManager::handleTouchBegin(const platform::TouchEvent& event) {
     LumTouch* touch = getByID(event.touchPointID);
     if (touch) {
-        touch->setXY(toInt(event.stageX), toInt(event.stageY));
+        touch->setXY(floatToInt(event.stageX), floatToInt(event.stageY));
         touch->pressure = event.pressure;
     } else {
-        touch = recycle(toInt(event.stageX), toInt(event.stageY), event.touchPointID, event.pressure);
+        touch = recycle(floatToInt(event.stageX), floatToInt(event.stageY), event.touchPointID, event.pressure);
     }
     touch->input->press();
 }
@@ -123,7 +120,7 @@ void LumTouchManager::handleTouchEnd(const platform::TouchEvent& event) {
 
 void LumTouchManager::handleTouchMove(const platform::TouchEvent& event) {
     if (LumTouch* touch = getByID(event.touchPointID)) {
-        touch->setXY(toInt(event.stageX), toInt(event.stageY));
+        touch->setXY(floatToInt(event.stageX), floatToInt(event.stageY));
         touch->pressure = event.pressure;
     }
 }
