@@ -297,15 +297,20 @@ void LumMouseEventManager::update(double) {
         });
     };
     perButton(&LumMouseEvent::onMouseDown, LumInputStatus::JUST_PRESSED);
+    // A callback that destroyed the manager ends the pass.
+    if (!_downList || !_clickList) return;
 
     if (mouse->get_justPressed())
         for (const runtime::Ref<LumMouseEvent>& e : *overSet)
             if ((e->onMouseClick || e->onMouseDoubleClick) && shown(*e)) _downList->push_back(e);
 
     perButton(&LumMouseEvent::onMouseUp, LumInputStatus::JUST_RELEASED);
+    if (!_downList || !_clickList) return;
 
     const int32_t now = ticksNow();
-    if (!_clickList->empty() && now - mouseClickedTime > maxDoubleClickDelay) _clickList = freshList();
+    // The game clock wraps like any 32-bit millisecond count.
+    const int32_t sinceClick = int32_t(uint32_t(now) - uint32_t(mouseClickedTime));
+    if (!_clickList->empty() && sinceClick > maxDoubleClickDelay) _clickList = freshList();
 
     if (mouse->get_justReleased()) {
         mouseClickedTime = now;
@@ -318,10 +323,11 @@ void LumMouseEventManager::update(double) {
             if (e->onMouseClick) e->onMouseClick(e->object.get());
             if (e->onMouseDoubleClick && e->object) {
                 if (hasObject(*previousClicks, e->object.get())) e->onMouseDoubleClick(e->object.get());
-                else _clickList->push_back(e);
+                else if (_clickList) _clickList->push_back(e);
             }
         }
     }
+    if (!_downList || !_clickList) return;
 
     if (!_downList->empty() && !mouse->get_pressed()) _downList = freshList();
 
