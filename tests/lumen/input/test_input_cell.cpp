@@ -94,4 +94,15 @@ TEST(InputCell, AJustPressedWriteFromAReplayLastsOneMoreStep) {
     EXPECT_EQ(cell.current, S::PRESSED);
 }
 
+TEST(InputCell, DroppingAReferenceNeitherReleasesTheKeyNorLeaksTheCell) {
+    runtime::Ref<LumInput> cell = runtime::make<LumInput>(1);
+    cell->press();
+    {
+        runtime::Ref<LumInput> other = cell;
+        std::vector<runtime::Ref<LumInput>> many(3, cell);
+    }
+    EXPECT_EQ(cell->current, S::JUST_PRESSED);
+    EXPECT_EQ(cell->refCount(), 1);
+}
+
 }  // namespace
