@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lumen/LumG.hpp"
+#include "lumen/input/InputCodes.hpp"
 #include "lumen/input/keyboard/LumKey.hpp"
 #include "platform/KeyboardEvent.hpp"
 #include "platform/Stage.hpp"
@@ -154,3 +155,63 @@ bool LumKeyManager::inKeyArray(const std::vector<int32_t>* codes, const platform
 }
 
 }  // namespace lumen
+
+namespace {
+
+using lumen::LumKeyManager;
+using runtime::Args;
+using runtime::Dynamic;
+
+std::optional<std::vector<int32_t>> codesOf(const Dynamic& v) { return lumen::inputCodesOf(v); }
+
+Dynamic arg0(Args a) { return a.empty() ? Dynamic() : a[0]; }
+
+template <bool (LumKeyManager::*query)(const std::vector<int32_t>*) const>
+Dynamic anyOf(LumKeyManager& m, Args a) {
+    auto codes = codesOf(arg0(a));
+    return Dynamic((m.*query)(codes ? &*codes : nullptr));
+}
+
+}  // namespace
+
+RT_REFLECT(LumKeyManager, "lumen.input.LumKeyManager", void) {
+    b.field("enabled", &LumKeyManager::enabled)
+        .field("preventDefaultKeys",
+               [](LumKeyManager& m) {
+                   std::vector<Dynamic> items;
+                   for (int32_t c : m.preventDefaultKeys) items.emplace_back(c);
+                   return Dynamic::array(std::move(items));
+               },
+               [](LumKeyManager& m, const Dynamic& v) { m.preventDefaultKeys = codesOf(v).value_or(std::vector<int32_t>{}); })
+        .field("pressed", &LumKeyManager::pressed)
+        .field("justPressed", &LumKeyManager::justPressed)
+        .field("released", &LumKeyManager::released)
+        .field("justReleased", &LumKeyManager::justReleased)
+        .method("destroy", &LumKeyManager::destroy)
+        .method("reset", &LumKeyManager::reset)
+        .method("update", &LumKeyManager::update)
+        .method("onFocus", &LumKeyManager::onFocus)
+        .method("onFocusLost", &LumKeyManager::onFocusLost)
+        .method("updateKeyStates", &LumKeyManager::updateKeyStates, runtime::arg("KeyCode"), runtime::arg("Down"))
+        .method("checkStatus", &LumKeyManager::checkStatus, runtime::arg("KeyCode"), runtime::arg("Status"))
+        .method("checkStatusUnsafe", &LumKeyManager::checkStatusUnsafe, runtime::arg("KeyCode"), runtime::arg("Status"))
+        .rawMethod("checkKeyArrayState",
+                   [](LumKeyManager& m, Args a) {
+                       auto codes = codesOf(arg0(a));
+                       return Dynamic(m.checkKeyArrayState(codes ? &*codes : nullptr, a.size() > 1 ? a[1].toInt() : 0));
+                   })
+        .rawMethod("anyPressed", &anyOf<&LumKeyManager::anyPressed>)
+        .rawMethod("anyJustPressed", &anyOf<&LumKeyManager::anyJustPressed>)
+        .rawMethod("anyJustReleased", &anyOf<&LumKeyManager::anyJustReleased>)
+        .method("firstPressed", &LumKeyManager::firstPressed)
+        .method("firstJustPressed", &LumKeyManager::firstJustPressed)
+        .method("firstJustReleased", &LumKeyManager::firstJustReleased)
+        .rawMethod("getIsDown",
+                   [](LumKeyManager& m, Args) {
+                       std::vector<Dynamic> items;
+                       for (const runtime::Ref<lumen::LumInput>& key : m.getIsDown())
+                           items.push_back(Dynamic::instance(key.get()));
+                       return Dynamic::array(std::move(items));
+                   })
+        .method("getKey", &LumKeyManager::getKey, runtime::arg("KeyCode"));
+}

@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "lumen/input/InputCodes.hpp"
 #include "lumen/system/replay/CodeValuePair.hpp"
 #include "platform/KeyboardEvent.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -75,93 +74,15 @@ void LumKeyboard::playback(const std::vector<runtime::Ref<CodeValuePair>>& recor
 
 namespace {
 
-using lumen::LumBaseKeyList;
-using lumen::LumKey;
 using lumen::LumKeyboard;
-using lumen::LumKeyList;
-using lumen::LumKeyManager;
 using runtime::Args;
 using runtime::Dynamic;
 
-std::optional<std::vector<int32_t>> codesOf(const Dynamic& v) { return lumen::inputCodesOf(v); }
-
 Dynamic arg0(Args a) { return a.empty() ? Dynamic() : a[0]; }
-
-template <bool (LumKeyManager::*query)(const std::vector<int32_t>*) const>
-Dynamic anyOf(LumKeyManager& m, Args a) {
-    auto codes = codesOf(arg0(a));
-    return Dynamic((m.*query)(codes ? &*codes : nullptr));
-}
 
 }  // namespace
 
-RT_REFLECT(LumBaseKeyList, "lumen.input.LumBaseKeyList", void) {
-    b.constructor<int32_t, LumKeyManager*>(runtime::opt("status"), runtime::opt("keyManager"))
-        .field("status", &LumBaseKeyList::status)
-        .field("keyManager", &LumBaseKeyList::keyManager)
-        .property("ANY", &LumBaseKeyList::get_ANY)
-        .property("NONE", &LumBaseKeyList::get_NONE)
-        .method("check", &LumBaseKeyList::check, runtime::arg("keyCode"))
-        .method("get_ANY", &LumBaseKeyList::get_ANY)
-        .method("get_NONE", &LumBaseKeyList::get_NONE);
-}
-
-RT_REFLECT(LumKeyList, "lumen.input.keyboard.LumKeyList", LumBaseKeyList) {
-    b.constructor<int32_t, LumKeyManager*>(runtime::opt("status"), runtime::opt("keyManager"));
-    // The key properties, NUMPADZERO after NUMPADNINE as the list has always named them.
-#define LUM_KEY_PROPERTY(name) \
-    if (std::string_view(#name) != "NUMPADZERO") b.property(#name, &LumKeyList::get_##name);
-    LUM_KEY_NAMES(LUM_KEY_PROPERTY)
-#undef LUM_KEY_PROPERTY
-    b.property("NUMPADZERO", &LumKeyList::get_NUMPADZERO);
-#define LUM_KEY_METHOD(name) b.method("get_" #name, &LumKeyList::get_##name);
-    LUM_KEY_NAMES(LUM_KEY_METHOD)
-#undef LUM_KEY_METHOD
-}
-
-RT_REFLECT(LumKeyManager, "lumen.input.LumKeyManager", void) {
-    b.field("enabled", &LumKeyManager::enabled)
-        .field("preventDefaultKeys",
-               [](LumKeyManager& m) {
-                   std::vector<Dynamic> items;
-                   for (int32_t c : m.preventDefaultKeys) items.emplace_back(c);
-                   return Dynamic::array(std::move(items));
-               },
-               [](LumKeyManager& m, const Dynamic& v) { m.preventDefaultKeys = codesOf(v).value_or(std::vector<int32_t>{}); })
-        .field("pressed", &LumKeyManager::pressed)
-        .field("justPressed", &LumKeyManager::justPressed)
-        .field("released", &LumKeyManager::released)
-        .field("justReleased", &LumKeyManager::justReleased)
-        .method("destroy", &LumKeyManager::destroy)
-        .method("reset", &LumKeyManager::reset)
-        .method("update", &LumKeyManager::update)
-        .method("onFocus", &LumKeyManager::onFocus)
-        .method("onFocusLost", &LumKeyManager::onFocusLost)
-        .method("updateKeyStates", &LumKeyManager::updateKeyStates, runtime::arg("KeyCode"), runtime::arg("Down"))
-        .method("checkStatus", &LumKeyManager::checkStatus, runtime::arg("KeyCode"), runtime::arg("Status"))
-        .method("checkStatusUnsafe", &LumKeyManager::checkStatusUnsafe, runtime::arg("KeyCode"), runtime::arg("Status"))
-        .rawMethod("checkKeyArrayState",
-                   [](LumKeyManager& m, Args a) {
-                       auto codes = codesOf(arg0(a));
-                       return Dynamic(m.checkKeyArrayState(codes ? &*codes : nullptr, a.size() > 1 ? a[1].toInt() : 0));
-                   })
-        .rawMethod("anyPressed", &anyOf<&LumKeyManager::anyPressed>)
-        .rawMethod("anyJustPressed", &anyOf<&LumKeyManager::anyJustPressed>)
-        .rawMethod("anyJustReleased", &anyOf<&LumKeyManager::anyJustReleased>)
-        .method("firstPressed", &LumKeyManager::firstPressed)
-        .method("firstJustPressed", &LumKeyManager::firstJustPressed)
-        .method("firstJustReleased", &LumKeyManager::firstJustReleased)
-        .rawMethod("getIsDown",
-                   [](LumKeyManager& m, Args) {
-                       std::vector<Dynamic> items;
-                       for (const runtime::Ref<lumen::LumInput>& key : m.getIsDown())
-                           items.push_back(Dynamic::instance(key.get()));
-                       return Dynamic::array(std::move(items));
-                   })
-        .method("getKey", &LumKeyManager::getKey, runtime::arg("KeyCode"));
-}
-
-RT_REFLECT(LumKeyboard, "lumen.input.keyboard.LumKeyboard", LumKeyManager) {
+RT_REFLECT(LumKeyboard, "lumen.input.keyboard.LumKeyboard", lumen::LumKeyManager) {
     b.rawMethod("record",
                 [](LumKeyboard& k, Args) {
                     auto list = k.record();

@@ -4,6 +4,7 @@
 #include "lumen/LumSprite.hpp"
 #include "lumen/input/InputCodes.hpp"
 #include "lumen/input/mouse/LumMouseEventManager.hpp"
+#include "lumen/input/mouse/MouseEventCalls.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -116,10 +117,10 @@ constexpr Setter kSetters[] = {
     {"setMouseWheelCallback", &LumMouseEventManager::setMouseWheelCallback},
 };
 
-// What the manager and the static front end both offer, each written once against a manager.
-using ManagerCall = std::function<Dynamic(LumMouseEventManager&, Args)>;
-std::vector<std::pair<std::string, ManagerCall>> sharedCalls() {
-    std::vector<std::pair<std::string, ManagerCall>> calls = {
+}  // namespace
+
+std::vector<std::pair<std::string, lumen::MouseEventCall>> lumen::mouseEventCalls() {
+    std::vector<std::pair<std::string, MouseEventCall>> calls = {
         {"add", &addWith},
         {"remove", [](LumMouseEventManager& m, Args a) { return Dynamic::instance(m.remove(objectAt(a, 0))); }},
         {"removeAll", [](LumMouseEventManager& m, Args) { m.removeAll(); return Dynamic(); }},
@@ -146,6 +147,8 @@ std::vector<std::pair<std::string, ManagerCall>> sharedCalls() {
         });
     return calls;
 }
+
+namespace {
 
 Dynamic buttonsValue(const LumMouseEvent& e) {
     if (!e.mouseButtons) return Dynamic();
@@ -184,20 +187,10 @@ RT_REFLECT(LumMouseEvent, "lumen.input.mouse.LumMouseEvent", void) {
     LUM_CALLBACK_FIELD(onMouseMove)
     LUM_CALLBACK_FIELD(onMouseWheel)
 #undef LUM_CALLBACK_FIELD
-    for (auto& [name, call] : sharedCalls())
+    for (auto& [name, call] : lumen::mouseEventCalls())
         b.rawStaticMethod(name.c_str(), [call = call](Args a) {
             if (!LumMouseEvent::globalManager) runtime::throwNullObject();
             return call(*LumMouseEvent::globalManager, a);
         });
 }
 
-RT_REFLECT(LumMouseEventManager, "lumen.input.mouse.LumMouseEventManager", lumen::LumBasic) {
-    b.field("mouseClickedTime", &LumMouseEventManager::mouseClickedTime)
-        .field("maxDoubleClickDelay", &LumMouseEventManager::maxDoubleClickDelay)
-        .rawMethod("get",
-                   [](LumMouseEventManager& m, Args a) { return Dynamic::instance(m.get(objectAt(a, 0))); })
-        .method("clearRegistry", &LumMouseEventManager::clearRegistry)
-        .method("update", &LumMouseEventManager::update, runtime::arg("elapsed"))
-        .method("destroy", &LumMouseEventManager::destroy);
-    for (auto& [name, call] : sharedCalls()) b.rawMethod(name.c_str(), call);
-}

@@ -13,10 +13,12 @@
 #include "lumen/input/LumInput.hpp"
 #include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/input/mouse/LumMouseButton.hpp"
+#include "lumen/input/mouse/MouseEventCalls.hpp"
 #include "lumen/input/touch/LumTouch.hpp"
 #include "lumen/input/touch/LumTouchManager.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/system/frontEnds/SignalFrontEnd.hpp"
+#include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 
 namespace lumen {
@@ -360,3 +362,19 @@ void LumMouseEventManager::destroy() {
 }
 
 }  // namespace lumen
+
+using lumen::LumMouseEventManager;
+using lumen::LumObject;
+using runtime::Args;
+using runtime::Dynamic;
+
+RT_REFLECT(LumMouseEventManager, "lumen.input.mouse.LumMouseEventManager", lumen::LumBasic) {
+    b.field("mouseClickedTime", &LumMouseEventManager::mouseClickedTime)
+        .field("maxDoubleClickDelay", &LumMouseEventManager::maxDoubleClickDelay)
+        .rawMethod("get",
+                   [](LumMouseEventManager& m, Args a) { return Dynamic::instance(m.get(a.empty() ? nullptr : a[0].as<LumObject>())); })
+        .method("clearRegistry", &LumMouseEventManager::clearRegistry)
+        .method("update", &LumMouseEventManager::update, runtime::arg("elapsed"))
+        .method("destroy", &LumMouseEventManager::destroy);
+    for (auto& [name, call] : lumen::mouseEventCalls()) b.rawMethod(name.c_str(), call);
+}

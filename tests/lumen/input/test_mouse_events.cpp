@@ -16,6 +16,7 @@
 #include "platform/MouseEvent.hpp"
 #include "platform/TouchEvent.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/Reflect.hpp"
 
 namespace {
 
@@ -234,6 +235,19 @@ TEST_F(MouseEvents, RegistryQueriesAndErrors) {
     LumMouseEvent::remove(a.get());
     EXPECT_TRUE(m._list->empty());
     EXPECT_EQ(LumMouseEvent::remove(stranger.get()), stranger.get());
+}
+
+TEST_F(MouseEvents, ScriptsReachTheFrontEndAndTheManagerByName) {
+    auto a = object("A", 0, 0);
+    const runtime::Dynamic front = runtime::Dynamic::classValue(&LumMouseEvent::staticClass());
+    const runtime::Dynamic args[] = {runtime::Dynamic::instance(a.get()), runtime::Dynamic(false)};
+    EXPECT_TRUE(runtime::Reflect::callMethod(front, "isObjectMouseEnabled", runtime::Args(args, 1)).toBool());
+    runtime::Reflect::callMethod(front, "setObjectMouseEnabled", runtime::Args(args, 2));
+    EXPECT_FALSE(LumMouseEvent::isObjectMouseEnabled(a.get()));
+    const runtime::Dynamic manager = runtime::Dynamic::instance(LumMouseEvent::globalManager.get());
+    runtime::Dynamic record = runtime::Reflect::callMethod(manager, "get", runtime::Args(args, 1));
+    EXPECT_EQ(record.as<LumMouseEvent>(), LumMouseEvent::globalManager->get(a.get()));
+    EXPECT_EQ(runtime::Reflect::getProperty(record, "mouseButtons").arr().items.size(), 1u);
 }
 
 TEST_F(MouseEvents, AStateSwitchDropsEveryRegistration) {
