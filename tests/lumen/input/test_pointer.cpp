@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumObject.hpp"
@@ -10,6 +12,7 @@
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/input/LumPointer.hpp"
 #include "lumen/input/LumSwipe.hpp"
+#include "lumen/math/LumMath.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
 
@@ -90,6 +93,14 @@ TEST_F(Pointer, PlatformPixelsAreDividedByTheStageScale) {
     EXPECT_EQ(p._globalScreenX, 200);
     EXPECT_EQ(p._globalScreenY, 100);
     EXPECT_EQ(p.x, 200);
+}
+
+TEST_F(Pointer, AZeroStageScaleGivesTheEnginesIntegersNotUndefinedCasts) {
+    LumG::scaleMode->scale->set(0, 0);  // a minimised window
+    LumPointer p;
+    p.setGlobalScreenPositionUnsafe(0, 10);  // 0 / 0 and 10 / 0
+    EXPECT_EQ(p._globalScreenX, lumen::floatToInt(std::nan("")));
+    EXPECT_EQ(p._globalScreenY, lumen::floatToInt(HUGE_VAL));
 }
 
 TEST_F(Pointer, ResultPointsArePooledOrTheOnesGiven) {
