@@ -5,6 +5,7 @@
 #include "lumen/LumG.hpp"
 #include "lumen/LumState.hpp"
 #include "lumen/graphics/ClassRefConv.hpp"
+#include "lumen/graphics/display/DisplaySprite.hpp"
 #include "lumen/graphics/tile/LumDrawBaseItem.hpp"
 #include "lumen/input/LumSwipe.hpp"
 #include "lumen/system/LumSplash.hpp"
@@ -51,7 +52,7 @@ LumGame::LumGame(int32_t gameWidth, int32_t gameHeight, const runtime::ClassInfo
     getTimer = runtime::Callable<int32_t()>(&platform::getTimer);
     _customSoundTray = &LumSoundTray::staticClass();
     _startFullscreen = startFullscreen;
-    _inputContainer = runtime::make<runtime::Object>();
+    _inputContainer = runtime::make<DisplaySprite>();
 
     if (gameWidth == 0 || gameHeight == 0) {
         platform::Application* app = platform::Application::current();
@@ -73,6 +74,9 @@ LumGame::LumGame(int32_t gameWidth, int32_t gameHeight, const runtime::ClassInfo
 LumGame::~LumGame() {
     if (self_) *self_ = nullptr;
 }
+
+double LumGame::get_mouseX() const { return stage_ ? stage_->mouseX() - x : 0; }
+double LumGame::get_mouseY() const { return stage_ ? stage_->mouseY() - y : 0; }
 
 bool LumGame::contains(const runtime::Object* child) const { return getChildIndex(child) >= 0; }
 
@@ -356,6 +360,8 @@ RT_REFLECT(LumGame, "lumen.LumGame", void) {
         .field("focusLostFramerate", &LumGame::focusLostFramerate)
         .field("soundTray", &LumGame::soundTray)
         .field("ticks", &LumGame::ticks)
+        .property("mouseX", &LumGame::get_mouseX)
+        .property("mouseY", &LumGame::get_mouseY)
         .field("filtersEnabled", &LumGame::filtersEnabled)
         .field("_gameJustStarted", &LumGame::_gameJustStarted)
         .field("_initialState", &LumGame::_initialState)

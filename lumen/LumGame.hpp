@@ -80,6 +80,14 @@ public:
     runtime::Object* addChild(runtime::Object* child);
     runtime::Object* addChildAt(runtime::Object* child, int32_t index);
     runtime::Object* removeChild(runtime::Object* child);
+    // The pointer in the game object's own coordinates (platform pixels).
+    double get_mouseX() const;
+    double get_mouseY() const;
+    // Stage coordinates to the game object's.
+    void globalToLocal(double stageX, double stageY, double& localX, double& localY) const {
+        localX = stageX - x;
+        localY = stageY - y;
+    }
     void setPosition(double newX, double newY) {
         x = newX;
         y = newY;

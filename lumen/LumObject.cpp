@@ -162,6 +162,21 @@ LumRect* LumObject::getBoundingBox(LumCamera* camera) {
     return &r;
 }
 
+bool LumObject::overlapsPoint(const runtime::Ref<LumPoint>& point, bool inScreenSpace, LumCamera* camera) {
+    if (!point) runtime::throwNullObject();
+    double px = point->x, py = point->y, left = x, top = y;
+    if (inScreenSpace) {
+        LumCamera& cam = cameraOrDefault(camera);
+        px -= cam.scroll->x;
+        py -= cam.scroll->y;
+        getScreenPosition(_point, &cam);
+        left = _point->x;
+        top = _point->y;
+    }
+    point->putWeak();
+    return px >= left && px < left + get_width() && py >= top && py < top + get_height();
+}
+
 bool LumObject::isPixelPerfectRender(LumCamera* camera) {
     if (pixelPerfectRender) return *pixelPerfectRender;
     return cameraOrDefault(camera).pixelPerfectRender;
@@ -309,6 +324,7 @@ RT_REFLECT(LumObject, "lumen.LumObject", lumen::LumBasic) {
         .method("getBoundingBox", &LumObject::getBoundingBox, opt("camera"))
         .method("isPixelPerfectRender", &LumObject::isPixelPerfectRender, opt("camera"))
         .method("isOnScreen", &LumObject::isOnScreen, opt("camera"))
+        .method("overlapsPoint", &LumObject::overlapsPoint, runtime::arg("point"), opt("inScreenSpace"), opt("camera"))
         .method("inWorldBounds", &LumObject::inWorldBounds)
         .rawMethod("screenCenter",
                    [](LumObject& o, Args a) {

@@ -92,6 +92,11 @@ public:
     LumRect* getBoundingBox(LumCamera* camera);
     bool isPixelPerfectRender(LumCamera* camera = nullptr);
     virtual bool isOnScreen(LumCamera* camera = nullptr);
+    // In world space: the hitbox holds the point. In screen space: the point less the
+    // camera's scroll lies on the object's place on that camera's screen. Left and top
+    // edges count, right and bottom do not; a weak point goes back to its pool.
+    virtual bool overlapsPoint(const runtime::Ref<LumPoint>& point, bool inScreenSpace = false,
+                               LumCamera* camera = nullptr);
     bool inWorldBounds();
     LumObject* screenCenter(LumAxes axes = LumAxes::XY);
 

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "lumen/LumBasicReflect.hpp"
+#include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/animation/LumAnimation.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
@@ -638,7 +639,8 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
                    })
         .method("set_antialiasing", &LumSprite::set_antialiasing, arg("value"))
         .method("set_clipRect", &LumSprite::set_clipRect, opt("rect"))
-        .method("set_useFramePixels", &LumSprite::set_useFramePixels, arg("value"));
+        .method("set_useFramePixels", &LumSprite::set_useFramePixels, arg("value"))
+        .method("pixelsOverlapPoint", &LumSprite::pixelsOverlapPoint, arg("worldPoint"), arg("Mask", 255), opt("Camera"));
     lumen::reflect::property<LumSprite>(
         LumSprite::staticClass(), "blend", nullptr,
         [](LumSprite& s, const Dynamic& v) { return blendToDynamic(s.set_blend(blendFromDynamic(v))); });

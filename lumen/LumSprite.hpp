@@ -134,6 +134,12 @@ public:
     bool isSimpleRenderBlit(LumCamera* camera = nullptr);
     void drawSimple(LumCamera* camera);
     void drawComplex(LumCamera* camera);
+    // The drawing matrix of drawComplex: frame region to the camera's screen.
+    void prepareDrawMatrix(LumMatrix& m, LumCamera* camera);
+    // Whether the frame pixel under the world point, seen through the camera (null: the
+    // default camera), has an alpha byte times `alpha` of at least the mask.
+    virtual bool pixelsOverlapPoint(const runtime::Ref<LumPoint>& worldPoint, int32_t mask = 255,
+                                    LumCamera* camera = nullptr);
     bool isOnScreen(LumCamera* camera = nullptr) override;
     // Fills `rect` (a pooled one when null, which the caller puts back).
     runtime::Ref<LumRect> getScreenBounds(const runtime::Ref<LumRect>& rect = nullptr, LumCamera* camera = nullptr);

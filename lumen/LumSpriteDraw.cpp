@@ -105,6 +105,30 @@ void LumSprite::drawSimple(LumCamera* camera) {
 void LumSprite::drawComplex(LumCamera* camera) {
     if (!camera) runtime::throwNullObject();
     LumMatrix& m = *_matrix;
+    prepareDrawMatrix(m, camera);
+    camera->drawPixels(_frame.get(), framePixels.get(), m, colorTransform.get(), blend, antialiasing, shader.get());
+}
+
+bool LumSprite::pixelsOverlapPoint(const runtime::Ref<LumPoint>& worldPoint, int32_t mask, LumCamera* camera) {
+    if (!worldPoint) runtime::throwNullObject();
+    LumCamera* cam = camera ? camera : LumG::camera.get();
+    if (!cam) runtime::throwNullObject();
+    const double sx = worldPoint->x - cam->scroll->x;
+    const double sy = worldPoint->y - cam->scroll->y;
+    worldPoint->putWeak();
+    if (!_frame || !_frame->frame || !_frame->parent || !_frame->parent->bitmap) return false;
+    // The drawing matrix taken back: from the camera's screen into the frame's region.
+    LumMatrix& m = *_matrix;
+    prepareDrawMatrix(m, cam);
+    m.invert();
+    const double u = std::floor(m.transformX(sx, sy)), v = std::floor(m.transformY(sx, sy));
+    const LumRect& region = *_frame->frame;
+    if (!(u >= 0 && v >= 0 && u < region.width && v < region.height)) return false;
+    const uint32_t pixel = _frame->parent->bitmap->getPixel32(floorInt(region.x + u), floorInt(region.y + v));
+    return double(pixel >> 24) * alpha >= mask;
+}
+
+void LumSprite::prepareDrawMatrix(LumMatrix& m, LumCamera* camera) {
     // prepareMatrix mirrors where its flags differ from the frame's own; handing it the drawn
     // flip combined with the frame's once more makes the picture mirror exactly as checkFlip says.
     const bool fx = checkFlipX() != _frame->flipX;
@@ -125,7 +149,6 @@ void LumSprite::drawComplex(LumCamera* camera) {
         m.tx = floorInt(m.tx);
         m.ty = floorInt(m.ty);
     }
-    camera->drawPixels(_frame.get(), framePixels.get(), m, colorTransform.get(), blend, antialiasing, shader.get());
 }
 
 bool LumSprite::isOnScreen(LumCamera* camera) {

@@ -8,8 +8,11 @@
 
 #include "platform/KeyMapping.hpp"
 #include "platform/KeyboardEvent.hpp"
+#include "platform/Mouse.hpp"
 #include "platform/MouseEvent.hpp"
 #include "platform/Renderer.hpp"
+#include "platform/Timer.hpp"
+#include "platform/TouchEvent.hpp"
 #include "runtime/Exception.hpp"
 
 namespace platform {
@@ -19,6 +22,12 @@ namespace {
 Application* gCurrent = nullptr;
 
 SDL_Window* sdlWindow(void* w) { return static_cast<SDL_Window*>(w); }
+
+// An SDL event time (SDL_GetTicks when it was queued) on the platform timer's scale.
+int arrivalTime(Uint32 sdlTimestamp) {
+    const Uint32 age = SDL_GetTicks() - sdlTimestamp;
+    return getTimer() - static_cast<int>(age);
+}
 
 [[noreturn]] void fail(const std::string& what) {
     throw runtime::Exception("Cannot open the window: " + what + " (" + SDL_GetError() + ")");
@@ -68,6 +77,7 @@ Application::Application(const ApplicationConfig& config)
     }
     SDL_GL_MakeCurrent(window, context);
     SDL_GL_SetSwapInterval(0);  // the loop paces itself
+    Mouse::sync();
 
     window_ = window;
     context_ = context;
@@ -197,6 +207,12 @@ void Application::handleEvent(const void* raw) {
                 case SDL_WINDOWEVENT_CLOSE: requestExit(0); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: stage_.setFocus(true); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: stage_.setFocus(false); break;
+                case SDL_WINDOWEVENT_LEAVE: {
+                    Event leave(Event::MOUSE_LEAVE);
+                    leave.timestamp = arrivalTime(e.window.timestamp);
+                    stage_.dispatchEvent(leave);
+                    break;
+                }
                 case SDL_WINDOWEVENT_RESIZED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED: stage_.resize(e.window.data1, e.window.data2); break;
                 default: break;
@@ -212,6 +228,7 @@ void Application::handleEvent(const void* raw) {
                                 key.location, (k.mod & KMOD_CTRL) != 0, (k.mod & KMOD_ALT) != 0,
                                 (k.mod & KMOD_SHIFT) != 0);
             event.commandKey = (k.mod & KMOD_GUI) != 0;
+            event.timestamp = arrivalTime(e.key.timestamp);
             stage_.dispatchEvent(event);
             break;
         }
@@ -256,6 +273,24 @@ void Application::handleEvent(const void* raw) {
                              (mod & KMOD_ALT) != 0, (mod & KMOD_SHIFT) != 0,
                              (mouseButtons_ & MouseEvent::LEFT_BUTTON) != 0, delta);
             event.buttons = mouseButtons_;
+            event.timestamp = arrivalTime(e.common.timestamp);
+            stage_.setMousePosition(mouseX_, mouseY_);
+            stage_.dispatchEvent(event);
+            break;
+        }
+
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            // SDL gives positions as fractions of the window; ids are per finger and device.
+            int w = stage_.stageWidth(), h = stage_.stageHeight();
+            SDL_GetWindowSize(sdlWindow(window_), &w, &h);
+            const char* type = e.type == SDL_FINGERDOWN ? TouchEvent::TOUCH_BEGIN
+                               : e.type == SDL_FINGERUP ? TouchEvent::TOUCH_END
+                                                        : TouchEvent::TOUCH_MOVE;
+            TouchEvent event(type, static_cast<int>(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h,
+                             e.tfinger.pressure);
+            event.timestamp = arrivalTime(e.tfinger.timestamp);
             stage_.dispatchEvent(event);
             break;
         }

@@ -1,12 +1,12 @@
 #pragma once
 // A platform event: a type name plus the propagation flags listeners may set.
-// Keyboard and mouse events derive from it; `as<T>()` is the checked downcast.
+// Keyboard, mouse and touch events derive from it; `as<T>()` is the checked downcast.
 
 #include <string>
 
 namespace platform {
 
-enum class EventClass { Basic, Keyboard, Mouse };
+enum class EventClass { Basic, Keyboard, Mouse, Touch };
 
 class Event {
 public:
@@ -16,6 +16,7 @@ public:
     static constexpr const char* ACTIVATE = "activate";
     static constexpr const char* DEACTIVATE = "deactivate";
     static constexpr const char* RESIZE = "resize";
+    static constexpr const char* MOUSE_LEAVE = "mouseLeave";
 
     explicit Event(std::string type, bool bubbles = false, bool cancelable = false)
         : type(std::move(type)), bubbles(bubbles), cancelable(cancelable) {}
@@ -26,6 +27,9 @@ public:
     std::string type;
     bool bubbles = false;
     bool cancelable = false;
+    // The platform timer (getTimer) when the device reported the event, which can be
+    // earlier than the frame that dispatches it.
+    int timestamp = 0;
 
     EventClass eventClass() const noexcept { return class_; }
 

@@ -150,6 +150,11 @@ KeyMapping::Key KeyMapping::translate(int32_t sym, int32_t scancode) {
     return Key{};
 }
 
+void KeyMapping::eachRow(const std::function<void(int32_t sym, int32_t scancode, int keyCode)>& visit) {
+    const Tables& t = tables();
+    for (size_t i = 0; i < t.count; ++i) visit(t.rows[i].sym, t.rows[i].scancode, t.rows[i].keyCode);
+}
+
 int KeyMapping::charCode(int32_t sym, uint16_t mod) {
     const bool shift = (mod & KMOD_SHIFT) != 0;
     if (sym >= 'a' && sym <= 'z') {

@@ -4,6 +4,7 @@
 // table (non-Latin layouts, accented keys) fall back to their physical scancode.
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/KeyboardEvent.hpp"
 
@@ -21,6 +22,8 @@ public:
     // The character the key types with the given SDL_Keymod, US layout for shifted
     // symbols; 0 for keys that type nothing.
     static int charCode(int32_t sym, uint16_t mod);
+    // Visits every row of the table: SDL_Keycode, SDL_Scancode, key code.
+    static void eachRow(const std::function<void(int32_t sym, int32_t scancode, int keyCode)>& visit);
 };
 
 }  // namespace platform

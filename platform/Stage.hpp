@@ -50,6 +50,14 @@ public:
     // draws it first; the render callbacks draw over it.
     DisplaySprite& root();
 
+    // The pointer's last reported position, stage pixels.
+    double mouseX() const noexcept { return mouseX_; }
+    double mouseY() const noexcept { return mouseY_; }
+    void setMousePosition(double x, double y) noexcept {
+        mouseX_ = x;
+        mouseY_ = y;
+    }
+
     // Drawing callbacks, run each frame after the frame events, in the order added.
     ListenerId addRenderCallback(RenderCallback callback);
     bool removeRenderCallback(ListenerId id);
@@ -70,6 +78,8 @@ private:
     StageAlign align_ = StageAlign::TOP;
     StageDisplayState displayState_ = StageDisplayState::NORMAL;
     bool focused_ = true;
+    double mouseX_ = 0;
+    double mouseY_ = 0;
     Application* app_ = nullptr;
     // Render callbacks share the dispatcher's rules for removal while running.
     EventDispatcher renderCallbacks_;

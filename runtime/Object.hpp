@@ -32,27 +32,28 @@ private:
     mutable int32_t refs_ = 0;
 };
 
-// Owning intrusive pointer.
+// Owning intrusive pointer. It counts through Object's own calls, so a class with a
+// release() of its own meaning (an input cell) is still counted right.
 template <class T>
 class Ref {
 public:
     Ref() noexcept = default;
     Ref(std::nullptr_t) noexcept {}
     Ref(T* p) noexcept : p_(p) {
-        if (p_) p_->retain();
+        if (p_) p_->Object::retain();
     }
     Ref(const Ref& o) noexcept : p_(o.p_) {
-        if (p_) p_->retain();
+        if (p_) p_->Object::retain();
     }
     Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
     template <class U>
     Ref(const Ref<U>& o) noexcept : p_(o.get()) {
-        if (p_) p_->retain();
+        if (p_) p_->Object::retain();
     }
     template <class U>
     Ref(Ref<U>&& o) noexcept : p_(o.detach()) {}
     ~Ref() {
-        if (p_) p_->release();
+        if (p_) p_->Object::release();
     }
     Ref& operator=(const Ref& o) noexcept {
         Ref(o).swap(*this);

@@ -31,9 +31,7 @@ namespace {
 
 void setKeyboardEnabled(bool on) {
     // The keyboard manager's own switch: while off it ignores key events.
-    if (!LumG::keys) return;
-    const runtime::Dynamic keys = runtime::Dynamic::instance(LumG::keys.get());
-    if (runtime::Reflect::hasField(keys, "enabled")) runtime::Reflect::setField(keys, "enabled", runtime::Dynamic(on));
+    if (LumG::keys) LumG::keys->enabled = on;
 }
 
 }  // namespace

@@ -28,6 +28,20 @@ void pushMotion(int32_t x, int32_t y);
 void pushButton(uint32_t type, uint8_t button, int32_t x, int32_t y);
 void pushWheel(int32_t y, uint32_t direction = 0);
 
+// A finger event; x and y are fractions of the window, as SDL reports them.
+void pushFinger(uint32_t type, int64_t finger, float x, float y, float pressure = 1);
+
+// SDL's values for the events and codes the engine's tests push, so that those tests need
+// no SDL header of their own.
+namespace sdl {
+extern const uint32_t KEYDOWN, KEYUP, MOUSEBUTTONDOWN, MOUSEBUTTONUP, FINGERDOWN, FINGERMOTION, FINGERUP;
+extern const uint8_t BUTTON_LEFT, BUTTON_MIDDLE, BUTTON_RIGHT;
+extern const uint8_t WINDOWEVENT_FOCUS_LOST, WINDOWEVENT_FOCUS_GAINED, WINDOWEVENT_LEAVE;
+extern const int32_t SYM_A, SYM_SPACE, SCANCODE_A, SCANCODE_SPACE;
+bool cursorShown();
+void showCursor();
+}  // namespace sdl
+
 class WindowTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 320;

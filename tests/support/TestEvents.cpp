@@ -85,4 +85,27 @@ void pushWheel(int32_t y, uint32_t direction) {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
+void pushFinger(uint32_t type, int64_t finger, float x, float y, float pressure) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.pressure = pressure;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+namespace sdl {
+const uint32_t KEYDOWN = SDL_KEYDOWN, KEYUP = SDL_KEYUP, MOUSEBUTTONDOWN = SDL_MOUSEBUTTONDOWN,
+               MOUSEBUTTONUP = SDL_MOUSEBUTTONUP, FINGERDOWN = SDL_FINGERDOWN, FINGERMOTION = SDL_FINGERMOTION,
+               FINGERUP = SDL_FINGERUP;
+const uint8_t BUTTON_LEFT = SDL_BUTTON_LEFT, BUTTON_MIDDLE = SDL_BUTTON_MIDDLE, BUTTON_RIGHT = SDL_BUTTON_RIGHT;
+const uint8_t WINDOWEVENT_FOCUS_LOST = SDL_WINDOWEVENT_FOCUS_LOST, WINDOWEVENT_FOCUS_GAINED = SDL_WINDOWEVENT_FOCUS_GAINED,
+              WINDOWEVENT_LEAVE = SDL_WINDOWEVENT_LEAVE;
+const int32_t SYM_A = SDLK_a, SYM_SPACE = SDLK_SPACE, SCANCODE_A = SDL_SCANCODE_A, SCANCODE_SPACE = SDL_SCANCODE_SPACE;
+bool cursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+void showCursor() { SDL_ShowCursor(SDL_ENABLE); }
+}  // namespace sdl
+
 }  // namespace bmtest

@@ -6,6 +6,8 @@
 #include "lumen/LumG.hpp"
 #include "lumen/LumGame.hpp"
 #include "lumen/group/LumGroup.hpp"
+#include "lumen/input/LumInput.hpp"
+#include "lumen/input/keyboard/LumKeyboard.hpp"
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/LumSoundGroup.hpp"
 #include "lumen/system/SoundAssets.hpp"
@@ -22,7 +24,15 @@ namespace lumen {
 using runtime::Dynamic;
 using runtime::Ref;
 
-SoundFrontEnd::KeysReleased SoundFrontEnd::keysReleased = nullptr;
+namespace {
+
+bool keyboardReleased(const std::vector<int32_t>& keys) {
+    return LumG::keys && LumG::keys->checkKeyArrayState(keys, LumInputStatus::JUST_RELEASED);
+}
+
+}  // namespace
+
+SoundFrontEnd::KeysReleased SoundFrontEnd::keysReleased = &keyboardReleased;
 
 SoundFrontEnd::SoundFrontEnd()
     : defaultMusicGroup(runtime::make<LumSoundGroup>()),

@@ -28,8 +28,8 @@ class SoundFrontEnd : public runtime::Object {
 public:
     using VolumeHandler = runtime::Callable<void(double)>;
     using Callback = runtime::Callable<void()>;
-    // Whether any of the keys went up since the previous frame. The keyboard manager
-    // answers it once it is wired in; until then no key acts.
+    // Whether any of the keys went up since the previous frame; the keyboard answers it
+    // (tests may put their own answer in).
     using KeysReleased = bool (*)(const std::vector<int32_t>& keys);
     static KeysReleased keysReleased;
 

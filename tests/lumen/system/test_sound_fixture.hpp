@@ -33,6 +33,7 @@ protected:
         SoundAssets::roots = {dir.string() + "/", std::string(BM_SOURCE_DIR) + "/assets/"};
         SoundAssets::clearCache();
         releasedKeys().clear();
+        savedKeysReleased_ = SoundFrontEnd::keysReleased;
         SoundFrontEnd::keysReleased = [](const std::vector<int32_t>& keys) {
             for (int32_t k : keys)
                 if (releasedKeys().count(k)) return true;
@@ -55,7 +56,7 @@ protected:
 
     void TearDown() override {
         runtime::setTraceHook(savedHook_);
-        SoundFrontEnd::keysReleased = nullptr;
+        SoundFrontEnd::keysReleased = savedKeysReleased_;
         EngineHarness::TearDown();
         LumSharedObject::setApplicationMeta("", "");
         SoundAssets::clearCache();
@@ -99,6 +100,7 @@ protected:
 private:
     std::vector<std::string> savedRoots_;
     runtime::Dynamic savedHook_;
+    SoundFrontEnd::KeysReleased savedKeysReleased_ = nullptr;
 };
 
 }  // namespace lumen::test

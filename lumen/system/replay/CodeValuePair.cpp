@@ -1,0 +1,12 @@
+#include "lumen/system/replay/CodeValuePair.hpp"
+
+#include "runtime/ClassBuilder.hpp"
+
+using lumen::CodeValuePair;
+using runtime::opt;
+
+RT_REFLECT(CodeValuePair, "lumen.system.replay.CodeValuePair", void) {
+    b.constructor<int32_t, int32_t>(opt("code"), opt("value"))
+        .field("code", &CodeValuePair::code)
+        .field("value", &CodeValuePair::value);
+}
