@@ -10,6 +10,7 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/FileText.hpp"
+#include "runtime/NumberText.hpp"
 #include "runtime/Utf.hpp"
 
 namespace runtime {
@@ -109,7 +110,7 @@ constexpr const char* kTooBig = "Number too big to be stored in double.";
 constexpr const char* kMissFraction = "Miss fraction part in number.";
 constexpr const char* kMissExponent = "Miss exponent in number.";
 
-// A hand-written reader: numbers go through std::from_chars (the nearest double), a lone
+// A hand-written reader: numbers read as strtod reads them (the nearest double), a lone
 // surrogate escape keeps its generalized form (what the writer writes for one), and bytes
 // above 0x7F are taken as they are, so whatever the writer wrote reads back unchanged.
 // A NUL byte reads as the end of the text.
@@ -307,28 +308,19 @@ private:
         else
             while (isDigit(peek())) ++i_;
         const size_t intEnd = i_;
-        size_t fracStart = i_, fracEnd = i_;
         bool whole = true;
         if (peek() == '.') {
             whole = false;
             ++i_;
             if (!isDigit(peek())) fail(i_, kMissFraction);
-            fracStart = i_;
             while (isDigit(peek())) ++i_;
-            fracEnd = i_;
         }
-        int64_t exponent = 0;
         if (peek() == 'e' || peek() == 'E') {
             whole = false;
             ++i_;
-            bool expNegative = false;
-            if (peek() == '+' || peek() == '-') expNegative = t_[i_++] == '-';
+            if (peek() == '+' || peek() == '-') ++i_;
             if (!isDigit(peek())) fail(i_, kMissExponent);
-            while (isDigit(peek())) {
-                if (exponent < 1000000000) exponent = exponent * 10 + (t_[i_] - '0');
-                ++i_;
-            }
-            if (expNegative) exponent = -exponent;
+            while (isDigit(peek())) ++i_;
         }
         if (whole && intEnd - intStart <= 10) {
             int64_t v = 0;
@@ -337,24 +329,8 @@ private:
             if (v >= INT32_MIN && v <= INT32_MAX) return Dynamic(int32_t(v));
             return Dynamic(double(v));
         }
-        double d = 0;
-        const auto r = std::from_chars(t_.data() + start, t_.data() + i_, d);
-        if (r.ec == std::errc::result_out_of_range) {
-            // Too large or too small: the place of the first significant digit tells which.
-            int64_t lead = 0;
-            size_t k = intStart;
-            while (k < intEnd && t_[k] == '0') ++k;
-            if (k < intEnd) lead = int64_t(intEnd - k);
-            else {
-                k = fracStart;
-                while (k < fracEnd && t_[k] == '0') ++k;
-                lead = -int64_t(k - fracStart);
-            }
-            if (lead + exponent > 0) fail(start, kTooBig);
-            d = negative ? -0.0 : 0.0;  // below the smallest double, as strtod rounds it
-        } else if (r.ec != std::errc() || r.ptr != t_.data() + i_) {
-            fail(start, kInvalidValue);
-        }
+        const double d = readDecimal(t_.substr(start, i_ - start))->value;
+        if (std::isinf(d)) fail(start, kTooBig);
         return Dynamic(d);
     }
 
