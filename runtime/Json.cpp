@@ -497,7 +497,7 @@ private:
         for (const ClassInfo* c = cls; c; c = c->superClass()) chain.push_back(c);
         beginObject();
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-            for (const FieldInfo& f : (*it)->fields_)
+            for (const FieldInfo& f : (*it)->fields())
                 if (f.get) member(f.name, f.get(obj), depth);
         endObject(depth);
     }

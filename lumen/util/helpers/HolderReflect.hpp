@@ -18,7 +18,7 @@ namespace lumen::detail {
 template <class C>
 class TwinBuilder {
 public:
-    TwinBuilder(runtime::ClassInfo& info, const char* name) : info_(info) { info_.name_ = name; }
+    TwinBuilder(runtime::ClassInfo& info, const char* name) : info_(info) { info_.setName(name); }
 
     template <class M>
     TwinBuilder& field(const char* name, M C::*member) {
@@ -28,24 +28,18 @@ public:
             [member](runtime::Object* o, const runtime::Dynamic& v) {
                 runtime::detail::self<C>(o)->*member = runtime::ConvOf<T>::from(v);
             }};
-        add(info_.fields_, info_.fieldIndex_, std::move(f));
+        info_.addField(std::move(f));
         return *this;
     }
 
     TwinBuilder& rawMethod(const char* name, std::function<runtime::Dynamic(C&, runtime::Args)> fn) {
         runtime::MethodInfo m{
             name, {}, [fn](runtime::Object* o, runtime::Args a) { return fn(*runtime::detail::self<C>(o), a); }};
-        add(info_.methods_, info_.methodIndex_, std::move(m));
+        info_.addMethod(std::move(m));
         return *this;
     }
 
 private:
-    template <class Item>
-    static void add(std::vector<Item>& list, runtime::NameMap<size_t>& index, Item item) {
-        index.emplace(item.name, list.size());
-        list.push_back(std::move(item));
-    }
-
     runtime::ClassInfo& info_;
 };
 
@@ -56,12 +50,12 @@ void reflectHolderKind(const char* name, bool registered, Describe describe, Mak
     if (registered) {
         runtime::ClassBuilder<H, void> b(info, name);
         describe(b);
-        info.ctor_ = make;
+        info.setConstructor(make);
     } else {
         TwinBuilder<H> b(info, name);
         describe(b);
-        info.ctor_ = make;
-        info.empty_ = [] { return runtime::Ref<runtime::Object>(new H()); };
+        info.setConstructor(make);
+        info.setEmptyMaker([] { return runtime::Ref<runtime::Object>(new H()); });
     }
 }
 
