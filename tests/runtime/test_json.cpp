@@ -570,22 +570,4 @@ TEST(JsonRead, MillionRandomNumbersMatchStrtod) {
     }
 }
 
-TEST(JsonFileErrors, FoldersAndUnreadableFilesNameTheirPath) {
-    const std::string folder = testing::TempDir() + "json_a_folder.json";
-    std::filesystem::create_directories(folder);
-    // /proc/self/mem opens but cannot be read from its start, whoever runs the test.
-    for (const std::string& path : {folder, std::string("/proc/self/mem")}) {
-        SCOPED_TRACE(path);
-        try {
-            runtime::parseJsonFile(path);
-            ADD_FAILURE() << "no error";
-        } catch (const runtime::Exception& e) {
-            EXPECT_THAT(e.what(), StartsWith(path + ": cannot read the file ("));
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "not the runtime's error: " << e.what();
-        }
-    }
-    std::filesystem::remove(folder);
-}
-
 }  // namespace

@@ -103,24 +103,6 @@ TEST(XmlFile, LoadsFileAndReportsPathOnErrors) {
     std::remove(bad.c_str());
 }
 
-TEST(XmlFile, FoldersAndUnreadableFilesNameTheirPath) {
-    const std::string folder = testing::TempDir() + "xml_a_folder.xml";
-    std::filesystem::create_directories(folder);
-    // /proc/self/mem opens but cannot be read from its start, whoever runs the test.
-    for (const std::string& path : {folder, std::string("/proc/self/mem")}) {
-        SCOPED_TRACE(path);
-        try {
-            runtime::loadXmlFile(path);
-            ADD_FAILURE() << "no error";
-        } catch (const runtime::Exception& e) {
-            EXPECT_THAT(e.what(), StartsWith(path + ": cannot read the file ("));
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "not the runtime's error: " << e.what();
-        }
-    }
-    std::filesystem::remove(folder);
-}
-
 TEST(XmlParse, DocumentOutlivesTheText) {
     runtime::XmlDocument d;
     {

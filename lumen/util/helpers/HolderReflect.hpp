@@ -90,19 +90,20 @@ inline runtime::Ref<LabelValuePair> pair(const char* label, runtime::Dynamic val
     return LabelValuePair::weak(std::string(label), std::move(value));
 }
 
-// A holder of two values of T (start/end, min/max): its fields, `set`, `equals`, `toString`
-// and its constructor, registered under `name`.
+// A holder of two values of T (start/end, min/max; see PairHolder.hpp): its fields, `set`,
+// `equals`, `toString` and its constructor, registered under its class path.
 template <class H, class T>
-void reflectPairHolder(const char* name, const char* first, T H::*firstMember, const char* second,
-                       T H::*secondMember) {
+void reflectPairHolder() {
     using runtime::Args;
     using runtime::Dynamic;
+    constexpr const char* first = H::kFirstName;
+    constexpr const char* second = H::kSecondName;
     reflectHolderKind<H>(
-        name, std::is_same_v<T, Dynamic>,
+        H::kClassPath, std::is_same_v<T, Dynamic>,
         [=](auto& b) {
-            b.field(first, firstMember)
-                .field(second, secondMember)
-                .field("active", &H::active)
+            b.field(first, H::kFirst)
+                .field(second, H::kSecond)
+                .field("active", static_cast<bool H::*>(&H::active))
                 .rawMethod("set",
                            [](H& h, Args a) {
                                h.set(holderArg<T>(a, 0), holderOptArg<T>(a, 1));
