@@ -329,7 +329,9 @@ private:
             if (v >= INT32_MIN && v <= INT32_MAX) return Dynamic(int32_t(v));
             return Dynamic(double(v));
         }
-        const double d = readDecimal(t_.substr(start, i_ - start))->value;
+        double d = 0;
+        if (std::from_chars(t_.data() + start, t_.data() + i_, d).ec != std::errc())
+            d = readDecimal(t_.substr(start, i_ - start))->value;  // out of range: strtod's zero or infinity
         if (std::isinf(d)) fail(start, kTooBig);
         return Dynamic(d);
     }
