@@ -280,9 +280,10 @@ bool writeAtomically(const std::string& path, const std::string& text, bool back
         return false;
     }
     if (backUpOld && fs::exists(target, ec)) {
-        fs::copy_file(target, path + ".bad", fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            error = "cannot keep the unreadable file as " + path + ".bad: " + ec.message();
+        // Written the same way, so that a link planted at the backup's name is replaced, not followed.
+        std::string old, why;
+        if (!runtime::readWholeFile(path, old, why) || !writeAtomically(path + ".bad", old, false, why)) {
+            error = "cannot keep the unreadable file as " + path + ".bad: " + why;
             fs::remove(tmp, ec);
             return false;
         }

@@ -356,21 +356,39 @@ TEST_F(SaveFolder, AFailedWriteKeepsThePreviousFile) {
     }
 }
 
-TEST_F(SaveFolder, ALinkPlantedAtATemporaryNameIsNotFollowed) {
-    auto so = LumSharedObject::getLocal("planted");
-    so->data.rec().set("score", 1);
-    ASSERT_EQ(so->flush(), FlushStatus::FLUSHED);
-    const std::string file = slotFile("Kestrelworks", "planted");
-    const std::string victim = base() + "/victim.txt";
-    writeFile(victim, "not a save");
-    fs::create_symlink(victim, file + ".tmp");
+TEST_F(SaveFolder, ALinkPlantedBesideTheSaveIsNotFollowed) {
+    // At the old temporary name, for any flush; at the backup's name, for the first flush of a
+    // slot whose file could not be read (that file is kept aside as ".bad").
+    const struct {
+        const char* suffix;
+        bool damaged;
+    } cases[] = {{".tmp", false}, {".bad", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        const std::string name = std::string("planted_") + (c.suffix + 1);
+        const std::string file = slotFile("Kestrelworks", name);
+        if (c.damaged) writeFile(file, fixture("truncated.sol"));
+        auto so = LumSharedObject::getLocal(name);
+        if (!c.damaged) {
+            so->data.rec().set("score", 1);
+            ASSERT_EQ(so->flush(), FlushStatus::FLUSHED);
+        }
+        const std::string victim = base() + "/victim" + c.suffix;
+        writeFile(victim, "not a save");
+        fs::create_symlink(victim, file + c.suffix);
 
-    so->data.rec().set("score", 2);
-    EXPECT_EQ(so->flush(), FlushStatus::FLUSHED);
-    EXPECT_EQ(readFile(victim), "not a save");
-    EXPECT_TRUE(fs::is_symlink(file + ".tmp"));                 // left as it was
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));  // not the link renamed over the save
-    EXPECT_EQ(readSaved(file).rec().get("score").toInt(), 2);
+        so->data.rec().set("score", 2);
+        EXPECT_EQ(so->flush(), FlushStatus::FLUSHED);
+        EXPECT_EQ(readFile(victim), "not a save");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));  // not the link renamed over the save
+        EXPECT_EQ(readSaved(file).rec().get("score").toInt(), 2);
+        if (c.damaged) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file + ".bad")));
+            EXPECT_EQ(readFile(file + ".bad"), fixture("truncated.sol"));
+        } else {
+            EXPECT_TRUE(fs::is_symlink(file + ".tmp"));  // left as it was
+        }
+    }
 }
 
 TEST_F(SaveFolder, TwoProcessesFlushingOneSlotBothSucceed) {
