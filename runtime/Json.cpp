@@ -113,7 +113,7 @@ constexpr const char* kMissExponent = "Miss exponent in number.";
 // A hand-written reader: numbers read as strtod reads them (the nearest double), a lone
 // surrogate escape keeps its generalized form (what the writer writes for one), and bytes
 // above 0x7F are taken as they are, so whatever the writer wrote reads back unchanged.
-// A NUL byte reads as the end of the text.
+// Where a value or a string's end is due, a NUL byte reads as the end of the text.
 class Reader {
 public:
     Reader(std::string_view text, size_t begin, std::string_view name) : t_(text), i_(begin), name_(name) {}
@@ -121,10 +121,8 @@ public:
     Dynamic run() {
         skipSpace();
         if (peek() == '\0') fail(i_, kEmpty);
-        for (;;) {
-            if (value()) {
-                if (!afterValue()) break;
-            }
+        // A container opened by value() has its first member or element read next.
+        while (!value() || afterValue()) {
         }
         skipSpace();
         if (i_ < t_.size()) fail(i_, kNotSingular);
