@@ -141,7 +141,7 @@ public:
         if constexpr (!std::is_void_v<Super>) info_.setSuperClass(&Super::staticClass());
         if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>) {
             info_.setEmptyMaker([] { return Ref<Object>(new C()); });
-            if (!info_.hasConstructor()) info_.setConstructor([](Args) { return Ref<Object>(new C()); });
+            if (!info_.canConstruct()) info_.setConstructor([](Args) { return Ref<Object>(new C()); });
         }
     }
     ~ClassBuilder() { registry::addClass(&info_); }

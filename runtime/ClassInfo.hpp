@@ -92,7 +92,6 @@ public:
     void setSuperClass(const ClassInfo* super) noexcept { super_ = super; }
     void setConstructor(std::function<Ref<Object>(Args)> ctor) { ctor_ = std::move(ctor); }
     void setEmptyMaker(std::function<Ref<Object>()> make) { empty_ = std::move(make); }
-    bool hasConstructor() const noexcept { return bool(ctor_); }
     void addField(FieldInfo f);
     void addStaticField(FieldInfo f);
     void addProperty(PropertyInfo p);

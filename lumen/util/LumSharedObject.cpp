@@ -166,7 +166,6 @@ struct FileText {
     bool failed = false;   // it exists but could not be read
 };
 
-
 std::optional<FileText> readSlotFile(const std::string& name, const std::string& localPath) {
     const std::string paths[2] = {LumSharedObject::getPath(localPath, name),
                                   LumSharedObject::getLegacyPath(localPath, name)};
