@@ -7,8 +7,10 @@
 // each the nearest double to its text; a number too large for a double is an error, one too small
 // reads as zero. Strings stay UTF-8; bytes that are not UTF-8 are kept as they are and a lone
 // surrogate escape keeps its half (in the generalized form the text helpers use). White space
-// may follow the value; anything else is an error. Errors raise runtime::Exception: "Invalid JSON at position P (line L, column C): <problem>", positions in
-// UTF-16 units from 0, lines and columns from 1; file readers put "<path>: " in front.
+// may follow the value; anything else is an error. Errors raise runtime::Exception:
+// "Invalid JSON at position P (line L, column C): <problem>", positions in UTF-16 units from 0,
+// lines and columns from 1; file readers put "<path>: " in front, and a file that cannot be
+// read raises "<path>: cannot open the file (<reason>)" or "<path>: cannot read the file (...)".
 //
 // Writing: records in field order, arrays, string- and integer-keyed maps as objects, class
 // instances as objects of their reflected stored fields (base class first), enumeration values
@@ -18,7 +20,8 @@
 // "-0.0"; NaN and infinities as null. Strings are written as UTF-8 (invalid sequences as U+FFFD,
 // lone surrogates as \u escapes); keys keep their invalid bytes, so that two keys differing only
 // there read back as two keys. With an indent, members go one per line, each level indented
-// by one more copy of it, and a space follows the colon. Nesting deeper than kMaxJsonDepth (a cycle, say) raises.
+// by one more copy of it, and a space follows the colon. Nesting deeper than kMaxJsonDepth
+// (a cycle, say) raises.
 
 #include <functional>
 #include <string>
