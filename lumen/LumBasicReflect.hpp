@@ -15,13 +15,7 @@ void property(runtime::ClassInfo& info, const char* name, std::function<runtime:
     runtime::PropertyInfo p{name, {}, {}};
     if (get) p.get = [get](runtime::Object* o) { return get(*runtime::detail::self<C>(o)); };
     if (set) p.set = [set](runtime::Object* o, const runtime::Dynamic& v) { return set(*runtime::detail::self<C>(o), v); };
-    auto it = info.propertyIndex_.find(p.name);
-    if (it != info.propertyIndex_.end()) {
-        info.properties_[it->second] = std::move(p);
-        return;
-    }
-    info.propertyIndex_.emplace(p.name, info.properties_.size());
-    info.properties_.push_back(std::move(p));
+    info.addProperty(std::move(p));
 }
 
 }  // namespace lumen::reflect

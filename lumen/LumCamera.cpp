@@ -1077,8 +1077,7 @@ void prop(runtime::ClassInfo& info, const char* name, G get, S set) {
 }
 
 void staticValue(runtime::ClassInfo& info, runtime::FieldInfo f) {
-    info.staticFieldIndex_.emplace(f.name, info.staticFields_.size());
-    info.staticFields_.push_back(std::move(f));
+    info.addStaticField(std::move(f));
 }
 
 }  // namespace
@@ -1382,6 +1381,5 @@ RT_REFLECT(LumCamera, "lumen.LumCamera", lumen::LumBasic) {
                                 LumCamera::set_defaultCameras(LumCamera::listFromDynamic(v));
                                 return v;
                             }};
-    info.staticPropertyIndex_.emplace(p.name, info.staticProperties_.size());
-    info.staticProperties_.push_back(std::move(p));
+    info.addStaticProperty(std::move(p));
 }

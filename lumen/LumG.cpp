@@ -331,8 +331,7 @@ void customStaticField(runtime::ClassInfo& info, const char* name, std::function
                        std::function<void(const Dynamic&)> set) {
     runtime::FieldInfo f{name, [get](runtime::Object*) { return get(); },
                          [set](runtime::Object*, const Dynamic& v) { set(v); }};
-    info.staticFieldIndex_.emplace(f.name, info.staticFields_.size());
-    info.staticFields_.push_back(std::move(f));
+    info.addStaticField(std::move(f));
 }
 
 }  // namespace

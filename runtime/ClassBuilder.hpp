@@ -137,11 +137,11 @@ template <class C, class Super = void>
 class ClassBuilder {
 public:
     ClassBuilder(ClassInfo& info, const char* name) : info_(info) {
-        info_.name_ = name;
-        if constexpr (!std::is_void_v<Super>) info_.super_ = &Super::staticClass();
+        info_.setName(name);
+        if constexpr (!std::is_void_v<Super>) info_.setSuperClass(&Super::staticClass());
         if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>) {
-            info_.empty_ = [] { return Ref<Object>(new C()); };
-            if (!info_.ctor_) info_.ctor_ = [](Args) { return Ref<Object>(new C()); };
+            info_.setEmptyMaker([] { return Ref<Object>(new C()); });
+            if (!info_.canConstruct()) info_.setConstructor([](Args) { return Ref<Object>(new C()); });
         }
     }
     ~ClassBuilder() { registry::addClass(&info_); }
@@ -152,14 +152,14 @@ public:
         FieldInfo f{name, [member](Object* o) { return ConvOf<T>::to(detail::self<C>(o)->*member); }, {}};
         if constexpr (!std::is_const_v<M>)
             f.set = [member](Object* o, const Dynamic& v) { detail::self<C>(o)->*member = ConvOf<T>::from(v); };
-        add(info_.fields_, info_.fieldIndex_, std::move(f));
+        info_.addField(std::move(f));
         return *this;
     }
     // A field whose storage is not a plain member (custom read/write).
     ClassBuilder& field(const char* name, std::function<Dynamic(C&)> get, std::function<void(C&, const Dynamic&)> set) {
         FieldInfo f{name, [get](Object* o) { return get(*detail::self<C>(o)); }, {}};
         if (set) f.set = [set](Object* o, const Dynamic& v) { set(*detail::self<C>(o), v); };
-        add(info_.fields_, info_.fieldIndex_, std::move(f));
+        info_.addField(std::move(f));
         return *this;
     }
 
@@ -168,7 +168,7 @@ public:
         PropertyInfo p{name, {}, {}};
         if constexpr (!std::is_null_pointer_v<G>) p.get = makeGetter(getter);
         if constexpr (!std::is_null_pointer_v<S>) p.set = makeSetter(setter);
-        add(info_.properties_, info_.propertyIndex_, std::move(p));
+        info_.addProperty(std::move(p));
         return *this;
     }
     template <class G>
@@ -178,18 +178,18 @@ public:
 
     template <class F, class... ArgDesc>
     ClassBuilder& method(const char* name, F fn, ArgDesc... descs) {
-        add(info_.methods_, info_.methodIndex_, makeMethod(name, fn, {descs...}));
+        info_.addMethod(makeMethod(name, fn, {descs...}));
         return *this;
     }
 
     template <class... A, class... ArgDesc>
     ClassBuilder& constructor(ArgDesc... descs) {
         auto infos = detail::argInfos<A...>({descs...});
-        info_.ctor_ = [infos](Args args) {
+        info_.setConstructor([infos](Args args) {
             return Ref<Object>(detail::invokeWith<C*, decltype(&create<A...>), A...>(
                                    &create<A...>, args, infos, std::index_sequence_for<A...>{})
                                    .object());
-        };
+        });
         return *this;
     }
 
@@ -198,7 +198,7 @@ public:
         FieldInfo f{name, [storage](Object*) { return ConvOf<T>::to(*storage); }, {}};
         if constexpr (!std::is_const_v<T>)
             f.set = [storage](Object*, const Dynamic& v) { *storage = ConvOf<T>::from(v); };
-        add(info_.staticFields_, info_.staticFieldIndex_, std::move(f));
+        info_.addStaticField(std::move(f));
         return *this;
     }
     template <class G, class S>
@@ -207,7 +207,7 @@ public:
         if constexpr (!std::is_null_pointer_v<G>)
             p.get = [getter](Object*) { return ConvOf<decltype(getter())>::to(getter()); };
         if constexpr (!std::is_null_pointer_v<S>) p.set = makeStaticSetter(setter);
-        add(info_.staticProperties_, info_.staticPropertyIndex_, std::move(p));
+        info_.addStaticProperty(std::move(p));
         return *this;
     }
     template <class R, class... A, class... ArgDesc>
@@ -217,18 +217,18 @@ public:
                          return detail::invokeWith<R, R (*)(A...), A...>(fn, args, infos,
                                                                          std::index_sequence_for<A...>{});
                      }};
-        add(info_.staticMethods_, info_.staticMethodIndex_, std::move(m));
+        info_.addStaticMethod(std::move(m));
         return *this;
     }
     // A method written against the raw argument list.
     ClassBuilder& rawMethod(const char* name, std::function<Dynamic(C&, Args)> fn) {
         MethodInfo m{name, {}, [fn](Object* o, Args args) { return fn(*detail::self<C>(o), args); }};
-        add(info_.methods_, info_.methodIndex_, std::move(m));
+        info_.addMethod(std::move(m));
         return *this;
     }
     ClassBuilder& rawStaticMethod(const char* name, std::function<Dynamic(Args)> fn) {
         MethodInfo m{name, {}, [fn](Object*, Args args) { return fn(args); }};
-        add(info_.staticMethods_, info_.staticMethodIndex_, std::move(m));
+        info_.addStaticMethod(std::move(m));
         return *this;
     }
 
@@ -236,17 +236,6 @@ private:
     template <class... A>
     static C* create(A... a) {
         return new C(std::forward<A>(a)...);
-    }
-
-    template <class Item>
-    static void add(std::vector<Item>& list, NameMap<size_t>& index, Item item) {
-        auto it = index.find(item.name);
-        if (it != index.end()) {
-            list[it->second] = std::move(item);  // a redeclaration replaces
-            return;
-        }
-        index.emplace(item.name, list.size());
-        list.push_back(std::move(item));
     }
 
     template <class R, class K>

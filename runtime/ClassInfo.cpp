@@ -11,6 +11,17 @@ const Item* lookup(const std::vector<Item>& list, const NameMap<size_t>& index, 
     return it == index.end() ? nullptr : &list[it->second];
 }
 
+template <class Item>
+void put(std::vector<Item>& list, NameMap<size_t>& index, Item item) {
+    auto it = index.find(item.name);
+    if (it != index.end()) {
+        list[it->second] = std::move(item);
+        return;
+    }
+    index.emplace(item.name, list.size());
+    list.push_back(std::move(item));
+}
+
 struct Tables {
     NameMap<ClassInfo*> classes;
     std::vector<const ClassInfo*> order;
@@ -21,6 +32,13 @@ Tables& tables() {
     return t;
 }
 }  // namespace
+
+void ClassInfo::addField(FieldInfo f) { put(fields_, fieldIndex_, std::move(f)); }
+void ClassInfo::addStaticField(FieldInfo f) { put(staticFields_, staticFieldIndex_, std::move(f)); }
+void ClassInfo::addProperty(PropertyInfo p) { put(properties_, propertyIndex_, std::move(p)); }
+void ClassInfo::addStaticProperty(PropertyInfo p) { put(staticProperties_, staticPropertyIndex_, std::move(p)); }
+void ClassInfo::addMethod(MethodInfo m) { put(methods_, methodIndex_, std::move(m)); }
+void ClassInfo::addStaticMethod(MethodInfo m) { put(staticMethods_, staticMethodIndex_, std::move(m)); }
 
 bool ClassInfo::isSubclassOf(const ClassInfo* other) const noexcept {
     for (const ClassInfo* c = this; c; c = c->super_)

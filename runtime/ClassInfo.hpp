@@ -47,6 +47,11 @@ struct MethodInfo {
     std::function<Dynamic(Object* self, Args args)> invoke;
 };
 
+class ClassInfo;
+namespace registry {
+void addClass(ClassInfo* c);
+}
+
 class ClassInfo {
 public:
     ClassInfo() = default;
@@ -76,7 +81,27 @@ public:
     // An instance made without running the constructor (for readers of saved data).
     Ref<Object> createEmptyInstance() const;
 
-    // Filled by the builder.
+    // Own entries in declaration order (stored fields: what writers of instances walk).
+    const std::vector<FieldInfo>& fields() const noexcept { return fields_; }
+    const std::vector<FieldInfo>& staticFields() const noexcept { return staticFields_; }
+
+    // The one way a description is filled: the builders in ClassBuilder.hpp and the few
+    // hand-made descriptions all come through here. An entry named like an earlier one of the
+    // same kind replaces it in place.
+    void setName(std::string name) { name_ = std::move(name); }
+    void setSuperClass(const ClassInfo* super) noexcept { super_ = super; }
+    void setConstructor(std::function<Ref<Object>(Args)> ctor) { ctor_ = std::move(ctor); }
+    void setEmptyMaker(std::function<Ref<Object>()> make) { empty_ = std::move(make); }
+    void addField(FieldInfo f);
+    void addStaticField(FieldInfo f);
+    void addProperty(PropertyInfo p);
+    void addStaticProperty(PropertyInfo p);
+    void addMethod(MethodInfo m);
+    void addStaticMethod(MethodInfo m);
+
+private:
+    friend void registry::addClass(ClassInfo* c);
+
     std::string name_;
     const ClassInfo* super_ = nullptr;
     bool registered_ = false;

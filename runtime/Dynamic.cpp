@@ -7,6 +7,7 @@
 
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/NumberText.hpp"
 
 namespace runtime {
 
@@ -145,35 +146,8 @@ int32_t parseIntPrefix(std::string_view s) {
 double parseFloatPrefix(std::string_view s) {
     size_t i = 0;
     while (i < s.size() && isSpace(s[i])) ++i;
-    size_t start = i;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-    size_t digits = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-    }
-    if (digits == 0) return 0.0;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < s.size() && (s[j] == '-' || s[j] == '+')) ++j;
-        if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
-            while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
-            i = j;
-        }
-    }
-    std::string_view num = s.substr(start, i - start);
-    if (!num.empty() && num[0] == '+') num.remove_prefix(1);
-    double v = 0;
-    auto res = std::from_chars(num.data(), num.data() + num.size(), v);
-    if (res.ec == std::errc::result_out_of_range) {
-        bool negative = !num.empty() && num[0] == '-';
-        // from_chars leaves v untouched on range errors: pick the limit by the exponent's sign.
-        bool tiny = num.find("e-") != std::string_view::npos || num.find("E-") != std::string_view::npos;
-        v = tiny ? 0.0 : HUGE_VAL;
-        if (negative) v = -v;
-    }
-    return v;
+    const std::optional<DecimalRead> r = readDecimal(s.substr(i));
+    return r ? r->value : 0.0;
 }
 
 std::string formatFloat(double v) {

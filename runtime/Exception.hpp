@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/Dynamic.hpp"
+#include "runtime/Errors.hpp"
 
 namespace runtime {
 
@@ -20,10 +21,5 @@ private:
     Dynamic value_;
     std::string text_;
 };
-
-// The value model's own errors.
-[[noreturn]] void throwNullObject();       // "Null Object Reference"
-[[noreturn]] void throwNullFunction();     // "Null Function Pointer"
-[[noreturn]] void throwInvalidField(std::string_view name);  // "Invalid field:" + name
 
 }  // namespace runtime

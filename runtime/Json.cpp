@@ -1,19 +1,16 @@
 #include "runtime/Json.hpp"
 
-#include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
-
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/FileText.hpp"
+#include "runtime/NumberText.hpp"
 #include "runtime/Utf.hpp"
 
 namespace runtime {
@@ -35,49 +32,34 @@ struct Frame {
 class Builder {
 public:
     Dynamic root;
-    std::string error;  // set when the builder itself stops the parse
 
-    bool Null() { return add(Dynamic()); }
-    bool Bool(bool b) { return add(Dynamic(b)); }
-    bool Int(int i) { return add(Dynamic(i)); }
-    bool Uint(unsigned u) { return add(u <= INT32_MAX ? Dynamic(int32_t(u)) : Dynamic(double(u))); }
-    bool Int64(int64_t i) { return add(Dynamic(double(i))); }   // does not fit 32 bits
-    bool Uint64(uint64_t u) { return add(Dynamic(double(u))); }
-    bool Double(double d) { return add(Dynamic(d)); }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }  // not requested
-    bool String(const char* s, rapidjson::SizeType n, bool) { return add(Dynamic(std::string_view(s, n))); }
-    bool Key(const char* s, rapidjson::SizeType n, bool) {
-        stack_.back().key.assign(s, n);
-        return true;
-    }
-    bool StartObject() { return open(Dynamic::record(), true); }
-    bool EndObject(rapidjson::SizeType) { return close(); }
-    bool StartArray() { return open(Dynamic::array(), false); }
-    bool EndArray(rapidjson::SizeType) { return close(); }
+    // The key of the member whose value comes next.
+    std::string& key() { return stack_.back().key; }
+    bool inObject() const { return stack_.back().isObject; }
+    bool atTop() const { return stack_.empty(); }
 
-private:
-    bool add(Dynamic v) {
+    void add(Dynamic v) {
         if (stack_.empty()) {
             root = std::move(v);
-            return true;
+            return;
         }
         Frame& f = stack_.back();
         if (!f.isObject) {
             f.container.arr().items.push_back(std::move(v));
-            return true;
+            return;
         }
         auto& fields = f.container.rec().fields;
         if (f.index) {
             auto [it, fresh] = f.index->emplace(f.key, fields.size());
             if (!fresh) {
                 fields[it->second].second = std::move(v);
-                return true;
+                return;
             }
         } else {
             for (auto& field : fields)
                 if (field.first == f.key) {
                     field.second = std::move(v);
-                    return true;
+                    return;
                 }
             if (fields.size() + 1 == kIndexFrom) {
                 f.index = std::make_unique<std::unordered_map<std::string, size_t>>();
@@ -86,23 +68,18 @@ private:
             }
         }
         fields.emplace_back(std::move(f.key), std::move(v));
-        return true;
     }
+    // False when the nesting would go too deep.
     bool open(Dynamic container, bool isObject) {
-        if (stack_.size() >= size_t(kMaxJsonDepth)) {
-            error = "Nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels.";
-            return false;
-        }
+        if (stack_.size() >= size_t(kMaxJsonDepth)) return false;
         Dynamic keep = container;
-        if (!add(std::move(container))) return false;
+        add(std::move(container));
         stack_.push_back(Frame{std::move(keep), isObject, {}, nullptr});
         return true;
     }
-    bool close() {
-        stack_.pop_back();
-        return true;
-    }
+    void close() { stack_.pop_back(); }
 
+private:
     std::vector<Frame> stack_;
 };
 
@@ -117,23 +94,292 @@ private:
 }
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr const char* kEmpty = "The document is empty.";
+constexpr const char* kNotSingular = "The document root must not be followed by other values.";
+constexpr const char* kInvalidValue = "Invalid value.";
+constexpr const char* kMissName = "Missing a name for object member.";
+constexpr const char* kMissColon = "Missing a colon after a name of object member.";
+constexpr const char* kMissCommaOrCurly = "Missing a comma or '}' after an object member.";
+constexpr const char* kMissCommaOrSquare = "Missing a comma or ']' after an array element.";
+constexpr const char* kBadHex = "Incorrect hex digit after \\u escape in string.";
+constexpr const char* kBadEscape = "Invalid escape character in string.";
+constexpr const char* kMissQuote = "Missing a closing quotation mark in string.";
+constexpr const char* kTooBig = "Number too big to be stored in double.";
+constexpr const char* kMissFraction = "Miss fraction part in number.";
+constexpr const char* kMissExponent = "Miss exponent in number.";
+
+// A hand-written reader: numbers read as strtod reads them (the nearest double), a lone
+// surrogate escape keeps its generalized form (what the writer writes for one), and bytes
+// above 0x7F are taken as they are, so whatever the writer wrote reads back unchanged.
+// Where a value or a string's end is due, a NUL byte reads as the end of the text.
+class Reader {
+public:
+    Reader(std::string_view text, size_t begin, std::string_view name) : t_(text), i_(begin), name_(name) {}
+
+    Dynamic run() {
+        skipSpace();
+        if (peek() == '\0') fail(i_, kEmpty);
+        // A container opened by value() has its first member or element read next.
+        while (!value() || afterValue()) {
+        }
+        skipSpace();
+        if (i_ < t_.size()) fail(i_, kNotSingular);
+        return std::move(b_.root);
+    }
+
+private:
+    char peek() const { return i_ < t_.size() ? t_[i_] : '\0'; }
+    void skipSpace() {
+        while (i_ < t_.size() && isJsonSpace(t_[i_])) ++i_;
+    }
+    [[noreturn]] void fail(size_t at, std::string_view problem) const { raiseAt(t_, at, problem, name_); }
+
+    // Reads one value at the current place (white space skipped). True when a whole value was
+    // read; false when a container was opened and its first member or element comes next.
+    bool value() {
+        const size_t at = i_;
+        switch (peek()) {
+            case '{':
+                ++i_;
+                if (!b_.open(Dynamic::record(), true))
+                    fail(at, "Nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels.");
+                skipSpace();
+                if (peek() == '}') {
+                    ++i_;
+                    b_.close();
+                    return true;
+                }
+                memberName();
+                return false;
+            case '[':
+                ++i_;
+                if (!b_.open(Dynamic::array(), false))
+                    fail(at, "Nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels.");
+                skipSpace();
+                if (peek() == ']') {
+                    ++i_;
+                    b_.close();
+                    return true;
+                }
+                return false;
+            case '"':
+                ++i_;
+                scratch_.clear();
+                string(scratch_);
+                b_.add(Dynamic(std::string_view(scratch_)));
+                return true;
+            case 't': literal("true", Dynamic(true)); return true;
+            case 'f': literal("false", Dynamic(false)); return true;
+            case 'n': literal("null", Dynamic()); return true;
+            default:
+                if (peek() == '-' || isDigit(peek())) {
+                    b_.add(number());
+                    return true;
+                }
+                fail(at, kInvalidValue);
+        }
+    }
+
+    // After a whole value: closes finished containers and moves to the next member or element.
+    // False when the top value is done.
+    bool afterValue() {
+        for (;;) {
+            if (b_.atTop()) return false;
+            skipSpace();
+            const char c = peek();
+            if (b_.inObject()) {
+                if (c == ',') {
+                    ++i_;
+                    skipSpace();
+                    memberName();
+                    return true;
+                }
+                if (c != '}') fail(i_, kMissCommaOrCurly);
+            } else {
+                if (c == ',') {
+                    ++i_;
+                    skipSpace();
+                    return true;
+                }
+                if (c != ']') fail(i_, kMissCommaOrSquare);
+            }
+            ++i_;
+            b_.close();
+        }
+    }
+
+    // A member's name and colon; the value's place is next (white space skipped).
+    void memberName() {
+        if (peek() != '"') fail(i_, kMissName);
+        ++i_;
+        std::string& key = b_.key();
+        key.clear();
+        string(key);
+        skipSpace();
+        if (peek() != ':') fail(i_, kMissColon);
+        ++i_;
+        skipSpace();
+    }
+
+    void literal(std::string_view word, Dynamic v) {
+        const size_t at = i_;
+        for (size_t k = 1; k < word.size(); ++k)
+            if (at + k >= t_.size() || t_[at + k] != word[k]) fail(at + k, kInvalidValue);
+        i_ = at + word.size();
+        b_.add(std::move(v));
+    }
+
+    // The text of a string after its opening quote, up to and past the closing one.
+    void string(std::string& out) {
+        for (;;) {
+            size_t run = i_;
+            while (run < t_.size()) {
+                const unsigned char c = static_cast<unsigned char>(t_[run]);
+                if (c == '"' || c == '\\' || c < 0x20) break;
+                ++run;
+            }
+            out.append(t_.data() + i_, run - i_);
+            i_ = run;
+            if (i_ >= t_.size()) fail(i_, kMissQuote);
+            const char c = t_[i_];
+            if (c == '"') {
+                ++i_;
+                return;
+            }
+            if (c != '\\') fail(i_, c == '\0' ? kMissQuote : kBadEscape);  // a raw control character
+            const size_t escape = i_++;
+            switch (peek()) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                case 'u': {
+                    ++i_;
+                    char32_t cp = hex4(escape);
+                    if (utf::isHighSurrogate(cp) && peek() == '\\' && i_ + 1 < t_.size() && t_[i_ + 1] == 'u') {
+                        const size_t save = i_;
+                        i_ += 2;
+                        const char32_t low = hex4(save);
+                        if (utf::isLowSurrogate(low)) cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                        else i_ = save;  // read again on its own
+                    }
+                    utf::appendCodePoint(out, cp);  // a lone half in its generalized form
+                    continue;
+                }
+                case '\0':
+                    if (i_ >= t_.size()) fail(i_, kMissQuote);
+                    [[fallthrough]];
+                default: fail(escape, kBadEscape);
+            }
+            ++i_;
+        }
+    }
+
+    char32_t hex4(size_t escape) {
+        char32_t v = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char c = peek();
+            unsigned d;
+            if (c >= '0' && c <= '9') d = unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f') d = unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') d = unsigned(c - 'A' + 10);
+            else fail(escape, kBadHex);
+            v = (v << 4) | d;
+            ++i_;
+        }
+        return v;
+    }
+
+    Dynamic number() {
+        const size_t start = i_;
+        const bool negative = peek() == '-';
+        if (negative) ++i_;
+        if (!isDigit(peek())) fail(i_, kInvalidValue);
+        const size_t intStart = i_;
+        if (peek() == '0') ++i_;
+        else
+            while (isDigit(peek())) ++i_;
+        const size_t intEnd = i_;
+        bool whole = true;
+        if (peek() == '.') {
+            whole = false;
+            ++i_;
+            if (!isDigit(peek())) fail(i_, kMissFraction);
+            while (isDigit(peek())) ++i_;
+        }
+        if (peek() == 'e' || peek() == 'E') {
+            whole = false;
+            ++i_;
+            if (peek() == '+' || peek() == '-') ++i_;
+            if (!isDigit(peek())) fail(i_, kMissExponent);
+            while (isDigit(peek())) ++i_;
+        }
+        if (whole && intEnd - intStart <= 10) {
+            int64_t v = 0;
+            for (size_t k = intStart; k < intEnd; ++k) v = v * 10 + (t_[k] - '0');
+            if (negative) v = -v;
+            if (v >= INT32_MIN && v <= INT32_MAX) return Dynamic(int32_t(v));
+            return Dynamic(double(v));
+        }
+        double d = 0;
+        if (std::from_chars(t_.data() + start, t_.data() + i_, d).ec != std::errc())
+            d = readDecimal(t_.substr(start, i_ - start))->value;  // out of range: strtod's zero or infinity
+        if (std::isinf(d)) fail(start, kTooBig);
+        return Dynamic(d);
+    }
+
+    std::string_view t_;
+    size_t i_;
+    std::string_view name_;
+    Builder b_;
+    std::string scratch_;
+};
 
 // ---- writing ----
 
+// The shortest digits that read back as the same double, laid out as "%.15g" would lay them out
+// (at least 15 significant places decide between fixed and exponent form). Negative zero keeps
+// a fraction so that it reads back as a float and keeps its sign.
 void appendNumber(std::string& out, double v) {
     if (!std::isfinite(v)) {
         out += "null";
         return;
     }
-    char buf[64];
-    for (int precision = 15; precision <= 17; ++precision) {
-        auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
-        double back = 0;
-        std::from_chars(buf, res.ptr, back);
-        if (back == v || precision == 17) {
-            out.append(buf, res.ptr);
-            return;
-        }
+    if (v == 0) {
+        out += std::signbit(v) ? "-0.0" : "0";
+        return;
+    }
+    char sci[64];
+    const auto res = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
+    const std::string_view text(sci, size_t(res.ptr - sci));
+    const size_t e = text.find('e');
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
+    std::string digits;
+    for (char c : text.substr(0, e))
+        if (c >= '0' && c <= '9') digits += c;
+    if (v < 0) out += '-';
+    const int precision = std::max<int>(15, int(digits.size()));
+    if (exponent < -4 || exponent >= precision) {
+        out += digits[0];
+        if (digits.size() > 1) out.append(".").append(digits, 1);
+        out += 'e';
+        out += exponent < 0 ? '-' : '+';
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10) out += '0';
+        out += std::to_string(magnitude);
+    } else if (exponent < 0) {
+        out.append("0.").append(size_t(-exponent - 1), '0').append(digits);
+    } else if (size_t(exponent) + 1 >= digits.size()) {
+        out.append(digits).append(size_t(exponent) + 1 - digits.size(), '0');
+    } else {
+        out.append(digits, 0, size_t(exponent) + 1).append(".").append(digits, size_t(exponent) + 1);
     }
 }
 
@@ -143,7 +389,9 @@ void appendHex4(std::string& out, unsigned v) {
     for (int shift = 12; shift >= 0; shift -= 4) out += digits[(v >> shift) & 0xF];
 }
 
-void appendQuoted(std::string& out, std::string_view s) {
+// Invalid sequences are written as U+FFFD, except in keys (`keepBytes`), where they are written
+// as they are: the reader gives them back unchanged, so keys differing only there stay apart.
+void appendQuoted(std::string& out, std::string_view s, bool keepBytes = false) {
     out += '"';
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
@@ -165,6 +413,7 @@ void appendQuoted(std::string& out, std::string_view s) {
         }
         utf::Decoded d = utf::decodeAt(s, i);
         if (utf::isSurrogate(d.cp)) appendHex4(out, d.cp);  // a lone half has no UTF-8 form
+        else if (keepBytes && d.cp == utf::kReplacement) out.append(s.substr(i, d.bytes));
         else utf::appendCodePoint(out, d.cp);               // U+FFFD for an invalid sequence
         i += d.bytes;
     }
@@ -248,7 +497,7 @@ private:
         for (const ClassInfo* c = cls; c; c = c->superClass()) chain.push_back(c);
         beginObject();
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-            for (const FieldInfo& f : (*it)->fields_)
+            for (const FieldInfo& f : (*it)->fields())
                 if (f.get) member(f.name, f.get(obj), depth);
         endObject(depth);
     }
@@ -262,7 +511,7 @@ private:
         if (!firstMember_.back()) out += ',';
         firstMember_.back() = false;
         newline(depth + 1);
-        appendQuoted(out, name);
+        appendQuoted(out, name, true);
         out += indent_.empty() ? ":" : ": ";
         write(Key{name}, value, depth + 1);
     }
@@ -289,31 +538,11 @@ Dynamic parseJson(std::string_view text) { return parseJson(text, {}); }
 Dynamic parseJson(std::string_view text, std::string_view name) {
     size_t begin = 0;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") begin = 3;  // a byte-order mark some editors write
-    rapidjson::MemoryStream stream(text.data() + begin, text.size() - begin);
-    Builder builder;
-    rapidjson::Reader reader;
-    constexpr unsigned kFlags =
-        rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseFullPrecisionFlag;
-    rapidjson::ParseResult ok = reader.Parse<kFlags>(stream, builder);
-    if (!ok) {
-        std::string_view problem = !builder.error.empty() ? std::string_view(builder.error)
-                                                          : std::string_view(rapidjson::GetParseError_En(ok.Code()));
-        raiseAt(text, begin + ok.Offset(), problem, name);
-    }
-    // Only white space may follow the value (a NUL byte included, which the reader takes for the end).
-    size_t i = begin + stream.Tell();
-    while (i < text.size() && isJsonSpace(text[i])) ++i;
-    if (i < text.size())
-        raiseAt(text, i, rapidjson::GetParseError_En(rapidjson::kParseErrorDocumentRootNotSingular), name);
-    return std::move(builder.root);
+    return Reader(text, begin, name).run();
 }
 
 Dynamic parseJsonFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Exception(path + ": cannot open the file");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Exception(path + ": cannot read the file");
-    return parseJson(text, path);
+    return parseJson(readWholeFile(path), path);
 }
 
 std::string stringifyJson(const Dynamic& value, std::string_view indent, const JsonReplacer& replacer) {

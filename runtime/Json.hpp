@@ -4,18 +4,24 @@
 // Reading: objects become records (fields in document order; a repeated key keeps its first
 // place and takes the last value), arrays become arrays, integers that fit 32 bits become Int,
 // other numbers Float (through the value model, so whole numbers -1..255 are Int as everywhere),
-// strings stay UTF-8. White space may follow the value; anything else is an error. Errors raise
-// runtime::Exception: "Invalid JSON at position P (line L, column C): <problem>", positions in
-// UTF-16 units from 0, lines and columns from 1; file readers put "<path>: " in front.
+// each the nearest double to its text; a number too large for a double is an error, one too small
+// reads as zero. Strings stay UTF-8; bytes that are not UTF-8 are kept as they are and a lone
+// surrogate escape keeps its half (in the generalized form the text helpers use). White space
+// may follow the value; anything else is an error. Errors raise runtime::Exception:
+// "Invalid JSON at position P (line L, column C): <problem>", positions in UTF-16 units from 0,
+// lines and columns from 1; file readers put "<path>: " in front, and a file that cannot be
+// read raises "<path>: cannot open the file (<reason>)" or "<path>: cannot read the file (...)".
 //
 // Writing: records in field order, arrays, string- and integer-keyed maps as objects, class
 // instances as objects of their reflected stored fields (base class first), enumeration values
 // as their constructor index, other values as their text form in a string. Fields whose value is
-// a function are left out. Int is written as an integer; Float as "%.15g", widened to 16 or 17
-// digits when 15 do not read back as the same double; NaN and infinities as null. Strings are
-// written as UTF-8 (invalid sequences as U+FFFD, lone surrogates as \u escapes). With an indent,
-// members go one per line, each level indented by one more copy of it, and a space follows the
-// colon. Nesting deeper than kMaxJsonDepth (a cycle, say) raises.
+// a function are left out. Int is written as an integer; Float in the layout of "%.15g" with
+// the fewest digits that read back as the same double (15 or fewer whenever they do), -0.0 as
+// "-0.0"; NaN and infinities as null. Strings are written as UTF-8 (invalid sequences as U+FFFD,
+// lone surrogates as \u escapes); keys keep their invalid bytes, so that two keys differing only
+// there read back as two keys. With an indent, members go one per line, each level indented
+// by one more copy of it, and a space follows the colon. Nesting deeper than kMaxJsonDepth
+// (a cycle, say) raises.
 
 #include <functional>
 #include <string>

@@ -234,10 +234,10 @@ std::vector<std::string> fields(const Dynamic& o) {
         for (auto& f : o.rec().fields) out.push_back(f.first);
     } else if (o.isInstance()) {
         for (const ClassInfo* c = o.object()->classInfo(); c; c = c->superClass())
-            for (auto& f : c->fields_)
+            for (auto& f : c->fields())
                 if (std::find(out.begin(), out.end(), f.name) == out.end()) out.push_back(f.name);
     } else if (o.isClass()) {
-        for (auto& f : o.classInfo()->staticFields_) out.push_back(f.name);
+        for (auto& f : o.classInfo()->staticFields()) out.push_back(f.name);
     }
     return out;
 }

@@ -10,6 +10,7 @@
 
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/NumberText.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Serializer.hpp"
 #include "runtime/Utf.hpp"
@@ -62,43 +63,8 @@ int byteCode(char c) {
 // strtod over the C locale: the longest prefix of `run` that forms a decimal number; NaN when
 // there is none. Out-of-range values give the infinity or the zero that strtod gives.
 double parseFloatRun(std::string_view run) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < run.size() && (run[i] == '+' || run[i] == '-')) negative = run[i++] == '-';
-    size_t mantissaStart = i, intDigits = 0, fracDigits = 0;
-    while (i < run.size() && isDigit(run[i])) ++i, ++intDigits;
-    if (i < run.size() && run[i] == '.') {
-        ++i;
-        while (i < run.size() && isDigit(run[i])) ++i, ++fracDigits;
-    }
-    if (intDigits + fracDigits == 0) return std::numeric_limits<double>::quiet_NaN();
-    size_t mantissaEnd = i;
-    int64_t exponent = 0;
-    if (i < run.size() && (run[i] == 'e' || run[i] == 'E')) {
-        size_t j = i + 1;
-        bool expNegative = false;
-        if (j < run.size() && (run[j] == '+' || run[j] == '-')) expNegative = run[j++] == '-';
-        if (j < run.size() && isDigit(run[j])) {
-            while (j < run.size() && isDigit(run[j])) {
-                if (exponent < 100000) exponent = exponent * 10 + (run[j] - '0');
-                ++j;
-            }
-            if (expNegative) exponent = -exponent;
-            i = j;
-        }
-    }
-    std::string_view digits = run.substr(mantissaStart, i - mantissaStart);
-    double v = 0;
-    auto res = std::from_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::general);
-    if (res.ec == std::errc::result_out_of_range) {
-        // Which side of the range: the decimal exponent of the first significant digit.
-        std::string_view m = run.substr(mantissaStart, mantissaEnd - mantissaStart);
-        size_t dot = std::min(m.find('.'), m.size());
-        size_t k = m.find_first_not_of("0.");
-        int64_t magnitude = k < dot ? int64_t(dot - k) - 1 : -int64_t(k - dot);
-        v = magnitude + exponent > 0 ? HUGE_VAL : 0.0;
-    }
-    return negative ? -v : v;
+    const std::optional<DecimalRead> r = readDecimal(run);
+    return r ? r->value : std::numeric_limits<double>::quiet_NaN();
 }
 
 // The older date form "YYYY-MM-DD hh:mm:ss", in local time; milliseconds since 1970.

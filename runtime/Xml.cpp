@@ -2,10 +2,9 @@
 
 #include <pugixml.hpp>
 
-#include <fstream>
-#include <iterator>
 
 #include "runtime/Exception.hpp"
+#include "runtime/FileText.hpp"
 #include "runtime/Utf.hpp"
 
 namespace runtime {
@@ -38,11 +37,7 @@ XmlDocument parseXml(std::string_view text, const char* name) {
 }
 
 XmlDocument loadXmlFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Exception(path + ": cannot open the file");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Exception(path + ": cannot read the file");
-    return parseXml(text, path.c_str());
+    return parseXml(readWholeFile(path), path.c_str());
 }
 
 }  // namespace runtime

@@ -5,7 +5,9 @@
 // Malformed text raises runtime::Exception:
 //   "[<name>: ]Invalid XML at position P (line L, column C): <pugixml's description>"
 // with positions in UTF-16 units from 0, lines and columns from 1. A text without any element
-// (an empty one, say) is not an error: the document simply has no element.
+// (an empty one, say) is not an error: the document simply has no element. A file that cannot
+// be read (missing, a folder) raises "<path>: cannot open the file (<reason>)" or
+// "<path>: cannot read the file (<reason>)".
 
 #include <memory>
 #include <string>

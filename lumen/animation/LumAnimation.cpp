@@ -197,7 +197,7 @@ RT_REFLECT(LumAnimation, "lumen.animation.LumAnimation", lumen::LumBaseAnimation
         .method("clone", &LumAnimation::clone, opt("newParent"))
         .method("destroy", &LumAnimation::destroy);
     // parent, name, frames, frameRate = 0, looped = true, flipX = false, flipY = false
-    LumAnimation::staticClass().ctor_ = [](Args a) {
+    LumAnimation::staticClass().setConstructor([](Args a) {
         auto at = [&a](size_t i) { return i < a.size() ? a[i] : Dynamic(); };
         auto flag = [&at](size_t i, bool fallback) { return at(i).isNull() ? fallback : at(i).toBool(); };
         std::optional<std::string> name;
@@ -205,5 +205,5 @@ RT_REFLECT(LumAnimation, "lumen.animation.LumAnimation", lumen::LumBaseAnimation
         return runtime::Ref<runtime::Object>(new LumAnimation(at(0).as<LumAnimationController>(), std::move(name),
                                                               frameIndicesFromDynamic(at(2)), at(3).toFloat(),
                                                               flag(4, true), flag(5, false), flag(6, false)));
-    };
+    });
 }

@@ -681,10 +681,10 @@ RT_REFLECT(LumAnimationController, "lumen.animation.LumAnimationController", voi
         });
 
     // Made by name: the controller keeps the sprite it was made for alive.
-    C::staticClass().ctor_ = [](Args a) {
+    C::staticClass().setConstructor([](Args a) {
         Ref<LumSprite> sprite(at(a, 0).as<LumSprite>());
         Ref<C> controller = runtime::make<C>(sprite.get());
         controller->_spriteHold = sprite;
         return Ref<runtime::Object>(controller);
-    };
+    });
 }

@@ -456,10 +456,10 @@ RT_REFLECT(LumTypedGroupBase, "lumen.group.LumTypedGroup", LumBasic) {
     using namespace lumen;
     using G = LumTypedGroupBase;
     using Filter = G::Filter;
-    G::staticClass().ctor_ = [](Args a) {
+    G::staticClass().setConstructor([](Args a) {
         return runtime::Ref<runtime::Object>(new LumGroup(intArg(a, 0, 0)));
-    };
-    G::staticClass().empty_ = [] { return runtime::Ref<runtime::Object>(new LumGroup()); };
+    });
+    G::staticClass().setEmptyMaker([] { return runtime::Ref<runtime::Object>(new LumGroup()); });
     b.field("members", [](G& g) { return membersToDynamic(g); }, [](G& g, const Dynamic& v) { membersFromDynamic(g, v); })
         .field("maxSize", &G::maxSize)
         .field("length", &G::length)
@@ -550,7 +550,7 @@ RT_REFLECT(LumTypedGroupBase, "lumen.group.LumTypedGroup", LumBasic) {
 
 RT_REFLECT(LumTypedGroupIterator, "lumen.group.LumTypedGroupIterator", void) {
     using namespace lumen;
-    LumTypedGroupIterator::staticClass().ctor_ = [](Args a) {
+    LumTypedGroupIterator::staticClass().setConstructor([](Args a) {
         Dynamic f = argAt(a, 1);
         std::function<bool(LumBasic*)> filter;
         if (f.isFunction())
@@ -560,7 +560,7 @@ RT_REFLECT(LumTypedGroupIterator, "lumen.group.LumTypedGroupIterator", void) {
             };
         return runtime::Ref<runtime::Object>(
             new LumTypedGroupIterator(runtime::Ref<LumTypedGroupBase>(argAt(a, 0).as<LumTypedGroupBase>()), std::move(filter)));
-    };
+    });
     b.field("_groupMembers", [](LumTypedGroupIterator& i) { return Dynamic::instance(i._groupMembers.get()); }, nullptr)
         .field("_filter", [](LumTypedGroupIterator&) { return Dynamic(); }, nullptr)
         .field("_cursor", &LumTypedGroupIterator::_cursor)

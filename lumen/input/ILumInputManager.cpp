@@ -19,16 +19,13 @@ const runtime::Registrar registrar([] {
                                        return Dynamic();
                                    }};
     };
-    info.name_ = "lumen.input.ILumInputManager";
+    info.setName("lumen.input.ILumInputManager");
     const std::pair<const char*, void (ILumInputManager::*)()> calls[] = {
         {"reset", &ILumInputManager::reset},         {"update", &ILumInputManager::update},
         {"onFocus", &ILumInputManager::onFocus},     {"onFocusLost", &ILumInputManager::onFocusLost},
         {"destroy", &ILumInputManager::destroy},
     };
-    for (const auto& [name, call] : calls) {
-        info.methodIndex_.emplace(name, info.methods_.size());
-        info.methods_.push_back(method(name, call));
-    }
+    for (const auto& [name, call] : calls) info.addMethod(method(name, call));
     runtime::registry::addClass(&info);
 });
 

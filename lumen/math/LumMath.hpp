@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "runtime/Exception.hpp"
+#include "runtime/Errors.hpp"
 #include "runtime/Object.hpp"
 
 namespace lumen {

@@ -18,7 +18,7 @@
 #include "lumen/math/LumMath.hpp"
 #include "lumen/util/ILumPooled.hpp"
 #include "lumen/util/LumPool.hpp"
-#include "runtime/Exception.hpp"
+#include "runtime/Errors.hpp"
 #include "runtime/Object.hpp"
 
 namespace lumen {

@@ -47,9 +47,9 @@ std::span<const ScriptFactory> scriptFactories();
 // By-name construction (options record, manager) for a tween kind.
 template <class Kind>
 void constructWithOptions(runtime::ClassInfo& info) {
-    info.ctor_ = [](runtime::Args a) {
+    info.setConstructor([](runtime::Args a) {
         return runtime::Ref<runtime::Object>(new Kind(optionsFromDynamic(argAt(a, 0)), argAt(a, 1).as<LumTweenManager>()));
-    };
+    });
 }
 
 }  // namespace lumen::tween_reflect

@@ -71,13 +71,11 @@ const runtime::Registrar interfaces([] {
     auto method = [](const char* name, Dynamic (*call)(const Dynamic&)) {
         return runtime::MethodInfo{name, {}, [call](runtime::Object* self, runtime::Args) { return call(Dynamic::instance(self)); }};
     };
-    destroyable.name_ = "lumen.util.ILumDestroyable";
-    destroyable.methods_.push_back(method("destroy", &destroyValue));
-    destroyable.methodIndex_.emplace("destroy", 0);
-    pooled.name_ = "lumen.util.ILumPooled";
-    pooled.super_ = &destroyable;
-    pooled.methods_.push_back(method("put", &putValue));
-    pooled.methodIndex_.emplace("put", 0);
+    destroyable.setName("lumen.util.ILumDestroyable");
+    destroyable.addMethod(method("destroy", &destroyValue));
+    pooled.setName("lumen.util.ILumPooled");
+    pooled.setSuperClass(&destroyable);
+    pooled.addMethod(method("put", &putValue));
     runtime::registry::addClass(&destroyable);
     runtime::registry::addClass(&pooled);
 });

@@ -19,10 +19,10 @@ namespace {
 
 // The untyped pool is made by name from a class value.
 const runtime::Registrar untypedPoolConstructor([] {
-    LumPool<runtime::Object>::staticClass().ctor_ = [](runtime::Args args) {
+    LumPool<runtime::Object>::staticClass().setConstructor([](runtime::Args args) {
         const runtime::ClassInfo* cls = args.empty() ? nullptr : args[0].classInfo();
         return runtime::Ref<runtime::Object>(new LumPool<runtime::Object>(cls));
-    };
+    });
 });
 
 }  // namespace

@@ -1,17 +1,21 @@
 #include "lumen/util/LumSharedObject.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <fcntl.h>
 #include <pwd.h>
@@ -22,6 +26,7 @@
 #include "lumen/util/LumSave.hpp"
 #include "platform/Application.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/FileText.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Serializer.hpp"
 #include "runtime/Trace.hpp"
@@ -161,21 +166,6 @@ struct FileText {
     bool failed = false;   // it exists but could not be read
 };
 
-bool readWhole(const std::string& path, std::string& out, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
-    }
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    bool ok = !std::ferror(f);
-    if (!ok) error = std::strerror(errno);
-    std::fclose(f);
-    return ok;
-}
-
 std::optional<FileText> readSlotFile(const std::string& name, const std::string& localPath) {
     const std::string paths[2] = {LumSharedObject::getPath(localPath, name),
                                   LumSharedObject::getLegacyPath(localPath, name)};
@@ -185,7 +175,7 @@ std::optional<FileText> readSlotFile(const std::string& name, const std::string&
         FileText f;
         f.current = i == 0;
         std::string error;
-        if (!readWhole(paths[i], f.text, error)) {
+        if (!runtime::readWholeFile(paths[i], f.text, error)) {
             trace("Save file " + paths[i] + " could not be read (" + error +
                   "); the slot starts empty and the file is kept.");
             f.failed = true;
@@ -195,11 +185,52 @@ std::optional<FileText> readSlotFile(const std::string& name, const std::string&
     return std::nullopt;
 }
 
-void syncFile(std::FILE* f) {
+// Creates a new temporary file beside `path` under a name no one else uses: never an existing
+// file, never through a symbolic link planted there. Two processes flushing one slot get two
+// names. Returns the descriptor, or -1 with `error` set.
+int createTemporary(const std::string& path, std::string& tmp, std::string& error) {
+    static std::atomic<uint32_t> counter{0};
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[40];
+        std::snprintf(suffix, sizeof suffix, ".%08x%04x.tmp", unsigned(entropy()),
+                      unsigned(counter.fetch_add(1) & 0xFFFF));
+        tmp = path + suffix;
 #ifdef _WIN32
-    _commit(_fileno(f));
+        int fd = _open(tmp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
-    fsync(fileno(f));
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+#endif
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
+    }
+    error = std::string("cannot open ") + tmp + ": " + std::strerror(errno);
+    return -1;
+}
+
+// Writes all of `text`, then makes it durable; false with errno set on failure.
+bool writeAndSync(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+#ifdef _WIN32
+        const int n = _write(fd, text.data() + done, unsigned(std::min<size_t>(text.size() - done, 1u << 30)));
+#else
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+#endif
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += size_t(n);
+    }
+#ifdef _WIN32
+    return _commit(fd) == 0;
+#else
+    return fsync(fd) == 0;
 #endif
 }
 
@@ -228,16 +259,17 @@ bool writeAtomically(const std::string& path, const std::string& text, bool back
             return false;
         }
     }
-    std::string tmp = path + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        error = std::string("cannot open ") + tmp + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
+    std::string tmp;
+    const int fd = createTemporary(path, tmp, error);
+    if (fd < 0) return false;
+    bool ok = writeAndSync(fd, text);
     int writeErrno = errno;
-    if (ok) syncFile(f);
-    if (std::fclose(f) != 0 && ok) {
+#ifdef _WIN32
+    const bool closed = _close(fd) == 0;
+#else
+    const bool closed = ::close(fd) == 0;
+#endif
+    if (!closed && ok) {
         ok = false;
         writeErrno = errno;
     }
@@ -247,9 +279,10 @@ bool writeAtomically(const std::string& path, const std::string& text, bool back
         return false;
     }
     if (backUpOld && fs::exists(target, ec)) {
-        fs::copy_file(target, path + ".bad", fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            error = "cannot keep the unreadable file as " + path + ".bad: " + ec.message();
+        // Written the same way, so that a link planted at the backup's name is replaced, not followed.
+        std::string old, why;
+        if (!runtime::readWholeFile(path, old, why) || !writeAtomically(path + ".bad", old, false, why)) {
+            error = "cannot keep the unreadable file as " + path + ".bad: " + why;
             fs::remove(tmp, ec);
             return false;
         }

@@ -14,6 +14,7 @@
 #include "lumen/util/LabelValuePair.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/NumberText.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Regex.hpp"
 #include "runtime/Utf.hpp"
@@ -93,22 +94,18 @@ double parseFloatPiece(std::string_view s) {
     std::string_view rest = s.substr(i);
     if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) return std::nan("");  // a second sign
     double v = 0;
-    std::from_chars_result res{};
     if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
-        res = std::from_chars(rest.data() + 2, rest.data() + rest.size(), v, std::chars_format::hex);
-        if (res.ec == std::errc::invalid_argument) {
-            v = 0;  // "0x" without digits reads as the 0
-            res.ec = std::errc();
+        const auto res = std::from_chars(rest.data() + 2, rest.data() + rest.size(), v, std::chars_format::hex);
+        if (res.ec == std::errc::invalid_argument) v = 0;  // "0x" without digits reads as the 0
+        if (res.ec == std::errc::result_out_of_range) {
+            std::string_view used = rest.substr(0, size_t(res.ptr - rest.data()));
+            v = used.find("p-") != std::string_view::npos || used.find("P-") != std::string_view::npos ? 0.0 : HUGE_VAL;
         }
     } else {
-        res = std::from_chars(rest.data(), rest.data() + rest.size(), v, std::chars_format::general);
+        const auto res = std::from_chars(rest.data(), rest.data() + rest.size(), v, std::chars_format::general);
         if (res.ec == std::errc::invalid_argument) return std::nan("");
-    }
-    if (res.ec == std::errc::result_out_of_range) {
-        std::string_view used = rest.substr(0, size_t(res.ptr - rest.data()));
-        bool tiny = used.find("e-") != std::string_view::npos || used.find("E-") != std::string_view::npos ||
-                    used.find("p-") != std::string_view::npos || used.find("P-") != std::string_view::npos;
-        v = tiny ? 0.0 : HUGE_VAL;
+        // Out of range: strtod's zero or infinity, decided by the place of the first digit.
+        if (res.ec == std::errc::result_out_of_range) v = runtime::readDecimal(rest)->value;
     }
     return negative ? -v : v;
 }

@@ -1,4 +1,4 @@
-// libFuzzer target for the serialized value text (tests/fuzz/run_fuzz.sh builds and runs it).
+// libFuzzer target for the serialized value text (scripts/fuzz.sh builds and runs it).
 // Any input must either read or raise runtime::Exception; whatever reads must write back to a
 // text that reads again and writes to the same text.
 

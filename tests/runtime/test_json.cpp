@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <random>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -160,7 +164,16 @@ TEST(JsonRead, MalformedTextNamesProblemAndPosition) {
         {"empty", "", 0, "The document is empty."},
         {"blank", "  \n ", 4, "The document is empty."},
         {"number too big", "[1e400]", 1, "Number too big to be stored in double."},
-        {"lone surrogate", R"(["\ud800"])", 2, "surrogate"},
+        {"bad hex in escape", R"(["ab\u12g4"])", 4, "Incorrect hex digit after \\u escape in string."},
+        {"control character in string", "[\"a\x01\"]", 3, "Invalid escape character in string."},
+        {"minus alone", "[-]", 2, "Invalid value."},
+        {"fraction without digits", "[1.]", 3, "Miss fraction part in number."},
+        {"exponent without digits", "[1e+]", 4, "Miss exponent in number."},
+        {"overflow after long fraction", "[-0.00001e400]", 1, "Number too big to be stored in double."},
+        {"overflow of a long integer", "34441111101e300", 0, "Number too big to be stored in double."},
+        {"broken literal", "[tru]", 4, "Invalid value."},
+        {"missing comma in object", R"({"a":1 "b":2})", 7, "Missing a comma or '}' after an object member."},
+        {"missing comma in array", "[1 2]", 3, "Missing a comma or ']' after an array element."},
         {"position counts UTF-16 units", "[\"\xF0\x9F\x98\x80\xC3\xA9\", x]", 8, "Invalid value."},
         {"deep nesting", std::string(1000, '['), 512, "Nesting deeper than 512 levels."},
     };
@@ -262,6 +275,12 @@ TEST(JsonWrite, NumbersUseFifteenDigitsUnlessMoreAreNeeded) {
         {Dynamic(-std::numeric_limits<double>::infinity()), "null"},
         {Dynamic(-2147483647 - 1), "-2147483648"},
         {Dynamic::int64(int64_t(1) << 40), "1099511627776"},
+        {Dynamic(5e-324), "5e-324"},  // shortest digits, not fifteen
+        {Dynamic(1e23), "1e+23"},
+        {Dynamic(-0.0), "-0.0"},      // keeps its sign and its float kind when read back
+        {Dynamic(0.0001), "0.0001"},
+        {Dynamic(1e15), "1e+15"},
+        {Dynamic(123456789012345678.0), "1.2345678901234568e+17"},
     };
     for (const auto& c : cases) EXPECT_EQ(stringifyJson(c.value), c.text);
 
@@ -354,6 +373,201 @@ TEST(JsonWrite, CyclesRaiseInsteadOfOverflowing) {
 TEST(JsonWrite, DeepButFiniteNestingReadsAndWritesBack) {
     std::string text = std::string(500, '[') + std::string(500, ']');
     EXPECT_EQ(stringifyJson(parseJson(text)), text);
+}
+
+// Numbers whose reading once went past the end of the reader's buffers or gave wrong values.
+TEST(JsonRead, NumbersReadAsTheNearestDouble) {
+    const std::string longZeros = "0." + std::string(350, '0');
+    const std::string longFraction = "0." + std::string(340, '0') + "1e300";
+    const std::string longMantissa = "1" + std::string(30, '0') + "." + std::string(700, '9') + "e-20";
+    const std::string cases[] = {
+        "1.111111111111e-337", longZeros, longFraction, longMantissa, "0e-23", "0.0e+100", "-0.0e+100", "0e400",
+        "-1e-400", "1e-400", "4e-324", "2e-324", "2.4703282292062328e-324", "2.2250738585072011e-308",
+        "2.2250738585072012e-308", "1.7976931348623157e308", "1.7976931348623158e308", "9007199254740993",
+        "-12345678901234567890.5e-3", "0.1e-99999999999999999999", "123456789012e-5",
+    };
+    for (const std::string& c : cases) {
+        SCOPED_TRACE(c.substr(0, 40));
+        const double expected = std::strtod(c.c_str(), nullptr);
+        Dynamic v = parseJson("[" + c + "]").arr().get(0);
+        ASSERT_TRUE(v.isInt() || v.isFloat());
+        const double got = v.toFloat();
+        EXPECT_EQ(got, expected);
+        if (!v.isInt()) EXPECT_EQ(std::signbit(got), std::signbit(expected));
+    }
+}
+
+TEST(JsonRead, LoneSurrogateEscapesKeepTheirHalf) {
+    using runtime::utf::fromCharCode;
+    struct Case {
+        const char* text;
+        std::string value;
+    } const cases[] = {
+        {R"("\ud800")", fromCharCode(0xD800)},
+        {R"("a\udfffb")", "a" + fromCharCode(0xDFFF) + "b"},
+        {R"("\ud83d\ud83d\ude00")", fromCharCode(0xD83D) + "\xF0\x9F\x98\x80"},
+        {R"("\ud800\u0041")", fromCharCode(0xD800) + "A"},
+        {R"("\ude00\ud83d")", fromCharCode(0xDE00) + fromCharCode(0xD83D)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseJson(c.text).str(), c.value);
+    }
+}
+
+// What the writer writes reads back as the same value.
+TEST(JsonRoundTrip, WrittenValuesReadBackUnchanged) {
+    using runtime::utf::fromCharCode;
+    // Text cut in the middle of a surrogate pair keeps the half it has.
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    for (const std::string& s : {fromCharCode(0xD83D), fromCharCode(0xDE00) + "x", "a" + fromCharCode(0xDBFF)}) {
+        const std::string text = stringifyJson(Dynamic::array({s, Dynamic::record({{s, 1}})}));
+        Dynamic back = parseJson(text);
+        EXPECT_EQ(back.arr().get(0).str(), s) << text;
+        EXPECT_EQ(back.arr().get(1).rec().fields.at(0).first, s) << text;
+    }
+    EXPECT_EQ(parseJson(stringifyJson(Dynamic(emoji))).str(), emoji);
+
+    Dynamic negativeZero = parseJson(stringifyJson(Dynamic(-0.0)));
+    EXPECT_EQ(negativeZero.kind(), Kind::Float);
+    EXPECT_TRUE(std::signbit(negativeZero.asFloat()));
+
+    // Keys that differ only in bytes that are not UTF-8 stay two keys.
+    Dynamic rec = Dynamic::record({{"k\xFF", 1}, {"k\xFE", 2}, {"k\xC3", 3}, {"k\xEF\xBF\xBD", 4}});
+    Dynamic back = parseJson(stringifyJson(rec));
+    ASSERT_EQ(back.rec().fields.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(back.rec().fields[i].first, rec.rec().fields[i].first);
+        EXPECT_EQ(back.rec().fields[i].second, rec.rec().fields[i].second);
+    }
+}
+
+TEST(JsonRoundTrip, EveryDoubleReadsBackAsItself) {
+    std::mt19937_64 rng(20261219);
+    int failures = 0;
+    for (int n = 0; n < 200000 && failures < 10; ++n) {
+        double d;
+        const uint64_t bits = rng();
+        std::memcpy(&d, &bits, sizeof d);
+        if (!std::isfinite(d)) continue;
+        const std::string text = stringifyJson(Dynamic(d));
+        const double back = parseJson(text).toFloat();
+        uint64_t backBits;
+        std::memcpy(&backBits, &back, sizeof back);
+        if (backBits != bits && !(d == 0 && back == 0)) {
+            ++failures;
+            ADD_FAILURE() << text;
+        }
+        // The shortest digits that read back: never more than the shortest form needs.
+        char shortest[64];
+        const auto r = std::to_chars(shortest, shortest + sizeof shortest, d, std::chars_format::scientific);
+        const std::string_view sci(shortest, size_t(r.ptr - shortest));
+        auto significant = [](std::string_view t) {
+            t = t.substr(0, t.find_first_of("eE"));
+            std::string digits;
+            for (char c : t)
+                if (c >= '0' && c <= '9') digits += c;
+            digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+            digits.erase(digits.find_last_not_of('0') + 1);
+            return digits;
+        };
+        if (significant(text) != significant(sci)) {
+            ++failures;
+            ADD_FAILURE() << text << " vs " << sci;
+        }
+    }
+}
+
+// One million random decimal numbers of every shape read exactly as strtod reads them; those
+// too large for a double fail with the number's position.
+TEST(JsonRead, MillionRandomNumbersMatchStrtod) {
+    std::mt19937_64 rng(1219);
+    auto pick = [&](uint64_t n) { return rng() % n; };
+    auto digits = [&](std::string& out, size_t count) {
+        for (size_t i = 0; i < count; ++i) out += char('0' + pick(10));
+    };
+    std::string text = "[";
+    std::vector<std::string> tooBig;
+    std::vector<double> expected;
+    expected.reserve(1000000);
+    std::string n;
+    for (int k = 0; k < 1000000; ++k) {
+        n.clear();
+        const uint64_t shape = pick(16);
+        if (pick(2)) n += '-';
+        if (shape == 0) {
+            // An exact double written out in full, or nearly: rounding decides at the last digits.
+            double d;
+            const uint64_t bits = rng() & 0x7FFFFFFFFFFFFFFFull;
+            std::memcpy(&d, &bits, sizeof d);
+            if (!std::isfinite(d)) d = 1.0;
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "%.*e", int(16 + pick(30)), d);
+            n += buf;
+        } else {
+            const bool zero = shape == 1;                          // zeros with exponents
+            const size_t intDigits = shape == 2 ? 300 + pick(500)  // long mantissas
+                                                : pick(22);
+            if (intDigits == 0 || zero) n += '0';
+            else {
+                n += char('1' + pick(9));
+                digits(n, intDigits - 1);
+            }
+            if (pick(3) || zero) {
+                n += '.';
+                const size_t fracDigits = shape == 3 ? 300 + pick(500) : 1 + pick(25);
+                if (zero) n.append(fracDigits, '0');
+                else if (shape == 4) {
+                    n.append(pick(350), '0');  // far below one before the first digit
+                    digits(n, 1 + pick(20));
+                } else digits(n, fracDigits);
+            }
+            if (pick(4)) {
+                n += pick(2) ? 'e' : 'E';
+                const uint64_t sign = pick(3);
+                if (sign == 1) n += '-';
+                else if (sign == 2) n += '+';
+                if (shape == 5) n += std::to_string(pick(100000000000ull));  // far out of range
+                else {
+                    const uint64_t e = pick(420);
+                    if (pick(8) == 0) n += '0';  // a leading zero in the exponent is allowed
+                    n += std::to_string(e);
+                }
+            }
+        }
+        const double d = std::strtod(n.c_str(), nullptr);
+        if (std::isinf(d)) {
+            if (tooBig.size() < 2000) tooBig.push_back(n);
+            continue;
+        }
+        if (expected.size()) text += ',';
+        text += n;
+        expected.push_back(d);
+    }
+    text += ']';
+    Dynamic all = parseJson(text);
+    ASSERT_EQ(all.arr().items.size(), expected.size());
+    size_t mismatches = 0;
+    for (size_t i = 0; i < expected.size() && mismatches < 10; ++i) {
+        const Dynamic& v = all.arr().items[i];
+        const double got = v.toFloat();
+        const bool same = v.isInt() ? got == expected[i]
+                                    : std::memcmp(&got, &expected[i], sizeof got) == 0;
+        if (!same) {
+            ++mismatches;
+            ADD_FAILURE() << "element " << i << ": read " << got << ", strtod " << expected[i];
+        }
+    }
+    EXPECT_GT(tooBig.size(), 100u);
+    for (const std::string& big : tooBig) {
+        try {
+            parseJson("[" + big + "]");
+            ADD_FAILURE() << big << " read without an error";
+            break;
+        } catch (const runtime::Exception& e) {
+            EXPECT_THAT(e.what(), StartsWith("Invalid JSON at position 1 (line 1, column 2): Number too big"));
+        }
+    }
 }
 
 }  // namespace

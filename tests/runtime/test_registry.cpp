@@ -249,3 +249,30 @@ TEST(TraceHook, StandardHookWritesOneLine) {
     runtime::trace("a", pos);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "iscript:3: a,2,true\n");
 }
+
+namespace {
+
+// Hand-made descriptions (interfaces, twin descriptions) fill a ClassInfo through the same
+// calls as the builder: a second entry of one name replaces the first in place.
+TEST(ClassRegistry, HandMadeDescriptionsReplaceRepeatedNames) {
+    static runtime::ClassInfo info;
+    info.setName("registrytest.HandMade");
+    auto field = [](const char* name, int value) {
+        return runtime::FieldInfo{name, [value](runtime::Object*) { return Dynamic(value); }, {}};
+    };
+    info.addField(field("a", 1));
+    info.addField(field("b", 2));
+    info.addField(field("a", 3));
+    info.addStaticField(field("s", 4));
+    info.addStaticField(field("s", 5));
+    ASSERT_EQ(info.fields().size(), 2u);
+    EXPECT_EQ(info.fields()[0].name, "a");
+    EXPECT_EQ(info.findField("a")->get(nullptr), Dynamic(3));
+    EXPECT_EQ(info.instanceFieldNames(), (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(info.staticFields().size(), 1u);
+    EXPECT_EQ(info.findStaticField("s")->get(nullptr), Dynamic(5));
+    EXPECT_FALSE(info.isRegistered());
+    EXPECT_FALSE(info.canConstruct());
+}
+
+}  // namespace

@@ -2,12 +2,13 @@
 // Number reading for names and atlas descriptions, independent of the locale: leading white
 // space is skipped and reading stops at the first character that is not part of the number.
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string_view>
+
+#include "runtime/NumberText.hpp"
 
 namespace lumen::atlas {
 
@@ -48,33 +49,11 @@ inline std::optional<int32_t> readInt(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
-// Sign, digits, fraction and exponent; not-a-number when nothing can be read.
+// Sign, digits, fraction and exponent, as strtod reads them (1e-400 is 0, 1e400 infinite);
+// not-a-number when nothing can be read.
 inline double readFloat(std::string_view text) {
-    std::string_view s = skipSpace(text);
-    size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    const size_t start = i;
-    size_t digits = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-    }
-    if (digits == 0) return std::numeric_limits<double>::quiet_NaN();
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-        if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
-            while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
-            i = j;
-        }
-    }
-    double value = 0;
-    const auto r = std::from_chars(s.data() + start, s.data() + i, value);
-    if (r.ec == std::errc::result_out_of_range) value = std::numeric_limits<double>::infinity();
-    else if (r.ec != std::errc()) return std::numeric_limits<double>::quiet_NaN();
-    return negative ? -value : value;
+    const std::optional<runtime::DecimalRead> r = runtime::readDecimal(skipSpace(text));
+    return r ? r->value : std::numeric_limits<double>::quiet_NaN();
 }
 
 // Truncation toward zero into 32 bits; not-a-number and out-of-range values give INT32_MIN.

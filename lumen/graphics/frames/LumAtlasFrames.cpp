@@ -92,14 +92,31 @@ public:
     OutsideReport(const LumGraphic& graphic, std::string where)
         : w_(graphic.width), h_(graphic.height), where_(std::move(where)) {}
 
-    void check(const std::optional<std::string>& name, double x, double y, double w, double h) {
-        const bool inside = x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= w_ && y + h <= h_;
+    // `usable` is false for numbers no region can have; they are warned about the same way.
+    void check(const std::optional<std::string>& name, double x, double y, double w, double h, bool usable) {
+        const bool inside = usable && x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= w_ && y + h <= h_;
         if (inside) return;
         if (count_++ > 0) return;
         using runtime::formatFloat;
         warn(where_ + ": frame \"" + name.value_or("null") + "\" (" + formatFloat(x) + ", " + formatFloat(y) +
              ", " + formatFloat(w) + ", " + formatFloat(h) + ") lies outside the " + std::to_string(w_) + "x" +
              std::to_string(h_) + " image and is cut to it");
+    }
+    // Not-a-number becomes 0, infinities the image's edges, negative sizes 0; a source size that
+    // is negative or not finite falls back to the region's size, such an offset to 0. Done at read time, so that
+    // nothing fails later when the frame is painted.
+    void clamp(double& x, double& y, double& w, double& h, double& sourceW, double& sourceH, double& offsetX,
+               double& offsetY) const {
+        auto place = [](double v, double edge) { return std::isnan(v) ? 0.0 : std::isinf(v) ? (v > 0 ? edge : 0.0) : v; };
+        auto size = [](double v, double edge) { return !(v >= 0) ? 0.0 : std::isinf(v) ? edge : v; };
+        x = place(x, w_);
+        y = place(y, h_);
+        w = size(w, w_);
+        h = size(h, h_);
+        if (!(sourceW >= 0) || std::isinf(sourceW)) sourceW = w;
+        if (!(sourceH >= 0) || std::isinf(sourceH)) sourceH = h;
+        if (!std::isfinite(offsetX)) offsetX = 0;
+        if (!std::isfinite(offsetY)) offsetY = 0;
     }
     void finish() const {
         if (count_ > 1) warn(where_ + ": " + std::to_string(count_ - 1) + " more frames lie outside the image");
@@ -114,7 +131,12 @@ private:
 void addFrame(LumAtlasFrames& frames, OutsideReport& report, std::optional<std::string> name, double x, double y,
               double w, double h, double sourceW, double sourceH, double offsetX, double offsetY,
               LumFrameAngle angle = LumFrameAngle::ANGLE_0, bool flipX = false, bool flipY = false) {
-    if (!name || !frames.getByName(*name)) report.check(name, x, y, w, h);
+    const bool usable = std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h) && w >= 0 &&
+                        h >= 0 && std::isfinite(sourceW) && std::isfinite(sourceH) && sourceW >= 0 && sourceH >= 0 &&
+                        std::isfinite(offsetX) &&
+                        std::isfinite(offsetY);
+    if (!name || !frames.getByName(*name)) report.check(name, x, y, w, h, usable);
+    if (!usable) report.clamp(x, y, w, h, sourceW, sourceH, offsetX, offsetY);
     frames.addAtlasFrame(LumRect::get(x, y, w, h), LumPoint::get(sourceW, sourceH), LumPoint::get(offsetX, offsetY),
                          std::move(name), angle, flipX, flipY);
 }

@@ -218,10 +218,8 @@ RT_REFLECT(LumDrawTrianglesItem, "lumen.graphics.tile.LumDrawTrianglesItem", lum
     runtime::ClassInfo& info = LumDrawTrianglesItem::staticClass();
     runtime::FieldInfo p{"point", [](runtime::Object*) { return Dynamic::instance(LumDrawTrianglesItem::point().get()); },
                          {}};
-    info.staticFieldIndex_.emplace(p.name, info.staticFields_.size());
-    info.staticFields_.push_back(std::move(p));
+    info.addStaticField(std::move(p));
     runtime::FieldInfo r{"rect", [](runtime::Object*) { return Dynamic::instance(LumDrawTrianglesItem::rect().get()); },
                          {}};
-    info.staticFieldIndex_.emplace(r.name, info.staticFields_.size());
-    info.staticFields_.push_back(std::move(r));
+    info.addStaticField(std::move(r));
 }

@@ -18,7 +18,7 @@ namespace lumen::detail {
 template <class C>
 class TwinBuilder {
 public:
-    TwinBuilder(runtime::ClassInfo& info, const char* name) : info_(info) { info_.name_ = name; }
+    TwinBuilder(runtime::ClassInfo& info, const char* name) : info_(info) { info_.setName(name); }
 
     template <class M>
     TwinBuilder& field(const char* name, M C::*member) {
@@ -28,24 +28,18 @@ public:
             [member](runtime::Object* o, const runtime::Dynamic& v) {
                 runtime::detail::self<C>(o)->*member = runtime::ConvOf<T>::from(v);
             }};
-        add(info_.fields_, info_.fieldIndex_, std::move(f));
+        info_.addField(std::move(f));
         return *this;
     }
 
     TwinBuilder& rawMethod(const char* name, std::function<runtime::Dynamic(C&, runtime::Args)> fn) {
         runtime::MethodInfo m{
             name, {}, [fn](runtime::Object* o, runtime::Args a) { return fn(*runtime::detail::self<C>(o), a); }};
-        add(info_.methods_, info_.methodIndex_, std::move(m));
+        info_.addMethod(std::move(m));
         return *this;
     }
 
 private:
-    template <class Item>
-    static void add(std::vector<Item>& list, runtime::NameMap<size_t>& index, Item item) {
-        index.emplace(item.name, list.size());
-        list.push_back(std::move(item));
-    }
-
     runtime::ClassInfo& info_;
 };
 
@@ -56,12 +50,12 @@ void reflectHolderKind(const char* name, bool registered, Describe describe, Mak
     if (registered) {
         runtime::ClassBuilder<H, void> b(info, name);
         describe(b);
-        info.ctor_ = make;
+        info.setConstructor(make);
     } else {
         TwinBuilder<H> b(info, name);
         describe(b);
-        info.ctor_ = make;
-        info.empty_ = [] { return runtime::Ref<runtime::Object>(new H()); };
+        info.setConstructor(make);
+        info.setEmptyMaker([] { return runtime::Ref<runtime::Object>(new H()); });
     }
 }
 
@@ -96,19 +90,20 @@ inline runtime::Ref<LabelValuePair> pair(const char* label, runtime::Dynamic val
     return LabelValuePair::weak(std::string(label), std::move(value));
 }
 
-// A holder of two values of T (start/end, min/max): its fields, `set`, `equals`, `toString`
-// and its constructor, registered under `name`.
+// A holder of two values of T (start/end, min/max; see PairHolder.hpp): its fields, `set`,
+// `equals`, `toString` and its constructor, registered under its class path.
 template <class H, class T>
-void reflectPairHolder(const char* name, const char* first, T H::*firstMember, const char* second,
-                       T H::*secondMember) {
+void reflectPairHolder() {
     using runtime::Args;
     using runtime::Dynamic;
+    constexpr const char* first = H::kFirstName;
+    constexpr const char* second = H::kSecondName;
     reflectHolderKind<H>(
-        name, std::is_same_v<T, Dynamic>,
+        H::kClassPath, std::is_same_v<T, Dynamic>,
         [=](auto& b) {
-            b.field(first, firstMember)
-                .field(second, secondMember)
-                .field("active", &H::active)
+            b.field(first, H::kFirst)
+                .field(second, H::kSecond)
+                .field("active", static_cast<bool H::*>(&H::active))
                 .rawMethod("set",
                            [](H& h, Args a) {
                                h.set(holderArg<T>(a, 0), holderOptArg<T>(a, 1));

@@ -2,43 +2,24 @@
 // A lower and an upper limit between which a value is chosen. Element types as LumRange;
 // scripts make the dynamic kind ("lumen.util.helpers.LumBounds").
 
-#include <optional>
-#include <string>
-
-#include "lumen/util/helpers/HolderValues.hpp"
-#include "runtime/Object.hpp"
-
-namespace runtime {
-class ClassInfo;
-}
+#include "lumen/util/helpers/PairHolder.hpp"
 
 namespace lumen {
 
 template <class T>
-class LumBounds : public runtime::Object {
+class LumBounds : public detail::PairHolder<LumBounds, T> {
 public:
-    static runtime::ClassInfo& staticClass();
-    const runtime::ClassInfo* classInfo() const override { return &staticClass(); }
+    static constexpr const char* kClassPath = "lumen.util.helpers.LumBounds";
+    static constexpr const char* kFirstName = "min";
+    static constexpr const char* kSecondName = "max";
 
-    explicit LumBounds(T min = T{}, const std::optional<T>& max = std::nullopt) { set(std::move(min), max); }
+    explicit LumBounds(T min = T{}, const std::optional<T>& max = std::nullopt) { this->set(std::move(min), max); }
 
     T min{};
     T max{};  // the min when not given
-    bool active = true;
 
-    LumBounds* set(T newMin, const std::optional<T>& newMax = std::nullopt) {
-        min = std::move(newMin);
-        max = detail::holderArgGiven(newMax) ? *newMax : min;
-        return this;
-    }
-
-    template <class U>
-    bool equals(const LumBounds<U>& other) const {
-        return detail::sameHolderValue(min, other.min) && detail::sameHolderValue(max, other.max);
-    }
-
-    // The debug text over "min" and "max".
-    std::string toString() const override;
+    static constexpr T LumBounds::*kFirst = &LumBounds::min;
+    static constexpr T LumBounds::*kSecond = &LumBounds::max;
 };
 
 }  // namespace lumen

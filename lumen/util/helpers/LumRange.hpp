@@ -3,43 +3,24 @@
 // Element types: double, int32_t, LumColor, points (LumPointRef) and dynamic values; scripts
 // make the dynamic kind ("lumen.util.helpers.LumRange"), and every kind reads and writes by name.
 
-#include <optional>
-#include <string>
-
-#include "lumen/util/helpers/HolderValues.hpp"
-#include "runtime/Object.hpp"
-
-namespace runtime {
-class ClassInfo;
-}
+#include "lumen/util/helpers/PairHolder.hpp"
 
 namespace lumen {
 
 template <class T>
-class LumRange : public runtime::Object {
+class LumRange : public detail::PairHolder<LumRange, T> {
 public:
-    static runtime::ClassInfo& staticClass();
-    const runtime::ClassInfo* classInfo() const override { return &staticClass(); }
+    static constexpr const char* kClassPath = "lumen.util.helpers.LumRange";
+    static constexpr const char* kFirstName = "start";
+    static constexpr const char* kSecondName = "end";
 
-    explicit LumRange(T start = T{}, const std::optional<T>& end = std::nullopt) { set(std::move(start), end); }
+    explicit LumRange(T start = T{}, const std::optional<T>& end = std::nullopt) { this->set(std::move(start), end); }
 
     T start{};
-    T end{};             // the start when not given
-    bool active = true;  // for the owner; nothing here reads it
+    T end{};  // the start when not given
 
-    LumRange* set(T newStart, const std::optional<T>& newEnd = std::nullopt) {
-        start = std::move(newStart);
-        end = detail::holderArgGiven(newEnd) ? *newEnd : start;
-        return this;
-    }
-
-    template <class U>
-    bool equals(const LumRange<U>& other) const {
-        return detail::sameHolderValue(start, other.start) && detail::sameHolderValue(end, other.end);
-    }
-
-    // The debug text over "start" and "end".
-    std::string toString() const override;
+    static constexpr T LumRange::*kFirst = &LumRange::start;
+    static constexpr T LumRange::*kSecond = &LumRange::end;
 };
 
 }  // namespace lumen

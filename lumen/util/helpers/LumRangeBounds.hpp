@@ -10,7 +10,7 @@
 #include <string>
 
 #include "lumen/util/helpers/LumBounds.hpp"
-#include "runtime/Exception.hpp"
+#include "runtime/Errors.hpp"
 
 namespace lumen {
 

@@ -210,10 +210,11 @@ TEST_F(SaveFolder, AFailedFlushPutsTheSaveInErrorUntilItIsBoundAgain) {
     save->data.rec().set("score", 1);
     ASSERT_TRUE(save->flush());
     std::string file = slotFile("Kestrelworks", "fragile");
-    std::filesystem::create_symlink("/dev/full", file + ".tmp");  // the disk is full
+    fillDisk();
 
     save->data.rec().set("score", 2);
     EXPECT_FALSE(save->flush());
+    freeDisk();
     EXPECT_EQ(save->status.kind, LumSaveStatus::ERROR);
     EXPECT_EQ(save->status.msg, "LumSave is requesting extra storage space.");
     EXPECT_EQ(save->status.toString(), "LumSaveStatus.ERROR");

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +38,7 @@ protected:
     }
 
     void TearDown() override {
+        freeDisk();
         runtime::setTraceHook(savedHook_);
         for (auto it = savedEnv_.rbegin(); it != savedEnv_.rend(); ++it) {
             if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
@@ -77,12 +82,44 @@ protected:
         return false;
     }
 
+    // Every write into a file fails from now on, as on a full disk (EFBIG instead of ENOSPC),
+    // until freeDisk or the end of the test.
+    void fillDisk() {
+        if (!diskFull_) {
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &savedLimit_), 0);
+            savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        }
+        rlimit none = savedLimit_;
+        none.rlim_cur = 0;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+        diskFull_ = true;
+    }
+    void freeDisk() {
+        if (!diskFull_) return;
+        setrlimit(RLIMIT_FSIZE, &savedLimit_);
+        std::signal(SIGXFSZ, savedSignal_);
+        diskFull_ = false;
+    }
+    // Files in `folder` whose names end in ".tmp": what a flush may leave behind.
+    static std::vector<std::string> temporaryFiles(const std::string& folder) {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (auto& e : std::filesystem::directory_iterator(folder, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) out.push_back(name);
+        }
+        return out;
+    }
+
     std::string root;  // the save folder, two levels below the test's temporary folder
     std::vector<std::string> traces;
 
     const std::string& base() const { return base_; }
 
 private:
+    bool diskFull_ = false;
+    rlimit savedLimit_{};
+    void (*savedSignal_)(int) = SIG_DFL;
     std::string base_;
     runtime::Dynamic savedHook_;
     std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;

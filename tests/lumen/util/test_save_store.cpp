@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -319,7 +324,7 @@ TEST_F(SaveFolder, AFailedWriteKeepsThePreviousFile) {
     };
     const Case cases[] = {
         // The disk fills up in the middle of the write.
-        {"full disk", [](const std::string& file) { fs::create_symlink("/dev/full", file + ".tmp"); }},
+        {"full disk", [this](const std::string&) { fillDisk(); }},
         // The new file cannot take the old one's place.
         {"target is a folder",
          [](const std::string& file) {
@@ -340,14 +345,83 @@ TEST_F(SaveFolder, AFailedWriteKeepsThePreviousFile) {
         c.breakIt(file);
         so->data.rec().set("score", 200);
         EXPECT_EQ(so->flush(), FlushStatus::PENDING);
+        freeDisk();
         if (fs::is_regular_file(file)) {
             EXPECT_EQ(readFile(file), before);
         }
-        EXPECT_FALSE(fs::exists(fs::symlink_status(file + ".tmp")));  // cleaned up
+        EXPECT_EQ(temporaryFiles(root + "/Kestrelworks"), std::vector<std::string>{});  // cleaned up
         ASSERT_EQ(traces.size(), 1u);
         EXPECT_NE(traces[0].find("the previous file is kept"), std::string::npos) << traces[0];
         EXPECT_EQ(so->data.rec().get("score").toInt(), 200);  // still in memory
     }
+}
+
+TEST_F(SaveFolder, ALinkPlantedBesideTheSaveIsNotFollowed) {
+    // At the old temporary name, for any flush; at the backup's name, for the first flush of a
+    // slot whose file could not be read (that file is kept aside as ".bad").
+    const struct {
+        const char* suffix;
+        bool damaged;
+    } cases[] = {{".tmp", false}, {".bad", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        const std::string name = std::string("planted_") + (c.suffix + 1);
+        const std::string file = slotFile("Kestrelworks", name);
+        if (c.damaged) writeFile(file, fixture("truncated.sol"));
+        auto so = LumSharedObject::getLocal(name);
+        if (!c.damaged) {
+            so->data.rec().set("score", 1);
+            ASSERT_EQ(so->flush(), FlushStatus::FLUSHED);
+        }
+        const std::string victim = base() + "/victim" + c.suffix;
+        writeFile(victim, "not a save");
+        fs::create_symlink(victim, file + c.suffix);
+
+        so->data.rec().set("score", 2);
+        EXPECT_EQ(so->flush(), FlushStatus::FLUSHED);
+        EXPECT_EQ(readFile(victim), "not a save");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));  // not the link renamed over the save
+        EXPECT_EQ(readSaved(file).rec().get("score").toInt(), 2);
+        if (c.damaged) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file + ".bad")));
+            EXPECT_EQ(readFile(file + ".bad"), fixture("truncated.sol"));
+        } else {
+            EXPECT_TRUE(fs::is_symlink(file + ".tmp"));  // left as it was
+        }
+    }
+}
+
+TEST_F(SaveFolder, TwoProcessesFlushingOneSlotBothSucceed) {
+    auto so = LumSharedObject::getLocal("shared");
+    so->data.rec().set("score", 1);
+    ASSERT_EQ(so->flush(), FlushStatus::FLUSHED);
+    const std::string file = slotFile("Kestrelworks", "shared");
+    auto hammer = [&](int who) {
+        int failed = 0;
+        for (int i = 0; i < 200; ++i) {
+            so->data.rec().set("score", who * 1000 + i);
+            so->data.rec().set("pad", std::string(size_t(i % 7) * 500, char('a' + who)));
+            if (so->flush() != FlushStatus::FLUSHED) ++failed;
+        }
+        return failed;
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(std::min(hammer(2), 100));  // no exit hooks: only its own flushes
+    const int failedHere = hammer(1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(failedHere, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "flushes that failed in the other process";
+
+    // The file is one whole write of one of them, and nothing is left behind.
+    runtime::Dynamic saved = readSaved(file);
+    const int score = saved.rec().get("score").toInt();
+    const int who = score / 1000;
+    ASSERT_TRUE(who == 1 || who == 2) << score;
+    EXPECT_EQ(saved.rec().get("pad").str(), std::string(size_t(score % 1000 % 7) * 500, char('a' + who)));
+    EXPECT_EQ(temporaryFiles(root + "/Kestrelworks"), std::vector<std::string>{});
 }
 
 TEST_F(SaveFolder, AFolderThatCannotBeMadeLeavesTheFlushPending) {

@@ -248,10 +248,14 @@ TEST(LumStringUtil, NumberLists) {
     }
 
     EXPECT_EQ(LumStringUtil::toFloatArray(std::string_view("")), std::nullopt);
+    // Out of range on the side the first digit decides, not the exponent's sign.
+    static const std::string huge = "1" + std::string(400, '0') + "e-5", tiny = "0." + std::string(400, '0') + "1e5";
     struct FloatCase {
         const char* text;
         std::vector<double> expect;  // NaN entries compare as NaN
     } floats[] = {
+        {huge.c_str(), {std::numeric_limits<double>::infinity()}},
+        {tiny.c_str(), {0}},
         {"1.5,,x", {1.5, kNaN, kNaN}},
         {"1,2,", {1, 2, kNaN}},
         {" -2.5e2", {-250}},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -359,8 +360,9 @@ TEST_F(AtlasReaders, UnreadableNumbers) {
         bitmap, R"(<a><SubTexture name="n" x="oops" y="1" width="2" height="3" frameX="q" frameY="-1"
                    frameWidth="4x" frameHeight=""/></a>)");
     const LumFrame& f = *atlas->frames[0];
-    EXPECT_TRUE(std::isnan(f.frame->x));  // Sparrow floats give not-a-number
-    EXPECT_DOUBLE_EQ(f.offset->x, 0);     // integers count as 0
+    EXPECT_DOUBLE_EQ(f.frame->x, 0);   // Sparrow floats give not-a-number, which is clamped at once
+    EXPECT_TRUE(traced("frame \"n\" (NaN, 1, 2, 3) lies outside the 64x32 image"));
+    EXPECT_DOUBLE_EQ(f.offset->x, 0);  // integers count as 0
     EXPECT_DOUBLE_EQ(f.offset->y, 1);
     EXPECT_DOUBLE_EQ(f.sourceSize->x, 4);
     EXPECT_DOUBLE_EQ(f.sourceSize->y, 0);
@@ -368,6 +370,64 @@ TEST_F(AtlasReaders, UnreadableNumbers) {
     Ref<platform::BitmapData> painted = atlas->frames[0]->paint();
     EXPECT_EQ(painted->width(), 4);
     EXPECT_EQ(painted->getPixel32(0, 0), 0u);
+}
+
+// Numbers no region can have are clamped while reading, with the warning regions outside the
+// image get, in every reader; the frames then paint.
+TEST_F(AtlasReaders, ImpossibleNumbersAreClampedWhenRead) {
+    const std::string gdxHead = "sheet.png\nformat: RGBA8888\nfilter: Nearest,Nearest\nrepeat: none\n";
+    auto gdx = [&](const char* xy, const char* size) {
+        return gdxHead + "r\n  rotate: false\n  xy: " + xy + "\n  size: " + size +
+               "\n  orig: 4, 4\n  offset: 0, 0\n  index: -1\n";
+    };
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    auto parsed = [&](double x, double y, double w, double h, double sw, double ox) {
+        return Dynamic::record({{"frames", Dynamic::record({{"r", Dynamic::record({
+            {"frame", Dynamic::record({{"x", x}, {"y", y}, {"w", w}, {"h", h}})},
+            {"sourceSize", Dynamic::record({{"w", sw}, {"h", 4}})},
+            {"spriteSourceSize", Dynamic::record({{"x", ox}, {"y", 0}})}})}})}});
+    };
+    using Reader = std::function<Ref<LumAtlasFrames>(Ref<platform::BitmapData>)>;
+    struct Case {
+        const char* what;
+        Reader read;
+        Expect expected;
+    };
+    const Case cases[] = {
+        {"Sparrow, not a number and a negative width",
+         [](auto b) { return LumAtlasFrames::fromSparrow(b, R"(<a><SubTexture name="r" x="nan" y="2" width="-4" height="3"/></a>)"); },
+         {"r", 0, 2, 0, 3, 0, 0, 0, 3}},
+        {"Sparrow, infinite height and a place too small for a double",
+         [](auto b) { return LumAtlasFrames::fromSparrow(b, R"(<a><SubTexture name="r" x="1e-400" y="-1e999" width="2" height="1e999"/></a>)"); },
+         {"r", 0, 0, 2, 32, 0, 0, 2, 32}},
+        {"packer text, negative sizes",
+         [](auto b) { return LumAtlasFrames::fromSpriteSheetPacker(b, "r = 10 4 -3 -2"); },
+         {"r", 10, 4, 0, 0, 0, 0, 0, 0}},
+        {"TexturePacker XML, negative size",
+         [](auto b) { return LumAtlasFrames::fromTexturePackerXml(b, R"(<a><s n="r" x="10" y="4" w="-3" h="5"/></a>)"); },
+         {"r", 10, 4, 0, 5, 0, 0, 0, 5}},
+        {"LibGDX, negative size",
+         [&](auto b) { return LumAtlasFrames::fromLibGdx(b, gdx("10, 4", "-3, 5")); },
+         {"r", 10, 4, 0, 5, 0, -1, 4, 4}},
+        {"TexturePacker JSON text, places too small for a double (they once crashed the JSON reader)",
+         [](auto b) { return LumAtlasFrames::fromTexturePackerJson(b, Dynamic(R"({"frames": {"r": {"frame": {"x": 1e-400, "y": 1.111111111111e-337, "w": -2, "h": 4}, "sourceSize": {"w": 4, "h": 4}, "spriteSourceSize": {"x": 0, "y": 0}}}})")); },
+         {"r", 0, 0, 0, 4, 0, 0, 4, 4}},
+        {"TexturePacker JSON data, not a number and infinities",
+         [&](auto b) { return LumAtlasFrames::fromTexturePackerJson(b, parsed(nan, inf, inf, nan, nan, -inf)); },
+         {"r", 0, 32, 64, 0, 0, 0, 64, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        traces.clear();
+        Ref<platform::BitmapData> bitmap = runtime::make<platform::BitmapData>(64, 32);
+        Ref<LumAtlasFrames> atlas = c.read(bitmap);
+        ASSERT_TRUE(atlas);
+        expectFrames(*atlas, {c.expected});
+        EXPECT_TRUE(traced("frame \"r\" (")) << (traces.empty() ? std::string("no warning") : traces[0]);
+        EXPECT_TRUE(traced("lies outside the 64x32 image and is cut to it"));
+        Ref<platform::BitmapData> painted = atlas->frames[0]->paint();
+        ASSERT_TRUE(painted);
+    }
 }
 
 TEST_F(AtlasReaders, ManyRegionsOutsideGiveOneWarningAndACount) {

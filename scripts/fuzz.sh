@@ -1,0 +1,84 @@
+#!/bin/sh
+# Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer) in
+# build-fuzz/ and runs each for a bounded time. Not part of CI.
+#
+#   scripts/fuzz.sh [seconds per target] [target...]
+#
+# Targets: json, atlas, png, unserialize (all by default). Crashes are kept as
+# build-fuzz/<target>/crash-*; the corpora grow in build-fuzz/<target>/corpus.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${FUZZ_OUT:-$root/build-fuzz}
+seconds=${1:-180}
+[ $# -gt 0 ] && shift
+targets=${*:-json atlas png unserialize}
+
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DBM_FUZZ=ON -DBM_BUILD_BENCH=OFF >/dev/null
+for t in $targets; do cmake --build "$out" -j8 --target "fuzz_$t"; done
+
+fixtures=$root/tests/fixtures
+seed() {  # seed <target> <file>...
+    target=$1
+    shift
+    mkdir -p "$out/$target/corpus"
+    for f in "$@"; do [ -f "$f" ] && cp "$f" "$out/$target/corpus/" || true; done
+}
+# The atlas target's first byte picks the reader: 0 Sparrow, 1 packer text, 2 TexturePacker
+# XML, 3 LibGDX, 4 TexturePacker JSON.
+seedAtlas() {  # seedAtlas <reader byte> <file>...
+    mkdir -p "$out/atlas/corpus"
+    byte=$1
+    shift
+    for f in "$@"; do
+        [ -f "$f" ] || continue
+        { printf "\\$(printf '%03o' "$byte")"; cat "$f"; } > "$out/atlas/corpus/seed_${byte}_$(basename "$f")"
+    done
+}
+
+for t in $targets; do
+    case $t in
+        json)
+            seed json "$fixtures"/graphics/*.json
+            i=0
+            for s in '{"a":[1,2.5,-0.0,1e300,"x\u00e9\ud800"],"b":{"c":null,"d":true}}' '[0.1e-400,1E+2,-0]' \
+                     '"\ud83d\ude00"' '[[[[{}]]]]' '{"k":1,"k":2}'; do
+                printf '%s' "$s" > "$out/json/corpus/seed$i"
+                i=$((i + 1))
+            done
+            ;;
+        atlas)
+            seedAtlas 0 "$fixtures"/graphics/*sparrow*.xml
+            seedAtlas 1 "$fixtures"/graphics/*packer*.txt
+            seedAtlas 2 "$fixtures"/graphics/*tp*.xml
+            seedAtlas 3 "$fixtures"/graphics/*.atlas
+            seedAtlas 4 "$fixtures"/graphics/*tp*.json
+            ;;
+        png)
+            seed png $(find "$fixtures" "$root/assets" -name '*.png')
+            ;;
+        unserialize)
+            seed unserialize "$fixtures"/save/*.sol
+            i=0
+            for s in 'oy1:ai1y1:by5:a%20bg' 'ai1u3i2nh' 's2::w' 'q:-1t:3y1:xh' 'by1:any1:bi1h' 'Mi1y3:oneh' \
+                     'wy10:fuzz.Shapey1:B:1d2.5' 'jy10:fuzz.Shape:2:2ar0hk' 'cy10:fuzz.Pointy1:xd1.5y4:nameR2g' \
+                     'Cy11:fuzz.Customoy1:apgg' 'v2020-01-02 03:04:05' 'lmpkzntfh' 'xy4:boom' 'aoy1:ai1goR0i2gh'; do
+                printf '%s' "$s" > "$out/unserialize/corpus/seed$i"
+                i=$((i + 1))
+            done
+            ;;
+    esac
+done
+
+status=0
+for t in $targets; do
+    echo "== fuzz_$t for ${seconds}s"
+    (cd "$out/$t" && "$out/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$out/$t/" corpus) > "$out/$t/log.txt" 2>&1 || status=1
+    tail -n 12 "$out/$t/log.txt"
+done
+exit $status
