@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "platform/BitmapData.hpp"
+#include "platform/GpuVertex.hpp"
 #include "platform/Shader.hpp"
 #include "runtime/Exception.hpp"
 
@@ -17,14 +20,59 @@ using runtime::Ref;
 
 namespace {
 
-// Fills the bound buffer; a fresh allocation only when it has to grow, since reallocating
-// every batch costs a page-faulting allocation per draw on software drivers.
+// Rounds a buffer size up to a power of two (at least 64 KiB), so one size serves many frames.
+size_t bufferSize(size_t bytes) {
+    size_t size = size_t(1) << 16;
+    while (size < bytes) size *= 2;
+    return size;
+}
+
+// Fills the bound buffer. Orphaning (fresh storage of the same size) lets the driver hand
+// out new memory instead of waiting for the draw still reading the old contents.
 void upload(GLenum target, size_t bytes, const void* data, size_t& capacity) {
-    if (bytes > capacity) {
-        capacity = std::max(bytes, capacity * 2);
-        glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
-    }
+    capacity = std::max(capacity, bufferSize(bytes));
+    glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+}
+
+void pack(const BatchVertex* in, size_t n, GpuVertex* out) {
+    const BatchVertex* last = nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        const BatchVertex& v = in[i];
+        GpuVertex& g = out[i];
+        g.x = v.x;
+        g.y = v.y;
+        g.u = v.u;
+        g.v = v.v;
+        // The corners of a quad nearly always share their colour: convert it once.
+        if (last && std::memcmp(&last->mr, &v.mr, sizeof(float) * 8) == 0) {
+            std::memcpy(g.multiplier, out[i - 1].multiplier, sizeof g.multiplier + sizeof g.offset);
+        } else {
+            g.multiplier[0] = toHalf(v.mr);
+            g.multiplier[1] = toHalf(v.mg);
+            g.multiplier[2] = toHalf(v.mb);
+            g.multiplier[3] = toHalf(v.ma);
+            g.offset[0] = toHalf(v.orr);
+            g.offset[1] = toHalf(v.og);
+            g.offset[2] = toHalf(v.ob);
+            g.offset[3] = toHalf(v.oa);
+        }
+        last = &v;
+    }
+}
+
+// Software GL drivers allocate and free their per-draw buffers every frame; with glibc's
+// default thresholds those large blocks are mapped and unmapped each time, and every frame
+// faults its pages in afresh. Kept in the heap, they are reused warm.
+void keepLargeAllocations() {
+#ifdef M_MMAP_THRESHOLD
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 256 << 20);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+        return true;
+    }();
+    (void)done;
+#endif
 }
 
 Renderer* gCurrent = nullptr;
@@ -65,6 +113,7 @@ bool Renderer::contextAlive(uint32_t generation) noexcept {
 
 Renderer::Renderer() : pending_(1024) {
     if (gCurrent) throw runtime::Exception("Renderer: a renderer already exists");
+    keepLargeAllocations();
     ++gGeneration;
     gCurrent = this;
     GLuint buffers[2] = {0, 0};
@@ -74,6 +123,7 @@ Renderer::Renderer() : pending_(1024) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    halfFloats_ = epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_half_float_vertex");
     white_ = Ref<BitmapData>(new BitmapData(1, 1, true, 0xFFFFFFFF));
 }
 
@@ -82,8 +132,8 @@ Renderer::~Renderer() {
     pending_.clear();
     defaultShader_ = nullptr;
     white_ = nullptr;
-    GLuint buffers[2] = {vertexBuffer_, indexBuffer_};
-    glDeleteBuffers(2, buffers);
+    GLuint buffers[4] = {vertexBuffer_, indexBuffer_, quadIndexBuffer_[0], quadIndexBuffer_[1]};
+    glDeleteBuffers(4, buffers);
     gCurrent = nullptr;
 }
 
@@ -216,35 +266,82 @@ void Renderer::submit(const DrawBatch& batch) {
         glUniform2f(shader.textureSizeLocation(), float(texture->width()), float(texture->height()));
     applyBlend(batch.blend());
 
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    upload(GL_ARRAY_BUFFER, batch.vertexCount() * sizeof(BatchVertex), batch.vertices(), vertexCapacity_);
+    const bool packed = uploadVertices(batch);
     const int mask = shader.attributeMask();
     struct Input {
         int location, size;
-        size_t offset;
+        size_t offset, packedOffset;
+        bool color;
     };
     static constexpr Input kInputs[] = {
-        {Shader::kPositionAttribute, 2, offsetof(BatchVertex, x)},
-        {Shader::kTexCoordAttribute, 2, offsetof(BatchVertex, u)},
-        {Shader::kMultiplierAttribute, 4, offsetof(BatchVertex, mr)},
-        {Shader::kOffsetAttribute, 4, offsetof(BatchVertex, orr)},
+        {Shader::kPositionAttribute, 2, offsetof(BatchVertex, x), offsetof(GpuVertex, x), false},
+        {Shader::kTexCoordAttribute, 2, offsetof(BatchVertex, u), offsetof(GpuVertex, u), false},
+        {Shader::kMultiplierAttribute, 4, offsetof(BatchVertex, mr), offsetof(GpuVertex, multiplier), true},
+        {Shader::kOffsetAttribute, 4, offsetof(BatchVertex, orr), offsetof(GpuVertex, offset), true},
     };
+    const GLsizei stride = packed ? GLsizei(sizeof(GpuVertex)) : GLsizei(sizeof(BatchVertex));
     for (const Input& in : kInputs) {
         const int bit = 1 << in.location;
         if (mask & bit) {
             if (!(enabledAttributes_ & bit)) glEnableVertexAttribArray(GLuint(in.location));
-            glVertexAttribPointer(GLuint(in.location), in.size, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
-                                  reinterpret_cast<const void*>(in.offset));
+            const GLenum type = packed && in.color ? GL_HALF_FLOAT : GL_FLOAT;
+            glVertexAttribPointer(GLuint(in.location), in.size, type, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(packed ? in.packedOffset : in.offset));
         } else if (enabledAttributes_ & bit) {
             glDisableVertexAttribArray(GLuint(in.location));
         }
     }
     enabledAttributes_ = mask;
 
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    upload(GL_ELEMENT_ARRAY_BUFFER, batch.indexCount() * sizeof(uint32_t), batch.indices(), indexCapacity_);
-    glDrawElements(GL_TRIANGLES, GLsizei(batch.indexCount()), GL_UNSIGNED_INT, nullptr);
+    if (batch.quadsOnly()) {
+        // Vertex numbers up to 65535 fit 16-bit indices, which the driver reads fastest.
+        const bool wide = batch.vertexCount() > 65536;
+        bindQuadIndices(batch.vertexCount() / 4, wide);
+        glDrawElements(GL_TRIANGLES, GLsizei(batch.indexCount()), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                       nullptr);
+    } else {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+        upload(GL_ELEMENT_ARRAY_BUFFER, batch.indexCount() * sizeof(uint32_t), batch.indices(), indexCapacity_);
+        glDrawElements(GL_TRIANGLES, GLsizei(batch.indexCount()), GL_UNSIGNED_INT, nullptr);
+    }
     ++drawCalls_;
+}
+
+bool Renderer::uploadVertices(const DrawBatch& batch) {
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    const size_t n = batch.vertexCount();
+    if (!halfFloats_) {
+        upload(GL_ARRAY_BUFFER, n * sizeof(BatchVertex), batch.vertices(), vertexCapacity_);
+        return false;
+    }
+    if (packed_.size() < n) packed_.resize(std::max(n, packed_.size() * 2));
+    pack(batch.vertices(), n, packed_.data());
+    upload(GL_ARRAY_BUFFER, n * sizeof(GpuVertex), packed_.data(), vertexCapacity_);
+    return true;
+}
+
+void Renderer::bindQuadIndices(size_t quads, bool wide) {
+    const int k = wide ? 1 : 0;
+    if (!quadIndexBuffer_[k]) glGenBuffers(1, &quadIndexBuffer_[k]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_[k]);
+    if (quads <= quadIndexCapacity_[k]) return;
+    // Written once per size: every quad is two triangles over its four corners.
+    size_t capacity = std::max<size_t>(1024, quadIndexCapacity_[k]);
+    while (capacity < quads) capacity *= 2;
+    if (!wide) capacity = std::min<size_t>(capacity, 16384);
+    std::vector<uint32_t> indices(capacity * 6);
+    for (uint32_t q = 0; q < capacity; ++q) {
+        const uint32_t b = q * 4;
+        const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+        std::memcpy(&indices[size_t(q) * 6], quad, sizeof quad);
+    }
+    if (wide) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    } else {
+        std::vector<uint16_t> narrow(indices.begin(), indices.end());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(narrow.size() * 2), narrow.data(), GL_STATIC_DRAW);
+    }
+    quadIndexCapacity_[k] = capacity;
 }
 
 Ref<BitmapData> Renderer::readPixels(const Rect& r) {

@@ -1,14 +1,17 @@
 #pragma once
 // The GL side of drawing, one per GL context (the application makes it with the
 // window's context). Keeps the render target size, the viewport, the projection and
-// the scissor, submits DrawBatches (one vertex upload, one index upload and one draw
-// call each) and counts the draw calls.
+// the scissor, submits DrawBatches (one vertex upload and one draw call each; quads draw
+// through a static index buffer, other triangles upload their indices) and counts the draw
+// calls. Vertices go to the GPU packed (platform/GpuVertex.hpp) into a buffer orphaned per
+// upload, so the driver never waits for the previous draw to finish reading it.
 //
 // Coordinates: the target's pixels with the origin at the top left. A viewport is a
 // sub-rectangle of the target; setting one also sets the projection to its own pixels
 // (0, 0 at its top left), which setProjection may then replace, e.g. for a zoom.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/BlendMode.hpp"
 #include "platform/DrawBatch.hpp"
@@ -19,6 +22,7 @@ namespace platform {
 
 class BitmapData;
 class Shader;
+struct GpuVertex;
 
 class Renderer {
 public:
@@ -75,6 +79,11 @@ private:
     void applyViewport();
     void applyBlend(BlendMode mode);
     void submit(const DrawBatch& batch);
+    // Binds the vertex buffer filled with the batch's vertices and returns the stride and
+    // whether they went packed.
+    bool uploadVertices(const DrawBatch& batch);
+    // Binds an index buffer holding at least `quads` quads' indices, of the given width.
+    void bindQuadIndices(size_t quads, bool wide);
 
     int targetWidth_ = 0;
     int targetHeight_ = 0;
@@ -86,9 +95,13 @@ private:
 
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
-    // Bytes the two buffers hold: they are reallocated only to grow.
+    unsigned quadIndexBuffer_[2] = {0, 0};  // 16-bit, 32-bit
+    // Sizes the buffers are (re)specified with: powers of two, so they rarely change.
     size_t vertexCapacity_ = 0;
     size_t indexCapacity_ = 0;
+    size_t quadIndexCapacity_[2] = {0, 0};  // in quads
+    bool halfFloats_ = false;               // the driver reads half-float attributes
+    std::vector<GpuVertex> packed_;  // keeps its capacity
     unsigned currentProgram_ = 0;
     int enabledAttributes_ = 0;
     int currentBlend_ = -1;
