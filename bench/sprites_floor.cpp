@@ -1,8 +1,8 @@
 // Baseline for sprites_bench: the least a program can do to draw the same sprites on the same
 // driver. Straight SDL + GL, no engine: N sprites from the same atlas move, turn about their
 // centre, are tinted and animate exactly as in sprites_bench and bench/love; each frame their
-// quads are written into one array, uploaded into an orphaned buffer and drawn with one call
-// over a static index buffer. A benchmark baseline only: the game never draws this way.
+// quads are written into one array, uploaded into an orphaned buffer and drawn over a static
+// 16-bit index buffer, one call per 16384 quads. A benchmark baseline only: the game never draws this way.
 //
 //   sprites_floor <atlas.png> <N> [frames=120] [warmup=20] [--size <px>=3] [--format ours|love]
 //
@@ -16,6 +16,7 @@
 #include <epoxy/gl.h>
 
 #include <charconv>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -229,36 +230,33 @@ int main(int argc, char** argv) {
         s.timer = 0;
     }
 
-    const bool wide = size_t(count) * 4 > 65536;
+    // A static 16-bit index buffer, drawn in runs of 16384 quads (what LOVE and the engine do).
+    constexpr int kRun = 16384;
     GLuint buffers[2];
     glGenBuffers(2, buffers);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
     {
-        std::vector<uint32_t> wideIndices;
-        std::vector<uint16_t> narrow;
-        for (uint32_t q = 0; q < uint32_t(count); ++q)
-            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) {
-                if (wide) wideIndices.push_back(q * 4 + k);
-                else narrow.push_back(uint16_t(q * 4 + k));
-            }
-        if (wide) glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(wideIndices.size() * 4), wideIndices.data(), GL_STATIC_DRAW);
-        else glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(narrow.size() * 2), narrow.data(), GL_STATIC_DRAW);
+        std::vector<uint16_t> indices;
+        for (uint32_t q = 0; q < uint32_t(std::min(count, kRun)); ++q)
+            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(uint16_t(q * 4 + k));
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
     }
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
     const size_t stride = love ? sizeof(LoveVertex) : sizeof(platform::GpuVertex);
     const size_t bytes = stride * size_t(count) * 4;
     std::vector<uint8_t> vertices(bytes);
     for (GLuint a = 0; a < (love ? 3u : 4u); ++a) glEnableVertexAttribArray(a);
-    if (love) {
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(0));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(8));
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), reinterpret_cast<void*>(16));
-    } else {
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(0));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(8));
-        glVertexAttribPointer(2, 4, GL_HALF_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(16));
-        glVertexAttribPointer(3, 4, GL_HALF_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(24));
-    }
+    auto point = [&](size_t base) {
+        auto at = [base](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), at(0));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), at(8));
+        if (love) {
+            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), at(16));
+        } else {
+            glVertexAttribPointer(2, 4, GL_HALF_FLOAT, GL_FALSE, GLsizei(stride), at(16));
+            glVertexAttribPointer(3, 4, GL_HALF_FLOAT, GL_FALSE, GLsizei(stride), at(24));
+        }
+    };
 
     const double scale = double(size) / kCell;
     const double half = kCell / 2.0;
@@ -305,7 +303,10 @@ int main(int argc, char** argv) {
         }
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);  // orphan: no stall
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices.data());
-        glDrawElements(GL_TRIANGLES, GLsizei(count) * 6, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+        for (int first = 0; first < count; first += kRun) {
+            point(size_t(first) * 4 * stride);
+            glDrawElements(GL_TRIANGLES, GLsizei(std::min(kRun, count - first)) * 6, GL_UNSIGNED_SHORT, nullptr);
+        }
         SDL_GL_SwapWindow(window);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {

@@ -132,8 +132,8 @@ Renderer::~Renderer() {
     pending_.clear();
     defaultShader_ = nullptr;
     white_ = nullptr;
-    GLuint buffers[4] = {vertexBuffer_, indexBuffer_, quadIndexBuffer_[0], quadIndexBuffer_[1]};
-    glDeleteBuffers(4, buffers);
+    GLuint buffers[3] = {vertexBuffer_, indexBuffer_, quadIndexBuffer_};
+    glDeleteBuffers(3, buffers);
     gCurrent = nullptr;
 }
 
@@ -268,6 +268,29 @@ void Renderer::submit(const DrawBatch& batch) {
 
     const bool packed = uploadVertices(batch);
     const int mask = shader.attributeMask();
+    const GLsizei stride = packed ? GLsizei(sizeof(GpuVertex)) : GLsizei(sizeof(BatchVertex));
+    // Quads go in runs of at most 16384 over the 16-bit static index buffer: the driver reads
+    // those fastest, and its rasteriser starts on one run while the next is set up.
+    constexpr size_t kRunQuads = 16384;
+    if (batch.quadsOnly()) {
+        const size_t quads = batch.vertexCount() / 4;
+        bindQuadIndices(std::min(quads, kRunQuads));
+        for (size_t first = 0; first < quads; first += kRunQuads) {
+            pointAttributes(mask, packed, stride, first * 4 * size_t(stride));
+            const size_t run = std::min(kRunQuads, quads - first);
+            glDrawElements(GL_TRIANGLES, GLsizei(run * 6), GL_UNSIGNED_SHORT, nullptr);
+            ++drawCalls_;
+        }
+        return;
+    }
+    pointAttributes(mask, packed, stride, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    upload(GL_ELEMENT_ARRAY_BUFFER, batch.indexCount() * sizeof(uint32_t), batch.indices(), indexCapacity_);
+    glDrawElements(GL_TRIANGLES, GLsizei(batch.indexCount()), GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+}
+
+void Renderer::pointAttributes(int mask, bool packed, int stride, size_t base) {
     struct Input {
         int location, size;
         size_t offset, packedOffset;
@@ -279,32 +302,18 @@ void Renderer::submit(const DrawBatch& batch) {
         {Shader::kMultiplierAttribute, 4, offsetof(BatchVertex, mr), offsetof(GpuVertex, multiplier), true},
         {Shader::kOffsetAttribute, 4, offsetof(BatchVertex, orr), offsetof(GpuVertex, offset), true},
     };
-    const GLsizei stride = packed ? GLsizei(sizeof(GpuVertex)) : GLsizei(sizeof(BatchVertex));
     for (const Input& in : kInputs) {
         const int bit = 1 << in.location;
         if (mask & bit) {
             if (!(enabledAttributes_ & bit)) glEnableVertexAttribArray(GLuint(in.location));
             const GLenum type = packed && in.color ? GL_HALF_FLOAT : GL_FLOAT;
-            glVertexAttribPointer(GLuint(in.location), in.size, type, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(packed ? in.packedOffset : in.offset));
+            glVertexAttribPointer(GLuint(in.location), in.size, type, GL_FALSE, GLsizei(stride),
+                                  reinterpret_cast<const void*>(base + (packed ? in.packedOffset : in.offset)));
         } else if (enabledAttributes_ & bit) {
             glDisableVertexAttribArray(GLuint(in.location));
         }
     }
     enabledAttributes_ = mask;
-
-    if (batch.quadsOnly()) {
-        // Vertex numbers up to 65535 fit 16-bit indices, which the driver reads fastest.
-        const bool wide = batch.vertexCount() > 65536;
-        bindQuadIndices(batch.vertexCount() / 4, wide);
-        glDrawElements(GL_TRIANGLES, GLsizei(batch.indexCount()), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                       nullptr);
-    } else {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-        upload(GL_ELEMENT_ARRAY_BUFFER, batch.indexCount() * sizeof(uint32_t), batch.indices(), indexCapacity_);
-        glDrawElements(GL_TRIANGLES, GLsizei(batch.indexCount()), GL_UNSIGNED_INT, nullptr);
-    }
-    ++drawCalls_;
 }
 
 bool Renderer::uploadVertices(const DrawBatch& batch) {
@@ -320,28 +329,21 @@ bool Renderer::uploadVertices(const DrawBatch& batch) {
     return true;
 }
 
-void Renderer::bindQuadIndices(size_t quads, bool wide) {
-    const int k = wide ? 1 : 0;
-    if (!quadIndexBuffer_[k]) glGenBuffers(1, &quadIndexBuffer_[k]);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_[k]);
-    if (quads <= quadIndexCapacity_[k]) return;
+void Renderer::bindQuadIndices(size_t quads) {
+    if (!quadIndexBuffer_) glGenBuffers(1, &quadIndexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+    if (quads <= quadIndexCapacity_) return;
     // Written once per size: every quad is two triangles over its four corners.
-    size_t capacity = std::max<size_t>(1024, quadIndexCapacity_[k]);
+    size_t capacity = std::max<size_t>(1024, quadIndexCapacity_);
     while (capacity < quads) capacity *= 2;
-    if (!wide) capacity = std::min<size_t>(capacity, 16384);
-    std::vector<uint32_t> indices(capacity * 6);
-    for (uint32_t q = 0; q < capacity; ++q) {
-        const uint32_t b = q * 4;
-        const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
-        std::memcpy(&indices[size_t(q) * 6], quad, sizeof quad);
+    std::vector<uint16_t> indices(capacity * 6);
+    for (size_t q = 0; q < capacity; ++q) {
+        const uint16_t b = uint16_t(q * 4);
+        const uint16_t quad[6] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)};
+        std::memcpy(&indices[q * 6], quad, sizeof quad);
     }
-    if (wide) {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
-    } else {
-        std::vector<uint16_t> narrow(indices.begin(), indices.end());
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(narrow.size() * 2), narrow.data(), GL_STATIC_DRAW);
-    }
-    quadIndexCapacity_[k] = capacity;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+    quadIndexCapacity_ = capacity;
 }
 
 Ref<BitmapData> Renderer::readPixels(const Rect& r) {

@@ -1,8 +1,9 @@
 #pragma once
 // The GL side of drawing, one per GL context (the application makes it with the
 // window's context). Keeps the render target size, the viewport, the projection and
-// the scissor, submits DrawBatches (one vertex upload and one draw call each; quads draw
-// through a static index buffer, other triangles upload their indices) and counts the draw
+// the scissor, submits DrawBatches (one vertex upload each; quads draw through a static
+// 16-bit index buffer, one draw call per 16384 quads, other triangles upload their indices
+// and draw in one call) and counts the draw
 // calls. Vertices go to the GPU packed (platform/GpuVertex.hpp) into a buffer orphaned per
 // upload, so the driver never waits for the previous draw to finish reading it.
 //
@@ -82,8 +83,9 @@ private:
     // Binds the vertex buffer filled with the batch's vertices and returns the stride and
     // whether they went packed.
     bool uploadVertices(const DrawBatch& batch);
-    // Binds an index buffer holding at least `quads` quads' indices, of the given width.
-    void bindQuadIndices(size_t quads, bool wide);
+    // Binds the 16-bit index buffer of at least `quads` quads (at most 16384).
+    void bindQuadIndices(size_t quads);
+    void pointAttributes(int mask, bool packed, int stride, size_t base);
 
     int targetWidth_ = 0;
     int targetHeight_ = 0;
@@ -95,11 +97,11 @@ private:
 
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
-    unsigned quadIndexBuffer_[2] = {0, 0};  // 16-bit, 32-bit
+    unsigned quadIndexBuffer_ = 0;
     // Sizes the buffers are (re)specified with: powers of two, so they rarely change.
     size_t vertexCapacity_ = 0;
     size_t indexCapacity_ = 0;
-    size_t quadIndexCapacity_[2] = {0, 0};  // in quads
+    size_t quadIndexCapacity_ = 0;  // in quads
     bool halfFloats_ = false;               // the driver reads half-float attributes
     std::vector<GpuVertex> packed_;  // keeps its capacity
     unsigned currentProgram_ = 0;
