@@ -90,6 +90,7 @@ void DrawBatch::clear() noexcept {
     vertices_.clear();
     indices_.clear();
     quadsOnly_ = true;
+    solidRect_ = false;
 }
 
 }  // namespace platform

@@ -70,6 +70,11 @@ public:
     const uint32_t* indices() const;
     // Every vertex belongs to a quad added by addQuad, four per quad in order.
     bool quadsOnly() const noexcept { return quadsOnly_; }
+    // Declares the batch one solid rectangle: its shader shows the vertices' multiplier colour
+    // (times the shader's openfl_Alpha, under its colour transform). The renderer may then
+    // clear the rectangle instead of shading it. clear() drops the mark.
+    void markSolidRect() noexcept { solidRect_ = true; }
+    bool solidRect() const noexcept { return solidRect_; }
 
 private:
     runtime::Ref<BitmapData> texture_;
@@ -81,6 +86,7 @@ private:
     std::vector<BatchVertex> vertices_;
     mutable std::vector<uint32_t> indices_;  // complete unless quadsOnly_
     bool quadsOnly_ = true;
+    bool solidRect_ = false;
 };
 
 }  // namespace platform

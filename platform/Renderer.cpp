@@ -1,6 +1,8 @@
 #include "platform/Renderer.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 
 #include <epoxy/gl.h>
 #include <malloc.h>
@@ -248,6 +250,7 @@ void Renderer::submit(const DrawBatch& batch) {
     if (texture->disposed()) return;
     Shader& shader = batch.shader() ? *batch.shader() : defaultShader();
     shader.build();
+    if (batch.solidRect() && clearInstead(batch, shader)) return;
 
     if (currentProgram_ != shader.glProgram()) {
         glUseProgram(shader.glProgram());
@@ -314,6 +317,79 @@ void Renderer::pointAttributes(int mask, bool packed, int stride, size_t base) {
         }
     }
     enabledAttributes_ = mask;
+}
+
+bool Renderer::clearInstead(const DrawBatch& batch, Shader& shader) {
+    if (batch.vertexCount() != 4 || !batch.quadsOnly() || batch.texture() || batch.blend() != BlendMode::NORMAL)
+        return false;
+    const BatchVertex* v = batch.vertices();
+    for (int i = 0; i < 4; ++i)
+        if (std::memcmp(&v[i].mr, &v[0].mr, sizeof(float) * 8) != 0) return false;
+    const BatchVertex& c = v[0];
+    if (c.ma != 1 || c.orr != 0 || c.og != 0 || c.ob != 0 || c.oa != 0) return false;
+    // Colours of whole bytes come out of the clear exactly as out of the shader.
+    auto wholeByte = [](float f) {
+        const float b = f * 255.0f;
+        return f >= 0 && f <= 1 && std::fabs(b - std::nearbyint(b)) < 1e-3f;
+    };
+    if (!wholeByte(c.mr) || !wholeByte(c.mg) || !wholeByte(c.mb)) return false;
+    // The program's own alpha and colour transform must leave the colour as it is.
+    if (shader.findUniform("openfl_Alpha")) {
+        const std::span<const float> alpha = shader.storedFloats("openfl_Alpha");
+        if (alpha.size() != 1 || alpha[0] != 1) return false;
+    }
+    if (shader.findUniform("openfl_HasColorTransform")) {
+        const std::span<const int> colored = shader.storedInts("openfl_HasColorTransform");
+        if (colored.size() != 1 || colored[0] != 0) return false;
+    }
+    // Only a matrix that scales and moves: the rectangle stays a rectangle of whole pixels.
+    float identity[16] = {};
+    std::span<const float> m;
+    if (shader.findUniform("openfl_Matrix")) {
+        m = shader.storedFloats("openfl_Matrix");
+    } else if (shader.matrixLocation() >= 0) {
+        m = projection_;
+    } else {
+        identity[0] = identity[5] = identity[10] = identity[15] = 1;
+        m = identity;
+    }
+    if (m.size() != 16 || m[1] != 0 || m[4] != 0 || m[3] != 0 || m[7] != 0 || m[15] != 1) return false;
+
+    GLint view[4];
+    glGetIntegerv(GL_VIEWPORT, view);
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        // Window coordinates of the current target, y up, as the rasteriser sees them.
+        const double wx = (double(m[0]) * v[i].x + m[12] + 1) * 0.5 * view[2] + view[0];
+        const double wy = (double(m[5]) * v[i].y + m[13] + 1) * 0.5 * view[3] + view[1];
+        x0 = std::min(x0, wx), x1 = std::max(x1, wx), y0 = std::min(y0, wy), y1 = std::max(y1, wy);
+    }
+    if (!(x1 - x0 < 1e9 && y1 - y0 < 1e9)) return false;  // NaN or absurd
+    // The pixels whose centres the rectangle covers. An edge through pixel centres is left
+    // to the rasteriser, whose own rule decides those.
+    auto onCentre = [](double e) { return std::fabs(e - 0.5 - std::nearbyint(e - 0.5)) < 1.0 / 512; };
+    if (onCentre(x0) || onCentre(x1) || onCentre(y0) || onCentre(y1)) return false;
+    long left = long(std::ceil(x0 - 0.5)), right = long(std::ceil(x1 - 0.5));
+    long bottom = long(std::ceil(y0 - 0.5)), top = long(std::ceil(y1 - 0.5));
+    left = std::max<long>(left, view[0]), bottom = std::max<long>(bottom, view[1]);
+    right = std::min<long>(right, long(view[0]) + view[2]), top = std::min<long>(top, long(view[1]) + view[3]);
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
+    GLint box[4] = {0, 0, 0, 0};
+    if (scissored) {
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        left = std::max<long>(left, box[0]), bottom = std::max<long>(bottom, box[1]);
+        right = std::min<long>(right, long(box[0]) + box[2]), top = std::min<long>(top, long(box[1]) + box[3]);
+    }
+    if (right > left && top > bottom) {
+        if (!scissored) glEnable(GL_SCISSOR_TEST);
+        glScissor(GLint(left), GLint(bottom), GLsizei(right - left), GLsizei(top - bottom));
+        glClearColor(c.mr, c.mg, c.mb, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (scissored) glScissor(box[0], box[1], box[2], box[3]);
+        else glDisable(GL_SCISSOR_TEST);
+    }
+    ++drawCalls_;
+    return true;
 }
 
 bool Renderer::uploadVertices(const DrawBatch& batch) {

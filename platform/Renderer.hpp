@@ -80,6 +80,9 @@ private:
     void applyViewport();
     void applyBlend(BlendMode mode);
     void submit(const DrawBatch& batch);
+    // An opaque solid rectangle that lines up with the axes is cleared within a scissor
+    // instead of shaded: an idle screen of one background colour then costs almost nothing.
+    bool clearInstead(const DrawBatch& batch, Shader& shader);
     // Binds the vertex buffer filled with the batch's vertices and returns the stride and
     // whether they went packed.
     bool uploadVertices(const DrawBatch& batch);
