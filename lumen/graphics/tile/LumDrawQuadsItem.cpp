@@ -21,6 +21,8 @@ LumDrawQuadsItem::~LumDrawQuadsItem() = default;
 
 void LumDrawQuadsItem::reset() {
     LumDrawBaseItem::reset();
+    // A spare item holds nothing it drew with: a shader kept here would outlive its users.
+    shader = nullptr;
     rects.clear();
     transforms.clear();
     alphas.clear();
