@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
 
 #include "lumen/LumBasicReflect.hpp"
 #include "lumen/LumG.hpp"
@@ -258,7 +259,13 @@ void LumSprite::resetFrameSize() {
         frameWidth = atlas::truncInt(frame->sourceSize->x);
         frameHeight = atlas::truncInt(frame->sourceSize->y);
     }
-    need(_halfSize).set(frameWidth * 0.5, frameHeight * 0.5);
+    LumPoint& half = need(_halfSize);
+    // Animation steps between frames of one size change nothing here.
+    if (const LumRect* flash = _flashRect.get(); flash && half.x == frameWidth * 0.5 &&
+        half.y == frameHeight * 0.5 && flash->x == 0 && flash->y == 0 && flash->width == frameWidth &&
+        flash->height == frameHeight && typeid(half) == typeid(LumPoint))
+        return;
+    half.set(frameWidth * 0.5, frameHeight * 0.5);
     resetSize();
 }
 

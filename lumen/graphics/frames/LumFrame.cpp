@@ -116,11 +116,13 @@ LumMatrix* LumFrame::prepareBlitMatrix(LumMatrix* m, bool blit) {
 }
 
 void LumFrame::cacheFrameMatrix() {
-    prepareBlitMatrix(matrix.get(), true);
-    blitMatrix = entries(*matrix);
+    // A matrix of its own, not the scratch one: an animation step touches no more objects.
+    LumMatrix m;
+    prepareBlitMatrix(&m, true);
+    blitMatrix = entries(m);
     if (LumG::renderTile) {
-        prepareBlitMatrix(matrix.get(), false);
-        tileMatrix = entries(*matrix);
+        prepareBlitMatrix(&m, false);
+        tileMatrix = entries(m);
     }
 }
 
