@@ -6,7 +6,10 @@
 # warm-up frames, unthrottled, all under one Xvfb server. Not part of CI.
 #
 #   bench/run_sprites_bench.sh            (from anywhere; BUILD_DIR defaults to <repo>/build)
-#   BUILD_DIR=build-foo FRAMES=60 COUNTS="1000 5000" SIZES="3" bench/run_sprites_bench.sh
+#   BUILD_DIR=build-foo FRAMES=60 COUNTS="1000 5000" SIZES="3" REPEAT=1 bench/run_sprites_bench.sh
+#
+# On a shared machine other work slows some runs: every program runs REPEAT times, taking
+# turns, and each figure is the fastest of its runs.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,6 +19,7 @@ FRAMES="${FRAMES:-120}"
 WARMUP="${WARMUP:-20}"
 COUNTS="${COUNTS:-1000 10000 50000}"
 SIZES="${SIZES:-3 48}"
+REPEAT="${REPEAT:-2}"  # each program runs this many times, in turn; the fastest run counts
 
 if ! command -v love >/dev/null 2>&1; then
     echo "installing love (Debian package)..." >&2
@@ -68,6 +72,7 @@ cat > "$WORK/inner.sh" <<'INNER'
 set -u
 for size in $SIZES; do
     for n in $COUNTS; do
+      for round in $(seq "$REPEAT"); do
         "$BIN" "$ATLAS" "$n" "$FRAMES" "$WARMUP" --size "$size" --shot "$WORK/ours_${n}_$size.png" \
             2>>"$WORK/ours.log" || echo "sprites N=$n size=$size FAILED"
         for format in ours love; do
@@ -78,10 +83,11 @@ for size in $SIZES; do
             love "$ROOT/bench/love" "$ATLAS" "$n" "$FRAMES" "$WARMUP" "$mode" "$size" 2>>"$WORK/love.log" \
                 | grep '^love ' || echo "love N=$n size=$size mode=$mode FAILED"
         done
+      done
     done
 done
 INNER
-export BIN FLOOR ATLAS WORK ROOT FRAMES WARMUP COUNTS SIZES
+export BIN FLOOR ATLAS WORK ROOT FRAMES WARMUP COUNTS SIZES REPEAT
 export BRIGHTMORROW_SAVE_DIR="$WORK/save"
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy  # no sound card under Xvfb
 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$WORK/inner.sh" > "$WORK/results.txt"
@@ -98,12 +104,19 @@ for line in open(sys.argv[1]):
         continue
     kv = dict(p.split("=", 1) for p in parts[1:] if "=" in p)
     key = (int(kv["size"]), int(kv["N"]))
-    if parts[0] == "sprites":
-        ours[key] = kv
-    elif parts[0] == "floor":
-        floor[key + (kv["format"],)] = kv
-    elif parts[0] == "love":
-        love[key + (kv["mode"],)] = kv
+    table, full = {"sprites": (ours, key), "floor": (floor, key + (kv.get("format"),)),
+                   "love": (love, key + (kv.get("mode"),))}.get(parts[0], (None, None))
+    if table is None:
+        continue
+    # The fastest run of each figure counts, each figure on its own.
+    old = table.setdefault(full, {})
+    for name, value in kv.items():
+        try:
+            v = float(value)
+        except ValueError:
+            old[name] = value
+            continue
+        old[name] = value if name not in old or v < float(old[name]) else old[name]
 def val(d, key):
     return float(d[key]) if d and key in d and float(d[key]) >= 0 else None
 def num(v, w, digits=2):
