@@ -101,7 +101,7 @@ private:
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
     unsigned quadIndexBuffer_ = 0;
-    // Sizes the buffers are (re)specified with: powers of two, so they rarely change.
+    // Sizes the buffers were last given: powers of two, so they rarely change.
     size_t vertexCapacity_ = 0;
     size_t indexCapacity_ = 0;
     size_t quadIndexCapacity_ = 0;  // in quads
