@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Side-by-side sprite drawing: our engine (sprites_bench) against LÖVE 11.4 (bench/love),
-# N = 1000, 10000, 50000 animated 64x64 sprites from one atlas on a 1280x720 window,
-# 120 measured frames after 20 warm-up frames, unthrottled, all under one Xvfb server.
-# Not part of CI.
+# Side-by-side sprite drawing: our engine (sprites_bench) against LÖVE 11.4 (bench/love) and
+# against the bare GL floor (sprites_floor) in our vertex format and in LÖVE's, N = 1000,
+# 10000, 50000 sprites from one atlas of 64x64 frames, scaled to 3 px (tiny) and 48 px, that
+# move, turn, are tinted and animate, on a 1280x720 window; 120 measured frames after 20
+# warm-up frames, unthrottled, all under one Xvfb server. Not part of CI.
 #
 #   bench/run_sprites_bench.sh            (from anywhere; BUILD_DIR defaults to <repo>/build)
-#   BUILD_DIR=build-foo FRAMES=60 COUNTS="1000 5000" bench/run_sprites_bench.sh
+#   BUILD_DIR=build-foo FRAMES=60 COUNTS="1000 5000" SIZES="3" REPEAT=1 bench/run_sprites_bench.sh
+#
+# On a shared machine other work slows some runs: every program runs REPEAT times, taking
+# turns, and each figure is the fastest of its runs.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,6 +18,8 @@ BUILD_DIR="${BUILD_DIR:-build}"
 FRAMES="${FRAMES:-120}"
 WARMUP="${WARMUP:-20}"
 COUNTS="${COUNTS:-1000 10000 50000}"
+SIZES="${SIZES:-3 48}"
+REPEAT="${REPEAT:-2}"  # each program runs this many times, in turn; the fastest run counts
 
 if ! command -v love >/dev/null 2>&1; then
     echo "installing love (Debian package)..." >&2
@@ -57,22 +63,31 @@ PY
 if [ ! -f "$BUILD_DIR/build.ninja" ] && [ ! -f "$BUILD_DIR/Makefile" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$BUILD_DIR" --target sprites_bench >/dev/null
+cmake --build "$BUILD_DIR" --target sprites_bench sprites_floor >/dev/null
 BIN="$BUILD_DIR/bench/sprites_bench"
+FLOOR="$BUILD_DIR/bench/sprites_floor"
 
 # Everything below runs inside one X server; the inner script prints the raw result lines.
 cat > "$WORK/inner.sh" <<'INNER'
 set -u
-for n in $COUNTS; do
-    "$BIN" "$ATLAS" "$n" "$FRAMES" "$WARMUP" --shot "$WORK/ours_$n.png" 2>>"$WORK/ours.log" \
-        || echo "sprites N=$n FAILED"
-    for mode in draw batch; do
-        love "$ROOT/bench/love" "$ATLAS" "$n" "$FRAMES" "$WARMUP" "$mode" 2>>"$WORK/love.log" | grep '^love ' \
-            || echo "love N=$n mode=$mode FAILED"
+for size in $SIZES; do
+    for n in $COUNTS; do
+      for round in $(seq "$REPEAT"); do
+        "$BIN" "$ATLAS" "$n" "$FRAMES" "$WARMUP" --size "$size" --shot "$WORK/ours_${n}_$size.png" \
+            2>>"$WORK/ours.log" || echo "sprites N=$n size=$size FAILED"
+        for format in ours love; do
+            "$FLOOR" "$ATLAS" "$n" "$FRAMES" "$WARMUP" --size "$size" --format "$format" 2>>"$WORK/floor.log" \
+                || echo "floor N=$n size=$size format=$format FAILED"
+        done
+        for mode in draw batch; do
+            love "$ROOT/bench/love" "$ATLAS" "$n" "$FRAMES" "$WARMUP" "$mode" "$size" 2>>"$WORK/love.log" \
+                | grep '^love ' || echo "love N=$n size=$size mode=$mode FAILED"
+        done
+      done
     done
 done
 INNER
-export BIN ATLAS WORK ROOT FRAMES WARMUP COUNTS
+export BIN FLOOR ATLAS WORK ROOT FRAMES WARMUP COUNTS SIZES REPEAT
 export BRIGHTMORROW_SAVE_DIR="$WORK/save"
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy  # no sound card under Xvfb
 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$WORK/inner.sh" > "$WORK/results.txt"
@@ -82,35 +97,48 @@ cat "$WORK/results.txt"
 echo
 python3 - "$WORK/results.txt" <<'PY'
 import sys
-ours, love = {}, {}
+ours, floor, love = {}, {}, {}
 for line in open(sys.argv[1]):
     parts = line.split()
     if len(parts) < 2 or "FAILED" in line:
         continue
     kv = dict(p.split("=", 1) for p in parts[1:] if "=" in p)
-    n = int(kv["N"])
-    if parts[0] == "sprites":
-        ours[n] = kv
-    elif parts[0] == "love":
-        love[(n, kv["mode"])] = kv
+    key = (int(kv["size"]), int(kv["N"]))
+    table, full = {"sprites": (ours, key), "floor": (floor, key + (kv.get("format"),)),
+                   "love": (love, key + (kv.get("mode"),))}.get(parts[0], (None, None))
+    if table is None:
+        continue
+    # The fastest run of each figure counts, each figure on its own.
+    old = table.setdefault(full, {})
+    for name, value in kv.items():
+        try:
+            v = float(value)
+        except ValueError:
+            old[name] = value
+            continue
+        old[name] = value if name not in old or v < float(old[name]) else old[name]
 def val(d, key):
     return float(d[key]) if d and key in d and float(d[key]) >= 0 else None
-def cell(v, w):
-    return f"{v:{w}.3f}" if v is not None else f"{'n/a':>{w}}"
-def ratio(a, b, w):
-    return f"{a / b:{w}.2f}" if a is not None and b else f"{'n/a':>{w}}"
-tables = [
-    ("wall_ms", "wall-clock ms per frame (update + draw + present; the fill rate of a software GL dominates)"),
-    ("main_cpu_ms", "main-thread CPU ms per frame (engine work plus the driver's vertex work;"
-                    " rasteriser threads excluded)"),
-    ("cpu_ms", "process CPU ms per frame (all threads, the software rasteriser's included)"),
-]
-counts = sorted(set(ours) | {k[0] for k in love})
-for key, title in tables:
-    print(title)
-    print(f"{'N':>7} {'ours':>10} {'LOVE draw':>10} {'LOVE batch':>10} {'ours/draw':>10} {'ours/batch':>10}")
-    for n in counts:
-        o = val(ours.get(n), key); d = val(love.get((n, "draw")), key); b = val(love.get((n, "batch")), key)
-        print(f"{n:>7} {cell(o, 10)} {cell(d, 10)} {cell(b, 10)} {ratio(o, d, 10)} {ratio(o, b, 10)}")
+def num(v, w, digits=2):
+    return f"{v:{w}.{digits}f}" if v is not None else f"{'n/a':>{w}}"
+def div(a, b):
+    return a / b if a is not None and b else None
+keys = sorted(set(ours) | {k[:2] for k in love} | {k[:2] for k in floor})
+for metric, title in [("wall_ms", "wall-clock ms per frame"),
+                      ("main_cpu_ms", "main-thread CPU ms per frame (engine plus the driver's vertex work)")]:
+    print(title + "; LOVE is the faster of its draw and batch modes; overhead = (frame - floor) / N")
+    print(f"{'size':>4} {'N':>6} {'ours':>8} {'floor':>8} {'LOVE':>8} {'LOVEfl':>8} {'ours/LOVE':>9} "
+          f"{'ours/floor':>10} {'ours us/spr':>11} {'LOVE us/spr':>11} {'ovh ratio':>9}")
+    for key in keys:
+        size, n = key
+        o = val(ours.get(key), metric)
+        f = val(floor.get(key + ("ours",)), metric)
+        lf = val(floor.get(key + ("love",)), metric)
+        modes = [v for v in (val(love.get(key + ("draw",)), metric), val(love.get(key + ("batch",)), metric)) if v]
+        l = min(modes) if modes else None
+        oo = (o - f) * 1000 / n if o is not None and f is not None else None
+        lo = (l - lf) * 1000 / n if l is not None and lf is not None else None
+        print(f"{size:>4} {n:>6} {num(o, 8)} {num(f, 8)} {num(l, 8)} {num(lf, 8)} {num(div(o, l), 9)} "
+              f"{num(div(o, f), 10)} {num(oo, 11, 3)} {num(lo, 11, 3)} {num(div(oo, lo), 9)}")
     print()
 PY

@@ -1,9 +1,11 @@
 // N animated sprites from one 256 x 256 atlas of sixteen 64 x 64 frames, drawn by the
-// engine through the default camera on a 1280 x 720 window, frames run back to back.
+// engine through the default camera on a 1280 x 720 window, frames run back to back. Every
+// sprite is scaled to <size> pixels (3: tiny, vertex-bound; 48: fill-bound), moves, turns
+// about its centre and is tinted; bench/love and the floor program do the same work.
 // Prints the wall-clock, process-CPU and main-thread-CPU milliseconds per frame, averaged
 // over the measured frames (warm-up frames not counted), as one line:
 //
-//   sprites N=<n> frames=<f> wall_ms=<w> cpu_ms=<c> main_cpu_ms=<m> draw_calls=<d> lit_pixels=<p>
+//   sprites N=<n> size=<px> frames=<f> wall_ms=<w> cpu_ms=<c> main_cpu_ms=<m> draw_calls=<d> lit_pixels=<p>
 //
 // Under a software GL (Mesa llvmpipe) the rasteriser runs on worker threads: the main
 // thread's time is the engine plus the driver's vertex work, the wall time adds the fill.
@@ -11,7 +13,7 @@
 // draw_calls and lit_pixels (non-black pixels of the window) come from the last frame and
 // show whether the sprites reached the screen at all; --shot also saves that frame.
 //
-//   sprites_bench <atlas.png> <N> [frames=120] [warmup=20] [--shot <out.png>]
+//   sprites_bench <atlas.png> <N> [frames=120] [warmup=20] [--size <px>=3] [--shot <out.png>]
 //
 // The game clock is replaced by one that advances exactly one update step (20 ms) per
 // frame, so every frame runs one update and one draw, as the LÖVE counterpart does.
@@ -32,6 +34,7 @@
 #include "lumen/LumGame.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/LumState.hpp"
+#include "lumen/math/LumPoint.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "platform/Application.hpp"
 #include "platform/BitmapData.hpp"
@@ -51,6 +54,7 @@ constexpr double kAnimFps = 30;
 
 std::string gAtlas;
 int gCount = 0;
+int gSize = 3;
 
 class SpritesState : public lumen::LumState {
     RT_CLASS(SpritesState)
@@ -58,15 +62,22 @@ public:
     void create() override {
         lumen::LumState::create();
         std::mt19937 rng(12345);
-        std::uniform_real_distribution<double> px(0, kWidth - kCell), py(0, kHeight - kCell);
-        std::uniform_int_distribution<int32_t> start(0, 15);
+        // Kept far enough inside the window that no sprite leaves it during the run.
+        std::uniform_real_distribution<double> px(100, kWidth - 100 - kCell), py(100, kHeight - 100 - kCell);
+        std::uniform_real_distribution<double> speed(-20, 20), turn(-90, 90);
+        std::uniform_int_distribution<int32_t> start(0, 15), tint(0x404040, 0xFFFFFF);
         lumen::LumFrameIndices frames(16);
         for (int32_t i = 0; i < 16; ++i) frames[size_t(i)] = i;
+        const double scale = double(gSize) / kCell;
         for (int i = 0; i < gCount; ++i) {
             auto s = runtime::make<lumen::LumSprite>(px(rng), py(rng));
             s->loadGraphic(runtime::Dynamic(gAtlas), true, kCell, kCell);
             s->animation->add("loop", frames, kAnimFps, true);
             s->animation->play(std::string("loop"), true, false, start(rng));
+            s->scale->set(scale, scale);
+            s->velocity->set(speed(rng), speed(rng));
+            s->angularVelocity = turn(rng);
+            s->set_color(tint(rng));
             add(s);
         }
     }
@@ -91,17 +102,22 @@ RT_REFLECT(SpritesState, "bench.SpritesState", lumen::LumState) {}
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string shot;
-    for (size_t i = 0; i < args.size(); ++i)
-        if (args[i] == "--shot" && i + 1 < args.size()) {
+    for (size_t i = 0; i + 1 < args.size();) {
+        if (args[i] == "--shot") {
             shot = args[i + 1];
-            args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
-            break;
+        } else if (args[i] == "--size") {
+            if (!parseInt(args[i + 1].c_str(), gSize) || gSize == 0) gSize = -1;
+        } else {
+            ++i;
+            continue;
         }
+        args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
+    }
     int frames = 120, warmup = 20;
     if (args.size() < 2 || !parseInt(args[1].c_str(), gCount) ||
         (args.size() > 2 && !parseInt(args[2].c_str(), frames)) ||
-        (args.size() > 3 && !parseInt(args[3].c_str(), warmup)) || frames == 0) {
-        std::fprintf(stderr, "usage: sprites_bench <atlas.png> <N> [frames=120] [warmup=20] [--shot out.png]\n");
+        (args.size() > 3 && !parseInt(args[3].c_str(), warmup)) || frames == 0 || gSize <= 0) {
+        std::fprintf(stderr, "usage: sprites_bench <atlas.png> <N> [frames=120] [warmup=20] [--size px] [--shot out.png]\n");
         return 2;
     }
     gAtlas = args[0];
@@ -170,8 +186,8 @@ int main(int argc, char** argv) {
         app.step();
         const unsigned long long calls = app.renderer().drawCalls();
 
-        std::printf("sprites N=%d frames=%d wall_ms=%.3f cpu_ms=%.3f main_cpu_ms=%.3f draw_calls=%llu lit_pixels=%ld\n",
-                    gCount, frames, wall / frames, cpu / frames, mainCpu / frames, calls, lit);
+        std::printf("sprites N=%d size=%d frames=%d wall_ms=%.3f cpu_ms=%.3f main_cpu_ms=%.3f draw_calls=%llu lit_pixels=%ld\n",
+                    gCount, gSize, frames, wall / frames, cpu / frames, mainCpu / frames, calls, lit);
         game = nullptr;
         lumen::LumG::staticInit();
         platform::resetTimerSource();

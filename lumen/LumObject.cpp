@@ -1,6 +1,7 @@
 #include "lumen/LumObject.hpp"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "lumen/LumBasicReflect.hpp"
 #include "lumen/LumCamera.hpp"
@@ -78,17 +79,27 @@ void LumObject::update(double elapsed) {
 }
 
 void LumObject::updateMotion(double elapsed) {
+    LumPoint& v = need(velocity);
+    const LumPoint& a = need(acceleration);
+    const LumPoint& d = need(drag);
+    const LumPoint& max = need(maxVelocity);
+    // Nothing changes the velocities (no acceleration, no drag, speeds finite and within their
+    // limits, a plain point holding them): each step is a plain move, through the same setters.
+    if (angularAcceleration == 0 && angularDrag == 0 && a.x == 0 && a.y == 0 && d.x == 0 && d.y == 0 &&
+        std::isfinite(angularVelocity) && std::isfinite(v.x) && std::isfinite(v.y) &&
+        (maxAngular == 0 || std::abs(angularVelocity) <= maxAngular) && (max.x == 0 || std::abs(v.x) <= max.x) &&
+        (max.y == 0 || std::abs(v.y) <= max.y) && typeid(v) == typeid(LumPoint)) {
+        set_angle(angle + angularVelocity * elapsed);
+        set_x(x + v.x * elapsed);
+        set_y(y + v.y * elapsed);
+        return;
+    }
     double delta = (LumVelocity::computeVelocity(angularVelocity, angularAcceleration, angularDrag, maxAngular, elapsed) -
                     angularVelocity) *
                    0.5;
     angularVelocity += delta;
     set_angle(angle + angularVelocity * elapsed);
     angularVelocity += delta;
-
-    LumPoint& v = need(velocity);
-    const LumPoint& a = need(acceleration);
-    const LumPoint& d = need(drag);
-    const LumPoint& max = need(maxVelocity);
 
     delta = (LumVelocity::computeVelocity(v.x, a.x, d.x, max.x, elapsed) - v.x) * 0.5;
     v.set_x(v.x + delta);

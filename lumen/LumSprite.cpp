@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
 
 #include "lumen/LumBasicReflect.hpp"
 #include "lumen/LumCamera.hpp"
@@ -14,6 +15,7 @@
 #include "lumen/graphics/frames/LumFramesCollection.hpp"
 #include "lumen/graphics/frames/LumImageFrame.hpp"
 #include "lumen/graphics/frames/LumTileFrames.hpp"
+#include "lumen/graphics/tile/DrawItemReflect.hpp"
 #include "lumen/graphics/tile/LumGraphicsShader.hpp"
 #include "lumen/math/LumMatrix.hpp"
 #include "lumen/math/LumPoint.hpp"
@@ -258,7 +260,13 @@ void LumSprite::resetFrameSize() {
         frameWidth = atlas::truncInt(frame->sourceSize->x);
         frameHeight = atlas::truncInt(frame->sourceSize->y);
     }
-    need(_halfSize).set(frameWidth * 0.5, frameHeight * 0.5);
+    LumPoint& half = need(_halfSize);
+    // Animation steps between frames of one size change nothing here.
+    if (const LumRect* flash = _flashRect.get(); flash && half.x == frameWidth * 0.5 &&
+        half.y == frameHeight * 0.5 && flash->x == 0 && flash->y == 0 && flash->width == frameWidth &&
+        flash->height == frameHeight && typeid(half) == typeid(LumPoint))
+        return;
+    half.set(frameWidth * 0.5, frameHeight * 0.5);
     resetSize();
 }
 
@@ -485,27 +493,8 @@ using lumen::LumSprite;
 using platform::BlendMode;
 using runtime::Dynamic;
 
-constexpr const char* kBlendNames[] = {"normal",     "add",    "multiply", "screen", "subtract",
-                                       "lighten",    "darken", "difference", "invert", "alpha",
-                                       "erase",      "layer",  "overlay",  "hardlight"};
-constexpr int kBlendCount = int(sizeof(kBlendNames) / sizeof(kBlendNames[0]));
-
-// Blend modes cross the script edge by their names; an index is accepted too.
-Dynamic blendToDynamic(const std::optional<BlendMode>& mode) {
-    if (!mode) return Dynamic();
-    const int i = int(*mode);
-    return i >= 0 && i < kBlendCount ? Dynamic(kBlendNames[i]) : Dynamic();
-}
-
-std::optional<BlendMode> blendFromDynamic(const Dynamic& v) {
-    if (v.isString()) {
-        for (int i = 0; i < kBlendCount; ++i)
-            if (v.str() == kBlendNames[i]) return BlendMode(i);
-        return std::nullopt;
-    }
-    if (v.isInt() && v.asInt() >= 0 && v.asInt() < kBlendCount) return BlendMode(v.asInt());
-    return std::nullopt;
-}
+using lumen::reflect::blendFromDynamic;
+using lumen::reflect::blendToDynamic;
 
 Dynamic facingFlipToDynamic(const LumSprite& s) {
     Dynamic map = Dynamic::intMap();

@@ -13,6 +13,7 @@
 // are made by its constructor (and again by an explicit initVars call).
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -94,6 +95,10 @@ public:
     double _sinAngle = 0;
     double _cosAngle = 1.0;
     bool _angleChanged = true;
+    // The culling box's trigonometry, for the angle (in 0..360) it was taken at.
+    double _boundsAngle = std::numeric_limits<double>::quiet_NaN();
+    double _boundsCos = 1.0;
+    double _boundsSin = 0;
     std::unordered_map<int32_t, FacingFlip> _facingFlip;
 
     void initVars() override;
@@ -181,6 +186,7 @@ public:
     bool set_useFramePixels(bool value);
 
 private:
+    void rotateBounds(LumRect& r, double pivotX, double pivotY);
     void makeOwnedObjects();
     void releaseGraphic();
 };

@@ -2,6 +2,7 @@
 // behind the culling, and the baked copy of the frame (framePixels).
 
 #include <cmath>
+#include <numbers>
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
@@ -166,10 +167,12 @@ runtime::Ref<LumRect> LumSprite::getScreenBounds(const runtime::Ref<LumRect>& re
     if (!k) runtime::throwNullObject();
     n->set(x, y, n->width, n->height);
     if (pixelPerfectPosition) n->floor();
-    _scaledOrigin->set(origin->x * scale->x, origin->y * scale->y);
+    LumPoint& so = *_scaledOrigin;
+    so.x = origin->x * scale->x;
+    so.y = origin->y * scale->y;
     const LumPoint& scroll = *k->scroll;
-    n->x = n->x - truncScroll(scroll.x * scrollFactor->x) - offset->x + origin->x - _scaledOrigin->x;
-    n->y = n->y - truncScroll(scroll.y * scrollFactor->y) - offset->y + origin->y - _scaledOrigin->y;
+    n->x = n->x - truncScroll(scroll.x * scrollFactor->x) - offset->x + origin->x - so.x;
+    n->y = n->y - truncScroll(scroll.y * scrollFactor->y) - offset->y + origin->y - so.y;
     if (isPixelPerfectRender(k)) n->floor();
     const double w = frameWidth * std::abs(scale->x);
     const double h = frameHeight * std::abs(scale->y);
@@ -177,8 +180,8 @@ runtime::Ref<LumRect> LumSprite::getScreenBounds(const runtime::Ref<LumRect>& re
     n->height = h;
     // A negative scale mirrors the frame about the pivot: the box then extends to the other
     // side of it, and the pivot sits that much further from the box's corner.
-    double pivotX = _scaledOrigin->x;
-    double pivotY = _scaledOrigin->y;
+    double pivotX = so.x;
+    double pivotY = so.y;
     if (scale->x < 0) {
         n->x -= w;
         pivotX += w;
@@ -187,11 +190,51 @@ runtime::Ref<LumRect> LumSprite::getScreenBounds(const runtime::Ref<LumRect>& re
         n->y -= h;
         pivotY += h;
     }
-    if (pivotX == _scaledOrigin->x && pivotY == _scaledOrigin->y) return n->getRotatedBounds(angle, _scaledOrigin, n);
-    runtime::Ref<LumPoint> pivot = LumPoint::get(pivotX, pivotY);
-    n->getRotatedBounds(angle, pivot, n);
-    pivot->put();
+    rotateBounds(*n, pivotX, pivotY);
     return n;
+}
+
+// What LumRect::getRotatedBounds gives, with the sine and cosine kept while the angle stays.
+void LumSprite::rotateBounds(LumRect& r, double pivotX, double pivotY) {
+    double degrees = std::fmod(angle, 360);
+    if (degrees == 0) return;
+    if (degrees < 0) degrees += 360;
+    if (!(_boundsAngle == degrees)) {
+        if (degrees == angle) {
+            // The same radians as the drawing's own: its trigonometry serves both.
+            updateTrig();
+            _boundsCos = _cosAngle;
+            _boundsSin = _sinAngle;
+        } else {
+            const double radians = (std::numbers::pi / 180) * degrees;
+            _boundsCos = std::cos(radians);
+            _boundsSin = std::sin(radians);
+        }
+        _boundsAngle = degrees;
+    }
+    const double c = _boundsCos, s = _boundsSin;
+    const double left = -pivotX, top = -pivotY, right = r.width - pivotX, bottom = r.height - pivotY;
+    const double px = r.x + pivotX, py = r.y + pivotY;
+    double nx, ny;
+    if (degrees < 90) {
+        nx = px + c * left - s * bottom;
+        ny = py + s * left + c * top;
+    } else if (degrees < 180) {
+        nx = px + c * right - s * bottom;
+        ny = py + s * left + c * bottom;
+    } else if (degrees < 270) {
+        nx = px + c * right - s * top;
+        ny = py + s * right + c * bottom;
+    } else {
+        nx = px + c * left - s * top;
+        ny = py + s * right + c * top;
+    }
+    const double nw = std::abs(c * r.width) + std::abs(s * r.height);
+    const double nh = std::abs(s * r.width) + std::abs(c * r.height);
+    r.x = nx;
+    r.y = ny;
+    r.width = nw;
+    r.height = nh;
 }
 
 runtime::Ref<LumRect> LumSprite::getRotatedBounds(const runtime::Ref<LumRect>& rect) {

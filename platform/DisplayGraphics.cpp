@@ -228,6 +228,7 @@ void DisplayGraphics::drawRect(double x, double y, double width, double height) 
         }
     }
     c.batch.addQuad(corners[0], corners[1], corners[2], corners[3]);
+    if (fill_ == FillKind::SOLID) c.batch.markSolidRect();  // the fill program shows the vertex colour
     setBounds(c);
 }
 

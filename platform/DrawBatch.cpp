@@ -29,8 +29,22 @@ void DrawBatch::addQuad(const BatchVertex& tl, const BatchVertex& tr, const Batc
     vertices_.push_back(tr);
     vertices_.push_back(br);
     vertices_.push_back(bl);
+    if (quadsOnly_) return;
     const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     indices_.insert(indices_.end(), quad, quad + 6);
+}
+
+void DrawBatch::writeQuadIndices() const {
+    indices_.clear();
+    for (uint32_t base = 0; base + 3 < vertices_.size(); base += 4) {
+        const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+        indices_.insert(indices_.end(), quad, quad + 6);
+    }
+}
+
+const uint32_t* DrawBatch::indices() const {
+    if (quadsOnly_) writeQuadIndices();
+    return indices_.data();
 }
 
 void DrawBatch::addQuad(float x, float y, float w, float h, float u0, float v0, float u1, float v1,
@@ -44,21 +58,25 @@ void DrawBatch::addQuad(float x, float y, float w, float h, float u0, float v0, 
 
 void DrawBatch::addTriangles(std::span<const BatchVertex> vertices, std::span<const uint32_t> indices) {
     const uint32_t base = uint32_t(vertices_.size());
-    if (indices.empty()) {
-        if (vertices.size() % 3 != 0)
-            throw runtime::Exception("DrawBatch: " + std::to_string(vertices.size()) +
-                                     " vertices do not make whole triangles");
-        vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
-        for (uint32_t i = 0; i < vertices.size(); ++i) indices_.push_back(base + i);
-        return;
-    }
-    if (indices.size() % 3 != 0)
+    if (indices.empty() && vertices.size() % 3 != 0)
+        throw runtime::Exception("DrawBatch: " + std::to_string(vertices.size()) +
+                                 " vertices do not make whole triangles");
+    if (!indices.empty() && indices.size() % 3 != 0)
         throw runtime::Exception("DrawBatch: triangle indices must come in threes");
     for (uint32_t i : indices)
         if (i >= vertices.size())
             throw runtime::Exception("DrawBatch: triangle index " + std::to_string(i) +
                                      " out of range of " + std::to_string(vertices.size()) +
                                      " vertices");
+    if (quadsOnly_) {
+        writeQuadIndices();
+        quadsOnly_ = false;
+    }
+    if (indices.empty()) {
+        vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
+        for (uint32_t i = 0; i < vertices.size(); ++i) indices_.push_back(base + i);
+        return;
+    }
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
     for (uint32_t i : indices) indices_.push_back(base + i);
 }
@@ -71,6 +89,8 @@ void DrawBatch::reserve(size_t vertices, size_t indices) {
 void DrawBatch::clear() noexcept {
     vertices_.clear();
     indices_.clear();
+    quadsOnly_ = true;
+    solidRect_ = false;
 }
 
 }  // namespace platform

@@ -61,19 +61,32 @@ public:
 
     void reserve(size_t vertices, size_t indices);
     void clear() noexcept;
-    bool empty() const noexcept { return indices_.empty(); }
+    bool empty() const noexcept { return indexCount() == 0; }
     size_t vertexCount() const noexcept { return vertices_.size(); }
-    size_t indexCount() const noexcept { return indices_.size(); }
+    size_t indexCount() const noexcept { return quadsOnly_ ? vertices_.size() / 4 * 6 : indices_.size(); }
     const BatchVertex* vertices() const noexcept { return vertices_.data(); }
-    const uint32_t* indices() const noexcept { return indices_.data(); }
+    // Quads-only batches write their indices only when asked: the renderer draws them from
+    // its static quad index buffer.
+    const uint32_t* indices() const;
+    // Every vertex belongs to a quad added by addQuad, four per quad in order.
+    bool quadsOnly() const noexcept { return quadsOnly_; }
+    // Declares the batch one solid rectangle: its shader shows the vertices' multiplier colour
+    // (times the shader's openfl_Alpha, under its colour transform). The renderer may then
+    // clear the rectangle instead of shading it. clear() drops the mark.
+    void markSolidRect() noexcept { solidRect_ = true; }
+    bool solidRect() const noexcept { return solidRect_; }
 
 private:
     runtime::Ref<BitmapData> texture_;
     runtime::Ref<Shader> shader_;
     BlendMode blend_ = BlendMode::NORMAL;
     bool smoothing_ = false;
+    void writeQuadIndices() const;
+
     std::vector<BatchVertex> vertices_;
-    std::vector<uint32_t> indices_;
+    mutable std::vector<uint32_t> indices_;  // complete unless quadsOnly_
+    bool quadsOnly_ = true;
+    bool solidRect_ = false;
 };
 
 }  // namespace platform

@@ -1,13 +1,18 @@
 #include "platform/Renderer.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "platform/BitmapData.hpp"
+#include "platform/GpuVertex.hpp"
 #include "platform/Shader.hpp"
 #include "runtime/Exception.hpp"
 
@@ -17,14 +22,59 @@ using runtime::Ref;
 
 namespace {
 
-// Fills the bound buffer; a fresh allocation only when it has to grow, since reallocating
-// every batch costs a page-faulting allocation per draw on software drivers.
+// Rounds a buffer size up to a power of two (at least 64 KiB), so one size serves many frames.
+size_t bufferSize(size_t bytes) {
+    size_t size = size_t(1) << 16;
+    while (size < bytes) size *= 2;
+    return size;
+}
+
+// Fills the bound buffer. Orphaning (fresh storage of the same size) lets the driver hand
+// out new memory instead of waiting for the draw still reading the old contents.
 void upload(GLenum target, size_t bytes, const void* data, size_t& capacity) {
-    if (bytes > capacity) {
-        capacity = std::max(bytes, capacity * 2);
-        glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
-    }
+    capacity = std::max(capacity, bufferSize(bytes));
+    glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+}
+
+void pack(const BatchVertex* in, size_t n, GpuVertex* out) {
+    const BatchVertex* last = nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        const BatchVertex& v = in[i];
+        GpuVertex& g = out[i];
+        g.x = v.x;
+        g.y = v.y;
+        g.u = v.u;
+        g.v = v.v;
+        // The corners of a quad nearly always share their colour: convert it once.
+        if (last && std::memcmp(&last->mr, &v.mr, sizeof(float) * 8) == 0) {
+            std::memcpy(g.multiplier, out[i - 1].multiplier, sizeof g.multiplier + sizeof g.offset);
+        } else {
+            g.multiplier[0] = toHalf(v.mr);
+            g.multiplier[1] = toHalf(v.mg);
+            g.multiplier[2] = toHalf(v.mb);
+            g.multiplier[3] = toHalf(v.ma);
+            g.offset[0] = toHalf(v.orr);
+            g.offset[1] = toHalf(v.og);
+            g.offset[2] = toHalf(v.ob);
+            g.offset[3] = toHalf(v.oa);
+        }
+        last = &v;
+    }
+}
+
+// Software GL drivers allocate and free their per-draw buffers every frame; with glibc's
+// default thresholds those large blocks are mapped and unmapped each time, and every frame
+// faults its pages in afresh. Kept in the heap, they are reused warm.
+void keepLargeAllocations() {
+#ifdef M_MMAP_THRESHOLD
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 256 << 20);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+        return true;
+    }();
+    (void)done;
+#endif
 }
 
 Renderer* gCurrent = nullptr;
@@ -65,6 +115,7 @@ bool Renderer::contextAlive(uint32_t generation) noexcept {
 
 Renderer::Renderer() : pending_(1024) {
     if (gCurrent) throw runtime::Exception("Renderer: a renderer already exists");
+    keepLargeAllocations();
     ++gGeneration;
     gCurrent = this;
     GLuint buffers[2] = {0, 0};
@@ -74,6 +125,7 @@ Renderer::Renderer() : pending_(1024) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    halfFloats_ = epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_half_float_vertex");
     white_ = Ref<BitmapData>(new BitmapData(1, 1, true, 0xFFFFFFFF));
 }
 
@@ -82,8 +134,8 @@ Renderer::~Renderer() {
     pending_.clear();
     defaultShader_ = nullptr;
     white_ = nullptr;
-    GLuint buffers[2] = {vertexBuffer_, indexBuffer_};
-    glDeleteBuffers(2, buffers);
+    GLuint buffers[3] = {vertexBuffer_, indexBuffer_, quadIndexBuffer_};
+    glDeleteBuffers(3, buffers);
     gCurrent = nullptr;
 }
 
@@ -198,6 +250,7 @@ void Renderer::submit(const DrawBatch& batch) {
     if (texture->disposed()) return;
     Shader& shader = batch.shader() ? *batch.shader() : defaultShader();
     shader.build();
+    if (batch.solidRect() && clearInstead(batch, shader)) return;
 
     if (currentProgram_ != shader.glProgram()) {
         glUseProgram(shader.glProgram());
@@ -216,35 +269,157 @@ void Renderer::submit(const DrawBatch& batch) {
         glUniform2f(shader.textureSizeLocation(), float(texture->width()), float(texture->height()));
     applyBlend(batch.blend());
 
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    upload(GL_ARRAY_BUFFER, batch.vertexCount() * sizeof(BatchVertex), batch.vertices(), vertexCapacity_);
+    const bool packed = uploadVertices(batch);
     const int mask = shader.attributeMask();
+    const GLsizei stride = packed ? GLsizei(sizeof(GpuVertex)) : GLsizei(sizeof(BatchVertex));
+    // Quads go in runs of at most 16384 over the 16-bit static index buffer: the driver reads
+    // those fastest, and its rasteriser starts on one run while the next is set up.
+    constexpr size_t kRunQuads = 16384;
+    if (batch.quadsOnly()) {
+        const size_t quads = batch.vertexCount() / 4;
+        bindQuadIndices(std::min(quads, kRunQuads));
+        for (size_t first = 0; first < quads; first += kRunQuads) {
+            pointAttributes(mask, packed, stride, first * 4 * size_t(stride));
+            const size_t run = std::min(kRunQuads, quads - first);
+            glDrawElements(GL_TRIANGLES, GLsizei(run * 6), GL_UNSIGNED_SHORT, nullptr);
+            ++drawCalls_;
+        }
+        return;
+    }
+    pointAttributes(mask, packed, stride, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    upload(GL_ELEMENT_ARRAY_BUFFER, batch.indexCount() * sizeof(uint32_t), batch.indices(), indexCapacity_);
+    glDrawElements(GL_TRIANGLES, GLsizei(batch.indexCount()), GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+}
+
+void Renderer::pointAttributes(int mask, bool packed, int stride, size_t base) {
     struct Input {
         int location, size;
-        size_t offset;
+        size_t offset, packedOffset;
+        bool color;
     };
     static constexpr Input kInputs[] = {
-        {Shader::kPositionAttribute, 2, offsetof(BatchVertex, x)},
-        {Shader::kTexCoordAttribute, 2, offsetof(BatchVertex, u)},
-        {Shader::kMultiplierAttribute, 4, offsetof(BatchVertex, mr)},
-        {Shader::kOffsetAttribute, 4, offsetof(BatchVertex, orr)},
+        {Shader::kPositionAttribute, 2, offsetof(BatchVertex, x), offsetof(GpuVertex, x), false},
+        {Shader::kTexCoordAttribute, 2, offsetof(BatchVertex, u), offsetof(GpuVertex, u), false},
+        {Shader::kMultiplierAttribute, 4, offsetof(BatchVertex, mr), offsetof(GpuVertex, multiplier), true},
+        {Shader::kOffsetAttribute, 4, offsetof(BatchVertex, orr), offsetof(GpuVertex, offset), true},
     };
     for (const Input& in : kInputs) {
         const int bit = 1 << in.location;
         if (mask & bit) {
             if (!(enabledAttributes_ & bit)) glEnableVertexAttribArray(GLuint(in.location));
-            glVertexAttribPointer(GLuint(in.location), in.size, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
-                                  reinterpret_cast<const void*>(in.offset));
+            const GLenum type = packed && in.color ? GL_HALF_FLOAT : GL_FLOAT;
+            glVertexAttribPointer(GLuint(in.location), in.size, type, GL_FALSE, GLsizei(stride),
+                                  reinterpret_cast<const void*>(base + (packed ? in.packedOffset : in.offset)));
         } else if (enabledAttributes_ & bit) {
             glDisableVertexAttribArray(GLuint(in.location));
         }
     }
     enabledAttributes_ = mask;
+}
 
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    upload(GL_ELEMENT_ARRAY_BUFFER, batch.indexCount() * sizeof(uint32_t), batch.indices(), indexCapacity_);
-    glDrawElements(GL_TRIANGLES, GLsizei(batch.indexCount()), GL_UNSIGNED_INT, nullptr);
+bool Renderer::clearInstead(const DrawBatch& batch, Shader& shader) {
+    if (batch.vertexCount() != 4 || !batch.quadsOnly() || batch.texture() || batch.blend() != BlendMode::NORMAL)
+        return false;
+    const BatchVertex* v = batch.vertices();
+    for (int i = 0; i < 4; ++i)
+        if (std::memcmp(&v[i].mr, &v[0].mr, sizeof(float) * 8) != 0) return false;
+    const BatchVertex& c = v[0];
+    if (c.ma != 1 || c.orr != 0 || c.og != 0 || c.ob != 0 || c.oa != 0) return false;
+    // Colours of whole bytes come out of the clear exactly as out of the shader.
+    auto wholeByte = [](float f) {
+        const float b = f * 255.0f;
+        return f >= 0 && f <= 1 && std::fabs(b - std::nearbyint(b)) < 1e-3f;
+    };
+    if (!wholeByte(c.mr) || !wholeByte(c.mg) || !wholeByte(c.mb)) return false;
+    // The program's own alpha and colour transform must leave the colour as it is.
+    if (shader.findUniform("openfl_Alpha")) {
+        const std::span<const float> alpha = shader.storedFloats("openfl_Alpha");
+        if (alpha.size() != 1 || alpha[0] != 1) return false;
+    }
+    if (shader.findUniform("openfl_HasColorTransform")) {
+        const std::span<const int> colored = shader.storedInts("openfl_HasColorTransform");
+        if (colored.size() != 1 || colored[0] != 0) return false;
+    }
+    // Only a matrix that scales and moves: the rectangle stays a rectangle of whole pixels.
+    float identity[16] = {};
+    std::span<const float> m;
+    if (shader.findUniform("openfl_Matrix")) {
+        m = shader.storedFloats("openfl_Matrix");
+    } else if (shader.matrixLocation() >= 0) {
+        m = projection_;
+    } else {
+        identity[0] = identity[5] = identity[10] = identity[15] = 1;
+        m = identity;
+    }
+    if (m.size() != 16 || m[1] != 0 || m[4] != 0 || m[3] != 0 || m[7] != 0 || m[15] != 1) return false;
+
+    GLint view[4];
+    glGetIntegerv(GL_VIEWPORT, view);
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        // Window coordinates of the current target, y up, as the rasteriser sees them.
+        const double wx = (double(m[0]) * v[i].x + m[12] + 1) * 0.5 * view[2] + view[0];
+        const double wy = (double(m[5]) * v[i].y + m[13] + 1) * 0.5 * view[3] + view[1];
+        x0 = std::min(x0, wx), x1 = std::max(x1, wx), y0 = std::min(y0, wy), y1 = std::max(y1, wy);
+    }
+    if (!(x1 - x0 < 1e9 && y1 - y0 < 1e9)) return false;  // NaN or absurd
+    // The pixels whose centres the rectangle covers. An edge through pixel centres is left
+    // to the rasteriser, whose own rule decides those.
+    auto onCentre = [](double e) { return std::fabs(e - 0.5 - std::nearbyint(e - 0.5)) < 1.0 / 512; };
+    if (onCentre(x0) || onCentre(x1) || onCentre(y0) || onCentre(y1)) return false;
+    long left = long(std::ceil(x0 - 0.5)), right = long(std::ceil(x1 - 0.5));
+    long bottom = long(std::ceil(y0 - 0.5)), top = long(std::ceil(y1 - 0.5));
+    left = std::max<long>(left, view[0]), bottom = std::max<long>(bottom, view[1]);
+    right = std::min<long>(right, long(view[0]) + view[2]), top = std::min<long>(top, long(view[1]) + view[3]);
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
+    GLint box[4] = {0, 0, 0, 0};
+    if (scissored) {
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        left = std::max<long>(left, box[0]), bottom = std::max<long>(bottom, box[1]);
+        right = std::min<long>(right, long(box[0]) + box[2]), top = std::min<long>(top, long(box[1]) + box[3]);
+    }
+    if (right > left && top > bottom) {
+        if (!scissored) glEnable(GL_SCISSOR_TEST);
+        glScissor(GLint(left), GLint(bottom), GLsizei(right - left), GLsizei(top - bottom));
+        glClearColor(c.mr, c.mg, c.mb, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (scissored) glScissor(box[0], box[1], box[2], box[3]);
+        else glDisable(GL_SCISSOR_TEST);
+    }
     ++drawCalls_;
+    return true;
+}
+
+bool Renderer::uploadVertices(const DrawBatch& batch) {
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    const size_t n = batch.vertexCount();
+    if (!halfFloats_) {
+        upload(GL_ARRAY_BUFFER, n * sizeof(BatchVertex), batch.vertices(), vertexCapacity_);
+        return false;
+    }
+    if (packed_.size() < n) packed_.resize(std::max(n, packed_.size() * 2));
+    pack(batch.vertices(), n, packed_.data());
+    upload(GL_ARRAY_BUFFER, n * sizeof(GpuVertex), packed_.data(), vertexCapacity_);
+    return true;
+}
+
+void Renderer::bindQuadIndices(size_t quads) {
+    if (!quadIndexBuffer_) glGenBuffers(1, &quadIndexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+    if (quads <= quadIndexCapacity_) return;
+    // Written once per size: every quad is two triangles over its four corners.
+    size_t capacity = std::max<size_t>(1024, quadIndexCapacity_);
+    while (capacity < quads) capacity *= 2;
+    std::vector<uint16_t> indices(capacity * 6);
+    for (size_t q = 0; q < capacity; ++q) {
+        const uint16_t b = uint16_t(q * 4);
+        const uint16_t quad[6] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)};
+        std::memcpy(&indices[q * 6], quad, sizeof quad);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+    quadIndexCapacity_ = capacity;
 }
 
 Ref<BitmapData> Renderer::readPixels(const Rect& r) {

@@ -1,14 +1,18 @@
 #pragma once
 // The GL side of drawing, one per GL context (the application makes it with the
 // window's context). Keeps the render target size, the viewport, the projection and
-// the scissor, submits DrawBatches (one vertex upload, one index upload and one draw
-// call each) and counts the draw calls.
+// the scissor, submits DrawBatches (one vertex upload each; quads draw through a static
+// 16-bit index buffer, one draw call per 16384 quads, other triangles upload their indices
+// and draw in one call) and counts the draw
+// calls. Vertices go to the GPU packed (platform/GpuVertex.hpp) into a buffer orphaned per
+// upload, so the driver never waits for the previous draw to finish reading it.
 //
 // Coordinates: the target's pixels with the origin at the top left. A viewport is a
 // sub-rectangle of the target; setting one also sets the projection to its own pixels
 // (0, 0 at its top left), which setProjection may then replace, e.g. for a zoom.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/BlendMode.hpp"
 #include "platform/DrawBatch.hpp"
@@ -19,6 +23,7 @@ namespace platform {
 
 class BitmapData;
 class Shader;
+struct GpuVertex;
 
 class Renderer {
 public:
@@ -78,6 +83,15 @@ private:
     void applyViewport();
     void applyBlend(BlendMode mode);
     void submit(const DrawBatch& batch);
+    // An opaque solid rectangle that lines up with the axes is cleared within a scissor
+    // instead of shaded: an idle screen of one background colour then costs almost nothing.
+    bool clearInstead(const DrawBatch& batch, Shader& shader);
+    // Binds the vertex buffer filled with the batch's vertices and returns the stride and
+    // whether they went packed.
+    bool uploadVertices(const DrawBatch& batch);
+    // Binds the 16-bit index buffer of at least `quads` quads (at most 16384).
+    void bindQuadIndices(size_t quads);
+    void pointAttributes(int mask, bool packed, int stride, size_t base);
 
     int targetWidth_ = 0;
     int targetHeight_ = 0;
@@ -89,9 +103,13 @@ private:
 
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
-    // Bytes the two buffers hold: they are reallocated only to grow.
+    unsigned quadIndexBuffer_ = 0;
+    // Sizes the buffers were last given: powers of two, so they rarely change.
     size_t vertexCapacity_ = 0;
     size_t indexCapacity_ = 0;
+    size_t quadIndexCapacity_ = 0;  // in quads
+    bool halfFloats_ = false;               // the driver reads half-float attributes
+    std::vector<GpuVertex> packed_;  // keeps its capacity
     unsigned currentProgram_ = 0;
     int enabledAttributes_ = 0;
     int currentBlend_ = -1;

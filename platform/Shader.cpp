@@ -359,6 +359,18 @@ void Shader::setIntArray(std::string_view name, std::span<const int> values) {
     v.dirty = true;
 }
 
+std::span<const float> Shader::storedFloats(std::string_view name) const noexcept {
+    for (const Value& v : values_)
+        if (v.name == name) return v.floats;
+    return {};
+}
+
+std::span<const int> Shader::storedInts(std::string_view name) const noexcept {
+    for (const Value& v : values_)
+        if (v.name == name) return v.ints;
+    return {};
+}
+
 void Shader::setBool(std::string_view name, bool value) {
     Value& v = valueFor(name, "setBool", isBool);
     v.ints.assign(1, value ? 1 : 0);

@@ -96,6 +96,10 @@ public:
     // A sampler2D other than bm_Texture; drawn from texture units 1 and up.
     void setSampler(std::string_view name, runtime::Ref<BitmapData> bitmap, bool smoothing = false);
 
+    // The floats or ints last given to a uniform through the setters; empty when none were.
+    std::span<const float> storedFloats(std::string_view name) const noexcept;
+    std::span<const int> storedInts(std::string_view name) const noexcept;
+
     // Renderer use: makes the program current and sends changed values.
     unsigned glProgram() const noexcept { return program_; }
     void applyParameters();

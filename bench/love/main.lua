@@ -1,10 +1,11 @@
 -- LÖVE counterpart of sprites_bench: N animated sprites from one 256x256 atlas of
--- sixteen 64x64 frames on a 1280x720 window, frames run back to back (vsync off).
---   love bench/love <atlas.png> <N> [frames=120] [warmup=20] [draw|batch]
+-- sixteen 64x64 frames on a 1280x720 window, frames run back to back (vsync off). Each
+-- sprite is scaled to <size> pixels, moves, turns about its centre and is tinted.
+--   love bench/love <atlas.png> <N> [frames=120] [warmup=20] [draw|batch] [size=3]
 -- draw: one love.graphics.draw(image, quad, x, y) per sprite (LÖVE batches these itself);
 -- batch: one SpriteBatch refilled with every sprite each frame, then drawn once.
 -- Each frame runs one update with a fixed 20 ms step and one draw. Prints one line:
---   love N=<n> frames=<f> mode=<m> wall_ms=<w> cpu_ms=<c> main_cpu_ms=<t> draw_calls=<d>
+--   love N=<n> size=<px> frames=<f> mode=<m> wall_ms=<w> cpu_ms=<c> main_cpu_ms=<t> draw_calls=<d>
 
 local W, H, CELL, STEP, FPS = 1280, 720, 64, 0.02, 30
 
@@ -37,6 +38,8 @@ function love.run()
   local path, n = args[1], tonumber(args[2])
   local frames, warmup = tonumber(args[3] or "120"), tonumber(args[4] or "20")
   local mode = args[5] or "draw"
+  local size = tonumber(args[6] or "3")
+  local scale = size / CELL
   if not path or not n then
     print("usage: love bench/love <atlas.png> <N> [frames] [warmup] [draw|batch]")
     return function() return 2 end
@@ -53,18 +56,32 @@ function love.run()
   end
 
   love.math.setRandomSeed(12345)
-  local xs, ys, frame, timer = {}, {}, {}, {}
+  -- The engine's sprite sits at (x, y) and turns about its frame's centre: drawn at the
+  -- centre with the origin at the frame's middle, LOVE places it the same way.
+  local xs, ys, vx, vy, angle, spin, frame, timer = {}, {}, {}, {}, {}, {}, {}, {}
+  local red, green, blue = {}, {}, {}
   for i = 1, n do
-    xs[i] = love.math.random() * (W - CELL)
-    ys[i] = love.math.random() * (H - CELL)
+    xs[i] = 100 + love.math.random() * (W - 200 - CELL) + CELL / 2
+    ys[i] = 100 + love.math.random() * (H - 200 - CELL) + CELL / 2
+    vx[i] = love.math.random() * 40 - 20
+    vy[i] = love.math.random() * 40 - 20
+    angle[i] = 0
+    spin[i] = math.rad(love.math.random() * 180 - 90)
     frame[i] = love.math.random(0, 15)
     timer[i] = 0
+    local tint = love.math.random(0x404040, 0xFFFFFF)
+    red[i] = math.floor(tint / 65536) % 256 / 255
+    green[i] = math.floor(tint / 256) % 256 / 255
+    blue[i] = tint % 256 / 255
   end
   local batch = mode == "batch" and love.graphics.newSpriteBatch(image, n, "stream") or nil
 
   local perFrame = 1 / FPS
   local function update(dt)
     for i = 1, n do
+      xs[i] = xs[i] + vx[i] * dt
+      ys[i] = ys[i] + vy[i] * dt
+      angle[i] = angle[i] + spin[i] * dt
       local t = timer[i] + dt
       while t >= perFrame do
         t = t - perFrame
@@ -78,10 +95,18 @@ function love.run()
     love.graphics.clear(0, 0, 0, 1)
     if batch then
       batch:clear()
-      for i = 1, n do batch:add(quads[frame[i]], xs[i], ys[i]) end
+      for i = 1, n do
+        batch:setColor(red[i], green[i], blue[i], 1)
+        batch:add(quads[frame[i]], xs[i], ys[i], angle[i], scale, scale, CELL / 2, CELL / 2)
+      end
+      love.graphics.setColor(1, 1, 1, 1)
       love.graphics.draw(batch)
     else
-      for i = 1, n do love.graphics.draw(image, quads[frame[i]], xs[i], ys[i]) end
+      for i = 1, n do
+        love.graphics.setColor(red[i], green[i], blue[i], 1)
+        love.graphics.draw(image, quads[frame[i]], xs[i], ys[i], angle[i], scale, scale, CELL / 2, CELL / 2)
+      end
+      love.graphics.setColor(1, 1, 1, 1)
     end
     local calls = love.graphics.getStats().drawcalls  -- present() resets the count
     love.graphics.present()
@@ -105,8 +130,8 @@ function love.run()
   -- one more frame for its draw-call count
   update(STEP)
   local calls = draw()
-  print(string.format("love N=%d frames=%d mode=%s wall_ms=%.3f cpu_ms=%.3f main_cpu_ms=%.3f draw_calls=%d",
-    n, frames, mode, wall * 1000 / frames, cpu * 1000 / frames, mainCpu * 1000 / frames, calls))
+  print(string.format("love N=%d size=%d frames=%d mode=%s wall_ms=%.3f cpu_ms=%.3f main_cpu_ms=%.3f draw_calls=%d",
+    n, size, frames, mode, wall * 1000 / frames, cpu * 1000 / frames, mainCpu * 1000 / frames, calls))
   io.stdout:flush()
   return function() return 0 end
 end

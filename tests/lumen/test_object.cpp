@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "lumen/LumCamera.hpp"
@@ -102,6 +103,45 @@ TEST(ObjectMotion, EachAxisMovesByTheMeanVelocityOfTheStep) {
             EXPECT_DOUBLE_EQ(axis == 0 ? o->y : o->x, axis == 0 ? 200 : 100) << c.what << " other axis";
         }
     }
+}
+
+// Motion that changes no velocity (the common case, which takes a shorter path) still moves
+// through the setters every step, spins, and matches the general rule exactly; a velocity the
+// general rule would change (over its limit, infinite, held by a point that watches its
+// writes) still gets it.
+TEST(ObjectMotion, SteadyMotionMovesThroughTheSettersEveryStep) {
+    auto o = runtime::make<WatchedObject>();
+    o->velocity->set(12.5, -3);
+    o->angularVelocity = 45;
+    for (int i = 0; i < 4; ++i) o->updateMotion(0.25);
+    EXPECT_EQ(o->xWrites, 4);
+    EXPECT_DOUBLE_EQ(o->x, 12.5);
+    EXPECT_DOUBLE_EQ(o->y, -3);
+    EXPECT_DOUBLE_EQ(o->angle, 45);
+    EXPECT_DOUBLE_EQ(o->velocity->x, 12.5);
+
+    auto still = runtime::make<WatchedObject>();
+    still->updateMotion(1);
+    EXPECT_EQ(still->xWrites, 1);  // written even when nothing moves
+
+    auto fast = runtime::make<LumObject>();
+    fast->velocity->set(80, 0);
+    fast->maxVelocity->set(50, 0);
+    fast->updateMotion(1);
+    EXPECT_DOUBLE_EQ(fast->velocity->x, 50);
+    EXPECT_DOUBLE_EQ(fast->x, 65);
+
+    auto endless = runtime::make<LumObject>();
+    endless->velocity->set(std::numeric_limits<double>::infinity(), 0);
+    endless->updateMotion(1);
+    EXPECT_TRUE(std::isnan(endless->velocity->x));  // as the general rule makes it
+
+    auto spinning = runtime::make<LumObject>();
+    spinning->angularVelocity = 100;
+    spinning->maxAngular = 60;
+    spinning->updateMotion(1);
+    EXPECT_DOUBLE_EQ(spinning->angularVelocity, 60);
+    EXPECT_DOUBLE_EQ(spinning->angle, 80);
 }
 
 TEST(ObjectMotion, AngleFollowsTheSameRule) {

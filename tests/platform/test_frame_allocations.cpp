@@ -1,34 +1,58 @@
 // The frame loop allocates nothing once warmed up: events, dispatch, batching and
-// drawing reuse their storage. Counts C++ heap allocations during steady frames.
+// drawing reuse their storage. Counts the main thread's C++ heap allocations during steady
+// frames.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-// The counting operator new below pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "TestWindow.hpp"
 #include "platform/DrawBatch.hpp"
 #include "platform/Event.hpp"
+#include "support/AllocationCounter.hpp"
 
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include <atomic>
+#include <new>
+#include <thread>
 
 using FrameAllocations = bmtest::WindowTest;
+
+// Every form of operator new counts, and only on the thread that counts.
+TEST(AllocationScope, CountsEveryFormOnItsOwnThreadOnly) {
+    bmtest::AllocationScope scope;
+    struct alignas(64) Wide {
+        char bytes[64];
+    };
+    // Through a volatile pointer, so that the compiler cannot leave out a pair.
+    static void* volatile kept;
+    auto keep = [](auto* p) {
+        kept = p;
+        return p;
+    };
+    delete keep(new int(1));
+    delete[] keep(new int[3]);
+    delete keep(new (std::nothrow) int(2));
+    delete[] keep(new (std::nothrow) int[2]);
+    delete keep(new Wide);
+    delete[] keep(new Wide[2]);
+    ::operator delete(keep(::operator new(8, std::align_val_t(32), std::nothrow)), std::align_val_t(32));
+    EXPECT_EQ(scope.allocations(), 7);
+}
+
+TEST(AllocationScope, OtherThreadsDoNotCount) {
+    std::atomic<bool> go{false};
+    std::thread other([&] {
+        while (!go) std::this_thread::yield();
+        delete new int(3);
+    });
+    long allocations = 0;
+    {
+        bmtest::AllocationScope scope;
+        go = true;
+        other.join();
+        allocations = scope.allocations();
+    }
+    EXPECT_EQ(allocations, 0);
+}
 
 TEST_F(FrameAllocations, SteadyFramesAllocateNothing) {
     runtime::Ref<platform::BitmapData> tex(new platform::BitmapData(8, 8, true, 0xFFFF8000));
@@ -49,11 +73,13 @@ TEST_F(FrameAllocations, SteadyFramesAllocateNothing) {
     };
     for (int i = 0; i < 3; ++i) frameWithInput();  // warm-up: buffers reach their size
 
-    gAllocations = 0;
-    gCounting = true;
-    for (int i = 0; i < 5; ++i) frameWithInput();
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    long allocations = 0;
+    {
+        bmtest::AllocationScope scope;
+        for (int i = 0; i < 5; ++i) frameWithInput();
+        allocations = scope.allocations();
+    }
+    EXPECT_EQ(allocations, 0);
     EXPECT_EQ(frames, 8);
     EXPECT_EQ(keys, 8);
     EXPECT_EQ(moves, 8);

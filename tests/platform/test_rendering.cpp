@@ -366,3 +366,60 @@ TEST_F(RenderingTest, ExplicitBatchIsOneDrawCallAndKeepsItsCapacity) {
         },
         Rect{0, 0, 1, 1});
 }
+
+// A batch marked as one solid rectangle may be cleared instead of shaded: the pixels must be
+// exactly those the shaded quad gives, wherever its edges fall, under a scissor and a zoom, and
+// whatever cannot be a clear (translucent, blended, turned) is still shaded.
+struct SolidCase {
+    const char* what;
+    float x, y, w, h;
+    BatchColor color;
+    BlendMode blend = BlendMode::NORMAL;
+    bool scissor = false;
+    bool zoom = false;
+};
+
+void PrintTo(const SolidCase& c, std::ostream* os) { *os << c.what; }
+
+class SolidRect : public RenderingTest, public ::testing::WithParamInterface<SolidCase> {};
+
+TEST_P(SolidRect, ClearsExactlyWhatItWouldShade) {
+    const SolidCase& c = GetParam();
+    auto draw = [&](bool marked) {
+        return drawAndRead(
+            [&](Renderer& r) {
+                r.clear(0xFF203040);
+                if (c.scissor) r.setScissor(Rect{12, 14, 20, 9});
+                if (c.zoom) r.setProjection(0, 0, float(r.viewport().width) / 1.5f, float(r.viewport().height) / 1.5f);
+                DrawBatch batch(1);
+                batch.setState(nullptr, c.blend);
+                batch.addQuad(c.x, c.y, c.w, c.h, 0, 0, 1, 1, c.color);
+                if (marked) batch.markSolidRect();
+                r.draw(batch);
+                r.clearScissor();
+            },
+            Rect{0, 0, 64, 48});
+    };
+    Ref<BitmapData> shaded = draw(false), cleared = draw(true);
+    ASSERT_TRUE(shaded && cleared);
+    int lit = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            ASSERT_EQ(cleared->getPixel32(x, y), shaded->getPixel32(x, y)) << c.what << " at " << x << "," << y;
+            if (shaded->getPixel32(x, y) != 0xFF203040) ++lit;
+        }
+    EXPECT_GT(lit, 0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SolidRect,
+    ::testing::Values(SolidCase{"whole pixels", 4, 6, 20, 10, {1, 128 / 255.0f, 64 / 255.0f, 1}},
+                      SolidCase{"edges between pixel centres", 3.4f, 5.6f, 17.3f, 9.49f, {0.2f, 0.6f, 0.4f, 1}},
+                      SolidCase{"edges on pixel centres", 2.5f, 3.5f, 10, 6, {0.2f, 0.2f, 0.8f, 1}},
+                      SolidCase{"partly outside the window", -10, -4, 30, 20, {1, 1, 1, 1}},
+                      SolidCase{"under a scissor", 0, 0, 64, 48, {0, 0.2f, 1, 1}, BlendMode::NORMAL, true},
+                      SolidCase{"zoomed", 5.3f, 4.2f, 11, 7.7f, {0.6f, 0.6f, 0.4f, 1}, BlendMode::NORMAL, false, true},
+                      SolidCase{"a colour between bytes", 4, 4, 20, 20, {0.3f, 0.77f, 0.1f, 1}},
+                      SolidCase{"translucent: shaded", 4, 4, 20, 20, {1, 0, 0, 0.5f}},
+                      SolidCase{"added: shaded", 4, 4, 20, 20, {0.4f, 0, 0, 1}, BlendMode::ADD},
+                      SolidCase{"offset: shaded", 4, 4, 20, 20, {0.4f, 0, 0, 1, 0.2f, 0, 0, 0}}));

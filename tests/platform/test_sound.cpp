@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -166,13 +167,17 @@ TEST_P(SoundClock, PositionMatchesTheMixedOutput) {
     SOUNDTEST_REQUIRE_WAVE(wave);
 
     const double waits[] = {230, 410, 655, 820, 1070};
-    std::vector<double> reported;
+    std::vector<double> reported, gaps;
     for (double w : waits) {
         auto c = s->play(0);
         c->setPitch(pitch);
         playFor(c.get(), w);
+        // The mixer goes on between the read and the stop; on a loaded machine that gap is
+        // real playback the clock could not have reported.
+        const auto before = std::chrono::steady_clock::now();
         reported.push_back(c->position());
         c->stop();
+        gaps.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count() * pitch);
         playFor(nullptr, 120);
     }
     SoundDevice::close();
@@ -187,7 +192,7 @@ TEST_P(SoundClock, PositionMatchesTheMixedOutput) {
                      std::to_string(played) + " ms");
         std::printf("trial %zu: reported %.2f ms, mixed %.2f ms\n", i, reported[i], played);
         EXPECT_NEAR(reported[i], waits[i] * pitch, 60) << "the clock follows the playback";
-        if (std::fabs(reported[i] - played) <= 5) ++close;
+        if (reported[i] - played <= 5 && played - reported[i] <= 5 + gaps[i]) ++close;
         else ADD_FAILURE_AT(__FILE__, __LINE__) << "more than 5 ms apart";
     }
     EXPECT_EQ(close, int(seg.size()));

@@ -116,11 +116,13 @@ LumMatrix* LumFrame::prepareBlitMatrix(LumMatrix* m, bool blit) {
 }
 
 void LumFrame::cacheFrameMatrix() {
-    prepareBlitMatrix(matrix.get(), true);
-    blitMatrix = entries(*matrix);
+    // A matrix of its own, not the scratch one: an animation step touches no more objects.
+    LumMatrix m;
+    prepareBlitMatrix(&m, true);
+    blitMatrix = entries(m);
     if (LumG::renderTile) {
-        prepareBlitMatrix(matrix.get(), false);
-        tileMatrix = entries(*matrix);
+        prepareBlitMatrix(&m, false);
+        tileMatrix = entries(m);
     }
 }
 
@@ -318,6 +320,24 @@ static Snapshot takeSnapshot(const LumFrame& f) {
 }
 
 Ref<LumFrame> LumFrame::copyTo(Ref<LumFrame> target) {
+    // A live target with a region of its own is refreshed in place: no pooled rectangle comes
+    // and goes, and the name is written only when it differs (animations step every frame).
+    if (target && target.get() != this && target->frame && target->uv && target->sourceSize && target->offset &&
+        target->frame != frame && frame && offset && sourceSize) {
+        LumFrame& t = *target;
+        t.parent = parent;
+        t.angle = angle;
+        t.offset->set(offset->x, offset->y);
+        t.flipX = flipX;
+        t.flipY = flipY;
+        t.sourceSize->set(sourceSize->x, sourceSize->y);
+        t.frame->set(frame->x, frame->y, frame->width, frame->height);
+        t.set_frame(t.frame);
+        t.type = type;
+        if (t.name != name) t.name = name;
+        t.cacheFrameMatrix();
+        return target;
+    }
     const Snapshot s = takeSnapshot(*this);
     Ref<LumFrame> t = prepareFrameTo(std::move(target));
     t->offset->set(s.ox, s.oy);

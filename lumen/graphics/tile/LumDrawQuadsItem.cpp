@@ -1,5 +1,7 @@
 #include "lumen/graphics/tile/LumDrawQuadsItem.hpp"
 
+#include <algorithm>
+
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
@@ -21,6 +23,8 @@ LumDrawQuadsItem::~LumDrawQuadsItem() = default;
 
 void LumDrawQuadsItem::reset() {
     LumDrawBaseItem::reset();
+    // A spare item holds nothing it drew with: a shader kept here would outlive its users.
+    shader = nullptr;
     rects.clear();
     transforms.clear();
     alphas.clear();
@@ -38,30 +42,42 @@ void LumDrawQuadsItem::dispose() {
     disposed = true;
 }
 
+namespace {
+
+// Appends `count` values to `v` and returns where they go: one size check per quad, not one
+// per value.
+double* grow(std::vector<double>& v, size_t count) {
+    const size_t at = v.size();
+    v.resize(at + count);  // grows geometrically; the capacity stays for the next frame
+    return v.data() + at;
+}
+
+}  // namespace
+
 void LumDrawQuadsItem::addQuad(LumFrame* frame, const LumMatrix& m, platform::ColorTransform* transform) {
     if (!frame || !frame->frame) runtime::throwNullObject();
     const LumRect& r = *frame->frame;
-    rects.insert(rects.end(), {r.x, r.y, r.width, r.height});
-    transforms.insert(transforms.end(), {m.a, m.b, m.c, m.d, m.tx, m.ty});
+    double* rect = grow(rects, 4);
+    rect[0] = r.x, rect[1] = r.y, rect[2] = r.width, rect[3] = r.height;
+    double* t = grow(transforms, 6);
+    t[0] = m.a, t[1] = m.b, t[2] = m.c, t[3] = m.d, t[4] = m.tx, t[5] = m.ty;
 
     const double alpha = transform ? transform->alphaMultiplier : 1.0;
-    alphas.insert(alphas.end(), VERTICES_PER_QUAD, alpha);
+    std::fill_n(grow(alphas, VERTICES_PER_QUAD), VERTICES_PER_QUAD, alpha);
 
     if (colored || hasColorOffsets) {
         if (!colorMultipliers) colorMultipliers.emplace();
         if (!colorOffsets) colorOffsets.emplace();
-        for (int i = 0; i < VERTICES_PER_QUAD; ++i) {
-            if (transform) {
-                colorMultipliers->insert(colorMultipliers->end(), {transform->redMultiplier, transform->greenMultiplier,
-                                                                   transform->blueMultiplier});
-                colorOffsets->insert(colorOffsets->end(), {transform->redOffset, transform->greenOffset,
-                                                           transform->blueOffset, transform->alphaOffset});
-            } else {
-                colorMultipliers->insert(colorMultipliers->end(), {1.0, 1.0, 1.0});
-                colorOffsets->insert(colorOffsets->end(), {0.0, 0.0, 0.0, 0.0});
-            }
-            // Alpha travels in `alphas`.
-            colorMultipliers->push_back(1.0);
+        // Alpha travels in `alphas`: the multipliers' fourth value is 1.
+        const double mult[4] = {transform ? transform->redMultiplier : 1.0, transform ? transform->greenMultiplier : 1.0,
+                                transform ? transform->blueMultiplier : 1.0, 1.0};
+        const double offs[4] = {transform ? transform->redOffset : 0.0, transform ? transform->greenOffset : 0.0,
+                                transform ? transform->blueOffset : 0.0, transform ? transform->alphaOffset : 0.0};
+        double* pm = grow(*colorMultipliers, 4 * VERTICES_PER_QUAD);
+        double* po = grow(*colorOffsets, 4 * VERTICES_PER_QUAD);
+        for (int i = 0; i < VERTICES_PER_QUAD; ++i, pm += 4, po += 4) {
+            std::copy_n(mult, 4, pm);
+            std::copy_n(offs, 4, po);
         }
     }
 }

@@ -1,6 +1,9 @@
 #include "lumen/graphics/tile/LumGraphicsShader.hpp"
 
 #include <regex>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "lumen/graphics/display/ShaderInput.hpp"
 #include "lumen/graphics/display/ShaderParameter.hpp"
@@ -192,6 +195,68 @@ bool displayLayerName(const std::string& name) {
     return name.compare(0, 7, "openfl_") == 0 || name.compare(0, 3, "bm_") == 0 || name.compare(0, 3, "gl_") == 0;
 }
 
+// The declarations found in a pair of texts: what a program's parameters and inputs are made from.
+struct Declaration {
+    std::string name;
+    std::string type;
+    bool attribute;
+};
+
+std::vector<Declaration> parseDeclarations(const std::string& vertex, const std::string& fragment) {
+    static const std::regex declaration(
+        R"(\b(attribute|uniform)\s+(?:(?:lowp|mediump|highp)\s+)?(\w+)\s+([^;]+);)");
+    static const std::regex name(R"(\s*(\w+)\s*(?:\[[^\]]*\])?\s*)");
+    std::vector<Declaration> out;
+    for (const std::string* source : {&vertex, &fragment}) {
+        const std::string text = stripComments(*source);
+        for (std::sregex_iterator it(text.begin(), text.end(), declaration), end; it != end; ++it) {
+            const bool attribute = (*it)[1] == "attribute";
+            const std::string type = (*it)[2];
+            const std::string names = (*it)[3];
+            size_t start = 0;
+            while (start <= names.size()) {
+                size_t comma = names.find(',', start);
+                if (comma == std::string::npos) comma = names.size();
+                std::smatch nm;
+                const std::string part = names.substr(start, comma - start);
+                start = comma + 1;
+                if (std::regex_match(part, nm, name)) out.push_back(Declaration{nm[1], type, attribute});
+            }
+        }
+    }
+    return out;
+}
+
+// Preparing a text runs regular expressions over it, which costs far more than making a
+// graphic: each distinct text is prepared once and shared by every shader made from it.
+template <class Prepare>
+const std::string& preparedOnce(std::unordered_map<std::string, std::string>& cache, std::string_view source,
+                                Prepare prepare) {
+    auto it = cache.find(std::string(source));
+    if (it == cache.end()) it = cache.emplace(std::string(source), prepare(source)).first;
+    return it->second;
+}
+
+const std::string& preparedVertex(std::string_view source) {
+    static std::unordered_map<std::string, std::string> cache;
+    return preparedOnce(cache, source, &LumGraphicsShader::adaptVertexSource);
+}
+
+const std::string& preparedFragment(std::string_view source) {
+    static std::unordered_map<std::string, std::string> cache;
+    return preparedOnce(cache, source, &LumGraphicsShader::adaptFragmentSource);
+}
+
+const std::vector<Declaration>& declarationsOf(const std::string& vertex, const std::string& fragment) {
+    static std::unordered_map<std::string, std::vector<Declaration>> cache;
+    std::string key = vertex;
+    key += '\0';
+    key += fragment;
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(std::move(key), parseDeclarations(vertex, fragment)).first;
+    return it->second;
+}
+
 }  // namespace
 
 std::string LumGraphicsShader::adaptVertexSource(std::string_view source) {
@@ -235,8 +300,8 @@ const char* LumGraphicsShader::defaultGlFragmentHeader() noexcept { return kFrag
 LumGraphicsShader::LumGraphicsShader() : LumGraphicsShader(std::nullopt, std::nullopt) {}
 
 LumGraphicsShader::LumGraphicsShader(std::optional<std::string> fragmentSource, std::optional<std::string> vertexSource)
-    : platform::GraphicsShader(adaptVertexSource(vertexSource ? *vertexSource : kVertexSource),
-                               adaptFragmentSource(fragmentSource ? *fragmentSource : defaultFragmentText())),
+    : platform::GraphicsShader(preparedVertex(vertexSource ? *vertexSource : kVertexSource),
+                               preparedFragment(fragmentSource ? *fragmentSource : defaultFragmentText())),
       glVertexSource(vertexSource ? std::move(*vertexSource) : std::string(kVertexSource)),
       glFragmentSource(fragmentSource ? std::move(*fragmentSource) : defaultFragmentText()) {
     findParameters();
@@ -245,32 +310,13 @@ LumGraphicsShader::LumGraphicsShader(std::optional<std::string> fragmentSource, 
 LumGraphicsShader::~LumGraphicsShader() = default;
 
 void LumGraphicsShader::findParameters() {
-    static const std::regex declaration(
-        R"(\b(attribute|uniform)\s+(?:(?:lowp|mediump|highp)\s+)?(\w+)\s+([^;]+);)");
-    static const std::regex name(R"(\s*(\w+)\s*(?:\[[^\]]*\])?\s*)");
-    for (const std::string* source : {&glVertexSource, &glFragmentSource}) {
-        const std::string text = stripComments(*source);
-        for (std::sregex_iterator it(text.begin(), text.end(), declaration), end; it != end; ++it) {
-            const bool attribute = (*it)[1] == "attribute";
-            const std::string type = (*it)[2];
-            const std::string names = (*it)[3];
-            size_t start = 0;
-            while (start <= names.size()) {
-                size_t comma = names.find(',', start);
-                if (comma == std::string::npos) comma = names.size();
-                std::smatch nm;
-                const std::string part = names.substr(start, comma - start);
-                start = comma + 1;
-                if (!std::regex_match(part, nm, name)) continue;
-                const std::string n = nm[1];
-                if (displayLayerName(n) || getParameter(n) || getInput(n)) continue;
-                if (type == "sampler2D") {
-                    inputs_.push_back(runtime::make<ShaderInput>(n, int32_t(inputs_.size())));
-                } else {
-                    parameters_.push_back(
-                        runtime::make<ShaderParameter>(n, type, int32_t(parameters_.size()), attribute));
-                }
-            }
+    for (const Declaration& d : declarationsOf(glVertexSource, glFragmentSource)) {
+        if (displayLayerName(d.name) || getParameter(d.name) || getInput(d.name)) continue;
+        if (d.type == "sampler2D") {
+            inputs_.push_back(runtime::make<ShaderInput>(d.name, int32_t(inputs_.size())));
+        } else {
+            parameters_.push_back(
+                runtime::make<ShaderParameter>(d.name, d.type, int32_t(parameters_.size()), d.attribute));
         }
     }
     auto param = [this](const char* n) { return runtime::Ref<ShaderParameter>(getParameter(n)); };

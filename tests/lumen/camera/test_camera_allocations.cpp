@@ -1,39 +1,23 @@
 // Steady frames of camera drawing allocate nothing: items, their containers, the display
 // commands, the off-screen pictures of filters and the program inputs are all reused.
-// Counts C++ heap allocations during steady frames; needs a display.
+// Counts the main thread's C++ heap allocations and page faults during steady frames; needs
+// a display.
 
 #include <gtest/gtest.h>
 
-// The counting operator new below pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <random>
 #include <vector>
 
 #include "CameraFixture.hpp"
 #include "lumen/LumSprite.hpp"
+#include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/graphics/display/DisplayRenderer.hpp"
 #include "lumen/graphics/display/ShaderFilter.hpp"
 #include "lumen/graphics/tile/LumGraphicsShader.hpp"
 #include "lumen/math/LumMatrix.hpp"
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 #include "platform/TestWindow.hpp"
-
-namespace {
-// Per thread: the drivers' and SDL's own threads allocate as they please.
-thread_local bool gCounting = false;
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (gCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.hpp"
 
 namespace {
 
@@ -93,12 +77,61 @@ TEST_F(CameraAllocations, SteadyFramesAllocateNothing) {
     };
     for (int i = 0; i < 4; ++i) frame(i);  // warm-up: storage reaches its size
 
-    gAllocations = 0;
-    gCounting = true;
-    for (int i = 0; i < 5; ++i) frame(i);
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    long allocations = 0;
+    {
+        bmtest::AllocationScope scope;
+        for (int i = 0; i < 5; ++i) frame(i);
+        allocations = scope.allocations();
+    }
+    EXPECT_EQ(allocations, 0);
     EXPECT_GT(lumen::DisplayRenderer::pooledLayers(), 0u);
+}
+
+// 10,000 sprites that move, turn, are tinted and animate through the default camera: after
+// warm-up, 100 frames neither allocate nor fault a page in on the main thread.
+TEST_F(CameraAllocations, TenThousandSpritesRunWithoutAllocationsOrPageFaults) {
+    lumen::test::Art sheet = lumen::test::solidArt(16, 16, 0xFF2080FF);
+    auto main = runtime::make<LumCamera>(0, 0, kWidth, kHeight);
+    LumG::cameras->reset(main.get());
+    std::vector<runtime::Ref<runtime::Object>> roots{main->flashSprite.get()};
+    app->stage().addRenderCallback([&](platform::Renderer& r) { lumen::DisplayRenderer::render(r, roots); });
+
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> px(0, kWidth - 4), py(0, kHeight - 4), speed(-30, 30), turn(-90, 90);
+    lumen::LumFrameIndices frames{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    std::vector<runtime::Ref<lumen::LumSprite>> sprites;
+    for (int i = 0; i < 10000; ++i) {
+        auto s = runtime::make<lumen::LumSprite>(px(rng), py(rng));
+        s->loadGraphic(runtime::Dynamic(sheet.graphic), true, 4, 4);
+        s->animation->add("spin", frames, 30, true);
+        s->animation->play(std::string("spin"), true, false, i % 16);
+        s->velocity->set(speed(rng), speed(rng));
+        s->angularVelocity = turn(rng);
+        s->set_color(0x204060 + i % 0x100);
+        sprites.push_back(s);
+    }
+    auto frame = [&] {
+        LumG::cameras->update(0.016);
+        LumG::cameras->lock();
+        for (const runtime::Ref<lumen::LumSprite>& s : sprites) {
+            s->update(0.016);
+            s->draw();
+        }
+        LumG::cameras->render();
+        LumG::cameras->unlock();
+        app->step();
+    };
+    for (int i = 0; i < 30; ++i) frame();  // warm-up: storage and the driver's heap reach their size
+
+    long allocations = 0, faults = 0;
+    {
+        bmtest::AllocationScope scope;
+        for (int i = 0; i < 100; ++i) frame();
+        allocations = scope.allocations();
+        faults = scope.pageFaults();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(faults, 0);
 }
 
 }  // namespace

@@ -388,6 +388,39 @@ TEST_F(Frame, CopyToMakesIndependentEqualFrame) {
     EXPECT_DOUBLE_EQ(f->frame->width, 5);
 }
 
+// Copying onto a live frame (what every animation step does) refreshes it in place, keeping
+// its own rectangle, and leaves it equal to a fresh copy, whatever it held before.
+TEST_F(Frame, CopyOntoALiveFrameEqualsAFreshCopy) {
+    Ref<LumFrame> target = make(big, 8, 8, 4, 4, 0, 0, 4, 4);
+    target->name = "left over";
+    LumRect* own = target->frame.get();
+    const Ref<LumFrame> sources[] = {make(sheet, 3, 4, 5, 6, 1, 2, 9, 9, AN90, true),
+                                     make(sheet, 0, 0, 8, 2, 0, 0, 8, 2), make(big, 16, 8, 6, 10, 2, 1, 12, 12, A90)};
+    sources[1]->name = "walk0001";
+    sources[2]->type = LumFrameType::EMPTY;
+    for (const Ref<LumFrame>& source : sources) {
+        Ref<LumFrame> fresh = source->copyTo();
+        EXPECT_EQ(source->copyTo(target).get(), target.get());
+        EXPECT_EQ(target->frame.get(), own);
+        EXPECT_EQ(target->parent, fresh->parent);
+        EXPECT_EQ(target->name, fresh->name);
+        EXPECT_EQ(target->angle, fresh->angle);
+        EXPECT_EQ(target->type, fresh->type);
+        EXPECT_EQ(target->flipX, fresh->flipX);
+        EXPECT_EQ(target->flipY, fresh->flipY);
+        EXPECT_EQ((M6{target->frame->x, target->frame->y, target->frame->width, target->frame->height,
+                      target->offset->x, target->offset->y}),
+                  (M6{fresh->frame->x, fresh->frame->y, fresh->frame->width, fresh->frame->height, fresh->offset->x,
+                      fresh->offset->y}));
+        EXPECT_EQ((M6{target->uv->x, target->uv->y, target->uv->width, target->uv->height, target->sourceSize->x,
+                      target->sourceSize->y}),
+                  (M6{fresh->uv->x, fresh->uv->y, fresh->uv->width, fresh->uv->height, fresh->sourceSize->x,
+                      fresh->sourceSize->y}));
+        EXPECT_EQ(target->blitMatrix, fresh->blitMatrix);
+        EXPECT_EQ(target->tileMatrix, fresh->tileMatrix);
+    }
+}
+
 TEST_F(Frame, ReachableByName) {
     Ref<LumFrame> f = make(big, 0, 0, 8, 8, 0, 0, 8, 8);
     runtime::Dynamic d(f);

@@ -1,0 +1,49 @@
+#pragma once
+// The vertex as the GPU reads it: position and texture coordinates as floats, colour
+// multipliers and offsets as half floats (offsets keep whatever units the batch gave them).
+// 32 bytes against the 48 of BatchVertex; what a shader reads keeps its meaning.
+
+#include <cstdint>
+#include <cstring>
+
+namespace platform {
+
+// Round-to-nearest-even float -> IEEE half; NaN stays NaN, overflow becomes infinity.
+inline uint16_t toHalf(float value) noexcept {
+    uint32_t f;
+    std::memcpy(&f, &value, sizeof f);
+    const uint32_t sign = (f >> 16) & 0x8000u;
+    const uint32_t abs = f & 0x7FFFFFFFu;
+    if (abs >= 0x47800000u) {  // too large, infinite or NaN
+        if (abs > 0x7F800000u) return uint16_t(sign | 0x7E00u);
+        return uint16_t(sign | 0x7C00u);
+    }
+    if (abs < 0x38800000u) {  // below the smallest normal half: a subnormal or zero
+        if (abs < 0x33000000u) return uint16_t(sign);
+        const uint32_t shift = 113u - (abs >> 23);
+        const uint32_t mantissa = (abs & 0x7FFFFFu) | 0x800000u;
+        uint32_t h = mantissa >> (shift + 13u);
+        const uint32_t rest = mantissa & ((1u << (shift + 13u)) - 1u);
+        const uint32_t half = 1u << (shift + 12u);
+        if (rest > half || (rest == half && (h & 1u))) ++h;
+        return uint16_t(sign | h);
+    }
+    uint32_t h = ((abs - 0x38000000u) >> 13);
+    const uint32_t rest = abs & 0x1FFFu;
+    if (rest > 0x1000u || (rest == 0x1000u && (h & 1u))) ++h;
+    return uint16_t(sign | h);
+}
+
+struct GpuVertex {
+    float x, y;
+    float u, v;
+    uint16_t multiplier[4];  // half floats: red, green, blue, alpha
+    uint16_t offset[4];      // half floats
+};
+static_assert(sizeof(GpuVertex) == 32, "the packed vertex is 32 bytes");
+
+// The half-float encodings of the neutral colour: multiplier 1, offset 0.
+constexpr uint16_t kHalfOne = 0x3C00;
+constexpr uint16_t kHalfZero = 0;
+
+}  // namespace platform
