@@ -212,29 +212,7 @@ void LumSprite::rotateBounds(LumRect& r, double pivotX, double pivotY) {
         }
         _boundsAngle = degrees;
     }
-    const double c = _boundsCos, s = _boundsSin;
-    const double left = -pivotX, top = -pivotY, right = r.width - pivotX, bottom = r.height - pivotY;
-    const double px = r.x + pivotX, py = r.y + pivotY;
-    double nx, ny;
-    if (degrees < 90) {
-        nx = px + c * left - s * bottom;
-        ny = py + s * left + c * top;
-    } else if (degrees < 180) {
-        nx = px + c * right - s * bottom;
-        ny = py + s * left + c * bottom;
-    } else if (degrees < 270) {
-        nx = px + c * right - s * top;
-        ny = py + s * right + c * bottom;
-    } else {
-        nx = px + c * left - s * top;
-        ny = py + s * right + c * top;
-    }
-    const double nw = std::abs(c * r.width) + std::abs(s * r.height);
-    const double nh = std::abs(s * r.width) + std::abs(c * r.height);
-    r.x = nx;
-    r.y = ny;
-    r.width = nw;
-    r.height = nh;
+    LumRect::rotateBox(r.x, r.y, r.width, r.height, pivotX, pivotY, degrees, _boundsCos, _boundsSin);
 }
 
 runtime::Ref<LumRect> LumSprite::getRotatedBounds(const runtime::Ref<LumRect>& rect) {

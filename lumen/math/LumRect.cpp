@@ -103,10 +103,18 @@ LumRectRef LumRect::getRotatedBounds(double degrees, const LumPointRef& origin, 
 
     const double radians = (std::numbers::pi / 180) * degrees;
     const double c = std::cos(radians), s = std::sin(radians);
-    const double ox = pivot->x, oy = pivot->y;
-    const double left = -ox, top = -oy, right = width - ox, bottom = height - oy;
-    const double px = x + ox, py = y + oy;
+    // Everything is read before anything is written: the result may be this rectangle.
+    double nx = x, ny = y, nw = width, nh = height;
+    rotateBox(nx, ny, nw, nh, pivot->x, pivot->y, degrees, c, s);
+    out->set(nx, ny, nw, nh);
+    pivot->putWeak();
+    return out;
+}
 
+void LumRect::rotateBox(double& x, double& y, double& width, double& height, double pivotX, double pivotY,
+                        double degrees, double c, double s) noexcept {
+    const double left = -pivotX, top = -pivotY, right = width - pivotX, bottom = height - pivotY;
+    const double px = x + pivotX, py = y + pivotY;
     double nx, ny;
     if (degrees < 90) {
         nx = px + c * left - s * bottom;
@@ -121,12 +129,12 @@ LumRectRef LumRect::getRotatedBounds(double degrees, const LumPointRef& origin, 
         nx = px + c * left - s * top;
         ny = py + s * right + c * top;
     }
-    // Everything is read before anything is written: the result may be this rectangle.
     const double nw = std::fabs(c * width) + std::fabs(s * height);
     const double nh = std::fabs(c * height) + std::fabs(s * width);
-    out->set(nx, ny, nw, nh);
-    pivot->putWeak();
-    return out;
+    x = nx;
+    y = ny;
+    width = nw;
+    height = nh;
 }
 
 std::string LumRect::toString() const {

@@ -169,6 +169,10 @@ public:
     // (x + origin.x, y + origin.y); a null origin is the top-left corner.
     LumRectRef getRotatedBounds(double degrees, const runtime::Ref<LumPoint>& origin = nullptr,
                                 const LumRectRef& newRect = nullptr) const;
+    // The same box for plain numbers: `degrees` in (0, 360) with its cosine and sine, the
+    // pivot relative to (x, y); writes x, y, width and height in place.
+    static void rotateBox(double& x, double& y, double& width, double& height, double pivotX, double pivotY,
+                          double degrees, double c, double s) noexcept;
 
     std::string toString() const override;
 
