@@ -72,6 +72,10 @@ LumGame::LumGame(int32_t gameWidth, int32_t gameHeight, const runtime::ClassInfo
 
 LumGame::~LumGame() {
     if (self_) *self_ = nullptr;
+    // The run is over: the states go as a switch would end them, so that what their
+    // members hold of each other is let go.
+    if (_requestedState && _requestedState != _state) _requestedState->destroy();
+    if (_state) _state->destroy();
 }
 
 bool LumGame::contains(const runtime::Object* child) const { return getChildIndex(child) >= 0; }

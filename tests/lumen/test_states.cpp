@@ -114,6 +114,12 @@ protected:
         LumG::inputs->add(runtime::make<ResettingInput>().get());
         eventLog().clear();
     }
+    void TearDown() override {
+        // Ended as the game ends a state it leaves.
+        if (host) host->destroy();
+        host = nullptr;
+        EngineHarness::TearDown();
+    }
     std::vector<std::string> take() {
         std::vector<std::string> out = eventLog();
         eventLog().clear();
@@ -269,6 +275,23 @@ TEST_F(States, SubStatesChainAndTheParentIgnoresTheirFlags) {
     b->_parentState = host;
     b->close();
     EXPECT_FALSE(host->_requestSubStateReset);
+}
+
+// A kept sub-state still names its parent; asked for again and the parent destroyed before
+// the request is carried out, the two must not keep each other alive.
+TEST_F(States, DestroyingAStateDropsItsPendingRequest) {
+    host->destroySubStates = false;
+    auto kept = runtime::make<Overlay>("k");
+    host->openSubState(kept.get());
+    step();
+    host->closeSubState();
+    step();
+    ASSERT_EQ(kept->_parentState.get(), host.get());
+    host->openSubState(kept.get());
+    host->destroy();
+    EXPECT_EQ(host->_requestedSubState.get(), nullptr);
+    EXPECT_FALSE(host->_requestSubStateReset);
+    EXPECT_EQ(kept->refCount(), 1);  // only this test's reference
 }
 
 TEST_F(States, DestroyingAStateDestroysItsSubStateWithoutClosingIt) {
