@@ -3,6 +3,7 @@
 #   ./test.sh             the plain build, in build/
 #   ./test.sh --sanitize  the same suite built with AddressSanitizer, UndefinedBehaviorSanitizer
 #                         and LeakSanitizer, in build-asan/ (BM_SANITIZE=1 does the same)
+# BM_JOBS caps the parallel build and test jobs (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")"
 sanitize=${BM_SANITIZE:-0}
@@ -14,6 +15,7 @@ for arg in "$@"; do
 done
 scripts/deps.sh
 
+jobs=${BM_JOBS:-$(nproc)}
 build=build
 flags=()
 if [ "$sanitize" = 1 ]; then
@@ -23,7 +25,7 @@ if [ "$sanitize" = 1 ]; then
   source tests/sanitizer/env.sh
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}"
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"$jobs"
 cd "$build"
 export SDL_AUDIODRIVER=dummy
-exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"$(nproc)" --timeout 600
+exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"$jobs" --timeout 600
