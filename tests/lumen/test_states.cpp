@@ -126,6 +126,16 @@ protected:
         return out;
     }
     void step() { host->tryUpdate(1.0 / 60); }
+    // A sub-state opened and closed again while the host keeps its sub-states.
+    Ref<Overlay> openedAndKept() {
+        host->destroySubStates = false;
+        auto kept = runtime::make<Overlay>("k");
+        host->openSubState(kept.get());
+        step();
+        host->closeSubState();
+        step();
+        return kept;
+    }
 
     Ref<Host> host;
 };
@@ -194,12 +204,7 @@ TEST_F(States, ClosingDestroysTheSubStateUnlessTheParentKeepsThem) {
     EXPECT_EQ(host->subState.get(), nullptr);
     EXPECT_FALSE(overlay->exists);
 
-    host->destroySubStates = false;
-    auto kept = runtime::make<Overlay>("k");
-    host->openSubState(kept.get());
-    step();
-    host->closeSubState();
-    step();
+    auto kept = openedAndKept();
     take();
     host->openSubState(kept.get());
     step();
@@ -280,12 +285,7 @@ TEST_F(States, SubStatesChainAndTheParentIgnoresTheirFlags) {
 // A kept sub-state still names its parent; asked for again and the parent destroyed before
 // the request is carried out, the two must not keep each other alive.
 TEST_F(States, DestroyingAStateDropsItsPendingRequest) {
-    host->destroySubStates = false;
-    auto kept = runtime::make<Overlay>("k");
-    host->openSubState(kept.get());
-    step();
-    host->closeSubState();
-    step();
+    auto kept = openedAndKept();
     ASSERT_EQ(kept->_parentState.get(), host.get());
     host->openSubState(kept.get());
     host->destroy();
