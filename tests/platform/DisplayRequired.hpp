@@ -20,30 +20,44 @@ inline bool underCI() {
     return ci && *ci && std::strcmp(ci, "false") != 0 && std::strcmp(ci, "0") != 0;
 }
 
-// The video driver SDL settles on ("" when none starts).
-inline std::string videoDriver() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return "";
+// The video driver SDL settles on ("" when none starts) and whether it has a display.
+struct VideoProbe {
+    std::string driver;
+    bool displays = false;
+};
+
+inline VideoProbe probeVideo() {
+    VideoProbe probe;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return probe;
     const char* name = SDL_GetCurrentVideoDriver();
-    std::string driver = name ? name : "";
+    probe.driver = name ? name : "";
+    probe.displays = SDL_GetNumVideoDisplays() > 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return driver;
+    return probe;
 }
 
-inline bool onDisplayServer() {
-    const std::string driver = videoDriver();
-    return (driver == "x11" || driver == "wayland") && platform::Application::displayAvailable();
+// A broken server stays broken; one busy with other test processes may refuse a connection
+// now and then, so a few tries are given before the test fails.
+inline bool onDisplayServer(std::string* driver) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0) SDL_Delay(100);
+        const VideoProbe probe = probeVideo();
+        *driver = probe.driver;
+        if ((probe.driver == "x11" || probe.driver == "wayland") && probe.displays) return true;
+    }
+    return false;
 }
 
 }  // namespace bmtest
 
 // In a test body or SetUp: returns from it, failed or skipped, when nothing can be drawn.
-#define BM_REQUIRE_DISPLAY()                                                                         \
-    do {                                                                                             \
-        if (bmtest::underCI()) {                                                                     \
-            if (!bmtest::onDisplayServer())                                                          \
-                GTEST_FAIL() << "no display available under CI (video driver \"" << bmtest::videoDriver() \
-                             << "\")";                                                               \
-        } else if (!platform::Application::displayAvailable()) {                                    \
-            GTEST_SKIP() << "no display available";                                                  \
-        }                                                                                            \
+#define BM_REQUIRE_DISPLAY()                                                                       \
+    do {                                                                                           \
+        if (bmtest::underCI()) {                                                                   \
+            std::string bmDriver;                                                                  \
+            if (!bmtest::onDisplayServer(&bmDriver))                                               \
+                GTEST_FAIL() << "no display available under CI (video driver \"" << bmDriver << "\")"; \
+        } else if (!platform::Application::displayAvailable()) {                                  \
+            GTEST_SKIP() << "no display available";                                                \
+        }                                                                                          \
     } while (0)
