@@ -1,10 +1,31 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (drawn tests under a virtual X server).
+#   ./test.sh             the plain build, in build/
+#   ./test.sh --sanitize  the same suite built with AddressSanitizer, UndefinedBehaviorSanitizer
+#                         and LeakSanitizer, in build-asan/ (BM_SANITIZE=1 does the same)
+# BM_JOBS caps the parallel build and test jobs (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")"
+sanitize=${BM_SANITIZE:-0}
+for arg in "$@"; do
+  case $arg in
+    --sanitize) sanitize=1 ;;
+    *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
+  esac
+done
 scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
-cd build
+
+jobs=${BM_JOBS:-$(nproc)}
+build=build
+flags=()
+if [ "$sanitize" = 1 ]; then
+  build=build-asan
+  # Benchmarks are for timing: a sanitized build of them measures nothing.
+  flags=(-DBM_SANITIZE=ON -DBM_BUILD_BENCH=OFF)
+  source tests/sanitizer/env.sh
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}"
+cmake --build "$build" -j"$jobs"
+cd "$build"
 export SDL_AUDIODRIVER=dummy
-exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"$(nproc)" --timeout 600
+exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"$jobs" --timeout 600

@@ -87,11 +87,23 @@ LumGame& requireGame() {
     return *LumG::game;
 }
 
+// Globals about to be replaced end as the engine ends them, so that what they hold of each
+// other (states and sub-states, cameras and their draw items, graphics and their frames) is
+// let go instead of kept alive by itself: the game first, its states while the rest is still
+// there, then every camera, then every cached graphic.
+void endGlobals() {
+    LumG::game = nullptr;
+    if (LumG::cameras && LumG::cameras->list)
+        while (!LumG::cameras->list->empty()) LumG::cameras->remove(LumG::cameras->list->front().get(), true);
+    if (LumG::bitmap) LumG::bitmap->reset();
+}
+
 
 
 }  // namespace
 
 void LumG::staticInit() {
+    endGlobals();
     autoPause = true;
     fixedTimestep = true;
     timeScale = 1.0;

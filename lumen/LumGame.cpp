@@ -73,6 +73,10 @@ LumGame::LumGame(int32_t gameWidth, int32_t gameHeight, const runtime::ClassInfo
 
 LumGame::~LumGame() {
     if (self_) *self_ = nullptr;
+    // The run is over: the states go as a switch would end them, so that what their
+    // members hold of each other is let go.
+    if (_requestedState && _requestedState != _state) _requestedState->destroy();
+    if (_state) _state->destroy();
 }
 
 double LumGame::get_mouseX() const { return stage_ ? stage_->mouseX() - x : 0; }

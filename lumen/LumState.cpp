@@ -80,6 +80,10 @@ void LumState::draw() {
 void LumState::destroy() {
     _subStateOpened = LumDestroyUtil::destroy(_subStateOpened);
     _subStateClosed = LumDestroyUtil::destroy(_subStateClosed);
+    // A pending request goes with the state: a kept sub-state asked for again still names
+    // this state as its parent, and the two would hold each other.
+    _requestedSubState = nullptr;
+    _requestSubStateReset = false;
     if (runtime::Ref<LumSubState> open = subState) {
         // No close callback and no closed signal: the state is going away.
         subState = nullptr;

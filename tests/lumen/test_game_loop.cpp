@@ -24,6 +24,7 @@
 #include "lumen/util/LumSharedObject.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "platform/Application.hpp"
+#include "platform/DisplayRequired.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
 
@@ -859,7 +860,7 @@ TEST_F(GameLoop, GameFieldsByName) {
 }
 
 TEST_F(GameLoop, RunsOnTheApplicationsStage) {
-    if (!platform::Application::displayAvailable()) GTEST_SKIP() << "no display available";
+    BM_REQUIRE_DISPLAY();
     platform::ApplicationConfig config;
     config.width = 640;
     config.height = 360;

@@ -114,12 +114,28 @@ protected:
         LumG::inputs->add(runtime::make<ResettingInput>().get());
         eventLog().clear();
     }
+    void TearDown() override {
+        // Ended as the game ends a state it leaves.
+        if (host) host->destroy();
+        host = nullptr;
+        EngineHarness::TearDown();
+    }
     std::vector<std::string> take() {
         std::vector<std::string> out = eventLog();
         eventLog().clear();
         return out;
     }
     void step() { host->tryUpdate(1.0 / 60); }
+    // A sub-state opened and closed again while the host keeps its sub-states.
+    Ref<Overlay> openedAndKept() {
+        host->destroySubStates = false;
+        auto kept = runtime::make<Overlay>("k");
+        host->openSubState(kept.get());
+        step();
+        host->closeSubState();
+        step();
+        return kept;
+    }
 
     Ref<Host> host;
 };
@@ -188,12 +204,7 @@ TEST_F(States, ClosingDestroysTheSubStateUnlessTheParentKeepsThem) {
     EXPECT_EQ(host->subState.get(), nullptr);
     EXPECT_FALSE(overlay->exists);
 
-    host->destroySubStates = false;
-    auto kept = runtime::make<Overlay>("k");
-    host->openSubState(kept.get());
-    step();
-    host->closeSubState();
-    step();
+    auto kept = openedAndKept();
     take();
     host->openSubState(kept.get());
     step();
@@ -269,6 +280,18 @@ TEST_F(States, SubStatesChainAndTheParentIgnoresTheirFlags) {
     b->_parentState = host;
     b->close();
     EXPECT_FALSE(host->_requestSubStateReset);
+}
+
+// A kept sub-state still names its parent; asked for again and the parent destroyed before
+// the request is carried out, the two must not keep each other alive.
+TEST_F(States, DestroyingAStateDropsItsPendingRequest) {
+    auto kept = openedAndKept();
+    ASSERT_EQ(kept->_parentState.get(), host.get());
+    host->openSubState(kept.get());
+    host->destroy();
+    EXPECT_EQ(host->_requestedSubState.get(), nullptr);
+    EXPECT_FALSE(host->_requestSubStateReset);
+    EXPECT_EQ(kept->refCount(), 1);  // only this test's reference
 }
 
 TEST_F(States, DestroyingAStateDestroysItsSubStateWithoutClosingIt) {

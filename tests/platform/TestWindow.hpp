@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/Application.hpp"
+#include "platform/DisplayRequired.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/Renderer.hpp"
 
@@ -48,7 +49,7 @@ protected:
     static constexpr int kHeight = 240;
 
     void SetUp() override {
-        if (!platform::Application::displayAvailable()) GTEST_SKIP() << "no display available";
+        BM_REQUIRE_DISPLAY();
         platform::ApplicationConfig config;
         config.width = kWidth;
         config.height = kHeight;

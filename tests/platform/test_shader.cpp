@@ -261,6 +261,7 @@ TEST_F(ShaderTest, ValuesSurviveANewContext) {
     TearDown();
     EXPECT_FALSE(solid->built());
     SetUp();
+    ASSERT_NE(app, nullptr);  // the new window may not come
     Ref<BitmapData> tex(new BitmapData(2, 2));
     auto draw = [&](Renderer& r) {
         r.batch(tex.get(), platform::BlendMode::NORMAL, solid.get()).addQuad(0, 0, 2, 2, 0, 0, 1, 1);

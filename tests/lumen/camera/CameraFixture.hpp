@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
@@ -19,11 +20,37 @@
 
 namespace lumen::test {
 
+// A graphic outside the cache has no cache to end it: its art destroys it, as the cache
+// would, which lets go of the frames the graphic and its collection hold of each other.
 struct Art {
     runtime::Ref<platform::BitmapData> bitmap;
     runtime::Ref<LumGraphic> graphic;
     runtime::Ref<LumImageFrame> frames;
     LumFrame* frame = nullptr;
+
+    Art() = default;
+    Art(const Art&) = delete;
+    Art& operator=(const Art&) = delete;
+    Art(Art&& other) noexcept = default;
+    Art& operator=(Art&& other) noexcept {
+        if (this != &other) {
+            end();
+            bitmap = std::move(other.bitmap);
+            graphic = std::move(other.graphic);
+            frames = std::move(other.frames);
+            frame = std::exchange(other.frame, nullptr);
+        }
+        return *this;
+    }
+    ~Art() { end(); }
+
+private:
+    void end() {
+        if (graphic) graphic->destroy();
+        graphic = nullptr;
+        frames = nullptr;
+        frame = nullptr;
+    }
 };
 
 // A w x h graphic of one colour (straight ARGB), outside the cache, with its whole-image frame.

@@ -41,6 +41,12 @@ public:
         a = solidArt(4, 4, 0xFFFF0000);
         b = solidArt(4, 4, 0xFF00FF00);
     }
+    void TearDown() override {
+        // Ended as the camera front end ends the cameras it removes.
+        if (camera) camera->destroy();
+        camera = nullptr;
+        CameraTest::TearDown();
+    }
 
     size_t chainLength() const {
         size_t n = 0;

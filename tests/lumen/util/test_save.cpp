@@ -13,6 +13,7 @@
 #include "lumen/util/LumSave.hpp"
 #include "lumen/util/LumSharedObject.hpp"
 #include "platform/Application.hpp"
+#include "platform/DisplayRequired.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
@@ -392,8 +393,9 @@ TEST(SaveChild, Run) {
 }
 
 TEST_F(SaveFolder, ProgressSurvivesTheProcessAndEverySlotOpenedIsFlushedAtExit) {
-    // Under a display the first child exits through a real application's exit hooks.
-    bool withApp = platform::Application::displayAvailable();
+    // Under a display the first child exits through a real application's exit hooks; under
+    // CI one must be there.
+    bool withApp = bmtest::underCI() || platform::Application::displayAvailable();
     std::string folder = base();
     ChildResult w = runChild("write", folder, withApp);
     ASSERT_EQ(w.status, 0) << w.output;
