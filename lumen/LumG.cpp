@@ -39,6 +39,9 @@
 namespace lumen {
 
 // Plain values are constant-initialised; the objects are made by staticInit.
+// The signals come first so that they are destroyed last at exit: the other globals'
+// destructors unsubscribe from them.
+runtime::Ref<SignalFrontEnd> LumG::signals;
 bool LumG::autoPause = true;
 bool LumG::fixedTimestep = true;
 double LumG::timeScale = 1.0;
@@ -61,7 +64,6 @@ runtime::Ref<BitmapFrontEnd> LumG::bitmap;
 runtime::Ref<CameraFrontEnd> LumG::cameras;
 int32_t LumG::initialWidth = 0;
 int32_t LumG::initialHeight = 0;
-runtime::Ref<SignalFrontEnd> LumG::signals;
 
 runtime::Ref<LumGame> LumG::game;
 int32_t LumG::width = 0;

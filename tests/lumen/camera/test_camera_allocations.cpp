@@ -131,7 +131,12 @@ TEST_F(CameraAllocations, TenThousandSpritesRunWithoutAllocationsOrPageFaults) {
         faults = scope.pageFaults();
     }
     EXPECT_EQ(allocations, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's own allocator and shadow memory fault pages as they please.
     EXPECT_EQ(faults, 0);
+#else
+    (void)faults;
+#endif
 }
 
 }  // namespace
