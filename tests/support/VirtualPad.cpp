@@ -25,25 +25,48 @@ VirtualPad::VirtualPad(const std::string& name, int axes, int buttons) {
     }
     joystick_ = SDL_JoystickOpen(deviceIndex_);
     if (!joystick_) ADD_FAILURE() << "virtual joystick did not open: " << SDL_GetError();
+    if (SDL_IsGameController(deviceIndex_)) controller_ = SDL_GameControllerOpen(deviceIndex_);
+    // At rest: sticks centred, triggers released.
+    for (int a = 0; a < axes; ++a) setAxis(a, 0.0);
 }
 
 VirtualPad::~VirtualPad() { detach(); }
 
 void VirtualPad::setAxis(int axis, double value) {
     if (!joystick_) return;
-    const double scaled = std::clamp(value, -1.0, 1.0) * 32767.0;
-    SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(joystick_), axis, static_cast<Sint16>(std::lround(scaled)));
+    int rawAxis = axis;
+    bool trigger = false;
+    if (controller_) {
+        // The controller layout's axis, wherever SDL's mapping put it on the joystick.
+        const SDL_GameControllerButtonBind bind =
+            SDL_GameControllerGetBindForAxis(static_cast<SDL_GameController*>(controller_), SDL_GameControllerAxis(axis));
+        if (bind.bindType != SDL_CONTROLLER_BINDTYPE_AXIS) return;
+        rawAxis = bind.value.axis;
+        trigger = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    }
+    // Triggers span the whole joystick range for 0..1.
+    const double scaled = trigger ? std::clamp(value, 0.0, 1.0) * 65535.0 - 32768.0 : std::clamp(value, -1.0, 1.0) * 32767.0;
+    SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(joystick_), rawAxis, static_cast<Sint16>(std::lround(scaled)));
 }
 
 void VirtualPad::setButton(int button, bool down) {
     if (!joystick_) return;
-    SDL_JoystickSetVirtualButton(static_cast<SDL_Joystick*>(joystick_), button, down ? SDL_PRESSED : SDL_RELEASED);
+    int rawButton = button;
+    if (controller_) {
+        const SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForButton(
+            static_cast<SDL_GameController*>(controller_), SDL_GameControllerButton(button));
+        if (bind.bindType != SDL_CONTROLLER_BINDTYPE_BUTTON) return;
+        rawButton = bind.value.button;
+    }
+    SDL_JoystickSetVirtualButton(static_cast<SDL_Joystick*>(joystick_), rawButton, down ? SDL_PRESSED : SDL_RELEASED);
 }
 
 void VirtualPad::detach() {
     if (!joystick_) return;
     auto* js = static_cast<SDL_Joystick*>(joystick_);
     const SDL_JoystickID id = SDL_JoystickInstanceID(js);
+    if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
+    controller_ = nullptr;
     SDL_JoystickClose(js);
     joystick_ = nullptr;
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {

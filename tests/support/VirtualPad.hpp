@@ -16,7 +16,9 @@ public:
     VirtualPad(const VirtualPad&) = delete;
     VirtualPad& operator=(const VirtualPad&) = delete;
 
-    // Values take effect at the next event pump; axes run -1..1, triggers 0..1.
+    // In the controller layout (axes: left x, left y, right x, right y, left trigger, right
+    // trigger; buttons A, B, X, Y, back, guide, start, ...). Values take effect at the next
+    // event pump; sticks run -1..1, triggers 0..1.
     void setAxis(int axis, double value);
     void setButton(int button, bool down);
     // Unplugs the pad now; the destructor does it otherwise.
@@ -25,6 +27,7 @@ public:
 
 private:
     void* joystick_ = nullptr;
+    void* controller_ = nullptr;
     int deviceIndex_ = -1;
 };
 

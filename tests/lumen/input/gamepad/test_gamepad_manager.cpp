@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "input/gamepad/GamepadFixture.hpp"
+#include "lumen/input/gamepad/GamepadFixture.hpp"
 #include "lumen/input/gamepad/LumGamepadInputID.hpp"
 #include "lumen/input/gamepad/mappings/LumGamepadMapping.hpp"
 
