@@ -17,7 +17,12 @@ VirtualPad::VirtualPad(const std::string& name, int axes, int buttons) {
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
     desc.naxes = static_cast<Uint16>(axes);
     desc.nbuttons = static_cast<Uint16>(buttons);
+    // SDL's mappings for some names read the d-pad from a hat.
+    desc.nhats = 1;
     desc.name = name.c_str();
+    // Every control in the controller layout, so SDL's mapping covers the d-pad too.
+    desc.button_mask = buttons >= 32 ? 0xFFFFFFFFu : (1u << buttons) - 1;
+    desc.axis_mask = axes >= 32 ? 0xFFFFFFFFu : (1u << axes) - 1;
     deviceIndex_ = SDL_JoystickAttachVirtualEx(&desc);
     if (deviceIndex_ < 0) {
         ADD_FAILURE() << "virtual joystick refused: " << SDL_GetError();
@@ -55,6 +60,11 @@ void VirtualPad::setButton(int button, bool down) {
     if (controller_) {
         const SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForButton(
             static_cast<SDL_GameController*>(controller_), SDL_GameControllerButton(button));
+        if (bind.bindType == SDL_CONTROLLER_BINDTYPE_HAT) {
+            hatBits_ = down ? (hatBits_ | bind.value.hat.hat_mask) : (hatBits_ & ~bind.value.hat.hat_mask);
+            SDL_JoystickSetVirtualHat(static_cast<SDL_Joystick*>(joystick_), bind.value.hat.hat, static_cast<Uint8>(hatBits_));
+            return;
+        }
         if (bind.bindType != SDL_CONTROLLER_BINDTYPE_BUTTON) return;
         rawButton = bind.value.button;
     }

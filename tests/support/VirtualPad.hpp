@@ -28,6 +28,7 @@ public:
 private:
     void* joystick_ = nullptr;
     void* controller_ = nullptr;
+    int hatBits_ = 0;
     int deviceIndex_ = -1;
 };
 
