@@ -140,3 +140,25 @@ TEST(ActionSets, AMalformedFileNamesFileAndPositionAndKeepsTheSets) {
 
 }  // namespace
 }  // namespace lumen
+
+#include "lumen/input/actions/LumSteamController.hpp"
+
+namespace lumen {
+namespace {
+
+TEST(SteamController, AnswersAsIfNoControllerWereConnected) {
+    EXPECT_EQ(LumSteamController::get_MAX_CONTROLLERS(), 0);
+    EXPECT_EQ(LumSteamController::getFirstActiveHandle(), -1);
+    auto list = LumSteamController::getConnectedControllers();
+    EXPECT_TRUE(list.empty());
+    list.push_back(3);
+    EXPECT_TRUE(LumSteamController::getConnectedControllers().empty());
+    const DigitalActionData d = LumSteamController::getDigitalActionData(0, 5);
+    EXPECT_FALSE(d.bActive || d.bState);
+    EXPECT_EQ(LumSteamController::getDigitalActionHandle("accept"), -1);
+    LumSteamController::init();
+    EXPECT_TRUE(LumSteamController::controllers && LumSteamController::controllers->empty());
+}
+
+}  // namespace
+}  // namespace lumen
