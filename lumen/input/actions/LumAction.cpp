@@ -76,6 +76,18 @@ LumActionDigital* LumActionDigital::addGamepad(int32_t inputID, int32_t trigger,
     return add(runtime::make<LumActionInputDigitalGamepad>(inputID, trigger, gamepadID).get());
 }
 
+LumActionDigital* LumActionDigital::addMouse(int32_t button, int32_t trigger) {
+    return add(runtime::make<LumActionInputDigitalMouse>(button, trigger).get());
+}
+
+LumActionDigital* LumActionDigital::addMouseWheel(bool positive, int32_t trigger) {
+    return add(runtime::make<LumActionInputDigitalMouseWheel>(positive, trigger).get());
+}
+
+LumActionDigital* LumActionDigital::addInput(const ILumInput* input, int32_t trigger) {
+    return add(runtime::make<LumActionInputDigitalILumInput>(input, trigger).get());
+}
+
 bool LumActionDigital::check() {
     const bool r = LumAction::check();
     if (r && callback) callback(this);

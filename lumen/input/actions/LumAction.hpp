@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lumen/input/ILumInput.hpp"
 #include "lumen/input/actions/LumActionInput.hpp"
 #include "lumen/util/ILumDestroyable.hpp"
 #include "runtime/Object.hpp"
@@ -51,6 +52,9 @@ public:
     LumActionDigital* add(LumActionInput* input);
     LumActionDigital* addKey(int32_t key, int32_t trigger);
     LumActionDigital* addGamepad(int32_t inputID, int32_t trigger, int32_t gamepadID = LumInputDeviceID::FIRST_ACTIVE);
+    LumActionDigital* addMouse(int32_t button, int32_t trigger);
+    LumActionDigital* addMouseWheel(bool positive, int32_t trigger);
+    LumActionDigital* addInput(const ILumInput* input, int32_t trigger);
     bool check() override;
     void destroy() override;
 };

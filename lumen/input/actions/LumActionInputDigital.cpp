@@ -6,6 +6,8 @@
 #include "lumen/input/gamepad/LumGamepadManager.hpp"
 #include "lumen/input/gamepad/lists/LumBaseGamepadList.hpp"
 #include "lumen/input/keyboard/LumKeyboard.hpp"
+#include "lumen/input/mouse/LumMouse.hpp"
+#include "lumen/input/mouse/LumMouseButton.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -14,6 +16,36 @@ bool LumActionInputDigitalKeyboard::check(LumAction*) {
     // The key manager's state test already counts just pressed as pressed and just released
     // as released.
     return LumG::keys && LumG::keys->checkStatus(inputID, trigger);
+}
+
+bool LumActionInputDigitalMouse::check(LumAction*) {
+    LumMouse* mouse = LumG::mouse.get();
+    if (!mouse) return false;
+    const LumMouseButton* b = inputID == -1   ? mouse->_leftButton.get()
+                              : inputID == -2 ? mouse->_middleButton.get()
+                              : inputID == -3 ? mouse->_rightButton.get()
+                                              : nullptr;
+    return b && compareState(trigger, b->current);
+}
+
+void LumActionInputDigitalMouseWheel::update() {
+    if (LumG::mouse && LumG::mouse->wheel * sign > 0)
+        input->press();
+    else
+        input->release();
+}
+
+bool LumActionInputDigitalMouseWheel::check(LumAction*) { return compareState(trigger, input->current); }
+
+bool LumActionInputDigitalILumInput::check(LumAction*) {
+    if (!input) return false;
+    switch (trigger) {
+        case LumInputStatus::JUST_RELEASED: return input->get_justReleased();
+        case LumInputStatus::RELEASED: return !input->get_pressed() || input->get_justReleased();
+        case LumInputStatus::PRESSED: return input->get_pressed() || input->get_justPressed();
+        case LumInputStatus::JUST_PRESSED: return input->get_justPressed();
+        default: return false;
+    }
 }
 
 void LumActionInputDigitalGamepad::update() {
@@ -58,6 +90,23 @@ std::string LumActionInputDigitalGamepad::toString() const {
 using lumen::LumActionInputDigital;
 using lumen::LumActionInputDigitalGamepad;
 using lumen::LumActionInputDigitalKeyboard;
+using lumen::LumActionInputDigitalMouse;
+using lumen::LumActionInputDigitalMouseWheel;
+using lumen::LumActionInputDigitalILumInput;
+
+RT_REFLECT(LumActionInputDigitalMouse, "lumen.input.actions.LumActionInputDigitalMouse", lumen::LumActionInputDigital) {
+    b.constructor<int32_t, int32_t>(runtime::arg("button"), runtime::arg("trigger"));
+}
+
+RT_REFLECT(LumActionInputDigitalMouseWheel, "lumen.input.actions.LumActionInputDigitalMouseWheel",
+           lumen::LumActionInputDigital) {
+    b.constructor<bool, int32_t>(runtime::arg("positive"), runtime::arg("trigger"))
+        .field("input", &LumActionInputDigitalMouseWheel::input)
+        .field("sign", &LumActionInputDigitalMouseWheel::sign);
+}
+
+RT_REFLECT(LumActionInputDigitalILumInput, "lumen.input.actions.LumActionInputDigitalILumInput",
+           lumen::LumActionInputDigital) {}
 
 RT_REFLECT(LumActionInputDigital, "lumen.input.actions.LumActionInputDigital", lumen::LumActionInput) {}
 

@@ -1,6 +1,6 @@
 #pragma once
-// Digital action inputs: a key (read from the key manager) and a logical gamepad input (an
-// own cell stepped once per evaluation from the chosen gamepad).
+// Digital action inputs. Keys, mouse buttons and input objects are read as they stand in the
+// step; the wheel and gamepad inputs step a cell of their own once per evaluation.
 
 #include "lumen/input/LumInput.hpp"
 #include "lumen/input/actions/LumActionInput.hpp"
@@ -21,6 +21,42 @@ public:
     LumActionInputDigitalKeyboard(int32_t key, int32_t trigger)
         : LumActionInputDigital(LumInputDevice::KEYBOARD, key, trigger) {}
     bool check(LumAction* action) override;
+};
+
+class LumActionInputDigitalMouse : public LumActionInputDigital {
+    RT_CLASS(LumActionInputDigitalMouse)
+public:
+    // Button ids: -1 left, -2 middle, -3 right.
+    LumActionInputDigitalMouse(int32_t button, int32_t trigger)
+        : LumActionInputDigital(LumInputDevice::MOUSE, button, trigger) {}
+    bool check(LumAction* action) override;
+};
+
+class LumActionInputDigitalMouseWheel : public LumActionInputDigital {
+    RT_CLASS(LumActionInputDigitalMouseWheel)
+public:
+    LumActionInputDigitalMouseWheel(bool positive, int32_t trigger)
+        : LumActionInputDigital(LumInputDevice::MOUSE_WHEEL, 0, trigger),
+          input(runtime::make<LumInput>(0)),
+          sign(positive ? 1 : -1) {}
+    runtime::Ref<LumInput> input;
+    int32_t sign;
+    void update() override;
+    bool check(LumAction* action) override;
+};
+
+// Reads any object with the four state getters; the object is not owned.
+class LumActionInputDigitalILumInput : public LumActionInputDigital {
+    RT_CLASS(LumActionInputDigitalILumInput)
+public:
+    LumActionInputDigitalILumInput(const ILumInput* input, int32_t trigger)
+        : LumActionInputDigital(LumInputDevice::ILUMINPUT_OBJECT, 0, trigger), input(input) {}
+    const ILumInput* input;
+    bool check(LumAction* action) override;
+    void destroy() override {
+        input = nullptr;
+        LumActionInputDigital::destroy();
+    }
 };
 
 class LumActionInputDigitalGamepad : public LumActionInputDigital {

@@ -146,3 +146,30 @@ TEST(ActionInput, RemovingKeepsTheInputAliveUnlessAsked) {
 
 }  // namespace
 }  // namespace lumen::test
+
+namespace lumen::test {
+namespace {
+
+TEST(ActionInput, AnInputObjectIsReadThroughItsGetters) {
+    auto cell = runtime::make<LumInput>(0);
+    auto a = runtime::make<LumActionDigital>("use");
+    a->addInput(cell.get(), LumInputStatus::JUST_PRESSED);
+    auto held = runtime::make<LumActionDigital>("hold");
+    held->addInput(cell.get(), LumInputStatus::RELEASED);
+    auto tick = [&] { a->_timestamp = held->_timestamp = -1; };
+    tick();
+    EXPECT_FALSE(a->check());
+    EXPECT_TRUE(held->check());
+    cell->press();
+    tick();
+    EXPECT_TRUE(a->check());
+    EXPECT_FALSE(held->check());
+    // A destroyed input is dropped at the next evaluation.
+    a->inputs[0]->destroy();
+    tick();
+    EXPECT_FALSE(a->check());
+    EXPECT_TRUE(a->inputs.empty());
+}
+
+}  // namespace
+}  // namespace lumen::test
