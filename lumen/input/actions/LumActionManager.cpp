@@ -2,12 +2,90 @@
 
 #include <algorithm>
 
+#include "lumen/LumG.hpp"
+#include "lumen/input/gamepad/LumGamepad.hpp"
+#include "lumen/input/gamepad/LumGamepadManager.hpp"
+#include "lumen/system/frontEnds/SignalFrontEnd.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Utf.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Json.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace lumen {
+
+namespace {
+using GamepadListener = runtime::Callable<void(runtime::Ref<LumGamepad>)>;
+using SwitchListener = runtime::Callable<void()>;
+}  // namespace
+
+LumActionManager::LumActionManager() {
+    if (LumG::signals) LumG::signals->preStateSwitch->add(SwitchListener::method<&LumActionManager::onStateSwitched>(this));
+    if (LumG::gamepads) {
+        LumG::gamepads->deviceConnected->add(GamepadListener::method<&LumActionManager::onDeviceConnected>(this));
+        LumG::gamepads->deviceDisconnected->add(GamepadListener::method<&LumActionManager::onDeviceDisconnected>(this));
+    }
+    subscribed_ = true;
+}
+
+// The engine's signals must not call a manager that is gone.
+LumActionManager::~LumActionManager() { unsubscribe(); }
+
+void LumActionManager::unsubscribe() {
+    if (!subscribed_) return;
+    subscribed_ = false;
+    if (LumG::signals) LumG::signals->preStateSwitch->remove(SwitchListener::method<&LumActionManager::onStateSwitched>(this));
+    if (LumG::gamepads) {
+        LumG::gamepads->deviceConnected->remove(GamepadListener::method<&LumActionManager::onDeviceConnected>(this));
+        LumG::gamepads->deviceDisconnected->remove(GamepadListener::method<&LumActionManager::onDeviceDisconnected>(this));
+    }
+}
+
+bool LumActionManager::addAction(LumAction* action, int32_t setIndex) {
+    if (sets.empty()) {
+        defaultSet = runtime::make<LumActionSet>("default");
+        activateSet(addSet(defaultSet.get()), LumInputDevice::ALL, LumInputDeviceID::ALL);
+    }
+    LumActionSet* set = getSet(setIndex);
+    const bool added = set && set->add(action);
+    onChange();
+    return added;
+}
+
+bool LumActionManager::removeAction(LumAction* action, int32_t setIndex) {
+    LumActionSet* set = getSet(setIndex);
+    const bool removed = set && set->remove(action);
+    onChange();
+    return removed;
+}
+
+void LumActionManager::onStateSwitched() {
+    switch (resetOnStateSwitch) {
+        case ResetPolicy::ALL_SETS:
+            while (!sets.empty()) removeSet(getSet(0));
+            defaultSet = nullptr;
+            break;
+        case ResetPolicy::DEFAULT_SET_ONLY:
+            if (defaultSet) removeSet(defaultSet.get());
+            defaultSet = nullptr;
+            break;
+        case ResetPolicy::NONE: break;
+    }
+}
+
+namespace {
+std::string modelText(const LumGamepad& g) { return runtime::utf::toLower(nameOf(g.model)); }
+}  // namespace
+
+void LumActionManager::onDeviceConnected(runtime::Ref<LumGamepad> gamepad) {
+    if (gamepad) deviceConnected->dispatch(LumInputDevice::GAMEPAD, gamepad->id, modelText(*gamepad));
+}
+
+void LumActionManager::onDeviceDisconnected(runtime::Ref<LumGamepad> gamepad) {
+    if (!gamepad) return;
+    const LumActionSet* set = getSetActivatedForDevice(LumInputDevice::GAMEPAD, gamepad->id);
+    if (set && set->active) deviceDisconnected->dispatch(LumInputDevice::GAMEPAD, gamepad->id, modelText(*gamepad));
+}
 
 int32_t LumActionManager::addSet(LumActionSet* set) {
     if (!set || std::any_of(sets.begin(), sets.end(), [&](const auto& s) { return s.get() == set; })) return -1;
@@ -130,6 +208,7 @@ void LumActionManager::destroy() {
     for (auto& s : sets) s->destroy();
     sets.clear();
     register_.clear();
+    defaultSet = nullptr;
 }
 
 }  // namespace lumen

@@ -8,6 +8,7 @@
 
 #include "lumen/input/ILumInputManager.hpp"
 #include "lumen/input/actions/LumActionSet.hpp"
+#include "lumen/util/LumSignal.hpp"
 #include "runtime/Object.hpp"
 
 namespace runtime {
@@ -16,9 +17,20 @@ class Dynamic;
 
 namespace lumen {
 
+class LumGamepad;
+
+// What happens to the sets before a state switch.
+enum class ResetPolicy : int32_t { NONE, ALL_SETS, DEFAULT_SET_ONLY };
+
 class LumActionManager : public runtime::Object, public ILumInputManager {
     RT_CLASS(LumActionManager)
 public:
+    using DeviceSignal = LumTypedSignal<LumInputDevice, int32_t, std::string>;
+
+    // Follows the gamepad manager's connections and the engine's state switches.
+    LumActionManager();
+    ~LumActionManager() override;
+
     struct Activation {
         int32_t setIndex;
         LumInputDevice device;
@@ -28,6 +40,18 @@ public:
     std::vector<runtime::Ref<LumActionSet>> sets;
     // Which set each device has active; one set per device kind and id.
     std::vector<Activation> register_;
+    runtime::Ref<LumActionSet> defaultSet;
+    runtime::Ref<DeviceSignal> deviceDisconnected = runtime::make<DeviceSignal>();
+    runtime::Ref<DeviceSignal> deviceConnected = runtime::make<DeviceSignal>();
+    ResetPolicy resetOnStateSwitch = ResetPolicy::DEFAULT_SET_ONLY;
+
+    int32_t get_numSets() const { return static_cast<int32_t>(sets.size()); }
+    // Into the set at the index; into a new "default" set for every device when there is none.
+    bool addAction(LumAction* action, int32_t setIndex = 0);
+    bool removeAction(LumAction* action, int32_t setIndex);
+    void onStateSwitched();
+    void onDeviceConnected(runtime::Ref<LumGamepad> gamepad);
+    void onDeviceDisconnected(runtime::Ref<LumGamepad> gamepad);
 
     // The set's index, or -1 when it is held already.
     int32_t addSet(LumActionSet* set);
@@ -56,6 +80,10 @@ public:
     void onFocus() override {}
     void onFocusLost() override {}
     void destroy() override;
+
+private:
+    void unsubscribe();
+    bool subscribed_ = false;
 };
 
 }  // namespace lumen

@@ -173,3 +173,57 @@ TEST(ActionInput, AnInputObjectIsReadThroughItsGetters) {
 
 }  // namespace
 }  // namespace lumen::test
+
+#include "lumen/input/actions/LumActionManager.hpp"
+#include "lumen/system/frontEnds/SignalFrontEnd.hpp"
+
+namespace lumen::test {
+namespace {
+
+TEST_F(ActionTest, TheManagerFollowsGamepadsAndStateSwitches) {
+    auto m = runtime::make<LumActionManager>();
+    std::vector<std::string> log;
+    auto record = [&](const char* what) {
+        return [&log, what](LumInputDevice d, int32_t id, std::string model) {
+            log.push_back(std::string(what) + nameOf(d) + ":" + std::to_string(id) + ":" + model);
+        };
+    };
+    m->deviceConnected->add(record("+"));
+    m->deviceDisconnected->add(record("-"));
+
+    auto fire = runtime::make<LumActionDigital>("fire");
+    fire->addGamepad(ID::A, LumInputStatus::JUST_PRESSED);
+    ASSERT_TRUE(m->addAction(fire.get()));
+    ASSERT_NE(m->defaultSet, nullptr);
+    EXPECT_EQ(m->defaultSet->name, "default");
+    EXPECT_TRUE(m->defaultSet->active);  // serves every device
+
+    pad = std::make_unique<bmtest::VirtualPad>("Xbox 360 Controller");
+    bmtest::pumpGameInput();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("+GAMEPAD:", 0), 0u);
+    EXPECT_NE(log[0].find(":xinput"), std::string::npos) << log[0];
+
+    // The set updates its action once per step; a later check in the step agrees.
+    pad->setButton(0, true);
+    engineStep();
+    m->update();
+    EXPECT_TRUE(fire->triggered);
+    EXPECT_TRUE(fire->check());
+
+    pad->detach();
+    bmtest::pumpGameInput();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].rfind("-GAMEPAD:", 0), 0u);
+
+    // Before a state switch the default set goes; other sets stay.
+    m->addSet(runtime::make<LumActionSet>("menu").get());
+    LumG::signals->preStateSwitch->dispatch();
+    EXPECT_EQ(m->defaultSet, nullptr);
+    EXPECT_EQ(m->get_numSets(), 1);
+    EXPECT_EQ(m->getSetName(0), "menu");
+    m->destroy();
+}
+
+}  // namespace
+}  // namespace lumen::test
