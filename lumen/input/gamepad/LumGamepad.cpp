@@ -10,6 +10,7 @@
 #include "lumen/input/gamepad/lists/LumGamepadAnalogValueList.hpp"
 #include "lumen/input/gamepad/mappings/LogitechMapping.hpp"
 #include "lumen/input/gamepad/mappings/MFiMapping.hpp"
+#include "lumen/input/gamepad/mappings/MayflashWiiRemoteMapping.hpp"
 #include "lumen/input/gamepad/mappings/OUYAMapping.hpp"
 #include "lumen/input/gamepad/mappings/PS4Mapping.hpp"
 #include "lumen/input/gamepad/mappings/PSVitaMapping.hpp"
@@ -171,6 +172,7 @@ runtime::Ref<LumGamepadMapping> LumGamepad::createMappingForModel(LumGamepadMode
         case LumGamepadModel::OUYA: return runtime::make<OUYAMapping>(attachment);
         case LumGamepadModel::PS4: return runtime::make<PS4Mapping>(attachment);
         case LumGamepadModel::PSVITA: return runtime::make<PSVitaMapping>(attachment);
+        case LumGamepadModel::MAYFLASH_WII_REMOTE: return runtime::make<MayflashWiiRemoteMapping>(attachment);
         case LumGamepadModel::WII_REMOTE: return runtime::make<WiiRemoteMapping>(attachment);
         case LumGamepadModel::MFI: return runtime::make<MFiMapping>(attachment);
         case LumGamepadModel::SWITCH_PRO: return runtime::make<SwitchProMapping>(attachment);

@@ -97,6 +97,11 @@ const std::vector<Family>& families() {
           {22, ID::DPAD_UP}, {23, ID::DPAD_DOWN}, {24, ID::DPAD_LEFT}, {25, ID::DPAD_RIGHT}},
          {5, 28},
          {ID::LEFT_SHOULDER}},
+        {"Mayflash Wiimote PC Adapter", M::MAYFLASH_WII_REMOTE,
+         {{8, ID::X}, {9, ID::Y}, {10, ID::A}, {11, ID::B}, {12, ID::BACK}, {13, ID::START}, {19, ID::GUIDE},
+          {22, ID::DPAD_UP}, {23, ID::DPAD_DOWN}, {24, ID::DPAD_LEFT}, {25, ID::DPAD_RIGHT}},
+         {4, 14, 26},
+         {ID::LEFT_SHOULDER, ID::POINTER_X}},
     };
     return f;
 }
@@ -228,6 +233,29 @@ TEST(GamepadFamilies, WiiRemoteTablesFollowTheAttachment) {
     // A later model keeps the attachment.
     g.set_model(LumGamepadModel::WII_REMOTE);
     EXPECT_EQ(g.mapping->attachment, LumGamepadAttachment::NONE);
+}
+
+TEST(GamepadFamilies, MayflashSticksAndPointerFollowTheAttachment) {
+    LumGamepad g(0, nullptr, LumGamepadModel::MAYFLASH_WII_REMOTE);
+    auto* m = g.mapping.get();
+    EXPECT_TRUE(m->supportsPointer);
+    EXPECT_FALSE(m->supportsMotion);
+    EXPECT_EQ(m->leftStick->rawUp, 22);
+    g.set_attachment(LumGamepadAttachment::WII_NUNCHUCK);
+    EXPECT_EQ(m->getRawID(ID::POINTER_X), 2);
+    EXPECT_EQ(m->getID(14), ID::LEFT_TRIGGER);
+    EXPECT_EQ(m->getID(26), ID::LEFT_STICK_DIGITAL_UP);
+    EXPECT_STREQ(m->getInputLabel(ID::LEFT_TRIGGER), "z");
+    g.set_attachment(LumGamepadAttachment::WII_CLASSIC_CONTROLLER);
+    EXPECT_EQ(m->getID(12), ID::LEFT_TRIGGER);
+    EXPECT_EQ(m->getRawID(ID::EXTRA_0), -1);
+    EXPECT_STREQ(m->getInputLabel(ID::A), "b");
+    // The two sticks press different direction cells.
+    for (int32_t id = ID::LEFT_STICK_DIGITAL_UP; id <= ID::RIGHT_STICK_DIGITAL_LEFT; ++id) {
+        const int32_t raw = m->getRawID(id);
+        ASSERT_NE(raw, -1) << id;
+        EXPECT_EQ(m->getID(raw), id) << id;
+    }
 }
 
 TEST(GamepadIds, NamesConvertBothWays) {
