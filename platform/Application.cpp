@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/GameInput.hpp"
 #include "platform/KeyMapping.hpp"
 #include "platform/KeyboardEvent.hpp"
 #include "platform/Mouse.hpp"
@@ -294,6 +295,9 @@ void Application::handleEvent(const void* raw) {
             stage_.dispatchEvent(event);
             break;
         }
+
+        case SDL_JOYDEVICEADDED:
+        case SDL_JOYDEVICEREMOVED: GameInput::handleSystemEvent(&e); break;
 
         default: break;
     }

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-enum class EventClass { Basic, Keyboard, Mouse, Touch };
+enum class EventClass { Basic, Keyboard, Mouse, Touch, GameInput };
 
 class Event {
 public:

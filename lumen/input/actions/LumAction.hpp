@@ -1,0 +1,83 @@
+#pragma once
+// A named action with the inputs that can trigger it. Its inputs are evaluated at most once
+// per engine tick: later checks in the same tick give the same answer.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lumen/input/ILumInput.hpp"
+#include "lumen/input/actions/LumActionInput.hpp"
+#include "lumen/util/ILumDestroyable.hpp"
+#include "runtime/Object.hpp"
+
+namespace lumen {
+
+class LumAction : public runtime::Object, public ILumDestroyable {
+    RT_CLASS(LumAction)
+public:
+    LumAction(LumInputType type, std::string name) : type(type), name(std::move(name)) {}
+
+    LumInputType type;
+    std::string name;
+    int32_t steamHandle = -1;
+    bool triggered = false;
+    std::vector<runtime::Ref<LumActionInput>> inputs;
+    std::optional<double> _x, _y;
+    int32_t _timestamp = 0;
+    bool _checked = false;
+
+    LumAction* addGenericInput(LumActionInput* input);
+    bool checkExists(const LumActionInput* input) const;
+    void remove(LumActionInput* input, bool destroy = false);
+    void removeAll(bool destroy = true);
+    virtual bool check();
+    virtual void update() { check(); }
+    bool match(const LumAction& other) const { return name == other.name && steamHandle == other.steamHandle; }
+    std::string toString() const override;
+    void destroy() override;
+};
+
+class LumActionDigital : public LumAction {
+    RT_CLASS(LumActionDigital)
+public:
+    using Callback = std::function<void(LumActionDigital*)>;
+    explicit LumActionDigital(std::string name = "", Callback callback = nullptr)
+        : LumAction(LumInputType::DIGITAL, std::move(name)), callback(std::move(callback)) {}
+
+    Callback callback;
+
+    LumActionDigital* add(LumActionInput* input);
+    LumActionDigital* addKey(int32_t key, int32_t trigger);
+    LumActionDigital* addGamepad(int32_t inputID, int32_t trigger, int32_t gamepadID = LumInputDeviceID::FIRST_ACTIVE);
+    LumActionDigital* addMouse(int32_t button, int32_t trigger);
+    LumActionDigital* addMouseWheel(bool positive, int32_t trigger);
+    LumActionDigital* addInput(const ILumInput* input, int32_t trigger);
+    bool check() override;
+    void destroy() override;
+};
+
+class LumActionAnalog : public LumAction {
+    RT_CLASS(LumActionAnalog)
+public:
+    using Callback = std::function<void(LumActionAnalog*)>;
+    explicit LumActionAnalog(std::string name = "", Callback callback = nullptr)
+        : LumAction(LumInputType::ANALOG, std::move(name)), callback(std::move(callback)) {}
+
+    Callback callback;
+
+    double get_x() const { return _x.value_or(0); }
+    double get_y() const { return _y.value_or(0); }
+    LumActionAnalog* add(LumActionInput* input);
+    // Axis: 0 x only, 1 y only, 2 both, 3 either.
+    LumActionAnalog* addGamepad(int32_t inputID, int32_t trigger, int32_t axis = 3,
+                                int32_t gamepadID = LumInputDeviceID::FIRST_ACTIVE);
+    bool check() override;
+    void update() override;
+    std::string toString() const override;
+    void destroy() override;
+};
+
+}  // namespace lumen

@@ -1,0 +1,41 @@
+#pragma once
+// A named group of digital and analog actions, updated together while active.
+
+#include <string>
+#include <vector>
+
+#include "lumen/input/actions/LumAction.hpp"
+#include "lumen/util/ILumDestroyable.hpp"
+#include "runtime/Object.hpp"
+
+namespace runtime {
+class Dynamic;
+}
+
+namespace lumen {
+
+class LumActionSet : public runtime::Object, public ILumDestroyable {
+    RT_CLASS(LumActionSet)
+public:
+    explicit LumActionSet(std::string name = "", std::vector<runtime::Ref<LumActionDigital>> digital = {},
+                          std::vector<runtime::Ref<LumActionAnalog>> analog = {})
+        : name(std::move(name)), digitalActions(std::move(digital)), analogActions(std::move(analog)) {}
+
+    std::string name;
+    std::vector<runtime::Ref<LumActionDigital>> digitalActions;
+    std::vector<runtime::Ref<LumActionAnalog>> analogActions;
+    bool active = true;
+
+    bool add(LumAction* action);
+    bool remove(LumAction* action, bool destroy = true);
+    virtual void update();
+    void destroy() override;
+    // The set with its action records and "active", tab-indented.
+    std::string toJson() const;
+    // A set from one parsed set record: action names in "digitalActions" and
+    // "analogActions", its name in "name"; null without a name.
+    static runtime::Ref<LumActionSet> fromJson(const runtime::Dynamic& record, LumActionDigital::Callback digital = nullptr,
+                                               LumActionAnalog::Callback analog = nullptr);
+};
+
+}  // namespace lumen
