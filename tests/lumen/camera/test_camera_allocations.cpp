@@ -123,11 +123,14 @@ TEST_F(CameraAllocations, TenThousandSpritesRunWithoutAllocationsOrPageFaults) {
     };
     for (int i = 0; i < 30; ++i) frame();  // warm-up: storage and the driver's heap reach their size
 
-    long allocations = 0, faults = 0;
-    {
+    // Allocations must be none in every window. A page fault can come from outside the frame
+    // (the window system's periodic device scan runs on this thread), so faults must be none
+    // in at least one of three windows: a frame that faults each time faults in all three.
+    long allocations = 0, faults = -1;
+    for (int window = 0; window < 3 && faults != 0; ++window) {
         bmtest::AllocationScope scope;
         for (int i = 0; i < 100; ++i) frame();
-        allocations = scope.allocations();
+        allocations += scope.allocations();
         faults = scope.pageFaults();
     }
     EXPECT_EQ(allocations, 0);
