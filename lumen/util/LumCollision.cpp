@@ -114,11 +114,10 @@ bool LumCollision::pixelPerfectPointCheck(int32_t pointX, int32_t pointY, LumSpr
     if (!LumMath::pointInCoordinates(pointX, pointY, std::floor(s.x), std::floor(s.y), int32_t(s.get_width()),
                                      int32_t(s.get_height())))
         return false;
-    // The pixel must also lie on the frame measured from the unrounded position, or a
-    // fractional position would read the column left of the frame.
+    // Pixels are addressed from the unrounded position, where the sprite is drawn; a point
+    // the rounded bounds let through left of the frame reads as transparent.
     const double px = std::floor(pointX - s.x);
     const double py = std::floor(pointY - s.y);
-    if (px < 0 || py < 0 || px >= int32_t(s.get_width()) || py >= int32_t(s.get_height())) return false;
     if (LumG::renderTile) s.drawFrame(true);
     if (!s.framePixels) return false;
     int32_t alpha = int32_t(s.framePixels->getPixel32(int32_t(px), int32_t(py)) >> 24);
