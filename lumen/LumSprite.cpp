@@ -629,7 +629,25 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
         .method("set_antialiasing", &LumSprite::set_antialiasing, arg("value"))
         .method("set_clipRect", &LumSprite::set_clipRect, opt("rect"))
         .method("set_useFramePixels", &LumSprite::set_useFramePixels, arg("value"))
-        .method("pixelsOverlapPoint", &LumSprite::pixelsOverlapPoint, arg("worldPoint"), arg("Mask", 255), opt("Camera"));
+        .method("pixelsOverlapPoint", &LumSprite::pixelsOverlapPoint, arg("worldPoint"), arg("Mask", 255), opt("Camera"))
+        .method("stamp", &LumSprite::stamp, arg("Brush"), arg("X", 0), arg("Y", 0))
+        .rawMethod("replaceColor",
+                   [](LumSprite& s, Args a) {
+                       auto at = [&](size_t i) { return i < a.size() ? a[i] : Dynamic(); };
+                       auto got = s.replaceColor(at(0).toInt(), at(1).toInt(), at(2).toBool());
+                       if (!got) return Dynamic();
+                       std::vector<Dynamic> items;
+                       for (const auto& p : *got) items.push_back(Dynamic::instance(p.get()));
+                       return Dynamic::array(std::move(items));
+                   })
+        .method("getPixelAt", &LumSprite::getPixelAt, arg("worldPoint"), opt("Camera"))
+        .method("getPixelAtScreen", &LumSprite::getPixelAtScreen, arg("screenPoint"), opt("Camera"))
+        .method("transformWorldToPixels", &LumSprite::transformWorldToPixels, arg("worldPoint"), opt("Camera"),
+                opt("result"))
+        .method("transformWorldToPixelsSimple", &LumSprite::transformWorldToPixelsSimple, arg("worldPoint"),
+                opt("result"))
+        .method("transformScreenToPixels", &LumSprite::transformScreenToPixels, arg("screenPoint"), opt("Camera"),
+                opt("result"));
     lumen::reflect::property<LumSprite>(
         LumSprite::staticClass(), "blend", nullptr,
         [](LumSprite& s, const Dynamic& v) { return blendToDynamic(s.set_blend(blendFromDynamic(v))); });
