@@ -4,10 +4,15 @@
 // then marks the sprite dirty. Not reentrant: one drawing sequence at a time.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "runtime/Object.hpp"
+
+namespace runtime {
+class Dynamic;
+}
 
 namespace platform {
 struct Rect;
@@ -15,8 +20,11 @@ struct Rect;
 
 namespace lumen {
 
+class LumCamera;
 class LumMatrix;
+class LumObject;
 class LumPoint;
+class LumTween;
 class LumSprite;
 class LumSpriteCanvas;
 
@@ -81,6 +89,28 @@ public:
     static LumSprite* updateSpriteGraphic(LumSprite* sprite, SpriteDrawStyle* drawStyle = nullptr);
     static void setLineStyle(SpriteLineStyle* lineStyle);
     static SpriteLineStyle* getDefaultLineStyle(SpriteLineStyle* lineStyle);
+
+    // ---- placement, masking and fading ----
+    // Left and top compare the frame's centre with 0; right and bottom the position itself.
+    static LumSprite* screenWrap(LumSprite* sprite, bool left = true, bool right = true, bool top = true,
+                                 bool bottom = true);
+    // A max of 0 or less is the game size; the whole frame stays inside; max wins over min.
+    static LumSprite* bound(LumSprite* sprite, double minX = 0, double maxX = 0, double minY = 0, double maxY = 0);
+    static LumSprite* cameraWrap(LumSprite* sprite, LumCamera* camera = nullptr, int32_t edges = 0x1111);
+    static LumSprite* cameraBound(LumSprite* sprite, LumCamera* camera = nullptr, int32_t edges = 0x1111);
+    using PositionCallback = std::function<void(LumObject*, double, double)>;
+    static void space(const std::vector<runtime::Ref<LumObject>>& objects, double startX, double startY,
+                      std::optional<double> horizontalSpacing = std::nullopt,
+                      std::optional<double> verticalSpacing = std::nullopt, bool spaceFromBounds = false,
+                      const PositionCallback& callback = nullptr);
+    // Source and mask: a bitmap or an asset key; null when either cannot be resolved.
+    static LumSprite* alphaMask(LumSprite* output, const runtime::Dynamic& source, const runtime::Dynamic& mask);
+    static LumSprite* alphaMaskLumSprite(LumSprite* sprite, LumSprite* mask, LumSprite* output);
+    using FadeCallback = std::function<void(LumTween*)>;
+    static LumSprite* fadeIn(LumSprite* sprite, double duration = 1, std::optional<bool> resetAlpha = std::nullopt,
+                             FadeCallback onComplete = nullptr);
+    static LumSprite* fadeOut(LumSprite* sprite, double duration = 1, FadeCallback onComplete = nullptr);
+    static void alphaTween(LumSprite* sprite, double value);
 
     // The default line style when none is given to drawLine or drawCurve.
     static SpriteLineStyle _defaultLineStyle;
