@@ -631,6 +631,10 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
         .method("set_useFramePixels", &LumSprite::set_useFramePixels, arg("value"))
         .method("pixelsOverlapPoint", &LumSprite::pixelsOverlapPoint, arg("worldPoint"), arg("Mask", 255), opt("Camera"))
         .method("stamp", &LumSprite::stamp, arg("Brush"), arg("X", 0), arg("Y", 0))
+        .method("loadRotatedGraphic", &LumSprite::loadRotatedGraphic, arg("Graphic"), arg("Rotations", 16),
+                arg("Frame", -1), arg("AntiAliasing", false), arg("AutoBuffer", false), opt("Key"))
+        .method("loadRotatedFrame", &LumSprite::loadRotatedFrame, arg("Frame"), arg("Rotations", 16),
+                arg("AntiAliasing", false), arg("AutoBuffer", false))
         .rawMethod("replaceColor",
                    [](LumSprite& s, Args a) {
                        auto at = [&](size_t i) { return i < a.size() ? a[i] : Dynamic(); };

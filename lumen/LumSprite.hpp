@@ -108,6 +108,13 @@ public:
     virtual runtime::Ref<LumSprite> clone();
     virtual LumSprite* loadGraphicFromSprite(LumSprite* sprite);
     // A source the cache cannot turn into a graphic leaves the sprite unchanged.
+    // Bakes the graphic (or square frame F of a strip) into a cached sheet of `rotations`
+    // turned copies; from then on the angle only picks the frame shown.
+    virtual LumSprite* loadRotatedGraphic(const runtime::Dynamic& graphic, int32_t rotations = 16, int32_t frame = -1,
+                                          bool antialiasing = false, bool autoBuffer = false,
+                                          std::optional<std::string> key = std::nullopt);
+    LumSprite* loadRotatedFrame(LumFrame* frame, int32_t rotations = 16, bool antialiasing = false,
+                                bool autoBuffer = false);
     virtual LumSprite* loadGraphic(const runtime::Dynamic& graphic, bool animated = false, int32_t frameWidth = 0,
                                    int32_t frameHeight = 0, bool unique = false,
                                    std::optional<std::string> key = std::nullopt);
