@@ -8,6 +8,7 @@
 
 #include "lumen/LumSprite.hpp"
 #include "lumen/math/LumPoint.hpp"
+#include "lumen/util/LumGradient.hpp"
 #include "lumen/util/LumSpriteUtil.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/Rect.hpp"
@@ -192,4 +193,16 @@ TEST_F(SpriteShapes, FillDrawStylesAndStampingTheCanvasAgain) {
 
     auto bare = runtime::make<LumSprite>();
     EXPECT_THROW(LumSpriteUtil::fill(bare.get(), 0), runtime::Exception);
+}
+
+TEST_F(SpriteShapes, GradientOverlayIsStampedWithinTheHitbox) {
+    Ref<LumSprite> s = canvas(10, 10);
+    lumen::LumGradient::overlayGradientOnLumSprite(s.get(), 40, 40, {int32_t(0xFFFF0000), int32_t(0xFF0000FF)});
+    const platform::BitmapData& b = *s->graphic->bitmap;
+    EXPECT_EQ(b.width(), 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) ASSERT_EQ(b.getPixel32(x, y) >> 24, 0xFFu) << x << "," << y;
+    // Vertical: red at the top turning blue towards the bottom.
+    EXPECT_GT((b.getPixel32(5, 0) >> 16) & 0xFF, 0xC0u);
+    EXPECT_GT(b.getPixel32(5, 9) & 0xFF, 0xC0u);
 }
