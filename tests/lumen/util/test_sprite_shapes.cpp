@@ -12,6 +12,7 @@
 #include "lumen/util/LumSpriteUtil.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/Rect.hpp"
+#include "runtime/Reflect.hpp"
 #include "../test_sprite_fixture.hpp"
 
 using lumen::LumPoint;
@@ -205,4 +206,20 @@ TEST_F(SpriteShapes, GradientOverlayIsStampedWithinTheHitbox) {
     // Vertical: red at the top turning blue towards the bottom.
     EXPECT_GT((b.getPixel32(5, 0) >> 16) & 0xFF, 0xC0u);
     EXPECT_GT(b.getPixel32(5, 9) & 0xFF, 0xC0u);
+}
+
+TEST_F(SpriteShapes, ScriptsDrawByNameAndGetDefaultsWrittenIntoTheirRecords) {
+    Ref<LumSprite> s = canvas(12, 12);
+    const runtime::Dynamic cls = runtime::Dynamic::classValue(runtime::Type::resolveClass("lumen.util.LumSpriteUtil"));
+    ASSERT_TRUE(cls.isClass());
+    runtime::Dynamic line = runtime::Dynamic::record();
+    runtime::Dynamic draw = runtime::Dynamic::record();
+    const runtime::Dynamic args[] = {runtime::Dynamic::instance(s.get()), 2, 2, 6, 6, runtime::Dynamic(), line, draw};
+    EXPECT_EQ(runtime::Reflect::callMethod(cls, "drawRect", args).as<LumSprite>(), s.get());
+    EXPECT_EQ(runtime::Reflect::field(line, "thickness").toFloat(), 1.0);
+    EXPECT_EQ(runtime::Reflect::field(line, "miterLimit").toFloat(), 3.0);
+    EXPECT_TRUE(runtime::Reflect::field(line, "color").isNull());
+    EXPECT_FALSE(runtime::Reflect::field(draw, "smoothing").toBool());
+    EXPECT_TRUE(runtime::Reflect::hasField(draw, "smoothing"));
+    EXPECT_EQ(s->graphic->bitmap->getPixel32(5, 5), 0xFFFFFFFFu);  // white fill by default
 }
