@@ -32,6 +32,7 @@
 #include "lumen/system/frontEnds/WatchFrontEnd.hpp"
 #include "lumen/system/scaleModes/RatioScaleMode.hpp"
 #include "lumen/util/LumCollision.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 #include "lumen/util/LumSave.hpp"
 #include "lumen/util/LumSharedObject.hpp"
 #include "platform/Application.hpp"
@@ -404,14 +405,14 @@ RT_REFLECT(LumG, "lumen.LumG", void) {
         .staticProperty("state", &LumG::get_state, nullptr)
         .rawStaticMethod("overlap",
                          [](runtime::Args a) {
-                             auto at = [&](size_t i) { return i < a.size() ? a[i] : runtime::Dynamic(); };
+                             auto at = [&](size_t i) { return lumen::scriptArg(a, i); };
                              return runtime::Dynamic(LumG::overlap(at(0).as<lumen::LumBasic>(), at(1).as<lumen::LumBasic>(),
                                                                    lumen::LumQuadTree::notifyFrom(at(2)),
                                                                    lumen::LumQuadTree::processFrom(at(3))));
                          })
         .rawStaticMethod("collide",
                          [](runtime::Args a) {
-                             auto at = [&](size_t i) { return i < a.size() ? a[i] : runtime::Dynamic(); };
+                             auto at = [&](size_t i) { return lumen::scriptArg(a, i); };
                              return runtime::Dynamic(LumG::collide(at(0).as<lumen::LumBasic>(), at(1).as<lumen::LumBasic>(),
                                                                    lumen::LumQuadTree::notifyFrom(at(2))));
                          })

@@ -14,6 +14,7 @@
 #include "lumen/util/LabelValuePair.hpp"
 #include "lumen/util/LumStringUtil.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 
 namespace lumen {
 
@@ -372,12 +373,12 @@ RT_REFLECT(LumObject, "lumen.LumObject", lumen::LumBasic) {
                 opt("InScreenSpace"), opt("Camera"))
         .rawMethod("overlapsCallback",
                    [](LumObject& o, Args a) {
-                       auto at = [&](size_t i) { return i < a.size() ? a[i] : Dynamic(); };
+                       auto at = [&](size_t i) { return lumen::scriptArg(a, i); };
                        return Dynamic(o.overlaps(at(0).as<lumen::LumBasic>(), at(3).toBool(), at(4).as<lumen::LumCamera>()));
                    })
         .rawMethod("overlapsAtCallback",
                    [](LumObject& o, Args a) {
-                       auto at = [&](size_t i) { return i < a.size() ? a[i] : Dynamic(); };
+                       auto at = [&](size_t i) { return lumen::scriptArg(a, i); };
                        return Dynamic(o.overlapsAt(at(1).toFloat(), at(2).toFloat(), at(0).as<lumen::LumBasic>(),
                                                    at(3).toBool(), at(4).as<lumen::LumCamera>()));
                    })

@@ -1,4 +1,5 @@
 #include "lumen/LumSprite.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -637,7 +638,7 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
                 arg("AntiAliasing", false), arg("AutoBuffer", false))
         .rawMethod("replaceColor",
                    [](LumSprite& s, Args a) {
-                       auto at = [&](size_t i) { return i < a.size() ? a[i] : Dynamic(); };
+                       auto at = [&](size_t i) { return lumen::scriptArg(a, i); };
                        auto got = s.replaceColor(at(0).toInt(), at(1).toInt(), at(2).toBool());
                        if (!got) return Dynamic();
                        std::vector<Dynamic> items;

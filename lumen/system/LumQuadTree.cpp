@@ -7,6 +7,7 @@
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/system/LumLinkedList.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -287,14 +288,7 @@ using lumen::LumQuadTree;
 using runtime::arg;
 using runtime::opt;
 
-namespace {
-
-const runtime::Dynamic& at(runtime::Args a, size_t i) {
-    static const runtime::Dynamic none;
-    return i < a.size() ? a[i] : none;
-}
-
-}  // namespace
+using lumen::scriptArg;
 
 RT_REFLECT(LumQuadTree, "lumen.system.LumQuadTree", lumen::LumRect) {
     b.constructor<double, double, double, double, LumQuadTree*>(arg("X"), arg("Y"), arg("Width"), arg("Height"),
@@ -321,8 +315,8 @@ RT_REFLECT(LumQuadTree, "lumen.system.LumQuadTree", lumen::LumRect) {
         .method("reset", &LumQuadTree::reset, arg("X"), arg("Y"), arg("Width"), arg("Height"), opt("Parent"))
         .rawMethod("load",
                    [](LumQuadTree& t, runtime::Args a) {
-                       t.load(at(a, 0).as<lumen::LumBasic>(), at(a, 1).as<lumen::LumBasic>(),
-                              LumQuadTree::notifyFrom(at(a, 2)), LumQuadTree::processFrom(at(a, 3)));
+                       t.load(scriptArg(a, 0).as<lumen::LumBasic>(), scriptArg(a, 1).as<lumen::LumBasic>(),
+                              LumQuadTree::notifyFrom(scriptArg(a, 2)), LumQuadTree::processFrom(scriptArg(a, 3)));
                        return runtime::Dynamic();
                    })
         .method("add", &LumQuadTree::add, arg("ObjectOrGroup"), arg("list"))

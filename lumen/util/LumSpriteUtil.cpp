@@ -2,6 +2,7 @@
 
 #include "lumen/LumSprite.hpp"
 #include "lumen/math/LumPoint.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 #include "lumen/util/LumSpriteCanvas.hpp"
 #include "platform/BitmapData.hpp"
 #include "lumen/LumCamera.hpp"
@@ -179,10 +180,7 @@ namespace Reflect = runtime::Reflect;
 
 namespace {
 
-const Dynamic& at(Args a, size_t i) {
-    static const Dynamic none;
-    return i < a.size() ? a[i] : none;
-}
+const Dynamic& at(Args a, size_t i) { return lumen::scriptArg(a, i); }
 
 double num(Args a, size_t i, double fallback) { return at(a, i).isNull() ? fallback : at(a, i).toFloat(); }
 int32_t color(Args a, size_t i, int32_t fallback) { return at(a, i).isNull() ? fallback : at(a, i).toInt(); }
