@@ -292,10 +292,13 @@ bool LumG::overlap(LumBasic* objectOrGroup1, LumBasic* objectOrGroup2,
     LumQuadTree::divisions = worldDivisions;
     const LumRect& bounds = *worldBounds;
     runtime::Ref<LumQuadTree> quadTree = LumQuadTree::recycle(bounds.x, bounds.y, bounds.width, bounds.height);
+    // A callback that throws still hands the nodes back to the cache.
+    struct Release {
+        LumQuadTree* tree;
+        ~Release() { tree->destroy(); }
+    } release{quadTree.get()};
     quadTree->load(objectOrGroup1, objectOrGroup2, std::move(notifyCallback), std::move(processCallback));
-    const bool result = quadTree->execute();
-    quadTree->destroy();
-    return result;
+    return quadTree->execute();
 }
 
 bool LumG::collide(LumBasic* objectOrGroup1, LumBasic* objectOrGroup2,

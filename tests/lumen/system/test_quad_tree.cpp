@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -250,4 +251,15 @@ TEST_F(WorldFixture, CollideSeparatesThePairsItFinds) {
     EXPECT_DOUBLE_EQ(mover->x, 105);
     EXPECT_DOUBLE_EQ(mover->velocity->x, 0);
     EXPECT_TRUE(mover->isTouching(lumen::LumDirectionFlags::RIGHT));
+}
+
+TEST_F(WorldFixture, AThrowingCallbackStillReturnsTheNodes) {
+    auto a = runtime::make<LumObject>(100, 100, 20, 20), b = runtime::make<LumObject>(110, 110, 20, 20);
+    LumG::overlap(a.get(), b.get());
+    const int32_t cached = LumQuadTree::_NUM_CACHED_QUAD_TREES;
+    EXPECT_THROW(LumG::overlap(a.get(), b.get(), [](LumObject*, LumObject*) { throw std::runtime_error("stop"); }),
+                 std::runtime_error);
+    EXPECT_EQ(LumQuadTree::_NUM_CACHED_QUAD_TREES, cached);
+    EXPECT_FALSE(LumQuadTree::_object);
+    EXPECT_TRUE(LumG::overlap(a.get(), b.get()));
 }
