@@ -6,6 +6,7 @@
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumGame.hpp"
 #include "lumen/LumObject.hpp"
+#include "lumen/LumSprite.hpp"
 #include "lumen/LumState.hpp"
 #include "lumen/input/LumSwipe.hpp"
 #include "lumen/input/gamepad/LumGamepadManager.hpp"
@@ -15,6 +16,7 @@
 #include "lumen/math/LumMath.hpp"
 #include "lumen/math/LumRandom.hpp"
 #include "lumen/math/LumRect.hpp"
+#include "lumen/system/LumQuadTree.hpp"
 #include "lumen/system/LumVersion.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "lumen/system/frontEnds/BitmapLogFrontEnd.hpp"
@@ -29,6 +31,8 @@
 #include "lumen/system/frontEnds/VCRFrontEnd.hpp"
 #include "lumen/system/frontEnds/WatchFrontEnd.hpp"
 #include "lumen/system/scaleModes/RatioScaleMode.hpp"
+#include "lumen/util/LumCollision.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 #include "lumen/util/LumSave.hpp"
 #include "lumen/util/LumSharedObject.hpp"
 #include "platform/Application.hpp"
@@ -294,6 +298,32 @@ platform::Stage* LumG::get_stage() {
 
 LumState* LumG::get_state() { return requireGame()._state.get(); }
 
+bool LumG::overlap(LumBasic* objectOrGroup1, LumBasic* objectOrGroup2,
+                   std::function<void(LumObject*, LumObject*)> notifyCallback,
+                   std::function<bool(LumObject*, LumObject*)> processCallback) {
+    if (!objectOrGroup1) objectOrGroup1 = requireGame()._state.get();
+    if (objectOrGroup2 == objectOrGroup1) objectOrGroup2 = nullptr;
+    LumQuadTree::divisions = worldDivisions;
+    const LumRect& bounds = *worldBounds;
+    runtime::Ref<LumQuadTree> quadTree = LumQuadTree::recycle(bounds.x, bounds.y, bounds.width, bounds.height);
+    // A callback that throws still hands the nodes back to the cache.
+    struct Release {
+        LumQuadTree* tree;
+        ~Release() { tree->destroy(); }
+    } release{quadTree.get()};
+    quadTree->load(objectOrGroup1, objectOrGroup2, std::move(notifyCallback), std::move(processCallback));
+    return quadTree->execute();
+}
+
+bool LumG::collide(LumBasic* objectOrGroup1, LumBasic* objectOrGroup2,
+                   std::function<void(LumObject*, LumObject*)> notifyCallback) {
+    return overlap(objectOrGroup1, objectOrGroup2, std::move(notifyCallback), &LumObject::separate);
+}
+
+bool LumG::pixelPerfectOverlap(LumSprite* sprite1, LumSprite* sprite2, int32_t alphaTolerance, LumCamera* camera) {
+    return LumCollision::pixelPerfectCheck(sprite1, sprite2, alphaTolerance, camera);
+}
+
 std::string LumG::urlWithScheme(const std::string& url) {
     auto startsWith = [&](std::string_view prefix) { return url.compare(0, prefix.size(), prefix) == 0; };
     if (startsWith("http://") || startsWith("https://")) return url;
@@ -390,6 +420,21 @@ RT_REFLECT(LumG, "lumen.LumG", void) {
         .staticField("vcr", &LumG::vcr)
         .staticField("sound", &LumG::sound)
         .staticProperty("state", &LumG::get_state, nullptr)
+        .rawStaticMethod("overlap",
+                         [](runtime::Args a) {
+                             auto at = [&](size_t i) { return lumen::scriptArg(a, i); };
+                             return runtime::Dynamic(LumG::overlap(at(0).as<lumen::LumBasic>(), at(1).as<lumen::LumBasic>(),
+                                                                   lumen::LumQuadTree::notifyFrom(at(2)),
+                                                                   lumen::LumQuadTree::processFrom(at(3))));
+                         })
+        .rawStaticMethod("collide",
+                         [](runtime::Args a) {
+                             auto at = [&](size_t i) { return lumen::scriptArg(a, i); };
+                             return runtime::Dynamic(LumG::collide(at(0).as<lumen::LumBasic>(), at(1).as<lumen::LumBasic>(),
+                                                                   lumen::LumQuadTree::notifyFrom(at(2))));
+                         })
+        .staticMethod("pixelPerfectOverlap", &LumG::pixelPerfectOverlap, runtime::arg("Sprite1"), runtime::arg("Sprite2"),
+                      runtime::arg("AlphaTolerance", 255), runtime::opt("Camera"))
         .staticProperty("fullscreen", &LumG::get_fullscreen, &LumG::set_fullscreen)
         .staticProperty("onMobile", &LumG::get_onMobile, nullptr)
         .staticProperty("mouse", nullptr, &LumG::set_mouse)

@@ -4,6 +4,7 @@
 // the rest when the game object is constructed.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,11 +28,14 @@ class LogFrontEnd;
 class LumCamera;
 class LumGame;
 class LumGamepadManager;
+class LumBasic;
 class LumKeyboard;
 class LumMouse;
+class LumObject;
 class LumRandom;
 class LumRect;
 class LumSave;
+class LumSprite;
 class LumState;
 class LumSwipe;
 class LumTouchManager;
@@ -131,6 +135,18 @@ public:
     // The post-process pass is never installed in this system.
     static runtime::Object* addPostProcess(runtime::Object* postProcess) { return postProcess; }
     static void removePostProcess(runtime::Object*) {}
+
+    // One quad-tree query over worldBounds: the first set (default: the current state)
+    // against the second, or against itself when the second is missing or the same. True
+    // when any overlapping pair was processed.
+    static bool overlap(LumBasic* objectOrGroup1 = nullptr, LumBasic* objectOrGroup2 = nullptr,
+                        std::function<void(LumObject*, LumObject*)> notifyCallback = nullptr,
+                        std::function<bool(LumObject*, LumObject*)> processCallback = nullptr);
+    // overlap with separation as the processing: true when any pair was separated.
+    static bool collide(LumBasic* objectOrGroup1 = nullptr, LumBasic* objectOrGroup2 = nullptr,
+                        std::function<void(LumObject*, LumObject*)> notifyCallback = nullptr);
+    static bool pixelPerfectOverlap(LumSprite* sprite1, LumSprite* sprite2, int32_t alphaTolerance = 255,
+                                    LumCamera* camera = nullptr);
 
 private:
     LumG() = delete;

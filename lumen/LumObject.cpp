@@ -14,6 +14,7 @@
 #include "lumen/util/LabelValuePair.hpp"
 #include "lumen/util/LumStringUtil.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 
 namespace lumen {
 
@@ -367,6 +368,37 @@ RT_REFLECT(LumObject, "lumen.LumObject", lumen::LumBasic) {
                        const int32_t v = a.empty() ? 0 : a[0].toInt();
                        return Dynamic(o.set_allowCollisions(v).value);
                    })
+        .method("overlaps", &LumObject::overlaps, runtime::arg("ObjectOrGroup"), opt("InScreenSpace"), opt("Camera"))
+        .method("overlapsAt", &LumObject::overlapsAt, runtime::arg("X"), runtime::arg("Y"), runtime::arg("ObjectOrGroup"),
+                opt("InScreenSpace"), opt("Camera"))
+        .rawMethod("overlapsCallback",
+                   [](LumObject& o, Args a) {
+                       auto at = [&](size_t i) { return lumen::scriptArg(a, i); };
+                       return Dynamic(o.overlaps(at(0).as<lumen::LumBasic>(), at(3).toBool(), at(4).as<lumen::LumCamera>()));
+                   })
+        .rawMethod("overlapsAtCallback",
+                   [](LumObject& o, Args a) {
+                       auto at = [&](size_t i) { return lumen::scriptArg(a, i); };
+                       return Dynamic(o.overlapsAt(at(1).toFloat(), at(2).toFloat(), at(0).as<lumen::LumBasic>(),
+                                                   at(3).toBool(), at(4).as<lumen::LumCamera>()));
+                   })
+        .rawMethod("isTouching", [](LumObject& o, Args a) { return Dynamic(o.isTouching(a.empty() ? 0 : a[0].toInt())); })
+        .rawMethod("justTouched", [](LumObject& o, Args a) { return Dynamic(o.justTouched(a.empty() ? 0 : a[0].toInt())); })
+        .staticMethod("separate", &LumObject::separate, runtime::arg("object1"), runtime::arg("object2"))
+        .staticMethod("separateX", &LumObject::separateX, runtime::arg("object1"), runtime::arg("object2"))
+        .staticMethod("separateY", &LumObject::separateY, runtime::arg("object1"), runtime::arg("object2"))
+        .staticMethod("computeOverlapX", &LumObject::computeOverlapX, runtime::arg("object1"), runtime::arg("object2"),
+                      runtime::arg("checkMaxOverlap", true))
+        .staticMethod("computeOverlapY", &LumObject::computeOverlapY, runtime::arg("object1"), runtime::arg("object2"),
+                      runtime::arg("checkMaxOverlap", true))
+        .staticMethod("allowCollisionDrag", &LumObject::allowCollisionDrag, runtime::arg("type"), runtime::arg("object1"),
+                      runtime::arg("object2"))
+        .staticMethod("updateTouchingFlags", &LumObject::updateTouchingFlags, runtime::arg("object1"), runtime::arg("object2"))
+        .staticMethod("updateTouchingFlagsX", &LumObject::updateTouchingFlagsX, runtime::arg("object1"), runtime::arg("object2"))
+        .staticMethod("updateTouchingFlagsY", &LumObject::updateTouchingFlagsY, runtime::arg("object1"), runtime::arg("object2"))
+        .staticField("SEPARATE_BIAS", &LumObject::SEPARATE_BIAS)
+        .staticField("_firstSeparateLumRect", &LumObject::_firstSeparateLumRect)
+        .staticField("_secondSeparateLumRect", &LumObject::_secondSeparateLumRect)
         .staticField("defaultPixelPerfectPosition", &LumObject::defaultPixelPerfectPosition);
     reflect::property<LumObject>(LumObject::staticClass(), "allowCollisions", nullptr, [](LumObject& o, const Dynamic& v) {
         return Dynamic(o.set_allowCollisions(v.toInt()).value);

@@ -37,6 +37,12 @@ class LumObject : public LumBasic {
 public:
     // The pixelPerfectPosition of every object made afterwards.
     static bool defaultPixelPerfectPosition;
+    // Added to the two objects' movements of the frame: the largest overlap one separation
+    // step resolves. Deeper overlaps are let through (tunnelling).
+    static double SEPARATE_BIAS;
+    // The swept boxes of every overlap computation; shared, so not reentrant.
+    static runtime::Ref<LumRect> _firstSeparateLumRect;
+    static runtime::Ref<LumRect> _secondSeparateLumRect;
 
     explicit LumObject(double x = 0, double y = 0, double width = 0, double height = 0);
     ~LumObject() override;
@@ -98,6 +104,32 @@ public:
     virtual bool overlapsPoint(const runtime::Ref<LumPoint>& point, bool inScreenSpace = false,
                                LumCamera* camera = nullptr);
     bool inWorldBounds();
+
+    // ---- overlap with objects, groups (every member, recursively) and points ----
+    bool overlaps(LumBasic* objectOrGroup, bool inScreenSpace = false, LumCamera* camera = nullptr);
+    // As overlaps with this object standing at (x, y); in screen space an object target is
+    // compared with this object's current screen position.
+    bool overlapsAt(double x, double y, LumBasic* objectOrGroup, bool inScreenSpace = false,
+                    LumCamera* camera = nullptr);
+    bool isTouching(LumDirectionFlags direction) const noexcept { return (touching & direction) > 0; }
+    bool justTouched(LumDirectionFlags direction) const noexcept {
+        return (touching & direction) > 0 && (wasTouching & direction) <= 0;
+    }
+
+    // ---- collision response: push apart on x then y, exchange velocities by mass and
+    // elasticity, carry along, record touched sides ----
+    static bool separate(LumObject* object1, LumObject* object2);
+    static bool separateX(LumObject* object1, LumObject* object2);
+    static bool separateY(LumObject* object1, LumObject* object2);
+    // Signed overlap along the axis, 0 for none; sets touching flags when it is not 0.
+    static double computeOverlapX(LumObject* object1, LumObject* object2, bool checkMaxOverlap = true);
+    static double computeOverlapY(LumObject* object1, LumObject* object2, bool checkMaxOverlap = true);
+    // Whether object2 carries object1 along.
+    static bool allowCollisionDrag(int32_t type, LumObject* object1, LumObject* object2);
+    // Touching flags only; nothing moves.
+    static bool updateTouchingFlags(LumObject* object1, LumObject* object2);
+    static bool updateTouchingFlagsX(LumObject* object1, LumObject* object2);
+    static bool updateTouchingFlagsY(LumObject* object1, LumObject* object2);
     LumObject* screenCenter(LumAxes axes = LumAxes::XY);
 
     virtual void setPosition(double x = 0, double y = 0);

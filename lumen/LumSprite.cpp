@@ -1,4 +1,5 @@
 #include "lumen/LumSprite.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -629,7 +630,29 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
         .method("set_antialiasing", &LumSprite::set_antialiasing, arg("value"))
         .method("set_clipRect", &LumSprite::set_clipRect, opt("rect"))
         .method("set_useFramePixels", &LumSprite::set_useFramePixels, arg("value"))
-        .method("pixelsOverlapPoint", &LumSprite::pixelsOverlapPoint, arg("worldPoint"), arg("Mask", 255), opt("Camera"));
+        .method("pixelsOverlapPoint", &LumSprite::pixelsOverlapPoint, arg("worldPoint"), arg("Mask", 255), opt("Camera"))
+        .method("stamp", &LumSprite::stamp, arg("Brush"), arg("X", 0), arg("Y", 0))
+        .method("loadRotatedGraphic", &LumSprite::loadRotatedGraphic, arg("Graphic"), arg("Rotations", 16),
+                arg("Frame", -1), arg("AntiAliasing", false), arg("AutoBuffer", false), opt("Key"))
+        .method("loadRotatedFrame", &LumSprite::loadRotatedFrame, arg("Frame"), arg("Rotations", 16),
+                arg("AntiAliasing", false), arg("AutoBuffer", false))
+        .rawMethod("replaceColor",
+                   [](LumSprite& s, Args a) {
+                       auto at = [&](size_t i) { return lumen::scriptArg(a, i); };
+                       auto got = s.replaceColor(at(0).toInt(), at(1).toInt(), at(2).toBool());
+                       if (!got) return Dynamic();
+                       std::vector<Dynamic> items;
+                       for (const auto& p : *got) items.push_back(Dynamic::instance(p.get()));
+                       return Dynamic::array(std::move(items));
+                   })
+        .method("getPixelAt", &LumSprite::getPixelAt, arg("worldPoint"), opt("Camera"))
+        .method("getPixelAtScreen", &LumSprite::getPixelAtScreen, arg("screenPoint"), opt("Camera"))
+        .method("transformWorldToPixels", &LumSprite::transformWorldToPixels, arg("worldPoint"), opt("Camera"),
+                opt("result"))
+        .method("transformWorldToPixelsSimple", &LumSprite::transformWorldToPixelsSimple, arg("worldPoint"),
+                opt("result"))
+        .method("transformScreenToPixels", &LumSprite::transformScreenToPixels, arg("screenPoint"), opt("Camera"),
+                opt("result"));
     lumen::reflect::property<LumSprite>(
         LumSprite::staticClass(), "blend", nullptr,
         [](LumSprite& s, const Dynamic& v) { return blendToDynamic(s.set_blend(blendFromDynamic(v))); });

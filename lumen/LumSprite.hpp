@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <vector>
 #include <string>
 #include <unordered_map>
 
@@ -107,6 +108,13 @@ public:
     virtual runtime::Ref<LumSprite> clone();
     virtual LumSprite* loadGraphicFromSprite(LumSprite* sprite);
     // A source the cache cannot turn into a graphic leaves the sprite unchanged.
+    // Bakes the graphic (or square frame F of a strip) into a cached sheet of `rotations`
+    // turned copies; from then on the angle only picks the frame shown.
+    virtual LumSprite* loadRotatedGraphic(const runtime::Dynamic& graphic, int32_t rotations = 16, int32_t frame = -1,
+                                          bool antialiasing = false, bool autoBuffer = false,
+                                          std::optional<std::string> key = std::nullopt);
+    LumSprite* loadRotatedFrame(LumFrame* frame, int32_t rotations = 16, bool antialiasing = false,
+                                bool autoBuffer = false);
     virtual LumSprite* loadGraphic(const runtime::Dynamic& graphic, bool animated = false, int32_t frameWidth = 0,
                                    int32_t frameHeight = 0, bool unique = false,
                                    std::optional<std::string> key = std::nullopt);
@@ -143,6 +151,22 @@ public:
     void prepareDrawMatrix(LumMatrix& m, LumCamera* camera);
     // Whether the frame pixel under the world point, seen through the camera (null: the
     // default camera), has an alpha byte times `alpha` of at least the mask.
+    // ---- pixel access (reads see framePixels; writes change the shared graphic) ----
+    // Draws the brush's current frame at (x, y) of this sprite's frame inside its graphic.
+    virtual void stamp(LumSprite* brush, int32_t x = 0, int32_t y = 0);
+    // Every pixel of the graphic equal to `color` becomes `newColor`; see LumBitmapDataUtil.
+    virtual std::optional<std::vector<runtime::Ref<LumPoint>>> replaceColor(int32_t color, int32_t newColor,
+                                                                            bool fetchPositions = false);
+    // The colour shown at a world (screen) point; none outside the frame. Overwrites _point.
+    std::optional<int32_t> getPixelAt(const runtime::Ref<LumPoint>& worldPoint, LumCamera* camera = nullptr);
+    std::optional<int32_t> getPixelAtScreen(const runtime::Ref<LumPoint>& screenPoint, LumCamera* camera = nullptr);
+    // A point in the coordinates of the unflipped frame, (0, 0) its top-left pixel.
+    runtime::Ref<LumPoint> transformWorldToPixels(const runtime::Ref<LumPoint>& worldPoint, LumCamera* camera = nullptr,
+                                                  const runtime::Ref<LumPoint>& result = nullptr);
+    runtime::Ref<LumPoint> transformWorldToPixelsSimple(const runtime::Ref<LumPoint>& worldPoint,
+                                                        const runtime::Ref<LumPoint>& result = nullptr);
+    runtime::Ref<LumPoint> transformScreenToPixels(const runtime::Ref<LumPoint>& screenPoint, LumCamera* camera = nullptr,
+                                                   const runtime::Ref<LumPoint>& result = nullptr);
     virtual bool pixelsOverlapPoint(const runtime::Ref<LumPoint>& worldPoint, int32_t mask = 255,
                                     LumCamera* camera = nullptr);
     bool isOnScreen(LumCamera* camera = nullptr) override;

@@ -149,6 +149,22 @@ Dynamic ints(const std::vector<int32_t>& v) {
 
 }  // namespace
 
+namespace lumen {
+
+LumSprite* LumGradient::overlayGradientOnLumSprite(LumSprite* dest, uint32_t width, uint32_t height,
+                                                   const std::vector<int32_t>& colors, int32_t destX, int32_t destY,
+                                                   uint32_t chunkSize, int32_t rotation, bool interpolate) {
+    if (!dest) runtime::throwNullObject();
+    if (dest->width < width) width = uint32_t(dest->width);
+    if (dest->height < height) height = uint32_t(dest->height);
+    runtime::Ref<LumSprite> gradient = createGradientLumSprite(width, height, colors, chunkSize, rotation, interpolate);
+    dest->stamp(gradient.get(), destX, destY);
+    gradient->destroy();
+    return dest;
+}
+
+}  // namespace lumen
+
 RT_REFLECT(LumGradient, "lumen.util.LumGradient", void) {
     b.rawStaticMethod("createGradientMatrix",
                       [](runtime::Args a) {
@@ -183,5 +199,11 @@ RT_REFLECT(LumGradient, "lumen.util.LumGradient", void) {
                                                                     colorsArg(a, 3), intArg(a, 4, 0), intArg(a, 5, 0),
                                                                     uintArg(a, 6, 1), intArg(a, 7, 90),
                                                                     boolArg(a, 8, true)));
+        })
+        .rawStaticMethod("overlayGradientOnLumSprite", [](runtime::Args a) {
+            lumen::LumSprite* dest = a.empty() ? nullptr : a[0].as<lumen::LumSprite>();
+            return Dynamic::instance(LumGradient::overlayGradientOnLumSprite(
+                dest, uintArg(a, 1, 0), uintArg(a, 2, 0), colorsArg(a, 3), intArg(a, 4, 0), intArg(a, 5, 0),
+                uintArg(a, 6, 1), intArg(a, 7, 90), boolArg(a, 8, true)));
         });
 }

@@ -55,6 +55,11 @@ public:
         const runtime::Ref<platform::BitmapData>& dest, uint32_t width, uint32_t height,
         const std::vector<int32_t>& colors, int32_t destX = 0, int32_t destY = 0, uint32_t chunkSize = 1,
         int32_t rotation = 90, bool interpolate = true);
+    // The gradient, at most as large as the sprite's hitbox, stamped into it at (x, y).
+    static LumSprite* overlayGradientOnLumSprite(LumSprite* dest, uint32_t width, uint32_t height,
+                                                 const std::vector<int32_t>& colors, int32_t destX = 0,
+                                                 int32_t destY = 0, uint32_t chunkSize = 1, int32_t rotation = 90,
+                                                 bool interpolate = true);
 };
 
 }  // namespace lumen

@@ -1,7 +1,11 @@
 #include "lumen/system/frontEnds/BitmapLogFrontEnd.hpp"
 
+#include "lumen/system/frontEnds/NoOpMethods.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 using lumen::BitmapLogFrontEnd;
 
-RT_REFLECT(BitmapLogFrontEnd, "lumen.system.frontEnds.BitmapLogFrontEnd", void) {}
+RT_REFLECT(BitmapLogFrontEnd, "lumen.system.frontEnds.BitmapLogFrontEnd", void) {
+    b.constructor<>();
+    lumen::addNoOpMethods(b, {"add", "clear", "clearAt", "viewCache"});
+}

@@ -1,7 +1,12 @@
 #include "lumen/system/frontEnds/WatchFrontEnd.hpp"
 
+#include "lumen/system/frontEnds/NoOpMethods.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 using lumen::WatchFrontEnd;
 
-RT_REFLECT(WatchFrontEnd, "lumen.system.frontEnds.WatchFrontEnd", void) {}
+RT_REFLECT(WatchFrontEnd, "lumen.system.frontEnds.WatchFrontEnd", void) {
+    b.constructor<>();
+    lumen::addNoOpMethods(b, {"add", "remove", "addQuick", "removeQuick", "addExpression", "removeExpression",
+                              "addFunction", "removeFunction", "addMouse", "removeMouse"});
+}
