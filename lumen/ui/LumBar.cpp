@@ -452,6 +452,7 @@ std::string LumBar::toString() const {
 }  // namespace lumen
 
 #include "lumen/graphics/frames/LumFramesCollection.hpp"
+#include "lumen/ui/ActionReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 template <>
@@ -469,18 +470,6 @@ struct runtime::Conv<lumen::LumBarFillDirection> {
     static runtime::Dynamic to(lumen::LumBarFillDirection v) { return lumen::barFillDirectionEnum()->value(int(v)); }
 };
 
-template <>
-struct runtime::Conv<lumen::LumBar::Callback> {
-    static lumen::LumBar::Callback from(const runtime::Dynamic& d) { return lumen::LumBar::Callback::fromDynamic(d); }
-    static runtime::Dynamic to(const lumen::LumBar::Callback& c) {
-        if (!c) return runtime::Dynamic();
-        if (runtime::Dynamic script = c.scriptFunction(); !script.isNull()) return script;
-        return runtime::Dynamic::function([c](runtime::Args) {
-            c();
-            return runtime::Dynamic();
-        });
-    }
-};
 
 const runtime::EnumInfo* lumen::barFillDirectionEnum() {
     static const runtime::EnumInfo* info = runtime::registry::defineEnum(
