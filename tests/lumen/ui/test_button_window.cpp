@@ -10,6 +10,7 @@
 #include "lumen/LumState.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/system/LumSplash.hpp"
+#include "lumen/ui/LumButton.hpp"
 #include "lumen/ui/LumTypedButton.hpp"
 #include "platform/TestWindow.hpp"
 #include "platform/Timer.hpp"
@@ -139,6 +140,26 @@ TEST_F(ButtonWindow, APressReleasedOutsideIsNoClick) {
     pushMotion(120, 90);
     frame();
     EXPECT_EQ(take(), "");
+}
+
+TEST_F(ButtonWindow, ATextButtonShowsItsLabel) {
+    auto b = runtime::make<lumen::LumButton>(20, 50, std::string("OK"));  // window y 130..170
+    game->_state->addBasic(b.get());
+    runtime::Ref<platform::BitmapData> pixels;
+    const platform::ListenerId id = app->stage().addRenderCallback(
+        [&](platform::Renderer& r) { pixels = r.readPixels(platform::Rect{0, 0, kWidth, kHeight}); });
+    frame();
+    app->stage().removeRenderCallback(id);
+    int dark = 0, minX = kWidth, maxX = 0;
+    for (int y = 132; y < 168; ++y)
+        for (int x = 42; x < 198; ++x)
+            if ((pixels->getPixel32(x, y) & 0xFF) < 120) {
+                ++dark;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+    EXPECT_GT(dark, 10);
+    EXPECT_NEAR((minX + maxX) / 2.0, 120, 6);  // centred on the button
 }
 
 }  // namespace
