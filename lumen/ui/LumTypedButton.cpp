@@ -5,6 +5,7 @@
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
+#include "lumen/LumGame.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/input/LumInput.hpp"
@@ -206,7 +207,22 @@ void LumTypedButton::onOutHandler() {
 }
 
 void LumTypedButton::onUpEventListener() {
-    if (visible && exists && active && status == PRESSED) onUpHandler();
+    // A release off the button is no click: the pointer is read where the platform reports
+    // it now, not where the last update saw it.
+    if (visible && exists && active && status == PRESSED && mouseOverlapsNow()) onUpHandler();
+}
+
+bool LumTypedButton::mouseOverlapsNow() {
+    LumMouse* mouse = LumG::mouse.get();
+    if (!mouse) return false;
+    if (LumG::game) mouse->setGlobalScreenPositionUnsafe(LumG::game->get_mouseX(), LumG::game->get_mouseY());
+    const LumCameraListRef cameras = get_cameras();
+    if (!cameras) return false;
+    for (size_t i = 0; i < cameras->size(); ++i) {
+        mouse->getWorldPosition((*cameras)[i].get(), _point);
+        if (overlapsPoint(_point, true, (*cameras)[i].get())) return true;
+    }
+    return false;
 }
 
 LumSprite* LumTypedButton::set_label(LumSprite* value) {

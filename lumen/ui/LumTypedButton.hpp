@@ -78,6 +78,7 @@ public:
     double set_alpha(double value) override;
 
 private:
+    bool mouseOverlapsNow();
     platform::ListenerId mouseUpListener_ = 0;
 };
 

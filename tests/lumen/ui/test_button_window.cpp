@@ -135,6 +135,18 @@ TEST_F(ButtonWindow, APressReleasedOutsideIsNoClick) {
     EXPECT_EQ(take(), "");
     EXPECT_EQ(button->status, LumTypedButton::NORMAL);
 
+    // Pressed over it, then moved off and released before the next update: no click either.
+    pushMotion(120, 90);
+    frame();
+    pushButton(sdl::MOUSEBUTTONDOWN, sdl::BUTTON_LEFT, 120, 90);
+    frame();
+    EXPECT_EQ(take(), "over down ");
+    pushMotion(300, 220);
+    pushButton(sdl::MOUSEBUTTONUP, sdl::BUTTON_LEFT, 300, 220);
+    frame();
+    frame();
+    EXPECT_EQ(take(), "out ");
+
     // An invisible button ignores the pointer.
     button->visible = false;
     pushMotion(120, 90);
