@@ -43,14 +43,10 @@ LumText::LumText(double x, double y, double fieldWidth, std::optional<std::strin
                  bool embeddedFont)
     : LumSprite(x, y) {
     registerEngineFonts();
-    std::string fieldText;
-    if (!textArg || textArg->empty()) {
-        set_text("");
-        fieldText = " ";  // measured, so that an empty text is one line high
-    } else {
-        set_text(*textArg);
-        fieldText = *textArg;
-    }
+    const bool empty = !textArg || textArg->empty();
+    set_text(empty ? std::string() : *textArg);
+    // An empty text is measured as a space, so that it is one line high.
+    const std::string fieldText = empty ? std::string(1, ' ') : *textArg;
     textField = make<platform::TextField>();
     textField->selectable = false;
     textField->multiline = true;
