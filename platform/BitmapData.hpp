@@ -52,6 +52,11 @@ public:
     uint32_t version() const noexcept { return version_; }
     // Row-major ARGB, width() * height() values.
     const uint32_t* data() const noexcept { return pixels_.data(); }
+    // The same pixels for writing in bulk; counts as a change.
+    uint32_t* pixelsForWrite() noexcept {
+        touch();
+        return pixels_.data();
+    }
 
     // PNG through libspng. On failure they return null and, when `error` is given,
     // store a message that names the file (or `name` for bytes).

@@ -11,6 +11,7 @@
 #include "platform/BitmapData.hpp"
 #include "platform/ColorTransform.hpp"
 #include "platform/DisplayBitmap.hpp"
+#include "platform/TextField.hpp"
 #include "platform/DisplayGraphics.hpp"
 #include "platform/DrawBatch.hpp"
 #include "platform/GraphicsShader.hpp"
@@ -544,6 +545,7 @@ private:
     }
 
     void drawContent(const DisplaySprite& node, const State& s) {
+        if (const TextField* t = dynamic_cast<const TextField*>(&node)) const_cast<TextField*>(t)->refreshBitmap();
         if (const DisplayGraphics* g = node.graphicsIfAny())
             for (const DisplayGraphics::Command& c : g->commands()) drawCommand(c, s);
         if (const DisplayBitmap* b = dynamic_cast<const DisplayBitmap*>(&node))
@@ -621,6 +623,7 @@ private:
         if (const DisplayGraphics* g = node.graphicsIfAny())
             for (const DisplayGraphics::Command& c : g->commands())
                 if (!c.batch.empty()) box.addRect(content, c.minX, c.minY, c.maxX, c.maxY);
+        if (const TextField* t = dynamic_cast<const TextField*>(&node)) const_cast<TextField*>(t)->refreshBitmap();
         if (const DisplayBitmap* b = dynamic_cast<const DisplayBitmap*>(&node))
             if (b->bitmapData) box.addRect(content, 0, 0, b->bitmapData->width(), b->bitmapData->height());
         for (const runtime::Ref<DisplaySprite>& child : node.children()) bounds(*child, content, box);

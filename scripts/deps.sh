@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
-  libsdl2-dev libepoxy-dev libspng-dev libopenal-dev libvorbis-dev libfreetype-dev
+  libsdl2-dev libepoxy-dev libspng-dev libopenal-dev libvorbis-dev libfreetype-dev libharfbuzz-dev
   rapidjson-dev libpugixml-dev libluajit2-5.1-dev libpcre2-dev
   libvlc-dev vlc-plugin-base libboost-stacktrace-dev
   libgtest-dev libgmock-dev libbenchmark-dev

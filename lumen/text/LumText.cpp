@@ -1,0 +1,561 @@
+#include "lumen/text/LumText.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "lumen/LumG.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
+#include "lumen/graphics/atlas/LumAtlas.hpp"
+#include "lumen/graphics/atlas/LumNode.hpp"
+#include "lumen/graphics/frames/LumImageFrame.hpp"
+#include "lumen/math/LumMatrix.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "lumen/math/LumRect.hpp"
+#include "lumen/system/LumAssets.hpp"
+#include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
+#include "lumen/text/LumTextAlign.hpp"
+#include "lumen/text/LumTextFormat.hpp"
+#include "lumen/util/LumDestroyUtil.hpp"
+#include "platform/BitmapData.hpp"
+#include "platform/ColorTransform.hpp"
+#include "platform/Font.hpp"
+#include "platform/TextField.hpp"
+#include "platform/TextFormat.hpp"
+#include "runtime/Utf.hpp"
+
+namespace lumen {
+
+using platform::TextFieldAutoSize;
+using platform::TextFormat;
+using runtime::make;
+using runtime::Ref;
+
+void LumText::registerEngineFonts() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    platform::Font::registerFont("lumen/fonts/nokiafc22.ttf", LumAssets::FONT_DEFAULT);
+    platform::Font::registerFont("lumen/fonts/monsterrat.ttf", LumAssets::FONT_DEBUGGER);
+    platform::Font::setDefaultFont(LumAssets::FONT_DEFAULT);
+}
+
+LumText::LumText(double x, double y, double fieldWidth, std::optional<std::string> textArg, int32_t size,
+                 bool embeddedFont)
+    : LumSprite(x, y) {
+    registerEngineFonts();
+    const bool empty = !textArg || textArg->empty();
+    set_text(empty ? std::string() : *textArg);
+    // An empty text is measured as a space, so that it is one line high.
+    const std::string fieldText = empty ? std::string(1, ' ') : *textArg;
+    textField = make<platform::TextField>();
+    textField->selectable = false;
+    textField->multiline = true;
+    textField->set_wordWrap(true);
+    _defaultFormat = make<TextFormat>();
+    _defaultFormat->size = size;
+    _defaultFormat->color = 0xFFFFFF;
+    set_font(std::nullopt);
+    _formatAdjusted = make<TextFormat>();
+    textField->set_defaultTextFormat(*_defaultFormat);
+    textField->set_text(fieldText);
+    set_fieldWidth(fieldWidth);
+    textField->set_embedFonts(embeddedFont);
+    textField->sharpness = 100;
+    textField->set_height(10);
+    allowCollisions = LumDirectionFlags::NONE;
+    set_moves(false);
+    drawFrame();
+    shadowOffset = LumPoint::get(1, 1);
+}
+
+LumText::~LumText() = default;
+
+// ---- properties ----
+
+std::string LumText::set_text(const std::string& value) {
+    text = value;
+    if (textField) {
+        const std::string before = textField->get_text();
+        textField->set_text(value);
+        if (textField->get_text() != before) _regen = true;
+    }
+    return value;
+}
+
+int32_t LumText::set_size(int32_t value) {
+    _defaultFormat->size = value;
+    updateDefaultFormat();
+    return value;
+}
+
+int32_t LumText::get_size() const {
+    return _defaultFormat && _defaultFormat->size ? int32_t(*_defaultFormat->size) : 0;
+}
+
+std::optional<std::string> LumText::set_font(const std::optional<std::string>& value) {
+    textField->set_embedFonts(true);
+    if (value) {
+        const std::string registered = platform::Font::registeredName(*value);
+        _defaultFormat->font = registered.empty() ? *value : registered;
+    } else {
+        _defaultFormat->font = LumAssets::FONT_DEFAULT;
+    }
+    updateDefaultFormat();
+    _font = _defaultFormat->font;
+    return _font;
+}
+
+bool LumText::get_embedded() const { return textField && textField->get_embedFonts(); }
+
+std::optional<std::string> LumText::get_systemFont() const {
+    return _defaultFormat ? _defaultFormat->font : std::nullopt;
+}
+
+std::string LumText::set_systemFont(const std::string& value) {
+    textField->set_embedFonts(false);
+    _defaultFormat->font = value;
+    updateDefaultFormat();
+    return value;
+}
+
+bool LumText::get_bold() const { return _defaultFormat && _defaultFormat->bold.value_or(false); }
+bool LumText::set_bold(bool value) {
+    if (_defaultFormat->bold != value) {
+        _defaultFormat->bold = value;
+        updateDefaultFormat();
+    }
+    return value;
+}
+bool LumText::get_italic() const { return _defaultFormat && _defaultFormat->italic.value_or(false); }
+bool LumText::set_italic(bool value) {
+    if (_defaultFormat->italic != value) {
+        _defaultFormat->italic = value;
+        updateDefaultFormat();
+    }
+    return value;
+}
+
+bool LumText::get_wordWrap() const { return textField && textField->get_wordWrap(); }
+bool LumText::set_wordWrap(bool value) {
+    if (textField->get_wordWrap() != value) {
+        textField->set_wordWrap(value);
+        _regen = true;
+    }
+    return value;
+}
+
+std::string LumText::get_alignment() const {
+    return LumTextAlign::fromOpenFL(_defaultFormat ? _defaultFormat->align : std::nullopt);
+}
+std::string LumText::set_alignment(const std::string& value) {
+    _defaultFormat->align = LumTextAlign::toOpenFL(value);
+    updateDefaultFormat();
+    return value;
+}
+
+double LumText::get_fieldWidth() const { return textField ? textField->get_width() : 0; }
+double LumText::set_fieldWidth(double value) {
+    if (!textField) return value;
+    if (value <= 0) {
+        set_wordWrap(false);
+        set_autoSize(true);
+    } else {
+        set_autoSize(false);
+        set_wordWrap(true);
+        textField->set_width(value);
+    }
+    _regen = true;
+    return value;
+}
+
+bool LumText::get_autoSize() const { return textField && textField->get_autoSize() != TextFieldAutoSize::NONE; }
+bool LumText::set_autoSize(bool value) {
+    if (!textField) return value;
+    textField->set_autoSize(value ? TextFieldAutoSize::LEFT : TextFieldAutoSize::NONE);
+    _regen = true;
+    return value;
+}
+
+int32_t LumText::set_color(int32_t value) {
+    const uint32_t rgb = uint32_t(value) & 0xFFFFFFu;
+    if (_defaultFormat->color == rgb) return value;
+    _defaultFormat->color = rgb;
+    color = value;
+    updateDefaultFormat();
+    return value;
+}
+
+LumTextBorderStyle LumText::set_borderStyle(LumTextBorderStyle style) {
+    if (style != borderStyle) _regen = true;
+    return borderStyle = style;
+}
+
+int32_t LumText::set_borderColor(int32_t value) {
+    if (borderColor != value && borderStyle != LumTextBorderStyle::NONE) _regen = true;
+    _hasBorderAlpha = ((uint32_t(value) >> 24) & 0xFF) / 255.0 < 1;
+    return borderColor = value;
+}
+
+double LumText::set_borderSize(double value) {
+    if (value != borderSize && borderStyle != LumTextBorderStyle::NONE) _regen = true;
+    return borderSize = value;
+}
+
+double LumText::set_borderQuality(double value) {
+    value = std::clamp(value, 0.0, 1.0);
+    if (value != borderQuality && borderStyle != LumTextBorderStyle::NONE) _regen = true;
+    return borderQuality = value;
+}
+
+// ---- operations ----
+
+LumText* LumText::setFormat(std::optional<std::string> font, int32_t size, int32_t color_,
+                            std::optional<std::string> alignment, std::optional<LumTextBorderStyle> style,
+                            int32_t borderColor_, bool embedded) {
+    const LumTextBorderStyle s = style.value_or(LumTextBorderStyle::NONE);
+    if (embedded) set_font(font);
+    else if (font) set_systemFont(*font);
+    set_size(size);
+    set_color(color_);
+    if (alignment) set_alignment(*alignment);
+    setBorderStyle(s, borderColor_);
+    updateDefaultFormat();
+    return this;
+}
+
+LumText* LumText::setBorderStyle(LumTextBorderStyle style, int32_t color_, double size, double quality) {
+    set_borderStyle(style);
+    set_borderColor(color_);
+    set_borderSize(size);
+    set_borderQuality(quality);
+    return this;
+}
+
+void LumText::updateDefaultFormat() {
+    textField->set_defaultTextFormat(*_defaultFormat);
+    textField->setTextFormat(*_defaultFormat, -1, -1);
+    _regen = true;
+}
+
+void LumText::copyTextFormat(const TextFormat& from, TextFormat& to, bool withAlign) {
+    to.font = from.font;
+    to.bold = from.bold;
+    to.italic = from.italic;
+    to.size = from.size;
+    to.color = from.color;
+    to.leading = from.leading;
+    if (withAlign) to.align = from.align;
+}
+
+Ref<TextFormat> LumText::dtfCopy() {
+    const Ref<TextFormat> d = textField->get_defaultTextFormat();
+    return make<TextFormat>(d->font, d->size, d->color, d->bold, d->italic, d->underline, d->url, d->target,
+                            d->align);
+}
+
+void LumText::regenGraphic() {
+    if (!textField || !_regen) return;
+    const int32_t oldWidth = graphic ? graphic->width : 0;
+    const int32_t oldHeight = graphic ? graphic->height : VERTICAL_GUTTER;
+    const int32_t newWidth = int32_t(std::ceil(textField->get_width()));
+    const double textHeight = textField->get_textHeight();
+    const int32_t newHeight = textHeight == 0 ? oldHeight : int32_t(std::ceil(textHeight)) + VERTICAL_GUTTER;
+    if (newWidth != oldWidth || newHeight != oldHeight || !graphic) {
+        set_height(newHeight);
+        const std::string key = LumG::bitmap->getUniqueKey(std::string("text"));
+        makeGraphic(std::max(1, newWidth), newHeight, 0, false, key);
+        if (_hasBorderAlpha) _borderPixels = graphic->bitmap->clone();
+        frameHeight = newHeight;
+        textField->set_height(height * 1.2);
+        _flashRect->set(0, 0, newWidth, newHeight);
+    } else {
+        const platform::Rect r{int(_flashRect->x), int(_flashRect->y), int(_flashRect->width), int(_flashRect->height)};
+        graphic->bitmap->fillRect(r, 0);
+        if (_hasBorderAlpha) {
+            if (_borderPixels) _borderPixels->fillRect(r, 0);
+            else _borderPixels = make<platform::BitmapData>(frameWidth, frameHeight, true, 0);
+        }
+    }
+    if (textField->length() > 0) {
+        copyTextFormat(*_defaultFormat, *_formatAdjusted, true);
+        _matrix->identity();
+        applyBorderStyle();
+        applyBorderTransparency();
+        applyFormats(*_formatAdjusted, false);
+        drawTextFieldTo(*graphic->bitmap);
+    }
+    _regen = false;
+    set_frame(frame.get());
+}
+
+void LumText::drawTextFieldTo(platform::BitmapData& bitmap) {
+    _matrix->translate(-1, -1);
+    textField->drawTo(bitmap, _matrix->tx, _matrix->ty);
+    _matrix->translate(1, 1);
+}
+
+void LumText::copyTextWithOffset(double x, double y) {
+    platform::BitmapData* target = _hasBorderAlpha ? _borderPixels.get() : graphic->bitmap.get();
+    _matrix->translate(x, y);
+    if (target) drawTextFieldTo(*target);
+}
+
+void LumText::applyBorderStyle() {
+    int32_t iterations = int32_t(borderQuality * borderSize);
+    if (iterations <= 0) iterations = 1;
+    const double delta = borderSize / iterations;
+    switch (borderStyle) {
+        case LumTextBorderStyle::NONE: return;
+        case LumTextBorderStyle::SHADOW:
+            applyFormats(*_formatAdjusted, true);
+            for (int32_t i = 0; i < iterations; ++i) copyTextWithOffset(delta, delta);
+            _matrix->translate(-shadowOffset->x * borderSize, -shadowOffset->y * borderSize);
+            return;
+        case LumTextBorderStyle::OUTLINE:
+            applyFormats(*_formatAdjusted, true);
+            for (int32_t k = 1; k <= iterations; ++k) {
+                const double c = k * delta;
+                copyTextWithOffset(-c, -c);
+                copyTextWithOffset(c, 0);
+                copyTextWithOffset(c, 0);
+                copyTextWithOffset(0, c);
+                copyTextWithOffset(0, c);
+                copyTextWithOffset(-c, 0);
+                copyTextWithOffset(-c, 0);
+                copyTextWithOffset(0, -c);
+                _matrix->translate(c, 0);
+            }
+            return;
+        case LumTextBorderStyle::OUTLINE_FAST:
+            applyFormats(*_formatAdjusted, true);
+            for (int32_t k = 1; k <= iterations; ++k) {
+                const double c = k * delta;
+                copyTextWithOffset(-c, -c);
+                copyTextWithOffset(2 * c, 0);
+                copyTextWithOffset(0, 2 * c);
+                copyTextWithOffset(-2 * c, 0);
+                _matrix->translate(c, -c);
+            }
+            return;
+    }
+}
+
+void LumText::fadeBorderPixels() {
+    if (!_borderColorTransform) _borderColorTransform = make<platform::ColorTransform>();
+    _borderColorTransform->alphaMultiplier = ((uint32_t(borderColor) >> 24) & 0xFF) / 255.0;
+    const double k = _borderColorTransform->alphaMultiplier;
+    uint32_t* p = _borderPixels->pixelsForWrite();
+    const size_t n = size_t(_borderPixels->width()) * size_t(_borderPixels->height());
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t a = uint32_t(std::lround(double(p[i] >> 24) * k));
+        p[i] = (std::min<uint32_t>(a, 255) << 24) | (p[i] & 0xFFFFFFu);
+    }
+}
+
+void LumText::applyBorderTransparency() {
+    if (!_hasBorderAlpha || !_borderPixels || !graphic || !graphic->bitmap) return;
+    fadeBorderPixels();
+    graphic->bitmap->copyPixels(*_borderPixels, _borderPixels->rect(), 0, 0, true);
+}
+
+LumText* LumText::addFormat(Ref<LumTextFormat> format, int32_t start, int32_t end) {
+    _formatRanges.push_back(make<LumTextFormatRange>(std::move(format), start, end));
+    std::stable_sort(_formatRanges.begin(), _formatRanges.end(),
+                     [](const Ref<LumTextFormatRange>& a, const Ref<LumTextFormatRange>& b) {
+                         return a->range->start < b->range->start;
+                     });
+    _regen = true;
+    return this;
+}
+
+LumText* LumText::removeFormat(const Ref<LumTextFormat>& format, std::optional<int32_t> start,
+                               std::optional<int32_t> end) {
+    for (size_t i = _formatRanges.size(); i-- > 0;) {
+        const Ref<LumTextFormatRange> r = _formatRanges[i];
+        if (r->format.get() != format.get()) continue;
+        if (!start || !end) {
+            _formatRanges.erase(_formatRanges.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        const int32_t s = r->range->start, e = r->range->end, S = *start, E = *end;
+        if (S >= e || E <= s) continue;
+        if (s < S && E < e) {
+            addFormat(r->format, E, e);
+            r->range->end = S;
+        } else if (S <= s && E < e) {
+            r->range->start = E;
+        } else if (s < S && e <= E) {
+            r->range->end = S;
+        } else {
+            _formatRanges.erase(std::find(_formatRanges.begin(), _formatRanges.end(), r));
+        }
+    }
+    _regen = true;
+    return this;
+}
+
+LumText* LumText::clearFormats() {
+    _formatRanges.clear();
+    textField->set_defaultTextFormat(*_defaultFormat);
+    textField->setTextFormat(*_defaultFormat, -1, -1);
+    _regen = true;
+    return this;
+}
+
+void LumText::applyFormats(TextFormat& a, bool useBorderColor) {
+    copyTextFormat(*_defaultFormat, a, false);
+    a.color = useBorderColor ? std::optional<uint32_t>(uint32_t(borderColor) & 0xFFFFFFu) : _defaultFormat->color;
+    textField->setTextFormat(a, -1, -1);
+    const int32_t length = textField->length();
+    for (const Ref<LumTextFormatRange>& r : _formatRanges) {
+        if (r->range->start > length - 1) break;
+        const LumTextFormat& f = *r->format;
+        copyTextFormat(*f.format, a, false);
+        a.color = useBorderColor ? std::optional<uint32_t>(uint32_t(f.borderColor) & 0xFFFFFFu) : f.format->color;
+        textField->setTextFormat(a, r->range->start, std::min(r->range->end, length));
+    }
+}
+
+LumText* LumText::applyMarkup(const std::string& input, const std::vector<Ref<LumTextFormatMarkerPair>>& rules) {
+    if (rules.empty()) return this;
+    clearFormats();
+    std::u16string in = runtime::utf::toUtf16(input);
+    std::vector<int32_t> starts, ends;
+    std::vector<Ref<LumTextFormatMarkerPair>> applied;
+    std::vector<bool> closed;
+    for (const Ref<LumTextFormatMarkerPair>& rule : rules) {
+        if (!rule || !rule->marker || !rule->format) continue;
+        const std::u16string marker = runtime::utf::toUtf16(*rule->marker);
+        const size_t L = marker.size();
+        if (L == 0 || in.find(marker) == std::u16string::npos) continue;
+        bool open = false;
+        // Occurrences are taken left to right without overlap, as their removal below takes
+        // them, so that every recorded position is a removed marker.
+        for (size_t p = 0; p + L <= in.size();) {
+            if (in.compare(p, L, marker) != 0) {
+                ++p;
+                continue;
+            }
+            if (open) {
+                ends.push_back(int32_t(p));
+                closed.back() = true;
+                open = false;
+            } else {
+                starts.push_back(int32_t(p));
+                applied.push_back(rule);
+                closed.push_back(false);
+                open = true;
+            }
+            p += L;
+        }
+        if (open) ends.push_back(-1);
+    }
+    for (const Ref<LumTextFormatMarkerPair>& rule : rules) {
+        if (!rule || !rule->marker || rule->marker->empty()) continue;
+        const std::u16string marker = runtime::utf::toUtf16(*rule->marker);
+        std::u16string out;
+        out.reserve(in.size());
+        for (size_t p = 0; p < in.size();) {
+            if (in.compare(p, marker.size(), marker) == 0) p += marker.size();
+            else out.push_back(in[p++]);
+        }
+        in = std::move(out);
+    }
+    auto shiftAfter = [&](int32_t d, int32_t L) {
+        for (int32_t& s : starts)
+            if (s > d) s -= L;
+        for (int32_t& e : ends)
+            if (e > d) e -= L;
+    };
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const int32_t L = int32_t(runtime::utf::toUtf16(*applied[i]->marker).size());
+        shiftAfter(starts[i], L);
+        if (closed[i]) shiftAfter(ends[i], L);
+    }
+    // A stretch that is never closed runs to the end of the text.
+    for (size_t i = 0; i < ends.size(); ++i)
+        if (!closed[i]) ends[i] = int32_t(in.size());
+    set_text(runtime::utf::toUtf8(in));
+    for (size_t i = 0; i < starts.size(); ++i)
+        if (applied[i]->format) addFormat(applied[i]->format, starts[i], ends[i]);
+    return this;
+}
+
+bool LumText::stampOnAtlas(LumAtlas* atlas) {
+    regenGraphic();
+    if (!atlas || !graphic) return false;
+    const Ref<LumNode> node = atlas->addNode(runtime::Dynamic(graphic->bitmap), graphic->key);
+    if (!node) return false;
+    set_frames(node->getImageFrame().get());
+    return true;
+}
+
+// ---- re-implemented ----
+
+void LumText::destroy() {
+    textField = nullptr;
+    _font.reset();
+    _defaultFormat = nullptr;
+    _formatAdjusted = nullptr;
+    shadowOffset = LumDestroyUtil::put(shadowOffset);
+    LumSprite::destroy();
+}
+
+void LumText::draw() {
+    regenGraphic();
+    LumSprite::draw();
+}
+
+double LumText::get_width() const {
+    const_cast<LumText*>(this)->regenGraphic();
+    return width;
+}
+
+double LumText::get_height() const {
+    const_cast<LumText*>(this)->regenGraphic();
+    return height;
+}
+
+void LumText::updateHitbox() {
+    regenGraphic();
+    LumSprite::updateHitbox();
+}
+
+void LumText::drawFrame(bool force) {
+    _regen = _regen || force;
+    LumSprite::drawFrame(_regen);
+}
+
+void LumText::updateColorTransform() {
+    if (!colorTransform) colorTransform = make<platform::ColorTransform>();
+    if (alpha != 1) {
+        colorTransform->alphaMultiplier = alpha;
+        useColorTransform = true;
+    } else {
+        colorTransform->alphaMultiplier = 1;
+        useColorTransform = false;
+    }
+    dirty = true;
+}
+
+void LumText::calcFrame(bool force) {
+    if (!textField) return;
+    if (LumG::renderTile && !force) return;
+    regenGraphic();
+    LumSprite::calcFrame(force);
+}
+
+LumGraphic* LumText::set_graphic(LumGraphic* value) {
+    const Ref<LumGraphic> old = graphic;
+    LumGraphic* result = LumSprite::set_graphic(value);
+    if (old && old.get() != value && LumG::bitmap) LumG::bitmap->removeIfNoUse(old.get());
+    return result;
+}
+
+LumFramesCollection* LumText::set_frames(LumFramesCollection* value) {
+    LumFramesCollection* result = LumSprite::set_frames(value);
+    _regen = false;
+    return result;
+}
+
+}  // namespace lumen
