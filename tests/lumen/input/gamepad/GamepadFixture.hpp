@@ -21,10 +21,11 @@ protected:
         manager = runtime::make<lumen::LumGamepadManager>();
     }
     void TearDown() override {
-        pads.clear();
-        bmtest::pumpGameInput();
+        // The manager goes first: the test body's listeners may point into its finished frame.
         manager->destroy();
         manager = nullptr;
+        pads.clear();
+        bmtest::pumpGameInput();
     }
 
     bmtest::VirtualPad& plug(const std::string& name) {
