@@ -5,6 +5,7 @@
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
+#include "lumen/effects/LumFlicker.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
 #include "lumen/system/LumAssets.hpp"
@@ -148,6 +149,20 @@ LumSprite* LumSpriteUtil::alphaMaskLumSprite(LumSprite* sprite, LumSprite* mask,
     copyAlpha(*copy, *maskPixels, int(s.get_width()), int(s.get_height()));
     need(output).set_pixels(copy.get());
     return output;
+}
+
+runtime::Ref<LumFlicker> LumSpriteUtil::flicker(LumObject* object, double duration, double interval,
+                                                bool endVisibility, bool forceRestart,
+                                                FlickerCallback completionCallback, FlickerCallback progressCallback) {
+    return LumFlicker::flicker(&need(object), duration, interval, endVisibility, forceRestart,
+                               std::move(completionCallback), std::move(progressCallback));
+}
+
+bool LumSpriteUtil::isFlickering(LumObject* object) { return LumFlicker::isFlickering(&need(object)); }
+
+LumObject* LumSpriteUtil::stopFlickering(LumObject* object) {
+    LumFlicker::stopFlickering(&need(object));
+    return object;
 }
 
 namespace {

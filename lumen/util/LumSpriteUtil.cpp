@@ -1,6 +1,7 @@
 #include "lumen/util/LumSpriteUtil.hpp"
 
 #include "lumen/LumSprite.hpp"
+#include "lumen/effects/LumFlicker.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/util/LumScriptArgs.hpp"
 #include "lumen/util/LumSpriteCanvas.hpp"
@@ -365,6 +366,21 @@ RT_REFLECT(LumSpriteUtil, "lumen.util.LumSpriteUtil", void) {
                          [](Args a) {
                              return Dynamic::instance(LumSpriteUtil::alphaMaskLumSprite(
                                  spriteArg(a), at(a, 1).as<lumen::LumSprite>(), at(a, 2).as<lumen::LumSprite>()));
+                         })
+        .rawStaticMethod("flicker",
+                         [](Args a) {
+                             auto flag = [&](size_t i) { return at(a, i).isNull() ? true : at(a, i).toBool(); };
+                             return Dynamic::instance(LumSpriteUtil::flicker(
+                                 at(a, 0).as<lumen::LumObject>(), num(a, 1, 1), num(a, 2, 0.04), flag(3), flag(4),
+                                 LumSpriteUtil::FlickerCallback::fromDynamic(at(a, 5)),
+                                 LumSpriteUtil::FlickerCallback::fromDynamic(at(a, 6)))
+                                                         .get());
+                         })
+        .rawStaticMethod("isFlickering",
+                         [](Args a) { return Dynamic(LumSpriteUtil::isFlickering(at(a, 0).as<lumen::LumObject>())); })
+        .rawStaticMethod("stopFlickering",
+                         [](Args a) {
+                             return Dynamic::instance(LumSpriteUtil::stopFlickering(at(a, 0).as<lumen::LumObject>()));
                          })
         .rawStaticMethod("alphaTween", [](Args a) {
             LumSpriteUtil::alphaTween(spriteArg(a), num(a, 1, 0));

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/Callable.hpp"
 #include "runtime/Object.hpp"
 
 namespace runtime {
@@ -21,6 +22,7 @@ struct Rect;
 namespace lumen {
 
 class LumCamera;
+class LumFlicker;
 class LumMatrix;
 class LumObject;
 class LumPoint;
@@ -106,6 +108,14 @@ public:
     // Source and mask: a bitmap or an asset key; null when either cannot be resolved.
     static LumSprite* alphaMask(LumSprite* output, const runtime::Dynamic& source, const runtime::Dynamic& mask);
     static LumSprite* alphaMaskLumSprite(LumSprite* sprite, LumSprite* mask, LumSprite* output);
+    // Thin doors onto LumFlicker; a null object raises the null-object error.
+    using FlickerCallback = runtime::Callable<void(LumFlicker*)>;
+    static runtime::Ref<LumFlicker> flicker(LumObject* object, double duration = 1, double interval = 0.04,
+                                            bool endVisibility = true, bool forceRestart = true,
+                                            FlickerCallback completionCallback = nullptr,
+                                            FlickerCallback progressCallback = nullptr);
+    static bool isFlickering(LumObject* object);
+    static LumObject* stopFlickering(LumObject* object);
     using FadeCallback = std::function<void(LumTween*)>;
     static LumSprite* fadeIn(LumSprite* sprite, double duration = 1, std::optional<bool> resetAlpha = std::nullopt,
                              FadeCallback onComplete = nullptr);

@@ -4,9 +4,12 @@
 
 #include "lumen/LumG.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
+#include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "lumen/math/LumRandom.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
 #include "lumen/util/LumDirectionFlags.hpp"
+#include "runtime/Dynamic.hpp"
 
 namespace lumen {
 
@@ -49,6 +52,41 @@ LumTypedEmitter::LumTypedEmitter(double x_, double y_, int32_t size) : LumTypedG
 }
 
 LumTypedEmitter::~LumTypedEmitter() = default;
+
+LumTypedEmitter* LumTypedEmitter::loadParticles(const runtime::Dynamic& graphics, int32_t quantity,
+                                                int32_t bakedRotationAngles, bool multiple, bool autoBuffer) {
+    set_maxSize(quantity);
+    int32_t totalFrames = 1;
+    // The probe sprite would be the graphic's only user; its destroy must not free the graphic
+    // the particles are about to load, so it is held for the whole load.
+    Ref<LumGraphic> held;
+    if (multiple) {
+        if (LumG::bitmap) held = LumG::bitmap->add(graphics);
+        if (held) held->set_useCount(held->get_useCount() + 1);
+        auto sheet = make<LumSprite>();
+        sheet->loadGraphic(graphics, true);
+        totalFrames = sheet->numFrames;
+        sheet->destroy();
+    }
+    for (int32_t i = 0; i < quantity; ++i)
+        add(loadParticle(graphics, quantity, bakedRotationAngles, multiple, autoBuffer, totalFrames));
+    if (held) held->set_useCount(held->get_useCount() - 1);
+    return this;
+}
+
+Ref<LumParticle> LumTypedEmitter::loadParticle(const runtime::Dynamic& graphics, int32_t, int32_t bakedRotationAngles,
+                                               bool multiple, bool autoBuffer, int32_t totalFrames) {
+    Ref<LumBasic> made = particleClass.create();
+    Ref<LumParticle> p(dynamic_cast<LumParticle*>(made.get()));
+    if (!p) return p;
+    const int32_t frame = multiple ? LumG::random->int_(0, totalFrames - 1) : -1;
+    if (LumG::renderBlit && bakedRotationAngles > 0)
+        p->loadRotatedGraphic(graphics, bakedRotationAngles, frame, false, autoBuffer);
+    else
+        p->loadGraphic(graphics, multiple);
+    if (multiple && p->animation) p->animation->set_frameIndex(frame);
+    return p;
+}
 
 LumTypedEmitter* LumTypedEmitter::makeParticles(int32_t w, int32_t h, int32_t c, int32_t quantity) {
     set_maxSize(quantity);
@@ -323,6 +361,10 @@ RT_REFLECT(lumen::LumTypedEmitter, "lumen.effects.particles.LumTypedEmitter", lu
         .field("_point", &LumTypedEmitter::_point)
         .field("_waitForKill", &LumTypedEmitter::_waitForKill)
         .property("solid", &LumTypedEmitter::get_solid, &LumTypedEmitter::set_solid)
+        .method("loadParticles", &LumTypedEmitter::loadParticles, arg("Graphics"), arg("Quantity", 50),
+                arg("bakedRotationAngles", 16), arg("Multiple", false), arg("AutoBuffer", false))
+        .method("loadParticle", &LumTypedEmitter::loadParticle, arg("Graphics"), arg("Quantity"),
+                arg("bakedRotationAngles"), arg("Multiple", false), arg("AutoBuffer", false), arg("totalFrames"))
         .method("makeParticles", &LumTypedEmitter::makeParticles, arg("Width", 2), arg("Height", 2),
                 arg("Color", int32_t(-1)), arg("Quantity", 50))
         .method("start", &LumTypedEmitter::start, arg("Explode", true), arg("Frequency", 0.1), arg("Quantity", 0))

@@ -14,6 +14,7 @@
 #include "platform/BlendMode.hpp"
 
 namespace runtime {
+class Dynamic;
 class EnumInfo;
 }
 
@@ -54,6 +55,13 @@ public:
     runtime::Ref<LumPoint> _point;
     bool _waitForKill = false;
 
+    // Image: any graphic source a sprite loads. A sheet gives each particle a random frame.
+    LumTypedEmitter* loadParticles(const runtime::Dynamic& graphics, int32_t quantity = 50,
+                                   int32_t bakedRotationAngles = 16, bool multiple = false, bool autoBuffer = false);
+    // Quantity is accepted for symmetry and unused; the particle is not added to the group.
+    runtime::Ref<LumParticle> loadParticle(const runtime::Dynamic& graphics, int32_t quantity,
+                                           int32_t bakedRotationAngles, bool multiple = false,
+                                           bool autoBuffer = false, int32_t totalFrames = 1);
     LumTypedEmitter* makeParticles(int32_t width = 2, int32_t height = 2, int32_t color = int32_t(0xFFFFFFFF),
                                    int32_t quantity = 50);
     LumTypedEmitter* start(bool explode = true, double frequency = 0.1, int32_t quantity = 0);

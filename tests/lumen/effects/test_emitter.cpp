@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "lumen/LumObject.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
+#include "platform/BitmapData.hpp"
 #include "lumen/effects/particles/LumTypedEmitter.hpp"
 #include "lumen/math/LumRandom.hpp"
 #include "lumen/test_sprite_fixture.hpp"
@@ -146,6 +148,137 @@ TEST_F(Emitters, RangesAndPlacement) {
     EXPECT_EQ(e->allowCollisions, 0x1111);
     EXPECT_NE(runtime::Type::resolveClass("lumen.effects.particles.LumTypedEmitter"), nullptr);
     EXPECT_NE(runtime::Type::resolveEnum("lumen.effects.particles.LumEmitterMode"), nullptr);
+}
+
+// A strip of 10 x 10 frames, each frame its own colour in its top-left pixel.
+runtime::Ref<lumen::LumGraphic> strip(lumen::BitmapFrontEnd& cache, int frames) {
+    runtime::Ref<lumen::LumGraphic> g = cache.create(frames * 10, 10, int32_t(0xFF000000), true);
+    for (int i = 0; i < frames; ++i) g->bitmap->setPixel32(i * 10, 0, 0xFF000000u | uint32_t(i + 1));
+    g->persist = true;  // outlives the emitters of each case
+    return g;
+}
+
+TEST_F(Emitters, LoadedSheetsGiveEachParticleASeededRandomFrame) {
+    auto g = strip(cache(), 4);
+    auto e = make<LumTypedEmitter>(0, 0, 3);
+    e->makeParticles(2, 2, -1, 3);
+    ASSERT_EQ(e->length, 3);
+    lumen::LumRandom twin(12345);
+    EXPECT_EQ(e->loadParticles(runtime::Dynamic(g), 6, 16, true), e.get());
+    EXPECT_EQ(e->maxSize, 6);
+    // loadParticles adds to what is there; a full pool accepts no more.
+    EXPECT_EQ(e->length, 6);
+    std::vector<int> frames, expected;
+    for (int i = 3; i < 6; ++i) {
+        const auto& p = e->members[size_t(i)];
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->numFrames, 4);  // animated: square frames of the strip, not baked rotations
+        EXPECT_EQ(p->frameWidth, 10);
+        frames.push_back(p->animation->frameIndex);
+        expected.push_back(twin.int_(0, 3));
+        // The frame shown is the drawn one.
+        EXPECT_EQ(p->frame, p->frames->frames[size_t(frames.back())].get());
+    }
+    EXPECT_EQ(frames, expected);
+    // Six particles were made and drew their frames, three found no room; the probe drew nothing.
+    for (int i = 3; i < 6; ++i) twin.int_(0, 3);
+    EXPECT_EQ(LumG::random->generate(), twin.generate());
+
+    // Without the sheet flag: the whole image, no draw, frame left alone.
+    auto plain = make<LumTypedEmitter>();
+    lumen::LumRandom before(12345);
+    LumG::random = make<lumen::LumRandom>(12345);
+    plain->loadParticles(runtime::Dynamic(g), 2);
+    ASSERT_EQ(plain->length, 2);
+    EXPECT_EQ(plain->members[0]->frameWidth, 40);
+    EXPECT_EQ(plain->members[0]->numFrames, 1);
+    EXPECT_EQ(LumG::random->generate(), before.generate());
+
+    // A smaller count shrinks the pool.
+    e->loadParticles(runtime::Dynamic(g), 2);
+    EXPECT_EQ(e->maxSize, 2);
+    EXPECT_EQ(e->length, 2);
+}
+
+TEST_F(Emitters, BlitModeBakesRotationsUnlessNoneAreAsked) {
+    auto g = strip(cache(), 1);
+    LumG::renderTile = false;
+    LumG::renderBlit = true;
+    struct Case {
+        int rotations;
+        bool buffer;
+        int frames, cell;
+    };
+    for (const Case c : {Case{8, false, 8, 10}, Case{8, true, 8, 15}, Case{0, false, 1, 10}}) {
+        SCOPED_TRACE(testing::Message() << c.rotations << (c.buffer ? " buffered" : ""));
+        auto e = make<LumTypedEmitter>();
+        e->loadParticles(runtime::Dynamic(g), 2, c.rotations, false, c.buffer);
+        ASSERT_EQ(e->length, 2);
+        for (const auto& p : e->members) {
+            EXPECT_EQ(p->numFrames, c.frames);
+            EXPECT_EQ(p->frameWidth, c.cell);
+        }
+    }
+    // Tile mode ignores the rotation count.
+    LumG::renderTile = true;
+    LumG::renderBlit = false;
+    auto e = make<LumTypedEmitter>();
+    e->loadParticles(runtime::Dynamic(g), 1, 8);
+    EXPECT_EQ(e->members[0]->numFrames, 1);
+}
+
+TEST_F(Emitters, LoadingByNameAndEmittingLoadedParticles) {
+    auto g = strip(cache(), 2);
+    auto e = make<LumTypedEmitter>(50, 60);
+    const runtime::Dynamic self = runtime::Dynamic::instance(e.get());
+    const runtime::Dynamic load[] = {runtime::Dynamic(g), 4};
+    EXPECT_EQ(runtime::Reflect::callMethod(self, "loadParticles", load).as<LumTypedEmitter>(), e.get());
+    EXPECT_EQ(e->length, 4);
+    // loadParticle hands back a fresh particle and leaves the group alone.
+    const runtime::Dynamic one[] = {runtime::Dynamic(g), 4, 16, true, false, 2};
+    auto* p = runtime::Reflect::callMethod(self, "loadParticle", one).as<LumParticle>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(e->length, 4);
+    EXPECT_EQ(p->numFrames, 2);
+    EXPECT_GE(p->animation->frameIndex, 0);
+    EXPECT_LE(p->animation->frameIndex, 1);
+    for (const auto& m : e->members) EXPECT_NE(m.get(), p);
+
+    // The loaded pool is what a burst emits: nothing new is created.
+    e->start(true);
+    e->update(0);  // no time: the particles stay where they were launched
+    EXPECT_EQ(e->length, 4);
+    EXPECT_EQ(living(*e), 4);
+    for (const auto& m : e->members) {
+        EXPECT_NEAR(m->x + m->get_width() / 2, 50, 1e-9);
+        EXPECT_NEAR(m->y + m->get_height() / 2, 60, 1e-9);
+    }
+}
+
+// Counting a sheet's frames must not free a graphic that nothing else uses yet.
+TEST_F(Emitters, CountingASheetKeepsAnUnusedGraphic) {
+    auto g = strip(cache(), 3);
+    g->persist = false;
+    ASSERT_EQ(g->get_useCount(), 0);
+    auto e = make<LumTypedEmitter>();
+    e->loadParticles(runtime::Dynamic(g), 3, 16, true);
+    ASSERT_EQ(e->length, 3);
+    EXPECT_EQ(g->get_useCount(), 3);
+    ASSERT_TRUE(g->bitmap);
+    for (const auto& p : e->members) {
+        EXPECT_EQ(p->graphic.get(), g.get());
+        EXPECT_EQ(p->numFrames, 3);
+    }
+}
+
+// A missing image never crashes: the particles exist without a graphic of their own.
+TEST_F(Emitters, LoadingAnImageThatIsNotThere) {
+    auto e = make<LumTypedEmitter>();
+    e->loadParticles(runtime::Dynamic(std::string("no/such/image.png")), 3, 16, true);
+    EXPECT_EQ(e->length, 3);
+    e->start(true);
+    e->update(0.01);
+    EXPECT_EQ(living(*e), 3);
 }
 
 }  // namespace
