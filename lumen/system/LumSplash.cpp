@@ -88,9 +88,9 @@ void LumSplash::create() {
     _text = runtime::make<platform::TextField>();
     _text->selectable = false;
     _text->set_embedFonts(true);
-    _text->set_defaultTextFormat(platform::TextFormat(LumAssets::FONT_DEFAULT, 16, 0xFFFFFF, std::nullopt,
-                                                      std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                                      platform::TextFormatAlign::CENTER));
+    platform::TextFormat format(LumAssets::FONT_DEFAULT, 16, 0xFFFFFF);
+    format.align = platform::TextFormatAlign::CENTER;
+    _text->set_defaultTextFormat(format);
     _text->set_text(NAME);
     if (LumG::game) {
         LumG::game->addChild(_sprite.get());

@@ -32,9 +32,9 @@ LumSoundTray::LumSoundTray() {
     _label->multiline = true;
     _label->set_wordWrap(true);
     _label->selectable = false;
-    _label->set_defaultTextFormat(platform::TextFormat(LumAssets::FONT_DEFAULT, 10, 0xFFFFFF, std::nullopt,
-                                                       std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                                       platform::TextFormatAlign::CENTER));
+    platform::TextFormat format(LumAssets::FONT_DEFAULT, 10, 0xFFFFFF);
+    format.align = platform::TextFormatAlign::CENTER;
+    _label->set_defaultTextFormat(format);
     addChild(_label.get());
     _label->set_text(LABEL);
     _label->y = 16;
