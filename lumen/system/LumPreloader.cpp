@@ -6,12 +6,16 @@
 #include "lumen/LumG.hpp"
 #include "lumen/graphics/display/DisplayBitmap.hpp"
 #include "lumen/graphics/display/DisplayGraphics.hpp"
+#include "lumen/system/LumAssets.hpp"
 #include "lumen/system/LumSplash.hpp"
 #include "lumen/system/LumVersion.hpp"
 #include "lumen/system/_LumPreloader/GraphicLogoCorners.hpp"
 #include "lumen/system/_LumPreloader/GraphicLogoLight.hpp"
+#include "lumen/text/LumText.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/Stage.hpp"
+#include "platform/TextField.hpp"
+#include "platform/TextFormat.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -47,6 +51,10 @@ Ref<DisplaySprite> blended(Ref<BitmapData> bitmap, platform::BlendMode mode, dou
 
 }  // namespace
 
+LumPreloader::LumPreloader(double minDisplayTime) : LumBasePreloader(minDisplayTime) {}
+
+LumPreloader::~LumPreloader() = default;
+
 void LumPreloader::create() {
     _buffer = make<DisplaySprite>();
     _buffer->scaleX = _buffer->scaleY = 2;
@@ -69,9 +77,15 @@ void LumPreloader::create() {
     _bmpBar->y = _height - 11;
     _buffer->addChild(_bmpBar.get());
 
-    _text = make<DisplaySprite>();
+    LumText::registerEngineFonts();
+    _text = make<platform::TextField>();
+    _text->set_defaultTextFormat(platform::TextFormat(LumAssets::FONT_DEFAULT, 8, 0x5F6AFF));
+    _text->set_embedFonts(true);
+    _text->selectable = false;
+    _text->multiline = false;
     _text->x = 2;
     _text->y = _bmpBar->y - 11;
+    _text->set_width(200);
     _buffer->addChild(_text.get());
 
     const double logoScale = _height * 0.125 * 0.04;
@@ -105,7 +119,7 @@ void LumPreloader::create() {
 void LumPreloader::update(double p) {
     if (!_buffer) return;
     _bmpBar->scaleX = p * (_width - 8);
-    _textValue = (LumG::VERSION ? LumG::VERSION->toString() : std::string()) + " " + std::to_string(int(p * 100)) + "%";
+    _text->set_text((LumG::VERSION ? LumG::VERSION->toString() : std::string()) + " " + std::to_string(int(p * 100)) + "%");
     const auto rnd = random ? random : &uniform;
     if (p < 0.1) {
         _logoGlow->set_alpha(0);

@@ -9,17 +9,21 @@
 #include "lumen/graphics/display/DisplayBitmap.hpp"
 #include "lumen/system/LumBasePreloader.hpp"
 
+namespace platform {
+class TextField;
+}
+
 namespace lumen {
 
 class LumPreloader : public LumBasePreloader {
     RT_CLASS(LumPreloader)
 public:
-    explicit LumPreloader(double minDisplayTime = 0) : LumBasePreloader(minDisplayTime) {}
+    explicit LumPreloader(double minDisplayTime = 0);
+    ~LumPreloader() override;
 
     runtime::Ref<DisplaySprite> _buffer;
     runtime::Ref<DisplayBitmap> _bmpBar;
-    runtime::Ref<DisplaySprite> _text;  // the progress line; its text comes with the text fields
-    std::string _textValue;             // what the progress line says
+    runtime::Ref<platform::TextField> _text;  // the version and the shown progress
     runtime::Ref<DisplaySprite> _logo;
     runtime::Ref<DisplaySprite> _logoGlow;
 

@@ -12,10 +12,13 @@
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
+#include "lumen/text/LumText.hpp"
 #include "lumen/tweens/LumEase.hpp"
 #include "lumen/tweens/LumTween.hpp"
 #include "lumen/util/LumTimer.hpp"
 #include "platform/Stage.hpp"
+#include "platform/TextField.hpp"
+#include "platform/TextFormat.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
 
@@ -28,6 +31,16 @@ const char* const LumSplash::NAME = "Lumen";
 const double LumSplash::TIMES[kParts] = {0.041, 0.184, 0.334, 0.495, 0.636};
 
 namespace {
+
+// What a text colour change does: the default format and every character take the colour.
+void setTextColor(platform::TextField& field, uint32_t color) {
+    runtime::Ref<platform::TextFormat> format = field.get_defaultTextFormat();
+    format->color = color;
+    field.set_defaultTextFormat(*format);
+    platform::TextFormat over;
+    over.color = color;
+    if (field.length() > 0) field.setTextFormat(over);
+}
 
 void setKeyboardEnabled(bool on) {
     // The keyboard manager's own switch: while off it ignores key events.
@@ -71,7 +84,14 @@ void LumSplash::create() {
     for (double t : _times) runtime::make<LumTimer>()->start(t, LumTimer::Callback::method<&LumSplash::timerCallback>(this));
 
     _sprite = runtime::make<DisplaySprite>();
-    _text = runtime::make<DisplaySprite>();
+    LumText::registerEngineFonts();
+    _text = runtime::make<platform::TextField>();
+    _text->selectable = false;
+    _text->set_embedFonts(true);
+    platform::TextFormat format(LumAssets::FONT_DEFAULT, 16, 0xFFFFFF);
+    format.align = platform::TextFormatAlign::CENTER;
+    _text->set_defaultTextFormat(format);
+    _text->set_text(NAME);
     if (LumG::game) {
         LumG::game->addChild(_sprite.get());
         LumG::game->addChild(_text.get());
@@ -92,7 +112,7 @@ void LumSplash::onResize(int32_t width, int32_t height) {
     const double scaleX = 1, scaleY = 1;
     _sprite->x = width * 0.5;
     _sprite->y = height * 0.5 - 20 * scaleY;
-    _textWidth = width / scaleX;
+    _text->set_width(width / scaleX);
     _text->x = 0;
     _text->y = _sprite->y + 80 * scaleY;
     _text->scaleX = _sprite->scaleX = scaleX;
@@ -123,10 +143,12 @@ void LumSplash::drawLogo(DisplayGraphics& g, double cx, double cy) {
 void LumSplash::timerCallback(LumTimer*) {
     if (!_sprite || _curPart >= kParts) return;
     drawPiece(_sprite->graphics(), _curPart);
-    _textColor = _colors[size_t(_curPart)];
+    setTextColor(*_text, _colors[size_t(_curPart)]);
+    _text->set_text(NAME);
     ++_curPart;
     if (_curPart == kParts) {
-        runtime::Ref<DisplaySprite> sprite = _sprite, text = _text;
+        runtime::Ref<DisplaySprite> sprite = _sprite;
+        runtime::Ref<platform::TextField> text = _text;
         TweenOptions fade;
         fade.ease = &LumEase::quadOut;
         LumTween::num(1, 0, 3.0, fade, [text](double a) { text->set_alpha(a); });

@@ -18,6 +18,7 @@ class ClassInfo;
 namespace platform {
 class DisplayGraphics;
 class DisplaySprite;
+class TextField;
 }  // namespace platform
 
 namespace lumen {
@@ -59,9 +60,7 @@ public:
 
     // ---- fields ----
     runtime::Ref<DisplaySprite> _sprite;
-    runtime::Ref<DisplaySprite> _text;  // the name's line; its text comes with the text fields
-    uint32_t _textColor = 0xFFFFFF;
-    double _textWidth = 0;
+    runtime::Ref<platform::TextField> _text;  // the name, in the colour of the newest piece
     std::vector<double> _times;
     std::vector<uint32_t> _colors;
     int32_t _curPart = 0;

@@ -8,9 +8,12 @@
 #include "lumen/system/LumAssets.hpp"
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
+#include "lumen/text/LumText.hpp"
 #include "lumen/util/LumSave.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/Stage.hpp"
+#include "platform/TextField.hpp"
+#include "platform/TextFormat.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
 
@@ -22,7 +25,19 @@ LumSoundTray::LumSoundTray() {
     auto box = runtime::make<DisplayBitmap>(runtime::make<platform::BitmapData>(_width, 30, true, BOX_COLOR));
     screenCenter();
     addChild(box.get());
-    // The "VOLUME" label waits for the display layer's text fields.
+    LumText::registerEngineFonts();
+    _label = runtime::make<platform::TextField>();
+    _label->set_width(_width);
+    _label->set_height(30);
+    _label->multiline = true;
+    _label->set_wordWrap(true);
+    _label->selectable = false;
+    platform::TextFormat format(LumAssets::FONT_DEFAULT, 10, 0xFFFFFF);
+    format.align = platform::TextFormatAlign::CENTER;
+    _label->set_defaultTextFormat(format);
+    addChild(_label.get());
+    _label->set_text(LABEL);
+    _label->y = 16;
     for (int i = 0; i < kBars; ++i) {
         auto bar = runtime::make<DisplayBitmap>(runtime::make<platform::BitmapData>(4, barHeight(i), false, 0xFFFFFFFF));
         bar->x = barX(i);
@@ -33,6 +48,8 @@ LumSoundTray::LumSoundTray() {
     y = -get_height();
     visible = false;
 }
+
+LumSoundTray::~LumSoundTray() = default;
 
 int32_t LumSoundTray::litBars() const {
     int32_t n = 0;

@@ -12,6 +12,10 @@
 
 #include "lumen/graphics/display/DisplayBitmap.hpp"
 
+namespace platform {
+class TextField;
+}
+
 namespace lumen {
 
 
@@ -23,6 +27,7 @@ public:
     static constexpr const char* LABEL = "VOLUME";
 
     LumSoundTray();
+    ~LumSoundTray() override;
 
     // ---- fields, in declaration order ----
     bool active = false;  // shown and sliding; the game calls update only while true
@@ -35,6 +40,8 @@ public:
 
     // The bars, left to right (alpha 1 lit, 0.5 unlit); the box is the first child.
     std::vector<runtime::Ref<DisplayBitmap>> _bars;
+    // "VOLUME", centred across the box, its line just under the bars.
+    runtime::Ref<platform::TextField> _label;
     // Bar i: 4 wide, i + 1 tall, at (10 + 6i, 14 - i) in tray units.
     static constexpr int barX(int i) { return 10 + 6 * i; }
     static constexpr int barY(int i) { return 14 - i; }

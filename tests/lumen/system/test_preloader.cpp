@@ -11,6 +11,7 @@
 #include "lumen/system/_LumPreloader/GraphicLogoLight.hpp"
 #include "platform/Event.hpp"
 #include "platform/Stage.hpp"
+#include "platform/TextField.hpp"
 #include "platform/Timer.hpp"
 
 using namespace lumen;
@@ -88,7 +89,7 @@ TEST_F(Preloader, AMinimumTimeDrivesTheShownProgress) {
     const int w = preloader->_width;
     frame(900);  // one second in
     EXPECT_DOUBLE_EQ(preloader->_bmpBar->scaleX, 0.5 * (w - 8));
-    EXPECT_EQ(preloader->_textValue, LumG::VERSION->toString() + " 50%");
+    EXPECT_EQ(preloader->_text->get_text(), LumG::VERSION->toString() + " 50%");
     EXPECT_DOUBLE_EQ(preloader->_logo->alpha, 1);
     EXPECT_NEAR(preloader->_logoGlow->alpha, (0.5 - 0.45) / 0.45, 1e-12);
     // A platform "complete" before the time is up does not end it.

@@ -9,6 +9,8 @@
 #include "lumen/system/LumSplash.hpp"
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 #include "platform/Sound.hpp"
+#include "platform/TextField.hpp"
+#include "platform/TextFormat.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "test_sound_fixture.hpp"
 
@@ -80,7 +82,9 @@ TEST_F(Splash, BuildsTheLogoFadesAndHandsOver) {
     EXPECT_DOUBLE_EQ(splash->_sprite->x, 640);
     EXPECT_DOUBLE_EQ(splash->_sprite->y, 340);
     EXPECT_DOUBLE_EQ(splash->_text->y, 420);
-    EXPECT_DOUBLE_EQ(splash->_textWidth, 1280);
+    EXPECT_DOUBLE_EQ(splash->_text->get_width(), 1280);
+    EXPECT_EQ(splash->_text->get_text(), LumSplash::NAME);
+    EXPECT_EQ(splash->_text->get_defaultTextFormat()->color, 0xFFFFFFu) << "white before the first piece";
     EXPECT_TRUE(game->contains(splash->_sprite.get()));
     EXPECT_EQ(pieces(*splash), 0);
 
@@ -92,7 +96,7 @@ TEST_F(Splash, BuildsTheLogoFadesAndHandsOver) {
         EXPECT_EQ(splash->_curPart, want[i]) << "at " << checks[i] << " s";
         EXPECT_EQ(pieces(*splash), want[i]);
         if (want[i] > 0) {
-            EXPECT_EQ(splash->_textColor, LumSplash::color(want[i] - 1));
+            EXPECT_EQ(splash->_text->getTextFormat()->color, LumSplash::color(want[i] - 1));
         }
     }
     // A resize moves the logo, which keeps its pieces.
