@@ -236,7 +236,9 @@ TEST_F(Emitters, LoadingByNameAndEmittingLoadedParticles) {
     EXPECT_EQ(e->length, 4);
     // loadParticle hands back a fresh particle and leaves the group alone.
     const runtime::Dynamic one[] = {runtime::Dynamic(g), 4, 16, true, false, 2};
-    auto* p = runtime::Reflect::callMethod(self, "loadParticle", one).as<LumParticle>();
+    // The answer is the particle's only owner: keep it while the test looks at it.
+    const runtime::Dynamic made = runtime::Reflect::callMethod(self, "loadParticle", one);
+    auto* p = made.as<LumParticle>();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(e->length, 4);
     EXPECT_EQ(p->numFrames, 2);
