@@ -8,6 +8,7 @@
 #include "lumen/LumG.hpp"
 #include "lumen/math/LumRandom.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 
 namespace lumen {
 
@@ -388,26 +389,22 @@ namespace {
 using runtime::Args;
 using runtime::Dynamic;
 
-const Dynamic& argAt(Args a, size_t i) {
-    static const Dynamic none;
-    return i < a.size() ? a[i] : none;
-}
-LumBasic* memberArg(Args a, size_t i) { return argAt(a, i).as<LumBasic>(); }
+LumBasic* memberArg(Args a, size_t i) { return scriptArg(a, i).as<LumBasic>(); }
 Dynamic instance(LumBasic* o) { return Dynamic::instance(o); }
 Dynamic instance(const runtime::Ref<LumBasic>& o) { return Dynamic::instance(o.get()); }
-bool flagArg(Args a, size_t i, bool otherwise) { return argAt(a, i).isNull() ? otherwise : argAt(a, i).toBool(); }
-int32_t intArg(Args a, size_t i, int32_t otherwise) { return argAt(a, i).isNull() ? otherwise : argAt(a, i).toInt(); }
+bool flagArg(Args a, size_t i, bool otherwise) { return scriptArg(a, i).isNull() ? otherwise : scriptArg(a, i).toBool(); }
+int32_t intArg(Args a, size_t i, int32_t otherwise) { return scriptArg(a, i).isNull() ? otherwise : scriptArg(a, i).toInt(); }
 LumClass classArg(Args a, size_t i) {
-    const Dynamic& c = argAt(a, i);
+    const Dynamic& c = scriptArg(a, i);
     return c.isClass() ? LumClass::fromInfo(c.classInfo()) : LumClass();
 }
 LumTypedGroupBase::Factory factoryArg(Args a, size_t i) {
-    const Dynamic& f = argAt(a, i);
+    const Dynamic& f = scriptArg(a, i);
     if (!f.isFunction()) return {};
     return [f]() { return runtime::Ref<LumBasic>(runtime::callFunction(f, {}).as<LumBasic>()); };
 }
 LumTypedGroupBase::MemberFn memberFnArg(Args a, size_t i) {
-    Dynamic f = argAt(a, i);
+    Dynamic f = scriptArg(a, i);
     if (!f.isFunction()) runtime::throwNullFunction();
     return [f](LumBasic* m) {
         const Dynamic value = Dynamic::instance(m);
@@ -489,7 +486,7 @@ RT_REFLECT(LumTypedGroupBase, "lumen.group.LumTypedGroup", LumBasic) {
         .rawMethod("replace", [](G& g, Args a) { return instance(g.replaceBasic(memberArg(a, 0), memberArg(a, 1))); })
         .rawMethod("sort",
                    [](G& g, Args a) {
-                       Dynamic f = argAt(a, 0);
+                       Dynamic f = scriptArg(a, 0);
                        if (!f.isFunction()) runtime::throwNullFunction();
                        g.sortBasic(
                            [&f](int32_t order, LumBasic* x, LumBasic* y) {
@@ -513,7 +510,7 @@ RT_REFLECT(LumTypedGroupBase, "lumen.group.LumTypedGroup", LumBasic) {
         .method("revive", &G::revive)
         .rawMethod("iterator",
                    [](G& g, Args a) {
-                       Dynamic f = argAt(a, 0);
+                       Dynamic f = scriptArg(a, 0);
                        std::function<bool(LumBasic*)> filter;
                        if (f.isFunction())
                            filter = [f](LumBasic* m) {
@@ -533,15 +530,15 @@ RT_REFLECT(LumTypedGroupBase, "lumen.group.LumTypedGroup", LumBasic) {
                    })
         .rawStaticMethod("resolveGroup", [](Args a) { return Dynamic::instance(G::resolveGroup(memberArg(a, 0))); })
         .rawStaticMethod("overlaps", [](Args a) {
-            Dynamic f = argAt(a, 0);
+            Dynamic f = scriptArg(a, 0);
             if (!f.isFunction()) runtime::throwNullFunction();
             return Dynamic(G::overlaps(
                 [&f](LumBasic* m, double x, double y, bool screen, LumCamera* camera) {
                     const Dynamic values[] = {Dynamic::instance(m), x, y, screen, Dynamic::instance(camera)};
                     return runtime::callFunction(f, Args(values, 5)).toBool();
                 },
-                argAt(a, 1).as<G>(), argAt(a, 2).toFloat(), argAt(a, 3).toFloat(), argAt(a, 4).toBool(),
-                argAt(a, 5).as<LumCamera>()));
+                scriptArg(a, 1).as<G>(), scriptArg(a, 2).toFloat(), scriptArg(a, 3).toFloat(), scriptArg(a, 4).toBool(),
+                scriptArg(a, 5).as<LumCamera>()));
         });
     reflect::property<G>(G::staticClass(), "memberAdded", [](G& g) { return Dynamic::instance(g.memberAddedSignal()); }, nullptr);
     reflect::property<G>(G::staticClass(), "memberRemoved", [](G& g) { return Dynamic::instance(g.memberRemovedSignal()); },
@@ -551,7 +548,7 @@ RT_REFLECT(LumTypedGroupBase, "lumen.group.LumTypedGroup", LumBasic) {
 RT_REFLECT(LumTypedGroupIterator, "lumen.group.LumTypedGroupIterator", void) {
     using namespace lumen;
     LumTypedGroupIterator::staticClass().setConstructor([](Args a) {
-        Dynamic f = argAt(a, 1);
+        Dynamic f = scriptArg(a, 1);
         std::function<bool(LumBasic*)> filter;
         if (f.isFunction())
             filter = [f](LumBasic* m) {
@@ -559,7 +556,7 @@ RT_REFLECT(LumTypedGroupIterator, "lumen.group.LumTypedGroupIterator", void) {
                 return runtime::callFunction(f, Args(&value, 1)).toBool();
             };
         return runtime::Ref<runtime::Object>(
-            new LumTypedGroupIterator(runtime::Ref<LumTypedGroupBase>(argAt(a, 0).as<LumTypedGroupBase>()), std::move(filter)));
+            new LumTypedGroupIterator(runtime::Ref<LumTypedGroupBase>(scriptArg(a, 0).as<LumTypedGroupBase>()), std::move(filter)));
     });
     b.field("_groupMembers", [](LumTypedGroupIterator& i) { return Dynamic::instance(i._groupMembers.get()); }, nullptr)
         .field("_filter", [](LumTypedGroupIterator&) { return Dynamic(); }, nullptr)

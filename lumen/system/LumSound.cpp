@@ -381,7 +381,7 @@ std::string LumSound::toString() const {
 using lumen::LumObject;
 using lumen::LumSound;
 using lumen::LumSoundGroup;
-using lumen::sound_reflect::argAt;
+using lumen::scriptArg;
 using lumen::sound_reflect::boolAt;
 using lumen::sound_reflect::callbackAt;
 using lumen::sound_reflect::callableToDynamic;
@@ -432,11 +432,11 @@ RT_REFLECT(LumSound, "lumen.system.LumSound", lumen::LumBasic) {
         .rawMethod("loadEmbedded",
                    [](LumSound& s, Args a) {
                        return Dynamic::instance(
-                           s.loadEmbedded(argAt(a, 0), boolAt(a, 1, false), boolAt(a, 2, false), callbackAt(a, 3)));
+                           s.loadEmbedded(scriptArg(a, 0), boolAt(a, 1, false), boolAt(a, 2, false), callbackAt(a, 3)));
                    })
         .rawMethod("loadStream",
                    [](LumSound& s, Args a) {
-                       return Dynamic::instance(s.loadStream(argAt(a, 0).isNull() ? "" : argAt(a, 0).toString(),
+                       return Dynamic::instance(s.loadStream(scriptArg(a, 0).isNull() ? "" : scriptArg(a, 0).toString(),
                                                              boolAt(a, 1, false), boolAt(a, 2, false), callbackAt(a, 3),
                                                              callbackAt(a, 4)));
                    })
@@ -454,12 +454,12 @@ RT_REFLECT(LumSound, "lumen.system.LumSound", lumen::LumBasic) {
         .rawMethod("fadeIn",
                    [](LumSound& s, Args a) {
                        return Dynamic::instance(s.fadeIn(numAt(a, 0, 1), numAt(a, 1, 0), numAt(a, 2, 1),
-                                                         LumSound::TweenCallback::fromDynamic(argAt(a, 3))));
+                                                         LumSound::TweenCallback::fromDynamic(scriptArg(a, 3))));
                    })
         .rawMethod("fadeOut",
                    [](LumSound& s, Args a) {
                        return Dynamic::instance(s.fadeOut(numAt(a, 0, 1), numAt(a, 1, 0),
-                                                          LumSound::TweenCallback::fromDynamic(argAt(a, 2))));
+                                                          LumSound::TweenCallback::fromDynamic(scriptArg(a, 2))));
                    })
         .method("getActualVolume", &LumSound::getActualVolume)
         .method("updateTransform", &LumSound::updateTransform)

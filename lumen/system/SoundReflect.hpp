@@ -6,6 +6,7 @@
 
 #include "runtime/Callable.hpp"
 #include "runtime/Dynamic.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 
 namespace lumen::sound_reflect {
 
@@ -33,14 +34,10 @@ inline runtime::Dynamic keysToDynamic(const std::vector<int32_t>& keys) {
 }
 
 // Arguments of the hand-written methods: absent and null read as the default.
-inline const runtime::Dynamic& argAt(runtime::Args a, size_t i) {
-    static const runtime::Dynamic none;
-    return i < a.size() ? a[i] : none;
-}
-inline bool boolAt(runtime::Args a, size_t i, bool d) { return argAt(a, i).isNull() ? d : argAt(a, i).toBool(); }
-inline double numAt(runtime::Args a, size_t i, double d) { return argAt(a, i).isNull() ? d : argAt(a, i).toFloat(); }
+inline bool boolAt(runtime::Args a, size_t i, bool d) { return scriptArg(a, i).isNull() ? d : scriptArg(a, i).toBool(); }
+inline double numAt(runtime::Args a, size_t i, double d) { return scriptArg(a, i).isNull() ? d : scriptArg(a, i).toFloat(); }
 inline runtime::Callable<void()> callbackAt(runtime::Args a, size_t i) {
-    return runtime::Callable<void()>::fromDynamic(argAt(a, i));
+    return runtime::Callable<void()>::fromDynamic(scriptArg(a, i));
 }
 
 // Null reads as an empty list; an array's items are key codes.

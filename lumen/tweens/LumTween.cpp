@@ -326,7 +326,7 @@ std::optional<std::vector<runtime::Ref<LumTween>>> chainFromDynamic(const Dynami
 }
 
 std::optional<std::string_view> fieldArg(Args a, size_t i, std::string& storage) {
-    const Dynamic& f = tr::argAt(a, i);
+    const Dynamic& f = tr::scriptArg(a, i);
     if (f.isNull()) return std::nullopt;
     storage = f.toString();
     return storage;
@@ -391,7 +391,7 @@ RT_REFLECT(LumTween, "lumen.tweens.LumTween", void) {
         .rawMethod("isTweenOf",
                    [](LumTween& t, Args a) {
                        std::string field;
-                       return Dynamic(t.isTweenOf(tr::argAt(a, 0), fieldArg(a, 1, field)));
+                       return Dynamic(t.isTweenOf(tr::scriptArg(a, 0), fieldArg(a, 1, field)));
                    })
         .method("setDelays", &LumTween::setDelays, opt("startDelay"), opt("loopDelay"))
         .method("finish", &LumTween::finish)
@@ -404,13 +404,13 @@ RT_REFLECT(LumTween, "lumen.tweens.LumTween", void) {
         .method("processTweenChain", &LumTween::processTweenChain)
         .rawMethod("doNextTween",
                    [](LumTween& t, Args a) {
-                       if (LumTween* next = tr::argAt(a, 0).as<LumTween>()) t.doNextTween(next);
+                       if (LumTween* next = tr::scriptArg(a, 0).as<LumTween>()) t.doNextTween(next);
                        else runtime::throwNullObject();
                        return Dynamic();
                    })
         .rawMethod("setChain",
                    [](LumTween& t, Args a) {
-                       t.setChain(chainFromDynamic(tr::argAt(a, 0)));
+                       t.setChain(chainFromDynamic(tr::scriptArg(a, 0)));
                        return Dynamic();
                    })
         .method("setVarsOnEnd", &LumTween::setVarsOnEnd)
@@ -421,7 +421,7 @@ RT_REFLECT(LumTween, "lumen.tweens.LumTween", void) {
         .method("set_startDelay", &LumTween::set_startDelay, arg("value"))
         .method("set_loopDelay", &LumTween::set_loopDelay, opt("value"));
     b.rawStaticMethod("resolveTweenOptions", [](Args a) {
-        Dynamic options = tr::argAt(a, 0);
+        Dynamic options = tr::scriptArg(a, 0);
         if (options.isNull()) options = Dynamic::record();
         tr::optionsFromDynamic(options);
         return options;

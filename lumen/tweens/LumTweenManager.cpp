@@ -281,14 +281,14 @@ namespace tr = lumen::tween_reflect;
 
 std::vector<std::string> pathsArg(Args a, size_t i) {
     std::vector<std::string> paths;
-    const Dynamic& v = tr::argAt(a, i);
+    const Dynamic& v = tr::scriptArg(a, i);
     if (v.isArray())
         for (const Dynamic& p : v.arr().items) paths.push_back(p.toString());
     return paths;
 }
 
 LumTweenManager::TweenVisitor visitorArg(Args a, size_t i) {
-    const Dynamic& f = tr::argAt(a, i);
+    const Dynamic& f = tr::scriptArg(a, i);
     if (!f.isFunction()) runtime::throwNullFunction();
     return LumTweenManager::TweenVisitor::fromDynamic(f);
 }
@@ -305,12 +305,12 @@ RT_REFLECT(LumTweenManager, "lumen.tweens.LumTweenManager", lumen::LumBasic) {
             nullptr)
         .rawMethod("add",
                    [](LumTweenManager& m, Args a) {
-                       return Dynamic::instance(m.addTween(tr::argAt(a, 0).as<LumTween>(), tr::argAt(a, 1).toBool()));
+                       return Dynamic::instance(m.addTween(tr::scriptArg(a, 0).as<LumTween>(), tr::scriptArg(a, 1).toBool()));
                    })
         .rawMethod("remove",
                    [](LumTweenManager& m, Args a) {
-                       const Dynamic& d = tr::argAt(a, 1);
-                       return Dynamic::instance(m.remove(tr::argAt(a, 0).as<LumTween>(), d.isNull() || d.toBool()));
+                       const Dynamic& d = tr::scriptArg(a, 1);
+                       return Dynamic::instance(m.remove(tr::scriptArg(a, 0).as<LumTween>(), d.isNull() || d.toBool()));
                    })
         .method("clear", &LumTweenManager::clear)
         .method("update", &LumTweenManager::update, arg("elapsed"))
@@ -322,17 +322,17 @@ RT_REFLECT(LumTweenManager, "lumen.tweens.LumTweenManager", lumen::LumBasic) {
                    })
         .rawMethod("forEachTweensOf",
                    [](LumTweenManager& m, Args a) {
-                       m.forEachTweensOf(tr::argAt(a, 0), pathsArg(a, 1), visitorArg(a, 2));
+                       m.forEachTweensOf(tr::scriptArg(a, 0), pathsArg(a, 1), visitorArg(a, 2));
                        return Dynamic();
                    })
         .rawMethod("cancelTweensOf",
                    [](LumTweenManager& m, Args a) {
-                       m.cancelTweensOf(tr::argAt(a, 0), pathsArg(a, 1));
+                       m.cancelTweensOf(tr::scriptArg(a, 0), pathsArg(a, 1));
                        return Dynamic();
                    })
         .rawMethod("completeTweensOf",
                    [](LumTweenManager& m, Args a) {
-                       m.completeTweensOf(tr::argAt(a, 0), pathsArg(a, 1));
+                       m.completeTweensOf(tr::scriptArg(a, 0), pathsArg(a, 1));
                        return Dynamic();
                    })
         .method("destroy", &LumTweenManager::destroy);

@@ -20,19 +20,16 @@
 #include "lumen/util/LumColor.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 
 namespace lumen::tween_reflect {
 
 using runtime::Args;
 using runtime::Dynamic;
 
-const Dynamic& argAt(Args a, size_t i) {
-    static const Dynamic none;
-    return i < a.size() ? a[i] : none;
-}
 
 double numberAt(Args a, size_t i, double fallback) {
-    const Dynamic& d = argAt(a, i);
+    const Dynamic& d = scriptArg(a, i);
     return d.isNull() ? fallback : d.toFloat();
 }
 
@@ -42,7 +39,7 @@ Dynamic callbackToDynamic(const TweenCallback& callback) {
     if (!callback) return Dynamic();
     if (Dynamic script = callback.scriptFunction(); !script.isNull()) return script;
     return Dynamic::function([callback](Args a) {
-        callback(argAt(a, 0).as<LumTween>());
+        callback(scriptArg(a, 0).as<LumTween>());
         return Dynamic();
     });
 }
@@ -132,18 +129,18 @@ std::vector<double> numbersFromDynamic(const Dynamic& value) {
 
 namespace {
 
-TweenOptions optionsAt(Args a, size_t i) { return optionsFromDynamic(argAt(a, i)); }
+TweenOptions optionsAt(Args a, size_t i) { return optionsFromDynamic(scriptArg(a, i)); }
 bool flagAt(Args a, size_t i) {
-    const Dynamic& d = argAt(a, i);
+    const Dynamic& d = scriptArg(a, i);
     return d.isNull() || d.toBool();
 }
-int32_t colorAt(Args a, size_t i) { return runtime::Conv<LumColor>::from(argAt(a, i)); }
-LumSprite* spriteAt(Args a, size_t i) { return argAt(a, i).as<LumSprite>(); }
-LumObject* objectAt(Args a, size_t i) { return argAt(a, i).as<LumObject>(); }
+int32_t colorAt(Args a, size_t i) { return runtime::Conv<LumColor>::from(scriptArg(a, i)); }
+LumSprite* spriteAt(Args a, size_t i) { return scriptArg(a, i).as<LumSprite>(); }
+LumObject* objectAt(Args a, size_t i) { return scriptArg(a, i).as<LumObject>(); }
 
 std::vector<std::string> pathsAt(Args a, size_t i) {
     std::vector<std::string> paths;
-    const Dynamic& v = argAt(a, i);
+    const Dynamic& v = scriptArg(a, i);
     if (v.isArray())
         for (const Dynamic& p : v.arr().items) paths.push_back(p.toString());
     return paths;
@@ -156,7 +153,7 @@ Dynamic out(T* tween) {
 
 template <auto Factory>
 Dynamic pathFactory(LumTweenManager& m, Args a) {
-    const Dynamic& list = argAt(a, 1);
+    const Dynamic& list = scriptArg(a, 1);
     std::vector<runtime::Ref<LumPoint>> points = pointsFromDynamic(list);
     return out((m.*Factory)(objectAt(a, 0), list.isNull() ? nullptr : &points, numberAt(a, 2, 1), flagAt(a, 3),
                             optionsAt(a, 4)));
@@ -164,11 +161,11 @@ Dynamic pathFactory(LumTweenManager& m, Args a) {
 
 const ScriptFactory kFactories[] = {
     {"tween",
-     [](LumTweenManager& m, Args a) { return out(m.tween(argAt(a, 0), argAt(a, 1), numberAt(a, 2, 1), optionsAt(a, 3))); }},
+     [](LumTweenManager& m, Args a) { return out(m.tween(scriptArg(a, 0), scriptArg(a, 1), numberAt(a, 2, 1), optionsAt(a, 3))); }},
     {"num",
      [](LumTweenManager& m, Args a) {
          return out(m.num(numberAt(a, 0, 0), numberAt(a, 1, 0), numberAt(a, 2, 1), optionsAt(a, 3),
-                          NumTween::TweenFunction::fromDynamic(argAt(a, 4))));
+                          NumTween::TweenFunction::fromDynamic(scriptArg(a, 4))));
      }},
     {"angle",
      [](LumTweenManager& m, Args a) {
@@ -203,19 +200,19 @@ const ScriptFactory kFactories[] = {
     {"circularMotion",
      [](LumTweenManager& m, Args a) {
          return out(m.circularMotion(objectAt(a, 0), numberAt(a, 1, 0), numberAt(a, 2, 0), numberAt(a, 3, 0),
-                                     numberAt(a, 4, 0), argAt(a, 5).toBool(), numberAt(a, 6, 1), flagAt(a, 7),
+                                     numberAt(a, 4, 0), scriptArg(a, 5).toBool(), numberAt(a, 6, 1), flagAt(a, 7),
                                      optionsAt(a, 8)));
      }},
     {"linearPath", &pathFactory<&LumTweenManager::linearPath>},
     {"quadPath", &pathFactory<&LumTweenManager::quadPath>},
     {"cancelTweensOf",
      [](LumTweenManager& m, Args a) {
-         m.cancelTweensOf(argAt(a, 0), pathsAt(a, 1));
+         m.cancelTweensOf(scriptArg(a, 0), pathsAt(a, 1));
          return Dynamic();
      }},
     {"completeTweensOf",
      [](LumTweenManager& m, Args a) {
-         m.completeTweensOf(argAt(a, 0), pathsAt(a, 1));
+         m.completeTweensOf(scriptArg(a, 0), pathsAt(a, 1));
          return Dynamic();
      }},
 };

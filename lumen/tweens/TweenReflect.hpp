@@ -10,6 +10,7 @@
 #include "lumen/tweens/LumTween.hpp"
 #include "lumen/tweens/LumTweenManager.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 
 namespace lumen {
 // The global manager; raises the null-object error before the engine has made it.
@@ -27,8 +28,7 @@ TweenCallback callbackFromDynamic(const runtime::Dynamic& value);
 runtime::Dynamic easeToDynamic(const EaseFunction& ease);
 EaseFunction easeFromDynamic(const runtime::Dynamic& value);
 
-// The argument at i, null when left out.
-const runtime::Dynamic& argAt(runtime::Args a, size_t i);
+using lumen::scriptArg;
 // A number argument, `fallback` when left out or null.
 double numberAt(runtime::Args a, size_t i, double fallback);
 
@@ -48,7 +48,7 @@ std::span<const ScriptFactory> scriptFactories();
 template <class Kind>
 void constructWithOptions(runtime::ClassInfo& info) {
     info.setConstructor([](runtime::Args a) {
-        return runtime::Ref<runtime::Object>(new Kind(optionsFromDynamic(argAt(a, 0)), argAt(a, 1).as<LumTweenManager>()));
+        return runtime::Ref<runtime::Object>(new Kind(optionsFromDynamic(scriptArg(a, 0)), scriptArg(a, 1).as<LumTweenManager>()));
     });
 }
 

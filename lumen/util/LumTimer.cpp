@@ -6,6 +6,7 @@
 
 #include "lumen/util/LumTimerManager.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 
 namespace lumen {
 
@@ -122,6 +123,7 @@ void LumTimer::destroy() { onComplete = nullptr; }
 
 using lumen::LumTimer;
 using lumen::LumTimerManager;
+using lumen::scriptArg;
 using runtime::Dynamic;
 
 namespace {
@@ -135,10 +137,6 @@ Dynamic callbackToDynamic(const LumTimer::Callback& callback) {
     });
 }
 
-const Dynamic& argOrNull(runtime::Args a, size_t i) {
-    static const Dynamic none;
-    return i < a.size() ? a[i] : none;
-}
 
 }  // namespace
 
@@ -166,9 +164,9 @@ RT_REFLECT(LumTimer, "lumen.util.LumTimer", void) {
         .rawMethod("start",
                    [](LumTimer& t, runtime::Args a) {
                        // Left out or null: the defaults (1 second, no callback, one loop).
-                       const Dynamic& time = argOrNull(a, 0);
-                       const Dynamic& loops = argOrNull(a, 2);
-                       t.start(time.isNull() ? 1.0 : time.toFloat(), LumTimer::Callback::fromDynamic(argOrNull(a, 1)),
+                       const Dynamic& time = scriptArg(a, 0);
+                       const Dynamic& loops = scriptArg(a, 2);
+                       t.start(time.isNull() ? 1.0 : time.toFloat(), LumTimer::Callback::fromDynamic(scriptArg(a, 1)),
                                loops.isNull() ? 1 : runtime::Conv<int32_t>::from(loops));
                        return Dynamic::instance(&t);
                    })

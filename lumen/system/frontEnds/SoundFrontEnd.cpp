@@ -223,7 +223,7 @@ std::vector<int32_t> keysFromDynamic(const runtime::Dynamic& value) {
 
 using lumen::LumSoundGroup;
 using lumen::SoundFrontEnd;
-using lumen::sound_reflect::argAt;
+using lumen::scriptArg;
 using lumen::sound_reflect::boolAt;
 using lumen::sound_reflect::callbackAt;
 using lumen::sound_reflect::callableToDynamic;
@@ -236,7 +236,7 @@ using runtime::Dynamic;
 
 namespace {
 
-LumSoundGroup* groupAt(Args a, size_t i) { return argAt(a, i).as<LumSoundGroup>(); }
+LumSoundGroup* groupAt(Args a, size_t i) { return scriptArg(a, i).as<LumSoundGroup>(); }
 
 template <std::vector<int32_t> SoundFrontEnd::*Keys>
 void keysField(runtime::ClassBuilder<SoundFrontEnd>& b, const char* name) {
@@ -264,25 +264,25 @@ RT_REFLECT(SoundFrontEnd, "lumen.system.frontEnds.SoundFrontEnd", void) {
         .property("volume", &SoundFrontEnd::get_volume, &SoundFrontEnd::set_volume)
         .rawMethod("playMusic",
                    [](SoundFrontEnd& f, Args a) {
-                       f.playMusic(argAt(a, 0), numAt(a, 1, 1), boolAt(a, 2, true), groupAt(a, 3));
+                       f.playMusic(scriptArg(a, 0), numAt(a, 1, 1), boolAt(a, 2, true), groupAt(a, 3));
                        return Dynamic();
                    })
         .rawMethod("load",
                    [](SoundFrontEnd& f, Args a) {
                        std::optional<std::string> url;
-                       if (!argAt(a, 6).isNull()) url = argAt(a, 6).toString();
-                       return Dynamic::instance(f.load(argAt(a, 0), numAt(a, 1, 1), boolAt(a, 2, false), groupAt(a, 3),
+                       if (!scriptArg(a, 6).isNull()) url = scriptArg(a, 6).toString();
+                       return Dynamic::instance(f.load(scriptArg(a, 0), numAt(a, 1, 1), boolAt(a, 2, false), groupAt(a, 3),
                                                        boolAt(a, 4, false), boolAt(a, 5, false), url, callbackAt(a, 7),
                                                        callbackAt(a, 8)));
                    })
         .rawMethod("play",
                    [](SoundFrontEnd& f, Args a) {
-                       return Dynamic::instance(f.play(argAt(a, 0), numAt(a, 1, 1), boolAt(a, 2, false), groupAt(a, 3),
+                       return Dynamic::instance(f.play(scriptArg(a, 0), numAt(a, 1, 1), boolAt(a, 2, false), groupAt(a, 3),
                                                        boolAt(a, 4, true), callbackAt(a, 5)));
                    })
         .rawMethod("stream",
                    [](SoundFrontEnd& f, Args a) {
-                       return Dynamic::instance(f.stream(argAt(a, 0).isNull() ? "" : argAt(a, 0).toString(), numAt(a, 1, 1),
+                       return Dynamic::instance(f.stream(scriptArg(a, 0).isNull() ? "" : scriptArg(a, 0).toString(), numAt(a, 1, 1),
                                                          boolAt(a, 2, false), groupAt(a, 3), boolAt(a, 4, true),
                                                          callbackAt(a, 5), callbackAt(a, 6)));
                    })

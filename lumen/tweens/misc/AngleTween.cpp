@@ -49,6 +49,6 @@ RT_REFLECT(AngleTween, "lumen.tweens.misc.AngleTween", lumen::LumTween) {
         .field("_range", &AngleTween::_range)
         .rawMethod("tween", [](AngleTween& t, Args a) {
             return Dynamic::instance(t.tween(tr::numberAt(a, 0, 0), tr::numberAt(a, 1, 0), tr::numberAt(a, 2, 0),
-                                             tr::argAt(a, 3).as<lumen::LumSprite>()));
+                                             tr::scriptArg(a, 3).as<lumen::LumSprite>()));
         });
 }

@@ -72,8 +72,8 @@ RT_REFLECT(ColorTween, "lumen.tweens.misc.ColorTween", lumen::LumTween) {
     colorField("endColor", &ColorTween::endColor);
     b.field("sprite", &ColorTween::sprite)
         .rawMethod("tween", [](ColorTween& t, Args a) {
-            return Dynamic::instance(t.tween(tr::numberAt(a, 0, 0), runtime::Conv<lumen::LumColor>::from(tr::argAt(a, 1)),
-                                             runtime::Conv<lumen::LumColor>::from(tr::argAt(a, 2)),
-                                             tr::argAt(a, 3).as<lumen::LumSprite>()));
+            return Dynamic::instance(t.tween(tr::numberAt(a, 0, 0), runtime::Conv<lumen::LumColor>::from(tr::scriptArg(a, 1)),
+                                             runtime::Conv<lumen::LumColor>::from(tr::scriptArg(a, 2)),
+                                             tr::scriptArg(a, 3).as<lumen::LumSprite>()));
         });
 }

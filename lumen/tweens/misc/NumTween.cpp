@@ -54,6 +54,6 @@ RT_REFLECT(NumTween, "lumen.tweens.misc.NumTween", lumen::LumTween) {
         .field("_range", &NumTween::_range)
         .rawMethod("tween", [](NumTween& t, Args a) {
             return Dynamic::instance(t.tween(tr::numberAt(a, 0, 0), tr::numberAt(a, 1, 0), tr::numberAt(a, 2, 0),
-                                             NumTween::TweenFunction::fromDynamic(tr::argAt(a, 3))));
+                                             NumTween::TweenFunction::fromDynamic(tr::scriptArg(a, 3))));
         });
 }

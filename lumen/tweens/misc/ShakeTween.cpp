@@ -70,7 +70,7 @@ RT_REFLECT(ShakeTween, "lumen.tweens.misc.ShakeTween", lumen::LumTween) {
         .field("sprite", &ShakeTween::sprite)
         .field("initialOffset", &ShakeTween::initialOffset)
         .rawMethod("tween", [](ShakeTween& t, Args a) {
-            return Dynamic::instance(t.tween(tr::argAt(a, 0).as<lumen::LumSprite>(), tr::numberAt(a, 1, 0.05),
+            return Dynamic::instance(t.tween(tr::scriptArg(a, 0).as<lumen::LumSprite>(), tr::numberAt(a, 1, 0.05),
                                              tr::numberAt(a, 2, 1), int32_t(tr::numberAt(a, 3, 0x11))));
         });
 }

@@ -198,7 +198,7 @@ RT_REFLECT(VarTween, "lumen.tweens.misc.VarTween", lumen::LumTween) {
                [](VarTween& t, const Dynamic& v) { infosFromDynamic(t, v); })
         .rawMethod("tween",
                    [](VarTween& t, Args a) {
-                       return Dynamic::instance(t.tween(tr::argAt(a, 0), tr::argAt(a, 1), tr::numberAt(a, 2, 0)));
+                       return Dynamic::instance(t.tween(tr::scriptArg(a, 0), tr::scriptArg(a, 1), tr::numberAt(a, 2, 0)));
                    })
         .method("update", &VarTween::update, arg("elapsed"))
         .method("destroy", &VarTween::destroy)

@@ -50,9 +50,9 @@ RT_REFLECT(CircularMotion, "lumen.tweens.motion.CircularMotion", lumen::Motion) 
         .field("_angleFinish", &CircularMotion::_angleFinish)
         .property("circumference", &CircularMotion::get_circumference)
         .rawMethod("setMotion", [](CircularMotion& t, Args a) {
-            const Dynamic& use = tr::argAt(a, 6);
+            const Dynamic& use = tr::scriptArg(a, 6);
             return Dynamic::instance(t.setMotion(tr::numberAt(a, 0, 0), tr::numberAt(a, 1, 0), tr::numberAt(a, 2, 0),
-                                                 tr::numberAt(a, 3, 0), tr::argAt(a, 4).toBool(), tr::numberAt(a, 5, 0),
+                                                 tr::numberAt(a, 3, 0), tr::scriptArg(a, 4).toBool(), tr::numberAt(a, 5, 0),
                                                  use.isNull() || use.toBool()));
         });
 }

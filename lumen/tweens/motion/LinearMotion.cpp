@@ -50,7 +50,7 @@ RT_REFLECT(LinearMotion, "lumen.tweens.motion.LinearMotion", lumen::Motion) {
         .field("_distance", &LinearMotion::_distance)
         .property("distance", &LinearMotion::get_distance)
         .rawMethod("setMotion", [](LinearMotion& t, Args a) {
-            const Dynamic& use = tr::argAt(a, 5);
+            const Dynamic& use = tr::scriptArg(a, 5);
             return Dynamic::instance(t.setMotion(tr::numberAt(a, 0, 0), tr::numberAt(a, 1, 0), tr::numberAt(a, 2, 0),
                                                  tr::numberAt(a, 3, 0), tr::numberAt(a, 4, 0),
                                                  use.isNull() || use.toBool()));

@@ -119,7 +119,7 @@ RT_REFLECT(LinearPath, "lumen.tweens.motion.LinearPath", lumen::Motion) {
         .method("getPoint", &LinearPath::getPoint, runtime::arg("index", 0))
         .rawMethod("setMotion",
                    [](LinearPath& p, Args a) {
-                       const Dynamic& use = tr::argAt(a, 1);
+                       const Dynamic& use = tr::scriptArg(a, 1);
                        return Dynamic::instance(p.setMotion(tr::numberAt(a, 0, 0), use.isNull() || use.toBool()));
                    })
         .method("updatePath", &LinearPath::updatePath);

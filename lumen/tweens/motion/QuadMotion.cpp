@@ -82,7 +82,7 @@ RT_REFLECT(QuadMotion, "lumen.tweens.motion.QuadMotion", lumen::Motion) {
         .field("_controlY", &QuadMotion::_controlY)
         .property("distance", &QuadMotion::get_distance)
         .rawMethod("setMotion", [](QuadMotion& t, Args a) {
-            const Dynamic& use = tr::argAt(a, 7);
+            const Dynamic& use = tr::scriptArg(a, 7);
             return Dynamic::instance(t.setMotion(tr::numberAt(a, 0, 0), tr::numberAt(a, 1, 0), tr::numberAt(a, 2, 0),
                                                  tr::numberAt(a, 3, 0), tr::numberAt(a, 4, 0), tr::numberAt(a, 5, 0),
                                                  tr::numberAt(a, 6, 0), use.isNull() || use.toBool()));

@@ -125,13 +125,13 @@ RT_REFLECT(QuadPath, "lumen.tweens.motion.QuadPath", lumen::Motion) {
         .method("getPoint", &QuadPath::getPoint, runtime::arg("index", 0))
         .rawMethod("setMotion",
                    [](QuadPath& p, Args a) {
-                       const Dynamic& use = tr::argAt(a, 1);
+                       const Dynamic& use = tr::scriptArg(a, 1);
                        return Dynamic::instance(p.setMotion(tr::numberAt(a, 0, 0), use.isNull() || use.toBool()));
                    })
         .method("updatePath", &QuadPath::updatePath)
         .rawMethod("getCurveLength", [](QuadPath& p, Args a) {
-            lumen::LumPoint *s = tr::argAt(a, 0).as<lumen::LumPoint>(), *c = tr::argAt(a, 1).as<lumen::LumPoint>(),
-                            *e = tr::argAt(a, 2).as<lumen::LumPoint>();
+            lumen::LumPoint *s = tr::scriptArg(a, 0).as<lumen::LumPoint>(), *c = tr::scriptArg(a, 1).as<lumen::LumPoint>(),
+                            *e = tr::scriptArg(a, 2).as<lumen::LumPoint>();
             if (!s || !c || !e) runtime::throwNullObject();
             return Dynamic(p.getCurveLength(*s, *c, *e));
         });
