@@ -15,36 +15,6 @@ namespace {
 [[noreturn]] void notBuilt(const char* name) { throw runtime::Exception(std::string("U.") + name + "() is not built yet"); }
 }
 
-std::string U::xml_str(const pugi::xml_node& data, std::string_view att, bool lower_case, std::optional<std::string> default_str) { notBuilt("xml_str"); }
-std::string U::xml_name(const pugi::xml_node& data) { notBuilt("xml_name"); }
-bool U::xml_bool(const pugi::xml_node& data, std::string_view att, bool default_) { notBuilt("xml_bool"); }
-int32_t U::xml_i(const pugi::xml_node& data, std::string_view att, int32_t default_) { notBuilt("xml_i"); }
-double U::xml_f(const pugi::xml_node& data, std::string_view att, double default_) { notBuilt("xml_f"); }
-U::PointRef U::xml_pt(const pugi::xml_node& data, std::string_view att, PointRef default_) { notBuilt("xml_pt"); }
-std::optional<LumColor> U::xml_color(const pugi::xml_node& data, std::string_view att, bool cast32Bit, std::optional<LumColor> default_) { notBuilt("xml_color"); }
-std::optional<U::StrList> U::xml_strArray(const pugi::xml_node& data, std::string_view att, bool lower_case, std::optional<StrList> default_) { notBuilt("xml_strArray"); }
-std::optional<std::vector<int32_t>> U::xml_iArray(const pugi::xml_node& data, std::string_view att) { notBuilt("xml_iArray"); }
-std::optional<std::vector<double>> U::xml_fArray(const pugi::xml_node& data, std::string_view att) { notBuilt("xml_fArray"); }
-std::optional<std::vector<LumColor>> U::xml_colorArray(const pugi::xml_node& data, std::string_view att, bool cast32Bit) { notBuilt("xml_colorArray"); }
-bool U::boolify(std::string_view str) { notBuilt("boolify"); }
-U::PointRef U::pointify(std::optional<std::string_view> str) { notBuilt("pointify"); }
-double U::perc_to_float(std::string_view str) { notBuilt("perc_to_float"); }
-bool U::isStrNum(std::optional<std::string_view> str) { notBuilt("isStrNum"); }
-bool U::isStrInt(std::optional<std::string_view> str) { notBuilt("isStrInt"); }
-bool U::isStrFloat(std::optional<std::string_view> str) { notBuilt("isStrFloat"); }
-bool U::compareStringVars(std::optional<std::string_view> s1, std::optional<std::string_view> s2, std::string_view type, std::optional<std::string_view> op) { notBuilt("compareStringVars"); }
-bool U::test_int(int32_t a, std::string_view op, int32_t b) { notBuilt("test_int"); }
-bool U::test_float(double a, std::string_view op, int32_t b) { notBuilt("test_float"); }
-int32_t U::parseHex(std::string_view str, bool cast32Bit, bool safe, int32_t default_color) { notBuilt("parseHex"); }
-int32_t U::hexChar2dec(std::string_view hex_char) { notBuilt("hexChar2dec"); }
-int32_t U::hex2dec(std::string_view hex_str) { notBuilt("hex2dec"); }
-std::vector<int32_t> U::hex2rgb(int32_t hex) { notBuilt("hex2rgb"); }
-int32_t U::rgb2hex(int32_t red, int32_t green, int32_t blue) { notBuilt("rgb2hex"); }
-int32_t U::interpolate(int32_t color1, int32_t color2, double amount) { notBuilt("interpolate"); }
-std::string U::padDigits(int32_t number, int32_t digits, std::string_view pad) { notBuilt("padDigits"); }
-void U::center(LumObject& obj1, LumObject& obj2, bool center_x, bool center_y) { notBuilt("center"); }
-LumPoint* U::conformToBounds(LumPoint* pt, const runtime::Dynamic& bounds) { notBuilt("conformToBounds"); }
-U::PointRef U::applyResize(double ratio, int32_t direction, double w, double h, PointRef pt) { notBuilt("applyResize"); }
 runtime::Ref<UXml> U::xml(std::string_view id, std::string_view extension, bool getAccess, std::string_view dir) { notBuilt("xml"); }
 runtime::Ref<UXml> U::getXML(std::string_view id, std::string_view folder) { notBuilt("getXML"); }
 runtime::Dynamic U::json(std::string_view id, std::string_view extension, std::string_view dir) { notBuilt("json"); }
