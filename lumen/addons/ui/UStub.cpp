@@ -34,26 +34,7 @@ void U::destroyThing(const runtime::Dynamic& thing) { notBuilt("destroyThing"); 
 void U::destroyThing(runtime::Object* thing) { notBuilt("destroyThing"); }
 std::string U::getShortTextFromLumKeyText(std::string_view str) { notBuilt("getShortTextFromLumKeyText"); }
 std::string U::getLumKeyTextFromShortText(std::string_view str) { notBuilt("getLumKeyTextFromShortText"); }
-std::string U::gfx(std::optional<std::string_view> id, std::optional<std::string_view> dir1, std::optional<std::string_view> dir2, std::optional<std::string_view> dir3, std::optional<std::string_view> dir4, bool suppressError) { notBuilt("gfx"); }
-std::string U::get_gfx(std::string_view str) { notBuilt("get_gfx"); }
-std::string U::sfx(std::string_view str) { notBuilt("sfx"); }
-std::string U::fontStr(std::string_view str, std::optional<std::string_view> style) { notBuilt("fontStr"); }
-std::string U::_font(std::string_view str, std::optional<std::string_view> style) { notBuilt("_font"); }
 std::string U::font(std::string_view str, std::optional<std::string_view> style, std::optional<std::string_view> extension) { notBuilt("font"); }
-std::string U::FU(std::string_view str) { notBuilt("FU"); }
-std::string U::FUL(std::string_view str) { notBuilt("FUL"); }
-std::string U::FU_(std::string_view str) { notBuilt("FU_"); }
-bool U::checkHaxedef(std::string_view str) { notBuilt("checkHaxedef"); }
-U::BitmapRef U::getBmp(const runtime::Dynamic& asset) { notBuilt("getBmp"); }
-LumMatrix* U::getMatrix() { notBuilt("getMatrix"); }
-std::optional<std::string> U::loadScaledImage(std::string_view src, double W, double H, bool smooth) { notBuilt("loadScaledImage"); }
-std::optional<std::string> U::loadMonoScaledImage(std::string_view src, double Scale, bool smooth, bool checkFlxBitmap, bool solidBlack) { notBuilt("loadMonoScaledImage"); }
-std::optional<std::string> U::loadImageScaleToHeight(std::string_view src, double Height, bool smooth, bool checkFlxBitmap) { notBuilt("loadImageScaleToHeight"); }
-U::BitmapRef U::scaleTileBmp(const std::string& orig_id, double scale, int32_t origW, int32_t origH, int32_t W, int32_t H, bool smooth) { notBuilt("scaleTileBmp"); }
-std::string U::scaleAndStoreTileset(const std::string& orig_id, double scale, int32_t origW, int32_t origH, int32_t W, int32_t H, bool smooth) { notBuilt("scaleAndStoreTileset"); }
-platform::BlendMode U::blendModeFromString(std::string_view str) { notBuilt("blendModeFromString"); }
-platform::BlendMode U::xml_blend(const pugi::xml_node& x, std::string_view att) { notBuilt("xml_blend"); }
-std::string U::xml_gfx(const pugi::xml_node& data, std::string_view att, bool test) { notBuilt("xml_gfx"); }
 runtime::Ref<LumSprite> U::fs(const runtime::Dynamic& graphic) { notBuilt("fs"); }
 runtime::Ref<LumUISprite> U::fsx(const runtime::Dynamic& graphic) { notBuilt("fsx"); }
 bool U::aabb_test(const LumObject& obj1, const LumObject& obj2) { notBuilt("aabb_test"); }
@@ -77,7 +58,6 @@ std::string U::strCase(std::string_view str, std::string_view code) { notBuilt("
 runtime::Ref<UXml> U::unparentXML(const runtime::Ref<UXml>& node) { notBuilt("unparentXML"); }
 void U::setButtonLabel(runtime::Object* btn, std::string_view text) { notBuilt("setButtonLabel"); }
 
-LumMatrix* U::_matrix = nullptr;
 
 }  // namespace lumen
 
