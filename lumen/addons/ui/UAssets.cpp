@@ -5,11 +5,13 @@
 #include <pugixml.hpp>
 
 #include "lumen/addons/ui/U.hpp"
+#include "lumen/addons/ui/FontFixer.hpp"
 #include "lumen/addons/ui/UText.hpp"
 #include "lumen/graphics/BitmapDraw.hpp"
 #include "lumen/graphics/GraphicAssets.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/math/LumMatrix.hpp"
+#include "lumen/text/FontAssets.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/BlendMode.hpp"
@@ -126,6 +128,19 @@ std::string U::fontStr(std::string_view str, std::optional<std::string_view> sty
 }
 
 std::string U::_font(std::string_view str, std::optional<std::string_view> style) { return fontStr(str, style); }
+
+std::string U::font(std::string_view str, std::optional<std::string_view> style,
+                    std::optional<std::string_view> extension) {
+    const std::string_view ext = extension.value_or(".ttf");
+    std::string path = fontStr(str, style);
+    if (!contains(path, ext)) path.append(ext);
+    path = FontFixer::add(path);
+    if (!FontAssets::exists(path) && ext == ".ttf") {
+        const std::string otf = font(str, style, ".otf");
+        if (FontAssets::exists(otf)) return otf;
+    }
+    return path;
+}
 
 std::string U::FU(std::string_view str) {
     const size_t n = firstCharLength(str);

@@ -34,7 +34,6 @@ void U::destroyThing(const runtime::Dynamic& thing) { notBuilt("destroyThing"); 
 void U::destroyThing(runtime::Object* thing) { notBuilt("destroyThing"); }
 std::string U::getShortTextFromLumKeyText(std::string_view str) { notBuilt("getShortTextFromLumKeyText"); }
 std::string U::getLumKeyTextFromShortText(std::string_view str) { notBuilt("getLumKeyTextFromShortText"); }
-std::string U::font(std::string_view str, std::optional<std::string_view> style, std::optional<std::string_view> extension) { notBuilt("font"); }
 runtime::Ref<LumSprite> U::fs(const runtime::Dynamic& graphic) { notBuilt("fs"); }
 runtime::Ref<LumUISprite> U::fsx(const runtime::Dynamic& graphic) { notBuilt("fsx"); }
 bool U::aabb_test(const LumObject& obj1, const LumObject& obj2) { notBuilt("aabb_test"); }

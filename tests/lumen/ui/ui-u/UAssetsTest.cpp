@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <pugixml.hpp>
 
+#include "lumen/addons/ui/FontFixer.hpp"
 #include "lumen/addons/ui/U.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
@@ -251,4 +252,20 @@ TEST_F(UImages, StoredTileSetsAndBitmapsOfGraphicValues) {
     EXPECT_FALSE(U::getBmp(runtime::Dynamic("missing.png")));
     EXPECT_FALSE(U::getBmp(runtime::Dynamic(5)));
     EXPECT_EQ(U::getMatrix(), U::getMatrix());
+}
+
+TEST_F(UImages, FontAssetsFallBackToOtf) {
+    const fs::path source = fs::path(BM_SOURCE_DIR) / "assets/lumen/fonts/nokiafc22.ttf";
+    fs::create_directories("assets/fonts");
+    EXPECT_EQ(U::font("verdana"), "assets/fonts/verdana.ttf") << "neither file: the .ttf path all the same";
+    fs::copy_file(source, "assets/fonts/onlyotf.otf");
+    EXPECT_EQ(U::font("onlyotf"), "assets/fonts/onlyotf.otf");
+    lumen::FontFixer::init();
+    bool registered = false;
+    for (const auto& [name, file] : *lumen::FontFixer::name2File) registered |= file == "assets/fonts/onlyotf.otf";
+    EXPECT_TRUE(registered) << "the fallback registered the font under its own name";
+    fs::copy_file(source, "assets/fonts/boldyb.ttf");
+    EXPECT_EQ(U::font("boldy", "bold"), "assets/fonts/boldyb.ttf");
+    EXPECT_EQ(U::font("boldy", "bold", ".otf"), "assets/fonts/boldyb.otf") << "no second fallback";
+    EXPECT_EQ(U::font("assets/fonts/boldyb.ttf"), "assets/fonts/boldyb.ttf") << "an extension already there stays single";
 }
