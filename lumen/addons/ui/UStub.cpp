@@ -15,25 +15,6 @@ namespace {
 [[noreturn]] void notBuilt(const char* name) { throw runtime::Exception(std::string("U.") + name + "() is not built yet"); }
 }
 
-runtime::Ref<UXml> U::xml(std::string_view id, std::string_view extension, bool getAccess, std::string_view dir) { notBuilt("xml"); }
-runtime::Ref<UXml> U::getXML(std::string_view id, std::string_view folder) { notBuilt("getXML"); }
-runtime::Dynamic U::json(std::string_view id, std::string_view extension, std::string_view dir) { notBuilt("json"); }
-runtime::Ref<UXml> U::readXml(const std::string& path) { notBuilt("readXml"); }
-runtime::Ref<UXml> U::readAccess(const std::string& path) { notBuilt("readAccess"); }
-void U::writeXml(const pugi::xml_node& data, const std::string& path, bool wrapData, bool addHeader) { notBuilt("writeXml"); }
-runtime::Ref<UXml> U::copyXml(const pugi::xml_node& data) { notBuilt("copyXml"); }
-runtime::Ref<UXml> U::copyAccess(const pugi::xml_node& data) { notBuilt("copyAccess"); }
-runtime::Dynamic U::field(const runtime::Dynamic& object, std::string_view field_name, const runtime::Dynamic& default_) { notBuilt("field"); }
-std::vector<U::PointRef> U::getLocList(int32_t ax, int32_t ay, int32_t bx, int32_t by) { notBuilt("getLocList"); }
-std::string U::slash() { notBuilt("slash"); }
-std::string U::endline() { notBuilt("endline"); }
-std::string U::fixSlash(std::string_view str) { notBuilt("fixSlash"); }
-void U::clearArraySoft(runtime::Dynamic& list) { notBuilt("clearArraySoft"); }
-void U::clearArray(runtime::Dynamic& list) { notBuilt("clearArray"); }
-void U::destroyThing(const runtime::Dynamic& thing) { notBuilt("destroyThing"); }
-void U::destroyThing(runtime::Object* thing) { notBuilt("destroyThing"); }
-std::string U::getShortTextFromLumKeyText(std::string_view str) { notBuilt("getShortTextFromLumKeyText"); }
-std::string U::getLumKeyTextFromShortText(std::string_view str) { notBuilt("getLumKeyTextFromShortText"); }
 runtime::Ref<LumSprite> U::fs(const runtime::Dynamic& graphic) { notBuilt("fs"); }
 runtime::Ref<LumUISprite> U::fsx(const runtime::Dynamic& graphic) { notBuilt("fsx"); }
 bool U::aabb_test(const LumObject& obj1, const LumObject& obj2) { notBuilt("aabb_test"); }
