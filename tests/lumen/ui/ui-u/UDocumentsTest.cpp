@@ -14,20 +14,17 @@
 #include "runtime/Dynamic.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/FileText.hpp"
+#include "UTestSupport.hpp"
 
 using lumen::U;
 namespace fs = std::filesystem;
 
 namespace {
 
-class UDocuments : public ::testing::Test {
+class UDocuments : public utest::InTempFolder {
 protected:
     void SetUp() override {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("u_docs_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
+        InTempFolder::SetUp();
         write("assets/xml/menu.xml", R"(<?xml version="1.0"?><!-- layout --><data id="menu"><a/></data>)");
         write("assets/xml/ui/menu.xml", R"(<data id="ui-menu"/>)");
         write("data/menu.xml", R"(<data id="raw-menu"/>)");
@@ -39,28 +36,12 @@ protected:
         write("assets/json/empty.json", "");
         write("assets/json/bad.json", "{\"a\": }");
     }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    static void write(const std::string& path, const std::string& text) {
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
     static std::string idOf(const runtime::Ref<lumen::UXml>& x) {
         return x ? std::string(x->node().attribute("id").value()) : std::string("(null)");
     }
-    fs::path old_, dir_;
 };
 
-std::string errorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const runtime::Exception& e) {
-        return e.value().toString();
-    }
-    return "(no error)";
-}
+using utest::errorOf;
 
 struct Counted : lumen::LumBasic {
     int* destroyed;
