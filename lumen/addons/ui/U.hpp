@@ -140,7 +140,8 @@ public:
     static std::string getLumKeyTextFromShortText(std::string_view str);
 
     // ---- asset names, fonts and scaled images ----
-    static LumMatrix* _matrix;
+    // Shared by every scaling operation; made on first use, then kept for the run.
+    static runtime::Ref<LumMatrix> _matrix;
 
     static std::string gfx(std::optional<std::string_view> id, std::optional<std::string_view> dir1 = std::nullopt,
                            std::optional<std::string_view> dir2 = std::nullopt,
