@@ -65,8 +65,9 @@ void LumTypeText::erase(std::optional<double> delayArg, bool forceRestart,
 }
 
 void LumTypeText::resetText(const std::string& value) {
+    std::string next = value;  // may be the shown text itself, which is cleared first
     set_text(std::string());
-    _finalText = value;
+    _finalText = std::move(next);
     _typing = _erasing = paused = _waiting = false;
     _length = 0;
 }
