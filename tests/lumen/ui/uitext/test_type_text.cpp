@@ -215,17 +215,38 @@ TEST_F(TypeText, AutoEraseWaitsThenErases) {
     EXPECT_TRUE(t->_erasing);
 }
 
-TEST_F(TypeText, AnEmptyTextCompletesOnlyWhenSomethingShows) {
+TEST_F(TypeText, TextsThatShowNothingNewStillEnd) {
     auto t = typer("x");
-    int completed = 0;
+    int completed = 0, erased = 0;
     t->resetText("");
     t->start(std::nullopt, true, false, std::nullopt, [&] { ++completed; });
-    for (int i = 0; i < 5; ++i) t->update(0.1);
-    EXPECT_EQ(completed, 0) << "nothing shown changes, so completion is never noticed";
+    t->update(0.001);
+    EXPECT_EQ(completed, 1) << "an empty line completes at the first update";
+    EXPECT_FALSE(t->_typing);
+    t->update(0.1);
+    EXPECT_EQ(completed, 1);
+
     t->prefix = ">";
     t->start(std::nullopt, true, false, std::nullopt, [&] { ++completed; });
     t->update(0.001);
-    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(completed, 2);
+
+    // Typing again a text already shown in full, and erasing one already gone.
+    t->resetText("ab");
+    t->start(0.05, true, false, std::nullopt, [&] { ++completed; });
+    t->update(0.1);
+    EXPECT_EQ(completed, 3);
+    t->start(0.05, false, false, std::nullopt, [&] { ++completed; });
+    t->update(0.001);
+    EXPECT_EQ(completed, 4);
+    t->erase(0.01, false, std::nullopt, [&] { ++erased; });
+    t->update(0.1);
+    EXPECT_EQ(t->text, ">");
+    EXPECT_EQ(erased, 1);
+    t->erase(0.01, false, std::nullopt, [&] { ++erased; });
+    t->update(0.001);
+    EXPECT_EQ(erased, 2);
+    EXPECT_FALSE(t->_erasing);
 }
 
 TEST_F(TypeText, CursorBlinksAfterTheShownCharacters) {
