@@ -65,8 +65,9 @@ void LumTypeText::erase(std::optional<double> delayArg, bool forceRestart,
 }
 
 void LumTypeText::resetText(const std::string& value) {
+    std::string next = value;  // may be the shown text itself, which is cleared first
     set_text(std::string());
-    _finalText = value;
+    _finalText = std::move(next);
     _typing = _erasing = paused = _waiting = false;
     _length = 0;
 }
@@ -182,11 +183,12 @@ void LumTypeText::update(double elapsed) {
         if (_cursorTimer > cursorBlinkSpeed) _cursorTimer = 0;
     }
 
-    if (helperString != text) {
-        set_text(helperString);
-        if (_length >= total && _typing && !_waiting && !_erasing) onComplete();
-        if (_length == 0 && _erasing && !_typing && !_waiting) onErased();
-    }
+    // The ends are checked whether or not the shown text changed: typing a text that shows
+    // nothing new (an empty line without prefix, a text already shown in full) must still
+    // complete, or its owner waits for ever.
+    if (helperString != text) set_text(helperString);
+    if (_length >= total && _typing && !_waiting && !_erasing) onComplete();
+    if (_length == 0 && _erasing && !_typing && !_waiting) onErased();
 
     LumSprite::update(elapsed);
 }
