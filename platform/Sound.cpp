@@ -2,7 +2,9 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -45,18 +47,8 @@ std::string comment(vorbis_comment* vc, const char* tag) {
     return v ? v : "";
 }
 
-// Opens and checks the header; fills rate, channels, frames and the comments.
-bool openFile(const std::string& path, OggVorbis_File& vf, SoundData& data, std::string* error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return fail(error, path, "no such file");
-    if (std::filesystem::file_size(path, ec) == 0 || ec) return fail(error, path, "empty file");
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return fail(error, path, "cannot be opened");
-    const int rc = ov_open_callbacks(f, &vf, nullptr, 0, OV_CALLBACKS_DEFAULT);
-    if (rc < 0) {
-        std::fclose(f);
-        return fail(error, path, vorbisError(rc));
-    }
+// Checks the header of an opened stream; fills rate, channels, frames and the comments.
+bool readHeader(const std::string& path, OggVorbis_File& vf, SoundData& data, std::string* error) {
     vorbis_info* info = ov_info(&vf, -1);
     if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1000 || info->rate > 192000) {
         ov_clear(&vf);
@@ -72,6 +64,48 @@ bool openFile(const std::string& path, OggVorbis_File& vf, SoundData& data, std:
     data.artist = comment(vc, "ARTIST");
     return true;
 }
+
+// Opens and checks the header; fills rate, channels, frames and the comments.
+bool openFile(const std::string& path, OggVorbis_File& vf, SoundData& data, std::string* error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return fail(error, path, "no such file");
+    if (std::filesystem::file_size(path, ec) == 0 || ec) return fail(error, path, "empty file");
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return fail(error, path, "cannot be opened");
+    const int rc = ov_open_callbacks(f, &vf, nullptr, 0, OV_CALLBACKS_DEFAULT);
+    if (rc < 0) {
+        std::fclose(f);
+        return fail(error, path, vorbisError(rc));
+    }
+    return readHeader(path, vf, data, error);
+}
+
+// Bytes in memory read through the decoder's callbacks.
+struct MemoryStream {
+    const uint8_t* bytes;
+    size_t length;
+    size_t pos = 0;
+};
+
+size_t memoryRead(void* out, size_t size, size_t count, void* source) {
+    auto* m = static_cast<MemoryStream*>(source);
+    if (size == 0) return 0;
+    const size_t n = std::min(count, (m->length - m->pos) / size);
+    std::memcpy(out, m->bytes + m->pos, n * size);
+    m->pos += n * size;
+    return n;
+}
+
+int memorySeek(void* source, ogg_int64_t offset, int whence) {
+    auto* m = static_cast<MemoryStream*>(source);
+    const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(m->pos) : ogg_int64_t(m->length);
+    const ogg_int64_t to = base + offset;
+    if (to < 0 || to > ogg_int64_t(m->length)) return -1;
+    m->pos = size_t(to);
+    return 0;
+}
+
+long memoryTell(void* source) { return long(static_cast<MemoryStream*>(source)->pos); }
 
 // Decodes frames into out (interleaved); 0 at the end, -1 on damage.
 int64_t readFrames(OggVorbis_File& vf, int16_t* out, int64_t maxFrames, int channels) {
@@ -110,43 +144,63 @@ void closeStreamDecoder(StreamDecoder* d) {
     delete d;
 }
 
-runtime::Ref<Sound> Sound::load(const std::string& path, std::string* error) {
-    auto data = std::make_shared<SoundData>();
-    OggVorbis_File vf{};
-    if (!openFile(path, vf, *data, error)) return nullptr;
-    if (data->frames > kMaxDecodedFrames) {
+namespace {
+
+// Decodes the rest of an opened stream into data and closes it.
+bool decodeWhole(const std::string& path, OggVorbis_File& vf, SoundData& data, std::string* error) {
+    if (data.frames > kMaxDecodedFrames) {
         ov_clear(&vf);
-        fail(error, path, "too long to decode whole");
-        return nullptr;
+        return fail(error, path, "too long to decode whole");
     }
     // Lengths in the header can be missing (a stream cut short): grow as needed.
-    data->pcm.resize(size_t(std::max<int64_t>(data->frames, 4096)) * data->channels);
+    data.pcm.resize(size_t(std::max<int64_t>(data.frames, 4096)) * data.channels);
     int64_t got = 0;
     for (;;) {
-        if (size_t(got + 4096) * data->channels > data->pcm.size()) {
+        if (size_t(got + 4096) * data.channels > data.pcm.size()) {
             if (got + 4096 > kMaxDecodedFrames) break;
-            data->pcm.resize(data->pcm.size() * 2);
+            data.pcm.resize(data.pcm.size() * 2);
         }
-        const int64_t room = int64_t(data->pcm.size() / data->channels) - got;
-        const int64_t n = readFrames(vf, data->pcm.data() + got * data->channels, room, data->channels);
+        const int64_t room = int64_t(data.pcm.size() / data.channels) - got;
+        const int64_t n = readFrames(vf, data.pcm.data() + got * data.channels, room, data.channels);
         if (n < 0) {
             ov_clear(&vf);
-            fail(error, path, "corrupt audio data");
-            return nullptr;
+            return fail(error, path, "corrupt audio data");
         }
         if (n == 0) break;
         got += n;
     }
     ov_clear(&vf);
-    if (got == 0) {
-        fail(error, path, "no audio data");
-        return nullptr;
-    }
-    data->frames = got;
-    data->pcm.resize(size_t(got) * data->channels);
-    data->pcm.shrink_to_fit();
+    if (got == 0) return fail(error, path, "no audio data");
+    data.frames = got;
+    data.pcm.resize(size_t(got) * data.channels);
+    data.pcm.shrink_to_fit();
+    return true;
+}
+
+}  // namespace
+
+runtime::Ref<Sound> Sound::load(const std::string& path, std::string* error) {
+    auto data = std::make_shared<SoundData>();
+    OggVorbis_File vf{};
+    if (!openFile(path, vf, *data, error)) return nullptr;
+    if (!decodeWhole(path, vf, *data, error)) return nullptr;
     registerSoundData(data);
     return runtime::make<Sound>(std::move(data));
+}
+
+bool Sound::loadCompressedDataFromByteArray(const uint8_t* bytes, size_t length, std::string* error) {
+    const std::string name = "(bytes)";
+    if (!bytes || length == 0) return fail(error, name, "no data");
+    MemoryStream stream{bytes, length};
+    const ov_callbacks callbacks{&memoryRead, &memorySeek, nullptr, &memoryTell};
+    OggVorbis_File vf{};
+    const int rc = ov_open_callbacks(&stream, &vf, nullptr, 0, callbacks);
+    if (rc < 0) return fail(error, name, vorbisError(rc));
+    auto data = std::make_shared<SoundData>();
+    if (!readHeader(name, vf, *data, error) || !decodeWhole(name, vf, *data, error)) return false;
+    registerSoundData(data);
+    data_ = std::move(data);
+    return true;
 }
 
 runtime::Ref<Sound> Sound::openStream(const std::string& path, std::string* error) {
@@ -165,6 +219,7 @@ runtime::Ref<Sound> Sound::openStream(const std::string& path, std::string* erro
     return runtime::make<Sound>(std::move(data));
 }
 
+Sound::Sound() : data_(std::make_shared<SoundData>()) {}
 Sound::Sound(std::shared_ptr<SoundData> data) : data_(std::move(data)) {}
 Sound::~Sound() = default;
 

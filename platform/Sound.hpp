@@ -2,6 +2,8 @@
 // A sound: an Ogg Vorbis file, decoded whole (effects, shared by every playback) or opened
 // for streaming (music, decoded by a background thread while it plays). Times in ms.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,8 +22,14 @@ public:
     // Reads the header only; the samples are decoded while a channel plays.
     static runtime::Ref<Sound> openStream(const std::string& path, std::string* error = nullptr);
 
+    // A sound without samples (it plays nothing) until data is loaded into it.
+    Sound();
     explicit Sound(std::shared_ptr<SoundData> data);
     ~Sound() override;
+
+    // Decodes a whole Ogg Vorbis stream held in memory into this sound. False, with a reason
+    // in *error, when the bytes are no playable stream; the sound is then left as it was.
+    bool loadCompressedDataFromByteArray(const uint8_t* bytes, size_t length, std::string* error = nullptr);
 
     double length() const;  // ms
     bool streamed() const;

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include "lumen/addons/text/TypeSound.hpp"
 #include "lumen/system/DefaultAssetArt.hpp"
 #include "lumen/system/GraphicLogo.hpp"
 #include "lumen/system/GraphicVirtualInput.hpp"
@@ -30,6 +31,7 @@ Bytes make(const std::string& name) {
     if (name == GraphicVirtualInput::resourceName) return png(DefaultAssetArt::paintVirtualInput());
     if (name == GraphicLogoLight::resourceName) return png(GraphicLogoLight::paint());
     if (name == GraphicLogoCorners::resourceName) return png(GraphicLogoCorners::paint());
+    if (name == TypeSound::resourceName) return TypeSound::oggBytes();
     const std::string text = DefaultAssetArt::virtualInputText();
     return Bytes(text.begin(), text.end());
 }
@@ -37,7 +39,7 @@ Bytes make(const std::string& name) {
 bool known(const std::string& name) {
     return name == GraphicLogo::resourceName || name == GraphicVirtualInput::resourceName ||
            name == VirtualInputData::resourceName || name == GraphicLogoLight::resourceName ||
-           name == GraphicLogoCorners::resourceName;
+           name == GraphicLogoCorners::resourceName || name == TypeSound::resourceName;
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+// The toolkit's widget interfaces by name. They have no instances of their own: their members
+// answer for any object that implements them, and fail with the null-object error otherwise.
+
+#include "lumen/addons/ui/interfaces/IHasParams.hpp"
+#include "lumen/addons/ui/interfaces/ILumUIWidget.hpp"
+#include "lumen/addons/ui/interfaces/IResizable.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace lumen {
+
+namespace {
+
+using runtime::Args;
+using runtime::Dynamic;
+using runtime::Object;
+
+template <class I>
+I& as(Object* self) {
+    auto* i = dynamic_cast<I*>(self);
+    if (!i) runtime::throwNullObject();
+    return *i;
+}
+
+double number(Args a) { return a.size() > 0 ? a[0].toFloat() : 0.0; }
+
+template <class I>
+void sizeMembers(runtime::ClassInfo& c) {
+    c.addProperty({"width", [](Object* o) { return Dynamic(as<I>(o).get_width()); },
+                   [](Object* o, const Dynamic& v) { return Dynamic(as<I>(o).set_width(v.toFloat())); }});
+    c.addProperty({"height", [](Object* o) { return Dynamic(as<I>(o).get_height()); },
+                   [](Object* o, const Dynamic& v) { return Dynamic(as<I>(o).set_height(v.toFloat())); }});
+    c.addMethod({"get_width", {}, [](Object* o, Args) { return Dynamic(as<I>(o).get_width()); }});
+    c.addMethod({"set_width", {runtime::arg("value")},
+                 [](Object* o, Args a) { return Dynamic(as<I>(o).set_width(number(a))); }});
+    c.addMethod({"get_height", {}, [](Object* o, Args) { return Dynamic(as<I>(o).get_height()); }});
+    c.addMethod({"set_height", {runtime::arg("value")},
+                 [](Object* o, Args a) { return Dynamic(as<I>(o).set_height(number(a))); }});
+}
+
+const runtime::Registrar interfaces([] {
+    static runtime::ClassInfo widget, resizable, hasParams;
+
+    widget.setName("lumen.addons.ui.interfaces.ILumUIWidget");
+    sizeMembers<ILumUIWidget>(widget);
+    widget.addField({"name",
+                     [](Object* o) {
+                         const auto& n = as<ILumUIWidget>(o).name;
+                         return n ? Dynamic(*n) : Dynamic();
+                     },
+                     [](Object* o, const Dynamic& v) {
+                         as<ILumUIWidget>(o).name = v.isNull() ? std::nullopt : std::optional<std::string>(v.toString());
+                     }});
+    widget.addField({"broadcastToLumUI", [](Object* o) { return Dynamic(as<ILumUIWidget>(o).broadcastToLumUI); },
+                     [](Object* o, const Dynamic& v) { as<ILumUIWidget>(o).broadcastToLumUI = v.toBool(); }});
+
+    resizable.setName("lumen.addons.ui.interfaces.IResizable");
+    sizeMembers<IResizable>(resizable);
+    resizable.addMethod({"resize", {runtime::arg("w"), runtime::arg("h")}, [](Object* o, Args a) {
+                             as<IResizable>(o).resize(number(a), a.size() > 1 ? a[1].toFloat() : 0.0);
+                             return Dynamic();
+                         }});
+
+    hasParams.setName("lumen.addons.ui.interfaces.IHasParams");
+    hasParams.addField({"params", [](Object* o) { return as<IHasParams>(o).params; },
+                        [](Object* o, const Dynamic& v) { as<IHasParams>(o).params = v; }});
+    hasParams.addProperty({"params", [](Object* o) { return as<IHasParams>(o).params; },
+                           [](Object* o, const Dynamic& v) { return as<IHasParams>(o).set_params(v); }});
+    hasParams.addMethod({"set_params", {runtime::arg("value")}, [](Object* o, Args a) {
+                             return as<IHasParams>(o).set_params(a.size() > 0 ? a[0] : Dynamic());
+                         }});
+
+    runtime::registry::addClass(&widget);
+    runtime::registry::addClass(&resizable);
+    runtime::registry::addClass(&hasParams);
+});
+
+}  // namespace
+
+}  // namespace lumen

@@ -1,0 +1,27 @@
+#pragma once
+// Registration of the interface fields on a widget class (class builder inside: include only
+// in .cpp files). Call from the class's RT_REFLECT body, at the place the class declares them.
+
+#include "lumen/addons/ui/interfaces/IHasParams.hpp"
+#include "lumen/addons/ui/interfaces/ILumUIWidget.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace lumen::reflect {
+
+template <class C, class B>
+void widgetName(B& b) {
+    b.field("name", static_cast<std::optional<std::string> C::*>(&ILumUIWidget::name));
+}
+
+template <class C, class B>
+void widgetBroadcast(B& b) {
+    b.field("broadcastToLumUI", static_cast<bool C::*>(&ILumUIWidget::broadcastToLumUI));
+}
+
+template <class C, class B>
+void widgetParams(B& b) {
+    b.field("params", static_cast<runtime::Dynamic C::*>(&IHasParams::params))
+        .property("params", nullptr, &IHasParams::set_params);
+}
+
+}  // namespace lumen::reflect
