@@ -224,7 +224,7 @@ namespace {
 
 using lumen::LumSound;
 using lumen::LumTypeText;
-using lumen::sound_reflect::argAt;
+using lumen::scriptArg;
 using lumen::sound_reflect::boolAt;
 using lumen::sound_reflect::callbackAt;
 using lumen::sound_reflect::keysFromDynamic;
@@ -233,10 +233,10 @@ using runtime::Args;
 using runtime::Dynamic;
 
 std::optional<double> optNum(Args a, size_t i) {
-    return argAt(a, i).isNull() ? std::nullopt : std::optional<double>(argAt(a, i).toFloat());
+    return scriptArg(a, i).isNull() ? std::nullopt : std::optional<double>(scriptArg(a, i).toFloat());
 }
 std::optional<std::vector<int32_t>> optKeys(Args a, size_t i) {
-    return argAt(a, i).isNull() ? std::nullopt : std::optional<std::vector<int32_t>>(keysFromDynamic(argAt(a, i)));
+    return scriptArg(a, i).isNull() ? std::nullopt : std::optional<std::vector<int32_t>>(keysFromDynamic(scriptArg(a, i)));
 }
 
 Dynamic soundsToDynamic(const LumTypeText& t) {
