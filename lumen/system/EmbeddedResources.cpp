@@ -25,7 +25,14 @@ Bytes png(const runtime::Ref<platform::BitmapData>& image) {
     return bytes;
 }
 
+std::map<std::string, EmbeddedResources::Maker>& provided() {
+    static std::map<std::string, EmbeddedResources::Maker> makers;
+    return makers;
+}
+
 Bytes make(const std::string& name) {
+    auto it = provided().find(name);
+    if (it != provided().end()) return it->second();
     if (name == GraphicLogo::resourceName) return png(DefaultAssetArt::paintLogo());
     if (name == GraphicVirtualInput::resourceName) return png(DefaultAssetArt::paintVirtualInput());
     if (name == GraphicLogoLight::resourceName) return png(GraphicLogoLight::paint());
@@ -35,7 +42,7 @@ Bytes make(const std::string& name) {
 }
 
 bool known(const std::string& name) {
-    return name == GraphicLogo::resourceName || name == GraphicVirtualInput::resourceName ||
+    return provided().count(name) || name == GraphicLogo::resourceName || name == GraphicVirtualInput::resourceName ||
            name == VirtualInputData::resourceName || name == GraphicLogoLight::resourceName ||
            name == GraphicLogoCorners::resourceName;
 }
@@ -48,6 +55,11 @@ const std::vector<uint8_t>* EmbeddedResources::get(const std::string& name) {
     if (it != made.end()) return &it->second;
     if (!known(name)) return nullptr;
     return &made.emplace(name, make(name)).first->second;
+}
+
+bool EmbeddedResources::provide(const std::string& name, Maker make) {
+    if (make) provided().emplace(name, make);
+    return true;
 }
 
 runtime::Ref<platform::BitmapData> EmbeddedResources::bitmap(const std::string& name) {

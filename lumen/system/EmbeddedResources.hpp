@@ -23,6 +23,12 @@ public:
     static const std::vector<uint8_t>* get(const std::string& name);
     // The PNG resource of that name decoded; null when there is none.
     static runtime::Ref<platform::BitmapData> bitmap(const std::string& name);
+
+    using Maker = std::vector<uint8_t> (*)();
+    // Adds a resource of the engine's add-ons, made by `make` the first time it is asked for;
+    // a name already provided keeps its first maker. Returns true, so that a class's own
+    // file can register its resource while the program starts.
+    static bool provide(const std::string& name, Maker make);
 };
 
 }  // namespace lumen
