@@ -27,9 +27,12 @@ LumTransitionableState::LumTransitionableState(TransitionData* in, TransitionDat
 LumTransitionableState::~LumTransitionableState() = default;
 
 void LumTransitionableState::destroy() {
-    // A transition still waiting to open would otherwise call back into a state that is gone.
-    if (auto* pending = dynamic_cast<Transition*>(_requestedSubState.get())) pending->set_finishCallback(nullptr);
+    // A transition still waiting to open (the switch came before the state's next update)
+    // goes with the state, as an open one does: it must not call back into a state that is
+    // gone, nor keep its cover's graphic in use.
+    runtime::Ref<Transition> pending(dynamic_cast<Transition*>(_requestedSubState.get()));
     LumState::destroy();
+    if (pending) pending->destroy();
     transIn = nullptr;
     transOut = nullptr;
     _onExit = nullptr;
