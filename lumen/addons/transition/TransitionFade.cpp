@@ -24,6 +24,7 @@ using runtime::Ref;
 
 namespace {
 constexpr double kTwoThirds = 0.6666666666666666;
+constexpr const char* kBandKey = "TransitionFade.band";
 
 // The alpha of `dest` at (dx, dy) onwards takes the red of the whole of `source`.
 void redIntoAlpha(BitmapData& dest, const BitmapData& source, int dx, int dy) {
@@ -69,16 +70,17 @@ Ref<LumSprite> TransitionFade::makeSprite(double dirX, double dirY, LumRect* reg
         return sprite;
     }
     // A band: one solid half and one half fading out away from it, the soft edge leading.
-    // Its graphic is painted, so it is unique rather than the cache's shared solid one.
+    // Its graphic is painted, so it is one of its own under a key of its own, not the
+    // cache's shared solid graphic of that size and colour.
     const std::vector<int32_t> colors = {color, 0x00000000};
     Ref<BitmapData> edge;
     int destX = 0, destY = 0;
     if (dirX == 0) {
-        sprite->makeGraphic(1, int32_t(2 * r->height), color, true);
+        sprite->makeGraphic(1, int32_t(2 * r->height), color, true, kBandKey);
         edge = LumGradient::createGradientBitmapData(1, uint32_t(int32_t(r->height)), colors, 1, dirY > 0 ? 90 : 270);
         if (dirY > 0) destY = int(r->height);
     } else {
-        sprite->makeGraphic(int32_t(2 * r->width), 1, color, true);
+        sprite->makeGraphic(int32_t(2 * r->width), 1, color, true, kBandKey);
         edge = LumGradient::createGradientBitmapData(uint32_t(int32_t(r->width)), 1, colors, 1, dirX > 0 ? 0 : 180);
         if (dirX > 0) destX = int(r->width);
     }
