@@ -76,9 +76,14 @@ void LumTransitionSprite::onTime() {
 }
 
 void LumTransitionSprite::setStatus(int32_t s) {
-    animation->play(std::string(animationOf(s)));
+    const std::string name = animationOf(s);
+    animation->play(name);
     animation->finishCallback = LumAnimationController::FinishCallback::method<&LumTransitionSprite::onFinishAnim>(this);
     status = s;
+    // A sheet that gave no frames has nothing to play: the change is over at once, or the
+    // tile would never rest and the switch its transition holds back would never come.
+    const LumAnimation* shown = animation->getByName(name);
+    if (!shown || shown->get_numFrames() == 0) onFinishAnim(name);
 }
 
 void LumTransitionSprite::onFinishAnim(const std::string&) {

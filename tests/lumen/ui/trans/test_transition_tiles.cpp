@@ -130,6 +130,20 @@ TEST_F(TiledTransition, WithoutAnAssetTilesUseTheDiamondWhileTheGridUsesTheGiven
     odd->destroy();
 }
 
+TEST_F(TiledTransition, TileDataThatIsNoRecordOrNamesAMissingSheetStillRuns) {
+    const Dynamic odd[] = {Dynamic(5), Dynamic::record({{"asset", Dynamic("no/such/sheet.png")}})};
+    for (const Dynamic& tileData : odd) {
+        auto effect = runtime::make<TransitionTiles>(
+            tiles(0.1, 1, 0, runtime::make<LumRect>(0, 0, 64, 32), tileData).get());
+        ASSERT_EQ(tilesOf(*effect).size(), 2u);
+        effect->setStatus(TransitionStatus::FULL);
+        effect->start(TransitionStatus::OUT);
+        for (int i = 0; i < 40 && effect->_started; ++i) effect->update(0.05);
+        EXPECT_FALSE(effect->_started) << tileData.toString();
+        effect->destroy();
+    }
+}
+
 TEST_F(TiledTransition, ATileStartedOutPlaysItsShapeDownToEmptyAfterItsDelay) {
     auto tile = runtime::make<LumTransitionSprite>(0, 0, 0.05);
     EXPECT_EQ(tile->status, TransitionStatus::FULL);
