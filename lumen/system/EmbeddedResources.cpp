@@ -18,6 +18,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// The add-ons' resources, registered by their own classes.
+std::map<std::string, EmbeddedResources::Maker>& provided() {
+    static std::map<std::string, EmbeddedResources::Maker> makers;
+    return makers;
+}
+
 Bytes png(const runtime::Ref<platform::BitmapData>& image) {
     std::string error;
     Bytes bytes = image->encodePng(&error);
@@ -25,14 +31,7 @@ Bytes png(const runtime::Ref<platform::BitmapData>& image) {
     return bytes;
 }
 
-std::map<std::string, EmbeddedResources::Maker>& provided() {
-    static std::map<std::string, EmbeddedResources::Maker> makers;
-    return makers;
-}
-
 Bytes make(const std::string& name) {
-    auto it = provided().find(name);
-    if (it != provided().end()) return it->second();
     if (name == GraphicLogo::resourceName) return png(DefaultAssetArt::paintLogo());
     if (name == GraphicVirtualInput::resourceName) return png(DefaultAssetArt::paintVirtualInput());
     if (name == GraphicLogoLight::resourceName) return png(GraphicLogoLight::paint());
@@ -42,7 +41,7 @@ Bytes make(const std::string& name) {
 }
 
 bool known(const std::string& name) {
-    return provided().count(name) || name == GraphicLogo::resourceName || name == GraphicVirtualInput::resourceName ||
+    return name == GraphicLogo::resourceName || name == GraphicVirtualInput::resourceName ||
            name == VirtualInputData::resourceName || name == GraphicLogoLight::resourceName ||
            name == GraphicLogoCorners::resourceName;
 }
@@ -53,6 +52,7 @@ const std::vector<uint8_t>* EmbeddedResources::get(const std::string& name) {
     static std::map<std::string, Bytes> made;
     auto it = made.find(name);
     if (it != made.end()) return &it->second;
+    if (auto p = provided().find(name); p != provided().end()) return &made.emplace(name, p->second()).first->second;
     if (!known(name)) return nullptr;
     return &made.emplace(name, make(name)).first->second;
 }
