@@ -19,9 +19,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // The add-ons' resources, registered by their own classes.
-std::map<std::string, EmbeddedResources::Maker>& provided() {
-    static std::map<std::string, EmbeddedResources::Maker> makers;
-    return makers;
+std::map<std::string, EmbeddedResources::Painter>& provided() {
+    static std::map<std::string, EmbeddedResources::Painter> painters;
+    return painters;
 }
 
 Bytes png(const runtime::Ref<platform::BitmapData>& image) {
@@ -52,13 +52,14 @@ const std::vector<uint8_t>* EmbeddedResources::get(const std::string& name) {
     static std::map<std::string, Bytes> made;
     auto it = made.find(name);
     if (it != made.end()) return &it->second;
-    if (auto p = provided().find(name); p != provided().end()) return &made.emplace(name, p->second()).first->second;
+    if (auto p = provided().find(name); p != provided().end())
+        return &made.emplace(name, png(p->second())).first->second;
     if (!known(name)) return nullptr;
     return &made.emplace(name, make(name)).first->second;
 }
 
-bool EmbeddedResources::provide(const std::string& name, Maker make) {
-    if (make) provided().emplace(name, make);
+bool EmbeddedResources::provideImage(const std::string& name, Painter paint) {
+    if (paint) provided().emplace(name, paint);
     return true;
 }
 

@@ -8,8 +8,8 @@ namespace lumen {
 std::string GraphicTransTileCircle::resourceName = "__ASSET__:bitmap_lumen_addons_transition_GraphicTransTileCircle";
 
 namespace {
-std::vector<uint8_t> paint() { return TransTileBitmap::paintPng(TransTileBitmap::Shape::Circle); }
-[[maybe_unused]] const bool kProvided = EmbeddedResources::provide(GraphicTransTileCircle::resourceName, &paint);
+runtime::Ref<platform::BitmapData> paint() { return TransTileBitmap::paint(TransTileBitmap::Shape::Circle); }
+[[maybe_unused]] const bool kProvided = EmbeddedResources::provideImage(GraphicTransTileCircle::resourceName, &paint);
 }  // namespace
 
 GraphicTransTileCircle::GraphicTransTileCircle(int32_t, int32_t, bool transparent, uint32_t fillColor)

@@ -8,8 +8,8 @@ namespace lumen {
 std::string GraphicTransTileDiamond::resourceName = "__ASSET__:bitmap_lumen_addons_transition_GraphicTransTileDiamond";
 
 namespace {
-std::vector<uint8_t> paint() { return TransTileBitmap::paintPng(TransTileBitmap::Shape::Diamond); }
-[[maybe_unused]] const bool kProvided = EmbeddedResources::provide(GraphicTransTileDiamond::resourceName, &paint);
+runtime::Ref<platform::BitmapData> paint() { return TransTileBitmap::paint(TransTileBitmap::Shape::Diamond); }
+[[maybe_unused]] const bool kProvided = EmbeddedResources::provideImage(GraphicTransTileDiamond::resourceName, &paint);
 }  // namespace
 
 GraphicTransTileDiamond::GraphicTransTileDiamond(int32_t, int32_t, bool transparent, uint32_t fillColor)

@@ -8,8 +8,8 @@ namespace lumen {
 std::string GraphicTransTileSquare::resourceName = "__ASSET__:bitmap_lumen_addons_transition_GraphicTransTileSquare";
 
 namespace {
-std::vector<uint8_t> paint() { return TransTileBitmap::paintPng(TransTileBitmap::Shape::Square); }
-[[maybe_unused]] const bool kProvided = EmbeddedResources::provide(GraphicTransTileSquare::resourceName, &paint);
+runtime::Ref<platform::BitmapData> paint() { return TransTileBitmap::paint(TransTileBitmap::Shape::Square); }
+[[maybe_unused]] const bool kProvided = EmbeddedResources::provideImage(GraphicTransTileSquare::resourceName, &paint);
 }  // namespace
 
 GraphicTransTileSquare::GraphicTransTileSquare(int32_t, int32_t, bool transparent, uint32_t fillColor)

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "lumen/system/EmbeddedResources.hpp"
-#include "runtime/Exception.hpp"
 
 namespace lumen {
 
@@ -31,17 +30,14 @@ bool TransTileBitmap::opaque(Shape shape, int frame, int x, int y) {
     return false;
 }
 
-std::vector<uint8_t> TransTileBitmap::paintPng(Shape shape) {
-    BitmapData strip(kFrames * kSide, kSide, true, 0x00FFFFFF);
-    uint32_t* px = strip.pixelsForWrite();
+Ref<BitmapData> TransTileBitmap::paint(Shape shape) {
+    Ref<BitmapData> strip = runtime::make<BitmapData>(kFrames * kSide, kSide, true, 0x00FFFFFF);
+    uint32_t* px = strip->pixelsForWrite();
     for (int k = 0; k < kFrames; ++k)
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x)
-                if (opaque(shape, k, x, y)) px[y * strip.width() + k * kSide + x] = 0xFFFFFFFF;
-    std::string error;
-    std::vector<uint8_t> png = strip.encodePng(&error);
-    if (png.empty()) throw runtime::Exception("Built-in image not encoded: " + error);
-    return png;
+                if (opaque(shape, k, x, y)) px[y * strip->width() + k * kSide + x] = 0xFFFFFFFF;
+    return strip;
 }
 
 TransTileBitmap::TransTileBitmap(const std::string& resourceName, bool transparent, uint32_t fillColor)

@@ -5,7 +5,6 @@
 // PNG (named by its resourceName); the PNGs are painted here the first time they are asked for.
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/BitmapData.hpp"
 
@@ -20,7 +19,7 @@ public:
 
     // Whether the pixel (x, y) of a tile is opaque in frame k (0 .. 16).
     static bool opaque(Shape shape, int frame, int x, int y);
-    static std::vector<uint8_t> paintPng(Shape shape);
+    static runtime::Ref<platform::BitmapData> paint(Shape shape);
 
 protected:
     // The decoded resource, or a 0 x 0 bitmap when there is none.

@@ -2,7 +2,6 @@
 
 #include "lumen/system/EmbeddedResources.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/Exception.hpp"
 
 namespace lumen {
 
@@ -25,7 +24,7 @@ constexpr uint8_t kEdge[] = {
 constexpr int kEdgeEnd = kEdgeStart + int(sizeof kEdge);  // 170: black from here
 
 [[maybe_unused]] const bool kProvided =
-    EmbeddedResources::provide(GraphicDiagonalGradient::resourceName, &GraphicDiagonalGradient::paintPng);
+    EmbeddedResources::provideImage(GraphicDiagonalGradient::resourceName, &GraphicDiagonalGradient::paint);
 
 }  // namespace
 
@@ -35,18 +34,15 @@ uint8_t GraphicDiagonalGradient::level(int s) {
     return kEdge[s - kEdgeStart];
 }
 
-std::vector<uint8_t> GraphicDiagonalGradient::paintPng() {
-    BitmapData picture(kSide, kSide, false, 0xFF000000);
-    uint32_t* px = picture.pixelsForWrite();
+Ref<BitmapData> GraphicDiagonalGradient::paint() {
+    Ref<BitmapData> picture = runtime::make<BitmapData>(kSide, kSide, false, 0xFF000000);
+    uint32_t* px = picture->pixelsForWrite();
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
             const uint32_t g = level(x + y);
             px[y * kSide + x] = 0xFF000000u | g << 16 | g << 8 | g;
         }
-    std::string error;
-    std::vector<uint8_t> png = picture.encodePng(&error);
-    if (png.empty()) throw runtime::Exception("Built-in image not encoded: " + error);
-    return png;
+    return picture;
 }
 
 GraphicDiagonalGradient::GraphicDiagonalGradient(int32_t, int32_t, bool transparent, uint32_t fillColor)

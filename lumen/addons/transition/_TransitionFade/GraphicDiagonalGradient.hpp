@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/BitmapData.hpp"
 
@@ -22,8 +21,8 @@ public:
 
     // The grey of a pixel whose column plus row is s.
     static uint8_t level(int s);
-    // The embedded PNG, painted from the levels.
-    static std::vector<uint8_t> paintPng();
+    // The embedded picture, painted from the levels.
+    static runtime::Ref<platform::BitmapData> paint();
 
 private:
     GraphicDiagonalGradient(const runtime::Ref<platform::BitmapData>& image, bool transparent, uint32_t fillColor);
