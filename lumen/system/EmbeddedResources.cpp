@@ -19,6 +19,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// The add-ons' resources, registered by their own classes.
+std::map<std::string, EmbeddedResources::Painter>& provided() {
+    static std::map<std::string, EmbeddedResources::Painter> painters;
+    return painters;
+}
+
 Bytes png(const runtime::Ref<platform::BitmapData>& image) {
     std::string error;
     Bytes bytes = image->encodePng(&error);
@@ -48,8 +54,15 @@ const std::vector<uint8_t>* EmbeddedResources::get(const std::string& name) {
     static std::map<std::string, Bytes> made;
     auto it = made.find(name);
     if (it != made.end()) return &it->second;
+    if (auto p = provided().find(name); p != provided().end())
+        return &made.emplace(name, png(p->second())).first->second;
     if (!known(name)) return nullptr;
     return &made.emplace(name, make(name)).first->second;
+}
+
+bool EmbeddedResources::provideImage(const std::string& name, Painter paint) {
+    if (paint) provided().emplace(name, paint);
+    return true;
 }
 
 runtime::Ref<platform::BitmapData> EmbeddedResources::bitmap(const std::string& name) {

@@ -23,6 +23,12 @@ public:
     static const std::vector<uint8_t>* get(const std::string& name);
     // The PNG resource of that name decoded; null when there is none.
     static runtime::Ref<platform::BitmapData> bitmap(const std::string& name);
+
+    using Painter = runtime::Ref<platform::BitmapData> (*)();
+    // Adds an image resource of the engine's add-ons, painted by `paint` and stored as PNG the
+    // first time it is asked for; a name already provided keeps its first painter. Returns
+    // true, so that a class's own file can register its resource while the program starts.
+    static bool provideImage(const std::string& name, Painter paint);
 };
 
 }  // namespace lumen
