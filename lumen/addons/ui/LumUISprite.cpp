@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "lumen/addons/ui/U.hpp"
 #include "lumen/addons/ui/interfaces/WidgetReflect.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/math/LumPoint.hpp"
@@ -48,8 +49,11 @@ void LumUISprite::resize(double w, double h) {
         if (resize_ratio_axis == RESIZE_RATIO_Y) h = w / resize_ratio;
         else w = h * resize_ratio;
     }
-    (void)w;
-    (void)h;
+    if (!_originalKey.empty()) {
+        // Always from the remembered image, so repeated resizes never scale a scaled copy.
+        std::optional<std::string> scaled = U::loadScaledImage(_originalKey, w, h);
+        if (scaled && !scaled->empty()) loadFromScaledGraphic(Dynamic(*scaled));
+    }
     const double dw = get_width() - oldWidth, dh = get_height() - oldHeight;
     if (resize_point) {
         set_x(x - dw * resize_point->x);

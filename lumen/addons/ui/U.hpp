@@ -198,8 +198,9 @@ public:
     static std::optional<StrList> copy_shallow_arr_str(const std::optional<StrList>& src);
     static std::string formatXml(const pugi::xml_node& data);
     static std::string strCase(std::string_view str, std::string_view code);
-    // The node taken out of its parent; the handle then holds it as the root of a tree of its
-    // own (the tree it came from no longer has it).
+    // The node taken out of its parent. The tree cannot hand a node over, so the result is a
+    // new handle on a copy that is the root of a tree of its own; the old tree no longer has
+    // the node, and other handles into the detached part no longer point anywhere.
     static runtime::Ref<UXml> unparentXML(const runtime::Ref<UXml>& node);
     static void setButtonLabel(runtime::Object* btn, std::string_view text);
 };

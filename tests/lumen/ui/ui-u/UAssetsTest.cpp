@@ -14,6 +14,7 @@
 #include "platform/BlendMode.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Exception.hpp"
+#include "UTestSupport.hpp"
 
 using lumen::U;
 namespace fs = std::filesystem;
@@ -92,20 +93,16 @@ TEST(UNames, BlendModesAndImageAttributes) {
 namespace {
 
 // Runs each test in a folder of its own with an empty graphics cache.
-class UImages : public ::testing::Test {
+class UImages : public utest::InTempFolder {
 protected:
     void SetUp() override {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("u_images_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_ / "assets/gfx");
-        fs::current_path(dir_);
+        InTempFolder::SetUp();
+        fs::create_directories("assets/gfx");
         lumen::BitmapFrontEnd::current().clearCache();
     }
     void TearDown() override {
         lumen::BitmapFrontEnd::current().clearCache();
-        fs::current_path(old_);
-        fs::remove_all(dir_);
+        InTempFolder::TearDown();
     }
     // Columns of the given colours, each `w` wide, over the whole height.
     static runtime::Ref<platform::BitmapData> columns(int width, int height, int w, std::vector<uint32_t> colors,
@@ -119,8 +116,6 @@ protected:
         ASSERT_TRUE(b->savePng(path));
     }
     static lumen::LumGraphic* cached(const std::string& key) { return lumen::BitmapFrontEnd::current().get(key); }
-
-    fs::path old_, dir_;
 };
 
 constexpr uint32_t RED = 0xFFFF0000, GREEN = 0xFF00FF00, BLUE = 0xFF0000FF;

@@ -10,6 +10,9 @@
 #include "lumen/math/LumPoint.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Exception.hpp"
+#include "UTestSupport.hpp"
+
+using utest::errorOf;
 
 using lumen::U;
 
@@ -25,14 +28,6 @@ struct Element {
     }
 };
 
-std::string errorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const runtime::Exception& e) {
-        return e.value().toString();
-    }
-    return "(no error)";
-}
 
 }  // namespace
 
