@@ -491,6 +491,17 @@ RT_REFLECT(LumUI9SliceSprite, "lumen.addons.ui.LumUI9SliceSprite", lumen::LumUIS
                                                            *rectArg(a, 3), at(a, 4).toInt(), at(a, 5).toBool(),
                                                            at(a, 6).as<BitmapData>()));
                          })
+        .rawStaticMethod("paintCompoundBitmap",
+                         [](Args a) {
+                             // The rectangles arrive as a record of piece key to rectangle.
+                             std::unordered_map<std::string, Ref<LumRect>> rects;
+                             if (at(a, 2).isRecord())
+                                 for (const auto& [k, v] : at(a, 2).rec().fields)
+                                     if (auto* r = v.as<LumRect>()) rects[k] = r;
+                             S::paintCompoundBitmap(*bitmapArg(a, 0), textArg(a, 1), rects, *rectArg(a, 3),
+                                                    at(a, 4).toInt(), at(a, 5).toBool(), at(a, 6).as<BitmapData>());
+                             return Dynamic();
+                         })
         .rawStaticMethod("paintBitmapSection",
                          [](Args a) {
                              S::paintBitmapSection(*bitmapArg(a, 0), textArg(a, 1), *rectArg(a, 2), *rectArg(a, 3),

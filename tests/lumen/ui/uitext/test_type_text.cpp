@@ -12,6 +12,7 @@
 #include "lumen/input/keyboard/LumKeyboard.hpp"
 #include "lumen/system/frontEnds/InputFrontEnd.hpp"
 #include "lumen/text/LumTextFormat.hpp"
+#include "lumen/system/EmbeddedResources.hpp"
 #include "lumen/system/test_sound_fixture.hpp"
 #include "platform/KeyboardEvent.hpp"
 #include "platform/SoundDevice.hpp"
@@ -378,6 +379,33 @@ TEST_F(TypeText, DefaultSoundIsHeardAtEveryStep) {
         EXPECT_GT(soundtest::peak(m.left, from, to), 0.05);
     }
     EXPECT_NEAR((seg[1].first - seg[0].first) / ms, 200, 30) << "one step per delay";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TypeSoundResource, DecodesFromTheBytesStoredWithTheProgram) {
+    const std::vector<uint8_t>* bytes = lumen::EmbeddedResources::get(lumen::TypeSound::resourceName);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 4), "OggS");
+    lumen::TypeSound s;
+    EXPECT_EQ(s.channels(), 1);
+    EXPECT_EQ(s.sampleRate(), 44100);
+    EXPECT_NEAR(s.length(), 2251.0 * 1000 / 44100, 0.5);
+
+    // Bytes that are no Ogg Vorbis stream leave a sound as it was.
+    std::string error;
+    std::vector<uint8_t> junk(bytes->begin(), bytes->begin() + 100);
+    EXPECT_FALSE(s.loadCompressedDataFromByteArray(junk.data(), junk.size(), &error));
+    EXPECT_FALSE(error.empty());
+    const uint8_t text[] = "not a sound at all";
+    EXPECT_FALSE(s.loadCompressedDataFromByteArray(text, sizeof text, &error));
+    EXPECT_FALSE(s.loadCompressedDataFromByteArray(nullptr, 0, &error));
+    EXPECT_NEAR(s.length(), 2251.0 * 1000 / 44100, 0.5);
+    platform::Sound empty;
+    EXPECT_EQ(empty.length(), 0);
+    EXPECT_FALSE(empty.play()) << "a sound without samples plays nothing";
 }
 
 }  // namespace

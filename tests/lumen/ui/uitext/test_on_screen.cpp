@@ -1,0 +1,82 @@
+// Type-writer text and a resized UI text drawn by a real camera into the window and read
+// back (xvfb-run): what the player sees grow, shrink and fill its box.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "lumen/LumCamera.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/addons/text/LumTypeText.hpp"
+#include "lumen/addons/ui/LumUIText.hpp"
+#include "lumen/camera/CameraFixture.hpp"
+#include "lumen/graphics/display/DisplayRenderer.hpp"
+#include "lumen/system/frontEnds/CameraFrontEnd.hpp"
+#include "lumen/text/text_fixture.hpp"
+#include "platform/BitmapData.hpp"
+#include "platform/Renderer.hpp"
+#include "platform/TestWindow.hpp"
+
+using lumen::LumG;
+using runtime::make;
+using runtime::Ref;
+
+namespace {
+
+class TextOnScreen : public bmtest::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped()) return;
+        lumen::test::CameraTest::resetGlobals(kWidth, kHeight);
+        auto c = make<lumen::LumCamera>(0, 0, kWidth, kHeight, 1);
+        c->bgColor = int32_t(0xFF000000);
+        LumG::cameras->add(c.get());
+    }
+    void TearDown() override {
+        LumG::staticInit();
+        WindowTest::TearDown();
+    }
+    text_test::Ink shot(lumen::LumSprite& s) {
+        LumG::cameras->lock();
+        s.draw();
+        LumG::cameras->render();
+        LumG::cameras->unlock();
+        std::vector<Ref<runtime::Object>> roots;
+        for (const Ref<lumen::LumCamera>& c : *LumG::cameras->list) roots.emplace_back(c->flashSprite.get());
+        Ref<platform::BitmapData> b = drawAndRead(
+            [&](platform::Renderer& r) { lumen::DisplayRenderer::render(r, roots); }, platform::Rect{0, 0, kWidth, kHeight});
+        return text_test::inkWhere(*b, [](uint32_t p) { return (p & 0xFF) > 128; });
+    }
+};
+
+TEST_F(TextOnScreen, TypedCharactersAppearAndGo) {
+    auto t = make<lumen::LumTypeText>(10, 10, 0, std::string("WWWWWW"), 16);
+    EXPECT_FALSE(shot(*t).any());
+    t->start(0.125, true);
+    t->update(0.25);
+    const text_test::Ink two = shot(*t);
+    ASSERT_TRUE(two.any());
+    EXPECT_GE(two.minX, 10);
+    t->update(0.5);
+    const text_test::Ink six = shot(*t);
+    EXPECT_GT(six.width(), two.width() * 2) << "six letters span about three times two";
+    EXPECT_EQ(six.minX, two.minX);
+    t->erase(0.125, false);
+    t->update(0.5);
+    EXPECT_NEAR(shot(*t).width(), two.width(), 2);
+    t->update(0.25);
+    EXPECT_FALSE(shot(*t).any());
+}
+
+TEST_F(TextOnScreen, AResizedTextFillsItsBox) {
+    auto t = make<lumen::LumUIText>(10, 10, 400, std::string("Big"), 10);
+    const text_test::Ink small = shot(*t);
+    t->resize(400, 100);
+    const text_test::Ink big = shot(*t);
+    EXPECT_GT(big.height(), small.height() * 3);
+    EXPECT_LE(big.maxY, 10 + 100);
+    EXPECT_GT(big.height(), 40);
+}
+
+}  // namespace
