@@ -2,7 +2,7 @@
 // Reflection of the gamepad enumerations as enumeration values. Include only in .cpp files
 // that register classes.
 
-#include "lumen/input/InputEnumReflect.hpp"
+#include "lumen/input/InputReflect.hpp"
 #include "lumen/input/gamepad/LumAnalogToDigitalMode.hpp"
 #include "lumen/input/gamepad/LumGamepadAttachment.hpp"
 #include "lumen/input/gamepad/LumGamepadDeadZoneMode.hpp"

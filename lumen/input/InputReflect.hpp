@@ -1,0 +1,51 @@
+#pragma once
+// Reflection helpers of the input classes. Enumerations read and write by name as
+// enumeration values (an integer index is accepted too; a value of another enumeration, or
+// an index out of range, reads as the first member); lists of objects read as a new array
+// and are written as a whole. Include only in .cpp files that register classes.
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "runtime/ClassBuilder.hpp"
+
+namespace lumen::detail {
+template <class E, const runtime::EnumInfo* (*Info)()>
+struct InputEnumConv {
+    static E from(const runtime::Dynamic& d) {
+        int index = 0;
+        if (d.isEnumValue()) {
+            if (d.enumData().type == Info()) index = d.enumData().index;
+        } else {
+            index = d.toInt();
+        }
+        const int count = static_cast<int>(Info()->constructors().size());
+        return index >= 0 && index < count ? static_cast<E>(index) : static_cast<E>(0);
+    }
+    static runtime::Dynamic to(E v) { return Info()->value(static_cast<int>(v)); }
+};
+template <class T>
+runtime::Dynamic toList(const std::vector<runtime::Ref<T>>& list) {
+    std::vector<runtime::Dynamic> items;
+    items.reserve(list.size());
+    for (const auto& e : list) items.push_back(runtime::Dynamic::instance(e.get()));
+    return runtime::Dynamic::array(std::move(items));
+}
+// Elements of another class are left out.
+template <class T>
+std::vector<runtime::Ref<T>> fromList(const runtime::Dynamic& d) {
+    std::vector<runtime::Ref<T>> out;
+    if (!d.isArray()) return out;
+    for (const runtime::Dynamic& e : d.arr().items)
+        if (T* t = e.as<T>()) out.emplace_back(t);
+    return out;
+}
+// Builder arguments for a list member read and written by name.
+template <class C, class T>
+auto listField(std::vector<runtime::Ref<T>> C::*member) {
+    return std::make_pair(std::function<runtime::Dynamic(C&)>([member](C& c) { return toList(c.*member); }),
+                          std::function<void(C&, const runtime::Dynamic&)>(
+                              [member](C& c, const runtime::Dynamic& v) { c.*member = fromList<T>(v); }));
+}
+}  // namespace lumen::detail
