@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "lumen/util/LumPoolReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen::detail {
@@ -27,10 +28,7 @@ struct InputEnumConv {
 };
 template <class T>
 runtime::Dynamic toList(const std::vector<runtime::Ref<T>>& list) {
-    std::vector<runtime::Dynamic> items;
-    items.reserve(list.size());
-    for (const auto& e : list) items.push_back(runtime::Dynamic::instance(e.get()));
-    return runtime::Dynamic::array(std::move(items));
+    return poolArray(list);
 }
 // Elements of another class are left out.
 template <class T>
