@@ -5,6 +5,7 @@
 // and are written as a whole. Include only in .cpp files that register classes.
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,23 @@ std::vector<runtime::Ref<T>> fromList(const runtime::Dynamic& d) {
         if (T* t = e.as<T>()) out.emplace_back(t);
     return out;
 }
+// Numbers of an array (none when it is not one), and back.
+template <class N>
+std::optional<std::vector<N>> numberList(const runtime::Dynamic& d) {
+    if (!d.isArray()) return std::nullopt;
+    std::vector<N> out;
+    out.reserve(d.arr().items.size());
+    for (const runtime::Dynamic& e : d.arr().items) out.push_back(runtime::Conv<N>::from(e));
+    return out;
+}
+template <class N>
+runtime::Dynamic toNumberArray(const std::vector<N>& list) {
+    std::vector<runtime::Dynamic> out;
+    out.reserve(list.size());
+    for (N v : list) out.push_back(runtime::Conv<N>::to(v));
+    return runtime::Dynamic::array(std::move(out));
+}
+
 // Builder arguments for a list member read and written by name.
 template <class C, class T>
 auto listField(std::vector<runtime::Ref<T>> C::*member) {

@@ -274,16 +274,9 @@ namespace {
 const runtime::Registrar resetPolicyRegistrar([] { lumen::resetPolicyEnum(); });
 
 runtime::Dynamic indexList(const ActionSetRegister::IndexList& list) {
-    if (!list) return {};
-    std::vector<runtime::Dynamic> out(list->begin(), list->end());
-    return runtime::Dynamic::array(std::move(out));
+    return list ? lumen::detail::toNumberArray(*list) : runtime::Dynamic();
 }
-ActionSetRegister::IndexList toIndexList(const runtime::Dynamic& d) {
-    if (!d.isArray()) return std::nullopt;
-    std::vector<int32_t> out;
-    for (const runtime::Dynamic& e : d.arr().items) out.push_back(e.toInt());
-    return out;
-}
+ActionSetRegister::IndexList toIndexList(const runtime::Dynamic& d) { return lumen::detail::numberList<int32_t>(d); }
 runtime::Dynamic arg(runtime::Args a, size_t i) { return i < a.size() ? a[i] : runtime::Dynamic(); }
 // A list of sets given by a script; none stays none.
 std::optional<ActionSetRegister::Sets> setList(const runtime::Dynamic& d) {
