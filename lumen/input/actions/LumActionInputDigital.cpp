@@ -15,7 +15,9 @@ namespace lumen {
 
 bool LumActionInputDigitalKeyboard::check(LumAction*) {
     // The key manager's state test already counts just pressed as pressed and just released
-    // as released.
+    // as released, so one test answers each trigger; NONE then fires exactly when no key
+    // stands in the trigger's state (a second test would let a held key count as "none").
+    if (trigger < LumInputStatus::JUST_RELEASED || trigger > LumInputStatus::JUST_PRESSED) return false;
     return LumG::keys && LumG::keys->checkStatus(inputID, trigger);
 }
 
@@ -46,17 +48,18 @@ bool LumActionInputDigitalILumInput::check(LumAction*) {
 
 void LumActionInputDigitalGamepad::update() {
     LumGamepadManager* manager = LumG::gamepads.get();
-    if (!manager) return;
     if (deviceID == LumInputDeviceID::ALL) {
+        if (!manager) return input->release();
         if (manager->anyHasState(inputID, LumInputStatus::PRESSED) || manager->anyHasState(inputID, LumInputStatus::JUST_PRESSED))
             input->press();
         else
             input->release();
         return;
     }
-    LumGamepad* g = deviceID == LumInputDeviceID::FIRST_ACTIVE ? manager->getFirstActiveGamepad()
-                    : deviceID >= 0                           ? manager->getByID(deviceID)
-                                                              : nullptr;
+    LumGamepad* g = !manager                                     ? nullptr
+                    : deviceID == LumInputDeviceID::FIRST_ACTIVE ? manager->getFirstActiveGamepad()
+                    : deviceID >= 0                              ? manager->getByID(deviceID)
+                                                                 : nullptr;
     if (!g) {
         if (deviceID == LumInputDeviceID::FIRST_ACTIVE) input->release();
         return;
