@@ -8,6 +8,8 @@
 #include "lumen/input/InputWindow.hpp"
 #include "lumen/input/actions/LumAction.hpp"
 #include "lumen/input/actions/LumActionInputAnalog.hpp"
+#include "lumen/input/actions/LumActionManager.hpp"
+#include "lumen/system/frontEnds/InputFrontEnd.hpp"
 #include "lumen/input/mouse/LumMouse.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
@@ -130,6 +132,33 @@ TEST_F(MouseActions, ThePositionMovesAnAxisWhenItsCoordinateChanges) {
     EXPECT_DOUBLE_EQ(at->get_y(), 12);
     EXPECT_EQ(input->xMoved->current, S::RELEASED);
     EXPECT_EQ(input->yMoved->current, S::JUST_PRESSED);
+}
+
+// An action manager among the engine's inputs updates its sets in every engine step: the
+// action's callback runs without the game asking.
+TEST_F(MouseActions, AManagerAmongTheEngineInputsUpdatesItsActionsEveryStep) {
+    auto manager = runtime::make<LumActionManager>();
+    LumG::inputs->add(manager.get());
+    std::vector<std::pair<double, double>> drags;
+    auto drag = runtime::make<LumActionAnalog>("drag", [&](LumActionAnalog* a) { drags.emplace_back(a->get_x(), a->get_y()); });
+    drag->addMouseClickAndDragMotion(-1, S::PRESSED);
+    ASSERT_TRUE(manager->addAction(drag.get()));
+
+    moveTo(10, 10);
+    pushButton(sdl::MOUSEBUTTONDOWN, sdl::BUTTON_LEFT, 20, 50);
+    moveTo(30, 10);
+    moveTo(30, 30);
+    pushButton(sdl::MOUSEBUTTONUP, sdl::BUTTON_LEFT, 60, 90);
+    moveTo(50, 30);
+    moveTo(70, 30);
+    EXPECT_EQ(drags, (std::vector<std::pair<double, double>>{{2, 0}, {0, 2}}));
+
+    // A set that no device uses stays still.
+    manager->deactivateSet(0);
+    pushButton(sdl::MOUSEBUTTONDOWN, sdl::BUTTON_LEFT, 140, 90);
+    moveTo(90, 30);
+    EXPECT_EQ(drags.size(), 2u);
+    manager->destroy();
 }
 
 TEST_F(MouseActions, InputsMadeByNameReadTheSameMouse) {
