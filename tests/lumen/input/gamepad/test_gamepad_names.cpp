@@ -5,6 +5,7 @@
 
 #include "lumen/input/gamepad/GamepadFixture.hpp"
 #include "lumen/input/gamepad/LumGamepadInputID.hpp"
+#include "runtime/ClassInfo.hpp"
 #include "runtime/Json.hpp"
 #include "runtime/Reflect.hpp"
 
@@ -55,6 +56,24 @@ TEST_F(GamepadTest, ScriptsReadThePadsAndTheirQueriesByName) {
     EXPECT_NEAR(callMethod(m, "anyMovedXAxis", std::vector<Dynamic>{stick}).toFloat(), 0.9, 1e-3);
     EXPECT_NEAR(callMethod(g, "getXAxisRaw", std::vector<Dynamic>{stick}).toFloat(), 0.9, 1e-3);
     EXPECT_EQ(callMethod(m, "anyMovedYAxis", std::vector<Dynamic>{Dynamic()}).toFloat(), 0);
+}
+
+TEST(GamepadInputIDNames, EveryNamedIdIsAConstantOfTheClass) {
+    const runtime::ClassInfo* c = runtime::Type::resolveClass("lumen.input.gamepad.LumGamepadInputID");
+    ASSERT_NE(c, nullptr);
+    struct Named {
+        const char* name;
+        int32_t id;
+    };
+    const Named names[] = {{"ANY", -2}, {"NONE", -1}, {"A", 0}, {"DPAD", 21}, {"TILT_PITCH", 26}, {"POINTER_Y", 29},
+                           {"EXTRA_3", 33}, {"RIGHT_STICK_DIGITAL_LEFT", 41}};
+    for (const Named& n : names) {
+        const runtime::FieldInfo* f = c->findStaticField(n.name);
+        ASSERT_NE(f, nullptr) << n.name;
+        EXPECT_EQ(f->get(nullptr).toInt(), n.id) << n.name;
+        EXPECT_FALSE(f->set) << n.name;  // constants
+    }
+    EXPECT_EQ(c->findStaticField("UNKNOWN_NAME"), nullptr);
 }
 
 }  // namespace
