@@ -8,6 +8,7 @@
 #include "lumen/input/actions/LumActionInputDigital.hpp"
 #include "runtime/Dynamic.hpp"
 #include "lumen/input/actions/ActionReflect.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 
 namespace lumen {
 
@@ -165,7 +166,7 @@ void setOptional(std::optional<double>& v, const runtime::Dynamic& d) {
 }
 // Any object with the four state getters.
 const lumen::ILumInput* inputObject(runtime::Args a) {
-    return a.empty() ? nullptr : dynamic_cast<const lumen::ILumInput*>(a[0].object());
+    return dynamic_cast<const lumen::ILumInput*>(lumen::scriptArg(a, 0).object());
 }
 }  // namespace
 
@@ -192,7 +193,7 @@ RT_REFLECT(LumAction, "lumen.input.actions.LumAction", void) {
         .method("update", &LumAction::update)
         .rawMethod("match",
                    [](LumAction& a, runtime::Args args) {
-                       const LumAction* other = args.empty() ? nullptr : args[0].as<LumAction>();
+                       const LumAction* other = lumen::scriptArg(args, 0).as<LumAction>();
                        if (!other) runtime::throwNullObject();
                        return runtime::Dynamic(a.match(*other));
                    })
@@ -213,7 +214,7 @@ RT_REFLECT(LumActionDigital, "lumen.input.actions.LumActionDigital", lumen::LumA
                 runtime::arg("gamepadID", -2))
         .rawMethod("addInput",
                    [](LumActionDigital& a, runtime::Args args) {
-                       return runtime::Dynamic::instance(a.addInput(inputObject(args), args.size() > 1 ? args[1].toInt() : 0));
+                       return runtime::Dynamic::instance(a.addInput(inputObject(args), lumen::scriptArg(args, 1).toInt()));
                    })
         .method("check", &LumActionDigital::check)
         .method("destroy", &LumActionDigital::destroy);

@@ -3,6 +3,7 @@
 #include "lumen/input/LumInput.hpp"
 #include "lumen/input/actions/ActionReflect.hpp"
 #include "lumen/input/actions/LumAction.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 
 namespace lumen {
 
@@ -85,8 +86,8 @@ RT_REFLECT(LumActionInput, "lumen.input.actions.LumActionInput", void) {
         .method("check", &LumActionInput::check, runtime::arg("action"))
         .rawMethod("compareState",
                    [](LumActionInput&, runtime::Args a) {
-                       return runtime::Dynamic(LumActionInput::compareState(a.size() > 0 ? a[0].toInt() : 0,
-                                                                            a.size() > 1 ? a[1].toInt() : 0));
+                       return runtime::Dynamic(
+                           LumActionInput::compareState(lumen::scriptArg(a, 0).toInt(), lumen::scriptArg(a, 1).toInt()));
                    })
         .staticMethod("compareState", &LumActionInput::compareState, runtime::arg("condition"), runtime::arg("current"));
 }

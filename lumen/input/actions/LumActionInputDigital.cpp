@@ -10,6 +10,7 @@
 #include "lumen/input/mouse/LumMouseButton.hpp"
 #include "lumen/input/actions/ActionReflect.hpp"
 #include "lumen/input/actions/LumSteamController.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 
 namespace lumen {
 
@@ -148,7 +149,7 @@ RT_REFLECT(LumActionInputDigitalILumInput, "lumen.input.actions.LumActionInputDi
            lumen::LumActionInputDigital) {
     Bound::staticClass().setConstructor([](runtime::Args a) {
         return runtime::Ref<runtime::Object>(
-            new Bound(a.empty() ? nullptr : boundObject(a[0]), a.size() > 1 ? a[1].toInt() : 0));
+            new Bound(boundObject(lumen::scriptArg(a, 0)), lumen::scriptArg(a, 1).toInt()));
     });
     b.field("input", std::function<runtime::Dynamic(Bound&)>([](Bound& in) { return boundValue(in); }),
             std::function<void(Bound&, const runtime::Dynamic&)>(

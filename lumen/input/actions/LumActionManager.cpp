@@ -8,6 +8,7 @@
 #include "lumen/input/gamepad/LumGamepadManager.hpp"
 #include "lumen/system/frontEnds/SignalFrontEnd.hpp"
 #include "lumen/input/actions/ActionReflect.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 #include "runtime/Utf.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Json.hpp"
@@ -277,7 +278,7 @@ runtime::Dynamic indexList(const ActionSetRegister::IndexList& list) {
     return list ? lumen::detail::toNumberArray(*list) : runtime::Dynamic();
 }
 ActionSetRegister::IndexList toIndexList(const runtime::Dynamic& d) { return lumen::detail::numberList<int32_t>(d); }
-runtime::Dynamic arg(runtime::Args a, size_t i) { return i < a.size() ? a[i] : runtime::Dynamic(); }
+using lumen::scriptArg;
 // A list of sets given by a script; none stays none.
 std::optional<ActionSetRegister::Sets> setList(const runtime::Dynamic& d) {
     if (d.isNull()) return std::nullopt;
@@ -296,7 +297,7 @@ RT_REFLECT(ActionSetRegister, "lumen.input.actions._LumActionManager.ActionSetRe
     const auto steam = listField(&R::steamControllerSets);
     auto withSets = [](void (*fn)(R&, runtime::Args, const R::Sets&)) {
         return [fn](R& r, runtime::Args a) {
-            const auto sets = setList(arg(a, a.empty() ? 0 : a.size() - 1));
+            const auto sets = setList(scriptArg(a, a.empty() ? 0 : a.size() - 1));
             fn(r, a, sets ? *sets : R::Sets{});
             return runtime::Dynamic();
         };
@@ -312,7 +313,7 @@ RT_REFLECT(ActionSetRegister, "lumen.input.actions._LumActionManager.ActionSetRe
                 runtime::arg("deviceID", -2), runtime::arg("activate", true))
         .rawMethod("markActiveSets", withSets([](R& r, runtime::Args, const R::Sets& sets) { r.markActiveSets(sets); }))
         .rawMethod("syncDevice", withSets([](R& r, runtime::Args a, const R::Sets& sets) {
-                       r.syncDevice(runtime::Conv<LumInputDevice>::from(arg(a, 0)), sets);
+                       r.syncDevice(runtime::Conv<LumInputDevice>::from(scriptArg(a, 0)), sets);
                    }))
         .rawMethod("update", withSets([](R& r, runtime::Args, const R::Sets& sets) { r.update(sets); }))
         .rawMethod("updateSteam", withSets([](R& r, runtime::Args, const R::Sets& sets) { r.updateSteam(sets); }))
@@ -323,18 +324,18 @@ RT_REFLECT(ActionSetRegister, "lumen.input.actions._LumActionManager.ActionSetRe
         // Clears the entries of the array it is given, in place.
         .rawMethod("clearSetFromArray",
                    [](R&, runtime::Args a) {
-                       const runtime::Dynamic list = arg(a, 1);
+                       const runtime::Dynamic list = scriptArg(a, 1);
                        if (!list.isArray()) return runtime::Dynamic();
-                       const int32_t index = arg(a, 0).isNull() ? -1 : arg(a, 0).toInt();
+                       const int32_t index = scriptArg(a, 0).isNull() ? -1 : scriptArg(a, 0).toInt();
                        for (runtime::Dynamic& e : list.arr().items)
                            if (index == -1 || e.toInt() == index) e = runtime::Dynamic(-1);
                        return runtime::Dynamic();
                    })
-        .rawMethod("cheapChecksum", [](R&, runtime::Args a) { return runtime::Dynamic(R::cheapChecksum(toIndexList(arg(a, 0)))); })
+        .rawMethod("cheapChecksum", [](R&, runtime::Args a) { return runtime::Dynamic(R::cheapChecksum(toIndexList(scriptArg(a, 0)))); })
         .rawMethod("changeSteamControllerActionSet",
                    [](R& r, runtime::Args a) {
-                       const auto sets = setList(arg(a, 2));
-                       r.changeSteamControllerActionSet(arg(a, 0).toInt(), arg(a, 1).toInt(), sets ? &*sets : nullptr);
+                       const auto sets = setList(scriptArg(a, 2));
+                       r.changeSteamControllerActionSet(scriptArg(a, 0).toInt(), scriptArg(a, 1).toInt(), sets ? &*sets : nullptr);
                        return runtime::Dynamic();
                    })
         .method("destroy", &R::destroy);
@@ -361,7 +362,7 @@ RT_REFLECT(LumActionManager, "lumen.input.actions.LumActionManager", void) {
         .rawMethod("addActions",
                    [](M& m, runtime::Args a) {
                        return runtime::Dynamic(
-                           m.addActions(lumen::detail::fromList<lumen::LumAction>(arg(a, 0)), arg(a, 1).toInt()));
+                           m.addActions(lumen::detail::fromList<lumen::LumAction>(scriptArg(a, 0)), scriptArg(a, 1).toInt()));
                    })
         .method("removeAction", &M::removeAction, runtime::arg("action"), runtime::arg("setIndex"))
         .method("activateSet", &M::activateSet, runtime::arg("index"), runtime::arg("device"), runtime::arg("deviceID"))
@@ -371,8 +372,8 @@ RT_REFLECT(LumActionManager, "lumen.input.actions.LumActionManager", void) {
         .method("exportToJson", &M::exportToJson)
         .rawMethod("initFromJson",
                    [](M& m, runtime::Args a) {
-                       return runtime::Dynamic(m.initFromJson(arg(a, 0), runtime::Conv<LumActionDigital::Callback>::from(arg(a, 1)),
-                                                              runtime::Conv<LumActionAnalog::Callback>::from(arg(a, 2))));
+                       return runtime::Dynamic(m.initFromJson(scriptArg(a, 0), runtime::Conv<LumActionDigital::Callback>::from(scriptArg(a, 1)),
+                                                              runtime::Conv<LumActionAnalog::Callback>::from(scriptArg(a, 2))));
                    })
         .method("onChange", &M::onChange)
         .method("update", &M::update)

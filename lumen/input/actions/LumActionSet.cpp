@@ -5,6 +5,7 @@
 #include "lumen/input/actions/ActionReflect.hpp"
 #include "lumen/input/actions/LumActionInputAnalog.hpp"
 #include "lumen/input/actions/LumActionInputDigital.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Json.hpp"
 #include "runtime/Reflect.hpp"
@@ -141,7 +142,7 @@ using lumen::LumInputType;
 RT_REFLECT(LumActionSet, "lumen.input.actions.LumActionSet", void) {
     using lumen::detail::fromList;
     LumActionSet::staticClass().setConstructor([](runtime::Args a) {
-        auto arg = [&](size_t i) { return i < a.size() ? a[i] : runtime::Dynamic(); };
+        auto arg = [&](size_t i) { return lumen::scriptArg(a, i); };
         return runtime::Ref<runtime::Object>(new LumActionSet(arg(0).isNull() ? std::string() : arg(0).toString(),
                                                               fromList<LumActionDigital>(arg(1)),
                                                               fromList<LumActionAnalog>(arg(2))));
@@ -160,7 +161,7 @@ RT_REFLECT(LumActionSet, "lumen.input.actions.LumActionSet", void) {
                 runtime::arg("attach", true))
         .rawMethod("attachSteamControllerSub",
                    [](LumActionSet& set, runtime::Args a) {
-                       auto arg = [&](size_t i) { return i < a.size() ? a[i] : runtime::Dynamic(); };
+                       auto arg = [&](size_t i) { return lumen::scriptArg(a, i); };
                        const auto d = fromList<LumActionDigital>(arg(3));
                        const auto an = fromList<LumActionAnalog>(arg(4));
                        set.attachSteamControllerSub(arg(0).toInt(), arg(1).toBool(),
@@ -170,7 +171,7 @@ RT_REFLECT(LumActionSet, "lumen.input.actions.LumActionSet", void) {
                    })
         .method("toJson", &LumActionSet::toJson)
         .rawStaticMethod("fromJson", [](runtime::Args a) {
-            auto arg = [&](size_t i) { return i < a.size() ? a[i] : runtime::Dynamic(); };
+            auto arg = [&](size_t i) { return lumen::scriptArg(a, i); };
             return runtime::Dynamic::instance(
                 LumActionSet::fromJson(arg(0), runtime::Conv<LumActionDigital::Callback>::from(arg(1)),
                                        runtime::Conv<LumActionAnalog::Callback>::from(arg(2)))

@@ -25,6 +25,7 @@
 #include "platform/GameInput.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "lumen/input/InputReflect.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 #include "lumen/input/gamepad/LumGamepadEnumReflect.hpp"
 
 namespace lumen {
@@ -290,7 +291,7 @@ RT_REFLECT(LumGamepad, "lumen.input.gamepad.LumGamepad", void) {
     using G = LumGamepad;
     using lumen::LumGamepadAnalogStick;
     const auto buttons = lumen::detail::listField(&G::buttons);
-    auto arg = [](runtime::Args a, size_t i) { return i < a.size() ? a[i] : runtime::Dynamic(); };
+    const auto arg = &lumen::scriptArg;
     auto stick = [arg](runtime::Args a) { return arg(a, 0).as<LumGamepadAnalogStick>(); };
     // The array forms: none (or a non-array) is no array.
     auto ids = [arg](runtime::Args a) { return lumen::detail::numberList<int32_t>(arg(a, 0)); };

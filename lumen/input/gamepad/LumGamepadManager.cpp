@@ -9,6 +9,7 @@
 #include "lumen/input/gamepad/mappings/LumGamepadMapping.hpp"
 #include "platform/GameInput.hpp"
 #include "lumen/input/InputReflect.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 #include "lumen/input/gamepad/LumGamepadAnalogStick.hpp"
 
 namespace lumen {
@@ -220,7 +221,7 @@ RT_REFLECT(LumGamepadManager, "lumen.input.gamepad.LumGamepadManager", void) {
     using lumen::LumGamepad;
     const auto gamepads = lumen::detail::listField(&M::_gamepads);
     const auto slots = lumen::detail::listField(&M::_activeGamepads);
-    auto arg = [](runtime::Args a, size_t i) { return i < a.size() ? a[i] : runtime::Dynamic(); };
+    const auto arg = &lumen::scriptArg;
     b.field("firstActive", &M::firstActive)
         .field("lastActive", &M::lastActive)
         .field("globalDeadZone", &M::globalDeadZone)
