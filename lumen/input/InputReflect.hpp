@@ -27,6 +27,7 @@ struct InputEnumConv {
     }
     static runtime::Dynamic to(E v) { return Info()->value(static_cast<int>(v)); }
 };
+
 template <class T>
 runtime::Dynamic toList(const std::vector<runtime::Ref<T>>& list) {
     return poolArray(list);

@@ -1,7 +1,6 @@
 #pragma once
 // How the action classes cross to scripts: their enumerations as enumeration values and
-// their callbacks as function values.
-// Include only in .cpp files that register classes.
+// their callbacks as function values. Include only in .cpp files that register classes.
 
 #include "lumen/input/InputReflect.hpp"
 #include "lumen/input/actions/LumAction.hpp"
@@ -28,7 +27,6 @@ struct ActionCallbackConv {
         });
     }
 };
-
 }  // namespace lumen::detail
 
 template <>
