@@ -7,7 +7,8 @@
 #include "lumen/input/actions/LumActionInputAnalog.hpp"
 #include "lumen/input/actions/LumActionInputDigital.hpp"
 #include "runtime/Dynamic.hpp"
-#include "runtime/ClassBuilder.hpp"
+#include "lumen/input/actions/ActionReflect.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 
 namespace lumen {
 
@@ -58,8 +59,8 @@ bool LumAction::check() {
 std::string LumAction::toString() const { return std::string("LumAction(") + nameOf(type) + ") name:" + name; }
 
 void LumAction::destroy() {
-    for (auto& i : inputs)
-        if (i) i->destroy();
+    for (size_t i = 0; i < inputs.size(); ++i)
+        if (inputs[i]) inputs[i]->destroy();
     inputs.clear();
 }
 
@@ -108,6 +109,23 @@ LumActionAnalog* LumActionAnalog::addGamepad(int32_t inputID, int32_t trigger, i
     return add(runtime::make<LumActionInputAnalogGamepad>(inputID, trigger, axis, gamepadID).get());
 }
 
+LumActionAnalog* LumActionAnalog::addMouseMotion(int32_t trigger, int32_t axis, int32_t pixelsPerUnit, double deadZone,
+                                                 bool invertY, bool invertX) {
+    return add(runtime::make<LumActionInputAnalogMouseMotion>(trigger, axis, pixelsPerUnit, deadZone, invertY, invertX).get());
+}
+
+LumActionAnalog* LumActionAnalog::addMouseClickAndDragMotion(int32_t button, int32_t trigger, int32_t axis,
+                                                             int32_t pixelsPerUnit, double deadZone, bool invertY,
+                                                             bool invertX) {
+    return add(runtime::make<LumActionInputAnalogClickAndDragMouseMotion>(button, trigger, axis, pixelsPerUnit, deadZone,
+                                                                          invertY, invertX)
+                   .get());
+}
+
+LumActionAnalog* LumActionAnalog::addMousePosition(int32_t trigger, int32_t axis) {
+    return add(runtime::make<LumActionInputAnalogMousePosition>(trigger, axis).get());
+}
+
 bool LumActionAnalog::check() {
     const bool r = LumAction::check();
     if (r && callback) callback(this);
@@ -135,28 +153,92 @@ void LumActionAnalog::destroy() {
 using lumen::LumAction;
 using lumen::LumActionAnalog;
 using lumen::LumActionDigital;
+using lumen::LumActionInput;
+using lumen::LumInputType;
+
+namespace {
+runtime::Dynamic optionalValue(const std::optional<double>& v) { return v ? runtime::Dynamic(*v) : runtime::Dynamic(); }
+void setOptional(std::optional<double>& v, const runtime::Dynamic& d) {
+    if (d.isNull())
+        v.reset();
+    else
+        v = d.toFloat();
+}
+// Any object with the four state getters.
+const lumen::ILumInput* inputObject(runtime::Args a) {
+    return dynamic_cast<const lumen::ILumInput*>(lumen::scriptArg(a, 0).object());
+}
+}  // namespace
 
 RT_REFLECT(LumAction, "lumen.input.actions.LumAction", void) {
-    b.field("name", &LumAction::name)
+    const auto inputs = lumen::detail::listField(&LumAction::inputs);
+    b.constructor<LumInputType, std::string>(runtime::arg("type"), runtime::opt("name"))
+        .field("type", &LumAction::type)
+        .field("name", &LumAction::name)
         .field("steamHandle", &LumAction::steamHandle)
         .field("triggered", &LumAction::triggered)
+        .field("inputs", inputs.first, inputs.second)
+        .field("_x", [](LumAction& a) { return optionalValue(a._x); },
+               [](LumAction& a, const runtime::Dynamic& v) { setOptional(a._x, v); })
+        .field("_y", [](LumAction& a) { return optionalValue(a._y); },
+               [](LumAction& a, const runtime::Dynamic& v) { setOptional(a._y, v); })
+        .field("_timestamp", &LumAction::_timestamp)
+        .field("_checked", &LumAction::_checked)
+        .field("steamOriginsChanged", &LumAction::steamOriginsChanged)
+        .method("addGenericInput", &LumAction::addGenericInput, runtime::arg("input"))
+        .method("checkExists", &LumAction::checkExists, runtime::arg("input"))
+        .method("remove", &LumAction::remove, runtime::arg("input"), runtime::arg("destroy", false))
+        .method("removeAll", &LumAction::removeAll, runtime::arg("destroy", true))
         .method("check", &LumAction::check)
         .method("update", &LumAction::update)
-        .method("destroy", &LumAction::destroy)
-        .method("toString", &LumAction::toString);
+        .rawMethod("match",
+                   [](LumAction& a, runtime::Args args) {
+                       const LumAction* other = lumen::scriptArg(args, 0).as<LumAction>();
+                       if (!other) runtime::throwNullObject();
+                       return runtime::Dynamic(a.match(*other));
+                   })
+        .method("toString", &LumAction::toString)
+        .method("getSteamOrigins", &LumAction::getSteamOrigins, runtime::opt("origins"))
+        .method("getFirstSteamOrigin", &LumAction::getFirstSteamOrigin)
+        .method("destroy", &LumAction::destroy);
 }
 
 RT_REFLECT(LumActionDigital, "lumen.input.actions.LumActionDigital", lumen::LumAction) {
-    b.constructor<std::string>(runtime::opt("name"))
+    b.constructor<std::string, LumActionDigital::Callback>(runtime::opt("name"), runtime::opt("callback"))
+        .field("callback", &LumActionDigital::callback)
+        .method("add", &LumActionDigital::add, runtime::arg("input"))
         .method("addKey", &LumActionDigital::addKey, runtime::arg("key"), runtime::arg("trigger"))
+        .method("addMouse", &LumActionDigital::addMouse, runtime::arg("button"), runtime::arg("trigger"))
+        .method("addMouseWheel", &LumActionDigital::addMouseWheel, runtime::arg("positive"), runtime::arg("trigger"))
         .method("addGamepad", &LumActionDigital::addGamepad, runtime::arg("inputID"), runtime::arg("trigger"),
-                runtime::arg("gamepadID", -2));
+                runtime::arg("gamepadID", -2))
+        .rawMethod("addInput",
+                   [](LumActionDigital& a, runtime::Args args) {
+                       return runtime::Dynamic::instance(a.addInput(inputObject(args), lumen::scriptArg(args, 1).toInt()));
+                   })
+        .method("check", &LumActionDigital::check)
+        .method("destroy", &LumActionDigital::destroy);
 }
 
 RT_REFLECT(LumActionAnalog, "lumen.input.actions.LumActionAnalog", lumen::LumAction) {
-    b.constructor<std::string>(runtime::opt("name"))
+    b.constructor<std::string, LumActionAnalog::Callback>(runtime::opt("name"), runtime::opt("callback"))
+        .field("callback", &LumActionAnalog::callback)
         .property("x", &LumActionAnalog::get_x)
         .property("y", &LumActionAnalog::get_y)
+        .method("get_x", &LumActionAnalog::get_x)
+        .method("get_y", &LumActionAnalog::get_y)
+        .method("add", &LumActionAnalog::add, runtime::arg("input"))
         .method("addGamepad", &LumActionAnalog::addGamepad, runtime::arg("inputID"), runtime::arg("trigger"),
-                runtime::arg("axis", 3), runtime::arg("gamepadID", -2));
+                runtime::arg("axis", 3), runtime::arg("gamepadID", -2))
+        .method("addMouseMotion", &LumActionAnalog::addMouseMotion, runtime::arg("trigger"), runtime::arg("axis", 3),
+                runtime::arg("pixelsPerUnit", 10), runtime::arg("deadZone", 0.1), runtime::arg("invertY", false),
+                runtime::arg("invertX", false))
+        .method("addMouseClickAndDragMotion", &LumActionAnalog::addMouseClickAndDragMotion, runtime::arg("button"),
+                runtime::arg("trigger"), runtime::arg("axis", 3), runtime::arg("pixelsPerUnit", 10),
+                runtime::arg("deadZone", 0.1), runtime::arg("invertY", false), runtime::arg("invertX", false))
+        .method("addMousePosition", &LumActionAnalog::addMousePosition, runtime::arg("trigger"), runtime::arg("axis", 3))
+        .method("check", &LumActionAnalog::check)
+        .method("update", &LumActionAnalog::update)
+        .method("toString", &LumActionAnalog::toString)
+        .method("destroy", &LumActionAnalog::destroy);
 }

@@ -3,7 +3,6 @@
 // per engine tick: later checks in the same tick give the same answer.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "lumen/input/ILumInput.hpp"
 #include "lumen/input/actions/LumActionInput.hpp"
 #include "lumen/util/ILumDestroyable.hpp"
+#include "runtime/Callable.hpp"
 #include "runtime/Object.hpp"
 
 namespace lumen {
@@ -28,6 +28,7 @@ public:
     std::optional<double> _x, _y;
     int32_t _timestamp = 0;
     bool _checked = false;
+    bool steamOriginsChanged = false;
 
     LumAction* addGenericInput(LumActionInput* input);
     bool checkExists(const LumActionInput* input) const;
@@ -37,13 +38,16 @@ public:
     virtual void update() { check(); }
     bool match(const LumAction& other) const { return name == other.name && steamHandle == other.steamHandle; }
     std::string toString() const override;
+    // No Steam controller is present: the origins are what the caller gave, the first is 0.
+    runtime::Dynamic getSteamOrigins(const runtime::Dynamic& origins) const { return origins; }
+    int32_t getFirstSteamOrigin() const { return 0; }
     void destroy() override;
 };
 
 class LumActionDigital : public LumAction {
     RT_CLASS(LumActionDigital)
 public:
-    using Callback = std::function<void(LumActionDigital*)>;
+    using Callback = runtime::Callable<void(LumActionDigital*)>;
     explicit LumActionDigital(std::string name = "", Callback callback = nullptr)
         : LumAction(LumInputType::DIGITAL, std::move(name)), callback(std::move(callback)) {}
 
@@ -62,7 +66,7 @@ public:
 class LumActionAnalog : public LumAction {
     RT_CLASS(LumActionAnalog)
 public:
-    using Callback = std::function<void(LumActionAnalog*)>;
+    using Callback = runtime::Callable<void(LumActionAnalog*)>;
     explicit LumActionAnalog(std::string name = "", Callback callback = nullptr)
         : LumAction(LumInputType::ANALOG, std::move(name)), callback(std::move(callback)) {}
 
@@ -74,6 +78,13 @@ public:
     // Axis: 0 x only, 1 y only, 2 both, 3 either.
     LumActionAnalog* addGamepad(int32_t inputID, int32_t trigger, int32_t axis = 3,
                                 int32_t gamepadID = LumInputDeviceID::FIRST_ACTIVE);
+    LumActionAnalog* addMouseMotion(int32_t trigger, int32_t axis = 3, int32_t pixelsPerUnit = 10, double deadZone = 0.1,
+                                    bool invertY = false, bool invertX = false);
+    // Button ids: -1 left, -2 middle, -3 right.
+    LumActionAnalog* addMouseClickAndDragMotion(int32_t button, int32_t trigger, int32_t axis = 3,
+                                                int32_t pixelsPerUnit = 10, double deadZone = 0.1, bool invertY = false,
+                                                bool invertX = false);
+    LumActionAnalog* addMousePosition(int32_t trigger, int32_t axis = 3);
     bool check() override;
     void update() override;
     std::string toString() const override;

@@ -1,7 +1,9 @@
 #include "lumen/input/actions/LumActionInput.hpp"
 
 #include "lumen/input/LumInput.hpp"
-#include "runtime/ClassBuilder.hpp"
+#include "lumen/input/actions/ActionReflect.hpp"
+#include "lumen/input/actions/LumAction.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 
 namespace lumen {
 
@@ -49,18 +51,43 @@ const runtime::Registrar enumRegistrar([] {
 }  // namespace
 
 using lumen::LumActionInput;
+using lumen::LumInputDevice;
+using lumen::LumInputDeviceID;
 using lumen::LumInputDeviceObject;
+using lumen::LumInputType;
+
+RT_REFLECT(LumInputDeviceID, "lumen.input.actions.LumInputDeviceID", void) {
+    b.staticField("ALL", &LumInputDeviceID::ALL)
+        .staticField("FIRST_ACTIVE", &LumInputDeviceID::FIRST_ACTIVE)
+        .staticField("NONE", &LumInputDeviceID::NONE);
+}
 
 RT_REFLECT(LumInputDeviceObject, "lumen.input.actions.LumInputDeviceObject", void) {
-    b.field("id", &LumInputDeviceObject::id).field("model", &LumInputDeviceObject::model);
+    b.constructor<std::optional<LumInputDevice>, int32_t, std::optional<std::string>>(
+         runtime::opt("device"), runtime::arg("id", 0), runtime::opt("model"))
+        .field("device", &LumInputDeviceObject::device)
+        .field("id", &LumInputDeviceObject::id)
+        .field("model", &LumInputDeviceObject::model)
+        .method("toString", &LumInputDeviceObject::toString);
 }
 
 RT_REFLECT(LumActionInput, "lumen.input.actions.LumActionInput", void) {
-    b.field("deviceID", &LumActionInput::deviceID)
+    b.constructor<LumInputType, LumInputDevice, int32_t, int32_t, int32_t>(
+         runtime::arg("type"), runtime::arg("device"), runtime::arg("inputID"), runtime::arg("trigger"),
+         runtime::arg("deviceID", LumInputDeviceID::FIRST_ACTIVE))
+        .field("type", &LumActionInput::type)
+        .field("device", &LumActionInput::device)
+        .field("deviceID", &LumActionInput::deviceID)
         .field("destroyed", &LumActionInput::destroyed)
         .field("inputID", &LumActionInput::inputID)
         .field("trigger", &LumActionInput::trigger)
         .method("update", &LumActionInput::update)
         .method("destroy", &LumActionInput::destroy)
+        .method("check", &LumActionInput::check, runtime::arg("action"))
+        .rawMethod("compareState",
+                   [](LumActionInput&, runtime::Args a) {
+                       return runtime::Dynamic(
+                           LumActionInput::compareState(lumen::scriptArg(a, 0).toInt(), lumen::scriptArg(a, 1).toInt()));
+                   })
         .staticMethod("compareState", &LumActionInput::compareState, runtime::arg("condition"), runtime::arg("current"));
 }

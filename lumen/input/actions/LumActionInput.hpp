@@ -38,7 +38,10 @@ enum class LumInputType : int32_t { DIGITAL, ANALOG };
 const runtime::EnumInfo* lumInputTypeEnum();
 const char* nameOf(LumInputType t) noexcept;
 
-struct LumInputDeviceID {
+// Device numbers that stand for every device of a kind, its first active one, or none.
+class LumInputDeviceID : public runtime::Object {
+    RT_CLASS(LumInputDeviceID)
+public:
     static constexpr int32_t ALL = -1;
     static constexpr int32_t FIRST_ACTIVE = -2;
     static constexpr int32_t NONE = -3;

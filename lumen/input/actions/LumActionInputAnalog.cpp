@@ -10,7 +10,9 @@
 #include "lumen/input/gamepad/lists/LumBaseGamepadList.hpp"
 #include "lumen/input/gamepad/lists/LumGamepadAnalogList.hpp"
 #include "lumen/input/gamepad/lists/LumGamepadAnalogValueList.hpp"
-#include "runtime/ClassBuilder.hpp"
+#include "lumen/input/actions/ActionReflect.hpp"
+#include "lumen/input/mouse/LumMouse.hpp"
+#include "lumen/input/mouse/LumMouseButton.hpp"
 
 namespace lumen {
 
@@ -100,21 +102,124 @@ void LumActionInputAnalogGamepad::update() {
     }
 }
 
+LumActionInputAnalogMouseMotion::LumActionInputAnalogMouseMotion(int32_t trigger, int32_t axis, int32_t pixelsPerUnit,
+                                                                 double deadZone, bool invertY, bool invertX)
+    : LumActionInputAnalog(LumInputDevice::MOUSE, -1, trigger, axis),
+      pixelsPerUnit(pixelsPerUnit < 1 ? 1 : pixelsPerUnit),
+      deadZone(deadZone),
+      invertX(invertX),
+      invertY(invertY) {}
+
+void LumActionInputAnalogMouseMotion::update() {
+    if (const LumMouse* mouse = LumG::mouse.get()) updateXYPosition(mouse->x, mouse->y);
+}
+
+void LumActionInputAnalogMouseMotion::updateXYPosition(double X, double Y) {
+    double dx = X - lastX, dy = Y - lastY;
+    lastX = X;
+    lastY = Y;
+    if (invertX) dx = -dx;
+    if (invertY) dy = -dy;
+    dx /= pixelsPerUnit;
+    dy /= pixelsPerUnit;
+    if (std::abs(dx) < deadZone) dx = 0;
+    if (std::abs(dy) < deadZone) dy = 0;
+    updateValues(dx, dy);
+}
+
+void LumActionInputAnalogClickAndDragMouseMotion::updateValues(double X, double Y) {
+    const LumMouseButton* b = LumMouseButton::getByID(button);
+    if (!b || !b->get_pressed()) X = Y = 0;
+    LumActionInputAnalog::updateValues(X, Y);
+}
+
+void LumActionInputAnalogMousePosition::update() {
+    if (const LumMouse* mouse = LumG::mouse.get()) updateValues(mouse->x, mouse->y);
+}
+
+void LumActionInputAnalogMousePosition::updateValues(double X, double Y) {
+    // NaN never equals itself, so a NaN coordinate counts as moved.
+    if (X != x)
+        xMoved->press();
+    else
+        xMoved->release();
+    if (Y != y)
+        yMoved->press();
+    else
+        yMoved->release();
+    x = X;
+    y = Y;
+}
+
 }  // namespace lumen
 
 using lumen::LumActionInputAnalog;
 using lumen::LumActionInputAnalogGamepad;
 
+using lumen::LumActionInputAnalogClickAndDragMouseMotion;
+using lumen::LumActionInputAnalogMouseMotion;
+using lumen::LumActionInputAnalogMousePosition;
+using lumen::LumActionInputAnalogSteam;
+using lumen::LumInputDevice;
+
 RT_REFLECT(LumActionInputAnalog, "lumen.input.actions.LumActionInputAnalog", lumen::LumActionInput) {
-    b.field("axis", &LumActionInputAnalog::axis)
+    b.constructor<LumInputDevice, int32_t, int32_t, int32_t, int32_t>(runtime::arg("device"), runtime::arg("inputID"),
+                                                                      runtime::arg("trigger"), runtime::arg("axis", 3),
+                                                                      runtime::arg("deviceID", -2))
+        .field("axis", &LumActionInputAnalog::axis)
         .field("x", &LumActionInputAnalog::x)
         .field("y", &LumActionInputAnalog::y)
         .field("xMoved", &LumActionInputAnalog::xMoved)
-        .field("yMoved", &LumActionInputAnalog::yMoved);
+        .field("yMoved", &LumActionInputAnalog::yMoved)
+        .staticField("A_X", &LumActionInputAnalog::A_X)
+        .staticField("A_Y", &LumActionInputAnalog::A_Y)
+        .method("updateValues", &LumActionInputAnalog::updateValues, runtime::arg("x"), runtime::arg("y"))
+        .method("check", &LumActionInputAnalog::check, runtime::arg("action"))
+        .method("checkAxis", &LumActionInputAnalog::checkAxis, runtime::arg("flag"), runtime::arg("state"));
 }
 
 RT_REFLECT(LumActionInputAnalogGamepad, "lumen.input.actions.LumActionInputAnalogGamepad",
            lumen::LumActionInputAnalog) {
     b.constructor<int32_t, int32_t, int32_t, int32_t>(runtime::arg("inputID"), runtime::arg("trigger"),
-                                                      runtime::arg("axis", 3), runtime::arg("gamepadID", -2));
+                                                      runtime::arg("axis", 3), runtime::arg("gamepadID", -2))
+        .method("update", &LumActionInputAnalogGamepad::update);
+}
+
+RT_REFLECT(LumActionInputAnalogMouseMotion, "lumen.input.actions.LumActionInputAnalogMouseMotion",
+           lumen::LumActionInputAnalog) {
+    using M = LumActionInputAnalogMouseMotion;
+    b.constructor<int32_t, int32_t, int32_t, double, bool, bool>(runtime::arg("trigger"), runtime::arg("axis", 3),
+                                                                runtime::arg("pixelsPerUnit", 10),
+                                                                runtime::arg("deadZone", 0.1),
+                                                                runtime::arg("invertY", false), runtime::arg("invertX", false))
+        .field("lastX", &M::lastX)
+        .field("lastY", &M::lastY)
+        .field("pixelsPerUnit", &M::pixelsPerUnit)
+        .field("deadZone", &M::deadZone)
+        .field("invertX", &M::invertX)
+        .field("invertY", &M::invertY)
+        .method("update", &M::update)
+        .method("updateXYPosition", &M::updateXYPosition, runtime::arg("x"), runtime::arg("y"));
+}
+
+RT_REFLECT(LumActionInputAnalogClickAndDragMouseMotion, "lumen.input.actions.LumActionInputAnalogClickAndDragMouseMotion",
+           lumen::LumActionInputAnalogMouseMotion) {
+    b.constructor<int32_t, int32_t, int32_t, int32_t, double, bool, bool>(
+         runtime::arg("button"), runtime::arg("trigger"), runtime::arg("axis", 3), runtime::arg("pixelsPerUnit", 10),
+         runtime::arg("deadZone", 0.1), runtime::arg("invertY", false), runtime::arg("invertX", false))
+        .field("button", &LumActionInputAnalogClickAndDragMouseMotion::button)
+        .method("updateValues", &LumActionInputAnalogClickAndDragMouseMotion::updateValues, runtime::arg("x"),
+                runtime::arg("y"));
+}
+
+RT_REFLECT(LumActionInputAnalogMousePosition, "lumen.input.actions.LumActionInputAnalogMousePosition",
+           lumen::LumActionInputAnalog) {
+    b.constructor<int32_t, int32_t>(runtime::arg("trigger"), runtime::arg("axis", 3))
+        .method("update", &LumActionInputAnalogMousePosition::update)
+        .method("updateValues", &LumActionInputAnalogMousePosition::updateValues, runtime::arg("x"), runtime::arg("y"));
+}
+
+RT_REFLECT(LumActionInputAnalogSteam, "lumen.input.actions.LumActionInputAnalogSteam", lumen::LumActionInputAnalog) {
+    b.constructor<int32_t, int32_t, int32_t, int32_t>(runtime::arg("actionHandle"), runtime::arg("trigger"),
+                                                      runtime::arg("axis", 3), runtime::arg("deviceID", -1));
 }

@@ -8,23 +8,22 @@
 #include "lumen/input/keyboard/LumKeyboard.hpp"
 #include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/input/mouse/LumMouseButton.hpp"
-#include "runtime/ClassBuilder.hpp"
+#include "lumen/input/actions/ActionReflect.hpp"
+#include "lumen/input/actions/LumSteamController.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 
 namespace lumen {
 
 bool LumActionInputDigitalKeyboard::check(LumAction*) {
     // The key manager's state test already counts just pressed as pressed and just released
-    // as released.
+    // as released, so one test answers each trigger; NONE then fires exactly when no key
+    // stands in the trigger's state (a second test would let a held key count as "none").
+    if (trigger < LumInputStatus::JUST_RELEASED || trigger > LumInputStatus::JUST_PRESSED) return false;
     return LumG::keys && LumG::keys->checkStatus(inputID, trigger);
 }
 
 bool LumActionInputDigitalMouse::check(LumAction*) {
-    LumMouse* mouse = LumG::mouse.get();
-    if (!mouse) return false;
-    const LumMouseButton* b = inputID == -1   ? mouse->_leftButton.get()
-                              : inputID == -2 ? mouse->_middleButton.get()
-                              : inputID == -3 ? mouse->_rightButton.get()
-                                              : nullptr;
+    const LumMouseButton* b = LumMouseButton::getByID(inputID);
     return b && compareState(trigger, b->current);
 }
 
@@ -50,17 +49,18 @@ bool LumActionInputDigitalILumInput::check(LumAction*) {
 
 void LumActionInputDigitalGamepad::update() {
     LumGamepadManager* manager = LumG::gamepads.get();
-    if (!manager) return;
     if (deviceID == LumInputDeviceID::ALL) {
+        if (!manager) return input->release();
         if (manager->anyHasState(inputID, LumInputStatus::PRESSED) || manager->anyHasState(inputID, LumInputStatus::JUST_PRESSED))
             input->press();
         else
             input->release();
         return;
     }
-    LumGamepad* g = deviceID == LumInputDeviceID::FIRST_ACTIVE ? manager->getFirstActiveGamepad()
-                    : deviceID >= 0                           ? manager->getByID(deviceID)
-                                                              : nullptr;
+    LumGamepad* g = !manager                                     ? nullptr
+                    : deviceID == LumInputDeviceID::FIRST_ACTIVE ? manager->getFirstActiveGamepad()
+                    : deviceID >= 0                              ? manager->getByID(deviceID)
+                                                                 : nullptr;
     if (!g) {
         if (deviceID == LumInputDeviceID::FIRST_ACTIVE) input->release();
         return;
@@ -85,39 +85,95 @@ std::string LumActionInputDigitalGamepad::toString() const {
            ",deviceID:" + std::to_string(deviceID) + ",device:" + nameOf(device) + ",type:" + nameOf(type) + "}";
 }
 
+bool LumActionInputDigitalSteam::getSteamControllerData(int32_t controllerHandle) const {
+    if (controllerHandle == LumInputDeviceID::FIRST_ACTIVE) controllerHandle = LumSteamController::getFirstActiveHandle();
+    const runtime::Ref<DigitalActionData> data = LumSteamController::getDigitalActionData(controllerHandle, inputID);
+    return data->bActive && data->bState;
+}
+
+void LumActionInputDigitalSteam::update() {
+    if (getSteamControllerData(deviceID))
+        steamInput->press();
+    else
+        steamInput->release();
+}
+
+bool LumActionInputDigitalSteam::check(LumAction*) { return compareState(trigger, steamInput->current); }
+
 }  // namespace lumen
 
 using lumen::LumActionInputDigital;
+using lumen::LumActionInputDigitalSteam;
+using lumen::LumInputDevice;
 using lumen::LumActionInputDigitalGamepad;
 using lumen::LumActionInputDigitalKeyboard;
 using lumen::LumActionInputDigitalMouse;
 using lumen::LumActionInputDigitalMouseWheel;
 using lumen::LumActionInputDigitalILumInput;
 
+RT_REFLECT(LumActionInputDigital, "lumen.input.actions.LumActionInputDigital", lumen::LumActionInput) {
+    b.constructor<LumInputDevice, int32_t, int32_t, int32_t>(runtime::arg("device"), runtime::arg("inputID"),
+                                                             runtime::arg("trigger"), runtime::arg("deviceID", -2));
+}
+
+RT_REFLECT(LumActionInputDigitalKeyboard, "lumen.input.actions.LumActionInputDigitalKeyboard",
+           lumen::LumActionInputDigital) {
+    b.constructor<int32_t, int32_t>(runtime::arg("key"), runtime::arg("trigger"))
+        .method("check", &LumActionInputDigitalKeyboard::check, runtime::arg("action"));
+}
+
 RT_REFLECT(LumActionInputDigitalMouse, "lumen.input.actions.LumActionInputDigitalMouse", lumen::LumActionInputDigital) {
-    b.constructor<int32_t, int32_t>(runtime::arg("button"), runtime::arg("trigger"));
+    b.constructor<int32_t, int32_t>(runtime::arg("button"), runtime::arg("trigger"))
+        .method("check", &LumActionInputDigitalMouse::check, runtime::arg("action"));
 }
 
 RT_REFLECT(LumActionInputDigitalMouseWheel, "lumen.input.actions.LumActionInputDigitalMouseWheel",
            lumen::LumActionInputDigital) {
     b.constructor<bool, int32_t>(runtime::arg("positive"), runtime::arg("trigger"))
         .field("input", &LumActionInputDigitalMouseWheel::input)
-        .field("sign", &LumActionInputDigitalMouseWheel::sign);
+        .field("sign", &LumActionInputDigitalMouseWheel::sign)
+        .method("update", &LumActionInputDigitalMouseWheel::update)
+        .method("check", &LumActionInputDigitalMouseWheel::check, runtime::arg("action"));
 }
 
+namespace {
+using Bound = lumen::LumActionInputDigitalILumInput;
+// The bound object is any instance with the four state getters; others read as none.
+const lumen::ILumInput* boundObject(const runtime::Dynamic& d) { return dynamic_cast<const lumen::ILumInput*>(d.object()); }
+runtime::Dynamic boundValue(const Bound& in) {
+    return runtime::Dynamic::instance(const_cast<runtime::Object*>(dynamic_cast<const runtime::Object*>(in.input)));
+}
+}  // namespace
+
 RT_REFLECT(LumActionInputDigitalILumInput, "lumen.input.actions.LumActionInputDigitalILumInput",
-           lumen::LumActionInputDigital) {}
-
-RT_REFLECT(LumActionInputDigital, "lumen.input.actions.LumActionInputDigital", lumen::LumActionInput) {}
-
-RT_REFLECT(LumActionInputDigitalKeyboard, "lumen.input.actions.LumActionInputDigitalKeyboard",
            lumen::LumActionInputDigital) {
-    b.constructor<int32_t, int32_t>(runtime::arg("key"), runtime::arg("trigger"));
+    Bound::staticClass().setConstructor([](runtime::Args a) {
+        return runtime::Ref<runtime::Object>(
+            new Bound(boundObject(lumen::scriptArg(a, 0)), lumen::scriptArg(a, 1).toInt()));
+    });
+    b.field("input", std::function<runtime::Dynamic(Bound&)>([](Bound& in) { return boundValue(in); }),
+            std::function<void(Bound&, const runtime::Dynamic&)>(
+                [](Bound& in, const runtime::Dynamic& v) { in.input = boundObject(v); }))
+        .method("check", &Bound::check, runtime::arg("action"))
+        .method("destroy", &Bound::destroy);
 }
 
 RT_REFLECT(LumActionInputDigitalGamepad, "lumen.input.actions.LumActionInputDigitalGamepad",
            lumen::LumActionInputDigital) {
     b.constructor<int32_t, int32_t, int32_t>(runtime::arg("inputID"), runtime::arg("trigger"),
                                              runtime::arg("gamepadID", -2))
-        .field("input", &LumActionInputDigitalGamepad::input);
+        .field("input", &LumActionInputDigitalGamepad::input)
+        .method("update", &LumActionInputDigitalGamepad::update)
+        .method("check", &LumActionInputDigitalGamepad::check, runtime::arg("action"))
+        .method("toString", &LumActionInputDigitalGamepad::toString);
+}
+
+RT_REFLECT(LumActionInputDigitalSteam, "lumen.input.actions.LumActionInputDigitalSteam", lumen::LumActionInputDigital) {
+    b.constructor<int32_t, int32_t, int32_t>(runtime::arg("actionHandle"), runtime::arg("trigger"),
+                                             runtime::arg("deviceHandle", -2))
+        .field("steamInput", &LumActionInputDigitalSteam::steamInput)
+        .method("update", &LumActionInputDigitalSteam::update)
+        .method("check", &LumActionInputDigitalSteam::check, runtime::arg("action"))
+        .method("getSteamControllerData", &LumActionInputDigitalSteam::getSteamControllerData,
+                runtime::arg("controllerHandle"));
 }

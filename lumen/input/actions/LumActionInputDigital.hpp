@@ -71,4 +71,20 @@ public:
     std::string toString() const override;
 };
 
+// A Steam digital action on one controller handle. Without a Steam input service its cell
+// stays released.
+class LumActionInputDigitalSteam : public LumActionInputDigital {
+    RT_CLASS(LumActionInputDigitalSteam)
+public:
+    LumActionInputDigitalSteam(int32_t actionHandle, int32_t trigger,
+                               int32_t deviceHandle = LumInputDeviceID::FIRST_ACTIVE)
+        : LumActionInputDigital(LumInputDevice::STEAM_CONTROLLER, actionHandle, trigger, deviceHandle),
+          steamInput(runtime::make<LumInput>(actionHandle)) {}
+    runtime::Ref<LumInput> steamInput;
+    void update() override;
+    bool check(LumAction* action) override;
+    // Whether the action is active and down on the controller (-2: the first active one).
+    bool getSteamControllerData(int32_t controllerHandle) const;
+};
+
 }  // namespace lumen

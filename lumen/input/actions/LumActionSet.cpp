@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-#include "runtime/ClassBuilder.hpp"
+#include "lumen/input/actions/ActionReflect.hpp"
+#include "lumen/input/actions/LumActionInputAnalog.hpp"
+#include "lumen/input/actions/LumActionInputDigital.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Json.hpp"
 #include "runtime/Reflect.hpp"
@@ -25,6 +28,34 @@ bool addTo(std::vector<runtime::Ref<T>>& list, T* action) {
     if (std::any_of(list.begin(), list.end(), [&](const auto& a) { return a.get() == action; })) return false;
     list.emplace_back(action);
     return true;
+}
+
+// Attaches or detaches one action's input for a Steam controller.
+void attachSteamInput(LumAction& action, int32_t handle, bool attach, LumInputType type) {
+    if (action.steamHandle == -1) return;
+    LumActionInput* found = nullptr;  // the last match counts
+    for (const auto& in : action.inputs)
+        if (in && in->device == LumInputDevice::STEAM_CONTROLLER && in->deviceID == handle) found = in.get();
+    if (attach && !found) {
+        if (type == LumInputType::DIGITAL)
+            action.addGenericInput(runtime::make<LumActionInputDigitalSteam>(action.steamHandle, LumInputStatus::JUST_PRESSED, handle).get());
+        else if (type == LumInputType::ANALOG)
+            action.addGenericInput(
+                runtime::make<LumActionInputAnalogSteam>(action.steamHandle, LumInputStatus::PRESSED, LumActionInputAnalog::EITHER, handle)
+                    .get());
+    } else if (!attach && found) {
+        action.remove(found);
+    }
+}
+
+template <class T>
+void attachSteamInputs(const std::vector<runtime::Ref<T>>* list, int32_t handle, bool attach, LumInputType type) {
+    if (!list) return;
+    const size_t count = list->size();
+    for (size_t i = 0; i < count && i < list->size(); ++i) {
+        runtime::Ref<T> action = (*list)[i];
+        if (action) attachSteamInput(*action, handle, attach, type);
+    }
 }
 
 runtime::Dynamic actionRecord(const LumAction& a) {
@@ -54,21 +85,34 @@ void LumActionSet::update() {
 }
 
 void LumActionSet::destroy() {
-    for (auto& a : digitalActions) a->destroy();
-    for (auto& a : analogActions) a->destroy();
+    for (size_t i = 0; i < digitalActions.size(); ++i)
+        if (digitalActions[i]) digitalActions[i]->destroy();
+    for (size_t i = 0; i < analogActions.size(); ++i)
+        if (analogActions[i]) analogActions[i]->destroy();
     digitalActions.clear();
     analogActions.clear();
 }
 
+void LumActionSet::attachSteamController(int32_t handle, bool attach) {
+    attachSteamControllerSub(handle, attach, LumInputType::DIGITAL, &digitalActions, nullptr);
+    attachSteamControllerSub(handle, attach, LumInputType::ANALOG, nullptr, &analogActions);
+}
+
+void LumActionSet::attachSteamControllerSub(int32_t handle, bool attach, LumInputType type, const DigitalList* digital,
+                                            const AnalogList* analog) {
+    if (type == LumInputType::DIGITAL)
+        attachSteamInputs(digital, handle, attach, type);
+    else
+        attachSteamInputs(analog, handle, attach, type);
+}
+
+// Written through the set's reflected fields, so a derived set writes its own fields too.
 std::string LumActionSet::toJson() const {
-    std::vector<runtime::Dynamic> digital, analog;
-    for (const auto& a : digitalActions) digital.push_back(actionRecord(*a));
-    for (const auto& a : analogActions) analog.push_back(actionRecord(*a));
-    return runtime::stringifyJson(runtime::Dynamic::record({{"name", runtime::Dynamic(name)},
-                                                            {"digitalActions", runtime::Dynamic::array(digital)},
-                                                            {"analogActions", runtime::Dynamic::array(analog)},
-                                                            {"active", runtime::Dynamic(active)}}),
-                                  "\t");
+    auto replacer = [](const runtime::Dynamic&, const runtime::Dynamic& v) {
+        if (const LumAction* a = v.as<LumAction>()) return actionRecord(*a);
+        return v;
+    };
+    return runtime::stringifyJson(runtime::Dynamic::instance(const_cast<LumActionSet*>(this)), "\t", replacer);
 }
 
 runtime::Ref<LumActionSet> LumActionSet::fromJson(const runtime::Dynamic& record, LumActionDigital::Callback digitalCb,
@@ -90,12 +134,47 @@ runtime::Ref<LumActionSet> LumActionSet::fromJson(const runtime::Dynamic& record
 
 }  // namespace lumen
 
+using lumen::LumActionAnalog;
+using lumen::LumActionDigital;
 using lumen::LumActionSet;
+using lumen::LumInputType;
 
 RT_REFLECT(LumActionSet, "lumen.input.actions.LumActionSet", void) {
+    using lumen::detail::fromList;
+    LumActionSet::staticClass().setConstructor([](runtime::Args a) {
+        auto arg = [&](size_t i) { return lumen::scriptArg(a, i); };
+        return runtime::Ref<runtime::Object>(new LumActionSet(arg(0).isNull() ? std::string() : arg(0).toString(),
+                                                              fromList<LumActionDigital>(arg(1)),
+                                                              fromList<LumActionAnalog>(arg(2))));
+    });
+    const auto digital = lumen::detail::listField(&LumActionSet::digitalActions);
+    const auto analog = lumen::detail::listField(&LumActionSet::analogActions);
     b.field("name", &LumActionSet::name)
+        .field("digitalActions", digital.first, digital.second)
+        .field("analogActions", analog.first, analog.second)
         .field("active", &LumActionSet::active)
+        .method("add", &LumActionSet::add, runtime::arg("action"))
+        .method("remove", &LumActionSet::remove, runtime::arg("action"), runtime::arg("destroy", true))
         .method("update", &LumActionSet::update)
         .method("destroy", &LumActionSet::destroy)
-        .method("toJson", &LumActionSet::toJson);
+        .method("attachSteamController", &LumActionSet::attachSteamController, runtime::arg("handle"),
+                runtime::arg("attach", true))
+        .rawMethod("attachSteamControllerSub",
+                   [](LumActionSet& set, runtime::Args a) {
+                       auto arg = [&](size_t i) { return lumen::scriptArg(a, i); };
+                       const auto d = fromList<LumActionDigital>(arg(3));
+                       const auto an = fromList<LumActionAnalog>(arg(4));
+                       set.attachSteamControllerSub(arg(0).toInt(), arg(1).toBool(),
+                                                    runtime::Conv<LumInputType>::from(arg(2)),
+                                                    arg(3).isNull() ? nullptr : &d, arg(4).isNull() ? nullptr : &an);
+                       return runtime::Dynamic();
+                   })
+        .method("toJson", &LumActionSet::toJson)
+        .rawStaticMethod("fromJson", [](runtime::Args a) {
+            auto arg = [&](size_t i) { return lumen::scriptArg(a, i); };
+            return runtime::Dynamic::instance(
+                LumActionSet::fromJson(arg(0), runtime::Conv<LumActionDigital::Callback>::from(arg(1)),
+                                       runtime::Conv<LumActionAnalog::Callback>::from(arg(2)))
+                    .get());
+        });
 }

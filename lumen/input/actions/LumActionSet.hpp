@@ -26,10 +26,18 @@ public:
     std::vector<runtime::Ref<LumActionAnalog>> analogActions;
     bool active = true;
 
+    using DigitalList = std::vector<runtime::Ref<LumActionDigital>>;
+    using AnalogList = std::vector<runtime::Ref<LumActionAnalog>>;
+
     bool add(LumAction* action);
     bool remove(LumAction* action, bool destroy = true);
     virtual void update();
     void destroy() override;
+    // Gives every action with a Steam handle an input for the controller (or takes it out
+    // again, without destroying it).
+    void attachSteamController(int32_t handle, bool attach = true);
+    void attachSteamControllerSub(int32_t handle, bool attach, LumInputType type, const DigitalList* digital,
+                                  const AnalogList* analog);
     // The set with its action records and "active", tab-indented.
     std::string toJson() const;
     // A set from one parsed set record: action names in "digitalActions" and

@@ -3,19 +3,25 @@
 // no Steam controller were connected and ignores every request.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "lumen/input/ILumInputManager.hpp"
 #include "lumen/input/LumInput.hpp"
+#include "runtime/Callable.hpp"
+#include "runtime/Dynamic.hpp"
 #include "runtime/Object.hpp"
 
 namespace lumen {
 
-struct DigitalActionData {
-    bool bActive = false;
-    bool bState = false;
+// The state of one digital action on one controller; pressed only when both are true.
+class DigitalActionData : public runtime::Object {
+    RT_CLASS(DigitalActionData)
+public:
+    DigitalActionData(bool bActive = false, bool bState = false) : bActive(bActive), bState(bState) {}
+    bool bActive;
+    bool bState;
 };
 
 class LumSteamControllerMetadata : public runtime::Object {
@@ -27,14 +33,27 @@ public:
     runtime::Ref<LumInput> connected = runtime::make<LumInput>(0);
 };
 
+// An input manager that would poll Steam; nothing registers one.
+class LumSteamUpdater : public runtime::Object, public ILumInputManager {
+    RT_CLASS(LumSteamUpdater)
+public:
+    double controllerTime = 0;
+    double originTime = 0;
+    void destroy() override {}
+    void reset() override {}
+    void update() override {}
+    void onFocus() override {}
+    void onFocusLost() override {}
+};
+
 class LumSteamController : public runtime::Object {
     RT_CLASS(LumSteamController)
 public:
     static inline double CONTROLLER_CONNECT_POLL_TIME = 0.25;
     static inline double ORIGIN_DATA_POLL_TIME = 1.0;
     static inline std::optional<std::vector<runtime::Ref<LumSteamControllerMetadata>>> controllers;
-    static inline std::function<void()> onControllerConnect;
-    static inline std::function<void()> onOriginUpdate;
+    static inline runtime::Callable<void()> onControllerConnect;
+    static inline runtime::Callable<void()> onOriginUpdate;
 
     static int32_t get_MAX_CONTROLLERS() { return 0; }
     static int32_t get_MAX_ORIGINS() { return 0; }
@@ -45,7 +64,12 @@ public:
     static void activateActionSet(int32_t, int32_t) {}
     static int32_t getDigitalActionHandle(const std::string&) { return -1; }
     static int32_t getAnalogActionHandle(const std::string&) { return -1; }
-    static DigitalActionData getDigitalActionData(int32_t, int32_t) { return {}; }
+    // A fresh inactive, released record on every call.
+    static runtime::Ref<DigitalActionData> getDigitalActionData(int32_t, int32_t) {
+        return runtime::make<DigitalActionData>(false, false);
+    }
+    // No data; a record passed in is left as it is.
+    static runtime::Dynamic getAnalogActionData(int32_t, int32_t, const runtime::Dynamic& = {}) { return {}; }
     static std::vector<int32_t> getConnectedControllers() { return {}; }
     static int32_t getFirstActiveHandle() { return -1; }
 };

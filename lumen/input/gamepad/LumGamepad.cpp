@@ -24,6 +24,8 @@
 #include "lumen/util/LumStringUtil.hpp"
 #include "platform/GameInput.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "lumen/input/InputReflect.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 #include "lumen/input/gamepad/LumGamepadEnumReflect.hpp"
 
 namespace lumen {
@@ -287,6 +289,49 @@ using lumen::LumGamepad;
 
 RT_REFLECT(LumGamepad, "lumen.input.gamepad.LumGamepad", void) {
     using G = LumGamepad;
+    using lumen::LumGamepadAnalogStick;
+    const auto buttons = lumen::detail::listField(&G::buttons);
+    const auto arg = &lumen::scriptArg;
+    auto stick = [arg](runtime::Args a) { return arg(a, 0).as<LumGamepadAnalogStick>(); };
+    // The array forms: none (or a non-array) is no array.
+    auto ids = [arg](runtime::Args a) { return lumen::detail::numberList<int32_t>(arg(a, 0)); };
+    b.rawMethod("checkButtonArrayState",
+                [ids, arg](G& g, runtime::Args a) {
+                    const auto list = ids(a);
+                    return runtime::Dynamic(g.checkButtonArrayState(list ? &*list : nullptr, arg(a, 1).toInt()));
+                })
+        .rawMethod("checkButtonArrayStateRaw",
+                   [ids, arg](G& g, runtime::Args a) {
+                       const auto list = ids(a);
+                       return runtime::Dynamic(g.checkButtonArrayStateRaw(list ? &*list : nullptr, arg(a, 1).toInt()));
+                   });
+    const std::pair<const char*, bool (G::*)(const std::vector<int32_t>&) const> arrayQueries[] = {
+        {"anyPressed", &G::anyPressed},       {"anyJustPressed", &G::anyJustPressed},
+        {"anyJustReleased", &G::anyJustReleased}, {"anyPressedRaw", &G::anyPressedRaw},
+        {"anyJustPressedRaw", &G::anyJustPressedRaw}, {"anyJustReleasedRaw", &G::anyJustReleasedRaw},
+    };
+    for (const auto& [name, query] : arrayQueries)
+        b.rawMethod(name, [ids, query](G& g, runtime::Args a) {
+            const auto list = ids(a);
+            return runtime::Dynamic(list ? (g.*query)(*list) : false);
+        });
+    b.method("getButton", &G::getButton, runtime::arg("rawID"))
+        .method("createMappingForModel", &G::createMappingForModel, runtime::arg("model"))
+        .method("get_name", &G::get_name)
+        .method("get_model", &G::get_model)
+        .method("applyAxisFlip", &G::applyAxisFlip, runtime::arg("value"), runtime::arg("axisID"))
+        .method("isAxisForAnalogStick", &G::isAxisForAnalogStick, runtime::arg("axisID"))
+        .method("getAnalogStickByAxis", &G::getAnalogStickByAxis, runtime::arg("axisID"))
+        .method("getAnalogAxisValueIndependent", &G::getAnalogAxisValueIndependent, runtime::arg("axisID"))
+        .method("getAnalogAxes", &G::getAnalogAxes, runtime::arg("stickID"))
+        .rawMethod("getAnalogAxisValueCircular",
+                   [stick, arg](G& g, runtime::Args a) { return runtime::Dynamic(g.getAnalogAxisValueCircular(stick(a), arg(a, 1).toInt())); });
+    const std::pair<const char*, double (G::*)(const LumGamepadAnalogStick*) const> stickQueries[] = {
+        {"getAnalogXAxisValue", &G::getAnalogXAxisValue}, {"getAnalogYAxisValue", &G::getAnalogYAxisValue},
+        {"getXAxisRaw", &G::getXAxisRaw}, {"getYAxisRaw", &G::getYAxisRaw},
+    };
+    for (const auto& [name, query] : stickQueries)
+        b.rawMethod(name, [stick, query](G& g, runtime::Args a) { return runtime::Dynamic((g.*query)(stick(a))); });
     b.field("id", &G::id)
         .field("detectedModel", &G::detectedModel)
         .field("mapping", &G::mapping)
@@ -301,6 +346,12 @@ RT_REFLECT(LumGamepad, "lumen.input.gamepad.LumGamepad", void) {
         .field("pointer", &G::pointer)
         .field("axisActive", &G::axisActive)
         .field("_deadZone", &G::_deadZone)
+        .field("_device", &G::_device)
+        .field("axis", [](G& g) { return lumen::detail::toNumberArray(g.axis); },
+               [](G& g, const runtime::Dynamic& v) { g.axis = lumen::detail::numberList<double>(v).value_or(std::vector<double>{}); })
+        .field("manager", std::function<runtime::Dynamic(G&)>([](G& g) { return runtime::Dynamic::instance(g.manager); }), nullptr)
+        .field("buttons", buttons.first, buttons.second)
+        .property("attachment", &G::get_attachment, &G::set_attachment)
         .property("model", &G::get_model, &G::set_model)
         .property("name", &G::get_name)
         .property("deadZone", &G::get_deadZone, &G::set_deadZone)

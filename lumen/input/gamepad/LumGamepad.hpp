@@ -91,6 +91,7 @@ public:
     LumGamepadModel get_model() const { return model; }
     LumGamepadModel set_model(LumGamepadModel value);
     runtime::Ref<LumGamepadMapping> createMappingForModel(LumGamepadModel value) const;
+    std::optional<LumGamepadAttachment> get_attachment() const { return attachment; }
     LumGamepadAttachment set_attachment(LumGamepadAttachment value);
 
     // ---- analog ----

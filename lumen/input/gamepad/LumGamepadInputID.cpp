@@ -99,6 +99,9 @@ class LumGamepadInputIDClass : public runtime::Object {
 }  // namespace
 
 RT_REFLECT(LumGamepadInputIDClass, "lumen.input.gamepad.LumGamepadInputID", void) {
+    // The named ids, read-only.
+    b.staticField("NONE", &lumen::LumGamepadInputID::NONE);
+    for (const lumen::NamedId& n : lumen::kNames) b.staticField(n.name, &n.id);
     b.staticMethod("fromString", +[](std::string name) { return lumen::LumGamepadInputID::fromString(name); },
                    runtime::arg("name"))
         .staticMethod("toString", +[](int32_t id) { return lumen::LumGamepadInputID::toString(id); },

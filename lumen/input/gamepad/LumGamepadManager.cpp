@@ -8,7 +8,9 @@
 #include "lumen/input/gamepad/LumGamepadInputID.hpp"
 #include "lumen/input/gamepad/mappings/LumGamepadMapping.hpp"
 #include "platform/GameInput.hpp"
-#include "runtime/ClassBuilder.hpp"
+#include "lumen/input/InputReflect.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
+#include "lumen/input/gamepad/LumGamepadAnalogStick.hpp"
 
 namespace lumen {
 
@@ -216,9 +218,37 @@ using lumen::LumGamepadManager;
 
 RT_REFLECT(LumGamepadManager, "lumen.input.gamepad.LumGamepadManager", void) {
     using M = LumGamepadManager;
+    using lumen::LumGamepad;
+    const auto gamepads = lumen::detail::listField(&M::_gamepads);
+    const auto slots = lumen::detail::listField(&M::_activeGamepads);
+    const auto arg = &lumen::scriptArg;
     b.field("firstActive", &M::firstActive)
         .field("lastActive", &M::lastActive)
         .field("globalDeadZone", &M::globalDeadZone)
+        .field("deviceConnected", &M::deviceConnected)
+        .field("deviceDisconnected", &M::deviceDisconnected)
+        .field("_gamepads", gamepads.first, gamepads.second)
+        .field("_activeGamepads", slots.first, slots.second)
+        .method("createByID", &M::createByID, runtime::arg("id"), runtime::opt("model"))
+        // Appends to the array given (a new one when none is), as the C++ calls do.
+        .rawMethod("getActiveGamepadIDs",
+                   [arg](M& m, runtime::Args a) {
+                       runtime::Dynamic list = arg(a, 0).isArray() ? arg(a, 0) : runtime::Dynamic::array();
+                       std::vector<int32_t> ids;
+                       for (int32_t id : m.getActiveGamepadIDs(ids)) list.arr().items.emplace_back(id);
+                       return list;
+                   })
+        .rawMethod("getActiveGamepads",
+                   [arg](M& m, runtime::Args a) {
+                       runtime::Dynamic list = arg(a, 0).isArray() ? arg(a, 0) : runtime::Dynamic::array();
+                       std::vector<LumGamepad*> pads;
+                       for (LumGamepad* g : m.getActiveGamepads(pads)) list.arr().items.push_back(runtime::Dynamic::instance(g));
+                       return list;
+                   })
+        .rawMethod("anyMovedXAxis",
+                   [arg](M& m, runtime::Args a) { return runtime::Dynamic(m.anyMovedXAxis(arg(a, 0).as<lumen::LumGamepadAnalogStick>())); })
+        .rawMethod("anyMovedYAxis",
+                   [arg](M& m, runtime::Args a) { return runtime::Dynamic(m.anyMovedYAxis(arg(a, 0).as<lumen::LumGamepadAnalogStick>())); })
         .property("numActiveGamepads", &M::get_numActiveGamepads)
         .method("get_numActiveGamepads", &M::get_numActiveGamepads)
         .method("reset", &M::reset)

@@ -3,6 +3,7 @@
 #include "lumen/input/gamepad/LumGamepadEnumReflect.hpp"
 #include "lumen/input/gamepad/LumGamepadInputID.hpp"
 #include "lumen/input/gamepad/id/LogitechID.hpp"
+#include "lumen/input/gamepad/mappings/IdTables.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -29,25 +30,7 @@ constexpr LumGamepadMapping::IdPair kRawToID[] = {
     {6, ID::LEFT_TRIGGER},
     {7, ID::RIGHT_TRIGGER},
 };
-constexpr LumGamepadMapping::IdPair kIDToRaw[] = {
-    {ID::A, 1},
-    {ID::B, 2},
-    {ID::X, 0},
-    {ID::Y, 3},
-    {ID::LEFT_SHOULDER, 4},
-    {ID::RIGHT_SHOULDER, 5},
-    {ID::BACK, 8},
-    {ID::START, 9},
-    {ID::LEFT_STICK_CLICK, 10},
-    {ID::RIGHT_STICK_CLICK, 11},
-    {ID::GUIDE, -5},
-    {ID::DPAD_UP, 16},
-    {ID::DPAD_DOWN, 17},
-    {ID::DPAD_LEFT, 18},
-    {ID::DPAD_RIGHT, 19},
-    {ID::LEFT_TRIGGER, 6},
-    {ID::RIGHT_TRIGGER, 7},
-};
+constexpr auto kIDToRaw = mapping::idToRaw(kRawToID);
 constexpr LumGamepadMapping::IdLabel kLabels[] = {
     {ID::A, "2"},
     {ID::B, "3"},

@@ -3,6 +3,7 @@
 #include "lumen/input/gamepad/LumGamepadEnumReflect.hpp"
 #include "lumen/input/gamepad/LumGamepadInputID.hpp"
 #include "lumen/input/gamepad/id/MFiID.hpp"
+#include "lumen/input/gamepad/mappings/IdTables.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -10,42 +11,8 @@ namespace lumen {
 namespace {
 using ID = LumGamepadInputID;
 
-constexpr LumGamepadMapping::IdPair kRawToID[] = {
-    {6, ID::A},
-    {7, ID::B},
-    {8, ID::X},
-    {9, ID::Y},
-    {10, ID::BACK},
-    {11, ID::GUIDE},
-    {12, ID::START},
-    {13, ID::LEFT_STICK_CLICK},
-    {14, ID::RIGHT_STICK_CLICK},
-    {15, ID::LEFT_SHOULDER},
-    {16, ID::RIGHT_SHOULDER},
-    {17, ID::DPAD_UP},
-    {18, ID::DPAD_DOWN},
-    {19, ID::DPAD_LEFT},
-    {20, ID::DPAD_RIGHT},
-};
-constexpr LumGamepadMapping::IdPair kIDToRaw[] = {
-    {ID::A, 6},
-    {ID::B, 7},
-    {ID::X, 8},
-    {ID::Y, 9},
-    {ID::BACK, 10},
-    {ID::GUIDE, 11},
-    {ID::START, 12},
-    {ID::LEFT_STICK_CLICK, 13},
-    {ID::RIGHT_STICK_CLICK, 14},
-    {ID::LEFT_SHOULDER, 15},
-    {ID::RIGHT_SHOULDER, 16},
-    {ID::DPAD_UP, 17},
-    {ID::DPAD_DOWN, 18},
-    {ID::DPAD_LEFT, 19},
-    {ID::DPAD_RIGHT, 20},
-    {ID::LEFT_TRIGGER, 4},
-    {ID::RIGHT_TRIGGER, 5},
-};
+constexpr const auto& kRawToID = mapping::kPS4AndMFiRawToID;
+constexpr const auto& kIDToRaw = mapping::kPS4AndMFiIDToRaw;
 }  // namespace
 
 MFiMapping::MFiMapping(std::optional<LumGamepadAttachment> attachment) : LumGamepadMapping(Deferred{}) { construct(attachment); }

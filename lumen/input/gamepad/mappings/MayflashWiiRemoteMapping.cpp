@@ -4,6 +4,7 @@
 #include "lumen/input/gamepad/LumGamepadInputID.hpp"
 #include "lumen/input/gamepad/id/MayflashWiiRemoteID.hpp"
 #include "lumen/input/gamepad/mappings/WiiRemoteMapping.hpp"
+#include "lumen/input/gamepad/mappings/IdTables.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -26,18 +27,13 @@ constexpr Pair kRawClassic[] = {{4, ID::DPAD_UP},         {5, ID::DPAD_DOWN},   
                                 {13, ID::RIGHT_TRIGGER},  {14, ID::LEFT_SHOULDER}, {15, ID::RIGHT_SHOULDER},
                                 {16, ID::BACK},           {17, ID::START},         {19, ID::GUIDE}};
 
-constexpr Pair kIdDefault[] = {{ID::A, 10},         {ID::B, 11},         {ID::X, 8},          {ID::Y, 9},
-                               {ID::BACK, 12},      {ID::START, 13},     {ID::GUIDE, 19},     {ID::DPAD_UP, 22},
-                               {ID::DPAD_DOWN, 23}, {ID::DPAD_LEFT, 24}, {ID::DPAD_RIGHT, 25}};
-constexpr Pair kIdNunchuk[] = {{ID::A, 10},          {ID::B, 11},         {ID::X, 8},           {ID::Y, 9},
-                               {ID::LEFT_SHOULDER, 15}, {ID::BACK, 12},   {ID::START, 13},      {ID::GUIDE, 19},
-                               {ID::DPAD_UP, 4},     {ID::DPAD_DOWN, 5},  {ID::DPAD_LEFT, 6},   {ID::DPAD_RIGHT, 7},
-                               {ID::LEFT_TRIGGER, 14}, {ID::POINTER_X, 2}, {ID::POINTER_Y, 3}};
-constexpr Pair kIdClassic[] = {{ID::A, 10},           {ID::B, 11},            {ID::X, 8},            {ID::Y, 9},
-                               {ID::LEFT_SHOULDER, 14}, {ID::RIGHT_SHOULDER, 15}, {ID::BACK, 16},     {ID::START, 17},
-                               {ID::GUIDE, 19},       {ID::DPAD_UP, 4},       {ID::DPAD_DOWN, 5},    {ID::DPAD_LEFT, 6},
-                               {ID::DPAD_RIGHT, 7},   {ID::LEFT_TRIGGER, 12}, {ID::RIGHT_TRIGGER, 13},
-                               {ID::EXTRA_0, MID::CLASSIC_ONE}, {ID::EXTRA_1, MID::CLASSIC_TWO}};
+// The Nunchuk's pointer axes and the Classic Controller's buttons 1 and 2, which have no
+// raw-to-logical entry.
+constexpr Pair kPointer[] = {{ID::POINTER_X, 2}, {ID::POINTER_Y, 3}};
+constexpr Pair kClassicExtras[] = {{ID::EXTRA_0, MID::CLASSIC_ONE}, {ID::EXTRA_1, MID::CLASSIC_TWO}};
+constexpr auto kIdDefault = mapping::idToRaw(kRawDefault);
+constexpr auto kIdNunchuk = mapping::idToRaw(kRawNunchuk, kPointer);
+constexpr auto kIdClassic = mapping::idToRaw(kRawClassic, kClassicExtras);
 }  // namespace
 
 MayflashWiiRemoteMapping::MayflashWiiRemoteMapping(std::optional<LumGamepadAttachment> attachment)

@@ -3,6 +3,7 @@
 #include "lumen/input/gamepad/LumGamepadEnumReflect.hpp"
 #include "lumen/input/gamepad/LumGamepadInputID.hpp"
 #include "lumen/input/gamepad/id/OUYAID.hpp"
+#include "lumen/input/gamepad/mappings/IdTables.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -27,23 +28,7 @@ constexpr LumGamepadMapping::IdPair kRawToID[] = {
     {4, ID::LEFT_TRIGGER},
     {5, ID::RIGHT_TRIGGER},
 };
-constexpr LumGamepadMapping::IdPair kIDToRaw[] = {
-    {ID::A, 6},
-    {ID::B, 7},
-    {ID::X, 8},
-    {ID::Y, 9},
-    {ID::LEFT_SHOULDER, 15},
-    {ID::RIGHT_SHOULDER, 16},
-    {ID::LEFT_STICK_CLICK, 13},
-    {ID::RIGHT_STICK_CLICK, 14},
-    {ID::GUIDE, 16777234},
-    {ID::DPAD_UP, 17},
-    {ID::DPAD_DOWN, 18},
-    {ID::DPAD_LEFT, 19},
-    {ID::DPAD_RIGHT, 20},
-    {ID::LEFT_TRIGGER, 4},
-    {ID::RIGHT_TRIGGER, 5},
-};
+constexpr auto kIDToRaw = mapping::idToRaw(kRawToID);
 constexpr LumGamepadMapping::IdLabel kLabels[] = {
     {ID::A, "o"},
     {ID::B, "a"},

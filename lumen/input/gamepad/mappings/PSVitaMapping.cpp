@@ -3,6 +3,7 @@
 #include "lumen/input/gamepad/LumGamepadEnumReflect.hpp"
 #include "lumen/input/gamepad/LumGamepadInputID.hpp"
 #include "lumen/input/gamepad/id/PSVitaID.hpp"
+#include "lumen/input/gamepad/mappings/IdTables.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -24,20 +25,7 @@ constexpr LumGamepadMapping::IdPair kRawToID[] = {
     {19, ID::DPAD_LEFT},
     {20, ID::DPAD_RIGHT},
 };
-constexpr LumGamepadMapping::IdPair kIDToRaw[] = {
-    {ID::A, 6},
-    {ID::B, 7},
-    {ID::X, 8},
-    {ID::Y, 9},
-    {ID::BACK, 10},
-    {ID::START, 12},
-    {ID::LEFT_SHOULDER, 15},
-    {ID::RIGHT_SHOULDER, 16},
-    {ID::DPAD_UP, 17},
-    {ID::DPAD_DOWN, 18},
-    {ID::DPAD_LEFT, 19},
-    {ID::DPAD_RIGHT, 20},
-};
+constexpr auto kIDToRaw = mapping::idToRaw(kRawToID);
 constexpr LumGamepadMapping::IdLabel kLabels[] = {
     {ID::A, "x"},
     {ID::B, "circle"},

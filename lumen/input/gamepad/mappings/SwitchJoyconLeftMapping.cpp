@@ -3,6 +3,7 @@
 #include "lumen/input/gamepad/LumGamepadEnumReflect.hpp"
 #include "lumen/input/gamepad/LumGamepadInputID.hpp"
 #include "lumen/input/gamepad/id/SwitchJoyconLeftID.hpp"
+#include "lumen/input/gamepad/mappings/IdTables.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -22,18 +23,7 @@ constexpr LumGamepadMapping::IdPair kRawToID[] = {
     {15, ID::LEFT_SHOULDER},
     {16, ID::RIGHT_SHOULDER},
 };
-constexpr LumGamepadMapping::IdPair kIDToRaw[] = {
-    {ID::LEFT_TRIGGER, 4},
-    {ID::A, 6},
-    {ID::B, 7},
-    {ID::X, 8},
-    {ID::Y, 9},
-    {ID::EXTRA_0, 10},
-    {ID::START, 12},
-    {ID::LEFT_STICK_CLICK, 13},
-    {ID::LEFT_SHOULDER, 15},
-    {ID::RIGHT_SHOULDER, 16},
-};
+constexpr auto kIDToRaw = mapping::idToRaw(kRawToID);
 constexpr LumGamepadMapping::IdLabel kLabels[] = {
     {ID::A, "down"},
     {ID::B, "right"},

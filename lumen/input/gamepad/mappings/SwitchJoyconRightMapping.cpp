@@ -3,6 +3,7 @@
 #include "lumen/input/gamepad/LumGamepadEnumReflect.hpp"
 #include "lumen/input/gamepad/LumGamepadInputID.hpp"
 #include "lumen/input/gamepad/id/SwitchJoyconRightID.hpp"
+#include "lumen/input/gamepad/mappings/IdTables.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -23,19 +24,7 @@ constexpr LumGamepadMapping::IdPair kRawToID[] = {
     {5, ID::RIGHT_TRIGGER},
     {10, ID::EXTRA_0},
 };
-constexpr LumGamepadMapping::IdPair kIDToRaw[] = {
-    {ID::A, 6},
-    {ID::B, 7},
-    {ID::X, 8},
-    {ID::Y, 9},
-    {ID::LEFT_SHOULDER, 15},
-    {ID::RIGHT_SHOULDER, 16},
-    {ID::START, 12},
-    {ID::LEFT_STICK_CLICK, 13},
-    {ID::GUIDE, 11},
-    {ID::RIGHT_TRIGGER, 5},
-    {ID::EXTRA_0, 10},
-};
+constexpr auto kIDToRaw = mapping::idToRaw(kRawToID);
 constexpr LumGamepadMapping::IdLabel kLabels[] = {
     {ID::A, "a"},
     {ID::B, "x"},

@@ -3,6 +3,7 @@
 #include "lumen/input/gamepad/LumGamepadEnumReflect.hpp"
 #include "lumen/input/gamepad/LumGamepadInputID.hpp"
 #include "lumen/input/gamepad/id/SwitchProID.hpp"
+#include "lumen/input/gamepad/mappings/IdTables.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -30,26 +31,7 @@ constexpr LumGamepadMapping::IdPair kRawToID[] = {
     {5, ID::RIGHT_TRIGGER},
     {21, ID::EXTRA_0},
 };
-constexpr LumGamepadMapping::IdPair kIDToRaw[] = {
-    {ID::A, 6},
-    {ID::B, 7},
-    {ID::X, 8},
-    {ID::Y, 9},
-    {ID::LEFT_SHOULDER, 15},
-    {ID::RIGHT_SHOULDER, 16},
-    {ID::BACK, 10},
-    {ID::START, 12},
-    {ID::LEFT_STICK_CLICK, 13},
-    {ID::RIGHT_STICK_CLICK, 14},
-    {ID::GUIDE, 11},
-    {ID::DPAD_UP, 17},
-    {ID::DPAD_DOWN, 18},
-    {ID::DPAD_LEFT, 19},
-    {ID::DPAD_RIGHT, 20},
-    {ID::LEFT_TRIGGER, 4},
-    {ID::RIGHT_TRIGGER, 5},
-    {ID::EXTRA_0, 21},
-};
+constexpr auto kIDToRaw = mapping::idToRaw(kRawToID);
 constexpr LumGamepadMapping::IdLabel kLabels[] = {
     {ID::A, "b"},
     {ID::B, "a"},

@@ -3,6 +3,7 @@
 #include "lumen/input/gamepad/LumGamepadEnumReflect.hpp"
 #include "lumen/input/gamepad/LumGamepadInputID.hpp"
 #include "lumen/input/gamepad/id/WiiRemoteID.hpp"
+#include "lumen/input/gamepad/mappings/IdTables.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -26,19 +27,12 @@ constexpr Pair kRawClassic[] = {{5, ID::DPAD_UP},         {6, ID::DPAD_DOWN},   
                                 {17, ID::START},          {18, ID::BACK},           {19, ID::GUIDE},
                                 {20, ID::EXTRA_0},        {21, ID::EXTRA_1}};
 
-constexpr Pair kIdDefault[] = {{ID::A, 11},          {ID::B, 12},         {ID::X, 9},          {ID::Y, 10},
-                               {ID::BACK, 14},       {ID::START, 13},     {ID::GUIDE, 15},     {ID::DPAD_UP, 22},
-                               {ID::DPAD_DOWN, 23},  {ID::DPAD_LEFT, 24}, {ID::DPAD_RIGHT, 25}, {ID::TILT_PITCH, 2},
-                               {ID::TILT_ROLL, 3}};
-constexpr Pair kIdNunchuk[] = {{ID::A, 9},           {ID::B, 10},          {ID::X, 13},         {ID::Y, 14},
-                               {ID::LEFT_SHOULDER, 11}, {ID::BACK, 16},    {ID::START, 15},     {ID::GUIDE, 17},
-                               {ID::DPAD_UP, 5},     {ID::DPAD_DOWN, 6},   {ID::DPAD_LEFT, 7},  {ID::DPAD_RIGHT, 8},
-                               {ID::LEFT_TRIGGER, 12}, {ID::TILT_PITCH, 3}, {ID::TILT_ROLL, 2}};
-constexpr Pair kIdClassic[] = {{ID::A, 10},           {ID::B, 9},            {ID::X, 11},          {ID::Y, 12},
-                               {ID::LEFT_SHOULDER, 15}, {ID::RIGHT_SHOULDER, 16}, {ID::BACK, 18},  {ID::START, 17},
-                               {ID::GUIDE, 19},       {ID::DPAD_UP, 5},      {ID::DPAD_DOWN, 6},   {ID::DPAD_LEFT, 7},
-                               {ID::DPAD_RIGHT, 8},   {ID::LEFT_TRIGGER, 13}, {ID::RIGHT_TRIGGER, 14}, {ID::EXTRA_0, 20},
-                               {ID::EXTRA_1, 21}};
+// The remote's tilt axes; with the Nunchuk the two trade places.
+constexpr Pair kTiltAlone[] = {{ID::TILT_PITCH, 2}, {ID::TILT_ROLL, 3}};
+constexpr Pair kTiltNunchuk[] = {{ID::TILT_PITCH, 3}, {ID::TILT_ROLL, 2}};
+constexpr auto kIdDefault = mapping::idToRaw(kRawDefault, kTiltAlone);
+constexpr auto kIdNunchuk = mapping::idToRaw(kRawNunchuk, kTiltNunchuk);
+constexpr auto kIdClassic = mapping::idToRaw(kRawClassic);
 
 constexpr Label kLabelNone[] = {{ID::X, "1"}, {ID::Y, "2"}};
 constexpr Label kLabelNunchuk[] = {{ID::X, "1"}, {ID::Y, "2"}, {ID::LEFT_SHOULDER, "c"}, {ID::LEFT_TRIGGER, "z"}};

@@ -3,6 +3,7 @@
 #include "lumen/input/gamepad/LumGamepadEnumReflect.hpp"
 #include "lumen/input/gamepad/LumGamepadInputID.hpp"
 #include "lumen/input/gamepad/id/XInputID.hpp"
+#include "lumen/input/gamepad/mappings/IdTables.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -29,25 +30,7 @@ constexpr LumGamepadMapping::IdPair kRawToID[] = {
     {19, ID::DPAD_LEFT},
     {20, ID::DPAD_RIGHT},
 };
-constexpr LumGamepadMapping::IdPair kIDToRaw[] = {
-    {ID::GUIDE, -1},
-    {ID::LEFT_TRIGGER, 4},
-    {ID::RIGHT_TRIGGER, 5},
-    {ID::A, 6},
-    {ID::B, 7},
-    {ID::X, 8},
-    {ID::Y, 9},
-    {ID::BACK, 10},
-    {ID::START, 12},
-    {ID::LEFT_STICK_CLICK, 13},
-    {ID::RIGHT_STICK_CLICK, 14},
-    {ID::LEFT_SHOULDER, 15},
-    {ID::RIGHT_SHOULDER, 16},
-    {ID::DPAD_UP, 17},
-    {ID::DPAD_DOWN, 18},
-    {ID::DPAD_LEFT, 19},
-    {ID::DPAD_RIGHT, 20},
-};
+constexpr auto kIDToRaw = mapping::idToRaw(kRawToID);
 }  // namespace
 
 XInputMapping::XInputMapping(std::optional<LumGamepadAttachment> attachment) : LumGamepadMapping(Deferred{}) { construct(attachment); }

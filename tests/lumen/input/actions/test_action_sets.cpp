@@ -153,8 +153,8 @@ TEST(SteamController, AnswersAsIfNoControllerWereConnected) {
     EXPECT_TRUE(list.empty());
     list.push_back(3);
     EXPECT_TRUE(LumSteamController::getConnectedControllers().empty());
-    const DigitalActionData d = LumSteamController::getDigitalActionData(0, 5);
-    EXPECT_FALSE(d.bActive || d.bState);
+    const runtime::Ref<DigitalActionData> d = LumSteamController::getDigitalActionData(0, 5);
+    EXPECT_FALSE(d->bActive || d->bState);
     EXPECT_EQ(LumSteamController::getDigitalActionHandle("accept"), -1);
     LumSteamController::init();
     EXPECT_TRUE(LumSteamController::controllers && LumSteamController::controllers->empty());

@@ -85,6 +85,38 @@ TEST_F(ActionTest, KeyAndGamepadButtonTriggerOncePerStep) {
               "LumActionInputDigitalGamepad{inputID:1,trigger:1,deviceID:-2,device:GAMEPAD,type:DIGITAL}");
 }
 
+TEST_F(ActionTest, AnyAndNoKeyAndTriggersOutOfRange) {
+    struct Binding {
+        const char* what;
+        int32_t key, trigger;
+        std::vector<bool> steps;  // rest, press, hold, release
+    };
+    const Binding bindings[] = {
+        {"any key just pressed", -2, LumInputStatus::JUST_PRESSED, {false, true, false, false}},
+        {"any key pressed", -2, LumInputStatus::PRESSED, {false, true, true, false}},
+        {"no key pressed", -1, LumInputStatus::PRESSED, {true, false, false, true}},
+        {"no key just released", -1, LumInputStatus::JUST_RELEASED, {true, true, true, false}},
+        {"a trigger of 5", kKeyA, 5, {false, false, false, false}},
+        {"no key, trigger 5", -1, 5, {false, false, false, false}},
+        {"a key the manager lacks", 100000, LumInputStatus::RELEASED, {false, false, false, false}},
+    };
+    std::vector<runtime::Ref<LumActionDigital>> actions;
+    for (const Binding& b : bindings) actions.push_back(runtime::make<LumActionDigital>(b.what)->addKey(b.key, b.trigger));
+    auto expectStep = [&](size_t step) {
+        for (size_t i = 0; i < actions.size(); ++i) EXPECT_EQ(actions[i]->check(), bindings[i].steps[step]) << bindings[i].what << " at step " << step;
+    };
+    engineStep();
+    expectStep(0);
+    key(platform::KeyboardEvent::KEY_DOWN, kKeyA);
+    engineStep();
+    expectStep(1);
+    engineStep();
+    expectStep(2);
+    key(platform::KeyboardEvent::KEY_UP, kKeyA);
+    engineStep();
+    expectStep(3);
+}
+
 TEST_F(ActionTest, AnalogActionsReportStickMoves) {
     auto move = runtime::make<LumActionAnalog>("move");
     move->addGamepad(ID::LEFT_ANALOG_STICK, LumInputStatus::JUST_PRESSED);
