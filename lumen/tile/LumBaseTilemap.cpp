@@ -14,25 +14,16 @@ bool LumBaseTilemap::overlapsWithCallback(LumObject*, const OverlapCallback&, bo
     throw runtime::Exception("overlapsWithCallback must be implemented");
 }
 
+// A group goes through the object's member search, which comes back here per member.
 bool LumBaseTilemap::overlaps(LumBasic* target, bool inScreenSpace, LumCamera* camera) {
-    if (LumTypedGroupBase* group = LumTypedGroupBase::resolveGroup(target)) {
-        return LumTypedGroupBase::overlaps(
-            [this](LumBasic* m, double, double, bool screen, LumCamera* cam) { return overlaps(m, screen, cam); },
-            group, 0, 0, inScreenSpace, camera);
-    }
+    if (LumTypedGroupBase::resolveGroup(target)) return LumObject::overlaps(target, inScreenSpace, camera);
     auto* object = dynamic_cast<LumObject*>(target);
     if (!object) runtime::throwNullObject();
     return overlapsWithCallback(object);
 }
 
 bool LumBaseTilemap::overlapsAt(double atX, double atY, LumBasic* target, bool inScreenSpace, LumCamera* camera) {
-    if (LumTypedGroupBase* group = LumTypedGroupBase::resolveGroup(target)) {
-        return LumTypedGroupBase::overlaps(
-            [this](LumBasic* m, double mx, double my, bool screen, LumCamera* cam) {
-                return overlapsAt(mx, my, m, screen, cam);
-            },
-            group, atX, atY, inScreenSpace, camera);
-    }
+    if (LumTypedGroupBase::resolveGroup(target)) return LumObject::overlapsAt(atX, atY, target, inScreenSpace, camera);
     auto* object = dynamic_cast<LumObject*>(target);
     if (!object) runtime::throwNullObject();
     runtime::Ref<LumPoint> at = LumPoint::get(atX, atY);

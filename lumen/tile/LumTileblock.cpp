@@ -44,6 +44,8 @@ LumTileblock* LumTileblock::loadFrames(LumFramesCollection* tileFrames, int32_t 
 
     const double spriteWidth = tileSprite->get_width(), spriteHeight = tileSprite->get_height();
     const int32_t tileWidth = int32_t(spriteWidth), tileHeight = int32_t(spriteHeight);
+    // Tiles under a pixel (a collection without frames) cannot be laid out.
+    if (tileWidth < 1 || tileHeight < 1) return this;
     const int32_t total = tileSprite->numFrames + empties;
 
     double w = get_width(), h = get_height();

@@ -27,7 +27,8 @@ public:
                             int32_t empties = 0);
     // Grows the block to whole tiles and fills every cell with a random frame, or leaves it
     // empty with the chance empties / (frames + empties), drawing from LumG.random in cell
-    // order (rows from the top), so a seed always gives the same block.
+    // order (rows from the top), so a seed always gives the same block. Tiles smaller than a
+    // pixel leave the block as it is.
     LumTileblock* loadFrames(LumFramesCollection* tileFrames, int32_t empties = 0);
     // Stamps frame `index` (wrapped by the frame count) at the cell. Nothing before tiles
     // are loaded.

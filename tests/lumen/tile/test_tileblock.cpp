@@ -9,6 +9,8 @@
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/group/LumGroup.hpp"
+#include "lumen/graphics/frames/LumFramesCollection.hpp"
+#include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRandom.hpp"
 #include "lumen/math/LumRect.hpp"
 #include "lumen/tile/LumTileblock.hpp"
@@ -150,6 +152,13 @@ TEST_F(Tileblock, TileSizesDefaultToTheSheetsSmallerSide) {
     EXPECT_EQ(block->loadFrames(nullptr), block.get());
     EXPECT_EQ(block->tileSprite, nullptr);
     EXPECT_EQ(block->graphic->bitmap->width(), 20);
+
+    // A collection without frames has no tile size to lay out by: the picture stays.
+    block->graphic->bitmap->setPixel32(3, 3, 0xFF00FF00u);
+    auto empty = runtime::make<lumen::LumFramesCollection>(block->graphic);
+    EXPECT_EQ(block->loadFrames(empty.get(), 2), block.get());
+    EXPECT_EQ(block->graphic->bitmap->width(), 20);
+    EXPECT_EQ(block->graphic->bitmap->getPixel32(3, 3), 0xFF00FF00u);
 }
 
 TEST_F(Tileblock, SetTileStampsOneFrameAndReloadingReplacesThePicture) {

@@ -153,6 +153,12 @@ TEST(TilemapHandOver, OverlapsAskTheMapAndShiftItForAnotherPosition) {
     EXPECT_FALSE(map->overlaps(group.get()));
     group->add(o);
     EXPECT_TRUE(map->overlaps(group.get()));
+    map->calls.clear();
+    EXPECT_FALSE(map->overlapsAt(200, 50, group.get()));
+    ASSERT_EQ(map->calls.size(), 2u);  // each member asked with the map at (200, 50)
+    EXPECT_TRUE(map->calls[1].atPosition);
+    EXPECT_DOUBLE_EQ(map->calls[1].px, 200);
+    EXPECT_TRUE(map->overlapsAt(95, 45, group.get()));
 
     // Through the object's virtual overlaps as well, and by name.
     LumObject* asObject = map.get();
