@@ -88,6 +88,8 @@ void strokePieces(std::vector<Piece>& out, std::vector<P> pts, bool closed, doub
                   const LumSpriteCanvas::Stroke& stroke) {
     auto same = [](P a, P b) { return std::abs(a.x - b.x) < 1e-12 && std::abs(a.y - b.y) < 1e-12; };
     pts.erase(std::unique(pts.begin(), pts.end(), same), pts.end());
+    // A path that comes back to its start is joined there, not capped.
+    if (pts.size() > 3 && same(pts.front(), pts.back())) closed = true;
     if (closed && pts.size() > 1 && same(pts.front(), pts.back())) pts.pop_back();
     const size_t n = pts.size();
     if (n < 2) return;

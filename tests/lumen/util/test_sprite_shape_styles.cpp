@@ -139,6 +139,21 @@ TEST_F(SpriteShapeStyles, JointsFillTheOuterCornerRoundMiteredOrBevelled) {
     EXPECT_EQ(px(*s, 12, 20), 0x80FFFFFFu);
 }
 
+TEST_F(SpriteShapeStyles, APathBackToItsStartIsJoinedThereNotCapped) {
+    // The triangle's outline ends where it began, at the apex (18, 20): a miter points up
+    // from it, where butt ends would leave nothing above row 19.
+    for (JointStyle joints : {JointStyle::MITER, JointStyle::BEVEL}) {
+        Ref<LumSprite> s = canvas(40, 40);
+        SpriteLineStyle style = line(2, CapsStyle::NONE, joints);
+        LumSpriteUtil::drawTriangle(s.get(), 10, 20, 16, 0, &style);
+        const uint32_t above = std::max(alphaAt(*s, 17, 18), alphaAt(*s, 18, 18));
+        if (joints == JointStyle::MITER) EXPECT_GT(above, 0u);
+        else EXPECT_EQ(above, 0u);
+        EXPECT_GT(alphaAt(*s, 18, 19), 0u);
+        EXPECT_EQ(px(*s, 18, 30), 0u);  // no fill
+    }
+}
+
 TEST_F(SpriteShapeStyles, MiterLimitCutsOffSharpCorners) {
     // A corner of about 24 degrees at (30, 10): its miter reaches about 9.5 pixels, 2.4 times
     // the thickness of 4.
