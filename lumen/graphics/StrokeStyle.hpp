@@ -1,7 +1,12 @@
 #pragma once
-// How the vector canvas finishes and scales its strokes, with the names scripts use for them.
+// How the vector canvas finishes and scales its strokes, and how scripts name the styles.
 
 #include <cstdint>
+#include <optional>
+
+namespace runtime {
+class Dynamic;
+}
 
 namespace lumen {
 
@@ -13,8 +18,10 @@ enum class JointStyle : uint8_t { ROUND, MITER, BEVEL };
 // (VERTICAL) or only by the vertical (HORIZONTAL) scale.
 enum class LineScaleMode : uint8_t { NORMAL, NONE, VERTICAL, HORIZONTAL };
 
-inline constexpr const char* kCapsNames[] = {"none", "round", "square"};
-inline constexpr const char* kJointNames[] = {"round", "miter", "bevel"};
-inline constexpr const char* kScaleModeNames[] = {"normal", "none", "vertical", "horizontal"};
+// A script's value: the style's name ("none", "round", "square"; "round", "miter", "bevel";
+// "normal", "none", "vertical", "horizontal") or its index. Anything else is absent.
+std::optional<CapsStyle> capsStyleFromDynamic(const runtime::Dynamic& v);
+std::optional<JointStyle> jointStyleFromDynamic(const runtime::Dynamic& v);
+std::optional<LineScaleMode> lineScaleModeFromDynamic(const runtime::Dynamic& v);
 
 }  // namespace lumen

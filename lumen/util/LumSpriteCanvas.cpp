@@ -10,6 +10,7 @@
 #include "platform/BitmapData.hpp"
 #include "platform/ColorTransform.hpp"
 #include "platform/Rect.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -359,4 +360,38 @@ void LumSpriteCanvas::drawInto(platform::BitmapData& target, const LumMatrix* mI
 
 }  // namespace lumen
 
-RT_REFLECT(lumen::LumSpriteCanvas, "lumen.util.LumSpriteCanvas", void) {}
+using lumen::LumSpriteCanvas;
+
+// The canvas's own path commands, for scripts that compose a shape between beginDraw and
+// endDraw. Colours are 0xRRGGBB with a separate alpha, as the line style and fill take them.
+RT_REFLECT(LumSpriteCanvas, "lumen.util.LumSpriteCanvas", void) {
+    using runtime::arg;
+    using runtime::Args;
+    using runtime::Dynamic;
+    b.method("clear", &LumSpriteCanvas::clear)
+        .rawMethod("lineStyle",
+                   [](LumSpriteCanvas& c, Args a) {
+                       auto at = [&](size_t i) -> const Dynamic& { return lumen::scriptArg(a, i); };
+                       auto num = [&](size_t i, double fallback) { return at(i).isNull() ? fallback : at(i).toFloat(); };
+                       c.lineStyle(num(0, 0), uint32_t(at(1).isNull() ? 0 : at(1).toInt()), num(2, 1),
+                                   at(3).isNull() ? false : at(3).toBool(),
+                                   lumen::lineScaleModeFromDynamic(at(4)).value_or(lumen::LineScaleMode::NORMAL),
+                                   lumen::capsStyleFromDynamic(at(5)).value_or(lumen::CapsStyle::ROUND),
+                                   lumen::jointStyleFromDynamic(at(6)).value_or(lumen::JointStyle::ROUND), num(7, 3));
+                       return Dynamic();
+                   })
+        .method("beginFill", &LumSpriteCanvas::beginFill, arg("color", 0), arg("alpha", 1.0))
+        .method("endFill", &LumSpriteCanvas::endFill)
+        .method("moveTo", &LumSpriteCanvas::moveTo, arg("x"), arg("y"))
+        .method("lineTo", &LumSpriteCanvas::lineTo, arg("x"), arg("y"))
+        .method("curveTo", &LumSpriteCanvas::curveTo, arg("controlX"), arg("controlY"), arg("anchorX"),
+                arg("anchorY"))
+        .method("drawRect", &LumSpriteCanvas::drawRect, arg("x"), arg("y"), arg("width"), arg("height"))
+        .method("drawRoundRect", &LumSpriteCanvas::drawRoundRect, arg("x"), arg("y"), arg("width"), arg("height"),
+                arg("ellipseWidth"), arg("ellipseHeight"))
+        .method("drawRoundRectComplex", &LumSpriteCanvas::drawRoundRectComplex, arg("x"), arg("y"), arg("width"),
+                arg("height"), arg("topLeftRadius"), arg("topRightRadius"), arg("bottomLeftRadius"),
+                arg("bottomRightRadius"))
+        .method("drawCircle", &LumSpriteCanvas::drawCircle, arg("x"), arg("y"), arg("radius"))
+        .method("drawEllipse", &LumSpriteCanvas::drawEllipse, arg("x"), arg("y"), arg("width"), arg("height"));
+}

@@ -189,16 +189,6 @@ const Dynamic& at(Args a, size_t i) { return lumen::scriptArg(a, i); }
 double num(Args a, size_t i, double fallback) { return at(a, i).isNull() ? fallback : at(a, i).toFloat(); }
 int32_t color(Args a, size_t i, int32_t fallback) { return at(a, i).isNull() ? fallback : at(a, i).toInt(); }
 
-// A style name from a script's record: its text in `names`, or the enumeration's index.
-template <class E, size_t N>
-std::optional<E> styleName(const Dynamic& v, const char* const (&names)[N]) {
-    if (v.isString())
-        for (size_t i = 0; i < N; ++i)
-            if (v.str() == names[i]) return E(i);
-    if (v.isInt() && v.asInt() >= 0 && size_t(v.asInt()) < N) return E(v.asInt());
-    return std::nullopt;
-}
-
 // A script's open line-style record, read into the native form and given its defaults back.
 class LineStyleArg {
 public:
@@ -208,9 +198,9 @@ public:
         if (Dynamic v = read("thickness"); !v.isNull()) style_.thickness = v.toFloat();
         if (Dynamic v = read("color"); !v.isNull()) style_.color = v.toInt();
         if (Dynamic v = read("pixelHinting"); !v.isNull()) style_.pixelHinting = v.toBool();
-        style_.scaleMode = styleName<lumen::LineScaleMode>(read("scaleMode"), lumen::kScaleModeNames);
-        style_.capsStyle = styleName<lumen::CapsStyle>(read("capsStyle"), lumen::kCapsNames);
-        style_.jointStyle = styleName<lumen::JointStyle>(read("jointStyle"), lumen::kJointNames);
+        style_.scaleMode = lumen::lineScaleModeFromDynamic(read("scaleMode"));
+        style_.capsStyle = lumen::capsStyleFromDynamic(read("capsStyle"));
+        style_.jointStyle = lumen::jointStyleFromDynamic(read("jointStyle"));
         if (Dynamic v = read("miterLimit"); !v.isNull()) style_.miterLimit = v.toFloat();
     }
     SpriteLineStyle* get() { return record_.isNull() ? nullptr : &style_; }

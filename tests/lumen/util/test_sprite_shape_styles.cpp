@@ -337,6 +337,26 @@ TEST_F(SpriteShapeStyles, ScriptsPassStylesByNameAndGetTheDefaultLineStyle) {
     EXPECT_FALSE(runtime::Reflect::field(draw, "smoothing").toBool());
 }
 
+TEST_F(SpriteShapeStyles, ScriptsComposeTheirOwnPathOnTheSharedCanvas) {
+    const Dynamic cls = Dynamic::classValue(runtime::Type::resolveClass("lumen.util.LumSpriteUtil"));
+    const Dynamic none[] = {Dynamic(0)};
+    runtime::Reflect::callMethod(cls, "beginDraw", none);
+    const Dynamic gfx = runtime::Reflect::field(cls, "flashGfx");
+    ASSERT_FALSE(gfx.isNull());
+    const Dynamic style[] = {4.0, int32_t(0xFFFFFF), 1.0, false, Dynamic("normal"), Dynamic("square"), Dynamic("miter")};
+    runtime::Reflect::callMethod(gfx, "lineStyle", style);
+    const Dynamic from[] = {6, 10};
+    const Dynamic to[] = {26, 10};
+    runtime::Reflect::callMethod(gfx, "moveTo", from);
+    runtime::Reflect::callMethod(gfx, "lineTo", to);
+    Ref<LumSprite> s = canvas(32, 20);
+    const Dynamic end[] = {Dynamic::instance(s.get())};
+    EXPECT_EQ(runtime::Reflect::callMethod(cls, "endDraw", end).as<LumSprite>(), s.get());
+    EXPECT_EQ(px(*s, 4, 8), 0xFFFFFFFFu);   // square caps
+    EXPECT_EQ(px(*s, 16, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(alphaAt(*s, 16, 13), 0u);
+}
+
 namespace {
 
 // The same sprites drawn by a camera into the window and read back.
