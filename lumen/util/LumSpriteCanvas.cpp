@@ -127,6 +127,7 @@ struct Colour {
 
 Colour transformed(uint32_t rgb, double alpha, const platform::ColorTransform* t) {
     if (!t) return {rgb, alpha};
+    if (!std::isfinite(alpha)) alpha = 1;  // as the fill itself takes it
     const uint32_t a = uint32_t(std::clamp(std::floor(alpha * 255 + 0.5), 0.0, 255.0));
     const uint32_t c = transformColor(a << 24 | (rgb & 0xFFFFFF), *t);
     return {c & 0xFFFFFF, (c >> 24) / 255.0};
