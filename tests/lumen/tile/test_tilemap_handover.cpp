@@ -9,6 +9,7 @@
 #include "lumen/LumG.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/math/LumPoint.hpp"
+#include "lumen/math/LumRect.hpp"
 #include "lumen/tile/LumBaseTilemap.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
@@ -101,6 +102,22 @@ TEST(TilemapHandOver, SeparationAsksTheMapPerAxisWithTheFlipWhenTheMapComesSecon
         EXPECT_EQ(map->touching, 0);  // the map itself is not touched, its tiles are
         EXPECT_EQ(map->x, 0);
     }
+}
+
+TEST(TilemapHandOver, CollideReachesTheMapThroughTheQuadTree) {
+    auto saved = runtime::make<lumen::LumRect>();
+    saved->copyFrom(lumen::LumG::worldBounds);
+    lumen::LumG::worldBounds->set(-10, -10, 300, 300);
+    auto map = runtime::make<StandInMap>(0, 0, std::vector<std::string>{"....", "####"});
+    Ref<LumObject> o = falling(2, 7);
+    auto group = runtime::make<lumen::LumGroup>();
+    group->add(o);
+    int notified = 0;
+    EXPECT_TRUE(lumen::LumG::collide(group.get(), map.get(), [&](LumObject*, LumObject*) { ++notified; }));
+    EXPECT_EQ(notified, 1);
+    EXPECT_DOUBLE_EQ(o->y, 4);
+    EXPECT_EQ(map->calls.size(), 2u);
+    lumen::LumG::worldBounds->copyFrom(saved);
 }
 
 TEST(TilemapHandOver, NothingMetOrBothImmovableMeansNoSeparation) {
