@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "lumen/graphics/BitmapDraw.hpp"
@@ -237,6 +238,7 @@ void LumSpriteCanvas::drawRect(double x, double y, double w, double h) {
 }
 
 void LumSpriteCanvas::drawRoundRect(double x, double y, double w, double h, double ew, double eh) {
+    if (std::isnan(eh)) eh = ew;
     const double pi = std::numbers::pi, rx = ew / 2, ry = eh / 2;
     std::vector<Pt> p;
     arc(p, x + w - rx, y + ry, rx, ry, -pi / 2, 0);
@@ -389,7 +391,7 @@ RT_REFLECT(LumSpriteCanvas, "lumen.util.LumSpriteCanvas", void) {
                 arg("anchorY"))
         .method("drawRect", &LumSpriteCanvas::drawRect, arg("x"), arg("y"), arg("width"), arg("height"))
         .method("drawRoundRect", &LumSpriteCanvas::drawRoundRect, arg("x"), arg("y"), arg("width"), arg("height"),
-                arg("ellipseWidth"), arg("ellipseHeight"))
+                arg("ellipseWidth"), arg("ellipseHeight", std::numeric_limits<double>::quiet_NaN()))
         .method("drawRoundRectComplex", &LumSpriteCanvas::drawRoundRectComplex, arg("x"), arg("y"), arg("width"),
                 arg("height"), arg("topLeftRadius"), arg("topRightRadius"), arg("bottomLeftRadius"),
                 arg("bottomRightRadius"))

@@ -42,6 +42,7 @@ public:
     void lineTo(double x, double y);
     void curveTo(double controlX, double controlY, double anchorX, double anchorY);
     void drawRect(double x, double y, double width, double height);
+    // A missing (NaN) ellipse height is the ellipse width.
     void drawRoundRect(double x, double y, double width, double height, double ellipseWidth, double ellipseHeight);
     void drawRoundRectComplex(double x, double y, double width, double height, double topLeft, double topRight,
                               double bottomLeft, double bottomRight);

@@ -355,6 +355,18 @@ TEST_F(SpriteShapeStyles, ScriptsComposeTheirOwnPathOnTheSharedCanvas) {
     EXPECT_EQ(px(*s, 4, 8), 0xFFFFFFFFu);   // square caps
     EXPECT_EQ(px(*s, 16, 10), 0xFFFFFFFFu);
     EXPECT_EQ(alphaAt(*s, 16, 13), 0u);
+
+    // A rounded rectangle given only the corner ellipse's width has round corners.
+    const Dynamic white[] = {Dynamic(int32_t(0xFFFFFFFF))};
+    runtime::Reflect::callMethod(cls, "beginDraw", white);
+    const Dynamic box[] = {0, 0, 20, 20, 12};
+    runtime::Reflect::callMethod(gfx, "drawRoundRect", box);
+    Ref<LumSprite> r = canvas(20, 20);
+    const Dynamic onto[] = {Dynamic::instance(r.get())};
+    runtime::Reflect::callMethod(cls, "endDraw", onto);
+    EXPECT_EQ(px(*r, 0, 0), 0u);
+    EXPECT_EQ(px(*r, 19, 19), 0u);
+    EXPECT_EQ(px(*r, 10, 0), 0xFFFFFFFFu);
 }
 
 namespace {
