@@ -5,6 +5,7 @@
 
 #include "lumen/math/LumMatrix.hpp"
 #include "platform/BitmapData.hpp"
+#include "platform/ColorTransform.hpp"
 
 namespace lumen {
 
@@ -38,10 +39,67 @@ uint32_t bilinear(const BitmapData& s, double u, double v) {
     return channel(a) << 24 | channel(r / a) << 16 | channel(g / a) << 8 | channel(b / a);
 }
 
+uint32_t toByte(double v) { return uint32_t(std::clamp(std::floor(v * 255 + 0.5), 0.0, 255.0)); }
+
+double mixChannel(platform::BlendMode mode, double s, double d) {
+    using platform::BlendMode;
+    switch (mode) {
+        case BlendMode::MULTIPLY: return s * d;
+        case BlendMode::SCREEN: return s + d - s * d;
+        case BlendMode::LIGHTEN: return std::max(s, d);
+        case BlendMode::DARKEN: return std::min(s, d);
+        case BlendMode::DIFFERENCE: return std::abs(s - d);
+        case BlendMode::ADD: return std::min(1.0, s + d);
+        case BlendMode::SUBTRACT: return std::max(0.0, d - s);
+        case BlendMode::INVERT: return 1 - d;
+        case BlendMode::OVERLAY: return d <= 0.5 ? 2 * s * d : 1 - 2 * (1 - s) * (1 - d);
+        case BlendMode::HARDLIGHT: return s <= 0.5 ? 2 * s * d : 1 - 2 * (1 - s) * (1 - d);
+        default: return s;
+    }
+}
+
+uint32_t transformChannel(uint32_t v, double mult, double offset) {
+    const double r = std::floor(v * mult + offset);
+    if (!(r > 0)) return 0;
+    return r > 255 ? 255u : uint32_t(r);
+}
+
 }  // namespace
 
+uint32_t transformColor(uint32_t c, const platform::ColorTransform& t) noexcept {
+    const uint32_t a = transformChannel(c >> 24, t.alphaMultiplier, t.alphaOffset);
+    const uint32_t r = transformChannel((c >> 16) & 0xFF, t.redMultiplier, t.redOffset);
+    const uint32_t g = transformChannel((c >> 8) & 0xFF, t.greenMultiplier, t.greenOffset);
+    const uint32_t b = transformChannel(c & 0xFF, t.blueMultiplier, t.blueOffset);
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+uint32_t blendPixel(uint32_t source, uint32_t dest, platform::BlendMode mode) noexcept {
+    using platform::BlendMode;
+    switch (mode) {
+        case BlendMode::NORMAL:
+        case BlendMode::LAYER: return platform::compositeOver(source, dest);
+        case BlendMode::ALPHA:
+        case BlendMode::ERASE: {
+            const double keep = mode == BlendMode::ALPHA ? (source >> 24) / 255.0 : 1 - (source >> 24) / 255.0;
+            return toByte((dest >> 24) / 255.0 * keep) << 24 | (dest & 0xFFFFFF);
+        }
+        default: break;
+    }
+    const double as = (source >> 24) / 255.0, ad = (dest >> 24) / 255.0;
+    if (as == 0) return dest;
+    const double ao = as + ad * (1 - as);
+    uint32_t out = toByte(ao) << 24;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double cs = ((source >> shift) & 0xFF) / 255.0, cd = ((dest >> shift) & 0xFF) / 255.0;
+        const double mixed = as * (1 - ad) * cs + as * ad * mixChannel(mode, cs, cd) + (1 - as) * ad * cd;
+        out |= toByte(mixed / ao) << shift;
+    }
+    return out;
+}
+
 void drawBitmap(BitmapData& target, const BitmapData& sourceIn, const LumMatrix& m, bool smoothing,
-                const platform::Rect* clip) {
+                const platform::Rect* clip, platform::BlendMode blend) {
     const BitmapData* source = &sourceIn;
     runtime::Ref<BitmapData> copy;
     if (source == &target) {
@@ -82,7 +140,7 @@ void drawBitmap(BitmapData& target, const BitmapData& sourceIn, const LumMatrix&
             const double v = ib * px + id * py + ity;
             if (!(u >= 0 && v >= 0 && u < sw && v < sh)) continue;
             const uint32_t s = smoothing ? bilinear(*source, u, v) : source->getPixel32(int(u), int(v));
-            target.setPixel32(x, y, platform::compositeOver(s, target.getPixel32(x, y)));
+            target.setPixel32(x, y, blendPixel(s, target.getPixel32(x, y), blend));
         }
     }
 }
