@@ -1,6 +1,7 @@
 // LumSprite: putting the current frame on every camera that sees it, the screen bounds
 // behind the culling, and the baked copy of the frame (framePixels).
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -8,6 +9,7 @@
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
+#include "lumen/graphics/BitmapDraw.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/graphics/frames/LumFrame.hpp"
 #include "lumen/graphics/frames/LumFramesCollection.hpp"
@@ -34,28 +36,13 @@ int32_t floorInt(double v) {
 
 double truncScroll(double v) { return std::trunc(v); }
 
-uint32_t applyChannel(uint32_t v, double mult, double offset) {
-    const double r = std::floor(v * mult + offset);
-    if (!(r > 0)) return 0;
-    return r > 255 ? 255u : uint32_t(r);
-}
-
 // Multipliers, then offsets, per channel, clamped: what the blit renderer bakes into a copy.
 void bakeColorTransform(platform::BitmapData& bmp, const LumRect& area, const platform::ColorTransform& t) {
-    const int x0 = std::max(0, floorInt(area.x));
-    const int y0 = std::max(0, floorInt(area.y));
+    const int x0 = std::max(0, floorInt(area.x)), y0 = std::max(0, floorInt(area.y));
     const int x1 = std::min(bmp.width(), floorInt(area.x + area.width));
     const int y1 = std::min(bmp.height(), floorInt(area.y + area.height));
-    for (int py = y0; py < y1; ++py) {
-        for (int px = x0; px < x1; ++px) {
-            const uint32_t c = bmp.getPixel32(px, py);
-            const uint32_t a = applyChannel(c >> 24, t.alphaMultiplier, t.alphaOffset);
-            const uint32_t r = applyChannel((c >> 16) & 0xFF, t.redMultiplier, t.redOffset);
-            const uint32_t g = applyChannel((c >> 8) & 0xFF, t.greenMultiplier, t.greenOffset);
-            const uint32_t b = applyChannel(c & 0xFF, t.blueMultiplier, t.blueOffset);
-            bmp.setPixel32(px, py, a << 24 | r << 16 | g << 8 | b);
-        }
-    }
+    if (x1 <= x0 || y1 <= y0) return;
+    applyColorTransform(bmp, platform::Rect{x0, y0, x1 - x0, y1 - y0}, t);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "lumen/math/LumMatrix.hpp"
 #include "platform/BitmapData.hpp"
+#include "platform/ColorTransform.hpp"
 
 namespace lumen {
 
@@ -38,10 +39,87 @@ uint32_t bilinear(const BitmapData& s, double u, double v) {
     return channel(a) << 24 | channel(r / a) << 16 | channel(g / a) << 8 | channel(b / a);
 }
 
+bool separable(platform::BlendMode mode) {
+    using platform::BlendMode;
+    switch (mode) {
+        case BlendMode::ADD:
+        case BlendMode::MULTIPLY:
+        case BlendMode::SCREEN:
+        case BlendMode::LIGHTEN:
+        case BlendMode::DARKEN:
+        case BlendMode::DIFFERENCE:
+        case BlendMode::SUBTRACT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// b: the channel below, s: the source's, both 0..1.
+double blendChannel(platform::BlendMode mode, double b, double s) {
+    using platform::BlendMode;
+    switch (mode) {
+        case BlendMode::ADD: return std::min(1.0, b + s);
+        case BlendMode::MULTIPLY: return b * s;
+        case BlendMode::SCREEN: return b + s - b * s;
+        case BlendMode::LIGHTEN: return std::max(b, s);
+        case BlendMode::DARKEN: return std::min(b, s);
+        case BlendMode::DIFFERENCE: return std::fabs(b - s);
+        case BlendMode::SUBTRACT: return std::max(0.0, b - s);
+        default: return s;
+    }
+}
+
+// The source mixed with the pixel below by the mode where both are opaque, and composited
+// over it by the usual weights where they are not (straight alpha).
+uint32_t blendOver(uint32_t s, uint32_t d, platform::BlendMode mode) {
+    const double as = (s >> 24) / 255.0;
+    if (as == 0) return d;
+    const double ab = (d >> 24) / 255.0;
+    const double ao = as + ab * (1 - as);
+    uint32_t out = uint32_t(std::floor(ao * 255 + 0.5)) << 24;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double cs = ((s >> shift) & 0xFF) / 255.0;
+        const double cb = ((d >> shift) & 0xFF) / 255.0;
+        const double c = (as * (1 - ab) * cs + as * ab * blendChannel(mode, cb, cs) + (1 - as) * ab * cb) / ao;
+        out |= uint32_t(std::clamp(std::floor(c * 255 + 0.5), 0.0, 255.0)) << shift;
+    }
+    return out;
+}
+
+uint32_t transformChannel(uint32_t v, double multiplier, double offset) {
+    const double r = std::floor(v * multiplier + offset);
+    if (!(r > 0)) return 0;
+    return r > 255 ? 255u : uint32_t(r);
+}
+
 }  // namespace
 
+uint32_t transformPixel(uint32_t c, const platform::ColorTransform& t) noexcept {
+    const uint32_t a = transformChannel(c >> 24, t.alphaMultiplier, t.alphaOffset);
+    const uint32_t r = transformChannel((c >> 16) & 0xFF, t.redMultiplier, t.redOffset);
+    const uint32_t g = transformChannel((c >> 8) & 0xFF, t.greenMultiplier, t.greenOffset);
+    const uint32_t b = transformChannel(c & 0xFF, t.blueMultiplier, t.blueOffset);
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+void applyColorTransform(BitmapData& target, const platform::Rect& area, const platform::ColorTransform& t) {
+    const platform::Rect r = area.intersection(target.rect());
+    if (r.empty()) return;
+    uint32_t* pixels = target.pixelsForWrite();
+    const bool opaque = !target.transparent();
+    for (int y = r.y; y < r.bottom(); ++y) {
+        uint32_t* row = pixels + size_t(y) * size_t(target.width());
+        for (int x = r.x; x < r.right(); ++x) {
+            const uint32_t p = transformPixel(row[x], t);
+            row[x] = opaque ? (p | 0xFF000000u) : p;
+        }
+    }
+}
+
 void drawBitmap(BitmapData& target, const BitmapData& sourceIn, const LumMatrix& m, bool smoothing,
-                const platform::Rect* clip) {
+                const platform::Rect* clip, const platform::ColorTransform* transform,
+                std::optional<platform::BlendMode> blend) {
     const BitmapData* source = &sourceIn;
     runtime::Ref<BitmapData> copy;
     if (source == &target) {
@@ -73,6 +151,7 @@ void drawBitmap(BitmapData& target, const BitmapData& sourceIn, const LumMatrix&
         x1 = std::min(x1, clip->right());
         y1 = std::min(y1, clip->bottom());
     }
+    const bool mixed = blend && separable(*blend);
     const double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
     const double itx = (m.c * m.ty - m.d * m.tx) / det, ity = (m.b * m.tx - m.a * m.ty) / det;
     for (int y = y0; y < y1; ++y) {
@@ -81,8 +160,10 @@ void drawBitmap(BitmapData& target, const BitmapData& sourceIn, const LumMatrix&
             const double u = ia * px + ic * py + itx;
             const double v = ib * px + id * py + ity;
             if (!(u >= 0 && v >= 0 && u < sw && v < sh)) continue;
-            const uint32_t s = smoothing ? bilinear(*source, u, v) : source->getPixel32(int(u), int(v));
-            target.setPixel32(x, y, platform::compositeOver(s, target.getPixel32(x, y)));
+            uint32_t s = smoothing ? bilinear(*source, u, v) : source->getPixel32(int(u), int(v));
+            if (transform) s = transformPixel(s, *transform);
+            const uint32_t below = target.getPixel32(x, y);
+            target.setPixel32(x, y, mixed ? blendOver(s, below, *blend) : platform::compositeOver(s, below));
         }
     }
 }
