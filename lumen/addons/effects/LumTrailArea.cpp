@@ -121,7 +121,9 @@ void LumTrailArea::stamp(LumSprite& member) {
         m.translate(member.origin->x, member.origin->y);
     }
     m.translate(finalX, finalY);
-    drawBitmap(*_areaPixels, *pixels, m, antialiasing, nullptr, member.colorTransform.get(), blendMode);
+    // Frame pixels that carry the member's colour transform already must not get it twice.
+    platform::ColorTransform* tint = member.useColorTransform ? nullptr : member.colorTransform.get();
+    drawBitmap(*_areaPixels, *pixels, m, antialiasing, nullptr, tint, blendMode);
 }
 
 void LumTrailArea::destroy() {
