@@ -57,8 +57,8 @@ void LumEffectSprite::draw() {
 void LumEffectSprite::copyTargetFrame(BitmapData& source) {
     Ref<BitmapData> own = get_pixels();
     if (own && own->width() == source.width() && own->height() == source.height()) {
-        // A cleared bitmap takes the frame unchanged: a plain copy draws it exactly.
-        own->copyPixels(source, source.rect(), 0, 0, false);
+        own->fillRect(own->rect(), 0);
+        own->copyPixels(source, source.rect(), 0, 0, true);
         return;
     }
     LumDestroyUtil::dispose(own);
