@@ -4,6 +4,7 @@
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
+#include "lumen/util/LumPoolReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Errors.hpp"
 
@@ -159,17 +160,18 @@ namespace {
 
 using runtime::Dynamic;
 
+// Lists of plain values as a script's array (lists of objects go through poolArray).
 template <class T>
 Dynamic toArray(const std::vector<T>& list) {
     std::vector<Dynamic> out;
     out.reserve(list.size());
-    for (const auto& v : list) {
-        if constexpr (requires { v.get(); })
-            out.push_back(Dynamic::instance(v.get()));
-        else
-            out.push_back(Dynamic(v));
-    }
+    for (const T v : list) out.push_back(Dynamic(v));
     return Dynamic::array(std::move(out));
+}
+
+template <class R>
+Dynamic toArray(const std::vector<runtime::Ref<R>>& list) {
+    return lumen::detail::poolArray(list);
 }
 
 template <class R>

@@ -1,11 +1,12 @@
 #include "lumen/addons/effects/chainable/LumEffectSprite.hpp"
 
-#include "lumen/addons/effects/chainable/ILumEffect.hpp"
 #include "lumen/LumCamera.hpp"
+#include "lumen/addons/effects/chainable/ILumEffect.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
+#include "lumen/util/LumPoolReflect.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Errors.hpp"
@@ -106,12 +107,6 @@ RT_REFLECT(lumen::LumEffectSprite, "lumen.addons.effects.chainable.LumEffectSpri
     using runtime::Dynamic;
     using runtime::opt;
     using T = LumEffectSprite;
-    auto toArray = [](const T::Effects& list) {
-        std::vector<Dynamic> out;
-        out.reserve(list.size());
-        for (const auto& e : list) out.push_back(Dynamic::instance(e.get()));
-        return Dynamic::array(std::move(out));
-    };
     auto fromArray = [](const Dynamic& v) {
         T::Effects list;
         if (v.isArray())
@@ -126,7 +121,7 @@ RT_REFLECT(lumen::LumEffectSprite, "lumen.addons.effects.chainable.LumEffectSpri
     b.field("effectsEnabled", &T::effectsEnabled)
         .field("target", &T::target)
         .field("updateTargetAnimation", &T::updateTargetAnimation)
-        .field("effects", [toArray](T& t) { return toArray(t.effects); },
+        .field("effects", [](T& t) { return lumen::detail::poolArray(t.effects); },
                [fromArray](T& t, const Dynamic& v) { t.effects = fromArray(v); })
         .field("_effectOffset", &T::_effectOffset)
         .method("update", &T::update, arg("elapsed"))

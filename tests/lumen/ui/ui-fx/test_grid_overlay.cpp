@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
+#include "GameSizeTest.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/addons/display/LumGridOverlay.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
-#include "lumen/test_sprite_fixture.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
@@ -23,24 +23,7 @@ namespace {
 
 constexpr uint32_t kLight = 0xFFE7E6E6, kDark = 0xFFD9D5D5;
 
-class GridOverlay : public sprite_test::SpriteTest {
-protected:
-    void SetUp() override {
-        SpriteTest::SetUp();
-        savedW_ = LumG::width;
-        savedH_ = LumG::height;
-        LumG::width = 1280;
-        LumG::height = 720;
-    }
-    void TearDown() override {
-        LumG::width = savedW_;
-        LumG::height = savedH_;
-        SpriteTest::TearDown();
-    }
-
-private:
-    int32_t savedW_ = 0, savedH_ = 0;
-};
+using GridOverlay = fx_test::GameSizeTest<1280, 720>;
 
 // The colour every pixel must have: cells counted from the top-left, the first one light.
 uint32_t expected(int x, int y, int cw, int ch, bool alternate) {

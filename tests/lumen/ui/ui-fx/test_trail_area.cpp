@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "GameSizeTest.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/addons/effects/LumTrailArea.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/math/LumPoint.hpp"
-#include "lumen/test_sprite_fixture.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
@@ -23,20 +25,8 @@ namespace {
 
 constexpr uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
 
-class TrailArea : public sprite_test::SpriteTest {
+class TrailArea : public fx_test::GameSizeTest<320, 240> {
 protected:
-    void SetUp() override {
-        SpriteTest::SetUp();
-        savedW_ = LumG::width;
-        savedH_ = LumG::height;
-        LumG::width = 320;
-        LumG::height = 240;
-    }
-    void TearDown() override {
-        LumG::width = savedW_;
-        LumG::height = savedH_;
-        SpriteTest::TearDown();
-    }
     // A w x h sprite of one colour at (x, y), with its own graphic.
     Ref<LumSprite> block(double x, double y, int w, int h, uint32_t argb) {
         auto s = make<LumSprite>(x, y);
@@ -44,9 +34,6 @@ protected:
         return s;
     }
     static uint32_t at(const LumTrailArea& a, int x, int y) { return a._areaPixels->getPixel32(x, y); }
-
-private:
-    int32_t savedW_ = 0, savedH_ = 0;
 };
 
 TEST_F(TrailArea, ItsBitmapIsItsSize) {
