@@ -106,11 +106,11 @@ public:
     bool inWorldBounds();
 
     // ---- overlap with objects, groups (every member, recursively) and points ----
-    bool overlaps(LumBasic* objectOrGroup, bool inScreenSpace = false, LumCamera* camera = nullptr);
+    virtual bool overlaps(LumBasic* objectOrGroup, bool inScreenSpace = false, LumCamera* camera = nullptr);
     // As overlaps with this object standing at (x, y); in screen space an object target is
     // compared with this object's current screen position.
-    bool overlapsAt(double x, double y, LumBasic* objectOrGroup, bool inScreenSpace = false,
-                    LumCamera* camera = nullptr);
+    virtual bool overlapsAt(double x, double y, LumBasic* objectOrGroup, bool inScreenSpace = false,
+                            LumCamera* camera = nullptr);
     bool isTouching(LumDirectionFlags direction) const noexcept { return (touching & direction) > 0; }
     bool justTouched(LumDirectionFlags direction) const noexcept {
         return (touching & direction) > 0 && (wasTouching & direction) <= 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
@@ -9,6 +10,7 @@
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
+#include "lumen/tile/LumBaseTilemap.hpp"
 
 namespace lumen {
 
@@ -44,11 +46,19 @@ struct Axis {
     double LumPoint::*otherLast;
     int32_t LumObject::*drag;  // drag kind of the carry on the other axis
     double (*overlap)(LumObject*, LumObject*, bool);
+    bool (*separate)(LumObject*, LumObject*);
 };
+
+// A tilemap answers for its tiles through `callback`; the flag tells it the map came second.
+std::optional<bool> tilemapHandOver(LumObject* o1, LumObject* o2, bool (*callback)(LumObject*, LumObject*)) {
+    if (LumBaseTilemap* map = LumBaseTilemap::of(o1)) return map->overlapsWithCallback(o2, callback);
+    if (LumBaseTilemap* map = LumBaseTilemap::of(o2)) return map->overlapsWithCallback(o1, callback, true);
+    return std::nullopt;
+}
 
 bool separateAxis(const Axis& ax, LumObject* o1, LumObject* o2) {
     if (o1->immovable && o2->immovable) return false;
-    // No tilemap class exists, so there is no tile hand-over here.
+    if (std::optional<bool> byMap = tilemapHandOver(o1, o2, ax.separate)) return *byMap;
     double overlap = ax.overlap(o1, o2, true);
     if (overlap == 0) return false;
     const double d1 = o1->*ax.pos - o1->last.get()->*ax.lastPos;
@@ -81,11 +91,11 @@ bool separateAxis(const Axis& ax, LumObject* o1, LumObject* o2) {
 const Axis kAxisX{&LumObject::x,      &LumPoint::x,           &LumPoint::x,
                   &LumObject::set_x,  &LumPoint::set_x,       &LumObject::set_y,
                   &LumObject::y,      &LumPoint::y,           &LumObject::collisionYDrag,
-                  &LumObject::computeOverlapX};
+                  &LumObject::computeOverlapX, &LumObject::separateX};
 const Axis kAxisY{&LumObject::y,      &LumPoint::y,           &LumPoint::y,
                   &LumObject::set_y,  &LumPoint::set_y,       &LumObject::set_x,
                   &LumObject::x,      &LumPoint::x,           &LumObject::collisionXDrag,
-                  &LumObject::computeOverlapY};
+                  &LumObject::computeOverlapY, &LumObject::separateY};
 
 // Signed overlap from the movements d1, d2 and the two leading edges; flags as given.
 double axisOverlap(LumObject* o1, LumObject* o2, double d1, double d2, bool limit, double forward,
@@ -116,6 +126,7 @@ bool LumObject::overlaps(LumBasic* target, bool inScreenSpace, LumCamera* camera
             [this](LumBasic* m, double, double, bool screen, LumCamera* cam) { return overlaps(m, screen, cam); },
             group, 0, 0, inScreenSpace, camera);
     }
+    if (LumBaseTilemap* map = LumBaseTilemap::of(target)) return map->overlaps(this, inScreenSpace, camera);
     auto* t = dynamic_cast<LumObject*>(target);
     if (!t) runtime::throwNullObject();
     if (!inScreenSpace) return boxesOverlap(x, y, get_width(), get_height(), t->x, t->y, t->get_width(), t->get_height());
@@ -136,6 +147,9 @@ bool LumObject::overlapsAt(double atX, double atY, LumBasic* target, bool inScre
             },
             group, atX, atY, inScreenSpace, camera);
     }
+    // The map moves the opposite way instead of this object.
+    if (LumBaseTilemap* map = LumBaseTilemap::of(target))
+        return map->overlapsAt(map->x - (atX - x), map->y - (atY - y), this, inScreenSpace, camera);
     auto* t = dynamic_cast<LumObject*>(target);
     if (!t) runtime::throwNullObject();
     if (!inScreenSpace)
@@ -197,7 +211,14 @@ bool LumObject::updateTouchingFlags(LumObject* o1, LumObject* o2) {
     return tx || ty;
 }
 
-bool LumObject::updateTouchingFlagsX(LumObject* o1, LumObject* o2) { return computeOverlapX(o1, o2, false) != 0; }
-bool LumObject::updateTouchingFlagsY(LumObject* o1, LumObject* o2) { return computeOverlapY(o1, o2, false) != 0; }
+bool LumObject::updateTouchingFlagsX(LumObject* o1, LumObject* o2) {
+    if (std::optional<bool> byMap = tilemapHandOver(o1, o2, &LumObject::updateTouchingFlagsX)) return *byMap;
+    return computeOverlapX(o1, o2, false) != 0;
+}
+
+bool LumObject::updateTouchingFlagsY(LumObject* o1, LumObject* o2) {
+    if (std::optional<bool> byMap = tilemapHandOver(o1, o2, &LumObject::updateTouchingFlagsY)) return *byMap;
+    return computeOverlapY(o1, o2, false) != 0;
+}
 
 }  // namespace lumen

@@ -1,7 +1,6 @@
 // LumSprite: putting the current frame on every camera that sees it, the screen bounds
 // behind the culling, and the baked copy of the frame (framePixels).
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -38,11 +37,11 @@ double truncScroll(double v) { return std::trunc(v); }
 
 // Multipliers, then offsets, per channel, clamped: what the blit renderer bakes into a copy.
 void bakeColorTransform(platform::BitmapData& bmp, const LumRect& area, const platform::ColorTransform& t) {
-    const int x0 = std::max(0, floorInt(area.x)), y0 = std::max(0, floorInt(area.y));
+    const int x0 = std::max(0, floorInt(area.x));
+    const int y0 = std::max(0, floorInt(area.y));
     const int x1 = std::min(bmp.width(), floorInt(area.x + area.width));
     const int y1 = std::min(bmp.height(), floorInt(area.y + area.height));
-    if (x1 <= x0 || y1 <= y0) return;
-    applyColorTransform(bmp, platform::Rect{x0, y0, x1 - x0, y1 - y0}, t);
+    if (x1 > x0 && y1 > y0) applyColorTransform(bmp, platform::Rect{x0, y0, x1 - x0, y1 - y0}, t);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ void LumSprite::stamp(LumSprite* brush, int32_t atX, int32_t atY) {
         m.scale(brush->scale->x, brush->scale->y);
         if (brush->angle != 0) m.rotate(brush->angle * std::numbers::pi / 180);
         m.translate(atX + region.x + brush->origin->x, atY + region.y + brush->origin->y);
-        drawBitmap(*target, *source, m, brush->antialiasing);
+        drawBitmap(*target, *source, m, brush->antialiasing, nullptr, brush->blend.value_or(platform::BlendMode::NORMAL));
     }
     if (LumG::renderBlit) {
         dirty = true;

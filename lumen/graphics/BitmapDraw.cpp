@@ -39,63 +39,34 @@ uint32_t bilinear(const BitmapData& s, double u, double v) {
     return channel(a) << 24 | channel(r / a) << 16 | channel(g / a) << 8 | channel(b / a);
 }
 
-bool separable(platform::BlendMode mode) {
-    using platform::BlendMode;
-    switch (mode) {
-        case BlendMode::ADD:
-        case BlendMode::MULTIPLY:
-        case BlendMode::SCREEN:
-        case BlendMode::LIGHTEN:
-        case BlendMode::DARKEN:
-        case BlendMode::DIFFERENCE:
-        case BlendMode::SUBTRACT:
-            return true;
-        default:
-            return false;
-    }
-}
+uint32_t toByte(double v) { return uint32_t(std::clamp(std::floor(v * 255 + 0.5), 0.0, 255.0)); }
 
-// b: the channel below, s: the source's, both 0..1.
-double blendChannel(platform::BlendMode mode, double b, double s) {
+double mixChannel(platform::BlendMode mode, double s, double d) {
     using platform::BlendMode;
     switch (mode) {
-        case BlendMode::ADD: return std::min(1.0, b + s);
-        case BlendMode::MULTIPLY: return b * s;
-        case BlendMode::SCREEN: return b + s - b * s;
-        case BlendMode::LIGHTEN: return std::max(b, s);
-        case BlendMode::DARKEN: return std::min(b, s);
-        case BlendMode::DIFFERENCE: return std::fabs(b - s);
-        case BlendMode::SUBTRACT: return std::max(0.0, b - s);
+        case BlendMode::MULTIPLY: return s * d;
+        case BlendMode::SCREEN: return s + d - s * d;
+        case BlendMode::LIGHTEN: return std::max(s, d);
+        case BlendMode::DARKEN: return std::min(s, d);
+        case BlendMode::DIFFERENCE: return std::abs(s - d);
+        case BlendMode::ADD: return std::min(1.0, s + d);
+        case BlendMode::SUBTRACT: return std::max(0.0, d - s);
+        case BlendMode::INVERT: return 1 - d;
+        case BlendMode::OVERLAY: return d <= 0.5 ? 2 * s * d : 1 - 2 * (1 - s) * (1 - d);
+        case BlendMode::HARDLIGHT: return s <= 0.5 ? 2 * s * d : 1 - 2 * (1 - s) * (1 - d);
         default: return s;
     }
 }
 
-// The source mixed with the pixel below by the mode where both are opaque, and composited
-// over it by the usual weights where they are not (straight alpha).
-uint32_t blendOver(uint32_t s, uint32_t d, platform::BlendMode mode) {
-    const double as = (s >> 24) / 255.0;
-    if (as == 0) return d;
-    const double ab = (d >> 24) / 255.0;
-    const double ao = as + ab * (1 - as);
-    uint32_t out = uint32_t(std::floor(ao * 255 + 0.5)) << 24;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const double cs = ((s >> shift) & 0xFF) / 255.0;
-        const double cb = ((d >> shift) & 0xFF) / 255.0;
-        const double c = (as * (1 - ab) * cs + as * ab * blendChannel(mode, cb, cs) + (1 - as) * ab * cb) / ao;
-        out |= uint32_t(std::clamp(std::floor(c * 255 + 0.5), 0.0, 255.0)) << shift;
-    }
-    return out;
-}
-
-uint32_t transformChannel(uint32_t v, double multiplier, double offset) {
-    const double r = std::floor(v * multiplier + offset);
+uint32_t transformChannel(uint32_t v, double mult, double offset) {
+    const double r = std::floor(v * mult + offset);
     if (!(r > 0)) return 0;
     return r > 255 ? 255u : uint32_t(r);
 }
 
 }  // namespace
 
-uint32_t transformPixel(uint32_t c, const platform::ColorTransform& t) noexcept {
+uint32_t transformColor(uint32_t c, const platform::ColorTransform& t) noexcept {
     const uint32_t a = transformChannel(c >> 24, t.alphaMultiplier, t.alphaOffset);
     const uint32_t r = transformChannel((c >> 16) & 0xFF, t.redMultiplier, t.redOffset);
     const uint32_t g = transformChannel((c >> 8) & 0xFF, t.greenMultiplier, t.greenOffset);
@@ -103,23 +74,43 @@ uint32_t transformPixel(uint32_t c, const platform::ColorTransform& t) noexcept 
     return a << 24 | r << 16 | g << 8 | b;
 }
 
+uint32_t blendPixel(uint32_t source, uint32_t dest, platform::BlendMode mode) noexcept {
+    using platform::BlendMode;
+    switch (mode) {
+        case BlendMode::NORMAL:
+        case BlendMode::LAYER: return platform::compositeOver(source, dest);
+        case BlendMode::ALPHA:
+        case BlendMode::ERASE: {
+            const double keep = mode == BlendMode::ALPHA ? (source >> 24) / 255.0 : 1 - (source >> 24) / 255.0;
+            return toByte((dest >> 24) / 255.0 * keep) << 24 | (dest & 0xFFFFFF);
+        }
+        default: break;
+    }
+    const double as = (source >> 24) / 255.0, ad = (dest >> 24) / 255.0;
+    if (as == 0) return dest;
+    const double ao = as + ad * (1 - as);
+    uint32_t out = toByte(ao) << 24;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double cs = ((source >> shift) & 0xFF) / 255.0, cd = ((dest >> shift) & 0xFF) / 255.0;
+        const double mixed = as * (1 - ad) * cs + as * ad * mixChannel(mode, cs, cd) + (1 - as) * ad * cd;
+        out |= toByte(mixed / ao) << shift;
+    }
+    return out;
+}
+
 void applyColorTransform(BitmapData& target, const platform::Rect& area, const platform::ColorTransform& t) {
     const platform::Rect r = area.intersection(target.rect());
     if (r.empty()) return;
     uint32_t* pixels = target.pixelsForWrite();
-    const bool opaque = !target.transparent();
+    const uint32_t opaque = target.transparent() ? 0 : 0xFF000000u;
     for (int y = r.y; y < r.bottom(); ++y) {
         uint32_t* row = pixels + size_t(y) * size_t(target.width());
-        for (int x = r.x; x < r.right(); ++x) {
-            const uint32_t p = transformPixel(row[x], t);
-            row[x] = opaque ? (p | 0xFF000000u) : p;
-        }
+        for (int x = r.x; x < r.right(); ++x) row[x] = transformColor(row[x], t) | opaque;
     }
 }
 
 void drawBitmap(BitmapData& target, const BitmapData& sourceIn, const LumMatrix& m, bool smoothing,
-                const platform::Rect* clip, const platform::ColorTransform* transform,
-                std::optional<platform::BlendMode> blend) {
+                const platform::Rect* clip, platform::BlendMode blend, const platform::ColorTransform* transform) {
     const BitmapData* source = &sourceIn;
     runtime::Ref<BitmapData> copy;
     if (source == &target) {
@@ -151,7 +142,6 @@ void drawBitmap(BitmapData& target, const BitmapData& sourceIn, const LumMatrix&
         x1 = std::min(x1, clip->right());
         y1 = std::min(y1, clip->bottom());
     }
-    const bool mixed = blend && separable(*blend);
     const double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
     const double itx = (m.c * m.ty - m.d * m.tx) / det, ity = (m.b * m.tx - m.a * m.ty) / det;
     for (int y = y0; y < y1; ++y) {
@@ -161,9 +151,8 @@ void drawBitmap(BitmapData& target, const BitmapData& sourceIn, const LumMatrix&
             const double v = ib * px + id * py + ity;
             if (!(u >= 0 && v >= 0 && u < sw && v < sh)) continue;
             uint32_t s = smoothing ? bilinear(*source, u, v) : source->getPixel32(int(u), int(v));
-            if (transform) s = transformPixel(s, *transform);
-            const uint32_t below = target.getPixel32(x, y);
-            target.setPixel32(x, y, mixed ? blendOver(s, below, *blend) : platform::compositeOver(s, below));
+            if (transform) s = transformColor(s, *transform);
+            target.setPixel32(x, y, blendPixel(s, target.getPixel32(x, y), blend));
         }
     }
 }

@@ -35,6 +35,11 @@ void VectorGraphics::beginFill(uint32_t rgb, double alpha) {
     filling_ = true;
 }
 
+void VectorGraphics::beginNonZeroFill(uint32_t rgb, double alpha) {
+    beginFill(rgb, alpha);
+    fills_.back().nonZero = true;
+}
+
 void VectorGraphics::beginGradientFill(const std::vector<int32_t>& colors, const std::vector<double>& alphas,
                                        const std::vector<int32_t>& ratios, const LumMatrix& box,
                                        Interpolation interpolation) {
@@ -128,7 +133,13 @@ void VectorGraphics::drawInto(BitmapData& target, const LumMatrix* mIn) const {
     inverse.invert();
 
     std::vector<double> coverage;
-    std::vector<double> crossings;
+    struct Crossing {
+        double x;
+        int dir;
+        bool operator<(const Crossing& o) const { return x < o.x; }
+    };
+    std::vector<Crossing> crossings;
+    std::vector<std::pair<double, double>> spans;
     struct Edge {
         double x0, y0, x1, y1;
     };
@@ -169,12 +180,26 @@ void VectorGraphics::drawInto(BitmapData& target, const LumMatrix* mIn) const {
                 for (const Edge& e : edges) {
                     const double lo = std::min(e.y0, e.y1), hi = std::max(e.y0, e.y1);
                     if (sy < lo || sy >= hi) continue;
-                    crossings.push_back(e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0));
+                    crossings.push_back({e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.y1 > e.y0 ? 1 : -1});
                 }
                 std::sort(crossings.begin(), crossings.end());
-                for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
-                    const double a = std::max(crossings[k], double(x0));
-                    const double b = std::min(crossings[k + 1], double(x1));
+                spans.clear();
+                if (fill.nonZero) {
+                    int winding = 0;
+                    double start = 0;
+                    for (const Crossing& c : crossings) {
+                        const int before = winding;
+                        winding += c.dir;
+                        if (before == 0 && winding != 0) start = c.x;
+                        else if (before != 0 && winding == 0) spans.emplace_back(start, c.x);
+                    }
+                } else {
+                    for (size_t k = 0; k + 1 < crossings.size(); k += 2)
+                        spans.emplace_back(crossings[k].x, crossings[k + 1].x);
+                }
+                for (const auto& [from, to] : spans) {
+                    const double a = std::max(from, double(x0));
+                    const double b = std::min(to, double(x1));
                     if (b <= a) continue;
                     any = true;
                     constexpr double w = 1.0 / kSubRows;

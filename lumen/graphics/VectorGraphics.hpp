@@ -1,7 +1,8 @@
 #pragma once
 // A small vector drawing surface: filled polygons (solid colour or linear gradient) recorded
 // by beginFill / moveTo / lineTo / drawRect / endFill and painted into bitmaps, anti-aliased,
-// with the even-odd fill rule. It stands where the engine's drawing code expects the display
+// with the even-odd fill rule (or non-zero winding, which paints the union of same-turning
+// pieces: strokes are built that way). It stands where the engine's drawing code expects the display
 // layer's vector graphics (the logo, gradients).
 
 #include <cstdint>
@@ -40,6 +41,7 @@ public:
         // The gradient box: gradient coordinate -819.2..819.2 along x maps through it.
         double ga = 1, gb = 0, gc = 0, gd = 1, gtx = 0, gty = 0;
         Interpolation interpolation = Interpolation::RGB;
+        bool nonZero = false;
         std::vector<std::vector<Point>> contours;
     };
 
@@ -47,6 +49,8 @@ public:
 
     // A solid fill of the RGB colour (the alpha byte is ignored) with the given opacity.
     void beginFill(uint32_t rgb, double alpha = 1.0);
+    // As beginFill, filled by non-zero winding.
+    void beginNonZeroFill(uint32_t rgb, double alpha = 1.0);
     // A linear gradient, padded with its end colours. Stops are taken as far as all three
     // lists reach; ratios are 0..255.
     void beginGradientFill(const std::vector<int32_t>& colors, const std::vector<double>& alphas,

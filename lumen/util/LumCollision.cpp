@@ -6,10 +6,12 @@
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/graphics/BitmapDraw.hpp"
+#include "lumen/group/LumGroup.hpp"
 #include "lumen/math/LumMath.hpp"
 #include "lumen/math/LumMatrix.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
+#include "lumen/tile/LumTileblock.hpp"
 #include "lumen/util/LumBitmapDataPool.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -125,6 +127,32 @@ bool LumCollision::pixelPerfectPointCheck(int32_t pointX, int32_t pointY, LumSpr
     return alpha >= alphaTolerance;
 }
 
+runtime::Ref<LumGroup> LumCollision::createCameraWall(LumCamera* cameraIn, bool placeOutside, int32_t thickness,
+                                                      bool adjustWorldBounds) {
+    LumCamera& camera = need(cameraIn);
+    const double cx = camera.x, cy = camera.y;
+    const int32_t cw = camera.width, ch = camera.height, t = thickness;
+    auto at = [](double v) { return int32_t(std::floor(v)); };
+    auto group = runtime::make<LumGroup>();
+    auto wall = [&](double x, double y, int32_t w, int32_t h) {
+        group->add(runtime::make<LumTileblock>(at(x), at(y), w, h));
+    };
+    if (placeOutside) {
+        wall(cx - t, cy + t, t, ch - 2 * t);
+        wall(cx + cw, cy + t, t, ch - 2 * t);
+        wall(cx - t, cy - t, cw + 2 * t, t);
+        wall(cx - t, cy + ch, cw + 2 * t, t);
+        if (adjustWorldBounds) LumG::worldBounds->set(cx - t, cy - t, cw + 2 * t, ch + 2 * t);
+    } else {
+        wall(cx, cy + t, t, ch - 2 * t);
+        wall(cx + cw - t, cy + t, t, ch - 2 * t);
+        wall(cx, cy, cw, t);
+        wall(cx, cy + ch - t, cw, t);
+        if (adjustWorldBounds) LumG::worldBounds->set(cx, cy, cw, ch);
+    }
+    return group;
+}
+
 runtime::Ref<LumPoint> LumCollision::calcRectEntry(const runtime::Ref<LumRect>& rectRef,
                                                    const runtime::Ref<LumPoint>& startRef,
                                                    const runtime::Ref<LumPoint>& endRef,
@@ -203,6 +231,8 @@ RT_REFLECT(LumCollision, "lumen.util.LumCollision", void) {
                       arg("AlphaTolerance", 1), opt("Camera"))
         .staticMethod("pixelPerfectPointCheck", &LumCollision::pixelPerfectPointCheck, arg("PointX"), arg("PointY"),
                       arg("Target"), arg("AlphaTolerance", 1))
+        .staticMethod("createCameraWall", &LumCollision::createCameraWall, arg("Camera"), arg("PlaceOutside", true),
+                      arg("Thickness"), arg("AdjustWorldBounds", false))
         .staticMethod("calcRectEntry", &LumCollision::calcRectEntry, arg("Rect"), arg("Start"), arg("End"), opt("Result"))
         .staticMethod("calcRectExit", &LumCollision::calcRectExit, arg("Rect"), arg("Start"), arg("End"), opt("Result"));
 }

@@ -13,6 +13,9 @@ class LumMatrix;
 class LumPoint;
 class LumRect;
 class LumSprite;
+class LumBasic;
+template <class T>
+class LumTypedGroup;
 
 class LumCollision {
 public:
@@ -30,6 +33,12 @@ public:
     // Whether the point falls on a pixel of the sprite's frame (addressed from the sprite's
     // position; offset, scale and angle are ignored) with alpha at least the tolerance.
     static bool pixelPerfectPointCheck(int32_t pointX, int32_t pointY, LumSprite* target, int32_t alphaTolerance = 1);
+    // Four tile blocks, left, right, top, bottom, fencing the camera's view just outside or
+    // just inside its edges; the top and bottom walls span the corners. With adjustWorldBounds
+    // the world bounds become the fenced area.
+    static runtime::Ref<LumTypedGroup<LumBasic>> createCameraWall(LumCamera* camera, bool placeOutside = true,
+                                                                 int32_t thickness = 0,
+                                                                 bool adjustWorldBounds = false);
     // Where the line from start to end enters the rectangle; null when it misses. Weak
     // arguments go back to their pools.
     static runtime::Ref<LumPoint> calcRectEntry(const runtime::Ref<LumRect>& rect, const runtime::Ref<LumPoint>& start,

@@ -2,10 +2,15 @@
 
 #include "lumen/LumSprite.hpp"
 #include "lumen/effects/LumFlicker.hpp"
+#include "lumen/graphics/tile/DrawItemReflect.hpp"
+#include "lumen/math/LumMatrix.hpp"
 #include "lumen/math/LumPoint.hpp"
+#include "lumen/math/LumRect.hpp"
 #include "lumen/util/LumScriptArgs.hpp"
 #include "lumen/util/LumSpriteCanvas.hpp"
 #include "platform/BitmapData.hpp"
+#include "platform/ColorTransform.hpp"
+#include "platform/Rect.hpp"
 #include "lumen/LumCamera.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
@@ -32,12 +37,16 @@ void LumSpriteUtil::setLineStyle(SpriteLineStyle* style) {
     if (!style->thickness) style->thickness = 1;
     if (!style->pixelHinting) style->pixelHinting = false;
     if (!style->miterLimit) style->miterLimit = 3;
-    flashGfx->lineStyle(*style->thickness, uint32_t(color), alphaOf(color));
+    flashGfx->lineStyle(*style->thickness, uint32_t(color), alphaOf(color), *style->pixelHinting,
+                        style->scaleMode.value_or(LineScaleMode::NORMAL), style->capsStyle.value_or(CapsStyle::ROUND),
+                        style->jointStyle.value_or(JointStyle::ROUND), *style->miterLimit);
 }
 
 SpriteLineStyle* LumSpriteUtil::getDefaultLineStyle(SpriteLineStyle* style) {
     if (!style) {
-        _defaultLineStyle = SpriteLineStyle{1.0, WHITE, std::nullopt, std::nullopt};
+        _defaultLineStyle = SpriteLineStyle{};
+        _defaultLineStyle.thickness = 1;
+        _defaultLineStyle.color = WHITE;
         return &_defaultLineStyle;
     }
     if (!style->thickness) style->thickness = 1;
@@ -63,14 +72,8 @@ LumSprite* LumSpriteUtil::updateSpriteGraphic(LumSprite* sprite, SpriteDrawStyle
     LumSprite& s = need(sprite);
     runtime::Ref<platform::BitmapData> pixels = s.get_pixels();
     if (!pixels) runtime::throwNullObject();
-    if (style.clipRect) {
-        // Paint on a copy, then take back only the clipped part.
-        runtime::Ref<platform::BitmapData> copy = pixels->clone();
-        flashGfx->drawInto(*copy, style.matrix);
-        pixels->copyPixels(*copy, *style.clipRect, style.clipRect->x, style.clipRect->y);
-    } else {
-        flashGfx->drawInto(*pixels, style.matrix);
-    }
+    flashGfx->drawInto(*pixels, style.matrix, style.colorTransform,
+                       style.blendMode.value_or(platform::BlendMode::NORMAL), style.clipRect);
     s.dirty = true;
     return sprite;
 }
@@ -191,13 +194,13 @@ class LineStyleArg {
 public:
     explicit LineStyleArg(const Dynamic& record) : record_(record) {
         if (record_.isNull()) return;
-        auto read = [&](const char* name) {
-            Dynamic v = Reflect::field(record_, name);
-            return v;
-        };
+        auto read = [&](const char* name) { return Reflect::field(record_, name); };
         if (Dynamic v = read("thickness"); !v.isNull()) style_.thickness = v.toFloat();
         if (Dynamic v = read("color"); !v.isNull()) style_.color = v.toInt();
         if (Dynamic v = read("pixelHinting"); !v.isNull()) style_.pixelHinting = v.toBool();
+        style_.scaleMode = lumen::lineScaleModeFromDynamic(read("scaleMode"));
+        style_.capsStyle = lumen::capsStyleFromDynamic(read("capsStyle"));
+        style_.jointStyle = lumen::jointStyleFromDynamic(read("jointStyle"));
         if (Dynamic v = read("miterLimit"); !v.isNull()) style_.miterLimit = v.toFloat();
     }
     SpriteLineStyle* get() { return record_.isNull() ? nullptr : &style_; }
@@ -214,12 +217,23 @@ private:
     SpriteLineStyle style_;
 };
 
-// Only smoothing is read from a script's draw style; it is written back.
+// A script's draw style: matrix, colour transform, blend mode (by name), clip rectangle
+// (whole pixels) and smoothing, which is written back.
 class DrawStyleArg {
 public:
     explicit DrawStyleArg(const Dynamic& record) : record_(record) {
         if (record_.isNull()) return;
-        if (Dynamic v = Reflect::field(record_, "smoothing"); !v.isNull()) style_.smoothing = v.toBool();
+        auto read = [&](const char* name) { return Reflect::field(record_, name); };
+        matrix_ = read("matrix").as<lumen::LumMatrix>();
+        style_.matrix = matrix_.get();
+        transform_ = read("colorTransform").as<platform::ColorTransform>();
+        style_.colorTransform = transform_.get();
+        style_.blendMode = lumen::reflect::blendFromDynamic(read("blendMode"));
+        if (auto* r = read("clipRect").as<lumen::LumRect>()) {
+            clip_ = platform::Rect{int(r->x), int(r->y), int(r->width), int(r->height)};
+            style_.clipRect = &clip_;
+        }
+        if (Dynamic v = read("smoothing"); !v.isNull()) style_.smoothing = v.toBool();
     }
     SpriteDrawStyle* get() { return record_.isNull() ? nullptr : &style_; }
     ~DrawStyleArg() {
@@ -229,6 +243,9 @@ public:
 private:
     Dynamic record_;
     SpriteDrawStyle style_;
+    runtime::Ref<lumen::LumMatrix> matrix_;
+    runtime::Ref<platform::ColorTransform> transform_;
+    platform::Rect clip_;
 };
 
 lumen::LumSprite* spriteArg(Args a) { return at(a, 0).as<lumen::LumSprite>(); }
@@ -330,6 +347,14 @@ RT_REFLECT(LumSpriteUtil, "lumen.util.LumSpriteUtil", void) {
                          [](Args a) {
                              DrawStyleArg draw(at(a, 1));
                              return Dynamic::instance(LumSpriteUtil::updateSpriteGraphic(spriteArg(a), draw.get()));
+                         })
+        .rawStaticMethod("getDefaultLineStyle",
+                         [](Args a) {
+                             Dynamic record = at(a, 0);
+                             if (record.isNull()) record = Dynamic::record();
+                             LineStyleArg line(record);
+                             LumSpriteUtil::getDefaultLineStyle(line.get());
+                             return record;
                          })
         .rawStaticMethod("setLineStyle",
                          [](Args a) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "lumen/graphics/StrokeStyle.hpp"
+#include "platform/BlendMode.hpp"
 #include "runtime/Callable.hpp"
 #include "runtime/Object.hpp"
 
@@ -16,6 +18,7 @@ class Dynamic;
 }
 
 namespace platform {
+class ColorTransform;
 struct Rect;
 }
 
@@ -31,15 +34,21 @@ class LumSprite;
 class LumSpriteCanvas;
 
 // Absent fields get their defaults written back by the drawing calls.
+// Absent scale mode, caps and joints are the canvas's own defaults: scaled, round, round.
 struct SpriteLineStyle {
     std::optional<double> thickness;
     std::optional<int32_t> color;  // ARGB
     std::optional<bool> pixelHinting;
+    std::optional<LineScaleMode> scaleMode;
+    std::optional<CapsStyle> capsStyle;
+    std::optional<JointStyle> jointStyle;
     std::optional<double> miterLimit;
 };
 
 struct SpriteDrawStyle {
     const LumMatrix* matrix = nullptr;   // none: identity
+    const platform::ColorTransform* colorTransform = nullptr;  // none: colours as drawn
+    std::optional<platform::BlendMode> blendMode;  // none: normal
     const platform::Rect* clipRect = nullptr;  // none: the whole bitmap
     std::optional<bool> smoothing;
 };

@@ -123,7 +123,7 @@ void LumTrailArea::stamp(LumSprite& member) {
     m.translate(finalX, finalY);
     // Frame pixels that carry the member's colour transform already must not get it twice.
     platform::ColorTransform* tint = member.useColorTransform ? nullptr : member.colorTransform.get();
-    drawBitmap(*_areaPixels, *pixels, m, antialiasing, nullptr, tint, blendMode);
+    drawBitmap(*_areaPixels, *pixels, m, antialiasing, nullptr, blendMode.value_or(platform::BlendMode::NORMAL), tint);
 }
 
 void LumTrailArea::destroy() {

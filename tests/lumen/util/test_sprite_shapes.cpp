@@ -90,7 +90,12 @@ TEST_F(SpriteShapes, LinesAndCurvesStrokeOnePixelWhiteByDefault) {
     Ref<LumSprite> s = canvas(16, 12);
     LumSpriteUtil::drawLine(s.get(), 2, 5.5, 12, 5.5);
     auto on = [](double x, double y) { return inBox(x, y, 2, 5, 12, 6); };
-    expectShape(*s, 0xFFFFFFFFu, on, [&](double x, double y) { return !on(x, y); });
+    // Round caps by default: the half pixel beyond each end is partly covered.
+    auto capped = [](double x, double y) { return inBox(x, y, 1, 5, 13, 6); };
+    expectShape(*s, 0xFFFFFFFFu, on, [&](double x, double y) { return !capped(x, y); });
+    EXPECT_EQ(s->graphic->bitmap->getPixel32(1, 5) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_GT(s->graphic->bitmap->getPixel32(1, 5) >> 24, 0u);
+    EXPECT_LT(s->graphic->bitmap->getPixel32(12, 5) >> 24, 0x80u);
 
     SpriteLineStyle style;
     LumSpriteUtil::drawLine(s.get(), 0, 0, 1, 1, &style);

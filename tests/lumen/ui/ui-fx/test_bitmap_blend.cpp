@@ -29,7 +29,7 @@ TEST(BitmapBlend, ModesMixOpaqueColoursChannelByChannel) {
         {BlendMode::DIFFERENCE, 0xFF204080, 0xFF80FF00, 0xFF60BF80},
         {BlendMode::LIGHTEN, 0xFF204080, 0xFF80FF00, 0xFF80FF80},
         {BlendMode::DARKEN, 0xFF204080, 0xFF80FF00, 0xFF204000},
-        {BlendMode::ERASE, 0xFF204080, 0xFF80FF00, 0xFF204080},  // drawn as normal
+        {BlendMode::ERASE, 0xFF204080, 0xFF80FF00, 0x0080FF00},  // the source takes the alpha away
         {BlendMode::ADD, 0xFF804020, 0x00000000, 0xFF804020},  // nothing below: the source
         {BlendMode::ADD, 0x00FFFFFF, 0xFF102030, 0xFF102030},  // a clear source changes nothing
     };
@@ -37,13 +37,13 @@ TEST(BitmapBlend, ModesMixOpaqueColoursChannelByChannel) {
     for (const Case& c : cases) {
         auto target = make<BitmapData>(2, 2, true, c.below);
         auto source = make<BitmapData>(2, 2, true, c.source);
-        lumen::drawBitmap(*target, *source, identity, false, nullptr, nullptr, c.mode);
+        lumen::drawBitmap(*target, *source, identity, false, nullptr, c.mode.value_or(BlendMode::NORMAL));
         EXPECT_EQ(target->getPixel32(1, 1), c.result) << std::hex << c.source << " on " << c.below;
     }
     // Half a source added: the result lies halfway between the pixel below and the sum.
     auto below = make<BitmapData>(1, 1, true, 0xFF400000);
     auto half = make<BitmapData>(1, 1, true, 0x80400000);
-    lumen::drawBitmap(*below, *half, identity, false, nullptr, nullptr, BlendMode::ADD);
+    lumen::drawBitmap(*below, *half, identity, false, nullptr, BlendMode::ADD);
     EXPECT_NEAR(double((below->getPixel32(0, 0) >> 16) & 0xFF), 0x40 + 0x20, 1);
 }
 
@@ -52,7 +52,7 @@ TEST(BitmapBlend, TheTransformChangesTheSourceBeforeItLands) {
     auto source = make<BitmapData>(2, 2, true, 0xFF8040FF);
     const platform::ColorTransform t(0.5, 1, 1, 1, 0, 10, -300, 0);
     lumen::LumMatrix at(1, 0, 0, 1, 1, 1);
-    lumen::drawBitmap(*target, *source, at, false, nullptr, &t);
+    lumen::drawBitmap(*target, *source, at, false, nullptr, BlendMode::NORMAL, &t);
     EXPECT_EQ(target->getPixel32(1, 1), 0xFF404A00u);
     EXPECT_EQ(target->getPixel32(0, 0), 0xFF000000u);
     EXPECT_EQ(source->getPixel32(0, 0), 0xFF8040FFu);  // the source is left as it was
