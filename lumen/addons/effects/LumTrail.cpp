@@ -97,6 +97,7 @@ void LumTrail::update(double elapsed) {
 
 void LumTrail::record() {
     LumSprite& t = *target;
+    if (!t.offset || !t.scale) runtime::throwNullObject();  // a destroyed target
     Ref<LumPoint> position = recyclePoint(_recentPositions);
     position->set(t.x - t.offset->x, t.y - t.offset->y);
     _recentPositions.insert(_recentPositions.begin(), std::move(position));
@@ -120,7 +121,7 @@ void LumTrail::placeCopies() {
         // Members removed by hand leave the records without a copy to show them.
         if (!_sprites || i >= _sprites->size()) break;
         Ref<LumSprite> copy = (*_sprites)[i];
-        if (!copy) continue;
+        if (!copy || !copy->origin || !copy->scale) continue;  // emptied slot or destroyed copy
         copy->set_x(_recentPositions[i]->x);
         copy->set_y(_recentPositions[i]->y);
         if (rotationsEnabled) {

@@ -13,6 +13,7 @@
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/test_sprite_fixture.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
 
 using lumen::LumSprite;
@@ -213,6 +214,17 @@ TEST_F(Trail, ResetHidesTheCopiesUntilNewRecordsCome) {
     EXPECT_EQ(trail->_trailLength, 5);
     trail->increaseLength(-3);
     EXPECT_EQ(trail->_trailLength, 5);
+}
+
+TEST_F(Trail, ADestroyedTargetRaisesTheNullObjectError) {
+    Ref<LumSprite> t = target();
+    auto trail = make<LumTrail>(t.get(), Dynamic(), 2, 1);
+    trail->update(0.016);
+    copy(*trail, 1).destroy();  // a copy destroyed by hand is passed over
+    trail->update(0.016);
+    EXPECT_TRUE(copy(*trail, 0).exists);
+    t->destroy();
+    EXPECT_THROW(trail->update(0.016), runtime::Exception);
 }
 
 TEST_F(Trail, NoLengthNoCopies) {

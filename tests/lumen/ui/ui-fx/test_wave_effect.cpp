@@ -247,6 +247,22 @@ TEST_F(EffectSprite, TheChainWidensThePictureAndMovesItBack) {
     EXPECT_EQ(s->_effectOffset->x, 0);
 }
 
+TEST_F(EffectSprite, DrawingFrameAfterFrameKeepsTheCacheAtOneEntry) {
+    Ref<lumen::LumSprite> t = target(2);
+    auto s = make<LumEffectSprite>(t.get(), LumEffectSprite::Effects{make<LumWaveEffect>()});
+    s->draw();
+    const size_t entries = cache()._cache.size();
+    Ref<lumen::LumGraphic> first = s->graphic;
+    for (int i = 0; i < 50; ++i) {
+        s->update(1.0 / 60);
+        t->animation->set_frameIndex(i % 2);
+        s->draw();
+    }
+    EXPECT_EQ(cache()._cache.size(), entries);  // each frame's picture replaces the last one
+    EXPECT_NE(s->graphic, first);
+    EXPECT_EQ(first->get_useCount(), 0);
+}
+
 TEST_F(EffectSprite, UpdatesDriveTheTargetsAnimationAndTheActiveEffects) {
     Ref<lumen::LumSprite> t = target(3);
     t->animation->add("spin", lumen::LumFrameIndices{0, 1, 2}, 10);
