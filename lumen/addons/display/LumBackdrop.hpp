@@ -7,7 +7,7 @@
 //
 // The repeated frame is not the sprite's graphic: the backdrop holds one use count of the
 // frame's graphic while it shows it. `scale` is a callback point, so every change of its x or
-// y lays the copies out again. Angle, flips, blend, antialiasing and shader play no part.
+// y lays the copies out again. Angle, flips, blend, antialiasing and shader are not used.
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 // Shows the current image of another sprite (its target) through a chain of bitmap effects:
 // each draw copies the target's frame pixels and hands the bitmap to every active effect in
 // turn, and the result is drawn at this sprite's own position, moved by the summed offsets of
-// the effects. The target's position plays no part.
+// the effects. Where the target stands does not matter.
 
 #include <vector>
 

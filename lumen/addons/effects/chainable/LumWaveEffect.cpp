@@ -36,6 +36,7 @@ double fastSine(double n) {
     return n * (3.1 - n * (0.5 + n * (7.2 + n * 3.6)));
 }
 
+// Shifted lines land on the nearest whole pixel.
 int roundPixel(double v) { return int(std::lround(std::clamp(v, -1e9, 1e9))); }
 
 }  // namespace
@@ -108,7 +109,7 @@ Ref<platform::BitmapData> LumWaveEffect::apply(platform::BitmapData* bitmap) {
                 break;
             case LumWaveMode::END:
                 if (p < split) {
-                    size = std::max(1, int(std::ceil(split)) - p);  // the first part in one copy
+                    size = std::max(1, int(std::ceil(split)) - p);  // the lines before the split in one copy
                 } else {
                     a = (1 - (1 - double(p) / length) / (1 - center)) * strength;
                 }

@@ -1,6 +1,6 @@
 #pragma once
-// Which part of the image a wave effect moves: all of it, the part before its centre
-// (fading out toward it) or the part after it (fading in from it). Scripts see it as the
+// Which lines of the image a wave effect moves: all of them, those before its centre
+// (fading out toward it) or those after it (fading in from it). Scripts see it as the
 // enumeration lumen.addons.effects.chainable.LumWaveMode.
 
 #include <cstdint>

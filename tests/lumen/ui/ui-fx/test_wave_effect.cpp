@@ -136,7 +136,7 @@ TEST(WaveEffect, InterlaceShiftsOddLinesByAFractionOfATurn) {
     auto wave = make<LumWaveEffect>();
     wave->_time = 0.5;
     const double even = wave->calculateOffset(2), odd = wave->calculateOffset(3);
-    const double fraction = wave->calculateOffset(3.7);  // its whole part is odd
+    const double fraction = wave->calculateOffset(3.7);  // its integer portion is odd
     for (double none : {0.0, 1.0}) {
         wave->set_interlaceOffset(none);
         EXPECT_DOUBLE_EQ(wave->calculateOffset(3), odd) << none;
