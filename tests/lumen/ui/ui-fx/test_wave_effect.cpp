@@ -297,6 +297,12 @@ TEST_F(EffectSprite, DestroyTakesTheEffectsWithIt) {
     EXPECT_TRUE(s->effects.empty());
     EXPECT_EQ(s->_effectOffset, nullptr);
     EXPECT_EQ(s->target, nullptr);
+
+    // Without a target the sprite only shows what it has of its own.
+    auto alone = make<LumEffectSprite>(nullptr);
+    alone->makeGraphic(4, 4, int32_t(0xFF00FF00), true);
+    EXPECT_NO_THROW(alone->draw());
+    EXPECT_EQ(alone->get_pixels()->getPixel32(1, 1), 0xFF00FF00u);
 }
 
 TEST_F(EffectSprite, ScriptsBuildChainsByName) {
