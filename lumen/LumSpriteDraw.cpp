@@ -41,9 +41,7 @@ void bakeColorTransform(platform::BitmapData& bmp, const LumRect& area, const pl
     const int y0 = std::max(0, floorInt(area.y));
     const int x1 = std::min(bmp.width(), floorInt(area.x + area.width));
     const int y1 = std::min(bmp.height(), floorInt(area.y + area.height));
-    for (int py = y0; py < y1; ++py) {
-        for (int px = x0; px < x1; ++px) bmp.setPixel32(px, py, transformColor(bmp.getPixel32(px, py), t));
-    }
+    if (x1 > x0 && y1 > y0) applyColorTransform(bmp, platform::Rect{x0, y0, x1 - x0, y1 - y0}, t);
 }
 
 }  // namespace

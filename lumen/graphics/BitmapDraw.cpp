@@ -98,8 +98,19 @@ uint32_t blendPixel(uint32_t source, uint32_t dest, platform::BlendMode mode) no
     return out;
 }
 
+void applyColorTransform(BitmapData& target, const platform::Rect& area, const platform::ColorTransform& t) {
+    const platform::Rect r = area.intersection(target.rect());
+    if (r.empty()) return;
+    uint32_t* pixels = target.pixelsForWrite();
+    const uint32_t opaque = target.transparent() ? 0 : 0xFF000000u;
+    for (int y = r.y; y < r.bottom(); ++y) {
+        uint32_t* row = pixels + size_t(y) * size_t(target.width());
+        for (int x = r.x; x < r.right(); ++x) row[x] = transformColor(row[x], t) | opaque;
+    }
+}
+
 void drawBitmap(BitmapData& target, const BitmapData& sourceIn, const LumMatrix& m, bool smoothing,
-                const platform::Rect* clip, platform::BlendMode blend) {
+                const platform::Rect* clip, platform::BlendMode blend, const platform::ColorTransform* transform) {
     const BitmapData* source = &sourceIn;
     runtime::Ref<BitmapData> copy;
     if (source == &target) {
@@ -139,7 +150,8 @@ void drawBitmap(BitmapData& target, const BitmapData& sourceIn, const LumMatrix&
             const double u = ia * px + ic * py + itx;
             const double v = ib * px + id * py + ity;
             if (!(u >= 0 && v >= 0 && u < sw && v < sh)) continue;
-            const uint32_t s = smoothing ? bilinear(*source, u, v) : source->getPixel32(int(u), int(v));
+            uint32_t s = smoothing ? bilinear(*source, u, v) : source->getPixel32(int(u), int(v));
+            if (transform) s = transformColor(s, *transform);
             target.setPixel32(x, y, blendPixel(s, target.getPixel32(x, y), blend));
         }
     }
