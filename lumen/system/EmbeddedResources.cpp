@@ -3,7 +3,6 @@
 #include <map>
 #include <optional>
 
-#include "lumen/addons/text/TypeSound.hpp"
 #include "lumen/system/DefaultAssetArt.hpp"
 #include "lumen/system/GraphicLogo.hpp"
 #include "lumen/system/GraphicVirtualInput.hpp"
@@ -19,10 +18,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// The add-ons' resources, registered by their own classes.
-std::map<std::string, EmbeddedResources::Painter>& provided() {
-    static std::map<std::string, EmbeddedResources::Painter> painters;
-    return painters;
+std::map<std::string, EmbeddedResources::Maker>& makers() {
+    static std::map<std::string, EmbeddedResources::Maker> all;
+    return all;
 }
 
 Bytes png(const runtime::Ref<platform::BitmapData>& image) {
@@ -32,36 +30,39 @@ Bytes png(const runtime::Ref<platform::BitmapData>& image) {
     return bytes;
 }
 
-Bytes make(const std::string& name) {
-    if (name == GraphicLogo::resourceName) return png(DefaultAssetArt::paintLogo());
-    if (name == GraphicVirtualInput::resourceName) return png(DefaultAssetArt::paintVirtualInput());
-    if (name == GraphicLogoLight::resourceName) return png(GraphicLogoLight::paint());
-    if (name == GraphicLogoCorners::resourceName) return png(GraphicLogoCorners::paint());
-    if (name == TypeSound::resourceName) return TypeSound::oggBytes();
-    const std::string text = DefaultAssetArt::virtualInputText();
-    return Bytes(text.begin(), text.end());
-}
-
-bool known(const std::string& name) {
-    return name == GraphicLogo::resourceName || name == GraphicVirtualInput::resourceName ||
-           name == VirtualInputData::resourceName || name == GraphicLogoLight::resourceName ||
-           name == GraphicLogoCorners::resourceName || name == TypeSound::resourceName;
+// The engine's own resources; the add-ons register theirs from their own files.
+bool provideEngineResources() {
+    EmbeddedResources::provideImage(GraphicLogo::resourceName, &DefaultAssetArt::paintLogo);
+    EmbeddedResources::provideImage(GraphicVirtualInput::resourceName, &DefaultAssetArt::paintVirtualInput);
+    EmbeddedResources::provideImage(GraphicLogoLight::resourceName, &GraphicLogoLight::paint);
+    EmbeddedResources::provideImage(GraphicLogoCorners::resourceName, &GraphicLogoCorners::paint);
+    EmbeddedResources::provide(VirtualInputData::resourceName, [] {
+        const std::string text = DefaultAssetArt::virtualInputText();
+        return Bytes(text.begin(), text.end());
+    });
+    return true;
 }
 
 }  // namespace
 
 const std::vector<uint8_t>* EmbeddedResources::get(const std::string& name) {
+    static const bool engineProvided = provideEngineResources();
+    (void)engineProvided;
     static std::map<std::string, Bytes> made;
     auto it = made.find(name);
     if (it != made.end()) return &it->second;
-    if (auto p = provided().find(name); p != provided().end())
-        return &made.emplace(name, png(p->second())).first->second;
-    if (!known(name)) return nullptr;
-    return &made.emplace(name, make(name)).first->second;
+    auto maker = makers().find(name);
+    if (maker == makers().end()) return nullptr;
+    return &made.emplace(name, maker->second()).first->second;
+}
+
+bool EmbeddedResources::provide(const std::string& name, Maker make) {
+    if (make) makers().emplace(name, std::move(make));
+    return true;
 }
 
 bool EmbeddedResources::provideImage(const std::string& name, Painter paint) {
-    if (paint) provided().emplace(name, paint);
+    if (paint) provide(name, [paint] { return png(paint()); });
     return true;
 }
 

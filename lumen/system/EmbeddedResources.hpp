@@ -4,6 +4,7 @@
 // kept for the rest of the run.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,13 @@ public:
     // The PNG resource of that name decoded; null when there is none.
     static runtime::Ref<platform::BitmapData> bitmap(const std::string& name);
 
+    // Adds a resource made by `make` the first time it is asked for; a name already provided
+    // keeps its first maker. Returns true, so that a class's own file can register its
+    // resource while the program starts.
+    using Maker = std::function<std::vector<uint8_t>()>;
+    static bool provide(const std::string& name, Maker make);
+    // The same for an image painted by `paint` and stored as PNG.
     using Painter = runtime::Ref<platform::BitmapData> (*)();
-    // Adds an image resource of the engine's add-ons, painted by `paint` and stored as PNG the
-    // first time it is asked for; a name already provided keeps its first painter. Returns
-    // true, so that a class's own file can register its resource while the program starts.
     static bool provideImage(const std::string& name, Painter paint);
 };
 

@@ -16,6 +16,10 @@ std::string TypeSound::resourceName = "__ASSET__:sound_lumen_addons_text_TypeSou
 
 std::vector<uint8_t> TypeSound::oggBytes() { return std::vector<uint8_t>(std::begin(kOgg), std::end(kOgg)); }
 
+namespace {
+[[maybe_unused]] const bool kProvided = EmbeddedResources::provide(TypeSound::resourceName, &TypeSound::oggBytes);
+}
+
 TypeSound::TypeSound() {
     const std::vector<uint8_t>* bytes = EmbeddedResources::get(resourceName);
     std::string error;
