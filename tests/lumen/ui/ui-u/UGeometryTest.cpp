@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "lumen/LumObject.hpp"
+#include "lumen/test_sprite_fixture.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/addons/ui/LumUIButton.hpp"
 #include "lumen/addons/ui/LumUISprite.hpp"
@@ -140,7 +141,10 @@ TEST(UGeometry, IndentedXmlCaseCodesAndDetaching) {
     EXPECT_EQ(alone->node().parent().type(), pugi::node_document);
 }
 
-TEST(UGeometry, SpritesAndButtonLabels) {
+// Buttons file their default picture in the graphics cache, so they get a cache of their own.
+class UGeometryButtons : public sprite_test::SpriteTest {};
+
+TEST_F(UGeometryButtons, SpritesAndButtonLabels) {
     auto own = runtime::make<platform::BitmapData>(3, 2);
     runtime::Ref<lumen::LumSprite> s = U::fs(Dynamic(own));
     EXPECT_EQ(s->x, 0);
