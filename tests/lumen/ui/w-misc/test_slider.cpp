@@ -353,3 +353,35 @@ TEST_F(Slider, UISliderIsAWidgetThatReportsNothingOfItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Slider, TheHoverSoundIsHeardOncePerEntry) {
+    soundtest::WaveOutput wave("slider");
+    SOUNDTEST_REQUIRE_WAVE(wave);
+    slider->hoverSound = file("short.ogg");
+    moveTo(kLeft + 10, kTop + 1);
+    step();
+    run(400);
+    step();  // still over the track: no second sound
+    run(300);
+    moveTo(0, 0);
+    step();
+    run(100);
+    moveTo(kLeft + 12, kTop + 2);
+    step();
+    run(400);
+    platform::SoundDevice::close();
+    const soundtest::Mix m = soundtest::readWave(wave.file);
+    ASSERT_TRUE(m.ok());
+    const auto seg = soundtest::segments(m, 4800);
+    ASSERT_EQ(seg.size(), 2u) << "one sound per entry into the track";
+    const double ms = m.rate / 1000.0;
+    for (const auto& [from, to] : seg) {
+        EXPECT_NEAR((to - from) / ms, 250, 40) << "the whole quarter-second tone";
+        EXPECT_GT(soundtest::peak(m.left, from, to), 0.1);
+    }
+    EXPECT_NEAR((seg[1].first - seg[0].first) / ms, 800, 120);
+}
+
+}  // namespace
