@@ -120,6 +120,7 @@ bool LumSlider::readBoundValue(double& out) const {
 }
 
 void LumSlider::update(double elapsed) {
+    if (!handle) return;  // destroyed
     LumMouse* mouse = LumG::mouse.get();
     const bool pressed = mouse && mouse->get_pressed();
     if (overTrack()) {
@@ -178,12 +179,14 @@ void LumSlider::updateValue() {
 }
 
 double LumSlider::get_relativePos() const {
+    if (!handle) return 0;
     const double usable = _width - handle->get_width();
     if (usable == 0) return 0;
     return std::min((handle->x - x - offset->x) / usable, 1.0);
 }
 
 double LumSlider::get_expectedPos() const {
+    if (!handle) return 0;
     const double left = x + offset->x;
     const double range = maxValue - minValue;
     const double fraction = range == 0 ? 0 : (value - minValue) / range;
@@ -196,6 +199,7 @@ double LumSlider::get_expectedPos() const {
 void LumSlider::setTexts(const std::optional<std::string>& name, bool showValueLabel,
                          const std::optional<std::string>& minText, const std::optional<std::string>& maxText,
                          int32_t size) {
+    if (!nameLabel) return;  // destroyed
     auto place = [](LumText& t, const std::optional<std::string>& text) {
         if (!text) {
             t.set_visible(false);

@@ -19,6 +19,7 @@
 #include "platform/BitmapData.hpp"
 #include "platform/TextField.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Errors.hpp"
 
 namespace lumen {
 
@@ -100,6 +101,7 @@ LumUITooltip::~LumUITooltip() = default;
 
 void LumUITooltip::refresh(int32_t w, int32_t h, const std::string& titleStr, const std::string& bodyStr,
                            Ref<Anchor> anchorArg, Ref<TooltipStyle> styleArg) {
+    if (!styleArg) runtime::throwNullObject();
     TooltipStyle& s = *styleArg;
     const bool newBkg = !_bkg, newArrow = !_arrow, newTitle = !_titleText, newBody = !_bodyText;
     if (newBkg) _bkg = make<LumSprite>();
@@ -140,11 +142,13 @@ void LumUITooltip::refresh(int32_t w, int32_t h, const std::string& titleStr, co
 }
 
 std::string LumUITooltip::getStyleKey(int32_t w, int32_t h, const TooltipStyle* s) const {
+    if (!s) runtime::throwNullObject();
     return std::to_string(w) + "," + std::to_string(h) + "," + hex8(s->background) + "," + decimal(s->borderSize) +
            "," + hex8(s->borderColor);
 }
 
 void LumUITooltip::refreshBkg(int32_t w, int32_t h, TooltipStyle* s) {
+    if (!s) runtime::throwNullObject();
     const std::string key = getStyleKey(w, h, s);
     BitmapFrontEnd& cache = BitmapFrontEnd::current();
     if (!cache.get(key)) {
@@ -163,6 +167,7 @@ void LumUITooltip::refreshBkg(int32_t w, int32_t h, TooltipStyle* s) {
 }
 
 std::string LumUITooltip::arrowBkgKey() const {
+    if (!style) runtime::throwNullObject();
     const TooltipStyle& s = *style;
     std::optional<std::string> direction;
     if (_arrow && _arrow->animation) direction = _arrow->animation->get_name();
@@ -250,6 +255,7 @@ Anchor* LumUITooltip::set_anchor(Anchor* value) {
 void LumUITooltip::show(LumObject* target, const std::optional<std::string>& titleArg,
                         const std::optional<std::string>& bodyArg, bool autoSizeVertical, bool autoSizeHorizontal,
                         bool showArrow) {
+    if (!style || !anchor || !_anchorArrow) runtime::throwNullObject();
     TooltipStyle& s = *style;
     set_visible(true);
     set_active(true);

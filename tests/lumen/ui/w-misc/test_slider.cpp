@@ -385,3 +385,16 @@ TEST_F(Slider, TheHoverSoundIsHeardOncePerEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Slider, ADestroyedSliderIgnoresItsUpdates) {
+    slider->destroy();
+    moveTo(kLeft + 10, kTop + 1);
+    press();
+    EXPECT_NO_THROW(slider->update(0.016));
+    EXPECT_NO_THROW(slider->setTexts(std::string("x")));
+    EXPECT_EQ(level(), 0);
+}
+
+}  // namespace

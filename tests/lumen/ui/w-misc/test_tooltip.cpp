@@ -14,6 +14,7 @@
 #include "lumen/text/text_fixture.hpp"
 #include "platform/TextField.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace {
@@ -281,6 +282,17 @@ TEST_F(Tooltip, ByName) {
     for (const char* f : {"style", "anchor", "title", "body", "_bkg", "_titleText", "_bodyText", "_arrow", "_arrowBkg",
                           "_anchorArrow", "name", "broadcastToLumUI"})
         EXPECT_TRUE(runtime::Reflect::hasField(t, f)) << f;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tooltip, WithoutAStyleShowRaisesTheNullObjectError) {
+    auto t = make<LumUITooltip>(40, 20);
+    t->set_style(nullptr);
+    auto w = widget();
+    EXPECT_THROW(t->show(w.get(), std::string("x")), runtime::Exception);
 }
 
 }  // namespace
