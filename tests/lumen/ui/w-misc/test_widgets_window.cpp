@@ -1,16 +1,18 @@
-// A slider and a tooltip in a running game in a real window: the slider is hovered and
-// dragged by mouse events pushed into the window, and what both draw is read back.
+// A slider, a tooltip and the UI mouse in a running game in a real window, driven by mouse
+// events pushed into the window; what they draw is read back.
 
 #include <gtest/gtest.h>
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/addons/ui/Anchor.hpp"
 #include "lumen/addons/ui/LumSlider.hpp"
+#include "lumen/addons/ui/LumUIMouse.hpp"
 #include "lumen/addons/ui/LumUITooltip.hpp"
 #include "lumen/addons/ui/TooltipStyle.hpp"
 #include "lumen/input/InputWindow.hpp"
 #include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/text/LumText.hpp"
+#include "lumen/ui/LumTypedButton.hpp"
 #include "runtime/Reflect.hpp"
 
 using lumen::LumG;
@@ -103,6 +105,48 @@ TEST_F(WidgetWindow, ATooltipIsDrawnBesideItsWidget) {
     tip->hide();
     px = shot();
     EXPECT_TRUE(nearColor(at(*px, bx + 50, by + 25), 0xFFFFFFFF, 4)) << "hidden";
+}
+
+}  // namespace
+
+namespace {
+
+// The grey of a default button's face at window (60, 100), as the button window test reads it.
+int face(const platform::BitmapData& px) { return int(px.getPixel32(60, 100) & 0xFF); }
+
+TEST_F(WidgetWindow, TheUIMouseHoldsThePointerOnAWidget) {
+    auto ui = runtime::make<lumen::LumUIMouse>(LumG::mouse->cursorContainer.get());
+    ASSERT_EQ(LumG::set_mouse(ui.get()), ui.get());
+    ui->set_visible(false);
+    auto b = runtime::make<lumen::LumTypedButton>(20, 20);  // window x 40..200, y 70..110
+    game->_state->add(b.get());
+    auto px = shot();
+    EXPECT_EQ(face(*px), 192);
+
+    pushMotion(120, 90);
+    frame();
+    px = shot();
+    EXPECT_EQ(face(*px), 211) << "highlighted under the pointer";
+
+    // Held: the real mouse goes away, the button still sees the pointer on it and takes a press.
+    ui->updateGlobalScreenPosition = false;
+    pushMotion(300, 220);
+    frame();
+    px = shot();
+    EXPECT_EQ(face(*px), 211);
+    pushButton(sdl::MOUSEBUTTONDOWN, sdl::BUTTON_LEFT, 300, 220);
+    frame();
+    px = shot();
+    EXPECT_EQ(face(*px), 161) << "pressed at the held place";
+    pushButton(sdl::MOUSEBUTTONUP, sdl::BUTTON_LEFT, 300, 220);
+    px = shot();
+    EXPECT_NE(face(*px), 161) << "released";
+
+    // Let go: the pointer is where the real mouse is again.
+    ui->updateGlobalScreenPosition = true;
+    frame();
+    px = shot();
+    EXPECT_EQ(face(*px), 192);
 }
 
 }  // namespace
