@@ -15,6 +15,7 @@
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/math/LumPoint.hpp"
+#include "lumen/system/EmbeddedResources.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/TextField.hpp"
@@ -50,14 +51,17 @@ Ref<BitmapData> paintArrowStrip() {
     return strip;
 }
 
-// The arrow image of the style, from the graphics cache; the built-in strip is painted into
-// the cache the first time it is asked for.
+[[maybe_unused]] const bool kProvided = EmbeddedResources::provideImage(LumUITooltip::DEFAULT_ARROW, &paintArrowStrip);
+
+// The arrow image of the style, from the graphics cache; the built-in strip goes into the
+// cache, under its asset id and kept, the first time it is asked for.
 Ref<LumGraphic> arrowGraphic(const Dynamic& arrow) {
     BitmapFrontEnd& cache = BitmapFrontEnd::current();
     if (arrow.isString() && arrow.toString() == LumUITooltip::DEFAULT_ARROW) {
         if (LumGraphic* cached = cache.get(LumUITooltip::DEFAULT_ARROW)) return Ref<LumGraphic>(cached);
-        Ref<LumGraphic> g = cache.add(Dynamic::instance(paintArrowStrip().get()), false,
-                                      std::string(LumUITooltip::DEFAULT_ARROW));
+        Ref<BitmapData> strip = EmbeddedResources::bitmap(LumUITooltip::DEFAULT_ARROW);
+        if (!strip) return nullptr;
+        Ref<LumGraphic> g = cache.add(Dynamic::instance(strip.get()), false, std::string(LumUITooltip::DEFAULT_ARROW));
         if (g) g->persist = true;
         return g;
     }

@@ -350,6 +350,20 @@ TEST_F(Slider, UISliderIsAWidgetThatReportsNothingOfItsOwn) {
     runtime::Reflect::setProperty(made, "varString", Dynamic());
     EXPECT_TRUE(runtime::Reflect::getProperty(made, "varString").isNull());
     EXPECT_EQ(runtime::Reflect::field(Dynamic::classValue(cls), "CHANGE_EVENT").toString(), "change_slider");
+
+    // A script's callback hears the fraction, and the property set again by name is written.
+    runtime::Reflect::setProperty(made, "varString", Dynamic("level"));
+    std::vector<double> heard;
+    runtime::Reflect::setField(made, "callback", Dynamic::function([&](runtime::Args a) {
+                                   heard.push_back(a.empty() ? -1 : a[0].toFloat());
+                                   return Dynamic();
+                               }));
+    game->_state->add(made.as<LumSlider>());
+    moveTo(17 + 97, 38 + 2);  // the far end of its track, at (17, 38)
+    step();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], 1);
+    EXPECT_EQ(level(), 3);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "lumen/addons/ui/TooltipStyle.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/math/LumPoint.hpp"
+#include "lumen/system/EmbeddedResources.hpp"
 #include "lumen/text/text_fixture.hpp"
 #include "platform/TextField.hpp"
 #include "runtime/ClassInfo.hpp"
@@ -293,6 +294,32 @@ TEST_F(Tooltip, WithoutAStyleShowRaisesTheNullObjectError) {
     t->set_style(nullptr);
     auto w = widget();
     EXPECT_THROW(t->show(w.get(), std::string("x")), runtime::Exception);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tooltip, TheBuiltInArrowStripIsOneTrianglePerDirection) {
+    Ref<platform::BitmapData> strip = lumen::EmbeddedResources::bitmap(LumUITooltip::DEFAULT_ARROW);
+    ASSERT_TRUE(strip);
+    ASSERT_EQ(strip->width(), 60);
+    ASSERT_EQ(strip->height(), 15);
+    auto opaqueWhite = [&](int frame, int x, int y) { return strip->getPixel32(frame * 15 + x, y) == 0xFFFFFFFFu; };
+    auto clear = [&](int frame, int x, int y) { return (strip->getPixel32(frame * 15 + x, y) >> 24) == 0u; };
+    // Base along one whole edge, tip at the centre, nothing past it.
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_TRUE(opaqueWhite(0, 0, i));
+        EXPECT_TRUE(opaqueWhite(1, i, 0));
+        EXPECT_TRUE(opaqueWhite(2, 14, i));
+        EXPECT_TRUE(opaqueWhite(3, i, 14));
+    }
+    EXPECT_TRUE(opaqueWhite(0, 7, 7) && opaqueWhite(1, 7, 7) && opaqueWhite(2, 7, 7) && opaqueWhite(3, 7, 7));
+    EXPECT_TRUE(clear(0, 8, 7) && clear(1, 7, 8) && clear(2, 6, 7) && clear(3, 7, 6));
+    EXPECT_TRUE(clear(0, 7, 0) && clear(1, 0, 7) && clear(2, 7, 14) && clear(3, 14, 7));
+    // The tooltip finds it in the cache under its asset id.
+    auto t = make<LumUITooltip>(30, 20);
+    EXPECT_EQ(t->_arrow->graphic.get(), cache().get(LumUITooltip::DEFAULT_ARROW));
 }
 
 }  // namespace
