@@ -16,6 +16,7 @@
 #include "lumen/text/LumText.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "support/AllocationCounter.hpp"
 #include "runtime/Reflect.hpp"
 #include "lumen/ui/w-misc/SliderHarness.hpp"
 
@@ -409,6 +410,24 @@ TEST_F(Slider, ADestroyedSliderIgnoresItsUpdates) {
     EXPECT_NO_THROW(slider->update(0.016));
     EXPECT_NO_THROW(slider->setTexts(std::string("x")));
     EXPECT_EQ(level(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Slider, SteadyFramesAllocateNothing) {
+    setLevel(4);
+    moveTo(kLeft + 30, kTop + 4);  // hovered, not pressed
+    for (int i = 0; i < 5; ++i) step();
+    long allocations = 0;
+    {
+        bmtest::AllocationScope scope;
+        for (int i = 0; i < 50; ++i) slider->update(1.0 / 60);
+        allocations = scope.allocations();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(slider->valueLabel->text, "4");
 }
 
 }  // namespace
