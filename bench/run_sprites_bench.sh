@@ -9,7 +9,7 @@
 #   BUILD_DIR=build-foo FRAMES=60 COUNTS="1000 5000" SIZES="3" REPEAT=1 bench/run_sprites_bench.sh
 #
 # On a shared machine other work slows some runs: every program runs REPEAT times, taking
-# turns, and each figure is the fastest of its runs.
+# turns, and each figure is the median of its runs.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,7 +19,7 @@ FRAMES="${FRAMES:-120}"
 WARMUP="${WARMUP:-20}"
 COUNTS="${COUNTS:-1000 10000 50000}"
 SIZES="${SIZES:-3 48}"
-REPEAT="${REPEAT:-2}"  # each program runs this many times, in turn; the fastest run counts
+REPEAT="${REPEAT:-3}"  # each program runs this many times, in turn; the median run counts
 
 if ! command -v love >/dev/null 2>&1; then
     echo "installing love (Debian package)..." >&2
@@ -90,7 +90,10 @@ INNER
 export BIN FLOOR ATLAS WORK ROOT FRAMES WARMUP COUNTS SIZES REPEAT
 export BRIGHTMORROW_SAVE_DIR="$WORK/save"
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy  # no sound card under Xvfb
+LOAD_BEFORE="$(uptime)"
 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$WORK/inner.sh" > "$WORK/results.txt"
+echo "machine load before: $LOAD_BEFORE"
+echo "machine load after:  $(uptime)"
 
 echo "raw results:"
 cat "$WORK/results.txt"
@@ -108,17 +111,19 @@ for line in open(sys.argv[1]):
                    "love": (love, key + (kv.get("mode"),))}.get(parts[0], (None, None))
     if table is None:
         continue
-    # The fastest run of each figure counts, each figure on its own.
-    old = table.setdefault(full, {})
+    # Every run is kept; each figure is the median of its runs, each figure on its own.
+    runs = table.setdefault(full, {})
     for name, value in kv.items():
         try:
-            v = float(value)
+            runs.setdefault(name, []).append(float(value))
         except ValueError:
-            old[name] = value
-            continue
-        old[name] = value if name not in old or v < float(old[name]) else old[name]
+            pass
 def val(d, key):
-    return float(d[key]) if d and key in d and float(d[key]) >= 0 else None
+    if not d or key not in d:
+        return None
+    v = sorted(d[key])
+    m = v[len(v) // 2] if len(v) % 2 else (v[len(v) // 2 - 1] + v[len(v) // 2]) / 2
+    return m if m >= 0 else None
 def num(v, w, digits=2):
     return f"{v:{w}.{digits}f}" if v is not None else f"{'n/a':>{w}}"
 def div(a, b):

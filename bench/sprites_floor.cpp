@@ -6,8 +6,8 @@
 //
 //   sprites_floor <atlas.png> <N> [frames=120] [warmup=20] [--size <px>=3] [--format ours|love]
 //
-// ours: the engine's packed vertex (platform/GpuVertex.hpp) and its colour arithmetic in the
-// shader; love: LOVE's 20-byte vertex (position, texture coordinates, RGBA bytes) and its
+// ours: the engine's packed vertex (platform/GpuVertex.hpp) and its program for plain tinted
+// sprites (texel times tint); love: LOVE's 20-byte vertex (position, texture coordinates, RGBA bytes) and its
 // default shader (texel times colour). Prints one line:
 //
 //   floor N=<n> size=<px> format=<f> frames=<f> wall_ms=<w> cpu_ms=<c> main_cpu_ms=<m>
@@ -42,37 +42,26 @@ struct LoveVertex {
     uint8_t r, g, b, a;
 };
 
+// What the engine's plain tinted program reads: the packed multiplier (tint and alpha), not the
+// offsets.
 const char* const kOursVertex = R"(#version 120
 attribute vec2 bm_Position;
 attribute vec2 bm_TexCoord;
 attribute vec4 bm_ColorMultiplier;
-attribute vec4 bm_ColorOffset;
 uniform mat4 u_Matrix;
 varying vec2 v_uv;
-varying vec4 v_multiplier;
-varying vec4 v_offset;
+varying vec4 v_tint;
 void main() {
     v_uv = bm_TexCoord;
-    v_multiplier = bm_ColorMultiplier;
-    v_offset = bm_ColorOffset / 255.0;
+    v_tint = vec4(bm_ColorMultiplier.rgb * bm_ColorMultiplier.a, bm_ColorMultiplier.a);
     gl_Position = u_Matrix * vec4(bm_Position, 0.0, 1.0);
 }
 )";
 const char* const kOursFragment = R"(#version 120
 uniform sampler2D u_Texture;
 varying vec2 v_uv;
-varying vec4 v_multiplier;
-varying vec4 v_offset;
-void main() {
-    vec4 c = texture2D(u_Texture, v_uv);
-    if (c.a == 0.0) {
-        gl_FragColor = vec4(0.0);
-        return;
-    }
-    c = vec4(c.rgb / c.a, c.a);
-    c = clamp(v_offset + c * v_multiplier, 0.0, 1.0);
-    gl_FragColor = vec4(c.rgb * c.a, c.a);
-}
+varying vec4 v_tint;
+void main() { gl_FragColor = texture2D(u_Texture, v_uv) * v_tint; }
 )";
 const char* const kLoveVertex = R"(#version 120
 attribute vec2 bm_Position;
@@ -200,7 +189,6 @@ int main(int argc, char** argv) {
     glBindAttribLocation(program, 0, "bm_Position");
     glBindAttribLocation(program, 1, "bm_TexCoord");
     glBindAttribLocation(program, 2, "bm_ColorMultiplier");
-    if (!love) glBindAttribLocation(program, 3, "bm_ColorOffset");
     glLinkProgram(program);
     glUseProgram(program);
     const float projection[16] = {2.0f / kWidth, 0, 0, 0, 0, -2.0f / kHeight, 0, 0, 0, 0, -1, 0, -1, 1, 0, 1};
@@ -245,7 +233,7 @@ int main(int argc, char** argv) {
     const size_t stride = love ? sizeof(LoveVertex) : sizeof(platform::GpuVertex);
     const size_t bytes = stride * size_t(count) * 4;
     std::vector<uint8_t> vertices(bytes);
-    for (GLuint a = 0; a < (love ? 3u : 4u); ++a) glEnableVertexAttribArray(a);
+    for (GLuint a = 0; a < 3u; ++a) glEnableVertexAttribArray(a);
     auto point = [&](size_t base) {
         auto at = [base](size_t offset) { return reinterpret_cast<void*>(base + offset); };
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), at(0));
@@ -254,7 +242,6 @@ int main(int argc, char** argv) {
             glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), at(16));
         } else {
             glVertexAttribPointer(2, 4, GL_HALF_FLOAT, GL_FALSE, GLsizei(stride), at(16));
-            glVertexAttribPointer(3, 4, GL_HALF_FLOAT, GL_FALSE, GLsizei(stride), at(24));
         }
     };
 

@@ -25,6 +25,7 @@ void LumDrawQuadsItem::reset() {
     LumDrawBaseItem::reset();
     // A spare item holds nothing it drew with: a shader kept here would outlive its users.
     shader = nullptr;
+    unitMultipliers = true;
     rects.clear();
     transforms.clear();
     alphas.clear();
@@ -73,6 +74,8 @@ void LumDrawQuadsItem::addQuad(LumFrame* frame, const LumMatrix& m, platform::Co
                                 transform ? transform->blueMultiplier : 1.0, 1.0};
         const double offs[4] = {transform ? transform->redOffset : 0.0, transform ? transform->greenOffset : 0.0,
                                 transform ? transform->blueOffset : 0.0, transform ? transform->alphaOffset : 0.0};
+        for (int i = 0; i < 3; ++i)
+            if (!(mult[i] >= 0 && mult[i] <= 1)) unitMultipliers = false;
         double* pm = grow(*colorMultipliers, 4 * VERTICES_PER_QUAD);
         double* po = grow(*colorOffsets, 4 * VERTICES_PER_QUAD);
         for (int i = 0; i < VERTICES_PER_QUAD; ++i, pm += 4, po += 4) {
@@ -104,6 +107,15 @@ void LumDrawQuadsItem::render(LumCamera* camera) {
     // The per-vertex alphas, multipliers and offsets go to the program with the geometry.
     setParameterValue(s->hasTransform.get(), true);
     setParameterValue(s->hasColorTransform.get(), coloredDraw);
+    if (!hasColorOffsets && unitMultipliers && s->hasDefaultTexts()) {
+        // The same picture from a program with less to do per vertex and per pixel.
+        LumGraphicsShader& plain = LumGraphicsShader::plainTinted();
+        plain.bitmap->input = s->bitmap->input;
+        plain.bitmap->filter = s->bitmap->filter;
+        setParameterValue(plain.hasTransform.get(), true);
+        setParameterValue(plain.hasColorTransform.get(), coloredDraw);
+        s = &plain;
+    }
 
     DisplayGraphics& g = camera->canvas->graphics();
     g.overrideBlendMode(blend);
@@ -115,6 +127,8 @@ void LumDrawQuadsItem::render(LumCamera* camera) {
         colors.offsets = *colorOffsets;
     }
     g.drawQuads(rects, transforms, colors);
+    // The fill took its bitmap; the shared program keeps none alive.
+    if (s == &LumGraphicsShader::plainTinted()) s->bitmap->input = nullptr;
 
     LumDrawBaseItem::render(camera);
 }

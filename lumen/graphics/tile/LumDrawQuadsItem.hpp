@@ -34,6 +34,8 @@ public:
     std::optional<std::vector<double>> colorMultipliers;  // red, green, blue, 1 per vertex
     std::optional<std::vector<double>> colorOffsets;      // red, green, blue, alpha per vertex
     bool disposed = false;  // the containers were let go
+    // Every quad's red, green and blue multipliers lie within 0..1 (no clamping needed).
+    bool unitMultipliers = true;
 
     LumDrawQuadsItem* nextQuads() const { return static_cast<LumDrawQuadsItem*>(nextTyped.get()); }
     int32_t numQuads() const { return int32_t(rects.size() / 4); }

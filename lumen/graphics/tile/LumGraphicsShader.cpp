@@ -114,6 +114,43 @@ void main(void)
     return text;
 }
 
+// The default texts' result when every colour offset is zero and every multiplier lies within
+// 0..1: the unpremultiplied colour times the multiplier never clamps, so premultiplying again
+// gives the texel times the tint. Two varyings instead of four, and no branches per pixel.
+const char* const kPlainTintedVertex = R"(attribute float openfl_Alpha;
+attribute vec4 openfl_Position;
+attribute vec2 openfl_TextureCoord;
+attribute float alpha;
+attribute vec4 colorMultiplier;
+
+varying vec4 lumen_Tintv;
+varying vec2 openfl_TextureCoordv;
+
+uniform mat4 openfl_Matrix;
+
+void main(void)
+{
+	float a = openfl_Alpha * alpha;
+	lumen_Tintv = vec4(colorMultiplier.rgb * a, a);
+	openfl_TextureCoordv = openfl_TextureCoord;
+	gl_Position = openfl_Matrix * openfl_Position;
+}
+)";
+
+const char* const kPlainTintedFragment = R"(varying vec4 lumen_Tintv;
+varying vec2 openfl_TextureCoordv;
+uniform sampler2D bitmap;
+
+// The default's switches, carried with each draw as there; this program needs neither.
+uniform bool hasTransform;
+uniform bool hasColorTransform;
+
+void main(void)
+{
+	gl_FragColor = texture2D(bitmap, openfl_TextureCoordv) * lumen_Tintv;
+}
+)";
+
 // The platform compiles GLSL 1.20; the texts name the sampler `bitmap` and the texture size
 // openfl_TextureSize, which the platform feeds as bm_Texture and bm_TextureSize. Precision
 // qualifiers (GLSL ES) mean nothing there.
@@ -304,7 +341,14 @@ LumGraphicsShader::LumGraphicsShader(std::optional<std::string> fragmentSource, 
                                preparedFragment(fragmentSource ? *fragmentSource : defaultFragmentText())),
       glVertexSource(vertexSource ? std::move(*vertexSource) : std::string(kVertexSource)),
       glFragmentSource(fragmentSource ? std::move(*fragmentSource) : defaultFragmentText()) {
+    defaultTexts_ = glVertexSource == kVertexSource && glFragmentSource == defaultFragmentText();
     findParameters();
+}
+
+LumGraphicsShader& LumGraphicsShader::plainTinted() {
+    static const runtime::Ref<LumGraphicsShader> shader(
+        new LumGraphicsShader(std::string(kPlainTintedFragment), std::string(kPlainTintedVertex)));
+    return *shader;
 }
 
 LumGraphicsShader::~LumGraphicsShader() = default;

@@ -52,12 +52,20 @@ public:
     static std::string adaptVertexSource(std::string_view source);
     static std::string adaptFragmentSource(std::string_view source);
 
+    // Made from the default texts (not a subclass's own).
+    bool hasDefaultTexts() const noexcept { return defaultTexts_; }
+    // What the default texts compute for quads without colour offsets whose multipliers lie
+    // within 0..1: the texel times the tint and alpha, with nothing else interpolated. One
+    // shared program; the quad items draw with it in the default shader's place.
+    static LumGraphicsShader& plainTinted();
+
 protected:
     // A subclass brings its own texts; a missing one is the default.
     LumGraphicsShader(std::optional<std::string> fragmentSource, std::optional<std::string> vertexSource);
 
 private:
     void findParameters();
+    bool defaultTexts_ = false;
 };
 
 }  // namespace lumen

@@ -17,6 +17,7 @@
 #include "lumen/graphics/display/DisplayGraphics.hpp"
 #include "lumen/graphics/display/DisplayRenderer.hpp"
 #include "lumen/graphics/display/ShaderFilter.hpp"
+#include "lumen/graphics/display/ShaderInput.hpp"
 #include "lumen/graphics/tile/LumDrawBaseItem.hpp"
 #include "lumen/graphics/tile/LumGraphicsShader.hpp"
 #include "lumen/math/LumMatrix.hpp"
@@ -371,6 +372,46 @@ TEST_F(CameraPixels, ColourTransformsReachTheShader) {
     EXPECT_TRUE(nearColor(shot->getPixel32(21, 11), 0xFF402010));  // half alpha over black
     EXPECT_TRUE(nearColor(shot->getPixel32(31, 11), kBlack));      // alpha driven to 0
     EXPECT_TRUE(nearColor(shot->getPixel32(41, 11), kBlack));      // transparent texels stay so
+}
+
+// Plain tinted quads of the default shader draw through a leaner program; every colour
+// transform must still look as the default texts make it. The reference is a shader whose
+// texts are the default's own with one space more, so it runs the full arithmetic.
+TEST_F(CameraPixels, TheDefaultShaderLooksTheSameForEveryColourTransform) {
+    Ref<LumCamera> c = addCamera(0, 0, 320, 240, 1, kBack);
+    auto full = runtime::make<FilterShader>(
+        "\nvoid main(void)\n{\n\tgl_FragColor = lumen_texture2D(bitmap, openfl_TextureCoordv);\n}\n ");
+    ASSERT_FALSE(full->hasDefaultTexts());
+    Art tex = solidArt(4, 4, 0x80FF8040);  // half-transparent texels
+    ASSERT_TRUE(tex.graphic->shader->hasDefaultTexts());
+    const struct {
+        const char* what;
+        ColorTransform t;
+        bool plain;
+    } cases[] = {
+        {"none", ColorTransform(), true},
+        {"tint_and_alpha", ColorTransform(0.5, 0.25, 1, 0.5), true},
+        {"zero_tint", ColorTransform(0, 0, 0, 1), true},
+        {"multiplier_above_one", ColorTransform(2, 3, 1, 1), false},
+        {"offsets", ColorTransform(1, 1, 1, 1, 40, -30, 0, 0), false},
+        {"alpha_offset", ColorTransform(0.5, 1, 1, 1, 0, 0, 0, 64), false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto t = runtime::make<ColorTransform>(k.t);
+        Ref<BitmapData> shot = frame([&] {
+            drawAt(*c, tex, 10, 10, t.get());
+            drawAt(*c, tex, 30, 10, t.get(), std::nullopt, full.get());
+        });
+        EXPECT_TRUE(nearColor(shot->getPixel32(11, 11), shot->getPixel32(31, 11)));
+        EXPECT_TRUE(nearColor(shot->getPixel32(12, 12), shot->getPixel32(32, 12)));
+        int plainDraws = 0;
+        for (const auto& cmd : c->canvas->graphics().commands())
+            if (cmd.shader.get() == &LumGraphicsShader::plainTinted()) ++plainDraws;
+        EXPECT_EQ(plainDraws, k.plain ? 1 : 0);
+    }
+    // The shared program holds no bitmap between draws.
+    EXPECT_EQ(LumGraphicsShader::plainTinted().bitmap->input.get(), nullptr);
 }
 
 TEST_F(CameraPixels, CameraAlphaFadesEverythingAndTheTintReachesTheBackground) {
