@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "lumen/addons/ui/LumUI9SliceSprite.hpp"
@@ -270,6 +273,29 @@ TEST_F(NineSlice, RightColumnSpansBetweenItsOwnCorners) {
     // Right column: rows 4..15 between the 4-pixel corners, all from the right piece.
     for (int y = 4; y < 16; ++y) EXPECT_EQ(pieceOf(canvas->getPixel32(17, y)), piece(2, 1)) << y;
     EXPECT_EQ(pieceOf(canvas->getPixel32(17, 16)), piece(2, 2));
+}
+
+TEST_F(NineSlice, SourceFromAnAssetFile) {
+    std::filesystem::create_directories("assets/gfx");
+    const std::string path = "assets/gfx/bm_nine_" + std::to_string(getpid()) + ".png";
+    ASSERT_TRUE(source->savePng(path));
+    auto rect = make<LumRect>(0, 0, 30, 20);
+    auto s = make<S>(0, 0, Dynamic(path), rect.get(), std::vector<int32_t>{4, 4, 8, 8});
+    EXPECT_EQ(s->_asset_id, path);
+    EXPECT_EQ(s->_raw_pixels, nullptr);
+    EXPECT_EQ(at(*s, 29, 19), sourcePixel(11, 11));
+    EXPECT_EQ(at(*s, 1, 10), sourcePixel(1, 6));  // row 6 of 12 stretched from 4
+    EXPECT_EQ(S::sectionCache->count(path + "_8_8_4_4_"), 1u);
+    EXPECT_NE(cache().get(path + "_4,4,8,8_30x20_0_false"), nullptr);
+
+    // From a cached graphic: its key names the source, its bitmap gives the pixels.
+    Ref<lumen::LumGraphic> g = cache().add(Dynamic::instance(source.get()), false, std::string("nine:graphic"));
+    auto fromGraphic = make<S>(0, 0, Dynamic::instance(g.get()), rect.get(), std::vector<int32_t>{4, 4, 8, 8});
+    EXPECT_EQ(fromGraphic->_asset_id, "nine:graphic");
+    EXPECT_EQ(fromGraphic->_raw_pixels.get(), source.get());
+    EXPECT_EQ(at(*fromGraphic, 0, 0), sourcePixel(0, 0));
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
 }
 
 TEST_F(NineSlice, RectanglesFromTextAndByName) {
