@@ -1,6 +1,7 @@
 #include "lumen/addons/ui/LumUI.hpp"
 
 #include "lumen/LumG.hpp"
+#include "lumen/LumGame.hpp"
 #include "lumen/LumState.hpp"
 #include "lumen/LumSubState.hpp"
 #include "lumen/addons/ui/U.hpp"
@@ -21,7 +22,8 @@ int32_t LumUI::fontSize(const std::string&, int32_t size) { return size; }
 
 IEventGetter* LumUI::getLeafUIState() {
     IEventGetter* leaf = nullptr;
-    for (LumState* s = LumG::get_state(); s; s = s->subState.get())
+    if (!LumG::game) return nullptr;
+    for (LumState* s = LumG::game->_state.get(); s; s = s->subState.get())
         if (auto* getter = dynamic_cast<IEventGetter*>(s)) leaf = getter;
     return leaf;
 }

@@ -27,6 +27,8 @@ LumUITypedButton::LumUITypedButton(double x, double y, LumButtonEvent::Callback 
     statusAnimations[5] = "pressed_toggled";
     labelAlphas = {1.0, 1.0, 1.0};
     inputOver = runtime::make<LumInput>(0);
+    // The base loaded its default image before this class could add the toggled animations.
+    if (graphic) LumUITypedButton::graphicLoaded();
 }
 
 LumUITypedButton::~LumUITypedButton() = default;
