@@ -34,6 +34,9 @@ public:
     // Hands the event to that state's getEvent at once; nothing happens without one.
     static void event(const std::string& name, runtime::Object* sender, const runtime::Dynamic& data = {},
                       const runtime::Dynamic& params = {});
+    // Gives the widget the focus of the innermost state's widgets (true) or ends it (false):
+    // while one holds it, every other clickable widget of that state ignores the pointer.
+    static void forceFocus(bool focused, runtime::Object* widget);
 };
 
 }  // namespace lumen
