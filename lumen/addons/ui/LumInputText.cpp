@@ -13,6 +13,7 @@
 #include "lumen/text/LumTextAlign.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
 #include "lumen/util/LumTimer.hpp"
+#include "lumen/addons/ui/interfaces/CallableConv.hpp"
 #include "lumen/ui/ActionReflect.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/KeyboardEvent.hpp"
@@ -726,20 +727,6 @@ void LumInputText::destroy() {
 
 }  // namespace lumen
 
-// The edit callback crosses to scripts as a function value of (text, action).
-template <>
-struct runtime::Conv<lumen::LumInputText::Callback> {
-    using C = lumen::LumInputText::Callback;
-    static C from(const runtime::Dynamic& d) { return C::fromDynamic(d); }
-    static runtime::Dynamic to(const C& c) {
-        if (!c) return runtime::Dynamic();
-        if (runtime::Dynamic script = c.scriptFunction(); !script.isNull()) return script;
-        return runtime::Dynamic::function([c](runtime::Args a) {
-            c(a.size() > 0 ? a[0].toString() : std::string(), a.size() > 1 ? a[1].toString() : std::string());
-            return runtime::Dynamic();
-        });
-    }
-};
 
 namespace {
 

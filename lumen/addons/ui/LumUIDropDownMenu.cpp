@@ -330,6 +330,7 @@ void LumUIDropDownMenu::destroy() {
 
 }  // namespace lumen
 
+#include "lumen/addons/ui/interfaces/CallableConv.hpp"
 #include "lumen/addons/ui/interfaces/ListConv.hpp"
 
 template <>
@@ -343,19 +344,6 @@ struct runtime::Conv<lumen::LumUIDropDownMenuDropDirection> {
     }
 };
 
-template <>
-struct runtime::Conv<lumen::LumUIDropDownMenu::Callback> {
-    using C = lumen::LumUIDropDownMenu::Callback;
-    static C from(const runtime::Dynamic& d) { return C::fromDynamic(d); }
-    static runtime::Dynamic to(const C& c) {
-        if (!c) return runtime::Dynamic();
-        if (runtime::Dynamic script = c.scriptFunction(); !script.isNull()) return script;
-        return runtime::Dynamic::function([c](runtime::Args a) {
-            c(a.size() > 0 ? a[0].toString() : std::string());
-            return runtime::Dynamic();
-        });
-    }
-};
 
 RT_REFLECT(lumen::LumUIDropDownHeader, "lumen.addons.ui.LumUIDropDownHeader", lumen::LumUIGroup) {
     using namespace lumen;

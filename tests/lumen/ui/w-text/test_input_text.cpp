@@ -362,6 +362,16 @@ TEST_F(InputTextTest, RegisteredByName) {
     EXPECT_EQ(f->text, "");
     const runtime::Dynamic cls = runtime::Dynamic::classValue(runtime::Type::resolveClass("lumen.addons.ui.LumInputText"));
     EXPECT_EQ(R::field(cls, "CUT_ACTION").toString(), "cut");
+    // A script function as the edit callback hears (text, action).
+    std::string heard;
+    R::setField(self, "callback", runtime::Dynamic::function([&](runtime::Args a) {
+                    heard = a[0].toString() + "/" + a[1].toString();
+                    return runtime::Dynamic();
+                }));
+    f->set_hasFocus(true);
+    key(*f, 49, '1');
+    EXPECT_EQ(heard, "1/input");
+    EXPECT_FALSE(R::field(self, "callback").isNull());
 }
 
 }  // namespace

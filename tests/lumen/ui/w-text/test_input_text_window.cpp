@@ -4,70 +4,34 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "lumen/LumG.hpp"
-#include "lumen/LumGame.hpp"
-#include "lumen/LumState.hpp"
 #include "lumen/addons/ui/LumInputText.hpp"
 #include "lumen/math/LumRect.hpp"
-#include "lumen/system/LumSplash.hpp"
+#include "lumen/ui/w-button/WidgetWindow.hpp"
 #include "platform/System.hpp"
-#include "platform/TestWindow.hpp"
 #include "platform/TextField.hpp"
-#include "platform/Timer.hpp"
 
-using lumen::LumG;
 using lumen::LumInputText;
 using namespace bmtest;
 
 namespace {
 
 // A 320 x 240 game filling the 320 x 240 window, so game and window pixels are the same.
-class InputTextWindow : public WindowTest {
+class InputTextWindow : public wbutton::WidgetWindow {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        WidgetWindow::SetUp();
         if (IsSkipped()) return;
-        std::string pattern = (std::filesystem::temp_directory_path() / "bm_input_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        saveDir = pattern;
-        setenv("BRIGHTMORROW_SAVE_DIR", saveDir.c_str(), 1);
-        lumen::LumSplash::nextState = nullptr;
-        LumG::staticInit();
-        platform::setTimerSource([this] { return now; });
-        game = runtime::make<lumen::LumGame>(kWidth, kHeight, &lumen::LumState::staticClass(), 60, 60, true, false);
-        game->addToStage(app->stage());
-        frame();
         field = runtime::make<LumInputText>(20, 20, 100, std::string("abc"), 8);
         field->callback = [this](const std::string& t, const std::string& action) { log.push_back(action + ":" + t); };
-        game->_state->addBasic(field.get());
+        add(field.get());
         frame();
     }
     void TearDown() override {
-        if (game) {
-            field = nullptr;
-            LumG::staticInit();
-            game = nullptr;
-            platform::resetTimerSource();
-            unsetenv("BRIGHTMORROW_SAVE_DIR");
-            std::error_code ec;
-            std::filesystem::remove_all(saveDir, ec);
-        }
-        WindowTest::TearDown();
-    }
-    void frame() {
-        now += 17;
-        app->step();
-    }
-    void click(int x, int y) {
-        pushMotion(x, y);
-        pushButton(sdl::MOUSEBUTTONDOWN, sdl::BUTTON_LEFT, x, y);
-        frame();
-        pushButton(sdl::MOUSEBUTTONUP, sdl::BUTTON_LEFT, x, y);
-        frame();
+        field = nullptr;
+        WidgetWindow::TearDown();
     }
     // Window x of the left edge of character i (of the end for i = length).
     int charX(int i) {
@@ -76,18 +40,7 @@ protected:
         if (i >= int(b.size())) return int(field->x + b.back()->x + b.back()->width - scroll);
         return int(field->x + b[size_t(i)]->x - scroll);
     }
-    runtime::Ref<platform::BitmapData> screen() {
-        runtime::Ref<platform::BitmapData> pixels;
-        const platform::ListenerId id = app->stage().addRenderCallback(
-            [&](platform::Renderer& r) { pixels = r.readPixels(platform::Rect{0, 0, kWidth, kHeight}); });
-        frame();
-        app->stage().removeRenderCallback(id);
-        return pixels;
-    }
 
-    int now = 1000;
-    std::string saveDir;
-    runtime::Ref<lumen::LumGame> game;
     runtime::Ref<LumInputText> field;
     std::vector<std::string> log;
 };
@@ -191,17 +144,16 @@ TEST_F(InputTextWindow, AMouseDragSelects) {
 
 TEST_F(InputTextWindow, CaretAndSelectionAreDrawnWhereTheyBelong) {
     field->set_caretColor(int32_t(0xFFFF0000));
-    field->calcFrame();
+    field->set_fieldBorderColor(int32_t(0xFF00FF00));
     click(30, 25);
-    pushMotion(300, 200);  // the engine's pointer sprite away from the field
-    frame();
     ASSERT_TRUE(field->caret->visible);
     auto px = screen();
     // The caret: caret width 1, size + 2 high, from the end of the text at y + 2.
     const int cx = charX(3), cy = 22;
     for (int y = cy; y < cy + 10; ++y) EXPECT_TRUE(nearColor(px->getPixel32(cx, y), 0xFFFF0000, 8)) << y;
     EXPECT_TRUE(nearColor(px->getPixel32(cx, cy + 10), 0xFFFFFFFF, 8));  // background below it
-    EXPECT_TRUE(nearColor(px->getPixel32(19, 30), 0xFF000000, 8));       // the border, left of x
+    EXPECT_TRUE(nearColor(px->getPixel32(19, 30), 0xFF00FF00, 8));       // the border, left of x
+    EXPECT_TRUE(nearColor(px->getPixel32(18, 30), 0xFF000000, 8));       // one pixel thick
     EXPECT_TRUE(nearColor(px->getPixel32(cx + 1, cy + 5), 0xFFFFFFFF, 8));
 
     // Select "ab": the highlight covers exactly those characters' boxes.
@@ -223,7 +175,6 @@ TEST_F(InputTextWindow, CaretAndSelectionAreDrawnWhereTheyBelong) {
 
 TEST_F(InputTextWindow, LongTextScrollsAndTheCaretStaysInside) {
     click(30, 25);
-    pushMotion(300, 200);
     for (const char* s : {"The quick ", "brown fox ", "jumps over", " the dog"}) pushText(s);
     frame();
     EXPECT_GT(field->textField->get_scrollH(), 0);
