@@ -269,9 +269,10 @@ std::string LumInputText::insertSubstring(const std::string& source, const std::
 
 bool LumInputText::passesLengthRule(const std::string& addition) const {
     if (addition.empty()) return false;
-    // What a selection gives up makes room for what replaces it.
+    // What a selection gives up makes room for what replaces it. A limit of n lets the text
+    // reach n characters, as cutting a longer text to the limit does.
     const int32_t kept = textLength(text) - (selectionEndIndex - selectionBeginIndex);
-    return maxLength == 0 || kept + textLength(addition) < maxLength;
+    return maxLength == 0 || kept + textLength(addition) <= maxLength;
 }
 
 void LumInputText::removeSelection() {

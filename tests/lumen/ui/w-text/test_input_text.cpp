@@ -114,12 +114,13 @@ TEST_F(InputTextTest, FocusPutsTheCaretAtTheEndAndBlinks) {
     EXPECT_FALSE(f->_caretTimer->active);
 }
 
-TEST_F(InputTextTest, MaxLengthStopsTypingOneShortAndCutsExactly) {
+TEST_F(InputTextTest, MaxLengthIsReachedByTypingAndCutsExactly) {
     auto f = field();
     f->set_maxLength(5);
     f->set_hasFocus(true);
     type(*f, "abcdef");
-    EXPECT_EQ(f->text, "abcd");
+    EXPECT_EQ(f->text, "abcde");
+    EXPECT_EQ(log.size(), 5u);  // the refused key reports nothing
     log.clear();
     auto g = field("abcdef");
     g->set_maxLength(3);

@@ -116,13 +116,14 @@ TEST_F(InputTextWindow, PasteIsFilteredAndLimited) {
     pushNamedKey("V", sdl::MOD_CTRL);
     frame();
     EXPECT_EQ(field->text, "12");
-    platform::setClipboardText("345");
-    pushNamedKey("V", sdl::MOD_CTRL);  // 2 + 3 is not below 5
+    platform::setClipboardText("3456");
+    pushNamedKey("V", sdl::MOD_CTRL);  // 2 + 4 passes 5: refused whole
     pushText("9");
     pushText("8");
     pushText("7");
+    pushText("6");
     frame();
-    EXPECT_EQ(field->text, "1298");
+    EXPECT_EQ(field->text, "12987");
 }
 
 TEST_F(InputTextWindow, AMouseDragSelects) {
