@@ -121,6 +121,20 @@ bool TextField::set_displayAsPassword(bool value) {
     return value;
 }
 
+void TextField::unitOffsets(std::vector<double>& out) const {
+    layout();
+    const size_t n = units_.size();
+    out.assign(n + 1, -1);
+    double pen = 0;
+    for (const Placed& p : placed_) {
+        if (p.cluster < n && out[p.cluster] < 0) out[p.cluster] = pen;
+        pen += p.advance;
+    }
+    out[n] = pen;
+    for (size_t i = n; i-- > 0;)
+        if (out[i] < 0) out[i] = out[i + 1];
+}
+
 int32_t TextField::get_maxScrollH() const {
     if (autoSize_ != TextFieldAutoSize::NONE && !wordWrap_) return 0;
     layout();

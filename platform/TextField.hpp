@@ -67,6 +67,12 @@ public:
 
     // Shows one "*" per character (measured and drawn so); `get_text` keeps the real text.
     bool get_displayAsPassword() const noexcept { return displayAsPassword_; }
+
+    // Where each UTF-16 unit starts as the text is laid out, the lines set after one another
+    // on one row: the pen position from the start of the text, trailing spaces counted, no
+    // gutter or alignment. Entry `length()` is where the last unit ends. Units without a glyph
+    // of their own (the second half of a cluster, line breaks) take the position that follows.
+    void unitOffsets(std::vector<double>& out) const;
     bool set_displayAsPassword(bool value);
     double sharpness = 0;
 

@@ -76,6 +76,12 @@ runtime::Regex& builtInFilter(int32_t mode) {
 
 uint32_t opaque(int32_t c) { return uint32_t(c) | 0xFF000000u; }
 
+// The height of the text's first line, without the leading below it.
+double lineHeight(const platform::TextField& field) {
+    const platform::TextLineMetrics m = field.getLineMetrics(0);
+    return m.ascent + m.descent;
+}
+
 }  // namespace
 
 LumInputText::LumInputText(double x, double y, int32_t width, std::optional<std::string> textArg, int32_t size,
@@ -442,27 +448,13 @@ std::string LumInputText::set_text(const std::string& value) {
     const int32_t n = textLength(value);
     if (selectionEndIndex > n) clearSelection();
     prepareCharBoundaries(n);
-    // Each character is measured by the width it adds, so kerning and shaping stay in.
-    const std::u16string units = utf::toUtf16(value);
-    std::string shown;
-    double lastW = 0, th = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        LumRect& b = *(*_charBoundaries)[size_t(i)];
-        if (insidePair(units, i)) {  // the pair's second half: no width of its own
-            b.set(2 + lastW, 2, 0, th);
-            continue;
-        }
-        const bool pair = utf::isHighSurrogate(units[size_t(i)]) && i + 1 < n;
-        utf::appendCodePoint(shown, pair ? char32_t(0x10000 + ((units[size_t(i)] - 0xD800) << 10) +
-                                                   (units[size_t(i) + 1] - 0xDC00))
-                                         : char32_t(units[size_t(i)]));
-        textField->set_text(shown);
-        const double tw = textField->get_textWidth();
-        if (i == 0) th = textField->get_textHeight();
-        b.set(2 + lastW, 2, tw - lastW, th);
-        lastW = tw;
-    }
-    textField->set_text(value);
+    // One layout gives every character's box: where it starts and where the next one does,
+    // so kerning and shaping stay in and a trailing space still moves the caret.
+    static std::vector<double> offsets;
+    textField->unitOffsets(offsets);
+    const double th = n > 0 ? lineHeight(*textField) : 0;
+    for (int32_t i = 0; i < n; ++i)
+        (*_charBoundaries)[size_t(i)]->set(2 + offsets[size_t(i)], 2, offsets[size_t(i) + 1] - offsets[size_t(i)], th);
     onSetTextCheck();
     return result;
 }

@@ -208,6 +208,16 @@ TEST_F(InputTextTest, CharacterBoundariesFollowEachOtherFromTheGutter) {
     EXPECT_DOUBLE_EQ(f->getCharBoundaries(99)->x, (*f->_charBoundaries)[2]->x);
     f->set_text("");
     EXPECT_TRUE(f->_charBoundaries->empty());
+    // A space typed at the end has a width: the caret moves past it.
+    f->set_text("a ");
+    EXPECT_GT((*f->_charBoundaries)[1]->width, 0);
+    f->set_caretIndex(2);
+    EXPECT_GT(f->caret->x, 10 + (*f->_charBoundaries)[1]->x);
+    // A character outside the basic plane is one box over its two units.
+    f->set_text("\xF0\x9F\x98\x80" "b");
+    ASSERT_EQ(f->_charBoundaries->size(), 3u);
+    EXPECT_DOUBLE_EQ((*f->_charBoundaries)[1]->width, 0);
+    EXPECT_DOUBLE_EQ((*f->_charBoundaries)[1]->x, (*f->_charBoundaries)[2]->x);
 }
 
 TEST_F(InputTextTest, CaretPlacement) {
