@@ -71,6 +71,23 @@ TEST_F(InputTextWindow, AClickFocusesAndTypedTextOfAnyScriptGoesIn) {
     EXPECT_FALSE(field->hasFocus);
 }
 
+TEST_F(InputTextWindow, TheCaretBlinksEveryHalfSecondWhileFocused) {
+    click(30, 25);
+    ASSERT_TRUE(field->caret->visible);
+    std::vector<bool> shown;
+    for (int f = 0; f < 70; ++f) {
+        frame();  // 17 ms each
+        shown.push_back(field->caret->visible);
+    }
+    EXPECT_TRUE(shown[25]);
+    EXPECT_FALSE(shown[35]);
+    EXPECT_TRUE(shown[65]);
+    click(300, 200);
+    EXPECT_FALSE(field->caret->visible);
+    for (int f = 0; f < 40; ++f) frame();
+    EXPECT_FALSE(field->caret->visible);  // no blinking without focus
+}
+
 TEST_F(InputTextWindow, ArrowsShiftSelectionAndClipboard) {
     click(charX(1), 25);
     pushNamedKey("Home");
