@@ -142,6 +142,7 @@ void LumUICheckBox::_clickCheck() {
 }
 
 void LumUICheckBox::destroy() {
+    callback = nullptr;
     LumUIGroup::destroy();
     for (Ref<LumSprite>* part : {&mark, &box}) {
         if (*part) (*part)->destroy();

@@ -200,6 +200,9 @@ void LumUIList::refreshList() {
 }
 
 void LumUIList::destroy() {
+    // A hidden arrow outlives the list: it must not call back into it.
+    for (const Ref<LumUITypedButton>& arrow : {prevButton, nextButton})
+        if (arrow && arrow->onUp) arrow->onUp->callback = nullptr;
     prevButton = nullptr;
     nextButton = nullptr;
     prevButtonOffset = LumDestroyUtil::put(prevButtonOffset);

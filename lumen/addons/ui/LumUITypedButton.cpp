@@ -312,6 +312,7 @@ RT_REFLECT(lumen::LumUITypedButton, "lumen.addons.ui.LumUITypedButton", lumen::L
         .field("_slice9_assets", &B::_slice9_assets)
         .field("_centerLabelOffset", &B::_centerLabelOffset)
         .method("set_toggled", &B::set_toggled, arg("value"))
+        .method("set_status", &B::set_status, arg("value"))
         .method("set_toggle_label", &B::set_toggle_label, arg("value"))
         .method("set_skipButtonUpdate", &B::set_skipButtonUpdate, arg("value"))
         .method("get_justMousedOver", &B::get_justMousedOver)

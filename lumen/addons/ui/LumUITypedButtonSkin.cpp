@@ -237,6 +237,17 @@ void LumUITypedButton::loadGraphicSlice9(Assets assets, int32_t W, int32_t H, Gr
     auto nineSlice = [&](const Dynamic& source, const Grid& grid, const std::string& id) {
         return runtime::make<LumUI9SliceSprite>(0, 0, source, target.get(), grid, tile, false, id, resize_ratio);
     };
+    auto sizeFromFirst = [&] {
+        if (bitmaps[0]) {
+            W = bitmaps[0]->width();
+            H = bitmaps[0]->height();
+        }
+    };
+    auto loadCached = [&] {
+        if (!cached(skinKey)) return false;
+        loadGraphic(Dynamic(skinKey), true, W, H);
+        return true;
+    };
     auto finish = [&] {
         for (Ref<LumSprite>& s : sprites)
             if (s) s->destroy();
@@ -254,8 +265,7 @@ void LumUITypedButton::loadGraphicSlice9(Assets assets, int32_t W, int32_t H, Gr
         const std::string suffix = std::string("_all") + (multi ? "_multiframe" : "");
         skinKey += suffix;
         sourceKey += suffix;
-        if (cached(skinKey)) {
-            loadGraphic(Dynamic(skinKey), true, W, H);
+        if (loadCached()) {
             finish();
             return;
         }
@@ -274,17 +284,13 @@ void LumUITypedButton::loadGraphicSlice9(Assets assets, int32_t W, int32_t H, Gr
                     bitmaps[i] = s->get_pixels();
                     sprites[i] = s;
                 }
-                if (bitmaps[0]) {
-                    W = bitmaps[0]->width();
-                    H = bitmaps[0]->height();
-                }
+                sizeFromFirst();
             }
         } else {
             bitmaps[0] = image;
         }
     } else {
-        if (cached(skinKey)) {
-            loadGraphic(Dynamic(skinKey), true, W, H);
+        if (loadCached()) {
             finish();
             return;
         }
@@ -307,16 +313,10 @@ void LumUITypedButton::loadGraphicSlice9(Assets assets, int32_t W, int32_t H, Gr
                 bitmaps[i] = s->get_pixels();
                 sprites[i] = s;
             }
-            if (bitmaps[0]) {
-                W = bitmaps[0]->width();
-                H = bitmaps[0]->height();
-            }
+            sizeFromFirst();
         } else {
             for (size_t i = 0; i < assets->size() && i < slots; ++i) bitmaps[i] = getBmp((*assets)[i]);
-            if (bitmaps[0]) {
-                W = bitmaps[0]->width();
-                H = bitmaps[0]->height();
-            }
+            sizeFromFirst();
         }
     }
 

@@ -129,6 +129,21 @@ TEST_F(ButtonSkins, OneAssetNeedsItsFrameSize) {
     EXPECT_EQ(c->graphic->bitmap->getPixel32(5, 5), grey(0));
 }
 
+TEST_F(ButtonSkins, AToggleSkinWithoutAToggledFrameShowsTheNormalOnes) {
+    // One image holding a single frame, with the toggle flag: only slot 0 is filled.
+    const Ref<BitmapData> image = sheet(1, 10, 10);
+    auto b = make<LumUITypedButton>();
+    b->loadGraphicSlice9(std::vector<Dynamic>{Dynamic(image)}, 10, 10, std::nullopt, 0, -1, true, 10, 10);
+    EXPECT_EQ(b->numFrames, 2);
+    EXPECT_EQ(b->graphic->bitmap->getPixel32(5, 15), grey(0));
+    // A blank skin with the toggle flag likewise stays blank when toggled.
+    auto c = make<LumUITypedButton>();
+    c->loadGraphicSlice9(std::vector<Dynamic>{Dynamic(""), Dynamic("")}, 30, 10, std::nullopt, 0, -1, true);
+    EXPECT_TRUE(c->_no_graphic);
+    EXPECT_EQ(c->numFrames, 6);
+    EXPECT_EQ(c->graphic->bitmap->getPixel32(5, 45), 0u);
+}
+
 TEST_F(ButtonSkins, OneSheetWithoutGridsIsCutButLoadedAtTheRequestedSize) {
     const Ref<BitmapData> image = sheet(3, 10, 10);
     auto b = make<LumUITypedButton>();

@@ -162,3 +162,48 @@ TEST_F(LabelButtons, SpriteLabelsAreCentred) {
 }
 
 }  // namespace
+
+#include "lumen/ui/w-button/WidgetWindow.hpp"
+
+namespace {
+
+class LabelButtonWindow : public wbutton::WidgetWindow {};
+
+TEST_F(LabelButtonWindow, StylesChangeWhatTheLabelShows) {
+    int clicks = 0;
+    auto b = make<LumUIButton>(20, 20, std::string("HELLO"), [&] { ++clicks; });
+    b->resize(100, 30);  // window x 20..120, y 20..50
+    b->over_style = make<ButtonLabelStyle>(nullptr, std::nullopt, 0xFF0000);
+    b->up_style = make<ButtonLabelStyle>(nullptr, std::nullopt, 0x0000FF);
+    add(b.get());
+    auto inkOf = [this](uint32_t rgb) {
+        const Ref<BitmapData> px = screen();
+        text_test::Ink ink;
+        for (int y = 20; y < 50; ++y)
+            for (int x = 20; x < 120; ++x)
+                if (text_test::near(px->getPixel32(x, y), rgb, 60)) {
+                    ink.minX = std::min(ink.minX, x);
+                    ink.maxX = std::max(ink.maxX, x);
+                    ++ink.count;
+                }
+        return ink;
+    };
+    frame();
+    const text_test::Ink dark = inkOf(0x333333);
+    EXPECT_GT(dark.count, 10);
+    EXPECT_NEAR(dark.centreX(), 70, 4);  // centred on the button
+
+    moveTo(70, 35);
+    EXPECT_EQ(takeNames(), "over_button");
+    EXPECT_GT(inkOf(0xFF0000).count, 10);
+    bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_LEFT, 70, 35);
+    frame();
+    bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, 70, 35);
+    frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(takeNames(), "down_button click_button");
+    EXPECT_GT(inkOf(0x0000FF).count, 10);
+    EXPECT_EQ(inkOf(0xFF0000).count, 0);
+}
+
+}  // namespace

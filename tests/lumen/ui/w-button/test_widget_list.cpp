@@ -93,6 +93,16 @@ TEST_F(WidgetList, TemplatesAndOddStacking) {
     EXPECT_EQ(odd->nextButton->y, 42);
 }
 
+TEST_F(WidgetList, AHiddenArrowOutlivesItsListSafely) {
+    auto list = make<LumUIList>(0, 0, widgets({10}), 0, 30);
+    Ref<lumen::LumUITypedButton> next = list->nextButton;
+    ASSERT_FALSE(list->hasThis(next.get()));
+    list->destroy();
+    list = nullptr;
+    next->onUp->fire();  // no list to call back into any more
+    EXPECT_FALSE(next->onUp->callback);
+}
+
 class WidgetListWindow : public wbutton::WidgetWindow {};
 
 TEST_F(WidgetListWindow, TheNextArrowScrollsByOne) {
