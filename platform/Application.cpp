@@ -9,6 +9,7 @@
 #include "platform/GameInput.hpp"
 #include "platform/KeyMapping.hpp"
 #include "platform/KeyboardEvent.hpp"
+#include "platform/TextEvent.hpp"
 #include "platform/Mouse.hpp"
 #include "platform/MouseEvent.hpp"
 #include "platform/Renderer.hpp"
@@ -79,6 +80,8 @@ Application::Application(const ApplicationConfig& config)
     SDL_GL_MakeCurrent(window, context);
     SDL_GL_SetSwapInterval(0);  // the loop paces itself
     Mouse::sync();
+    // Typed text (any script, input-method commits) arrives as SDL text events.
+    SDL_StartTextInput();
 
     window_ = window;
     context_ = context;
@@ -230,6 +233,13 @@ void Application::handleEvent(const void* raw) {
                                 (k.mod & KMOD_SHIFT) != 0);
             event.commandKey = (k.mod & KMOD_GUI) != 0;
             event.timestamp = arrivalTime(e.key.timestamp);
+            stage_.dispatchEvent(event);
+            break;
+        }
+
+        case SDL_TEXTINPUT: {
+            TextEvent event(TextEvent::TEXT_INPUT, e.text.text);
+            event.timestamp = arrivalTime(e.text.timestamp);
             stage_.dispatchEvent(event);
             break;
         }

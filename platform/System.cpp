@@ -55,6 +55,8 @@ bool setClipboardText(const std::string& text) {
     return SDL_SetClipboardText(text.c_str()) == 0;
 }
 
+bool textInputActive() { return SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsTextInputActive() == SDL_TRUE; }
+
 void exit(int code) {
     Application* app = Application::current();
     if (app && app->running()) {

@@ -14,6 +14,10 @@ void alert(const std::string& message, const std::string& title);
 std::string getClipboardText();
 bool setClipboardText(const std::string& text);
 
+// Whether typed characters arrive as "textInput" events (an open Application with the
+// window system's text input on); key events then still carry their character codes.
+bool textInputActive();
+
 // Opens an address in the user's browser; false when the system cannot.
 bool openURL(const std::string& url);
 

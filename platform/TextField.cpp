@@ -101,11 +101,55 @@ const TextField::Resolved& TextField::resolved(size_t unit) const {
 
 const std::string& TextField::set_text(const std::string& value) {
     text_ = value;
-    units_ = runtime::utf::toUtf16(value);
+    setUnits();
     const int d = formatIndex(default_);
     charFormat_.assign(units_.size(), uint16_t(d));
     invalidate();
     return text_;
+}
+
+void TextField::setUnits() {
+    units_ = runtime::utf::toUtf16(text_);
+    if (displayAsPassword_) units_.assign(units_.size(), u'*');
+}
+
+bool TextField::set_displayAsPassword(bool value) {
+    if (value == displayAsPassword_) return value;
+    displayAsPassword_ = value;
+    setUnits();  // same length: the formats still fit
+    invalidate();
+    return value;
+}
+
+void TextField::unitOffsets(std::vector<double>& out) const {
+    layout();
+    const size_t n = units_.size();
+    out.assign(n + 1, -1);
+    double pen = 0;
+    for (const Placed& p : placed_) {
+        if (p.cluster < n && out[p.cluster] < 0) out[p.cluster] = pen;
+        pen += p.advance;
+    }
+    out[n] = pen;
+    for (size_t i = n; i-- > 0;)
+        if (out[i] < 0) out[i] = out[i + 1];
+}
+
+int32_t TextField::get_maxScrollH() const {
+    if (autoSize_ != TextFieldAutoSize::NONE && !wordWrap_) return 0;
+    layout();
+    return std::max(0, int32_t(std::ceil(textWidth_ + 2 * kGutter - width_)));
+}
+
+int32_t TextField::get_scrollH() const { return std::clamp(scrollH_, 0, get_maxScrollH()); }
+
+int32_t TextField::set_scrollH(int32_t value) {
+    value = std::clamp(value, 0, get_maxScrollH());
+    if (value != scrollH_) {
+        scrollH_ = value;
+        ++version_;
+    }
+    return value;
 }
 
 double TextField::get_width() const {
@@ -393,9 +437,10 @@ void TextField::drawTo(BitmapData& target, double tx, double ty) const {
     if (clipX0 >= clipX1 || clipY0 >= clipY1) return;
     uint32_t* pixels = target.pixelsForWrite();
     const int stride = target.width();
+    const double scrolledX = tx - get_scrollH();
     for (const Placed& p : placed_) {
         const Font::Glyph& g = p.font->glyph(p.index, p.size, p.bold, p.italic);
-        const int ox = int(std::lround(tx + p.x)) + g.left;
+        const int ox = int(std::lround(scrolledX + p.x)) + g.left;
         const int oy = int(std::lround(ty + p.baseline)) - g.top;
         const uint32_t rgb = p.color & 0xFFFFFFu;
         for (int y = std::max(0, clipY0 - oy); y < g.height && oy + y < clipY1; ++y) {
@@ -410,8 +455,8 @@ void TextField::drawTo(BitmapData& target, double tx, double ty) const {
         if (p.underline) {
             const int uy = int(std::lround(ty + p.baseline + std::max(1.0, p.size / 12)));
             if (uy >= clipY0 && uy < clipY1)
-                for (int x = std::max(clipX0, int(std::lround(tx + p.x)));
-                     x < std::min(clipX1, int(std::lround(tx + p.x + p.advance))); ++x)
+                for (int x = std::max(clipX0, int(std::lround(scrolledX + p.x)));
+                     x < std::min(clipX1, int(std::lround(scrolledX + p.x + p.advance))); ++x)
                     pixels[std::ptrdiff_t(uy) * stride + x] = 0xFF000000u | rgb;
         }
     }

@@ -58,6 +58,22 @@ public:
     bool set_embedFonts(bool value) { return embedFonts_ = value; }
     bool multiline = false;
     bool selectable = true;
+
+    // Horizontal scroll in whole pixels: the text is drawn moved left by it. Reads are kept
+    // within 0..maxScrollH of the current text.
+    int32_t get_scrollH() const;
+    int32_t set_scrollH(int32_t value);
+    int32_t get_maxScrollH() const;
+
+    // Shows one "*" per character (measured and drawn so); `get_text` keeps the real text.
+    bool get_displayAsPassword() const noexcept { return displayAsPassword_; }
+
+    // Where each UTF-16 unit starts as the text is laid out, the lines set after one another
+    // on one row: the pen position from the start of the text, trailing spaces counted, no
+    // gutter or alignment. Entry `length()` is where the last unit ends. Units without a glyph
+    // of their own (the second half of a cluster, line breaks) take the position that follows.
+    void unitOffsets(std::vector<double>& out) const;
+    bool set_displayAsPassword(bool value);
     double sharpness = 0;
 
     // A copy of the default format; setting copies it in (unset attributes keep the built-in
@@ -84,6 +100,7 @@ private:
 
     int formatIndex(const TextFormat& format);
     void invalidate() noexcept { laidOut_ = false; ++version_; }
+    void setUnits();
     void layout() const;
     const Resolved& resolved(size_t unit) const;
 
@@ -96,6 +113,8 @@ private:
     bool wordWrap_ = false;
     TextFieldAutoSize autoSize_ = TextFieldAutoSize::NONE;
     bool embedFonts_ = false;
+    bool displayAsPassword_ = false;
+    int32_t scrollH_ = 0;
 
     mutable bool laidOut_ = false;
     mutable std::vector<Placed> placed_;

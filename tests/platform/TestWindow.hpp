@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/Application.hpp"
 #include "platform/DisplayRequired.hpp"
@@ -24,6 +25,10 @@ void acceptOnlyInjectedEvents();
 void acceptAllEvents();
 
 void pushKey(uint32_t type, int32_t sym, int32_t scancode, uint16_t mod = 0);
+// A key's press and release, the key named as SDL names it ("Left", "Backspace", "C").
+void pushNamedKey(const char* name, uint16_t mod = 0);
+// Text the window system committed (typed, or from an input method), UTF-8, under 32 bytes.
+void pushText(const std::string& utf8);
 void pushWindow(uint8_t event, int32_t data1 = 0, int32_t data2 = 0);
 void pushMotion(int32_t x, int32_t y);
 void pushButton(uint32_t type, uint8_t button, int32_t x, int32_t y);
@@ -38,6 +43,7 @@ namespace sdl {
 extern const uint32_t KEYDOWN, KEYUP, MOUSEBUTTONDOWN, MOUSEBUTTONUP, FINGERDOWN, FINGERMOTION, FINGERUP;
 extern const uint8_t BUTTON_LEFT, BUTTON_MIDDLE, BUTTON_RIGHT;
 extern const uint8_t WINDOWEVENT_FOCUS_LOST, WINDOWEVENT_FOCUS_GAINED, WINDOWEVENT_LEAVE;
+extern const uint16_t MOD_CTRL, MOD_SHIFT;
 extern const int32_t SYM_A, SYM_SPACE, SCANCODE_A, SCANCODE_SPACE;
 bool cursorShown();
 void showCursor();

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/TestWindow.hpp"
 
 namespace bmtest {
@@ -22,6 +24,7 @@ int SDLCALL onlyInjected(void*, SDL_Event* e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: return e->button.which == kMouseMarker;
         case SDL_MOUSEWHEEL: return e->wheel.which == kMouseMarker;
+        case SDL_TEXTINPUT: return e->text.windowID == kMouseMarker;
         default: return 1;
     }
 }
@@ -43,6 +46,23 @@ void pushKey(uint32_t type, int32_t sym, int32_t scancode, uint16_t mod) {
     e.key.keysym.sym = sym;
     e.key.keysym.scancode = SDL_Scancode(scancode);
     e.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void pushNamedKey(const char* name, uint16_t mod) {
+    const SDL_Keycode sym = SDL_GetKeyFromName(name);
+    ASSERT_NE(sym, SDLK_UNKNOWN) << name;
+    const SDL_Scancode code = SDL_GetScancodeFromKey(sym);
+    pushKey(SDL_KEYDOWN, sym, code, mod);
+    pushKey(SDL_KEYUP, sym, code, mod);
+}
+
+void pushText(const std::string& utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = kMouseMarker;
+    ASSERT_LT(utf8.size(), sizeof e.text.text);
+    std::memcpy(e.text.text, utf8.data(), utf8.size());
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
@@ -104,6 +124,7 @@ const uint8_t BUTTON_LEFT = SDL_BUTTON_LEFT, BUTTON_MIDDLE = SDL_BUTTON_MIDDLE, 
 const uint8_t WINDOWEVENT_FOCUS_LOST = SDL_WINDOWEVENT_FOCUS_LOST, WINDOWEVENT_FOCUS_GAINED = SDL_WINDOWEVENT_FOCUS_GAINED,
               WINDOWEVENT_LEAVE = SDL_WINDOWEVENT_LEAVE;
 const int32_t SYM_A = SDLK_a, SYM_SPACE = SDLK_SPACE, SCANCODE_A = SDL_SCANCODE_A, SCANCODE_SPACE = SDL_SCANCODE_SPACE;
+const uint16_t MOD_CTRL = KMOD_LCTRL, MOD_SHIFT = KMOD_LSHIFT;
 bool cursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
 void showCursor() { SDL_ShowCursor(SDL_ENABLE); }
 }  // namespace sdl

@@ -1,16 +1,21 @@
 #pragma once
-// The UI layout engine's front door. For now only the font lookups that font definitions use:
-// they will consult the innermost UI state's translation provider once UI states exist.
+// The UI layout engine's front door: the font lookups that font definitions use, and the hub
+// that hands a widget's event to the innermost state that takes widget events.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "runtime/Dynamic.hpp"
+
 namespace runtime {
 class ClassInfo;
+class Object;
 }
 
 namespace lumen {
+
+struct IEventGetter;
 
 class LumUI {
 public:
@@ -22,6 +27,16 @@ public:
                             const std::optional<std::string>& extension = std::nullopt);
     // The size a font is shown at; a translation may replace it.
     static int32_t fontSize(const std::string& nameOrPath, int32_t size);
+
+    // The deepest state of the current state's sub-state chain that takes widget events;
+    // null when none does.
+    static IEventGetter* getLeafUIState();
+    // Hands the event to that state's getEvent at once; nothing happens without one.
+    static void event(const std::string& name, runtime::Object* sender, const runtime::Dynamic& data = {},
+                      const runtime::Dynamic& params = {});
+    // Gives the widget the focus of the innermost state's widgets (true) or ends it (false):
+    // while one holds it, every other clickable widget of that state ignores the pointer.
+    static void forceFocus(bool focused, runtime::Object* widget);
 };
 
 }  // namespace lumen

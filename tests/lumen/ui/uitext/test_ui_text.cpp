@@ -208,9 +208,9 @@ TEST_F(UIText, StylesChangeOnlyWhatTheyHold) {
 }
 
 TEST_F(UIText, CheckStylesColourTheBoxAndStyleItsLabel) {
-    auto box = make<LumUICheckBox>(0, 0, std::string("Option"));
+    auto box = make<LumUICheckBox>(0, 0, runtime::Dynamic(), runtime::Dynamic(), std::string("Option"));
     ASSERT_TRUE(box->button);
-    auto* label = box->button->textLabel();
+    auto* label = box->button->getLabel();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text, "Option");
 

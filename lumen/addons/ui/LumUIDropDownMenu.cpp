@@ -1,0 +1,399 @@
+#include "lumen/addons/ui/LumUIDropDownMenu.hpp"
+
+#include "lumen/LumG.hpp"
+#include "lumen/addons/ui/LumUI.hpp"
+#include "lumen/addons/ui/LumUI9SliceSprite.hpp"
+#include "lumen/addons/ui/LumUIButton.hpp"
+#include "lumen/addons/ui/LumUIDropDownHeader.hpp"
+#include "lumen/addons/ui/LumUIFormImages.hpp"
+#include "lumen/addons/ui/LumUISpriteButton.hpp"
+#include "lumen/addons/ui/LumUIText.hpp"
+#include "lumen/addons/ui/StrNameLabel.hpp"
+#include "lumen/addons/ui/interfaces/WidgetReflect.hpp"
+#include "lumen/input/mouse/LumMouse.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "lumen/math/LumRect.hpp"
+#include "lumen/ui/LumButtonEvent.hpp"
+#include "lumen/util/LumDestroyUtil.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace lumen {
+
+using runtime::Ref;
+
+const std::string LumUIDropDownMenu::CLICK_EVENT = "click_dropdown";
+
+const runtime::EnumInfo* dropDirectionEnum() {
+    static const runtime::EnumInfo* info = runtime::registry::defineEnum(
+        "lumen.addons.ui.LumUIDropDownMenuDropDirection", {{"Automatic", 0}, {"Down", 0}, {"Up", 0}});
+    return info;
+}
+
+namespace {
+
+const runtime::Registrar registrar([] { dropDirectionEnum(); });
+
+Ref<LumUI9SliceSprite> boxPanel(double w, double h) {
+    LumUIFormImages::install();
+    const Ref<LumRect> r = LumRect::get(0, 0, w, h);
+    auto panel = runtime::make<LumUI9SliceSprite>(0, 0, runtime::Dynamic(LumUIFormImages::BOX), r.get(),
+                                                  std::vector<int32_t>{1, 1, 14, 14});
+    r->put();
+    return panel;
+}
+
+std::string labelText(const LumUIButton& b) {
+    const LumUIText* t = b.getLabel();
+    return t ? t->text : std::string();
+}
+
+}  // namespace
+
+// ---- header ----
+
+LumUIDropDownHeader::LumUIDropDownHeader(int32_t width, Ref<LumSprite> bg, Ref<LumUIText> textArg,
+                                         Ref<LumUISpriteButton> buttonArg)
+    : LumUIGroup(0, 0), background(std::move(bg)), text(std::move(textArg)), button(std::move(buttonArg)) {
+    LumUIFormImages::install();
+    if (!background) background = boxPanel(width, 20);
+    if (!button) {
+        button = runtime::make<LumUISpriteButton>(
+            0, 0, runtime::make<LumSprite>(0, 0, runtime::Dynamic(LumUIFormImages::DROPDOWN_MARK)).get());
+        button->loadGraphicSlice9(LumUITypedButton::Assets{{runtime::Dynamic(LumUIFormImages::BUTTON_THIN)}}, 80, 20,
+                                  LumUITypedButton::Grids{{std::vector<int32_t>{6, 6, 11, 11}}}, 0, -1, false, 18, 18);
+    }
+    const double bh = background->get_height();
+    button->resize(bh, bh);
+    // The hit box spans the header; the drawn graphic, shifted by the offset, stays at the right.
+    button->set_width(width);
+    button->offset->set_x(button->offset->x - (width - button->frameWidth));
+    button->set_x(offset->x);
+    if (button->label) button->label->offset->set_x(button->label->offset->x + button->offset->x);
+    if (!text) text = runtime::make<LumUIText>(0, 0, double(int32_t(background->get_width())));
+    text->setPosition(2, 4);
+    text->set_color(int32_t(0xFF000000));
+    add(background.get());
+    add(button.get());
+    add(text.get());
+}
+
+LumUIDropDownHeader::~LumUIDropDownHeader() = default;
+
+void LumUIDropDownHeader::destroy() {
+    LumUIGroup::destroy();
+    background = LumDestroyUtil::destroy(background);
+    text = LumDestroyUtil::destroy(text);
+    button = LumDestroyUtil::destroy(button);
+}
+
+// ---- menu ----
+
+LumUIDropDownMenu::LumUIDropDownMenu(double x, double y, Items items, Callback callbackArg,
+                                     Ref<LumUIDropDownHeader> headerArg, Ref<LumUI9SliceSprite> panelArg,
+                                     std::optional<std::vector<Ref<LumUIButton>>> buttons)
+    : LumUIGroup(x, y), header(std::move(headerArg)), dropPanel(std::move(panelArg)),
+      callback(std::move(callbackArg)) {
+    list.emplace();
+    if (!header) header = runtime::make<LumUIDropDownHeader>();
+    if (!dropPanel) dropPanel = boxPanel(rowWidth(), rowHeight());
+    if (items) {
+        for (size_t i = 0; i < items->size(); ++i) {
+            const StrNameLabel& item = *(*items)[i];
+            list->push_back(makeListButton(int32_t(i), item.label.value_or(""), item.name.value_or("")));
+        }
+        // An empty list has no item 0 to select.
+        if (!items->empty()) selectSomething((*items)[0]->name.value_or(""), (*items)[0]->label.value_or(""));
+    } else if (buttons) {
+        for (const Ref<LumUIButton>& b : *buttons) {
+            list->push_back(b);
+            b->resize(rowWidth(), rowHeight());
+            b->set_x(1);
+        }
+    }
+    updateButtonPositions();
+    dropPanel->resize(rowWidth(), getPanelHeight());
+    dropPanel->set_visible(false);
+    add(dropPanel.get());
+    for (const Ref<LumUIButton>& b : *list) {
+        add(b.get());
+        b->set_visible(false);
+    }
+    header->button->onUp->callback = [this] { onDropdown(); };
+    add(header.get());
+}
+
+LumUIDropDownMenu::~LumUIDropDownMenu() = default;
+
+double LumUIDropDownMenu::rowHeight() const { return header->background->get_height(); }
+double LumUIDropDownMenu::rowWidth() const { return header->background->get_width(); }
+
+Ref<LumUIButton> LumUIDropDownMenu::makeListButton(int32_t i, const std::string& label, const std::string& id) {
+    LumUIFormImages::install();
+    auto b = runtime::make<LumUIButton>(0, 0, label);
+    b->broadcastToLumUI = false;
+    b->onUp->callback = [this, i] { onClickItem(i); };
+    b->name = id;
+    const LumUITypedButton::Grid grid = std::vector<int32_t>{1, 1, 3, 3};
+    b->loadGraphicSlice9(LumUITypedButton::Assets{{runtime::Dynamic(LumUIFormImages::INVIS),
+                                                   runtime::Dynamic(LumUIFormImages::HILIGHT),
+                                                   runtime::Dynamic(LumUIFormImages::HILIGHT)}},
+                         int32_t(rowWidth()), int32_t(rowHeight()), LumUITypedButton::Grids{{grid, grid, grid}}, 0);
+    if (b->labelOffsets.size() > 2) b->labelOffsets[2]->set_y(b->labelOffsets[2]->y - 1);
+    b->up_color = 0xFF000000u;
+    b->over_color = 0xFFFFFFFFu;
+    b->down_color = 0xFFFFFFFFu;
+    b->resize(rowWidth() - 2, rowHeight() - 1);
+    if (LumUIText* t = b->getLabel()) t->set_alignment("left");
+    b->autoCenterLabel();
+    b->set_x(1);
+    for (const Ref<LumPoint>& p : b->labelOffsets) p->set_x(p->x + 2);
+    return b;
+}
+
+void LumUIDropDownMenu::updateButtonPositions() {
+    const double row = rowHeight();
+    double panelY = header->background->y;
+    if (dropsUp()) panelY -= getPanelHeight();
+    else panelY += row;
+    dropPanel->set_y(panelY);
+    for (size_t k = 0; k < list->size(); ++k) (*list)[k]->set_y(panelY + double(k) * row);
+}
+
+double LumUIDropDownMenu::getPanelHeight() const { return double(list ? list->size() : 0) * rowHeight(); }
+
+bool LumUIDropDownMenu::dropsUp() const {
+    switch (dropDirection) {
+        case LumUIDropDownMenuDropDirection::Up: return true;
+        case LumUIDropDownMenuDropDirection::Automatic: return exceedsHeight();
+        default: return false;
+    }
+}
+
+bool LumUIDropDownMenu::exceedsHeight() const { return y + getPanelHeight() + rowHeight() > LumG::height; }
+
+void LumUIDropDownMenu::setData(Items items) {
+    if (items) {
+        if (!list) list.emplace();
+        for (size_t i = 0; i < items->size(); ++i) {
+            const StrNameLabel& item = *(*items)[i];
+            if (i < list->size()) {
+                LumUIButton& b = *(*list)[i];
+                if (LumUIText* t = b.getLabel()) t->set_text(item.label.value_or(""));
+                b.name = item.name.value_or("");
+            } else {
+                Ref<LumUIButton> b = makeListButton(int32_t(i), item.label.value_or(""), item.name.value_or(""));
+                list->push_back(b);
+                add(b.get());
+                b->set_visible(false);
+            }
+        }
+        while (list->size() > items->size()) {
+            Ref<LumUIButton> b = list->back();
+            list->pop_back();
+            b->set_visible(false);
+            b->set_active(false);
+            remove(b.get(), true);
+            b->destroy();
+        }
+        if (!items->empty()) selectSomething((*items)[0]->name.value_or(""), (*items)[0]->label.value_or(""));
+    }
+    dropPanel->resize(rowWidth(), getPanelHeight());
+    updateButtonPositions();
+}
+
+void LumUIDropDownMenu::selectSomething(const std::string& id, const std::string& label) {
+    header->text->set_text(label);
+    set_selectedId(id);
+    set_selectedLabel(label);
+}
+
+std::optional<std::string> LumUIDropDownMenu::set_selectedId(const std::optional<std::string>& id) {
+    if (id == _selectedId) return id;
+    if (!id || !list) return id;
+    for (const Ref<LumUIButton>& b : *list) {
+        if (b->name != id) continue;
+        _selectedId = id;
+        _selectedLabel = labelText(*b);
+        header->text->set_text(*_selectedLabel);
+        return id;
+    }
+    return id;
+}
+
+std::optional<std::string> LumUIDropDownMenu::set_selectedLabel(const std::optional<std::string>& label) {
+    if (label == _selectedLabel) return label;
+    if (!label || !list) return label;
+    for (const Ref<LumUIButton>& b : *list) {
+        if (!b->getLabel() || labelText(*b) != *label) continue;
+        _selectedId = b->name;
+        _selectedLabel = label;
+        header->text->set_text(*label);
+        return label;
+    }
+    return label;
+}
+
+LumUIDropDownMenuDropDirection LumUIDropDownMenu::set_dropDirection(LumUIDropDownMenuDropDirection d) {
+    dropDirection = d;
+    updateButtonPositions();
+    return d;
+}
+
+bool LumUIDropDownMenu::set_skipButtonUpdate(bool value) {
+    skipButtonUpdate = value;
+    if (header && header->button) header->button->set_skipButtonUpdate(value);
+    return value;
+}
+
+void LumUIDropDownMenu::showList(bool show) {
+    for (const Ref<LumUIButton>& b : *list) {
+        b->set_visible(show);
+        b->set_active(show);
+    }
+    dropPanel->set_visible(show);
+    LumUI::forceFocus(show, this);
+}
+
+void LumUIDropDownMenu::onDropdown() { showList(!dropPanel->visible); }
+
+void LumUIDropDownMenu::onClickItem(int32_t i) {
+    if (!list || i < 0 || size_t(i) >= list->size()) return;
+    const Ref<LumUIButton> item = (*list)[size_t(i)];
+    const std::string id = item->name.value_or("");
+    selectSomething(id, labelText(*item));
+    showList(false);
+    if (callback) callback(id);
+    if (broadcastToLumUI) LumUI::event(CLICK_EVENT, this, runtime::Dynamic(id), params);
+}
+
+void LumUIDropDownMenu::changeLabelById(const std::string& id, const std::string& label) {
+    if (LumUIButton* b = getBtnById(id))
+        if (LumUIText* t = b->getLabel()) t->set_text(label);
+}
+
+void LumUIDropDownMenu::changeLabelByIndex(int32_t index, const std::string& label) {
+    if (LumUIButton* b = getBtnByIndex(index))
+        if (LumUIText* t = b->getLabel()) t->set_text(label);
+}
+
+LumUIButton* LumUIDropDownMenu::getBtnById(const std::string& id) const {
+    if (list)
+        for (const Ref<LumUIButton>& b : *list)
+            if (b->name == id) return b.get();
+    return nullptr;
+}
+
+LumUIButton* LumUIDropDownMenu::getBtnByIndex(int32_t index) const {
+    if (!list || index < 0 || size_t(index) >= list->size()) return nullptr;
+    return (*list)[size_t(index)].get();
+}
+
+std::vector<Ref<StrNameLabel>> LumUIDropDownMenu::makeStrIdLabelArray(const std::vector<std::string>& texts,
+                                                                      bool useIndexAsId) {
+    std::vector<Ref<StrNameLabel>> out;
+    out.reserve(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        out.push_back(runtime::make<StrNameLabel>(useIndexAsId ? std::to_string(i) : texts[i], texts[i]));
+    return out;
+}
+
+bool LumUIDropDownMenu::set_visible(bool value) {
+    const bool panelShown = dropPanel && dropPanel->visible;
+    std::vector<bool> shown;
+    if (list)
+        for (const Ref<LumUIButton>& b : *list) shown.push_back(b->visible);
+    LumUIGroup::set_visible(value);
+    if (dropPanel) dropPanel->set_visible(panelShown);
+    if (list)
+        for (size_t i = 0; i < list->size() && i < shown.size(); ++i) (*list)[i]->set_visible(shown[i]);
+    return value;
+}
+
+void LumUIDropDownMenu::update(double elapsed) {
+    LumUIGroup::update(elapsed);
+    LumMouse* mouse = LumG::mouse.get();
+    if (dropPanel && dropPanel->visible && mouse && mouse->get_justPressed() && !mouse->overlaps(this))
+        showList(false);
+}
+
+void LumUIDropDownMenu::destroy() {
+    // A list open at its end gives the focus back first.
+    if (dropPanel && dropPanel->visible) LumUI::forceFocus(false, this);
+    LumUIGroup::destroy();
+    dropPanel = LumDestroyUtil::destroy(dropPanel);
+    if (list) {
+        LumDestroyUtil::destroyArray(&*list);
+        list.reset();
+    }
+    callback = nullptr;
+}
+
+}  // namespace lumen
+
+#include "lumen/addons/ui/interfaces/CallableConv.hpp"
+#include "lumen/addons/ui/interfaces/ListConv.hpp"
+
+template <>
+struct runtime::Conv<lumen::LumUIDropDownMenuDropDirection> {
+    static lumen::LumUIDropDownMenuDropDirection from(const runtime::Dynamic& d) {
+        const int i = d.isEnumValue() ? d.enumData().index : d.toInt();
+        return i >= 0 && i <= 2 ? lumen::LumUIDropDownMenuDropDirection(i) : lumen::LumUIDropDownMenuDropDirection::Automatic;
+    }
+    static runtime::Dynamic to(lumen::LumUIDropDownMenuDropDirection v) {
+        return runtime::Dynamic::enumValue(lumen::dropDirectionEnum(), int(v));
+    }
+};
+
+
+RT_REFLECT(lumen::LumUIDropDownHeader, "lumen.addons.ui.LumUIDropDownHeader", lumen::LumUIGroup) {
+    using namespace lumen;
+    using T = LumUIDropDownHeader;
+    using runtime::arg;
+    using runtime::opt;
+    b.constructor<int32_t, runtime::Ref<LumSprite>, runtime::Ref<LumUIText>, runtime::Ref<LumUISpriteButton>>(
+         arg("Width", 120), opt("Background"), opt("Text"), opt("Button"))
+        .field("background", &T::background)
+        .field("text", &T::text)
+        .field("button", &T::button);
+}
+
+RT_REFLECT(lumen::LumUIDropDownMenu, "lumen.addons.ui.LumUIDropDownMenu", lumen::LumUIGroup) {
+    using namespace lumen;
+    using T = LumUIDropDownMenu;
+    using runtime::arg;
+    using runtime::Dynamic;
+    using runtime::opt;
+    b.constructor<double, double, T::Items, T::Callback, runtime::Ref<LumUIDropDownHeader>,
+                  runtime::Ref<LumUI9SliceSprite>, std::optional<std::vector<runtime::Ref<LumUIButton>>>>(
+         arg("X", 0.0), arg("Y", 0.0), opt("DataList"), opt("Callback"), opt("Header"), opt("DropPanel"),
+         opt("ButtonList"))
+        .staticField("CLICK_EVENT", const_cast<std::string*>(&T::CLICK_EVENT))
+        .field("skipButtonUpdate", static_cast<bool T::*>(&ILumUIClickable::skipButtonUpdate))
+        .property("skipButtonUpdate", nullptr, &T::set_skipButtonUpdate)
+        .property("selectedId", &T::get_selectedId, &T::set_selectedId)
+        .property("selectedLabel", &T::get_selectedLabel, &T::set_selectedLabel)
+        .field("_selectedId", &T::_selectedId)
+        .field("_selectedLabel", &T::_selectedLabel)
+        .field("header", &T::header)
+        .field("list", &T::list)
+        .field("dropPanel", &T::dropPanel)
+        .field("dropDirection", &T::dropDirection)
+        .property("dropDirection", nullptr, &T::set_dropDirection)
+        .field("callback", &T::callback);
+    reflect::widgetParams<T>(b);
+    b.method("setData", &T::setData, arg("DataList"))
+        .method("selectSomething", &T::selectSomething, arg("name"), arg("label"))
+        .method("showList", &T::showList, arg("b"))
+        .method("onDropdown", &T::onDropdown)
+        .method("onClickItem", &T::onClickItem, arg("i"))
+        .method("makeListButton", &T::makeListButton, arg("i"), arg("Label"), arg("Name"))
+        .method("updateButtonPositions", &T::updateButtonPositions)
+        .method("getPanelHeight", &T::getPanelHeight)
+        .method("dropsUp", &T::dropsUp)
+        .method("exceedsHeight", &T::exceedsHeight)
+        .method("changeLabelById", &T::changeLabelById, arg("name"), arg("newLabel"))
+        .method("changeLabelByIndex", &T::changeLabelByIndex, arg("i"), arg("newLabel"))
+        .method("getBtnById", &T::getBtnById, arg("name"))
+        .method("getBtnByIndex", &T::getBtnByIndex, arg("i"))
+        .staticMethod("makeStrIdLabelArray", &T::makeStrIdLabelArray, arg("stringArray"), arg("UseIndexID", false));
+}

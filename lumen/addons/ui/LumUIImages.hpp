@@ -1,0 +1,40 @@
+#pragma once
+// The toolkit's built-in images ("lumen/lumen-ui/img/..."), painted in code and kept in the
+// graphics cache under their asset ids, persistent, so that loading one by its id, or reading
+// it with U.getBmp, finds it like any cached image.
+
+#include <string>
+
+#include "runtime/Object.hpp"
+
+namespace platform {
+class BitmapData;
+}
+
+namespace lumen {
+
+class LumUIImages {
+public:
+    LumUIImages() = delete;
+
+    static constexpr const char* BUTTON = "lumen/lumen-ui/img/button.png";
+    static constexpr const char* BUTTON_TOGGLE = "lumen/lumen-ui/img/button_toggle.png";
+    static constexpr const char* CHECK_BOX = "lumen/lumen-ui/img/check_box.png";
+    static constexpr const char* CHECK_MARK = "lumen/lumen-ui/img/check_mark.png";
+    static constexpr const char* RADIO = "lumen/lumen-ui/img/radio.png";
+    static constexpr const char* RADIO_DOT = "lumen/lumen-ui/img/radio_dot.png";
+    static constexpr const char* CHROME_FLAT = "lumen/lumen-ui/img/chrome_flat.png";
+    static constexpr const char* TAB = "lumen/lumen-ui/img/tab.png";
+    static constexpr const char* TAB_BACK = "lumen/lumen-ui/img/tab_back.png";
+    static constexpr const char* ARROW_LEFT = "lumen/lumen-ui/img/button_arrow_left.png";
+    static constexpr const char* ARROW_RIGHT = "lumen/lumen-ui/img/button_arrow_right.png";
+    static constexpr const char* ARROW_UP = "lumen/lumen-ui/img/button_arrow_up.png";
+    static constexpr const char* ARROW_DOWN = "lumen/lumen-ui/img/button_arrow_down.png";
+
+    // Puts every built-in image that is missing into the cache. Cheap when all are there.
+    static void install();
+    // The painted picture of a built-in id (a new bitmap); null for any other id.
+    static runtime::Ref<platform::BitmapData> paint(const std::string& id);
+};
+
+}  // namespace lumen

@@ -1,0 +1,61 @@
+#pragma once
+// A running game in a real window whose state takes widget events and logs them, with a
+// pointer driven by pushed mouse events: the game is 320 x 240 in a 320 x 240 window, so game
+// pixels are window pixels. Needs a display (xvfb-run).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lumen/LumGame.hpp"
+#include "lumen/LumState.hpp"
+#include "lumen/addons/ui/interfaces/IEventGetter.hpp"
+#include "platform/TestWindow.hpp"
+
+
+namespace wbutton {
+
+struct SentEvent {
+    std::string name;
+    runtime::Object* sender;
+    runtime::Dynamic data;
+    runtime::Dynamic params;
+};
+
+class EventState : public lumen::LumState, public lumen::IEventGetter {
+    RT_CLASS(EventState)
+public:
+    std::vector<SentEvent> events;
+    void getEvent(const std::string& id, runtime::Object* sender, const runtime::Dynamic& data,
+                  const runtime::Dynamic& params) override {
+        events.push_back({id, sender, data, params});
+    }
+    runtime::Dynamic getRequest(const std::string&, runtime::Object*, const runtime::Dynamic&,
+                                const runtime::Dynamic&) override {
+        return {};
+    }
+};
+
+class WidgetWindow : public bmtest::WindowTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void frame();
+    void moveTo(int x, int y);
+    // Over, down and up at (x, y), a frame after each.
+    void click(int x, int y);
+    void add(lumen::LumBasic* b);
+    EventState& state();
+    // The names of the events sent since the last call, space-separated.
+    std::string takeNames();
+    std::vector<SentEvent> take();
+    runtime::Ref<platform::BitmapData> screen();
+
+    int now = 1000;
+    runtime::Ref<lumen::LumGame> game;
+    std::string saveDir;
+};
+
+}  // namespace wbutton

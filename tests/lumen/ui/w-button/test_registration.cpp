@@ -1,0 +1,106 @@
+// Every class, field and class-wide value of the buttons, check boxes, tab menu, widget list
+// and radio group is reachable by its name, with the superclass scripts expect, and the
+// interfaces answer for the widgets that implement them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "lumen/addons/ui/LumUIButton.hpp"
+#include "lumen/addons/ui/LumUICheckBox.hpp"
+#include "lumen/text/text_fixture.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
+
+namespace {
+
+struct ClassCase {
+    const char* name;
+    const char* super;  // null: none
+    std::vector<const char*> fields;
+    std::vector<const char*> statics;
+};
+
+bool has(const std::vector<std::string>& names, const char* n) {
+    return std::find(names.begin(), names.end(), n) != names.end();
+}
+
+TEST(ButtonRegistration, ClassesFieldsAndStatics) {
+    const ClassCase cases[] = {
+        {"lumen.addons.ui.LumUITypedButton", "lumen.ui.LumTypedButton",
+         {"name", "resize_ratio", "resize_ratio_axis", "resize_point", "tile", "has_toggle", "toggled",
+          "broadcastToLumUI", "inputOver", "up_color", "over_color", "down_color", "up_toggle_color",
+          "over_toggle_color", "down_toggle_color", "up_visible", "over_visible", "down_visible", "up_toggle_visible",
+          "over_toggle_visible", "down_toggle_visible", "toggle_label", "round_labels", "skipButtonUpdate", "params",
+          "autoResizeLabel", "_autoCleanup", "_assetsToCleanup", "_no_graphic", "_src_w", "_src_h", "_frame_indeces",
+          "_slice9_arrays", "_slice9_assets", "_centerLabelOffset"},
+         {"CLICK_EVENT", "OVER_EVENT", "DOWN_EVENT", "OUT_EVENT"}},
+        {"lumen.addons.ui.LumUIButton", "lumen.addons.ui.LumUITypedButton",
+         {"_noIconGraphicsBkup", "up_style", "over_style", "down_style", "up_toggle_style", "over_toggle_style",
+          "down_toggle_style"},
+         {}},
+        {"lumen.addons.ui.LumUISpriteButton", "lumen.addons.ui.LumUITypedButton", {}, {}},
+        {"lumen.addons.ui.LumUICheckBox", "lumen.addons.ui.LumUIGroup",
+         {"box", "mark", "button", "max_width", "checked", "params", "textIsClickable", "checkbox_dirty", "textX",
+          "textY", "box_space", "skipButtonUpdate", "callback"},
+         {"CLICK_EVENT"}},
+        {"lumen.addons.ui.LumUITabMenu", "lumen.addons.ui.LumUIGroup",
+         {"skipButtonUpdate", "_back", "_tabs", "_tab_groups", "_stretch_tabs", "_tab_spacing", "_tab_stacking",
+          "_tab_offset", "_selected_tab_id", "_selected_tab"},
+         {"CLICK_EVENT", "STACK_FRONT", "STACK_BACK"}},
+        {"lumen.addons.ui.LumUIList", "lumen.addons.ui.LumUIGroup",
+         {"scrollIndex", "stacking", "spacing", "prevButtonOffset", "nextButtonOffset", "prevButton", "nextButton",
+          "moreString", "amountPrevious", "amountNext", "_skipRefresh"},
+         {"STACK_HORIZONTAL", "STACK_VERTICAL"}},
+        {"lumen.addons.ui.LumUIRadioGroup", "lumen.addons.ui.LumUIGroup",
+         {"activeStyle", "inactiveStyle", "skipButtonUpdate", "callback", "params", "fixedSize", "_list_active",
+          "_list", "_box_asset", "_dot_asset", "_labels", "_ids", "_label_width", "_width", "_height", "_y_space",
+          "_selected", "_clickable", "_list_radios"},
+         {"CLICK_EVENT"}},
+        {"lumen.addons.ui.interfaces.ILumUIClickable", nullptr, {"skipButtonUpdate"}, {}},
+        {"lumen.addons.ui.interfaces.ILabeled", nullptr, {}, {}},
+        {"lumen.addons.ui.interfaces.IEventGetter", nullptr, {}, {}},
+        {"lumen.addons.ui.interfaces.ICursorPointable", nullptr, {}, {}},
+        {"lumen.addons.ui.interfaces.ILumUIButton", nullptr, {}, {}},
+    };
+    for (const ClassCase& c : cases) {
+        const runtime::ClassInfo* info = runtime::Type::resolveClass(c.name);
+        ASSERT_NE(info, nullptr) << c.name;
+        if (c.super) {
+            ASSERT_NE(info->superClass(), nullptr) << c.name;
+            EXPECT_EQ(info->superClass()->name(), c.super) << c.name;
+        }
+        const std::vector<std::string> fields = info->instanceFieldNames();
+        for (const char* f : c.fields) EXPECT_TRUE(has(fields, f)) << c.name << "." << f;
+        const std::vector<std::string> statics = info->staticFieldNames();
+        for (const char* s : c.statics) EXPECT_TRUE(has(statics, s)) << c.name << "." << s;
+    }
+}
+
+class ButtonByName : public text_test::TextTest {};
+
+TEST_F(ButtonByName, ScriptsBuildAndDriveWidgets) {
+    using runtime::Dynamic;
+    const runtime::ClassInfo* cls = runtime::Type::resolveClass("lumen.addons.ui.LumUICheckBox");
+    std::vector<Dynamic> args = {Dynamic(3), Dynamic(4), Dynamic(), Dynamic(), Dynamic(std::string("Opt"))};
+    Dynamic box = runtime::Type::createInstance(cls, runtime::Args(args.data(), args.size()));
+    ASSERT_TRUE(box.isInstance());
+    EXPECT_EQ(runtime::Reflect::getProperty(box, "text").toString(), "Opt");
+    runtime::Reflect::setProperty(box, "checked", Dynamic(true));
+    EXPECT_TRUE(box.as<lumen::LumUICheckBox>()->mark->visible);
+
+    // The interfaces reach the widget's own members.
+    const runtime::ClassInfo* clickable = runtime::Type::resolveClass("lumen.addons.ui.interfaces.ILumUIClickable");
+    Dynamic yes(true);
+    clickable->findMethod("set_skipButtonUpdate")->invoke(box.object(), runtime::Args(&yes, 1));
+    EXPECT_TRUE(box.as<lumen::LumUICheckBox>()->button->skipButtonUpdate);
+    const runtime::ClassInfo* button = runtime::Type::resolveClass("lumen.addons.ui.interfaces.ILumUIButton");
+    Dynamic row = Dynamic::instance(box.as<lumen::LumUICheckBox>()->button.get());
+    Dynamic on(true);
+    button->findMethod("set_toggled")->invoke(row.object(), runtime::Args(&on, 1));
+    EXPECT_TRUE(runtime::Reflect::field(row, "toggled").toBool());
+}
+
+}  // namespace
