@@ -152,6 +152,7 @@ TEST(Tokenizer, BadTextsReportTheCharacterAndWhere) {
     const ErrorCase cases[] = {
         {"1..5", false, "t:1: Invalid character: '.' (46) [3,3]"},
         {"1.5.", false, "t:1: Invalid character: '.' (46) [3,3]"},
+        {"0.9...3", false, "t:1: Invalid character: '.' (46) [3,3]"},
         {"1e+3", false, "t:1: Invalid character: 'e' (101) [3,3]"},
         {"1e", false, "t:1: Invalid character: 'e' (101) [2,2]"},
         {"1x2", false, "t:1: Invalid character: 'x' (120) [1,1]"},

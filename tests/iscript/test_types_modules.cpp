@@ -184,6 +184,8 @@ TEST(Modules, RefusedDeclarations) {
         {"class C { var x }", "m:1: Unexpected token: \"}\" [16,16]"},
         {"class C { dynamic function f() {} }", "m:1: Unexpected token: \"dynamic\" [10,16]"},
         {"class C {", "m:1: Unexpected token: \"<eof>\" [9,8]"},
+        // Metadata comes before the modifiers of a field, not between them.
+        {"class C { private @m var x; }", "m:1: Unexpected token: \"@m\" [18,19]"},
     };
     for (const Case& c : cases) EXPECT_EQ(module(c.text), c.result) << "module: " << c.text;
 }
