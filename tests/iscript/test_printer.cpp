@@ -10,12 +10,7 @@ using iscript::test::dump;
 
 namespace {
 
-ExprPtr parse(const std::string& text) {
-    Parser p;
-    p.allowTypes = true;
-    p.allowMetadata = true;
-    return p.parseString(text);
-}
+ExprPtr parse(const std::string& text) { return test::parseWith(text); }
 
 ExprPtr node(ExprDef d) { return runtime::make<Expr>(std::move(d), 0, 0, "iscript", 1); }
 ExprPtr id(const char* n) { return node(ExprDef::EIdent(n)); }
@@ -69,9 +64,7 @@ TEST(Printer, FormsPrintWithTheirOwnSpacing) {
         {"'q\"\n\\\\'", "\"q\\\"\\n\\\\\""},
     };
     for (const Case& c : cases) {
-        Parser p;
-        p.allowTypes = true;
-        p.allowMetadata = true;
+        Parser p = test::parserWith(test::kTypes | test::kMeta);
         // "return" alone needs something after it to be read as a value-less return.
         ExprPtr e = c.text == "return" ? p.parseString("return;") : p.parseString(c.text);
         EXPECT_EQ(Printer::toString(e.get()), c.printed) << "text: " << c.text;
