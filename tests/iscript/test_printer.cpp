@@ -27,6 +27,7 @@ TEST(Printer, FormsPrintWithTheirOwnSpacing) {
         {"a++", "a++"},
         {"f(1, 'a')", "f(1, \"a\")"},
         {"f()()", "(f())()"},
+        {"(f())()", "(f())()"},
         {"a.b(1, 2)", "a.b(1, 2)"},
         {"(a)", "(a)"},
         {"if (a) b else c", "if( a ) b else c"},
@@ -77,7 +78,7 @@ TEST(Printer, NodesTheParserNeverMakes) {
     EXPECT_EQ(Printer::toString(node(ExprDef::EBinop("+", id("a"), nullptr)).get()), "a + ??NULL??");
     EXPECT_EQ(Printer::toString(node(ExprDef::EFunction(nullptr, id("b"), {}, false, nullptr)).get()), "function() b");
     ExprList args{node(ExprDef::EConst(Const::ofInt(1)))};
-    EXPECT_EQ(Printer::toString(node(ExprDef::ECall(node(ExprDef::EParent(id("f"))), args)).get()), "((f))(1)");
+    EXPECT_EQ(Printer::toString(node(ExprDef::ECall(node(ExprDef::EParent(id("f"))), args)).get()), "(f)(1)");
     EXPECT_EQ(Printer::toString(node(ExprDef::EObject({ObjectField{"a b", id("c")}})).get()), "{\n\ta b : c,\n}");
     EXPECT_EQ(Printer::toString(node(ExprDef::EMeta("m", {}, false, id("x"))).get()), "@m x");
 }
