@@ -1,6 +1,7 @@
 #include "iscript/Interp.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 #include "runtime/ClassBuilder.hpp"
@@ -66,18 +67,22 @@ int opIndexOf(const std::string& s) {
                     default: return -1;
                 }
             }
-            if (s == "<<") return OpShl;
-            if (s == ">>") return OpShr;
-            if (s == "||") return OpBoolOr;
-            if (s == "&&") return OpBoolAnd;
-            return -1;
+            if (s[0] != s[1]) return -1;
+            switch (s[0]) {
+                case '<': return OpShl;
+                case '>': return OpShr;
+                case '|': return OpBoolOr;
+                case '&': return OpBoolAnd;
+                default: return -1;
+            }
         case 3:
-            if (s == ">>>") return OpUShr;
-            if (s == "...") return OpInterval;
-            if (s == "<<=") return OpShlEq;
-            if (s == ">>=") return OpShrEq;
+            if (s[0] == '.' && s[1] == '.' && s[2] == '.') return OpInterval;
+            if (s[0] != s[1]) return -1;
+            if (s[0] == '>' && s[2] == '>') return OpUShr;
+            if (s[0] == '<' && s[2] == '=') return OpShlEq;
+            if (s[0] == '>' && s[2] == '=') return OpShrEq;
             return -1;
-        case 4: return s == ">>>=" ? OpUShrEq : -1;
+        case 4: return s[0] == '>' && s[1] == '>' && s[2] == '>' && s[3] == '=' ? OpUShrEq : -1;
         default: return -1;
     }
 }
@@ -374,15 +379,23 @@ void Interp::resetVariables() {
 
 void Interp::setVar(const std::string& name, Dynamic v) { vars().items.insert_or_assign(name, std::move(v)); }
 
+namespace {
+// Names are short: the length and first character settle most comparisons without memcmp.
+inline bool sameName(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    return n == b.size() && (n == 0 || (a[0] == b[0] && std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0));
+}
+}  // namespace
+
 LocalCell* Interp::findLocal(const std::string& name) const {
     for (auto it = locals.rbegin(); it != locals.rend(); ++it)
-        if (it->name == name) return it->cell.get();
+        if (sameName(it->name, name)) return it->cell.get();
     return nullptr;
 }
 
 void Interp::putLocal(const std::string& name, CellPtr cell) {
     for (auto it = locals.rbegin(); it != locals.rend(); ++it)
-        if (it->name == name) {
+        if (sameName(it->name, name)) {
             it->cell = std::move(cell);
             return;
         }
@@ -668,11 +681,10 @@ void Interp::forLoop(const std::string& n, const Expr* it, const Expr* e, Flow& 
     const size_t old = declared.size();
     declared.push_back({n, CellPtr(findLocal(n))});
     const bool plain = typeid(*this) == typeid(Interp);
-    if (it && it->kind() == ExprKind::EBinop && it->e.name == "..." && binops.kind() == Kind::StringMap) {
+    if (it && it->kind() == ExprKind::EBinop && it->e.name == "...") {
         // An interval written in the loop head runs without making its iterator object.
-        auto& ops = binops.smap().items;
-        auto found = ops.find("...");
-        if (found != ops.end() && builtinIndex("...", found->second) == OpInterval) {
+        const OpSlot* slot = findOp(it->e.name);
+        if (slot && builtinIndex(it->e.name, slot->fn) == OpInterval) {
             int32_t from = expr(it->e.e1.get()).toInt();
             const int32_t to = expr(it->e.e2.get()).toInt();
             curExpr = it;
@@ -773,9 +785,9 @@ Dynamic Interp::makeFunction(const Expr* e) {
 // ---- operators ----
 
 void Interp::initOps() {
-    binops = Dynamic::stringMap();
+    ops_.assign(OpCount, OpSlot());
+    extraOps_.clear();
     builtins_.assign(OpCount, nullptr);
-    auto& items = binops.smap().items;
     for (int k = 0; k < OpCount; ++k) {
         std::shared_ptr<Interp*> self = self_;
         auto fn = runtime::make<runtime::Function>(
@@ -788,8 +800,58 @@ void Interp::initOps() {
             },
             nullptr, nullptr, kOpNames[k]);
         builtins_[size_t(k)] = fn.get();
-        items[kOpNames[k]] = Dynamic(fn);
+        ops_[size_t(k)] = {Dynamic(fn), true};
     }
+}
+
+const Interp::OpSlot* Interp::findOp(const std::string& op) const {
+    const int k = opIndexOf(op);
+    if (k >= 0) return ops_[size_t(k)].present ? &ops_[size_t(k)] : nullptr;
+    for (const auto& [name, slot] : extraOps_)
+        if (name == op) return &slot;
+    return nullptr;
+}
+
+void Interp::setBinop(const std::string& op, Dynamic fn) {
+    const int k = opIndexOf(op);
+    if (k >= 0) {
+        ops_[size_t(k)] = {std::move(fn), true};
+        return;
+    }
+    for (auto& [name, slot] : extraOps_)
+        if (name == op) {
+            slot.fn = std::move(fn);
+            return;
+        }
+    extraOps_.push_back({op, {std::move(fn), true}});
+}
+
+void Interp::removeBinop(const std::string& op) {
+    const int k = opIndexOf(op);
+    if (k >= 0) {
+        ops_[size_t(k)] = OpSlot();
+        return;
+    }
+    for (auto it = extraOps_.begin(); it != extraOps_.end(); ++it)
+        if (it->first == op) {
+            extraOps_.erase(it);
+            return;
+        }
+}
+
+Dynamic Interp::binops() const {
+    Dynamic m = Dynamic::stringMap();
+    for (int k = 0; k < OpCount; ++k)
+        if (ops_[size_t(k)].present) m.smap().items[kOpNames[k]] = ops_[size_t(k)].fn;
+    for (const auto& [name, slot] : extraOps_) m.smap().items[name] = slot.fn;
+    return m;
+}
+
+void Interp::setBinops(const Dynamic& map) {
+    for (auto& slot : ops_) slot = OpSlot();
+    extraOps_.clear();
+    if (map.kind() == Kind::StringMap)
+        for (const auto& [name, fn] : map.smap().items) setBinop(name, fn);
 }
 
 int Interp::builtinIndex(const std::string& op, const Dynamic& fn) const {
@@ -800,13 +862,11 @@ int Interp::builtinIndex(const std::string& op, const Dynamic& fn) const {
 
 Dynamic Interp::evalBinop(const Expr* e) {
     const ExprDef& d = e->e;
-    if (binops.kind() != Kind::StringMap) error(ErrorDef::of(ErrorKind::EInvalidOp, d.name));
-    auto& items = binops.smap().items;
-    auto it = items.find(d.name);
-    if (it == items.end()) error(ErrorDef::of(ErrorKind::EInvalidOp, d.name));
-    const int k = builtinIndex(d.name, it->second);
+    const OpSlot* slot = findOp(d.name);
+    if (!slot) error(ErrorDef::of(ErrorKind::EInvalidOp, d.name));
+    const int k = builtinIndex(d.name, slot->fn);
     if (k >= 0) return builtinBinop(k, d.e1.get(), d.e2.get());
-    Dynamic fn = it->second;
+    Dynamic fn = slot->fn;
     const Dynamic operands[2] = {exprValue(d.e1.get()), exprValue(d.e2.get())};
     return runtime::callFunction(fn, Args(operands, 2));
 }
@@ -876,13 +936,12 @@ Dynamic Interp::builtinBinop(int op, const Expr* e1, const Expr* e2) {
 
 void Interp::assignOp(const std::string& op, Dynamic fop) {
     std::shared_ptr<Interp*> self = self_;
-    auto& items = binops.kind() == Kind::StringMap ? binops.smap().items : (binops = Dynamic::stringMap()).smap().items;
-    items[op] = Dynamic::function([self, op, fop](Args a) {
+    setBinop(op, Dynamic::function([self, op, fop](Args a) {
         Interp* ip = *self;
         if (!ip) runtime::throwNullObject();
         return ip->evalAssignOp(op, fop, a.size() > 0 ? a[0].as<Expr>() : nullptr,
                                 a.size() > 1 ? a[1].as<Expr>() : nullptr);
-    });
+    }));
 }
 
 Dynamic Interp::evalAssignOp(const std::string& op, const Dynamic& fop, const Expr* e1, const Expr* e2) {
@@ -1150,7 +1209,8 @@ RT_REFLECT(Interp, "iscript.Interp", void) {
         .field(
             "locals", [](In& in) { return localsToMap(in.locals); },
             [](In& in, const Dynamic& v) { in.locals = localsFromMap(v); })
-        .field("binops", &In::binops)
+        .field(
+            "binops", [](In& in) { return in.binops(); }, [](In& in, const Dynamic& v) { in.setBinops(v); })
         .field("depth", &In::depth)
         .field("inTry", &In::inTry)
         .field(

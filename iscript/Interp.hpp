@@ -57,7 +57,12 @@ public:
     // ---- state (every field readable and writable by name) ----
     runtime::Dynamic variables;  // a string map: the globals
     Locals locals;
-    runtime::Dynamic binops;  // a string map: operator text -> function of two operand trees
+    // binops, the operator table: operator text -> function of the two operand trees.
+    // Read by name it is a string map copy; written by name it replaces the whole table.
+    runtime::Dynamic binops() const;
+    void setBinops(const runtime::Dynamic& map);
+    void setBinop(const std::string& op, runtime::Dynamic fn);
+    void removeBinop(const std::string& op);
     int32_t depth = 0;
     bool inTry = false;
     std::vector<DeclaredEntry> declared;
@@ -149,7 +154,16 @@ private:
     int builtinIndex(const std::string& op, const runtime::Dynamic& fn) const;
     runtime::Dynamic flowOut(runtime::Dynamic v, Flow flow);
 
+    // The operator table: the built-in operators by their fixed index, others by name.
+    struct OpSlot {
+        runtime::Dynamic fn;
+        bool present = false;
+    };
+    const OpSlot* findOp(const std::string& op) const;
+
     std::shared_ptr<Interp*> self_;  // cleared on destruction: what functions made here hold
+    std::vector<OpSlot> ops_;
+    std::vector<std::pair<std::string, OpSlot>> extraOps_;
     std::vector<const runtime::Function*> builtins_;
     int64_t steps_ = 0;
     int32_t entries_ = 0;  // evaluations in progress entered from outside

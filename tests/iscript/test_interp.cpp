@@ -259,15 +259,15 @@ TEST(InterpOperators, AssignmentCompoundAndIncrement) {
 TEST(InterpOperators, HostReplacesAndAddsOperators) {
     Interp in;
     // An added operator receives its two operand trees unevaluated.
-    in.binops.smap().items["<>"] = Dynamic::function([&in](runtime::Args a) {
+    in.setBinop("<>", Dynamic::function([&in](runtime::Args a) {
         return Dynamic(in.expr(a[0].as<Expr>()).toString() + "|" + in.expr(a[1].as<Expr>()).toString());
-    });
+    }));
     Parser p;
     p.opPriority["<>"] = 1;
     EXPECT_EQ(in.execute(p.parseString("1 <> 2")).toString(), "1|2");
     in.assignOp("+=", Dynamic::function([](runtime::Args a) { return Dynamic(a[0].toInt() * 100 + a[1].toInt()); }));
     EXPECT_EQ(outcome(in, "var k = 2; k += 3; k"), "203");
-    in.binops.smap().items.erase("-");
+    in.removeBinop("-");
     EXPECT_EQ(outcome(in, "3 - 1"), "error: iscript:1: Invalid operator: -");
     in.initOps();
     EXPECT_EQ(outcome(in, "var k = 2; k += 3; k - 1"), "4");
