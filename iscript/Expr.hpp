@@ -104,8 +104,8 @@ struct StructureField {
     bool hasMeta = false;  // false: the field had no metadata (meta is null)
 };
 
+// Scripts see written types as "iscript.CType" tagged values (ExprReflect.hpp).
 class CType final : public runtime::Object {
-    RT_CLASS(CType)
 public:
     CTypeKind kind = CTypeKind::CTPath;
     std::vector<std::string> path;  // CTPath

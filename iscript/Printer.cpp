@@ -126,6 +126,13 @@ void Printer::type(const CType* t) {
     }
 }
 
+// The form writes its own parentheses: a parenthesised condition gives them once, not twice,
+// so that the printed text reads back as the same tree.
+void Printer::exprInParens(const Expr* e) {
+    if (e && e->kind() == ExprKind::EParent) e = e->e.e1.get();
+    expr(e);
+}
+
 void Printer::expr(const Expr* ex) {
     if (!ex) {
         buf += "??NULL??";
@@ -224,7 +231,7 @@ void Printer::expr(const Expr* ex) {
             break;
         case ExprKind::EWhile:
             buf += "while( ";
-            expr(e.e1.get());
+            exprInParens(e.e1.get());
             buf += " ) ";
             expr(e.e2.get());
             break;
@@ -314,7 +321,7 @@ void Printer::expr(const Expr* ex) {
             break;
         case ExprKind::ESwitch:
             buf += "switch( ";
-            expr(e.e1.get());
+            exprInParens(e.e1.get());
             buf += ") {";
             for (const SwitchCase& c : e.cases) {
                 buf += "case ";
@@ -334,7 +341,7 @@ void Printer::expr(const Expr* ex) {
             buf += "do ";
             expr(e.e2.get());
             buf += " while ( ";
-            expr(e.e1.get());
+            exprInParens(e.e1.get());
             buf += " )";
             break;
         case ExprKind::EMeta:

@@ -24,6 +24,9 @@ public:
 
     std::string buf;
     std::string tabs;
+
+private:
+    void exprInParens(const Expr* e);
 };
 
 }  // namespace iscript

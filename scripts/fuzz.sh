@@ -4,14 +4,14 @@
 #
 #   scripts/fuzz.sh [seconds per target] [target...]
 #
-# Targets: json, atlas, png, unserialize (all by default). Crashes are kept as
+# Targets: json, atlas, png, unserialize, iscript_parse (all by default). Crashes are kept as
 # build-fuzz/<target>/crash-*; the corpora grow in build-fuzz/<target>/corpus.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FUZZ_OUT:-$root/build-fuzz}
 seconds=${1:-180}
 [ $# -gt 0 ] && shift
-targets=${*:-json atlas png unserialize}
+targets=${*:-json atlas png unserialize iscript_parse}
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -60,6 +60,26 @@ for t in $targets; do
             ;;
         png)
             seed png $(find "$fixtures" "$root/assets" -name '*.png')
+            ;;
+        iscript_parse)
+            # A seed's first byte holds the parser's settings (1 JSON, 2 types, 4 metadata,
+            # 8 resumed errors, 16 module, 32 "debug" defined).
+            mkdir -p "$out/iscript_parse/corpus"
+            i=0
+            seedScript() {  # seedScript <settings byte> <text>
+                { printf "\\$(printf '%03o' "$1")"; printf '%s' "$2"; } > "$out/iscript_parse/corpus/seed$i"
+                i=$((i + 1))
+            }
+            seedScript 2 'var x : Int = 1 + 2 * 3; x++;'
+            seedScript 0 'for (i in 0...10) { if (i % 2 == 0) continue; trace(i); }'
+            seedScript 0 'switch (x) { case 1, 2: a(); default: b(); }'
+            seedScript 6 '@m(1) try { throw "e"; } catch (e : Dynamic) {}'
+            seedScript 32 'var v = #if debug 1 #elseif (a && !b) 2 #else 3 #end;'
+            seedScript 1 '{ "a": [1, 2.5e-3, 0x1F], b: x -> x }'
+            seedScript 18 'package a; import b.*; class C extends D { public static function f(a:Int):Void {} var x(get, never):{a:Int}; }'
+            seedScript 2 'var f : (a:Int, ?b:String) -> Map<String, Array<Int>> = null;'
+            seedScript 8 'a b ( [ { /* open'
+            seedScript 0 'var e = [for (i in a) if (i > 0) i]; new lumen.LumSprite(1).x = -2;'
             ;;
         unserialize)
             seed unserialize "$fixtures"/save/*.sol
