@@ -250,6 +250,10 @@ public:
     Interp::Locals captured;
     std::shared_ptr<Interp*> interp;
 
+    ~ScriptFunction() override {
+        if (Interp* ip = interp ? *interp : nullptr) ip->functions_.erase(this);
+    }
+
     void putCaptured(const std::string& n, const CellPtr& cell) {
         for (auto& l : captured)
             if (l.name == n) {
@@ -266,8 +270,7 @@ public:
 struct Interp::Entry {
     explicit Entry(Interp& in) : in(in) {
         if (in.entries_++ == 0) {
-            char probe;
-            in.stackBase_ = &probe;
+            in.stackBase_ = static_cast<const char*>(__builtin_frame_address(0));
             in.steps_ = 0;
             in.aborting_ = false;
         }
@@ -348,7 +351,13 @@ Interp::Interp() : self_(std::make_shared<Interp*>(this)) {
     initOps();
 }
 
-Interp::~Interp() { *self_ = nullptr; }
+Interp::~Interp() {
+    *self_ = nullptr;
+    // Functions that outlive the interpreter cannot run; what they captured can go now.
+    std::vector<runtime::Ref<ScriptFunction>> alive(functions_.begin(), functions_.end());
+    functions_.clear();
+    for (auto& f : alive) f->captured.clear();
+}
 
 runtime::StringMapData& Interp::vars() {
     if (variables.kind() != Kind::StringMap) variables = Dynamic::stringMap();
@@ -443,8 +452,9 @@ void Interp::step() {
 }
 
 void Interp::checkDepth() {
-    char probe;
-    const bool deepStack = stackBase_ && stackBase_ - &probe > std::ptrdiff_t(maxStackBytes);
+    // The frame address, not a local's: sanitizers may keep locals on a separate stack.
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    const bool deepStack = stackBase_ && stackBase_ - here > std::ptrdiff_t(maxStackBytes);
     if (depth >= maxDepth || deepStack) {
         aborting_ = true;
         error(ErrorDef::of(ErrorKind::ECustom,
@@ -767,6 +777,7 @@ Dynamic Interp::makeFunction(const Expr* e) {
             if (!a.opt) ++sf->minParams;
     sf->captured = duplicate(locals);
     sf->interp = self_;
+    functions_.insert(sf.get());
     Dynamic f(runtime::make<runtime::Function>([sf](Args a) { return sf->call(a); }, nullptr, nullptr,
                                                d.hasName ? d.name : std::string()));
     if (d.hasName) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "iscript/Expr.hpp"
@@ -165,6 +166,9 @@ private:
     std::vector<OpSlot> ops_;
     std::vector<std::pair<std::string, OpSlot>> extraOps_;
     std::vector<const runtime::Function*> builtins_;
+    // Functions made here that are still alive: their captured scopes can hold the functions
+    // themselves, so the interpreter breaks those cycles when it goes.
+    std::unordered_set<ScriptFunction*> functions_;
     int64_t steps_ = 0;
     int32_t entries_ = 0;  // evaluations in progress entered from outside
     const char* stackBase_ = nullptr;

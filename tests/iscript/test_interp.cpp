@@ -497,3 +497,87 @@ TEST(InterpHost, ReachableByNameThroughReflection) {
     EXPECT_EQ(runtime::mapGet(runtime::Reflect::field(in, "variables"), Dynamic("answer")).toInt(), 42);
     EXPECT_EQ(runtime::Reflect::field(in, "curExpr").as<Expr>()->kind(), ExprKind::EConst);
 }
+
+TEST(InterpExecution, QuotedTextIsNeverInterpolated) {
+    runTable({
+        {"var x = 1; '$x and ${x}'", "$x and ${x}"},
+        {"var x = 1; \"$x\" + x", "$x1"},
+    });
+}
+
+TEST(InterpOperators, TableIsReadAndReplacedByName) {
+    Interp in;
+    Dynamic inst = Dynamic::instance(&in);
+    in.retain();  // lives on the stack: no reference may delete it
+    Dynamic table = runtime::Reflect::field(inst, "binops");
+    ASSERT_EQ(table.kind(), runtime::Kind::StringMap);
+    EXPECT_EQ(table.smap().items.size(), 32u);
+    EXPECT_TRUE(table.smap().items.at("...").isFunction());
+    // Calling an entry by hand evaluates the operand trees it is given.
+    ExprPtr sum = parse("20 + 22");
+    Dynamic plus = table.smap().items.at("+");
+    EXPECT_EQ(runtime::callFunction(plus, std::vector<Dynamic>{Dynamic::instance(sum->e.e1.get()),
+                                                               Dynamic::instance(sum->e.e2.get())})
+                  .toString(),
+              "42");
+    table.smap().items.erase("*");
+    table.smap().items["+"] = Dynamic();
+    runtime::Reflect::setField(inst, "binops", table);
+    EXPECT_EQ(outcome(in, "2 * 3"), "error: iscript:1: Invalid operator: *");
+    EXPECT_EQ(outcome(in, "2 + 3"), "throw: Null Function Pointer");
+    EXPECT_EQ(outcome(in, "2 - 3"), "-1");
+    inst = Dynamic();
+}
+
+TEST(InterpExecution, SignalsThrownAsValuesSteerLoopsAndReachTheHost) {
+    const runtime::EnumInfo* stop = runtime::Type::resolveEnum("iscript._Interp.Stop");
+    ASSERT_NE(stop, nullptr);
+    Interp in;
+    in.setVar("hostBreak", Dynamic::function([stop](runtime::Args) -> Dynamic { throw runtime::Exception(stop->value(0)); }));
+    in.setVar("hostThrowsEnum", Dynamic::function([](runtime::Args) -> Dynamic {
+        throw runtime::Exception(runtime::Type::resolveEnum("iscript.Const")
+                                     ? runtime::Type::createEnum(runtime::Type::resolveEnum("iscript.Const"), "CInt",
+                                                                 std::vector<Dynamic>{Dynamic(1)})
+                                     : Dynamic("no enum"));
+    }));
+    EXPECT_EQ(outcome(in, "var n = 0; while (true) { n++; if (n == 3) hostBreak(); } n"), "3");
+    // A signal value is no error for a script catch; any other enumeration value is.
+    EXPECT_EQ(outcome(in, "var n = 0; for (i in 0...5) { try { n++; hostBreak(); } catch (e:Dynamic) n = 100; } n"), "1");
+    EXPECT_EQ(outcome(in, "try hostThrowsEnum() catch (e:Dynamic) 'caught'"), "caught");
+    // A command handed straight to expr that breaks out of everything gives the host the signal value.
+    try {
+        in.expr(parse("break").get());
+        ADD_FAILURE() << "break must leave expr";
+    } catch (const runtime::Exception& ex) {
+        ASSERT_TRUE(ex.value().isEnumValue());
+        EXPECT_EQ(runtime::Type::enumConstructor(ex.value()), "SBreak");
+    }
+}
+
+namespace {
+struct Probe final : runtime::Object {
+    explicit Probe(bool& gone) : gone(gone) {}
+    ~Probe() override { gone = true; }
+    bool& gone;
+};
+}  // namespace
+
+TEST(InterpFunctions, ClosureCyclesGoWithTheInterpreter) {
+    bool gone = false;
+    Dynamic keptFunction;
+    {
+        Interp in;
+        in.setVar("probe", Dynamic::instance(new Probe(gone)));
+        // Each closure's scope holds the array that holds the closures; the local function's
+        // scope holds the function itself.
+        EXPECT_EQ(outcome(in, "var p = probe; var fs = []; for (i in 0...3) fs.push(function() return p); "
+                              "function outer() { function self() return self; return self; } "
+                              "kept = outer(); fs.length"),
+                  "3");
+        keptFunction = in.variables.smap().items["kept"];
+        in.resetVariables();
+    }
+    EXPECT_TRUE(gone);
+    // A function that outlived its interpreter fails cleanly.
+    EXPECT_THROW(runtime::callFunction(keptFunction, {}), runtime::Exception);
+}
