@@ -392,7 +392,7 @@ namespace {
 // Names are short: the length and first character settle most comparisons without memcmp.
 inline bool sameName(const std::string& a, const std::string& b) {
     const size_t n = a.size();
-    return n == b.size() && (n == 0 || (a[0] == b[0] && std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0));
+    return n == b.size() && (n == 0 || (a[0] == b[0] && (n == 1 || std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0)));
 }
 }  // namespace
 
@@ -667,10 +667,21 @@ void Interp::whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFi
     restore(old);
 }
 
+// Every round has its own cell; one that nothing captured is reused, which no one can tell apart.
+void Interp::bindLoopVariable(const std::string& n, Dynamic value) {
+    for (auto it = locals.rbegin(); it != locals.rend(); ++it)
+        if (sameName(it->name, n)) {
+            if (it->cell && it->cell->refCount() == 1) it->cell->r = std::move(value);
+            else it->cell = runtime::make<LocalCell>(std::move(value));
+            return;
+        }
+    locals.push_back({n, runtime::make<LocalCell>(std::move(value))});
+}
+
 void Interp::forEach(const std::string& n, const Dynamic& iter, const Expr* body, Flow& flow) {
     auto round = [&](Dynamic value) {
         step();
-        putLocal(n, runtime::make<LocalCell>(std::move(value)));
+        bindLoopVariable(n, std::move(value));
         Flow f = Flow::Normal;
         runLoopBody(body, f);
         if (f == Flow::Return) flow = Flow::Return;
@@ -700,7 +711,7 @@ void Interp::forLoop(const std::string& n, const Expr* it, const Expr* e, Flow& 
             curExpr = it;
             while (from < to) {
                 step();
-                putLocal(n, runtime::make<LocalCell>(Dynamic(from++)));
+                bindLoopVariable(n, Dynamic(from++));
                 Flow f = Flow::Normal;
                 runLoopBody(e, f);
                 if (f == Flow::Break) break;
@@ -718,7 +729,7 @@ void Interp::forLoop(const std::string& n, const Expr* it, const Expr* e, Flow& 
         // Read live, as the array's own iterator does.
         for (int32_t i = 0; i < v.arr().length(); ++i) {
             step();
-            putLocal(n, runtime::make<LocalCell>(v.arr().get(i)));
+            bindLoopVariable(n, v.arr().get(i));
             Flow f = Flow::Normal;
             runLoopBody(e, f);
             if (f == Flow::Break) break;

@@ -146,6 +146,7 @@ private:
     runtime::Dynamic makeFunction(const Expr* e);
     void declare(const std::string& n, runtime::Dynamic v);
     void runLoopBody(const Expr* body, Flow& flow);
+    void bindLoopVariable(const std::string& n, runtime::Dynamic value);
     void forEach(const std::string& n, const runtime::Dynamic& iter, const Expr* body, Flow& flow);
     void forLoop(const std::string& n, const Expr* it, const Expr* e, Flow& flow);
     void whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFirst);
