@@ -581,3 +581,13 @@ TEST(InterpFunctions, ClosureCyclesGoWithTheInterpreter) {
     // A function that outlived its interpreter fails cleanly.
     EXPECT_THROW(runtime::callFunction(keptFunction, {}), runtime::Exception);
 }
+
+TEST(InterpExecution, ConditionalSectionsPickWhatRuns) {
+    for (bool debug : {false, true}) {
+        Parser p;
+        if (debug) p.preprocesorValues.smap().items["debug"] = Dynamic(true);
+        Interp in;
+        ExprPtr e = p.parseString("var v = #if debug 'dbg' #elseif release 'rel' #else 'plain' #end; v + '!'");
+        EXPECT_EQ(in.execute(e).toString(), debug ? "dbg!" : "plain!");
+    }
+}
