@@ -1,6 +1,7 @@
 #include "iscript/Parser.hpp"
 
 #include <cmath>
+#include <cstddef>
 
 #include "runtime/Utf.hpp"
 
@@ -10,6 +11,7 @@ namespace {
 // Deep enough for any hand-written or generated script, shallow enough that the recursive
 // readers stay well inside the main thread's stack (sanitizer builds included).
 constexpr int32_t kMaxDepth = 2000;
+constexpr std::ptrdiff_t kMaxStackBytes = 2 << 20;
 
 bool isDigit(int32_t c) { return c >= '0' && c <= '9'; }
 }  // namespace
@@ -17,7 +19,12 @@ bool isDigit(int32_t c) { return c >= '0' && c <= '9'; }
 struct DepthGuard {
     Parser& p;
     bool ok;
-    explicit DepthGuard(Parser& parser) : p(parser), ok(++parser.depth_ <= kMaxDepth) {
+    explicit DepthGuard(Parser& parser) : p(parser) {
+        // Frames differ by build (sanitizers make them several times larger), so the stack
+        // actually used is bounded as well as the number of levels.
+        const char* here = static_cast<const char*>(__builtin_frame_address(0));
+        if (++p.depth_ == 1) p.stackBase_ = here;
+        ok = p.depth_ <= kMaxDepth && p.stackBase_ - here < kMaxStackBytes;
         if (!ok) p.error(ErrorDef::of(ErrorKind::ECustom, "Script nested too deeply"), p.tokenMin, p.tokenMax);
     }
     ~DepthGuard() { --p.depth_; }

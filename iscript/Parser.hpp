@@ -128,6 +128,7 @@ private:
     ExprPtr parseBlock(int32_t p1);
     ExprPtr parseCaseBody();
     int32_t depth_ = 0;      // nesting of the recursive readers, bounded so deep input cannot exhaust the stack
+    const char* stackBase_ = nullptr;  // where the outermost reader's frame stands
     bool positioned_ = false;  // the scanner handed back a pending token with its own positions
     Token pendingOut_;
     Token readNumber(int32_t first);

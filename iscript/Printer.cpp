@@ -205,8 +205,9 @@ void Printer::expr(const Expr* ex) {
             break;
         case ExprKind::ECall: {
             const Expr* callee = e.e1.get();
+            // A parenthesised callee already brings its parentheses: they are not doubled.
             bool plain = callee && (callee->kind() == ExprKind::EConst || callee->kind() == ExprKind::EIdent ||
-                                    callee->kind() == ExprKind::EField);
+                                    callee->kind() == ExprKind::EField || callee->kind() == ExprKind::EParent);
             if (plain || !callee) {
                 expr(callee);
             } else {

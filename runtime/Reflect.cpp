@@ -164,6 +164,14 @@ Dynamic field(const Dynamic& o, std::string_view name) {
         case Kind::String: return stringMember(o, name);
         case Kind::Array: return arrayMember(o, name);
         case Kind::StringMap: case Kind::IntMap: case Kind::ObjectMap: return mapMember(o, name);
+        case Kind::Enum: {
+            // A constructor by name: the shared value, or a function that builds one.
+            const EnumInfo* e = o.enumInfo();
+            int index = e->indexOf(name);
+            if (index < 0) return Dynamic();
+            if (e->constructors()[size_t(index)].argCount == 0) return e->value(index);
+            return Dynamic::function([e, index](Args args) { return Type::createEnumIndex(e, index, args); });
+        }
         default: return Dynamic();
     }
 }
@@ -314,6 +322,9 @@ Dynamic createEnumIndex(const EnumInfo* e, int index, Args args) {
     if (!e) return Dynamic();
     if (index < 0 || size_t(index) >= e->constructors().size())
         throw Exception("Unknown enum index " + e->name() + "@" + std::to_string(index));
+    const EnumConstructor& c = e->constructors()[size_t(index)];
+    if (int(args.size()) != c.argCount)
+        throw Exception("Constructor " + c.name + " takes " + std::to_string(c.argCount) + " arguments");
     return e->create(index, std::vector<Dynamic>(args.begin(), args.end()));
 }
 

@@ -127,4 +127,21 @@ std::vector<std::string> tokensOf(Parser& p, const std::string& text) {
     return out;
 }
 
+Parser parserWith(int flags) {
+    Parser p;
+    p.allowTypes = flags & kTypes;
+    p.allowJSON = flags & kJson;
+    p.allowMetadata = flags & kMeta;
+    return p;
+}
+
+ExprPtr parseWith(const std::string& text, int flags) { return parserWith(flags).parseString(text); }
+
+std::string parseDump(const std::string& text, int flags) {
+    Parser p = parserWith(flags);
+    std::string out;
+    std::string err = errorOf([&] { out = dump(p.parseString(text, "s").get()); });
+    return err.empty() ? out : err;
+}
+
 }  // namespace iscript::test

@@ -1,6 +1,7 @@
 #pragma once
 // Compact one-line forms of tokens, trees and types, so that tables of cases read at a glance.
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,15 @@ std::string dump(const Expr* e);
 std::string dumpType(const CType* t);
 std::string dumpToken(const Token& t);
 
-// Every token of `text` up to the end, with the parser's settings applied by `setup`.
+// Every token of `text` up to the end of the text.
 std::vector<std::string> tokensOf(Parser& p, const std::string& text);
+
+enum Flags { kNone = 0, kTypes = 1, kJson = 2, kMeta = 4 };
+// A parser with the settings of `flags` (types and metadata by default: every form reads).
+Parser parserWith(int flags);
+ExprPtr parseWith(const std::string& text, int flags = kTypes | kMeta);
+// The tree of `text` parsed under the origin "s", or its error line with the positions.
+std::string parseDump(const std::string& text, int flags = kNone);
 
 // "origin:line: message [pmin,pmax]" of the error a parse raises, or "" when none.
 template <class F>

@@ -10,18 +10,9 @@ using iscript::test::errorOf;
 
 namespace {
 
-enum Flags { kNone = 0, kTypes = 1, kJson = 2, kMeta = 4 };
+using namespace iscript::test;
 
-// The tree of `text`, or the error line with its positions.
-std::string parse(const std::string& text, int flags = kNone) {
-    Parser p;
-    p.allowTypes = flags & kTypes;
-    p.allowJSON = flags & kJson;
-    p.allowMetadata = flags & kMeta;
-    std::string out;
-    std::string err = errorOf([&] { out = dump(p.parseString(text, "s").get()); });
-    return err.empty() ? out : err;
-}
+std::string parse(const std::string& text, int flags = kNone) { return parseDump(text, flags); }
 
 struct Case {
     std::string text;

@@ -10,12 +10,7 @@ using iscript::test::dump;
 
 namespace {
 
-ExprPtr parse(const std::string& text) {
-    Parser p;
-    p.allowTypes = true;
-    p.allowMetadata = true;
-    return p.parseString(text);
-}
+ExprPtr parse(const std::string& text) { return test::parseWith(text); }
 
 ExprPtr node(ExprDef d) { return runtime::make<Expr>(std::move(d), 0, 0, "iscript", 1); }
 ExprPtr id(const char* n) { return node(ExprDef::EIdent(n)); }
@@ -32,6 +27,7 @@ TEST(Printer, FormsPrintWithTheirOwnSpacing) {
         {"a++", "a++"},
         {"f(1, 'a')", "f(1, \"a\")"},
         {"f()()", "(f())()"},
+        {"(f())()", "(f())()"},
         {"a.b(1, 2)", "a.b(1, 2)"},
         {"(a)", "(a)"},
         {"if (a) b else c", "if( a ) b else c"},
@@ -69,9 +65,7 @@ TEST(Printer, FormsPrintWithTheirOwnSpacing) {
         {"'q\"\n\\\\'", "\"q\\\"\\n\\\\\""},
     };
     for (const Case& c : cases) {
-        Parser p;
-        p.allowTypes = true;
-        p.allowMetadata = true;
+        Parser p = test::parserWith(test::kTypes | test::kMeta);
         // "return" alone needs something after it to be read as a value-less return.
         ExprPtr e = c.text == "return" ? p.parseString("return;") : p.parseString(c.text);
         EXPECT_EQ(Printer::toString(e.get()), c.printed) << "text: " << c.text;
@@ -84,7 +78,7 @@ TEST(Printer, NodesTheParserNeverMakes) {
     EXPECT_EQ(Printer::toString(node(ExprDef::EBinop("+", id("a"), nullptr)).get()), "a + ??NULL??");
     EXPECT_EQ(Printer::toString(node(ExprDef::EFunction(nullptr, id("b"), {}, false, nullptr)).get()), "function() b");
     ExprList args{node(ExprDef::EConst(Const::ofInt(1)))};
-    EXPECT_EQ(Printer::toString(node(ExprDef::ECall(node(ExprDef::EParent(id("f"))), args)).get()), "((f))(1)");
+    EXPECT_EQ(Printer::toString(node(ExprDef::ECall(node(ExprDef::EParent(id("f"))), args)).get()), "(f)(1)");
     EXPECT_EQ(Printer::toString(node(ExprDef::EObject({ObjectField{"a b", id("c")}})).get()), "{\n\ta b : c,\n}");
     EXPECT_EQ(Printer::toString(node(ExprDef::EMeta("m", {}, false, id("x"))).get()), "@m x");
 }

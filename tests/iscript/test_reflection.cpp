@@ -68,9 +68,18 @@ TEST(Reflection, ValuesBuiltByNameAreCheckedAndShared) {
     const runtime::EnumInfo* ct = Type::resolveEnum("iscript.CType");
     Dynamic named = Type::createEnum(ct, "CTNamed", std::vector<Dynamic>{Dynamic("a"), Dynamic()});
     EXPECT_EQ(Type::enumIndex(named), 5);
+    EXPECT_THROW(Type::createEnum(ct, "CTNamed", std::vector<Dynamic>{Dynamic("a")}), std::exception);
     EXPECT_THROW(Type::createEnum(ct, "CTNothing"), std::exception);
+    // A constructor read by name off the type: a builder, or the shared value.
+    Dynamic build = Reflect::field(Dynamic::enumType(ct), "CTParent");
+    ASSERT_TRUE(build.isFunction());
+    Dynamic inner = toDynamic(CType::makePath({"Int"}, {}, false).get());
+    EXPECT_EQ(Type::enumConstructor(runtime::callFunction(build, runtime::Args(&inner, 1))), "CTParent");
+    EXPECT_THROW(runtime::callFunction(build, {}), std::exception);
+    EXPECT_TRUE(Reflect::field(Dynamic::enumType(ct), "CTElse").isNull());
     const runtime::EnumInfo* fa = Type::resolveEnum("iscript.FieldAccess");
     EXPECT_EQ(Type::createEnum(fa, "AStatic").identity(), Type::createEnum(fa, "AStatic").identity());
+    EXPECT_EQ(Reflect::field(Dynamic::enumType(fa), "AStatic").identity(), Type::createEnum(fa, "AStatic").identity());
     EXPECT_EQ(toDynamic(Token(TokenKind::TPClose)).identity(), toDynamic(Token(TokenKind::TPClose)).identity());
     EXPECT_TRUE(toDynamic(Token::op("=")) == toDynamic(Token::op("=")));
     EXPECT_FALSE(toDynamic(Token::op("=")) == toDynamic(Token::op("+")));

@@ -11,12 +11,7 @@ using iscript::test::errorOf;
 namespace {
 
 std::string parse(const std::string& text, bool types = false, bool json = false) {
-    Parser p;
-    p.allowTypes = types;
-    p.allowJSON = json;
-    std::string out;
-    std::string err = errorOf([&] { out = dump(p.parseString(text, "s").get()); });
-    return err.empty() ? out : err;
+    return test::parseDump(text, (types ? test::kTypes : 0) | (json ? test::kJson : 0));
 }
 
 struct Case {

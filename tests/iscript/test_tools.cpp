@@ -10,12 +10,7 @@ using iscript::test::dump;
 
 namespace {
 
-ExprPtr parse(const std::string& text) {
-    Parser p;
-    p.allowTypes = true;
-    p.allowMetadata = true;
-    return p.parseString(text);
-}
+ExprPtr parse(const std::string& text) { return test::parseWith(text); }
 
 std::string visited(const std::string& text) {
     ExprPtr e = parse(text);
