@@ -271,6 +271,7 @@ struct Interp::Entry {
     explicit Entry(Interp& in) : in(in) {
         if (in.entries_++ == 0) {
             in.stackBase_ = static_cast<const char*>(__builtin_frame_address(0));
+            in.stackLimit_ = in.stackBase_ - in.maxStackBytes;
             in.steps_ = 0;
             in.aborting_ = false;
         }
@@ -452,14 +453,15 @@ void Interp::step() {
 }
 
 void Interp::checkDepth() {
-    // The frame address, not a local's: sanitizers may keep locals on a separate stack.
-    const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    const bool deepStack = stackBase_ && stackBase_ - here > std::ptrdiff_t(maxStackBytes);
-    if (depth >= maxDepth || deepStack) {
-        aborting_ = true;
+    if (depth >= maxDepth) tooDeep();
+}
+
+void Interp::tooDeep() {
+    aborting_ = true;
+    if (depth >= maxDepth)
         error(ErrorDef::of(ErrorKind::ECustom,
-                           "Stack overflow: more than " + std::to_string(depth) + " nested function calls"));
-    }
+                           "Stack overflow: more than " + std::to_string(maxDepth) + " nested function calls"));
+    error(ErrorDef::of(ErrorKind::ECustom, "Stack overflow: the script nests too deeply"));
 }
 
 // ---- running ----
@@ -473,6 +475,7 @@ Dynamic Interp::execute(const Expr* e) {
 }
 
 Dynamic Interp::exprReturn(const Expr* e) {
+    Entry entry(*this);
     bool returned = false;
     return runBody(e, returned);
 }
@@ -518,6 +521,9 @@ Dynamic Interp::flowOut(Dynamic v, Flow flow) {
 
 Dynamic Interp::run(const Expr* e, Flow& flow) {
     if (!e) runtime::throwNullObject();
+    // The frame address, not a local's: sanitizers may keep locals on a separate stack.
+    if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) [[unlikely]]
+        tooDeep();
     curExpr = e;
     const ExprDef& d = e->e;
     switch (d.kind) {
@@ -745,16 +751,19 @@ void Interp::forLoop(const std::string& n, const Expr* it, const Expr* e, Flow& 
 }
 
 void Interp::forLoop(const std::string& n, const Expr* it, const Expr* e) {
+    Entry entry(*this);
     Flow f = Flow::Normal;
     forLoop(n, it, e, f);
     if (f != Flow::Normal) throwStop(f);
 }
 void Interp::whileLoop(const Expr* econd, const Expr* e) {
+    Entry entry(*this);
     Flow f = Flow::Normal;
     whileLoop(econd, e, f, false);
     if (f != Flow::Normal) throwStop(f);
 }
 void Interp::doWhileLoop(const Expr* econd, const Expr* e) {
+    Entry entry(*this);
     Flow f = Flow::Normal;
     whileLoop(econd, e, f, true);
     if (f != Flow::Normal) throwStop(f);

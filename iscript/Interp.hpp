@@ -73,7 +73,7 @@ public:
     // ---- limits: a script that recurses or loops without end stops with an error ----
     int32_t maxDepth = 1000;          // nested script function calls
     int64_t maxSteps = 100000000;     // loop rounds and calls per run from the host; 0: no limit
-    size_t maxStackBytes = 2u << 20;  // native stack a run may use below its entry point
+    size_t maxStackBytes = 512u << 10;  // native stack a run may use below its entry point
 
     // ---- state and execution ----
     void resetVariables();
@@ -152,6 +152,7 @@ private:
     void whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFirst);
     void step();
     void checkDepth();
+    [[noreturn]] void tooDeep();
     runtime::StringMapData& vars();
     int builtinIndex(const std::string& op, const runtime::Dynamic& fn) const;
     runtime::Dynamic flowOut(runtime::Dynamic v, Flow flow);
@@ -173,6 +174,7 @@ private:
     int64_t steps_ = 0;
     int32_t entries_ = 0;  // evaluations in progress entered from outside
     const char* stackBase_ = nullptr;
+    const char* stackLimit_ = nullptr;  // deepest frame a run may reach
     bool aborting_ = false;  // a limit was hit: no script catch may stop the unwinding
     runtime::Ref<Expr> keepExpr_;  // keeps curExpr alive between evaluations
 };

@@ -404,8 +404,16 @@ TEST(InterpFunctions, FailedCallLeavesCallerLocalsIntact) {
 TEST(InterpLimits, RunawayRecursionAndLoopsStopWithAnError) {
     Interp in;
     const std::string deep = outcome(in, "var n = 0; function f() { n++; f(); } f()");
-    EXPECT_EQ(deep.rfind("error: iscript:1: Stack overflow: more than ", 0), 0u) << deep;
+    EXPECT_EQ(deep.rfind("error: iscript:1: Stack overflow: ", 0), 0u) << deep;
     EXPECT_EQ(in.depth, 0);
+    in.maxDepth = 50;
+    EXPECT_EQ(outcome(in, "function f() f(); f()"), "error: iscript:1: Stack overflow: more than 50 nested function calls");
+    in.maxDepth = 1000;
+    // Nesting the parser accepts but the native stack cannot hold stops the same way.
+    in.maxStackBytes = 2u << 10;
+    const std::string nested = outcome(in, std::string(60, '{') + "1;" + std::string(60, '}'));
+    EXPECT_EQ(nested, "error: iscript:1: Stack overflow: the script nests too deeply");
+    in.maxStackBytes = 512u << 10;
     // A script catch cannot swallow the limit and keep going.
     const std::string caught = outcome(in, "function g() { try g() catch (e:Dynamic) g(); } g()");
     EXPECT_EQ(caught.rfind("error: iscript:1: Stack overflow", 0), 0u) << caught;
