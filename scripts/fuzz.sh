@@ -112,9 +112,10 @@ status=0
 for t in $targets; do
     echo "== fuzz_$t for ${seconds}s"
     # Scripts can make reference cycles of their own data (o.self = o), which nothing collects.
-    extra=
-    [ "$t" = iscript_run ] && extra=-detect_leaks=0
-    (cd "$out/$t" && "$out/tests/fuzz/fuzz_$t" $extra -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    leaks=1
+    [ "$t" = iscript_run ] && leaks=0
+    (cd "$out/$t" && ASAN_OPTIONS="detect_leaks=$leaks" "$out/tests/fuzz/fuzz_$t" -detect_leaks=$leaks \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$out/$t/" corpus) > "$out/$t/log.txt" 2>&1 || status=1
     tail -n 12 "$out/$t/log.txt"
 done

@@ -599,3 +599,25 @@ TEST(InterpExecution, ConditionalSectionsPickWhatRuns) {
         EXPECT_EQ(in.execute(e).toString(), debug ? "dbg!" : "plain!");
     }
 }
+
+TEST(InterpHost, ScopeFieldsByName) {
+    Interp in;
+    in.retain();  // lives on the stack: no reference may delete it
+    Dynamic inst = Dynamic::instance(&in);
+    in.expr(parse("var k = 1").get());
+    Dynamic locals = runtime::Reflect::field(inst, "locals");
+    ASSERT_EQ(locals.kind(), runtime::Kind::StringMap);
+    Dynamic cell = runtime::mapGet(locals, Dynamic("k"));
+    EXPECT_EQ(runtime::Reflect::field(cell, "r").toInt(), 1);
+    // The cell is the variable itself: a write through it is what the script reads next.
+    runtime::Reflect::setField(cell, "r", Dynamic(7));
+    EXPECT_EQ(in.expr(parse("k").get()).toInt(), 7);
+    Dynamic declared = runtime::Reflect::field(inst, "declared");
+    ASSERT_TRUE(declared.isArray());
+    ASSERT_EQ(declared.arr().length(), 1);
+    EXPECT_EQ(runtime::Reflect::field(declared.arr().items[0], "n").toString(), "k");
+    EXPECT_TRUE(runtime::Reflect::field(declared.arr().items[0], "old").isNull());
+    runtime::Reflect::callMethod(inst, "restore", std::vector<Dynamic>{Dynamic(0)});
+    EXPECT_THROW(in.expr(parse("k").get()), runtime::Exception);
+    inst = Dynamic();
+}
