@@ -505,8 +505,22 @@ Dynamic Interp::runBody(const Expr* e, bool& returned) {
 Dynamic Interp::expr(const Expr* e) {
     Entry entry(*this);
     Flow flow = Flow::Normal;
-    Dynamic v = run(e, flow);
-    if (flow == Flow::Normal) return v;
+    if (entries_ > 1) {
+        Dynamic v = run(e, flow);
+        if (flow != Flow::Normal) throwStop(flow);
+        return v;
+    }
+    Dynamic v;
+    try {
+        v = run(e, flow);
+    } catch (const StopSignal& s) {
+        flow = flowOf(s.kind);
+    }
+    if (flow != Flow::Normal) signalToHost(flow);
+    return v;
+}
+
+void Interp::signalToHost(Flow flow) {
     if (entries_ > 1) throwStop(flow);
     // A signal leaving to the host travels as the signal value itself.
     const int index = flow == Flow::Break ? 0 : flow == Flow::Continue ? 1 : 2;
@@ -754,19 +768,19 @@ void Interp::forLoop(const std::string& n, const Expr* it, const Expr* e) {
     Entry entry(*this);
     Flow f = Flow::Normal;
     forLoop(n, it, e, f);
-    if (f != Flow::Normal) throwStop(f);
+    if (f != Flow::Normal) signalToHost(f);
 }
 void Interp::whileLoop(const Expr* econd, const Expr* e) {
     Entry entry(*this);
     Flow f = Flow::Normal;
     whileLoop(econd, e, f, false);
-    if (f != Flow::Normal) throwStop(f);
+    if (f != Flow::Normal) signalToHost(f);
 }
 void Interp::doWhileLoop(const Expr* econd, const Expr* e) {
     Entry entry(*this);
     Flow f = Flow::Normal;
     whileLoop(econd, e, f, true);
-    if (f != Flow::Normal) throwStop(f);
+    if (f != Flow::Normal) signalToHost(f);
 }
 
 Dynamic Interp::makeIterator(Dynamic v) {

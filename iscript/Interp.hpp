@@ -153,6 +153,8 @@ private:
     void step();
     void checkDepth();
     [[noreturn]] void tooDeep();
+    // A signal that leaves the interpreter: the host sees the signal value.
+    [[noreturn]] void signalToHost(Flow flow);
     runtime::StringMapData& vars();
     int builtinIndex(const std::string& op, const runtime::Dynamic& fn) const;
     runtime::Dynamic flowOut(runtime::Dynamic v, Flow flow);

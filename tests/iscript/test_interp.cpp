@@ -560,6 +560,13 @@ TEST(InterpExecution, SignalsThrownAsValuesSteerLoopsAndReachTheHost) {
         ASSERT_TRUE(ex.value().isEnumValue());
         EXPECT_EQ(runtime::Type::enumConstructor(ex.value()), "SBreak");
     }
+    // Also from inside an expression.
+    try {
+        in.expr(parse("x = (continue)").get());
+        ADD_FAILURE() << "continue must leave expr";
+    } catch (const runtime::Exception& ex) {
+        EXPECT_EQ(runtime::Type::enumConstructor(ex.value()), "SContinue");
+    }
 }
 
 namespace {
