@@ -327,12 +327,20 @@ Dynamic ScriptFunction::call(Args given) {
         bool done = false;
         ~Scope() {
             if (!done && in.declared.size() > oldDecl) in.declared.resize(oldDecl);
-            in.locals = std::move(saved);
+            std::swap(in.locals, saved);
+            // The call's own map keeps its capacity for the next call.
+            saved.clear();
+            if (in.spareLocals_.size() < 64) in.spareLocals_.push_back(std::move(saved));
             in.depth = depth;
         }
-    } scope{in, std::move(in.locals), in.depth, in.declared.size()};
+    } scope{in, {}, in.depth, in.declared.size()};
+    if (!in.spareLocals_.empty()) {
+        scope.saved = std::move(in.spareLocals_.back());
+        in.spareLocals_.pop_back();
+    }
+    scope.saved.assign(captured.begin(), captured.end());
+    std::swap(in.locals, scope.saved);
     in.depth++;
-    in.locals = captured;
     for (size_t i = 0; i < n; ++i) in.putLocal(decl[i].name, runtime::make<LocalCell>(actual[i]));
     scope.oldDecl = in.declared.size();
 
@@ -348,6 +356,7 @@ Dynamic ScriptFunction::call(Args given) {
 RT_REFLECT(LocalCell, "iscript.LocalCell", void) { b.field("r", &LocalCell::r); }
 
 Interp::Interp() : self_(std::make_shared<Interp*>(this)) {
+    spareLocals_.reserve(64);  // returning a map to the pool never allocates
     resetVariables();
     initOps();
 }

@@ -173,6 +173,7 @@ private:
     // Functions made here that are still alive: their captured scopes can hold the functions
     // themselves, so the interpreter breaks those cycles when it goes.
     std::unordered_set<ScriptFunction*> functions_;
+    std::vector<Locals> spareLocals_;  // scope maps of finished calls, reused by the next ones
     int64_t steps_ = 0;
     int32_t entries_ = 0;  // evaluations in progress entered from outside
     const char* stackBase_ = nullptr;
