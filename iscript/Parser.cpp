@@ -399,26 +399,34 @@ Token Parser::readNumber(int32_t first) {
         if (c == 'e' || c == 'E') {
             // The exponent is read as a token of its own; the number keeps its own start.
             const int32_t keepMin = tokenMin, keepOldMin = oldTokenMin, keepOldMax = oldTokenMax;
-            bool found = false;
+            int32_t end = readPos - 1;  // the number ends here when what follows goes back
+            bool found = false, pushed = false;
             double p = 0;
             Token t = token();
             if (t.is(TokenKind::TConst) && t.c.kind == Const::CInt) {
                 p = t.c.i;
                 found = true;
             } else if (t.isOp("-")) {
+                end = tokenMax;
                 Token t2 = token();
                 if (t2.is(TokenKind::TConst) && t2.c.kind == Const::CInt) {
                     p = -double(t2.c.i);
                     found = true;
                 } else {
                     push(t2);
+                    pushed = true;
                 }
             } else {
                 push(t);
+                pushed = true;
             }
             tokenMin = keepMin;
             oldTokenMin = keepOldMin;
             oldTokenMax = keepOldMax;
+            if (pushed) {
+                tokenMax = end;
+                positioned_ = true;
+            }
             if (!found) invalidChar(c);
             double x = s > 0 ? (std::pow(10.0, p) / s) * n * 10 : n * std::pow(10.0, p);
             return Token::constant(Const::ofFloat(x));

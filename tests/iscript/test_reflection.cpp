@@ -161,3 +161,11 @@ TEST(Reflection, ToolsThroughTheClassValue) {
     EXPECT_EQ(Reflect::field(made, "pmax").toInt(), 6);
     EXPECT_THROW(call(tools, "iter", {Dynamic(), visit}), runtime::Exception);
 }
+
+TEST(Reflection, EngineClassesAreReachableByPath) {
+    // What a script's "new lumen.LumSprite(...)" will resolve.
+    Parser p;
+    ExprPtr e = p.parseString("new lumen.LumSprite(1, 2)");
+    ASSERT_EQ(e->kind(), ExprKind::ENew);
+    EXPECT_TRUE(Type::resolveClass(e->e.name)) << e->e.name;
+}

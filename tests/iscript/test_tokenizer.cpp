@@ -103,6 +103,29 @@ TEST(Tokenizer, PositionsAndTheEndRepeat) {
     }
 }
 
+TEST(Tokenizer, ANumberKeepsItsOwnPositionsAroundItsExponent) {
+    struct Want {
+        std::string text;
+        std::vector<std::pair<int32_t, int32_t>> spans;
+    } const cases[] = {
+        {"x 2e3 y", {{0, 0}, {2, 4}, {6, 6}}},
+        {"x 2e-3 y", {{0, 0}, {2, 5}, {7, 7}}},
+        {"x 2e y", {{0, 0}, {2, 3}, {5, 5}}},
+        {"x 2e-y", {{0, 0}, {2, 4}, {5, 5}}},
+    };
+    for (const Want& w : cases) {
+        Parser p;
+        p.resumeErrors = true;
+        p.initParser("t");
+        p.input = w.text;
+        for (const auto& [min, max] : w.spans) {
+            p.token();
+            EXPECT_EQ(p.tokenMin, min) << w.text;
+            EXPECT_EQ(p.tokenMax, max) << w.text;
+        }
+    }
+}
+
 TEST(Tokenizer, PushedBackTokensComeBackLastInFirstOut) {
     Parser p;
     p.initParser("t");

@@ -73,7 +73,9 @@ TEST(Tools, MapRebuildsAFreshNodeAndKeepsWhatIsNotAChild) {
         EXPECT_EQ(m->pmax, e->pmax);
         EXPECT_EQ(m->line, e->line);
         EXPECT_EQ(m->origin, e->origin);
-        if (e->kind() == ExprKind::EFunction) EXPECT_EQ(m->e.args.get(), e->e.args.get()) << "the same argument list";
+        if (e->kind() == ExprKind::EFunction) {
+            EXPECT_EQ(m->e.args.get(), e->e.args.get()) << "the same argument list";
+        }
         EXPECT_EQ(m->e.type.get(), e->e.type.get()) << text;
     }
     ExprPtr e = parse("f(a, b) + g");
