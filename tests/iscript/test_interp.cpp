@@ -8,6 +8,7 @@
 
 #include "iscript/Interp.hpp"
 #include "iscript/Parser.hpp"
+#include "runtime/Callable.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
@@ -627,4 +628,24 @@ TEST(InterpHost, ScopeFieldsByName) {
     runtime::Reflect::callMethod(inst, "restore", std::vector<Dynamic>{Dynamic(0)});
     EXPECT_THROW(in.expr(parse("k").get()), runtime::Exception);
     inst = Dynamic();
+}
+
+TEST(InterpHost, EngineCallsBackScriptClosuresThroughTypedCallables) {
+    Interp in;
+    Dynamic fn = in.execute(parse("var total = 0; function(step:Int) { total += step; return total * 2; }"));
+    auto callback = runtime::Callable<int(int)>::fromDynamic(fn);
+    ASSERT_TRUE(bool(callback));
+    EXPECT_EQ(callback(3), 6);
+    EXPECT_EQ(callback(4), 14);  // the closure keeps its own captured total across calls
+    EXPECT_EQ(callback, runtime::Callable<int(int)>::fromDynamic(fn));
+    // A script error inside the callback reaches the engine as the script's error.
+    Dynamic failing = in.execute(parse("function(x) return x.y.z"));
+    auto bad = runtime::Callable<void(int)>::fromDynamic(failing);
+    try {
+        bad(1);
+        ADD_FAILURE() << "the callback must fail";
+    } catch (const runtime::Exception& ex) {
+        ASSERT_NE(ex.value().as<Error>(), nullptr);
+        EXPECT_EQ(ex.value().as<Error>()->toString(), "iscript:1: Invalid access to field z");
+    }
 }
