@@ -679,19 +679,20 @@ void Interp::runLoopBody(const Expr* body, Flow& flow) {
     }
 }
 
+bool Interp::loopRound(const Expr* body, Flow& flow) {
+    step();
+    Flow f = Flow::Normal;
+    runLoopBody(body, f);
+    if (f == Flow::Return) flow = Flow::Return;
+    return f != Flow::Break && f != Flow::Return;
+}
+
 void Interp::whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFirst) {
     const size_t old = declared.size();
     bool first = bodyFirst;
     while (first || isTrue(expr(econd))) {
         first = false;
-        step();
-        Flow f = Flow::Normal;
-        runLoopBody(e, f);
-        if (f == Flow::Break) break;
-        if (f == Flow::Return) {
-            flow = Flow::Return;
-            break;
-        }
+        if (!loopRound(e, flow)) break;
     }
     restore(old);
 }
@@ -709,12 +710,8 @@ void Interp::bindLoopVariable(const std::string& n, Dynamic value) {
 
 void Interp::forEach(const std::string& n, const Dynamic& iter, const Expr* body, Flow& flow) {
     auto round = [&](Dynamic value) {
-        step();
         bindLoopVariable(n, std::move(value));
-        Flow f = Flow::Normal;
-        runLoopBody(body, f);
-        if (f == Flow::Return) flow = Flow::Return;
-        return f != Flow::Break && f != Flow::Return;
+        return loopRound(body, flow);
     };
     if (auto* ii = iter.as<runtime::IntIterator>()) {
         runtime::Ref<runtime::IntIterator> keep(ii);
@@ -737,17 +734,9 @@ void Interp::forLoop(const std::string& n, const Expr* it, const Expr* e, Flow& 
         if (slot && builtinIndex(it->e.name, slot->fn) == OpInterval) {
             int32_t from = expr(it->e.e1.get()).toInt();
             const int32_t to = expr(it->e.e2.get()).toInt();
-            curExpr = it;
             while (from < to) {
-                step();
                 bindLoopVariable(n, Dynamic(from++));
-                Flow f = Flow::Normal;
-                runLoopBody(e, f);
-                if (f == Flow::Break) break;
-                if (f == Flow::Return) {
-                    flow = Flow::Return;
-                    break;
-                }
+                if (!loopRound(e, flow)) break;
             }
             restore(old);
             return;
@@ -757,15 +746,8 @@ void Interp::forLoop(const std::string& n, const Expr* it, const Expr* e, Flow& 
     if (plain && (v.isArray() || v.isList())) {
         // Read live, as the array's own iterator does.
         for (int32_t i = 0; i < v.arr().length(); ++i) {
-            step();
             bindLoopVariable(n, v.arr().get(i));
-            Flow f = Flow::Normal;
-            runLoopBody(e, f);
-            if (f == Flow::Break) break;
-            if (f == Flow::Return) {
-                flow = Flow::Return;
-                break;
-            }
+            if (!loopRound(e, flow)) break;
         }
     } else {
         forEach(n, makeIterator(std::move(v)), e, flow);

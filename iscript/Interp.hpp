@@ -131,7 +131,6 @@ public:
 private:
     friend class ScriptFunction;
     struct Entry;
-    struct StackMark;
 
     runtime::Dynamic run(const Expr* e, Flow& flow);
     runtime::Dynamic runBody(const Expr* e, bool& returned);
@@ -146,6 +145,7 @@ private:
     runtime::Dynamic makeFunction(const Expr* e);
     void declare(const std::string& n, runtime::Dynamic v);
     void runLoopBody(const Expr* body, Flow& flow);
+    bool loopRound(const Expr* body, Flow& flow);  // false: the loop ends
     void bindLoopVariable(const std::string& n, runtime::Dynamic value);
     void forEach(const std::string& n, const runtime::Dynamic& iter, const Expr* body, Flow& flow);
     void forLoop(const std::string& n, const Expr* it, const Expr* e, Flow& flow);
