@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "runtime/ClassInfo.hpp"
+#include "runtime/Collections.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Utf.hpp"
 
@@ -135,6 +136,7 @@ Dynamic arrayMember(const Dynamic& a, std::string_view name) {
             return Dynamic::array(std::move(out));
         });
     if (name == "toString") return fn([self](ArrayData&, Args) { return Dynamic(self.toString()); });
+    if (name == "iterator") return fn([self](ArrayData&, Args) { return arrayIterator(self); });
     return Dynamic();
 }
 
@@ -161,6 +163,7 @@ Dynamic field(const Dynamic& o, std::string_view name) {
         }
         case Kind::String: return stringMember(o, name);
         case Kind::Array: return arrayMember(o, name);
+        case Kind::StringMap: case Kind::IntMap: case Kind::ObjectMap: return mapMember(o, name);
         case Kind::Enum: {
             // A constructor by name: the shared value, or a function that builds one.
             const EnumInfo* e = o.enumInfo();

@@ -4,14 +4,14 @@
 #
 #   scripts/fuzz.sh [seconds per target] [target...]
 #
-# Targets: json, atlas, png, unserialize, iscript_parse (all by default). Crashes are kept as
+# Targets: json, atlas, png, unserialize, iscript_parse, iscript_run (all by default). Crashes are kept as
 # build-fuzz/<target>/crash-*; the corpora grow in build-fuzz/<target>/corpus.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FUZZ_OUT:-$root/build-fuzz}
 seconds=${1:-180}
 [ $# -gt 0 ] && shift
-targets=${*:-json atlas png unserialize iscript_parse}
+targets=${*:-json atlas png unserialize iscript_parse iscript_run}
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -81,6 +81,20 @@ for t in $targets; do
             seedScript 8 'a b ( [ { /* open'
             seedScript 0 'var e = [for (i in a) if (i > 0) i]; new lumen.LumSprite(1).x = -2;'
             ;;
+        iscript_run)
+            mkdir -p "$out/iscript_run/corpus"
+            i=0
+            for s in 'function fib(n) return n < 2 ? n : fib(n - 1) + fib(n - 2); fib(12)' \
+                     'var fs = []; for (i in 0...3) fs.push(function() return i); fs[1]()' \
+                     'var m = [1 => "a"]; m[2] = "b"; for (v in m) trace(v); m.get(2)' \
+                     'try { obj.a += 1; list[9] = obj.s + 1; throw list; } catch (e:Dynamic) e.length' \
+                     'var n = 0; do { n++; if (n % 2 == 0) continue; } while (n < 9); switch (n) { case 9: "x"; default: "y"; }' \
+                     'function mk() { var c = 0; return function() return ++c; } counter = mk(); counter()' \
+                     'var s = "ab"; s++; ~s >>> 3 == -1 || !s && [for (i in 0...4) i * 2].length > 2'; do
+                printf '%s' "$s" > "$out/iscript_run/corpus/seed$i"
+                i=$((i + 1))
+            done
+            ;;
         unserialize)
             seed unserialize "$fixtures"/save/*.sol
             i=0
@@ -97,7 +111,11 @@ done
 status=0
 for t in $targets; do
     echo "== fuzz_$t for ${seconds}s"
-    (cd "$out/$t" && "$out/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    # Scripts can make reference cycles of their own data (o.self = o), which nothing collects.
+    leaks=1
+    [ "$t" = iscript_run ] && leaks=0
+    (cd "$out/$t" && ASAN_OPTIONS="detect_leaks=$leaks" "$out/tests/fuzz/fuzz_$t" -detect_leaks=$leaks \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$out/$t/" corpus) > "$out/$t/log.txt" 2>&1 || status=1
     tail -n 12 "$out/$t/log.txt"
 done

@@ -1,0 +1,1307 @@
+#include "iscript/Interp.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <typeinfo>
+
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Collections.hpp"
+#include "runtime/Errors.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/IntIterator.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Trace.hpp"
+
+namespace iscript {
+
+using runtime::Args;
+using runtime::Dynamic;
+using runtime::Kind;
+
+namespace {
+
+// The operator table, in the order initOps fills it.
+enum Op : int {
+    OpAdd, OpSub, OpMul, OpDiv, OpMod, OpAnd, OpOr, OpXor, OpShl, OpShr, OpUShr,
+    OpEq, OpNeq, OpGte, OpLte, OpGt, OpLt, OpBoolOr, OpBoolAnd, OpAssign, OpInterval,
+    OpAddEq, OpSubEq, OpMulEq, OpDivEq, OpModEq, OpAndEq, OpOrEq, OpXorEq, OpShlEq, OpShrEq, OpUShrEq,
+    OpCount
+};
+const char* const kOpNames[OpCount] = {
+    "+", "-", "*", "/", "%", "&", "|", "^", "<<", ">>", ">>>", "==", "!=", ">=", "<=", ">", "<",
+    "||", "&&", "=", "...", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>=", ">>>="};
+
+int opIndexOf(const std::string& s) {
+    switch (s.size()) {
+        case 1:
+            switch (s[0]) {
+                case '+': return OpAdd;
+                case '-': return OpSub;
+                case '*': return OpMul;
+                case '/': return OpDiv;
+                case '%': return OpMod;
+                case '&': return OpAnd;
+                case '|': return OpOr;
+                case '^': return OpXor;
+                case '>': return OpGt;
+                case '<': return OpLt;
+                case '=': return OpAssign;
+                default: return -1;
+            }
+        case 2:
+            if (s[1] == '=') {
+                switch (s[0]) {
+                    case '=': return OpEq;
+                    case '!': return OpNeq;
+                    case '>': return OpGte;
+                    case '<': return OpLte;
+                    case '+': return OpAddEq;
+                    case '-': return OpSubEq;
+                    case '*': return OpMulEq;
+                    case '/': return OpDivEq;
+                    case '%': return OpModEq;
+                    case '&': return OpAndEq;
+                    case '|': return OpOrEq;
+                    case '^': return OpXorEq;
+                    default: return -1;
+                }
+            }
+            if (s[0] != s[1]) return -1;
+            switch (s[0]) {
+                case '<': return OpShl;
+                case '>': return OpShr;
+                case '|': return OpBoolOr;
+                case '&': return OpBoolAnd;
+                default: return -1;
+            }
+        case 3:
+            if (s[0] == '.' && s[1] == '.' && s[2] == '.') return OpInterval;
+            if (s[0] != s[1]) return -1;
+            if (s[0] == '>' && s[2] == '>') return OpUShr;
+            if (s[0] == '<' && s[2] == '=') return OpShlEq;
+            if (s[0] == '>' && s[2] == '=') return OpShrEq;
+            return -1;
+        case 4: return s[0] == '>' && s[1] == '>' && s[2] == '>' && s[3] == '=' ? OpUShrEq : -1;
+        default: return -1;
+    }
+}
+
+// The five kinds the equality and ordering rules tell apart (null on its own).
+enum class VK : uint8_t { Null, IntLike, Int64, Float, String, Other };
+
+VK kindOf(const Dynamic& v) {
+    switch (v.kind()) {
+        case Kind::Null: return VK::Null;
+        case Kind::Bool: case Kind::Int: return VK::IntLike;
+        case Kind::Int64: return VK::Int64;
+        case Kind::Float: return VK::Float;
+        case Kind::String: return VK::String;
+        default: return VK::Other;
+    }
+}
+bool isNumberKind(VK k) { return k == VK::IntLike || k == VK::Int64 || k == VK::Float; }
+int64_t asInt64(const Dynamic& v) {
+    switch (v.kind()) {
+        case Kind::Bool: return v.asBool() ? 1 : 0;
+        case Kind::Int: return v.asInt();
+        case Kind::Int64: return v.asInt64();
+        default: return 0;
+    }
+}
+
+bool sameOther(const Dynamic& a, const Dynamic& b) {
+    if (a.isEnumValue() && b.isEnumValue()) {
+        const runtime::EnumValueData& x = a.enumData();
+        const runtime::EnumValueData& y = b.enumData();
+        if (&x == &y) return true;
+        if (x.type != y.type || x.index != y.index || x.args.size() != y.args.size()) return false;
+        for (size_t i = 0; i < x.args.size(); ++i)
+            if (!Interp::equals(x.args[i], y.args[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
+template <class T>
+bool ordered(T a, T b, bool orEqual) {
+    return orEqual ? a <= b : a < b;
+}
+
+Dynamic addValues(const Dynamic& a, const Dynamic& b) {
+    if (a.isNumber() && b.isNumber()) return Dynamic(a.asFloat() + b.asFloat());
+    return Dynamic(a.toString() + b.toString());
+}
+
+// Values of a base operator (the ones a compound assignment can use, and the comparisons).
+Dynamic applyOp(int op, const Dynamic& a, const Dynamic& b) {
+    switch (op) {
+        case OpAdd: return addValues(a, b);
+        case OpSub: return Dynamic(a.toFloat() - b.toFloat());
+        case OpMul: return Dynamic(a.toFloat() * b.toFloat());
+        case OpDiv: return Dynamic(a.toFloat() / b.toFloat());
+        case OpMod: return Dynamic(std::fmod(a.toFloat(), b.toFloat()));
+        case OpAnd: return Dynamic(a.toInt() & b.toInt());
+        case OpOr: return Dynamic(a.toInt() | b.toInt());
+        case OpXor: return Dynamic(a.toInt() ^ b.toInt());
+        case OpShl: return Dynamic(int32_t(uint32_t(a.toInt()) << (b.toInt() & 31)));
+        case OpShr: return Dynamic(a.toInt() >> (b.toInt() & 31));
+        case OpUShr: return Dynamic(int32_t(uint32_t(a.toInt()) >> (b.toInt() & 31)));
+        case OpEq: return Dynamic(Interp::equals(a, b));
+        case OpNeq: return Dynamic(Interp::notEquals(a, b));
+        case OpGte: return Dynamic(Interp::less(b, a, true));
+        case OpLte: return Dynamic(Interp::less(a, b, true));
+        case OpGt: return Dynamic(Interp::less(b, a, false));
+        case OpLt: return Dynamic(Interp::less(a, b, false));
+        case OpInterval: return Dynamic(runtime::make<runtime::IntIterator>(a.toInt(), b.toInt()));
+        default: return Dynamic();
+    }
+}
+
+// The base operator of a compound assignment.
+int baseOf(int compound) { return compound - OpAddEq; }
+
+// Arrays far larger than any script needs are refused rather than allocated.
+constexpr int64_t kMaxArrayGrowth = 1 << 24;
+
+Dynamic indexRead(const Dynamic& a, int32_t i) {
+    if (a.isNull()) runtime::throwNullObject();
+    if (a.isArray() || a.isList()) return a.arr().get(i);
+    return Dynamic();
+}
+
+void indexWrite(const Dynamic& a, int32_t i, const Dynamic& v) {
+    if (a.isNull()) runtime::throwNullObject();
+    if (!a.isArray() && !a.isList()) return;
+    if (i >= a.arr().length() + kMaxArrayGrowth)
+        throw runtime::Exception("Array index out of range: " + std::to_string(i));
+    a.arr().set(i, v);
+}
+
+// old plus delta, where a text gets delta's decimal text appended.
+Dynamic incremented(const Dynamic& old, int delta) {
+    if (old.isString()) return Dynamic(old.str() + std::to_string(delta));
+    return Dynamic(old.toFloat() + delta);
+}
+
+Dynamic exprValue(const Expr* e) { return e ? Dynamic::instance(const_cast<Expr*>(e)) : Dynamic(); }
+
+const runtime::EnumInfo* stopEnum() {
+    static const runtime::EnumInfo* info = runtime::registry::resolveEnum("iscript._Interp.Stop");
+    return info;
+}
+
+// A thrown runtime value that is one of the interpreter's own control signals.
+bool stopOf(const runtime::Exception& ex, Interp::Flow& flow) {
+    const Dynamic& v = ex.value();
+    if (!v.isEnumValue() || !stopEnum() || v.enumData().type != stopEnum()) return false;
+    switch (v.enumData().index) {
+        case 0: flow = Interp::Flow::Break; return true;
+        case 1: flow = Interp::Flow::Continue; return true;
+        case 2: flow = Interp::Flow::Return; return true;
+        default: return false;
+    }
+}
+
+Interp::Flow flowOf(Stop s) {
+    switch (s) {
+        case Stop::SBreak: return Interp::Flow::Break;
+        case Stop::SContinue: return Interp::Flow::Continue;
+        case Stop::SReturn: return Interp::Flow::Return;
+    }
+    return Interp::Flow::Normal;
+}
+
+[[noreturn]] void throwStop(Interp::Flow f) {
+    switch (f) {
+        case Interp::Flow::Break: throw StopSignal{Stop::SBreak};
+        case Interp::Flow::Continue: throw StopSignal{Stop::SContinue};
+        default: throw StopSignal{Stop::SReturn};
+    }
+}
+
+// Small argument lists live on the stack.
+class ArgBuffer {
+public:
+    explicit ArgBuffer(size_t n) : n_(n) {
+        if (n > kInline) heap_.resize(n);
+    }
+    Dynamic& operator[](size_t i) { return n_ > kInline ? heap_[i] : inline_[i]; }
+    Args args() const { return Args(n_ > kInline ? heap_.data() : inline_, n_); }
+
+private:
+    static constexpr size_t kInline = 6;
+    size_t n_;
+    Dynamic inline_[kInline];
+    std::vector<Dynamic> heap_;
+};
+
+}  // namespace
+
+// ---- script functions ----
+
+class ScriptFunction final : public runtime::Object {
+public:
+    std::string name;
+    bool hasName = false;
+    ExprPtr body;
+    ArgumentList args;
+    size_t minParams = 0;
+    Interp::Locals captured;
+    std::shared_ptr<Interp*> interp;
+
+    ~ScriptFunction() override {
+        if (Interp* ip = interp ? *interp : nullptr) ip->functions_.erase(this);
+    }
+
+    void putCaptured(const std::string& n, const CellPtr& cell) {
+        for (auto& l : captured)
+            if (l.name == n) {
+                l.cell = cell;
+                return;
+            }
+        captured.push_back({n, cell});
+    }
+
+    Dynamic call(Args given);
+};
+
+// Bookkeeping of an evaluation entered from outside the interpreter: limits count from here.
+struct Interp::Entry {
+    explicit Entry(Interp& in) : in(in) {
+        if (in.entries_++ == 0) {
+            in.stackBase_ = static_cast<const char*>(__builtin_frame_address(0));
+            in.stackLimit_ = in.stackBase_ - in.maxStackBytes;
+            in.steps_ = 0;
+            in.aborting_ = false;
+        }
+    }
+    ~Entry() {
+        if (--in.entries_ == 0) in.keepExpr_ = runtime::Ref<Expr>(const_cast<Expr*>(in.curExpr));
+    }
+    Interp& in;
+};
+
+Dynamic ScriptFunction::call(Args given) {
+    Interp* ip = *interp;
+    if (!ip) runtime::throwNullObject();
+    Interp& in = *ip;
+    Interp::Entry entry(in);
+    static const std::vector<Argument> kNone;
+    const std::vector<Argument>& decl = args ? *args : kNone;
+    const size_t n = decl.size();
+
+    ArgBuffer actual(n);
+    if (given.size() == n) {
+        for (size_t i = 0; i < n; ++i) actual[i] = given[i];
+    } else {
+        if (given.size() < minParams) {
+            std::string msg = "Invalid number of parameters. Got " + std::to_string(given.size()) + ", required " +
+                              std::to_string(minParams);
+            if (hasName) msg += " for function '" + name + "'";
+            in.error(ErrorDef::of(ErrorKind::ECustom, msg));
+        }
+        size_t extra = given.size() - minParams, pos = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (decl[i].opt) {
+                if (extra > 0) {
+                    actual[i] = given[pos++];
+                    --extra;
+                }
+            } else {
+                actual[i] = given[pos++];
+            }
+        }
+    }
+
+    in.step();
+    in.checkDepth();
+
+    // The caller's scope comes back however the body ends; locals the body declared
+    // belong to its own scope, so an error leaves none of them on the undo stack.
+    struct Scope {
+        Interp& in;
+        Interp::Locals saved;
+        int32_t depth;
+        size_t oldDecl;
+        bool done = false;
+        ~Scope() {
+            if (!done && in.declared.size() > oldDecl) in.declared.resize(oldDecl);
+            std::swap(in.locals, saved);
+            // The call's own map keeps its capacity for the next call.
+            saved.clear();
+            if (in.spareLocals_.size() < 64) in.spareLocals_.push_back(std::move(saved));
+            in.depth = depth;
+        }
+    } scope{in, {}, in.depth, in.declared.size()};
+    if (!in.spareLocals_.empty()) {
+        scope.saved = std::move(in.spareLocals_.back());
+        in.spareLocals_.pop_back();
+    }
+    scope.saved.assign(captured.begin(), captured.end());
+    std::swap(in.locals, scope.saved);
+    in.depth++;
+    for (size_t i = 0; i < n; ++i) in.putLocal(decl[i].name, runtime::make<LocalCell>(actual[i]));
+    scope.oldDecl = in.declared.size();
+
+    bool returned = false;
+    Dynamic r = in.runBody(body.get(), returned);
+    in.restore(scope.oldDecl);
+    scope.done = true;
+    return returned ? r : Dynamic();
+}
+
+// ---- construction and state ----
+
+RT_REFLECT(LocalCell, "iscript.LocalCell", void) { b.field("r", &LocalCell::r); }
+
+Interp::Interp() : self_(std::make_shared<Interp*>(this)) {
+    spareLocals_.reserve(64);  // returning a map to the pool never allocates
+    resetVariables();
+    initOps();
+}
+
+Interp::~Interp() {
+    *self_ = nullptr;
+    // Functions that outlive the interpreter cannot run; what they captured can go now.
+    std::vector<runtime::Ref<ScriptFunction>> alive(functions_.begin(), functions_.end());
+    functions_.clear();
+    for (auto& f : alive) f->captured.clear();
+}
+
+runtime::StringMapData& Interp::vars() {
+    if (variables.kind() != Kind::StringMap) variables = Dynamic::stringMap();
+    return variables.smap();
+}
+
+void Interp::resetVariables() {
+    variables = Dynamic::stringMap();
+    auto& m = variables.smap().items;
+    m["null"] = Dynamic();
+    m["true"] = Dynamic(true);
+    m["false"] = Dynamic(false);
+    std::shared_ptr<Interp*> self = self_;
+    m["trace"] = Dynamic::function([self](Args a) {
+        runtime::PosInfos pos;
+        Interp* ip = *self;
+        if (ip && ip->curExpr) {
+            pos.fileName = ip->curExpr->origin;
+            pos.lineNumber = ip->curExpr->line;
+        } else {
+            pos.fileName = "iscript";
+        }
+        if (a.size() > 1) pos.customParams = std::vector<Dynamic>(a.begin() + 1, a.end());
+        runtime::trace(a.empty() ? Dynamic() : a[0], pos);
+        return Dynamic();
+    });
+}
+
+void Interp::setVar(const std::string& name, Dynamic v) { vars().items.insert_or_assign(name, std::move(v)); }
+
+namespace {
+// Names are short: the length and first character settle most comparisons without memcmp.
+inline bool sameName(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    return n == b.size() && (n == 0 || (a[0] == b[0] && (n == 1 || std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0)));
+}
+}  // namespace
+
+LocalCell* Interp::findLocal(const std::string& name) const {
+    for (auto it = locals.rbegin(); it != locals.rend(); ++it)
+        if (sameName(it->name, name)) return it->cell.get();
+    return nullptr;
+}
+
+void Interp::putLocal(const std::string& name, CellPtr cell) {
+    for (auto it = locals.rbegin(); it != locals.rend(); ++it)
+        if (sameName(it->name, name)) {
+            it->cell = std::move(cell);
+            return;
+        }
+    locals.push_back({name, std::move(cell)});
+}
+
+void Interp::restore(size_t count) {
+    while (declared.size() > count) {
+        DeclaredEntry d = std::move(declared.back());
+        declared.pop_back();
+        putLocal(d.n, std::move(d.old));
+    }
+}
+
+void Interp::declare(const std::string& n, Dynamic v) {
+    declared.push_back({n, CellPtr(findLocal(n))});
+    putLocal(n, runtime::make<LocalCell>(std::move(v)));
+}
+
+Dynamic Interp::resolve(const std::string& id) {
+    if (LocalCell* c = findLocal(id)) return c->r;
+    auto& m = vars().items;
+    auto it = m.find(id);
+    if (it == m.end()) error(ErrorDef::of(ErrorKind::EUnknownVariable, id));
+    return it->second;
+}
+
+void Interp::error(ErrorDef e, bool) {
+    if (curExpr) throwError(std::move(e), curExpr->pmin, curExpr->pmax, curExpr->origin, curExpr->line);
+    throwError(std::move(e), 0, 0, "iscript", 0);
+}
+
+void Interp::rethrow(const Dynamic& e) { throw runtime::Exception(e); }
+
+Dynamic Interp::posInfos() const {
+    if (curExpr) return Dynamic::record({{"fileName", curExpr->origin}, {"lineNumber", curExpr->line}});
+    return Dynamic::record({{"fileName", "iscript"}, {"lineNumber", 0}});
+}
+
+void Interp::step() {
+    if (maxSteps > 0 && ++steps_ > maxSteps) {
+        aborting_ = true;
+        error(ErrorDef::of(ErrorKind::ECustom, "Script stopped: more than " + std::to_string(maxSteps) + " steps"));
+    }
+}
+
+void Interp::checkDepth() {
+    if (depth >= maxDepth) tooDeep();
+}
+
+void Interp::tooDeep() {
+    aborting_ = true;
+    if (depth >= maxDepth)
+        error(ErrorDef::of(ErrorKind::ECustom,
+                           "Stack overflow: more than " + std::to_string(maxDepth) + " nested function calls"));
+    error(ErrorDef::of(ErrorKind::ECustom, "Stack overflow: the script nests too deeply"));
+}
+
+// ---- running ----
+
+Dynamic Interp::execute(const Expr* e) {
+    Entry entry(*this);
+    depth = 0;
+    locals.clear();
+    declared.clear();
+    return exprReturn(e);
+}
+
+Dynamic Interp::exprReturn(const Expr* e) {
+    Entry entry(*this);
+    bool returned = false;
+    return runBody(e, returned);
+}
+
+Dynamic Interp::runBody(const Expr* e, bool& returned) {
+    Flow flow = Flow::Normal;
+    Dynamic v;
+    try {
+        v = run(e, flow);
+    } catch (const StopSignal& s) {
+        flow = flowOf(s.kind);
+    } catch (const runtime::Exception& ex) {
+        if (!stopOf(ex, flow)) throw;
+    }
+    switch (flow) {
+        case Flow::Normal: returned = false; return v;
+        case Flow::Break: throw runtime::Exception("Invalid break");
+        case Flow::Continue: throw runtime::Exception("Invalid continue");
+        case Flow::Return: break;
+    }
+    returned = true;
+    Dynamic r = std::move(returnValue);
+    returnValue = Dynamic();
+    return r;
+}
+
+Dynamic Interp::expr(const Expr* e) {
+    Entry entry(*this);
+    Flow flow = Flow::Normal;
+    if (entries_ > 1) {
+        Dynamic v = run(e, flow);
+        if (flow != Flow::Normal) throwStop(flow);
+        return v;
+    }
+    Dynamic v;
+    try {
+        v = run(e, flow);
+    } catch (const StopSignal& s) {
+        flow = flowOf(s.kind);
+    }
+    if (flow != Flow::Normal) signalToHost(flow);
+    return v;
+}
+
+void Interp::signalToHost(Flow flow) {
+    if (entries_ > 1) throwStop(flow);
+    // A signal leaving to the host travels as the signal value itself.
+    const int index = flow == Flow::Break ? 0 : flow == Flow::Continue ? 1 : 2;
+    if (stopEnum()) throw runtime::Exception(stopEnum()->value(index));
+    throw runtime::Exception(index == 0 ? "Invalid break" : index == 1 ? "Invalid continue" : "Invalid return");
+}
+
+Dynamic Interp::flowOut(Dynamic v, Flow flow) {
+    if (flow != Flow::Normal) throwStop(flow);
+    return v;
+}
+
+Dynamic Interp::run(const Expr* e, Flow& flow) {
+    if (!e) runtime::throwNullObject();
+    // The frame address, not a local's: sanitizers may keep locals on a separate stack.
+    if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) [[unlikely]]
+        tooDeep();
+    curExpr = e;
+    const ExprDef& d = e->e;
+    switch (d.kind) {
+        case ExprKind::EConst:
+            switch (d.value.kind) {
+                case Const::CInt: return Dynamic(d.value.i);
+                case Const::CFloat: return Dynamic(d.value.f);
+                case Const::CString: return Dynamic(d.value.s);
+            }
+            return Dynamic();
+        case ExprKind::EIdent: return resolve(d.name);
+        case ExprKind::EVar: {
+            declared.push_back({d.name, CellPtr(findLocal(d.name))});
+            Dynamic v;
+            if (d.e1) v = flowOut(run(d.e1.get(), flow), flow);
+            putLocal(d.name, runtime::make<LocalCell>(std::move(v)));
+            return Dynamic();
+        }
+        case ExprKind::EParent: return run(d.e1.get(), flow);
+        case ExprKind::EBlock: {
+            const size_t old = declared.size();
+            Dynamic v;
+            for (const ExprPtr& s : d.list) {
+                v = run(s.get(), flow);
+                if (flow != Flow::Normal) break;
+            }
+            restore(old);
+            return v;
+        }
+        case ExprKind::EField: {
+            Dynamic o = flowOut(run(d.e1.get(), flow), flow);
+            return get(o, d.name);
+        }
+        case ExprKind::EBinop: return evalBinop(e);
+        case ExprKind::EUnop: return evalUnop(e);
+        case ExprKind::ECall: return evalCall(e);
+        case ExprKind::EIf:
+            if (isTrue(flowOut(run(d.e1.get(), flow), flow))) return run(d.e2.get(), flow);
+            return d.e3 ? run(d.e3.get(), flow) : Dynamic();
+        case ExprKind::EWhile: whileLoop(d.e1.get(), d.e2.get(), flow, false); return Dynamic();
+        case ExprKind::EDoWhile: whileLoop(d.e1.get(), d.e2.get(), flow, true); return Dynamic();
+        case ExprKind::EFor: forLoop(d.name, d.e1.get(), d.e2.get(), flow); return Dynamic();
+        case ExprKind::EBreak: flow = Flow::Break; return Dynamic();
+        case ExprKind::EContinue: flow = Flow::Continue; return Dynamic();
+        case ExprKind::EFunction: return makeFunction(e);
+        case ExprKind::EReturn: {
+            Dynamic v;
+            if (d.e1) v = flowOut(run(d.e1.get(), flow), flow);
+            returnValue = std::move(v);
+            flow = Flow::Return;
+            return Dynamic();
+        }
+        case ExprKind::EArray: return evalIndex(e);
+        case ExprKind::EArrayDecl: return evalArrayDecl(e);
+        case ExprKind::ENew: {
+            ArgBuffer args(d.list.size());
+            for (size_t i = 0; i < d.list.size(); ++i) args[i] = expr(d.list[i].get());
+            return cnew(d.name, args.args());
+        }
+        case ExprKind::EThrow: {
+            Dynamic v = flowOut(run(d.e1.get(), flow), flow);
+            throw runtime::Exception(std::move(v));
+        }
+        case ExprKind::ETry: return evalTry(e, flow);
+        case ExprKind::EObject: {
+            Dynamic o = Dynamic::record();
+            for (const ObjectField& f : d.fields) set(o, f.name, expr(f.e.get()));
+            return o;
+        }
+        case ExprKind::ETernary:
+            if (isTrue(flowOut(run(d.e1.get(), flow), flow))) return run(d.e2.get(), flow);
+            return run(d.e3.get(), flow);
+        case ExprKind::ESwitch: return evalSwitch(e, flow);
+        case ExprKind::EMeta: return run(d.e1.get(), flow);
+        case ExprKind::ECheckType: return run(d.e1.get(), flow);
+    }
+    return Dynamic();
+}
+
+// ---- statements ----
+
+Dynamic Interp::evalSwitch(const Expr* e, Flow& flow) {
+    const ExprDef& d = e->e;
+    Dynamic v = expr(d.e1.get());
+    for (const SwitchCase& c : d.cases)
+        for (const ExprPtr& value : c.values)
+            if (equals(expr(value.get()), v)) return c.expr ? run(c.expr.get(), flow) : Dynamic();
+    return d.e2 ? run(d.e2.get(), flow) : Dynamic();
+}
+
+Dynamic Interp::evalTry(const Expr* e, Flow& flow) {
+    const ExprDef& d = e->e;
+    const size_t old = declared.size();
+    const bool oldTry = inTry;
+    inTry = true;
+    Dynamic err;
+    try {
+        Dynamic v = run(d.e1.get(), flow);
+        inTry = oldTry;
+        if (flow == Flow::Normal) restore(old);
+        return v;
+    } catch (const StopSignal&) {
+        inTry = oldTry;
+        throw;
+    } catch (const runtime::Exception& ex) {
+        inTry = oldTry;
+        Flow signal;
+        if (aborting_ || stopOf(ex, signal)) throw;
+        err = ex.value();
+    } catch (const std::exception& ex) {
+        // A host failure that is not a script value reaches the script as its text.
+        inTry = oldTry;
+        if (aborting_) throw;
+        err = Dynamic(ex.what());
+    }
+    restore(old);
+    declare(d.name, std::move(err));
+    Dynamic v = run(d.e2.get(), flow);
+    restore(old);
+    return v;
+}
+
+void Interp::runLoopBody(const Expr* body, Flow& flow) {
+    try {
+        run(body, flow);
+    } catch (const StopSignal& s) {
+        flow = flowOf(s.kind);
+    } catch (const runtime::Exception& ex) {
+        if (!stopOf(ex, flow)) throw;
+    }
+}
+
+bool Interp::loopRound(const Expr* body, Flow& flow) {
+    step();
+    Flow f = Flow::Normal;
+    runLoopBody(body, f);
+    if (f == Flow::Return) flow = Flow::Return;
+    return f != Flow::Break && f != Flow::Return;
+}
+
+void Interp::whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFirst) {
+    const size_t old = declared.size();
+    bool first = bodyFirst;
+    while (first || isTrue(expr(econd))) {
+        first = false;
+        if (!loopRound(e, flow)) break;
+    }
+    restore(old);
+}
+
+// Every round has its own cell; one that nothing captured is reused, which no one can tell apart.
+void Interp::bindLoopVariable(const std::string& n, Dynamic value) {
+    for (auto it = locals.rbegin(); it != locals.rend(); ++it)
+        if (sameName(it->name, n)) {
+            if (it->cell && it->cell->refCount() == 1) it->cell->r = std::move(value);
+            else it->cell = runtime::make<LocalCell>(std::move(value));
+            return;
+        }
+    locals.push_back({n, runtime::make<LocalCell>(std::move(value))});
+}
+
+void Interp::forEach(const std::string& n, const Dynamic& iter, const Expr* body, Flow& flow) {
+    auto round = [&](Dynamic value) {
+        bindLoopVariable(n, std::move(value));
+        return loopRound(body, flow);
+    };
+    if (auto* ii = iter.as<runtime::IntIterator>()) {
+        runtime::Ref<runtime::IntIterator> keep(ii);
+        while (ii->hasNext())
+            if (!round(Dynamic(ii->next()))) return;
+        return;
+    }
+    static const std::vector<Dynamic> kNoArgs;
+    while (fcall(iter, "hasNext", kNoArgs).toInt() != 0)
+        if (!round(fcall(iter, "next", kNoArgs))) return;
+}
+
+void Interp::forLoop(const std::string& n, const Expr* it, const Expr* e, Flow& flow) {
+    const size_t old = declared.size();
+    declared.push_back({n, CellPtr(findLocal(n))});
+    const bool plain = typeid(*this) == typeid(Interp);
+    if (it && it->kind() == ExprKind::EBinop && it->e.name == "...") {
+        // An interval written in the loop head runs without making its iterator object.
+        const OpSlot* slot = findOp(it->e.name);
+        if (slot && builtinIndex(it->e.name, slot->fn) == OpInterval) {
+            int32_t from = expr(it->e.e1.get()).toInt();
+            const int32_t to = expr(it->e.e2.get()).toInt();
+            while (from < to) {
+                bindLoopVariable(n, Dynamic(from++));
+                if (!loopRound(e, flow)) break;
+            }
+            restore(old);
+            return;
+        }
+    }
+    Dynamic v = expr(it);
+    if (plain && (v.isArray() || v.isList())) {
+        // Read live, as the array's own iterator does.
+        for (int32_t i = 0; i < v.arr().length(); ++i) {
+            bindLoopVariable(n, v.arr().get(i));
+            if (!loopRound(e, flow)) break;
+        }
+    } else {
+        forEach(n, makeIterator(std::move(v)), e, flow);
+    }
+    restore(old);
+}
+
+void Interp::forLoop(const std::string& n, const Expr* it, const Expr* e) {
+    Entry entry(*this);
+    Flow f = Flow::Normal;
+    forLoop(n, it, e, f);
+    if (f != Flow::Normal) signalToHost(f);
+}
+void Interp::whileLoop(const Expr* econd, const Expr* e) {
+    Entry entry(*this);
+    Flow f = Flow::Normal;
+    whileLoop(econd, e, f, false);
+    if (f != Flow::Normal) signalToHost(f);
+}
+void Interp::doWhileLoop(const Expr* econd, const Expr* e) {
+    Entry entry(*this);
+    Flow f = Flow::Normal;
+    whileLoop(econd, e, f, true);
+    if (f != Flow::Normal) signalToHost(f);
+}
+
+Dynamic Interp::makeIterator(Dynamic v) {
+    try {
+        Dynamic f = get(v, "iterator");
+        if (!f.isNull()) v = call(v, f, {});
+    } catch (const StopSignal&) {
+    } catch (const std::exception&) {
+        if (aborting_) throw;
+    }
+    if (v.isNull()) runtime::throwNullObject();
+    if (get(v, "hasNext").isNull() || get(v, "next").isNull())
+        error(ErrorDef::of(ErrorKind::EInvalidIterator, v.toString()));
+    return v;
+}
+
+// ---- functions ----
+
+Dynamic Interp::makeFunction(const Expr* e) {
+    const ExprDef& d = e->e;
+    auto sf = runtime::make<ScriptFunction>();
+    sf->name = d.name;
+    sf->hasName = d.hasName;
+    sf->body = d.e1;
+    sf->args = d.args;
+    if (d.args)
+        for (const Argument& a : *d.args)
+            if (!a.opt) ++sf->minParams;
+    sf->captured = duplicate(locals);
+    sf->interp = self_;
+    functions_.insert(sf.get());
+    Dynamic f(runtime::make<runtime::Function>([sf](Args a) { return sf->call(a); }, nullptr, nullptr,
+                                               d.hasName ? d.name : std::string()));
+    if (d.hasName) {
+        if (depth == 0) {
+            setVar(d.name, f);
+        } else {
+            CellPtr cell = runtime::make<LocalCell>(f);
+            declared.push_back({d.name, CellPtr(findLocal(d.name))});
+            putLocal(d.name, cell);
+            sf->putCaptured(d.name, cell);
+        }
+    }
+    return f;
+}
+
+// ---- operators ----
+
+void Interp::initOps() {
+    ops_.assign(OpCount, OpSlot());
+    extraOps_.clear();
+    builtins_.assign(OpCount, nullptr);
+    for (int k = 0; k < OpCount; ++k) {
+        std::shared_ptr<Interp*> self = self_;
+        auto fn = runtime::make<runtime::Function>(
+            [self, k](Args a) {
+                Interp* ip = *self;
+                if (!ip) runtime::throwNullObject();
+                const Expr* e1 = a.size() > 0 ? a[0].as<Expr>() : nullptr;
+                const Expr* e2 = a.size() > 1 ? a[1].as<Expr>() : nullptr;
+                return ip->builtinBinop(k, e1, e2);
+            },
+            nullptr, nullptr, kOpNames[k]);
+        builtins_[size_t(k)] = fn.get();
+        ops_[size_t(k)] = {Dynamic(fn), true};
+    }
+}
+
+const Interp::OpSlot* Interp::findOp(const std::string& op) const {
+    const int k = opIndexOf(op);
+    if (k >= 0) return ops_[size_t(k)].present ? &ops_[size_t(k)] : nullptr;
+    for (const auto& [name, slot] : extraOps_)
+        if (name == op) return &slot;
+    return nullptr;
+}
+
+void Interp::setBinop(const std::string& op, Dynamic fn) {
+    const int k = opIndexOf(op);
+    if (k >= 0) {
+        ops_[size_t(k)] = {std::move(fn), true};
+        return;
+    }
+    for (auto& [name, slot] : extraOps_)
+        if (name == op) {
+            slot.fn = std::move(fn);
+            return;
+        }
+    extraOps_.push_back({op, {std::move(fn), true}});
+}
+
+void Interp::removeBinop(const std::string& op) {
+    const int k = opIndexOf(op);
+    if (k >= 0) {
+        ops_[size_t(k)] = OpSlot();
+        return;
+    }
+    for (auto it = extraOps_.begin(); it != extraOps_.end(); ++it)
+        if (it->first == op) {
+            extraOps_.erase(it);
+            return;
+        }
+}
+
+Dynamic Interp::binops() const {
+    Dynamic m = Dynamic::stringMap();
+    for (int k = 0; k < OpCount; ++k)
+        if (ops_[size_t(k)].present) m.smap().items[kOpNames[k]] = ops_[size_t(k)].fn;
+    for (const auto& [name, slot] : extraOps_) m.smap().items[name] = slot.fn;
+    return m;
+}
+
+void Interp::setBinops(const Dynamic& map) {
+    for (auto& slot : ops_) slot = OpSlot();
+    extraOps_.clear();
+    if (map.kind() == Kind::StringMap)
+        for (const auto& [name, fn] : map.smap().items) setBinop(name, fn);
+}
+
+int Interp::builtinIndex(const std::string& op, const Dynamic& fn) const {
+    const int k = opIndexOf(op);
+    if (k < 0 || !fn.isFunction() || size_t(k) >= builtins_.size()) return -1;
+    return &fn.fn() == builtins_[size_t(k)] ? k : -1;
+}
+
+Dynamic Interp::evalBinop(const Expr* e) {
+    const ExprDef& d = e->e;
+    const OpSlot* slot = findOp(d.name);
+    if (!slot) error(ErrorDef::of(ErrorKind::EInvalidOp, d.name));
+    const int k = builtinIndex(d.name, slot->fn);
+    if (k >= 0) return builtinBinop(k, d.e1.get(), d.e2.get());
+    Dynamic fn = slot->fn;
+    const Dynamic operands[2] = {exprValue(d.e1.get()), exprValue(d.e2.get())};
+    return runtime::callFunction(fn, Args(operands, 2));
+}
+
+namespace {
+// A compound assignment: the target's parts first, then the right side.
+template <class F>
+Dynamic compound(Interp& in, const std::string& op, F fop, const Expr* e1, const Expr* e2) {
+    if (!e1) runtime::throwNullObject();
+    const ExprDef& t = e1->e;
+    switch (t.kind) {
+        case ExprKind::EIdent: {
+            CellPtr cell(in.findLocal(t.name));
+            Dynamic a = in.expr(e1);
+            Dynamic v = fop(a, in.expr(e2));
+            if (cell) cell->r = v;
+            else in.setVar(t.name, v);
+            return v;
+        }
+        case ExprKind::EField: {
+            Dynamic o = in.expr(t.e1.get());
+            Dynamic a = in.get(o, t.name);
+            Dynamic v = fop(a, in.expr(e2));
+            in.set(o, t.name, v);
+            return v;
+        }
+        case ExprKind::EArray: {
+            Dynamic arr = in.expr(t.e1.get());
+            Dynamic index = in.expr(t.e2.get());
+            if (Interp::isMap(arr)) {
+                Dynamic a = Interp::getMapValue(arr, index);
+                Dynamic v = fop(a, in.expr(e2));
+                Interp::setMapValue(arr, index, v);
+                return v;
+            }
+            const int32_t i = index.toInt();
+            Dynamic a = indexRead(arr, i);
+            Dynamic v = fop(a, in.expr(e2));
+            indexWrite(arr, i, v);
+            return v;
+        }
+        default: in.error(ErrorDef::of(ErrorKind::EInvalidOp, op));
+    }
+}
+}  // namespace
+
+Dynamic Interp::builtinBinop(int op, const Expr* e1, const Expr* e2) {
+    switch (op) {
+        case OpBoolOr:
+            if (!notEquals(expr(e1), Dynamic(true))) return Dynamic(true);
+            return Dynamic(isTrue(expr(e2)));
+        case OpBoolAnd:
+            if (!isTrue(expr(e1))) return Dynamic(false);
+            return Dynamic(isTrue(expr(e2)));
+        case OpAssign: return assign(e1, e2);
+        default: break;
+    }
+    if (op >= OpAddEq) {
+        const int base = baseOf(op);
+        return compound(*this, kOpNames[op], [base](const Dynamic& a, const Dynamic& b) { return applyOp(base, a, b); },
+                        e1, e2);
+    }
+    Dynamic a = expr(e1);
+    Dynamic b = expr(e2);
+    return applyOp(op, a, b);
+}
+
+void Interp::assignOp(const std::string& op, Dynamic fop) {
+    std::shared_ptr<Interp*> self = self_;
+    setBinop(op, Dynamic::function([self, op, fop](Args a) {
+        Interp* ip = *self;
+        if (!ip) runtime::throwNullObject();
+        return ip->evalAssignOp(op, fop, a.size() > 0 ? a[0].as<Expr>() : nullptr,
+                                a.size() > 1 ? a[1].as<Expr>() : nullptr);
+    }));
+}
+
+Dynamic Interp::evalAssignOp(const std::string& op, const Dynamic& fop, const Expr* e1, const Expr* e2) {
+    return compound(
+        *this, op,
+        [&fop](const Dynamic& a, const Dynamic& b) {
+            const Dynamic pair[2] = {a, b};
+            return runtime::callFunction(fop, Args(pair, 2));
+        },
+        e1, e2);
+}
+
+Dynamic Interp::assign(const Expr* e1, const Expr* e2) {
+    Dynamic v = expr(e2);
+    if (!e1) runtime::throwNullObject();
+    const ExprDef& t = e1->e;
+    switch (t.kind) {
+        case ExprKind::EIdent:
+            if (LocalCell* c = findLocal(t.name)) c->r = v;
+            else setVar(t.name, v);
+            return v;
+        case ExprKind::EField: {
+            Dynamic o = expr(t.e1.get());
+            return set(o, t.name, v);
+        }
+        case ExprKind::EArray: {
+            Dynamic arr = expr(t.e1.get());
+            Dynamic index = expr(t.e2.get());
+            if (isMap(arr)) setMapValue(arr, index, v);
+            else indexWrite(arr, index.toInt(), v);
+            return v;
+        }
+        default: error(ErrorDef::of(ErrorKind::EInvalidOp, "="));
+    }
+}
+
+Dynamic Interp::increment(const Expr* e, bool prefix, int delta) {
+    if (!e) runtime::throwNullObject();
+    curExpr = e;
+    const ExprDef& t = e->e;
+    Dynamic old, now;
+    switch (t.kind) {
+        case ExprKind::EIdent: {
+            CellPtr cell(findLocal(t.name));
+            old = cell ? cell->r : resolve(t.name);
+            now = incremented(old, delta);
+            if (cell) cell->r = now;
+            else setVar(t.name, now);
+            break;
+        }
+        case ExprKind::EField: {
+            Dynamic o = expr(t.e1.get());
+            old = get(o, t.name);
+            now = incremented(old, delta);
+            set(o, t.name, now);
+            break;
+        }
+        case ExprKind::EArray: {
+            Dynamic arr = expr(t.e1.get());
+            Dynamic index = expr(t.e2.get());
+            const bool map = isMap(arr);
+            const int32_t i = map ? 0 : index.toInt();
+            const int32_t before = map ? getMapValue(arr, index).toInt() : indexRead(arr, i).toInt();
+            old = Dynamic(before);
+            now = Dynamic(int32_t(uint32_t(before) + uint32_t(delta)));
+            if (map) setMapValue(arr, index, now);
+            else indexWrite(arr, i, now);
+            break;
+        }
+        default: error(ErrorDef::of(ErrorKind::EInvalidOp, delta >= 1 ? "++" : "--"));
+    }
+    return prefix ? now : old;
+}
+
+Dynamic Interp::evalUnop(const Expr* e) {
+    const ExprDef& d = e->e;
+    const std::string& op = d.name;
+    if (op.size() == 1) {
+        switch (op[0]) {
+            case '!': return Dynamic(notEquals(expr(d.e1.get()), Dynamic(true)));
+            case '-': {
+                const double r = -expr(d.e1.get()).toFloat();
+                return Dynamic(r == 0.0 ? 0.0 : r);  // null and zero negate to plain 0
+            }
+            case '~': return Dynamic(~expr(d.e1.get()).toInt());
+            default: break;
+        }
+    } else if (op == "++" || op == "--") {
+        return increment(d.e1.get(), d.prefix, op == "++" ? 1 : -1);
+    }
+    error(ErrorDef::of(ErrorKind::EInvalidOp, op));
+}
+
+// ---- value rules ----
+
+bool Interp::equals(const Dynamic& a, const Dynamic& b) {
+    const VK ka = kindOf(a), kb = kindOf(b);
+    if (ka == VK::Null || kb == VK::Null) return ka == kb;
+    if (ka == VK::IntLike && kb == VK::IntLike) return a.toInt() == b.toInt();
+    if ((ka == VK::IntLike || ka == VK::Int64) && (kb == VK::IntLike || kb == VK::Int64))
+        return asInt64(a) == asInt64(b);
+    if (isNumberKind(ka) && isNumberKind(kb)) return a.toFloat() == b.toFloat();
+    if (ka == VK::String && kb == VK::String) return a.str() == b.str();
+    if (ka == VK::String && kb == VK::Other) return a.str() == b.toString();
+    if (ka == VK::Other && kb == VK::String) return a.toString() == b.str();
+    if (isNumberKind(ka) || isNumberKind(kb)) return false;
+    return sameOther(a, b);
+}
+
+bool Interp::notEquals(const Dynamic& a, const Dynamic& b) {
+    const VK ka = kindOf(a), kb = kindOf(b);
+    if ((isNumberKind(ka) && kb == VK::String) || (ka == VK::String && isNumberKind(kb))) return false;
+    return !equals(a, b);
+}
+
+bool Interp::less(const Dynamic& a, const Dynamic& b, bool orEqual) {
+    const VK ka = kindOf(a), kb = kindOf(b);
+    if (ka == VK::Null || kb == VK::Null) return orEqual && ka == kb;
+    if (ka == VK::IntLike && kb == VK::IntLike) return ordered(a.toInt(), b.toInt(), orEqual);
+    if ((ka == VK::IntLike || ka == VK::Int64) && (kb == VK::IntLike || kb == VK::Int64))
+        return ordered(asInt64(a), asInt64(b), orEqual);
+    if (isNumberKind(ka) && isNumberKind(kb)) return ordered(a.toFloat(), b.toFloat(), orEqual);
+    if (ka == VK::String && kb == VK::String) return ordered(a.str().compare(b.str()), 0, orEqual);
+    if (ka == VK::String && kb == VK::Other) return ordered(a.str().compare(b.toString()), 0, orEqual);
+    if (ka == VK::Other && kb == VK::String) return ordered(a.toString().compare(b.str()), 0, orEqual);
+    if (isNumberKind(ka) || isNumberKind(kb)) return false;
+    if (sameOther(a, b)) return orEqual;
+    return std::less<const void*>()(a.identity(), b.identity());
+}
+
+bool Interp::isTrue(const Dynamic& v) {
+    switch (v.kind()) {
+        case Kind::Bool: return v.asBool();
+        case Kind::Int: return v.asInt() == 1;
+        case Kind::Int64: return v.asInt64() == 1;
+        case Kind::Float: return v.asFloat() == 1.0;
+        default: return false;
+    }
+}
+
+// ---- fields, calls, objects ----
+
+Dynamic Interp::get(const Dynamic& o, const std::string& f) {
+    if (o.isNull()) error(ErrorDef::of(ErrorKind::EInvalidAccess, f));
+    return runtime::Reflect::getProperty(o, f);
+}
+
+Dynamic Interp::set(const Dynamic& o, const std::string& f, const Dynamic& v) {
+    if (o.isNull()) error(ErrorDef::of(ErrorKind::EInvalidAccess, f));
+    runtime::Reflect::setProperty(o, f, v);
+    return v;
+}
+
+Dynamic Interp::getMapValue(const Dynamic& map, const Dynamic& key) { return runtime::mapGet(map, key); }
+void Interp::setMapValue(const Dynamic& map, const Dynamic& key, const Dynamic& v) { runtime::mapSet(map, key, v); }
+
+Dynamic Interp::call(const Dynamic& o, const Dynamic& f, Args args) {
+    return runtime::Reflect::callMethod(o, f, args);
+}
+
+Dynamic Interp::fcall(const Dynamic& o, const std::string& f, Args args) {
+    // Without an overridden get, a method of a class is invoked without binding it first.
+    if (o.isInstance() && typeid(*this) == typeid(Interp)) {
+        runtime::Object* obj = o.object();
+        if (const runtime::ClassInfo* c = obj->classInfo()) {
+            const runtime::PropertyInfo* p = c->findProperty(f);
+            if (!(p && p->get) && !c->findField(f))
+                if (const runtime::MethodInfo* m = c->findMethod(f)) return m->invoke(obj, args);
+        }
+    }
+    return call(o, get(o, f), args);
+}
+
+Dynamic Interp::cnew(const std::string& cl, Args args) {
+    const runtime::ClassInfo* c = runtime::Type::resolveClass(cl);
+    if (!c) {
+        Dynamic v = resolve(cl);
+        c = v.isClass() ? v.classInfo() : nullptr;
+    }
+    return runtime::Type::createInstance(c, args);
+}
+
+Dynamic Interp::evalCall(const Expr* e) {
+    const ExprDef& d = e->e;
+    ArgBuffer args(d.list.size());
+    for (size_t i = 0; i < d.list.size(); ++i) args[i] = expr(d.list[i].get());
+    const Expr* callee = d.e1.get();
+    if (callee && callee->kind() == ExprKind::EField) {
+        Dynamic o = expr(callee->e.e1.get());
+        if (o.isNull()) error(ErrorDef::of(ErrorKind::EInvalidAccess, callee->e.name));
+        return fcall(o, callee->e.name, args.args());
+    }
+    Dynamic f = expr(callee);
+    return call(Dynamic(), f, args.args());
+}
+
+Dynamic Interp::evalIndex(const Expr* e) {
+    const ExprDef& d = e->e;
+    Dynamic a = expr(d.e1.get());
+    Dynamic i = expr(d.e2.get());
+    if (isMap(a)) return getMapValue(a, i);
+    return indexRead(a, i.toInt());
+}
+
+Dynamic Interp::evalArrayDecl(const Expr* e) {
+    const ExprList& list = e->e.list;
+    auto isPair = [](const ExprPtr& x) { return x && x->kind() == ExprKind::EBinop && x->e.name == "=>"; };
+    if (list.empty() || !isPair(list[0])) {
+        std::vector<Dynamic> items;
+        items.reserve(list.size());
+        for (const ExprPtr& x : list) items.push_back(expr(x.get()));
+        return Dynamic::array(std::move(items));
+    }
+    bool allText = true, allInt = true, allObject = true, allEnum = true;
+    std::vector<std::pair<Dynamic, Dynamic>> pairs;
+    pairs.reserve(list.size());
+    for (const ExprPtr& x : list) {
+        if (!isPair(x)) throw runtime::Exception("=> expected");
+        Dynamic key = expr(x->e.e1.get());
+        Dynamic value = expr(x->e.e2.get());
+        allText = allText && key.isString();
+        allInt = allInt && key.isInt();
+        allObject = allObject && key.isObject();
+        allEnum = allEnum && key.isEnumValue();
+        pairs.emplace_back(std::move(key), std::move(value));
+    }
+    Dynamic map;
+    if (allInt) map = Dynamic::intMap();
+    else if (allText) map = Dynamic::stringMap();
+    else if (allEnum || allObject) map = Dynamic::objectMap();
+    else throw runtime::Exception("Inconsistent key types");
+    for (auto& [k, v] : pairs) runtime::mapSet(map, k, v);
+    return map;
+}
+
+// ---- access by name ----
+
+namespace {
+const Expr* treeArg(Args a, size_t i) { return i < a.size() ? a[i].as<Expr>() : nullptr; }
+Dynamic argAt(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
+std::string textArg(Args a, size_t i) { return i < a.size() && !a[i].isNull() ? a[i].toString() : std::string(); }
+std::vector<Dynamic> arrayArg(Args a, size_t i) {
+    Dynamic v = argAt(a, i);
+    return v.isArray() || v.isList() ? v.arr().items : std::vector<Dynamic>{};
+}
+Dynamic cellValue(const CellPtr& c) { return c ? Dynamic(c) : Dynamic(); }
+
+Dynamic localsToMap(const Interp::Locals& locals) {
+    Dynamic m = Dynamic::stringMap();
+    for (const auto& l : locals)
+        if (l.cell) m.smap().items[l.name] = Dynamic(l.cell);
+    return m;
+}
+Interp::Locals localsFromMap(const Dynamic& m) {
+    Interp::Locals out;
+    if (m.kind() == Kind::StringMap)
+        for (auto& [k, v] : m.smap().items) out.push_back({k, CellPtr(v.as<LocalCell>())});
+    return out;
+}
+}  // namespace
+
+RT_REFLECT(Interp, "iscript.Interp", void) {
+    using In = Interp;
+    b.field("variables", &In::variables)
+        .field(
+            "locals", [](In& in) { return localsToMap(in.locals); },
+            [](In& in, const Dynamic& v) { in.locals = localsFromMap(v); })
+        .field(
+            "binops", [](In& in) { return in.binops(); }, [](In& in, const Dynamic& v) { in.setBinops(v); })
+        .field("depth", &In::depth)
+        .field("inTry", &In::inTry)
+        .field(
+            "declared",
+            [](In& in) {
+                std::vector<Dynamic> out;
+                for (const auto& d : in.declared) out.push_back(Dynamic::record({{"n", d.n}, {"old", cellValue(d.old)}}));
+                return Dynamic::array(std::move(out));
+            },
+            [](In& in, const Dynamic& v) {
+                in.declared.clear();
+                if (!v.isArray()) return;
+                for (const Dynamic& d : v.arr().items)
+                    in.declared.push_back({runtime::Reflect::field(d, "n").toString(),
+                                           CellPtr(runtime::Reflect::field(d, "old").as<LocalCell>())});
+            })
+        .field("returnValue", &In::returnValue)
+        .field(
+            "curExpr", [](In& in) { return exprValue(in.curExpr); },
+            [](In& in, const Dynamic& v) { in.setCurExpr(ExprPtr(v.as<Expr>())); })
+        .rawMethod("get", [](In& in, Args a) { return in.get(argAt(a, 0), textArg(a, 1)); })
+        .rawMethod("set", [](In& in, Args a) { return in.set(argAt(a, 0), textArg(a, 1), argAt(a, 2)); })
+        .rawMethod("resetVariables", [](In& in, Args) { in.resetVariables(); return Dynamic(); })
+        .rawMethod("initOps", [](In& in, Args) { in.initOps(); return Dynamic(); })
+        .rawMethod("execute", [](In& in, Args a) { return in.execute(treeArg(a, 0)); })
+        .rawMethod("exprReturn", [](In& in, Args a) { return in.exprReturn(treeArg(a, 0)); })
+        .rawMethod("expr", [](In& in, Args a) { return in.expr(treeArg(a, 0)); })
+        .rawMethod("resolve", [](In& in, Args a) { return in.resolve(textArg(a, 0)); })
+        .rawMethod("restore", [](In& in, Args a) { in.restore(size_t(std::max(0, argAt(a, 0).toInt()))); return Dynamic(); })
+        .rawMethod("duplicate", [](In&, Args a) { return localsToMap(localsFromMap(argAt(a, 0))); })
+        .rawMethod("error",
+                   [](In& in, Args a) -> Dynamic {
+                       Dynamic e = argAt(a, 0);
+                       if (const Error* err = e.as<Error>()) in.error(err->e);
+                       in.error(ErrorDef::of(ErrorKind::ECustom, e.toString()));
+                   })
+        .rawMethod("rethrow", [](In&, Args a) -> Dynamic { Interp::rethrow(argAt(a, 0)); })
+        .rawMethod("posInfos", [](In& in, Args) { return in.posInfos(); })
+        .rawMethod("assign", [](In& in, Args a) { return in.assign(treeArg(a, 0), treeArg(a, 1)); })
+        .rawMethod("assignOp", [](In& in, Args a) { in.assignOp(textArg(a, 0), argAt(a, 1)); return Dynamic(); })
+        .rawMethod("evalAssignOp",
+                   [](In& in, Args a) { return in.evalAssignOp(textArg(a, 0), argAt(a, 1), treeArg(a, 2), treeArg(a, 3)); })
+        .rawMethod("increment",
+                   [](In& in, Args a) { return in.increment(treeArg(a, 0), argAt(a, 1).toBool(), argAt(a, 2).toInt()); })
+        .rawMethod("setVar", [](In& in, Args a) { in.setVar(textArg(a, 0), argAt(a, 1)); return Dynamic(); })
+        .rawMethod("isMap", [](In&, Args a) { return Dynamic(Interp::isMap(argAt(a, 0))); })
+        .rawMethod("getMapValue", [](In&, Args a) { return Interp::getMapValue(argAt(a, 0), argAt(a, 1)); })
+        .rawMethod("setMapValue", [](In&, Args a) { Interp::setMapValue(argAt(a, 0), argAt(a, 1), argAt(a, 2)); return Dynamic(); })
+        .rawMethod("call", [](In& in, Args a) { return in.call(argAt(a, 0), argAt(a, 1), arrayArg(a, 2)); })
+        .rawMethod("fcall", [](In& in, Args a) { return in.fcall(argAt(a, 0), textArg(a, 1), arrayArg(a, 2)); })
+        .rawMethod("cnew", [](In& in, Args a) { return in.cnew(textArg(a, 0), arrayArg(a, 1)); })
+        .rawMethod("makeIterator", [](In& in, Args a) { return in.makeIterator(argAt(a, 0)); })
+        .rawMethod("forLoop", [](In& in, Args a) { in.forLoop(textArg(a, 0), treeArg(a, 1), treeArg(a, 2)); return Dynamic(); })
+        .rawMethod("whileLoop", [](In& in, Args a) { in.whileLoop(treeArg(a, 0), treeArg(a, 1)); return Dynamic(); })
+        .rawMethod("doWhileLoop", [](In& in, Args a) { in.doWhileLoop(treeArg(a, 0), treeArg(a, 1)); return Dynamic(); });
+}
+
+}  // namespace iscript

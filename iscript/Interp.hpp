@@ -1,0 +1,185 @@
+#pragma once
+// The tree-walking interpreter of the inline script language. It evaluates parsed trees
+// node by node against the live objects of the game, reached only through the runtime's
+// dynamic values and class registry.
+//
+// break, continue and return travel as a flow code through the statement forms and as a
+// thrown StopSignal only where they sit inside an expression, so ordinary loops and calls
+// cost no exception.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "iscript/Expr.hpp"
+#include "runtime/Dynamic.hpp"
+
+namespace iscript {
+
+// One local variable's storage; closures share the cells of the scope they were made in.
+class LocalCell final : public runtime::Object {
+    RT_CLASS(LocalCell)
+public:
+    LocalCell() = default;
+    explicit LocalCell(runtime::Dynamic v) : r(std::move(v)) {}
+    runtime::Dynamic r;
+};
+using CellPtr = runtime::Ref<LocalCell>;
+
+// A control signal crossing an expression that is not a statement form.
+struct StopSignal {
+    Stop kind;
+};
+
+class ScriptFunction;
+
+class Interp : public runtime::Object {
+    RT_CLASS(Interp)
+public:
+    // A name in scope; a null cell counts as absent.
+    struct Local {
+        std::string name;
+        CellPtr cell;
+    };
+    using Locals = std::vector<Local>;
+    struct DeclaredEntry {
+        std::string n;
+        CellPtr old;
+    };
+    enum class Flow : uint8_t { Normal, Break, Continue, Return };
+
+    Interp();
+    ~Interp() override;
+    Interp(const Interp&) = delete;
+    Interp& operator=(const Interp&) = delete;
+
+    // ---- state (every field readable and writable by name) ----
+    runtime::Dynamic variables;  // a string map: the globals
+    Locals locals;
+    // binops, the operator table: operator text -> function of the two operand trees.
+    // Read by name it is a string map copy; written by name it replaces the whole table.
+    runtime::Dynamic binops() const;
+    void setBinops(const runtime::Dynamic& map);
+    void setBinop(const std::string& op, runtime::Dynamic fn);
+    void removeBinop(const std::string& op);
+    int32_t depth = 0;
+    bool inTry = false;
+    std::vector<DeclaredEntry> declared;
+    runtime::Dynamic returnValue;
+    const Expr* curExpr = nullptr;
+
+    // ---- limits: a script that recurses or loops without end stops with an error ----
+    int32_t maxDepth = 1000;          // nested script function calls
+    int64_t maxSteps = 100000000;     // loop rounds and calls per run from the host; 0: no limit
+    size_t maxStackBytes = 512u << 10;  // native stack a run may use below its entry point
+
+    // ---- state and execution ----
+    void resetVariables();
+    runtime::Dynamic execute(const Expr* e);
+    runtime::Dynamic execute(const ExprPtr& e) { return execute(e.get()); }
+    runtime::Dynamic exprReturn(const Expr* e);
+    runtime::Dynamic expr(const Expr* e);
+    runtime::Dynamic resolve(const std::string& id);
+    static Locals duplicate(const Locals& h) { return h; }
+    void restore(size_t count);
+    [[noreturn]] void error(ErrorDef e, bool rethrow = false);
+    [[noreturn]] static void rethrow(const runtime::Dynamic& e);
+    runtime::Dynamic posInfos() const;
+
+    // ---- operators and assignment ----
+    void initOps();
+    runtime::Dynamic assign(const Expr* e1, const Expr* e2);
+    // Registers op as a compound assignment applying fop (a function of two values).
+    void assignOp(const std::string& op, runtime::Dynamic fop);
+    runtime::Dynamic evalAssignOp(const std::string& op, const runtime::Dynamic& fop, const Expr* e1,
+                                  const Expr* e2);
+    runtime::Dynamic increment(const Expr* e, bool prefix, int delta);
+    void setVar(const std::string& name, runtime::Dynamic v);
+
+    // ---- fields, calls, objects, iteration ----
+    virtual runtime::Dynamic get(const runtime::Dynamic& o, const std::string& f);
+    virtual runtime::Dynamic set(const runtime::Dynamic& o, const std::string& f, const runtime::Dynamic& v);
+    static bool isMap(const runtime::Dynamic& o) { return o.isMap(); }
+    static runtime::Dynamic getMapValue(const runtime::Dynamic& map, const runtime::Dynamic& key);
+    static void setMapValue(const runtime::Dynamic& map, const runtime::Dynamic& key, const runtime::Dynamic& v);
+    runtime::Dynamic call(const runtime::Dynamic& o, const runtime::Dynamic& f, runtime::Args args);
+    runtime::Dynamic fcall(const runtime::Dynamic& o, const std::string& f, runtime::Args args);
+    runtime::Dynamic cnew(const std::string& cl, runtime::Args args);
+    runtime::Dynamic makeIterator(runtime::Dynamic v);
+    void forLoop(const std::string& n, const Expr* it, const Expr* e);
+    void whileLoop(const Expr* econd, const Expr* e);
+    void doWhileLoop(const Expr* econd, const Expr* e);
+
+    // ---- value rules ----
+    static bool equals(const runtime::Dynamic& a, const runtime::Dynamic& b);
+    static bool notEquals(const runtime::Dynamic& a, const runtime::Dynamic& b);
+    static bool less(const runtime::Dynamic& a, const runtime::Dynamic& b, bool orEqual);
+    static bool isTrue(const runtime::Dynamic& v);
+
+    // Points curExpr at e and keeps e alive while it is there.
+    void setCurExpr(const ExprPtr& e) {
+        keepExpr_ = e;
+        curExpr = e.get();
+    }
+
+    // Looks a local up: its cell, or null.
+    LocalCell* findLocal(const std::string& name) const;
+    void putLocal(const std::string& name, CellPtr cell);
+
+private:
+    friend class ScriptFunction;
+    struct Entry;
+
+    runtime::Dynamic run(const Expr* e, Flow& flow);
+    runtime::Dynamic runBody(const Expr* e, bool& returned);
+    runtime::Dynamic evalBinop(const Expr* e);
+    runtime::Dynamic builtinBinop(int op, const Expr* e1, const Expr* e2);
+    runtime::Dynamic evalUnop(const Expr* e);
+    runtime::Dynamic evalCall(const Expr* e);
+    runtime::Dynamic evalIndex(const Expr* e);
+    runtime::Dynamic evalArrayDecl(const Expr* e);
+    runtime::Dynamic evalTry(const Expr* e, Flow& flow);
+    runtime::Dynamic evalSwitch(const Expr* e, Flow& flow);
+    runtime::Dynamic makeFunction(const Expr* e);
+    void declare(const std::string& n, runtime::Dynamic v);
+    void runLoopBody(const Expr* body, Flow& flow);
+    bool loopRound(const Expr* body, Flow& flow);  // false: the loop ends
+    void bindLoopVariable(const std::string& n, runtime::Dynamic value);
+    void forEach(const std::string& n, const runtime::Dynamic& iter, const Expr* body, Flow& flow);
+    void forLoop(const std::string& n, const Expr* it, const Expr* e, Flow& flow);
+    void whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFirst);
+    void step();
+    void checkDepth();
+    [[noreturn]] void tooDeep();
+    // A signal that leaves the interpreter: the host sees the signal value.
+    [[noreturn]] void signalToHost(Flow flow);
+    runtime::StringMapData& vars();
+    int builtinIndex(const std::string& op, const runtime::Dynamic& fn) const;
+    runtime::Dynamic flowOut(runtime::Dynamic v, Flow flow);
+
+    // The operator table: the built-in operators by their fixed index, others by name.
+    struct OpSlot {
+        runtime::Dynamic fn;
+        bool present = false;
+    };
+    const OpSlot* findOp(const std::string& op) const;
+
+    std::shared_ptr<Interp*> self_;  // cleared on destruction: what functions made here hold
+    std::vector<OpSlot> ops_;
+    std::vector<std::pair<std::string, OpSlot>> extraOps_;
+    std::vector<const runtime::Function*> builtins_;
+    // Functions made here that are still alive: their captured scopes can hold the functions
+    // themselves, so the interpreter breaks those cycles when it goes.
+    std::unordered_set<ScriptFunction*> functions_;
+    std::vector<Locals> spareLocals_;  // scope maps of finished calls, reused by the next ones
+    int64_t steps_ = 0;
+    int32_t entries_ = 0;  // evaluations in progress entered from outside
+    const char* stackBase_ = nullptr;
+    const char* stackLimit_ = nullptr;  // deepest frame a run may reach
+    bool aborting_ = false;  // a limit was hit: no script catch may stop the unwinding
+    runtime::Ref<Expr> keepExpr_;  // keeps curExpr alive between evaluations
+};
+
+}  // namespace iscript

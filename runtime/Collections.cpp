@@ -1,0 +1,129 @@
+#include "runtime/Collections.hpp"
+
+#include <memory>
+
+#include "runtime/Exception.hpp"
+
+namespace runtime {
+
+namespace {
+
+std::string keyText(const Dynamic& key) { return key.isString() ? key.str() : key.toString(); }
+
+std::vector<Dynamic> mapKeys(const Dynamic& map) {
+    std::vector<Dynamic> out;
+    switch (map.kind()) {
+        case Kind::StringMap:
+            for (auto& kv : map.smap().items) out.emplace_back(kv.first);
+            break;
+        case Kind::IntMap:
+            for (auto& kv : map.imap().items) out.emplace_back(kv.first);
+            break;
+        case Kind::ObjectMap:
+            for (auto& kv : map.omap().items) out.push_back(kv.first);
+            break;
+        default: break;
+    }
+    return out;
+}
+
+std::vector<Dynamic> mapValues(const Dynamic& map) {
+    std::vector<Dynamic> out;
+    switch (map.kind()) {
+        case Kind::StringMap:
+            for (auto& kv : map.smap().items) out.push_back(kv.second);
+            break;
+        case Kind::IntMap:
+            for (auto& kv : map.imap().items) out.push_back(kv.second);
+            break;
+        case Kind::ObjectMap:
+            for (auto& kv : map.omap().items) out.push_back(kv.second);
+            break;
+        default: break;
+    }
+    return out;
+}
+
+bool mapRemove(const Dynamic& map, const Dynamic& key) {
+    switch (map.kind()) {
+        case Kind::StringMap: return map.smap().items.erase(keyText(key)) > 0;
+        case Kind::IntMap: return map.imap().items.erase(key.toInt()) > 0;
+        case Kind::ObjectMap: return map.omap().remove(key);
+        default: return false;
+    }
+}
+
+bool mapExists(const Dynamic& map, const Dynamic& key) {
+    switch (map.kind()) {
+        case Kind::StringMap: return map.smap().items.count(keyText(key)) > 0;
+        case Kind::IntMap: return map.imap().items.count(key.toInt()) > 0;
+        case Kind::ObjectMap: return map.omap().find(key) != nullptr;
+        default: return false;
+    }
+}
+
+Dynamic at(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
+
+}  // namespace
+
+Dynamic mapGet(const Dynamic& map, const Dynamic& key) {
+    switch (map.kind()) {
+        case Kind::StringMap: {
+            auto& items = map.smap().items;
+            auto it = key.isString() ? items.find(key.str()) : items.find(key.toString());
+            return it == items.end() ? Dynamic() : it->second;
+        }
+        case Kind::IntMap: {
+            auto& items = map.imap().items;
+            auto it = items.find(key.toInt());
+            return it == items.end() ? Dynamic() : it->second;
+        }
+        case Kind::ObjectMap: {
+            const Dynamic* v = map.omap().find(key);
+            return v ? *v : Dynamic();
+        }
+        default: throw Exception("Not a map");
+    }
+}
+
+void mapSet(const Dynamic& map, const Dynamic& key, const Dynamic& value) {
+    switch (map.kind()) {
+        case Kind::StringMap: map.smap().items.insert_or_assign(keyText(key), value); return;
+        case Kind::IntMap: map.imap().items.insert_or_assign(key.toInt(), value); return;
+        case Kind::ObjectMap: map.omap().set(key, value); return;
+        default: throw Exception("Not a map");
+    }
+}
+
+Dynamic arrayIterator(const Dynamic& array) {
+    auto pos = std::make_shared<int64_t>(0);
+    Dynamic hasNext = Dynamic::function([array, pos](Args) {
+        return Dynamic(array.isArray() || array.isList() ? *pos < array.arr().length() : false);
+    });
+    Dynamic next = Dynamic::function([array, pos](Args) {
+        return array.isArray() || array.isList() ? array.arr().get((*pos)++) : Dynamic();
+    });
+    return Dynamic::record({{"hasNext", hasNext}, {"next", next}});
+}
+
+Dynamic mapMember(const Dynamic& map, std::string_view name) {
+    if (!map.isMap()) return Dynamic();
+    Dynamic self = map;
+    auto fn = [&](auto body) { return Dynamic::function([self, body](Args a) { return body(self, a); }); };
+    if (name == "get") return fn([](const Dynamic& m, Args a) { return mapGet(m, at(a, 0)); });
+    if (name == "set")
+        return fn([](const Dynamic& m, Args a) {
+            mapSet(m, at(a, 0), at(a, 1));
+            return Dynamic();
+        });
+    if (name == "exists") return fn([](const Dynamic& m, Args a) { return Dynamic(mapExists(m, at(a, 0))); });
+    if (name == "remove") return fn([](const Dynamic& m, Args a) { return Dynamic(mapRemove(m, at(a, 0))); });
+    if (name == "keys")
+        return fn([](const Dynamic& m, Args) { return arrayIterator(Dynamic::array(mapKeys(m))); });
+    if (name == "iterator")
+        return fn([](const Dynamic& m, Args) { return arrayIterator(Dynamic::array(mapValues(m))); });
+    if (name == "toString") return fn([](const Dynamic& m, Args) { return Dynamic(m.toString()); });
+    return Dynamic();
+}
+
+}  // namespace runtime
