@@ -13,6 +13,8 @@
 #include "runtime/Trace.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
+#include "source/CoolUtil.hpp"
+#include "source/Highscore.hpp"
 #include "source/PlayerSettings.hpp"
 #include "support/VirtualPad.hpp"
 
@@ -95,7 +97,9 @@ private:
 inline void GameTest::resetGameStatics() {
     ClientPrefs::staticInit();
     Conductor::staticInit();
+    Highscore::staticInit();
     PlayerSettings::reset();
+    CoolUtil::difficulties = CoolUtil::defaultDifficulties;
 }
 
 }  // namespace gametest
