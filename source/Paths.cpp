@@ -177,7 +177,9 @@ std::optional<std::string> Paths::getTextFromFile(const std::string& key, bool i
         const std::string sharedPath = getLibraryPathForce(key, "shared");
         if (fileOnDisk(sharedPath)) return readFile(sharedPath);
     }
-    return platform::Assets::getText(getPath(key, "TEXT"));
+    std::optional<std::string> text = platform::Assets::getText(getPath(key, "TEXT"));
+    if (!text) RT_TRACE(runtime::Dynamic("[WARNING] text \"" + key + "\" not found"));
+    return text;
 }
 
 bool Paths::fileExists(const std::string& key, const std::string& type, bool ignoreMods,

@@ -102,6 +102,7 @@ TEST_F(LibraryPaths, TextFromModsBaseThenTheRegistry) {
     EXPECT_EQ(Paths::getTextFromFile("data/notes.txt", true), "shared notes");  // through the registry
     EXPECT_EQ(Paths::getTextFromFile("data/intro.txt"), "base intro");
     EXPECT_EQ(Paths::getTextFromFile("data/none.txt"), std::nullopt);
+    EXPECT_TRUE(traced("text \"data/none.txt\" not found"));
 }
 
 TEST_F(LibraryPaths, LookupsAreCaseExact) {
