@@ -93,6 +93,20 @@ protected:
             ASSERT_TRUE(platform::Assets::loadLibrary(lib, std::string("manifest/") + lib + ".json", &error)) << error;
         }
     }
+    // A level library as a level pack ships it: every file under assets/NAME/, by hand.
+    void loadLevelLibrary(const std::string& name) {
+        std::string list;
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(root / "assets" / name, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file()) continue;
+            const std::string rel = std::filesystem::relative(it->path(), root).generic_string();
+            list += std::string(list.empty() ? "" : ",") + R"({"id":")" + rel + R"(","path":")" + rel + "\"}";
+        }
+        write("manifest/" + name + ".json", R"({"rootPath":"../","assets":[)" + list + "]}");
+        std::string error;
+        ASSERT_TRUE(platform::Assets::loadLibrary(name, "manifest/" + name + ".json", &error)) << error;
+    }
     bool traced(const std::string& part) const {
         for (const std::string& t : traces)
             if (t.find(part) != std::string::npos) return true;

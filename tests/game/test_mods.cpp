@@ -16,73 +16,79 @@ const char* kPack = R"({"runsGlobally": true})";
 }  // namespace
 
 // Every kind, each found at each place of the order: current mod, a global mod, loose in
-// mods/, then the base folder.
-TEST_F(GameTree, EachKindResolvesModsBeforeTheBase) {
+// mods/, the level's library, "shared", then the base folder. Fonts and videos know no
+// libraries: mods, then the base folder. Texts read from disk take the base folder before
+// the libraries.
+TEST_F(GameTree, EachKindResolvesModsThenLevelSharedAndBase) {
     struct Kind {
         const char* name;
-        const char* rel;  // below a mod folder or assets/
+        const char* rel;          // below a mod folder or a library folder
+        bool levels;              // looked for in the level and shared libraries
+        bool keepsLibraryPrefix;  // the answer names the library ("week1:assets/week1/...")
         std::function<std::string()> resolve;
+        bool baseFirst = false;  // the base folder is read before the libraries
+    };
+    auto soundKey = [](auto load) {
+        return [load] {
+            Paths::currentTrackedSounds.clear();
+            load();
+            return Paths::currentTrackedSounds.begin()->first;
+        };
     };
     const std::vector<Kind> kinds = {
-        {"image", "images/pic.png",
+        {"image", "images/pic.png", true, true,
          [] {
              Paths::currentTrackedAssets.clear();
              auto g = Paths::image("pic");
              return g ? *g->key : std::string("none");
          }},
-        {"sound", "sounds/hit.ogg",
-         [] {
-             Paths::currentTrackedSounds.clear();
-             Paths::sound("hit");
-             return Paths::currentTrackedSounds.begin()->first;
-         }},
-        {"music", "music/loop.ogg",
-         [] {
-             Paths::currentTrackedSounds.clear();
-             Paths::music("loop");
-             return Paths::currentTrackedSounds.begin()->first;
-         }},
-        {"song audio", "songs/my-song/Inst.ogg",
-         [] {
-             Paths::currentTrackedSounds.clear();
-             Paths::inst("My Song");
-             return Paths::currentTrackedSounds.begin()->first;
-         }},
-        {"font", "fonts/face.ttf", [] { return Paths::font("face.ttf"); }},
-        {"video", "videos/intro.mp4", [] { return Paths::video("intro"); }},
+        {"sound", "sounds/hit.ogg", true, false, soundKey([] { Paths::sound("hit"); })},
+        {"music", "music/loop.ogg", true, false, soundKey([] { Paths::music("loop"); })},
+        {"song audio", "songs/my-song/Inst.ogg", true, false, soundKey([] { Paths::inst("My Song"); })},
+        {"song voices", "songs/my-song/Voices.ogg", true, false, soundKey([] { Paths::voices("My Song"); })},
+        // Texts answer with their content, which names the place they were read from.
+        {"text", "data/intro.txt", true, false,
+         [] { return Paths::getTextFromFile("data/intro.txt").value_or("none"); }, true},
+        {"font", "fonts/face.ttf", false, false, [] { return Paths::font("face.ttf"); }},
+        {"video", "videos/intro.mp4", false, false, [] { return Paths::video("intro"); }},
     };
     const struct {
-        const char* place;  // folder the file is put in
-        const char* expectPrefix;
+        const char* place;
+        const char* library;  // the library form's prefix, for kinds that keep it
     } places[] = {
-        {"mods/current/", "mods/current/"},
-        {"mods/global/", "mods/global/"},
-        {"mods/", "mods/"},
-        {"assets/", "assets/"},
+        {"mods/current/", ""}, {"mods/global/", ""},         {"mods/", ""},
+        {"assets/week1/", "week1:"}, {"assets/shared/", "shared:"}, {"assets/", ""},
     };
     for (const Kind& kind : kinds) {
         for (size_t from = 0; from < std::size(places); ++from) {
+            const bool libraryPlace = std::string(places[from].place).starts_with("assets/") && *places[from].library;
+            if (libraryPlace && !kind.levels) continue;
             std::filesystem::remove_all(root / "mods");
             std::filesystem::remove_all(root / "assets");
+            platform::Assets::reset();
             write("mods/current/pack.json", "{}");
             write("mods/global/pack.json", kPack);
             write("modsList.txt", "current|1\nglobal|1\n");
             Paths::pushGlobalMods();
             Paths::currentModDirectory = "current";
+            Paths::setCurrentLevel("week1");
             // The file at this place and at every later one: the earliest must win.
             for (size_t at = from; at < std::size(places); ++at) {
                 const std::string rel = std::string(places[at].place) + kind.rel;
-                if (std::string(kind.rel).ends_with(".png"))
+                if (rel.ends_with(".png"))
                     png(rel);
-                else if (std::string(kind.rel).ends_with(".ogg"))
+                else if (rel.ends_with(".ogg"))
                     ogg(rel);
                 else
-                    write(rel, "x");
+                    write(rel, rel);
             }
-            if (std::string(places[from].place) == "assets/") makeManifests();
-            EXPECT_EQ(kind.resolve(), std::string(places[from].expectPrefix) + kind.rel)
-                << kind.name << " from " << places[from].place;
-            platform::Assets::reset();
+            makeManifests();
+            std::filesystem::create_directories(root / "assets/week1");
+            loadLevelLibrary("week1");
+            const std::string found =
+                std::string(libraryPlace && kind.baseFirst ? "assets/" : places[from].place) + kind.rel;
+            const std::string want = kind.keepsLibraryPrefix ? places[from].library + found : found;
+            EXPECT_EQ(kind.resolve(), want) << kind.name << " from " << places[from].place;
         }
     }
 }
