@@ -150,12 +150,14 @@ std::string Paths::lua(const std::string& key, const std::optional<std::string>&
 }
 
 std::string Paths::font(const std::string& key) {
+    if (!isSafeKey(key)) return {};
     const std::string modPath = modsFont(key);
     if (onDisk(modPath)) return modPath;
     return "assets/fonts/" + key;
 }
 
 std::string Paths::video(const std::string& key) {
+    if (!isSafeKey(key)) return {};
     const std::string modPath = modsVideo(key);
     if (onDisk(modPath)) return modPath;
     return "assets/videos/" + key + "." + VIDEO_EXT;

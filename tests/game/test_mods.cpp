@@ -182,6 +182,10 @@ TEST_F(GameTree, PathsThatClimbOutAreRefused) {
     EXPECT_EQ(Paths::getTextFromFile((root / "outside/secret.txt").string()), std::nullopt);
     EXPECT_EQ(Paths::modFolders("../../outside/secret.txt"), "");
     EXPECT_FALSE(Paths::fileExists("../../outside/secret.txt", "TEXT"));
+    EXPECT_EQ(Paths::video("../../outside/clip"), "");
+    EXPECT_EQ(Paths::font("/etc/fonts/x.ttf"), "");
+    EXPECT_FALSE(Paths::image("../../outside/pic"));
+    EXPECT_EQ(Paths::sound("../../../outside/s")->length(), 0.0);
     Paths::currentModDirectory = "../../outside";
     traces.clear();
     EXPECT_EQ(Paths::modFolders("secret.txt"), "mods/secret.txt");
