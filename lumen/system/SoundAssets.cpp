@@ -70,18 +70,13 @@ runtime::Ref<platform::Sound> SoundAssets::getSound(const std::string& id, bool 
     auto it = cache().find(id);
     if (it != cache().end()) return it->second;
     const std::string resolved = resolve(id);
-    const std::string path = resolved.empty() ? resolved : platform::Assets::path(resolved);
-    if (path.empty()) {
+    if (resolved.empty()) {
         RT_TRACE(runtime::Dynamic("[WARNING] sound \"" + id + "\" not found"));
         return nullptr;
     }
-    std::string error;
-    runtime::Ref<platform::Sound> sound =
-        isMusic(id) ? platform::Sound::openStream(path, &error) : platform::Sound::load(path, &error);
-    if (!sound) {
-        RT_TRACE(runtime::Dynamic("[WARNING] " + error));
-        return nullptr;
-    }
+    // The registry streams music and decodes the rest whole; it traces why a load failed.
+    runtime::Ref<platform::Sound> sound = platform::Assets::getSound(resolved, false);
+    if (!sound) return nullptr;
     if (useCache) cache().emplace(id, sound);
     return sound;
 }
