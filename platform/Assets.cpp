@@ -208,8 +208,10 @@ std::optional<std::vector<uint8_t>> Assets::getBytes(const std::string& id) {
 }
 
 runtime::Ref<BitmapData> Assets::getBitmapData(const std::string& id, bool useCache) {
-    auto cached = bitmapCache().find(id);
-    if (cached != bitmapCache().end()) return cached->second;
+    if (useCache) {
+        auto cached = bitmapCache().find(id);
+        if (cached != bitmapCache().end()) return cached->second;
+    }
     const auto entry = lookup(id);
     if (!entry || entry->type != "IMAGE") {
         warn("image \"" + id + "\" not found");
@@ -226,8 +228,10 @@ runtime::Ref<BitmapData> Assets::getBitmapData(const std::string& id, bool useCa
 }
 
 runtime::Ref<Sound> Assets::getSound(const std::string& id, bool useCache) {
-    auto cached = soundCache().find(id);
-    if (cached != soundCache().end()) return cached->second;
+    if (useCache) {
+        auto cached = soundCache().find(id);
+        if (cached != soundCache().end()) return cached->second;
+    }
     const auto entry = lookup(id);
     if (!entry || (entry->type != "SOUND" && entry->type != "MUSIC")) {
         warn("sound \"" + id + "\" not found");

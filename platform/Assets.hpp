@@ -52,7 +52,8 @@ public:
 
     static std::optional<std::string> getText(const std::string& id);
     static std::optional<std::vector<uint8_t>> getBytes(const std::string& id);
-    // Null (traced, naming the id) when the id names no image or it does not decode.
+    // Null (traced, naming the id) when the id names no image or it does not decode. Without
+    // useCache the asset is loaded afresh and not kept.
     static runtime::Ref<BitmapData> getBitmapData(const std::string& id, bool useCache = true);
     // Music streams, other sounds are decoded whole. Null (traced) as for bitmaps.
     static runtime::Ref<Sound> getSound(const std::string& id, bool useCache = true);

@@ -11,10 +11,12 @@
 #include "platform/BitmapData.hpp"
 #include "platform/Sound.hpp"
 #include "platform/System.hpp"
+#include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/FileText.hpp"
 #include "runtime/Trace.hpp"
 #include "source/Paths.hpp"
+#include "source/TextLists.hpp"
 #include "source/PlayState.hpp"
 
 std::vector<std::string> CoolUtil::defaultDifficulties = {"Easy", "Normal", "Hard"};
@@ -118,4 +120,51 @@ std::string CoolUtil::browserAddress(const std::string& site) {
 void CoolUtil::browserLoad(const std::string& site) {
     if (!platform::openURL(browserAddress(site)))
         RT_TRACE(runtime::Dynamic("[WARNING] could not open \"" + browserAddress(site) + "\""));
+}
+
+namespace {
+
+
+}  // namespace
+
+RT_REFLECT(CoolUtil, "CoolUtil", void) {
+    using runtime::arg;
+    using runtime::Dynamic;
+    using runtime::opt;
+    b.staticProperty(
+         "defaultDifficulties", +[] { return textList(CoolUtil::defaultDifficulties); },
+         +[](Dynamic v) { CoolUtil::defaultDifficulties = fromTextList(v); })
+        .staticField("defaultDifficulty", &CoolUtil::defaultDifficulty)
+        .staticProperty(
+            "difficulties", +[] { return textList(CoolUtil::difficulties); },
+            +[](Dynamic v) { CoolUtil::difficulties = fromTextList(v); })
+        .staticMethod("quantize", &CoolUtil::quantize, arg("f"), arg("snap"))
+        .staticMethod("getDifficultyFilePath", &CoolUtil::getDifficultyFilePath, opt("index"))
+        .staticMethod("difficultyString", &CoolUtil::difficultyString)
+        .staticMethod("boundTo", &CoolUtil::boundTo, arg("value"), arg("min"), arg("max"))
+        .rawStaticMethod("coolTextFile",
+                         [](runtime::Args a) {
+                             return textList(CoolUtil::coolTextFile(a.empty() ? "" : a[0].toString()));
+                         })
+        .rawStaticMethod("listFromString",
+                         [](runtime::Args a) {
+                             return textList(CoolUtil::listFromString(a.empty() ? "" : a[0].toString()));
+                         })
+        .rawStaticMethod("dominantColor",
+                         [](runtime::Args a) {
+                             lumen::LumSprite* sprite = a.empty() ? nullptr : a[0].as<lumen::LumSprite>();
+                             if (!sprite) runtime::throwNullObject();
+                             return Dynamic(int32_t(CoolUtil::dominantColor(*sprite)));
+                         })
+        .rawStaticMethod("numberArray",
+                         [](runtime::Args a) {
+                             std::vector<Dynamic> items;
+                             const int32_t max = a.empty() ? 0 : a[0].toInt();
+                             const int32_t min = a.size() > 1 && !a[1].isNull() ? a[1].toInt() : 0;
+                             for (int32_t i : CoolUtil::numberArray(max, min)) items.emplace_back(i);
+                             return Dynamic::array(std::move(items));
+                         })
+        .staticMethod("precacheSound", &CoolUtil::precacheSound, arg("sound"), opt("library"))
+        .staticMethod("precacheMusic", &CoolUtil::precacheMusic, arg("sound"), opt("library"))
+        .staticMethod("browserLoad", &CoolUtil::browserLoad, arg("site"));
 }

@@ -1,4 +1,5 @@
 #include "source/Paths.hpp"
+#include "source/TextLists.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +14,7 @@
 #include "platform/Assets.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/Sound.hpp"
+#include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/FileText.hpp"
 #include "runtime/Json.hpp"
@@ -148,12 +150,14 @@ std::string Paths::lua(const std::string& key, const std::optional<std::string>&
 }
 
 std::string Paths::font(const std::string& key) {
+    if (!isSafeKey(key)) return {};
     const std::string modPath = modsFont(key);
     if (onDisk(modPath)) return modPath;
     return "assets/fonts/" + key;
 }
 
 std::string Paths::video(const std::string& key) {
+    if (!isSafeKey(key)) return {};
     const std::string modPath = modsVideo(key);
     if (onDisk(modPath)) return modPath;
     return "assets/videos/" + key + "." + VIDEO_EXT;
@@ -175,7 +179,9 @@ std::optional<std::string> Paths::getTextFromFile(const std::string& key, bool i
         const std::string sharedPath = getLibraryPathForce(key, "shared");
         if (fileOnDisk(sharedPath)) return readFile(sharedPath);
     }
-    return platform::Assets::getText(getPath(key, "TEXT"));
+    std::optional<std::string> text = platform::Assets::getText(getPath(key, "TEXT"));
+    if (!text) RT_TRACE(runtime::Dynamic("[WARNING] text \"" + key + "\" not found"));
+    return text;
 }
 
 bool Paths::fileExists(const std::string& key, const std::string& type, bool ignoreMods,
@@ -431,4 +437,87 @@ runtime::Ref<lumen::LumAtlasFrames> Paths::getSparrowAtlas(const std::string& ke
 }
 runtime::Ref<lumen::LumAtlasFrames> Paths::getPackerAtlas(const std::string& key, const std::optional<std::string>& library) {
     return readAtlas(key, library, ".txt", &lumen::LumAtlasFrames::fromSpriteSheetPacker);
+}
+
+// ---- reflection ----
+
+namespace {
+
+
+template <class Map>
+runtime::Dynamic objectMap(const Map& map) {
+    runtime::Dynamic out = runtime::Dynamic::stringMap();
+    for (const auto& [key, value] : map) out.smap().items[key] = runtime::Dynamic::instance(value.get());
+    return out;
+}
+
+std::string textArg(runtime::Args a, size_t i, const std::string& fallback = "") {
+    return i < a.size() && !a[i].isNull() ? a[i].toString() : fallback;
+}
+
+}  // namespace
+
+RT_REFLECT(Paths, "Paths", void) {
+    using runtime::arg;
+    using runtime::Dynamic;
+    using runtime::opt;
+    b.staticField("currentLevel", &Paths::currentLevel)
+        .staticField("currentModDirectory", &Paths::currentModDirectory)
+        .staticProperty(
+            "globalMods", +[] { return textList(Paths::globalMods); },
+            +[](Dynamic v) { Paths::globalMods = fromTextList(v); })
+        .staticProperty(
+            "ignoreModFolders", +[] { return textList(Paths::ignoreModFolders); },
+            +[](Dynamic v) { Paths::ignoreModFolders = fromTextList(v); })
+        .staticProperty(
+            "dumpExclusions", +[] { return textList(Paths::dumpExclusions); },
+            +[](Dynamic v) { Paths::dumpExclusions = fromTextList(v); })
+        .staticProperty(
+            "localTrackedAssets", +[] { return textList(Paths::localTrackedAssets); },
+            +[](Dynamic v) { Paths::localTrackedAssets = fromTextList(v); })
+        .staticProperty("currentTrackedAssets", +[] { return objectMap(Paths::currentTrackedAssets); }, nullptr)
+        .staticProperty("currentTrackedSounds", +[] { return objectMap(Paths::currentTrackedSounds); }, nullptr)
+        .staticMethod("getPath", &Paths::getPath, arg("file"), arg("type", "TEXT"), opt("library"))
+        .staticMethod("getLibraryPath", &Paths::getLibraryPath, arg("file"), arg("library", "preload"))
+        .staticMethod("getLibraryPathForce", &Paths::getLibraryPathForce, arg("file"), arg("library"))
+        .staticMethod("getPreloadPath", &Paths::getPreloadPath, arg("file", ""))
+        .staticMethod("setCurrentLevel", &Paths::setCurrentLevel, arg("name"))
+        .staticMethod("file", &Paths::file, arg("file"), arg("type", "TEXT"), opt("library"))
+        .staticMethod("txt", &Paths::txt, arg("key"), opt("library"))
+        .staticMethod("xml", &Paths::xml, arg("key"), opt("library"))
+        .staticMethod("json", &Paths::json, arg("key"), opt("library"))
+        .staticMethod("shaderFragment", &Paths::shaderFragment, arg("key"), opt("library"))
+        .staticMethod("shaderVertex", &Paths::shaderVertex, arg("key"), opt("library"))
+        .staticMethod("lua", &Paths::lua, arg("key"), opt("library"))
+        .staticMethod("font", &Paths::font, arg("key"))
+        .staticMethod("video", &Paths::video, arg("key"))
+        .staticMethod("getTextFromFile", &Paths::getTextFromFile, arg("key"), arg("ignoreMods", false))
+        .staticMethod("fileExists", &Paths::fileExists, arg("key"), arg("type"), arg("ignoreMods", false),
+                      opt("library"))
+        .staticMethod("formatToSongPath", &Paths::formatToSongPath, arg("path"))
+        .rawStaticMethod("mods", [](runtime::Args a) { return Dynamic(Paths::mods(textArg(a, 0))); })
+        .staticMethod("modFolders", &Paths::modFolders, arg("key"))
+        .staticMethod("modsFont", &Paths::modsFont, arg("key"))
+        .staticMethod("modsJson", &Paths::modsJson, arg("key"))
+        .staticMethod("modsSounds", &Paths::modsSounds, arg("path"), arg("key"))
+        .staticMethod("modsImages", &Paths::modsImages, arg("key"))
+        .staticMethod("modsXml", &Paths::modsXml, arg("key"))
+        .staticMethod("modsTxt", &Paths::modsTxt, arg("key"))
+        .staticMethod("modsVideo", &Paths::modsVideo, arg("key"))
+        .rawStaticMethod("getGlobalMods", [](runtime::Args) { return textList(Paths::getGlobalMods()); })
+        .rawStaticMethod("pushGlobalMods", [](runtime::Args) { return textList(Paths::pushGlobalMods()); })
+        .rawStaticMethod("getModDirectories", [](runtime::Args) { return textList(Paths::getModDirectories()); })
+        .staticMethod("returnGraphic", &Paths::returnGraphic, arg("key"), opt("library"))
+        .staticMethod("returnSound", &Paths::returnSound, arg("path"), arg("key"), opt("library"))
+        .staticMethod("excludeAsset", &Paths::excludeAsset, arg("key"))
+        .staticMethod("clearUnusedMemory", &Paths::clearUnusedMemory)
+        .staticMethod("clearStoredMemory", &Paths::clearStoredMemory, arg("cleanUnused", false))
+        .staticMethod("image", &Paths::image, arg("key"), opt("library"))
+        .staticMethod("sound", &Paths::sound, arg("key"), opt("library"))
+        .staticMethod("soundRandom", &Paths::soundRandom, arg("key"), arg("min"), arg("max"), opt("library"))
+        .staticMethod("music", &Paths::music, arg("key"), opt("library"))
+        .staticMethod("inst", &Paths::inst, arg("song"))
+        .staticMethod("voices", &Paths::voices, arg("song"))
+        .staticMethod("getSparrowAtlas", &Paths::getSparrowAtlas, arg("key"), opt("library"))
+        .staticMethod("getPackerAtlas", &Paths::getPackerAtlas, arg("key"), opt("library"));
 }

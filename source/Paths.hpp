@@ -7,7 +7,8 @@
 // - the image and sound caches with their two clean-ups.
 //
 // A key that would leave the game's folders (an absolute path, or a ".." part) is refused
-// wherever a file is looked for or read: it is traced as a warning and treated as missing.
+// wherever a file is looked for or read: it is traced as a warning and treated as missing
+// (modFolders, font and video then answer with an empty path).
 
 #include <optional>
 #include <string>
@@ -56,7 +57,8 @@ public:
     static std::string shaderFragment(const std::string& key, const std::optional<std::string>& library = std::nullopt);
     static std::string shaderVertex(const std::string& key, const std::optional<std::string>& library = std::nullopt);
     static std::string lua(const std::string& key, const std::optional<std::string>& library = std::nullopt);
-    // Mod folders first (when the file is there), else the base folder, untested.
+    // Mod folders first (when the file is there), else the base folder, untested; empty for
+    // a refused key (these paths are opened as files by the font and video players).
     static std::string font(const std::string& key);
     static std::string video(const std::string& key);
 
