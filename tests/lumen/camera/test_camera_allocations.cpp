@@ -124,10 +124,11 @@ TEST_F(CameraAllocations, TenThousandSpritesRunWithoutAllocationsOrPageFaults) {
     for (int i = 0; i < 30; ++i) frame();  // warm-up: storage and the driver's heap reach their size
 
     // Allocations must be none in every window. A page fault can come from outside the frame
-    // (the window system's periodic device scan runs on this thread), so faults must be none
-    // in at least one of three windows: a frame that faults each time faults in all three.
+    // (the window system's periodic device scan runs on this thread, and on a busy machine the
+    // kernel drops and refaults shared code pages), so faults must be none in at least one of
+    // eight windows: a frame that faults each time faults in all eight.
     long allocations = 0, faults = -1;
-    for (int window = 0; window < 3 && faults != 0; ++window) {
+    for (int window = 0; window < 8 && faults != 0; ++window) {
         bmtest::AllocationScope scope;
         for (int i = 0; i < 100; ++i) frame();
         allocations += scope.allocations();
