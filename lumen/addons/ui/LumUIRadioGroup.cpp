@@ -291,30 +291,10 @@ void LumUIRadioGroup::destroy() {
 
 }  // namespace lumen
 
+#include "lumen/addons/ui/interfaces/CallableConv.hpp"
 #include "lumen/addons/ui/interfaces/ListConv.hpp"
 #include "lumen/addons/ui/interfaces/WidgetReflect.hpp"
 #include "lumen/ui/ActionReflect.hpp"
-
-namespace {
-
-using RadioCallback = lumen::LumUIRadioGroup::Callback;
-
-runtime::Dynamic callbackValue(const RadioCallback& c) {
-    if (!c) return {};
-    if (runtime::Dynamic script = c.scriptFunction(); !script.isNull()) return script;
-    return runtime::Dynamic::function([c](runtime::Args a) {
-        c(a.size() > 0 && !a[0].isNull() ? a[0].toString() : std::string());
-        return runtime::Dynamic();
-    });
-}
-
-}  // namespace
-
-template <>
-struct runtime::Conv<RadioCallback> {
-    static RadioCallback from(const runtime::Dynamic& d) { return RadioCallback::fromDynamic(d); }
-    static runtime::Dynamic to(const RadioCallback& c) { return callbackValue(c); }
-};
 
 RT_REFLECT(lumen::LumUIRadioGroup, "lumen.addons.ui.LumUIRadioGroup", lumen::LumUIGroup) {
     using R = lumen::LumUIRadioGroup;

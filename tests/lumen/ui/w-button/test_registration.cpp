@@ -104,3 +104,27 @@ TEST_F(ButtonByName, ScriptsBuildAndDriveWidgets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ButtonByName, ARadioGroupCallbackFromAScript) {
+    using runtime::Dynamic;
+    std::string got;
+    Dynamic fn = Dynamic::function([&](runtime::Args a) {
+        got = a.size() ? a[0].toString() : "?";
+        return Dynamic();
+    });
+    const runtime::ClassInfo* cls = runtime::Type::resolveClass("lumen.addons.ui.LumUIRadioGroup");
+    std::vector<Dynamic> args = {Dynamic(0), Dynamic(0),
+                                 Dynamic::array({Dynamic(std::string("a")), Dynamic(std::string("b"))}), Dynamic(), fn};
+    Dynamic g = runtime::Type::createInstance(cls, runtime::Args(args.data(), args.size()));
+    ASSERT_TRUE(g.isInstance());
+    EXPECT_EQ(runtime::Reflect::getProperty(g, "numRadios").toInt(), 2);
+    Dynamic radios = runtime::Reflect::callMethod(g, "getRadios", {});
+    ASSERT_TRUE(radios.isArray());
+    runtime::Reflect::callMethod(radios.arr().items[1], "_clickCheck", {});
+    EXPECT_EQ(got, "b");
+    EXPECT_EQ(runtime::Reflect::getProperty(g, "selectedId").toString(), "b");
+}
+
+}  // namespace

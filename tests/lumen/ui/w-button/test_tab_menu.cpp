@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "lumen/addons/ui/LumUIButton.hpp"
+#include "lumen/addons/ui/LumUI9SliceSprite.hpp"
 #include "lumen/addons/ui/LumUIGroup.hpp"
+#include "lumen/math/LumRect.hpp"
 #include "lumen/addons/ui/LumUITabMenu.hpp"
 #include "lumen/addons/ui/LumUITypedButton.hpp"
 #include "lumen/text/text_fixture.hpp"
@@ -134,6 +136,29 @@ TEST_F(TabMenu, ResizeEmptyListsAndSkippingButtons) {
     EXPECT_EQ(empty->get_numTabs(), 0);
     EXPECT_EQ(empty->getFirstTab(), nullptr);
     EXPECT_EQ(empty->get_height(), 200);
+}
+
+TEST_F(TabMenu, ReplacingTheBackKeepsItsPlace) {
+    auto m = make<LumUITabMenu>(nullptr, std::nullopt, defs({"a", "b"}));
+    m->resize(150, 120);
+    lumen::LumSprite* old = m->getBack();
+    const size_t slot = size_t(std::find_if(m->_sprites->begin(), m->_sprites->end(),
+                                            [&](const Ref<lumen::LumSprite>& s) { return s.get() == old; }) -
+                               m->_sprites->begin());
+    const Ref<lumen::LumUI9SliceSprite> fresh = make<lumen::LumUI9SliceSprite>(
+        0, 0, Dynamic(std::string(LumUITabMenu::DEFAULT_BACK)), lumen::LumRect::get(0, 0, 10, 10).get());
+    m->replaceBack(fresh.get());
+    EXPECT_EQ(m->getBack(), fresh.get());
+    EXPECT_EQ((*m->_sprites)[slot].get(), fresh.get());
+    EXPECT_EQ(fresh->get_width(), 150);
+    EXPECT_EQ(fresh->get_height(), 100);
+    EXPECT_EQ(fresh->y, 18);
+    // A back panel that is no longer a member: nothing happens.
+    auto stray = make<LumUITabMenu>(nullptr, std::nullopt, defs({"a"}));
+    stray->remove(stray->getBack(), true);
+    lumen::LumSprite* before = stray->getBack();
+    stray->replaceBack(fresh.get());
+    EXPECT_EQ(stray->getBack(), before);
 }
 
 class TabMenuWindow : public wbutton::WidgetWindow {};

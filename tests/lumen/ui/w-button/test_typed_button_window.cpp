@@ -93,8 +93,9 @@ TEST_F(TypedButtonWindow, ToggleButtonSwapsItsLabels) {
     frame();
     takeNames();
     bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, 60, 30);
-    frame();
+    app->step();  // the release's handling, before the next status check
     EXPECT_TRUE(button->toggled);
+    EXPECT_EQ(anim(), "pressed_toggled");
     EXPECT_FALSE(plain->visible);
     EXPECT_TRUE(on->visible);
     const std::vector<wbutton::SentEvent> sent = take();
