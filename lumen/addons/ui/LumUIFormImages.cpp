@@ -2,11 +2,8 @@
 
 #include <cstdint>
 
-#include "lumen/LumG.hpp"
-#include "lumen/graphics/LumGraphic.hpp"
-#include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
+#include "lumen/addons/ui/LumUIImages.hpp"
 #include "platform/BitmapData.hpp"
-#include "runtime/Dynamic.hpp"
 
 namespace lumen {
 
@@ -72,12 +69,7 @@ Ref<BitmapData> LumUIFormImages::paint(const std::string& id) {
 }
 
 void LumUIFormImages::install() {
-    if (!LumG::bitmap) return;
-    for (const char* id : {BUTTON_THIN, PLUS_MARK, MINUS_MARK, BOX, DROPDOWN_MARK, INVIS, HILIGHT}) {
-        if (LumG::bitmap->get(id)) continue;
-        Ref<LumGraphic> g = LumG::bitmap->add(runtime::Dynamic(paint(id)), false, std::string(id));
-        if (g) g->persist = true;
-    }
+    LumUIImages::installPainted({BUTTON_THIN, PLUS_MARK, MINUS_MARK, BOX, DROPDOWN_MARK, INVIS, HILIGHT}, &paint);
 }
 
 }  // namespace lumen

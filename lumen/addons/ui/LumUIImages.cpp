@@ -193,11 +193,16 @@ Ref<BitmapData> LumUIImages::paint(const std::string& id) {
 }
 
 void LumUIImages::install() {
+    installPainted({BUTTON, BUTTON_TOGGLE, CHECK_BOX, CHECK_MARK, RADIO, RADIO_DOT, CHROME_FLAT, TAB, TAB_BACK,
+                    ARROW_LEFT, ARROW_RIGHT, ARROW_UP, ARROW_DOWN},
+                   &paint);
+}
+
+void LumUIImages::installPainted(std::initializer_list<const char*> ids, Painter painter) {
     if (!LumG::bitmap) return;
-    for (const char* id : {BUTTON, BUTTON_TOGGLE, CHECK_BOX, CHECK_MARK, RADIO, RADIO_DOT, CHROME_FLAT, TAB, TAB_BACK,
-                           ARROW_LEFT, ARROW_RIGHT, ARROW_UP, ARROW_DOWN}) {
+    for (const char* id : ids) {
         if (LumG::bitmap->get(id)) continue;
-        Ref<LumGraphic> g = LumG::bitmap->add(runtime::Dynamic(paint(id)), false, std::string(id));
+        Ref<LumGraphic> g = LumG::bitmap->add(runtime::Dynamic(painter(id)), false, std::string(id));
         if (g) g->persist = true;
     }
 }

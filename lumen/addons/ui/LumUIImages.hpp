@@ -3,6 +3,7 @@
 // graphics cache under their asset ids, persistent, so that loading one by its id, or reading
 // it with U.getBmp, finds it like any cached image.
 
+#include <initializer_list>
 #include <string>
 
 #include "runtime/Object.hpp"
@@ -35,6 +36,10 @@ public:
     static void install();
     // The painted picture of a built-in id (a new bitmap); null for any other id.
     static runtime::Ref<platform::BitmapData> paint(const std::string& id);
+
+    // Puts each of `ids` that is missing into the cache, painted by `painter`, persistent.
+    using Painter = runtime::Ref<platform::BitmapData> (*)(const std::string& id);
+    static void installPainted(std::initializer_list<const char*> ids, Painter painter);
 };
 
 }  // namespace lumen
