@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ protected:
         Paths::currentLevel.reset();
         Paths::currentModDirectory.clear();
         Paths::globalMods.clear();
+        // Destroyed, not just dropped: a graphic and its atlas frames hold each other.
+        std::set<lumen::LumGraphic*> graphics;
+        for (auto& [key, graphic] : Paths::currentTrackedAssets) graphics.insert(graphic.get());
+        for (auto& [key, graphic] : lumen::BitmapFrontEnd::current()._cache) graphics.insert(graphic.get());
+        for (lumen::LumGraphic* graphic : graphics)
+            if (graphic) graphic->destroy();
         Paths::currentTrackedAssets.clear();
         Paths::currentTrackedSounds.clear();
         Paths::localTrackedAssets.clear();
