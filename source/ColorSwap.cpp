@@ -4,6 +4,7 @@
 
 #include "platform/ShaderParameter.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "source/ClientPrefs.hpp"
 
 namespace {
 
@@ -119,6 +120,18 @@ void ColorSwap::setFromHSV(double hueDegrees, double saturationPercent, double b
     set_hue(hueDegrees / 360);
     set_saturation(saturationPercent / 100);
     set_brightness(brightnessPercent / 100);
+}
+
+bool ColorSwap::setFromLane(int32_t lane) {
+    const runtime::Dynamic& rows = ClientPrefs::arrowHSV;
+    if (lane < 0 || !(rows.isArray() || rows.isList()) || lane >= rows.arr().length()) return false;
+    const runtime::Dynamic row = rows.arr().get(lane);
+    auto value = [&](int i) {
+        const runtime::Dynamic v = (row.isArray() || row.isList()) ? row.arr().get(i) : runtime::Dynamic();
+        return v.isNumber() ? v.asFloat() : 0.0;
+    };
+    setFromHSV(value(0), value(1), value(2));
+    return true;
 }
 
 RT_REFLECT(ColorSwapShader, "ColorSwapShader", lumen::LumGraphicsShader) {

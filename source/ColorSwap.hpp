@@ -37,6 +37,9 @@ public:
 
     // From a note-colour setting: degrees and two percentages.
     void setFromHSV(double hueDegrees, double saturationPercent, double brightnessPercent);
+    // From the lane's row of the note-colour setting (a missing value counts as 0); false,
+    // with nothing changed, for a lane the setting has no row for.
+    bool setFromLane(int32_t lane);
 
 private:
     void writeUniform(size_t index, double value);
