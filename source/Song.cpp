@@ -119,6 +119,9 @@ Dynamic Song::loadFromJson(const std::string& fileName, const std::string& folde
     const std::string file = Paths::formatToSongPath(fileName);
     const std::string key = "data/" + folder + "/" + file + ".json";
 
+    // A name that climbs out of the game's folders reads nothing (isSafeKey traces it).
+    if (!Paths::isSafeKey(key))
+        chartError("file_contents: " + key + ": cannot read the chart (the name leaves the game's folders)");
     std::string path = Paths::modFolders(key);
     if (!regularFile(path)) path = onDiskPath(Paths::getPath(key, "TEXT"));
     std::string text, reason;

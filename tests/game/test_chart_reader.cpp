@@ -163,6 +163,27 @@ TEST_F(ChartReader, EventsFileSkipsTheStageStep) {
     EXPECT_EQ(StageData::forceNextDirectory, Dynamic("week2"));
 }
 
+// Names from scripts and menus that would climb out of the game's folders read nothing.
+TEST_F(ChartReader, NamesThatLeaveTheGameFoldersAreRefused) {
+    write("secret.json", R"({"song":{"song":"secret","events":[]}})");
+    write("assets/secret.json", R"({"song":{"song":"secret","events":[]}})");
+    for (const auto& [file, folder] : {std::pair{"../../../secret", "x"}, {"x", "../../../.."}, {"../../secret", "y"}}) {
+        SCOPED_TRACE(std::string(file) + " in " + folder);
+        try {
+            Song::loadFromJson(file, folder);
+            ADD_FAILURE() << "read";
+        } catch (const runtime::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find("file_contents"), std::string::npos) << e.what();
+        }
+    }
+    write("assets/stages/ok.json", "{}");
+    write("outside.json", R"({"directory":"outside"})");
+    EXPECT_TRUE(StageData::getStageFile("../../outside").isNull());
+    EXPECT_TRUE(StageData::getStageFile("/etc/hostname").isNull());
+    StageData::loadDirectory(runtime::parseJson(R"({"stage":"../../outside"})"));
+    EXPECT_EQ(StageData::forceNextDirectory, Dynamic(""));
+}
+
 TEST(ChartText, CleanUpTrimsAndCutsAfterTheLastBrace) {
     const struct {
         const char* in;
