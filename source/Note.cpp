@@ -98,10 +98,7 @@ std::string Note::colorWord(int32_t lane) const {
     return textOf(colArray.arr().get(lane));
 }
 
-std::string Note::currentAnimation() const {
-    const lumen::LumAnimation* cur = animation ? animation->get_curAnim() : nullptr;
-    return cur && cur->name ? *cur->name : std::string();
-}
+std::string Note::currentAnimation() const { return noteskin::animationName(*this); }
 
 void Note::reloadNote(const Dynamic& prefixArg, const Dynamic& textureArg, const Dynamic& suffixArg) {
     const std::string prefix = textOf(prefixArg), suffix = textOf(suffixArg);

@@ -1,5 +1,8 @@
 #include "source/NoteSkin.hpp"
 
+#include "lumen/LumSprite.hpp"
+#include "lumen/animation/LumAnimation.hpp"
+#include "lumen/animation/LumAnimationController.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/PlayState.hpp"
 
@@ -16,6 +19,11 @@ std::string chartText(const char* key) {
     return v.isNull() ? std::string() : v.toString();
 }
 }  // namespace
+
+std::string animationName(const lumen::LumSprite& sprite) {
+    const lumen::LumAnimation* cur = sprite.animation ? sprite.animation->get_curAnim() : nullptr;
+    return cur && cur->name ? *cur->name : std::string();
+}
 
 std::string chartArrowSkin() { return chartText("arrowSkin"); }
 

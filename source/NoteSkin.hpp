@@ -5,7 +5,14 @@
 
 #include "runtime/Dynamic.hpp"
 
+namespace lumen {
+class LumSprite;
+}
+
 namespace noteskin {
+
+// The name of the sprite's current animation, empty without one.
+std::string animationName(const lumen::LumSprite& sprite);
 
 // A key of the loaded chart as it holds it; null without a chart.
 runtime::Dynamic chartValue(const char* key);

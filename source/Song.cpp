@@ -1,12 +1,12 @@
 #include "source/Song.hpp"
 
-#include <filesystem>
 
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/FileText.hpp"
 #include "runtime/Json.hpp"
 #include "runtime/Reflect.hpp"
+#include "source/ContentFile.hpp"
 #include "source/Paths.hpp"
 #include "source/StageData.hpp"
 
@@ -22,11 +22,6 @@ std::string trimmed(const std::string& text) {
     while (first < last && isChartSpace(text[first])) ++first;
     while (last > first && isChartSpace(text[last - 1])) --last;
     return text.substr(first, last - first);
-}
-
-bool regularFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
 // A library path form ("shared:assets/shared/...") names the file after its colon.
@@ -123,7 +118,7 @@ Dynamic Song::loadFromJson(const std::string& fileName, const std::string& folde
     if (!Paths::isSafeKey(key))
         chartError("file_contents: " + key + ": cannot read the chart (the name leaves the game's folders)");
     std::string path = Paths::modFolders(key);
-    if (!regularFile(path)) path = onDiskPath(Paths::getPath(key, "TEXT"));
+    if (!contentfile::exists(path)) path = onDiskPath(Paths::getPath(key, "TEXT"));
     std::string text, reason;
     if (!runtime::readWholeFile(path, text, reason))
         chartError("file_contents: " + path + ": cannot read the chart (" + reason + ")");

@@ -1,12 +1,11 @@
 #include "source/StageData.hpp"
 
-#include <algorithm>
-#include <filesystem>
 
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/FileText.hpp"
 #include "runtime/Json.hpp"
 #include "runtime/Reflect.hpp"
+#include "source/ContentFile.hpp"
 #include "source/Paths.hpp"
 
 using runtime::Dynamic;
@@ -14,11 +13,6 @@ using runtime::Dynamic;
 Dynamic StageData::forceNextDirectory;
 
 namespace {
-
-bool regularFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
 
 Dynamic chartField(const Dynamic& chart, const char* name) {
     if (chart.isRecord()) return chart.rec().get(name);
@@ -56,9 +50,9 @@ Dynamic pair(double x, double y) { return Dynamic::array({Dynamic(x), Dynamic(y)
 Dynamic StageData::getStageFile(const std::string& stage) {
     const std::string key = "stages/" + stage + ".json";
     std::string path = Paths::modFolders(key);
-    if (!regularFile(path)) {
+    if (!contentfile::exists(path)) {
         path = Paths::isSafeKey(key) ? Paths::getPreloadPath(key) : std::string();
-        if (!regularFile(path)) return Dynamic();
+        if (!contentfile::exists(path)) return Dynamic();
     }
     return runtime::parseJson(runtime::readWholeFile(path), path);
 }

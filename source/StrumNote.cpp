@@ -46,10 +46,7 @@ StrumNote::StrumNote(double x_, double y_, int32_t leData, int32_t player_) : Lu
 
 StrumNote::~StrumNote() = default;
 
-std::string StrumNote::currentAnimation() const {
-    const lumen::LumAnimation* cur = animation ? animation->get_curAnim() : nullptr;
-    return cur && cur->name ? *cur->name : std::string();
-}
+std::string StrumNote::currentAnimation() const { return noteskin::animationName(*this); }
 
 Dynamic StrumNote::set_texture(const Dynamic& value) {
     if (texture != value) {
