@@ -5,21 +5,13 @@
 
 #include <vector>
 
-#include "lumen/LumCamera.hpp"
-#include "lumen/LumG.hpp"
-#include "lumen/camera/CameraFixture.hpp"
-#include "lumen/graphics/display/DisplayRenderer.hpp"
+#include "CameraWindow.hpp"
 #include "lumen/math/LumMatrix.hpp"
-#include "lumen/system/frontEnds/CameraFrontEnd.hpp"
-#include "platform/Renderer.hpp"
 #include "platform/ShaderParameter.hpp"
-#include "platform/TestWindow.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/ColorSwap.hpp"
 
 using bmtest::nearColor;
-using lumen::LumCamera;
-using lumen::LumG;
 using lumen::test::Art;
 using lumen::test::solidArt;
 using runtime::Dynamic;
@@ -28,44 +20,23 @@ namespace Reflect = runtime::Reflect;
 
 namespace {
 
-constexpr uint32_t kBack = 0xFF203040;
-
 std::vector<double> uTime(const ColorSwap& c) { return c.shader->uTime->value.value_or(std::vector<double>{}); }
 
-class ColorSwapPixels : public bmtest::WindowTest {
+class ColorSwapPixels : public CameraWindow {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped()) return;
-        lumen::test::CameraTest::resetGlobals(kWidth, kHeight);
-        camera = runtime::make<LumCamera>(0, 0, kWidth, kHeight, 1);
-        camera->bgColor = int32_t(kBack);
-        LumG::cameras->add(camera.get());
-        camera->update(0);
-    }
-    void TearDown() override {
-        camera = nullptr;
-        LumG::staticInit();
-        WindowTest::TearDown();
-    }
     struct Draw {
         const Art* art;
         int x, y;
         ColorSwap* swap;
     };
-    Ref<platform::BitmapData> frame(const std::vector<Draw>& draws) {
-        LumG::cameras->lock();
-        for (const Draw& d : draws) {
-            lumen::LumMatrix m(1, 0, 0, 1, d.x, d.y);
-            camera->drawPixels(d.art->frame, nullptr, m, nullptr, std::nullopt, false, d.swap->shader.get());
-        }
-        LumG::cameras->render();
-        LumG::cameras->unlock();
-        std::vector<Ref<runtime::Object>> roots{Ref<runtime::Object>(camera->flashSprite.get())};
-        return drawAndRead([&](platform::Renderer& r) { lumen::DisplayRenderer::render(r, roots); },
-                           platform::Rect{0, 0, kWidth, kHeight});
+    Ref<platform::BitmapData> frameOf(const std::vector<Draw>& draws) {
+        return frame([&] {
+            for (const Draw& d : draws) {
+                lumen::LumMatrix m(1, 0, 0, 1, d.x, d.y);
+                camera->drawPixels(d.art->frame, nullptr, m, nullptr, std::nullopt, false, d.swap->shader.get());
+            }
+        });
     }
-    Ref<LumCamera> camera;
 };
 
 }  // namespace
@@ -136,7 +107,7 @@ TEST_F(ColorSwapPixels, HueSaturationAndBrightnessOverATableOfTexels) {
         swaps.push_back(s);
     }
     for (int i = 0; i < n; ++i) draws.push_back(Draw{&arts[size_t(i)], 10 + 20 * i % 300, 20 + 20 * (i / 15), swaps[size_t(i)].get()});
-    Ref<platform::BitmapData> shot = frame(draws);
+    Ref<platform::BitmapData> shot = frameOf(draws);
     for (int i = 0; i < n; ++i) {
         const Draw& d = draws[size_t(i)];
         EXPECT_TRUE(nearColor(shot->getPixel32(d.x + 4, d.y + 4), cases[i].drawn, 2)) << "case " << i;
@@ -157,7 +128,7 @@ TEST_F(ColorSwapPixels, TransparentTexelsAndTheOutline) {
     plain->set_brightness(2);
     auto outlined = runtime::make<ColorSwap>();
     outlined->shader->awesomeOutline->value = std::vector<double>{1};
-    Ref<platform::BitmapData> shot = frame({{&art, 20, 20, plain.get()}, {&art2, 100, 20, outlined.get()}});
+    Ref<platform::BitmapData> shot = frameOf({{&art, 20, 20, plain.get()}, {&art2, 100, 20, outlined.get()}});
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x)
             if (x != 5 || y != 5) ASSERT_TRUE(nearColor(shot->getPixel32(20 + x, 20 + y), kBack)) << x << "," << y;

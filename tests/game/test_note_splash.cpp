@@ -9,16 +9,11 @@
 #include <set>
 
 #include "NoteFixture.hpp"
-#include "lumen/LumCamera.hpp"
+#include "CameraWindow.hpp"
 #include "lumen/animation/LumAnimation.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
-#include "lumen/camera/CameraFixture.hpp"
-#include "lumen/graphics/display/DisplayRenderer.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/math/LumPoint.hpp"
-#include "lumen/system/frontEnds/CameraFrontEnd.hpp"
-#include "platform/Renderer.hpp"
-#include "platform/TestWindow.hpp"
 #include "source/ColorSwap.hpp"
 #include "source/NoteSplash.hpp"
 
@@ -121,7 +116,7 @@ TEST_F(NoteSplashTest, PooledAndRecycled) {
 
 namespace {
 
-constexpr uint32_t kBack = 0xFF203040;
+constexpr uint32_t kBack = CameraWindow::kBack;
 
 // Straight colour `c` at alpha `a` over the background.
 uint32_t over(uint32_t c, double a) {
@@ -133,42 +128,29 @@ uint32_t over(uint32_t c, double a) {
     return out;
 }
 
-class NoteSplashPixels : public bmtest::WindowTest {
+// The default sheets in a game folder of the test's own.
+class NoteSplashPixels : public CameraWindow {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        CameraWindow::SetUp();
         if (IsSkipped()) return;
         home_ = std::filesystem::current_path();
         dir_ = std::filesystem::temp_directory_path() / ("bm-splash-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);
         notetest::writeDefaultSheets(dir_);
-        lumen::test::CameraTest::resetGlobals(kWidth, kHeight);
-        camera = runtime::make<lumen::LumCamera>(0, 0, kWidth, kHeight, 1);
-        camera->bgColor = int32_t(kBack);
-        lumen::LumG::cameras->reset(camera.get());
-        camera->update(0);
     }
     void TearDown() override {
         if (!IsSkipped()) {
-            camera = nullptr;
-            lumen::LumG::staticInit();
             Paths::currentTrackedAssets.clear();
             std::filesystem::current_path(home_);
             std::filesystem::remove_all(dir_);
         }
-        WindowTest::TearDown();
+        CameraWindow::TearDown();
     }
-    Ref<platform::BitmapData> frame(lumen::LumTypedGroup<NoteSplash>& group) {
-        lumen::LumG::cameras->lock();
-        group.draw();
-        lumen::LumG::cameras->render();
-        lumen::LumG::cameras->unlock();
-        std::vector<Ref<runtime::Object>> roots{Ref<runtime::Object>(camera->flashSprite.get())};
-        return drawAndRead([&](platform::Renderer& r) { lumen::DisplayRenderer::render(r, roots); },
-                           platform::Rect{0, 0, kWidth, kHeight});
+    Ref<platform::BitmapData> frameOf(lumen::LumTypedGroup<NoteSplash>& group) {
+        return frame([&] { group.draw(); });
     }
-    Ref<lumen::LumCamera> camera;
     std::filesystem::path home_, dir_;
 };
 
@@ -194,7 +176,7 @@ TEST_F(NoteSplashPixels, EachLaneDrawnTintedFromThePool) {
         group->add(s);
         shown.push_back(s);
     }
-    Ref<platform::BitmapData> shot = frame(*group);
+    Ref<platform::BitmapData> shot = frameOf(*group);
     for (int lane = 0; lane < 4; ++lane) {
         const int cx = int(140 + 70 * lane - 116.4 + 30), cy = 150 - 122 + 30;
         EXPECT_TRUE(bmtest::nearColor(shot->getPixel32(cx, cy), lanes[lane].drawn, 2)) << "lane " << lane;
@@ -202,7 +184,7 @@ TEST_F(NoteSplashPixels, EachLaneDrawnTintedFromThePool) {
     EXPECT_TRUE(bmtest::nearColor(shot->getPixel32(300, 200), kBack));
 
     shown[1]->kill();
-    shot = frame(*group);
+    shot = frameOf(*group);
     EXPECT_TRUE(bmtest::nearColor(shot->getPixel32(int(140 + 70 - 116.4 + 30), 58), kBack));
     EXPECT_TRUE(bmtest::nearColor(shot->getPixel32(int(140 - 116.4 + 30), 58), lanes[0].drawn, 2));
     Ref<NoteSplash> again = group->recycle(lumen::LumClass::of<NoteSplash>());
