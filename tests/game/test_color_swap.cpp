@@ -131,7 +131,9 @@ TEST_F(ColorSwapPixels, TransparentTexelsAndTheOutline) {
     Ref<platform::BitmapData> shot = frameOf({{&art, 20, 20, plain.get()}, {&art2, 100, 20, outlined.get()}});
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x)
-            if (x != 5 || y != 5) ASSERT_TRUE(nearColor(shot->getPixel32(20 + x, 20 + y), kBack)) << x << "," << y;
+            if (x != 5 || y != 5) {
+                ASSERT_TRUE(nearColor(shot->getPixel32(20 + x, 20 + y), kBack)) << x << "," << y;
+            }
 
     const int ox = 100, oy = 20;
     EXPECT_TRUE(nearColor(shot->getPixel32(ox + 5, oy + 5), 0xFFFF0000));  // opaque: untouched
