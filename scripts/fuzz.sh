@@ -4,14 +4,14 @@
 #
 #   scripts/fuzz.sh [seconds per target] [target...]
 #
-# Targets: json, atlas, png, unserialize, iscript_parse, iscript_run (all by default). Crashes are kept as
+# Targets: json, atlas, png, unserialize, iscript_parse, iscript_run, chart (all by default). Crashes are kept as
 # build-fuzz/<target>/crash-*; the corpora grow in build-fuzz/<target>/corpus.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FUZZ_OUT:-$root/build-fuzz}
 seconds=${1:-180}
 [ $# -gt 0 ] && shift
-targets=${*:-json atlas png unserialize iscript_parse iscript_run}
+targets=${*:-json atlas png unserialize iscript_parse iscript_run chart}
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -104,6 +104,9 @@ for t in $targets; do
                 printf '%s' "$s" > "$out/unserialize/corpus/seed$i"
                 i=$((i + 1))
             done
+            ;;
+        chart)
+            seed chart "$fixtures"/charts/*.json
             ;;
     esac
 done

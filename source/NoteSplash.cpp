@@ -1,0 +1,72 @@
+#include "source/NoteSplash.hpp"
+
+#include "lumen/LumG.hpp"
+#include "lumen/animation/LumAnimation.hpp"
+#include "lumen/animation/LumAnimationController.hpp"
+#include "lumen/graphics/frames/LumAtlasFrames.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "lumen/math/LumRandom.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "source/ClientPrefs.hpp"
+#include "source/ColorSwap.hpp"
+#include "source/Note.hpp"
+#include "source/NoteSkin.hpp"
+#include "source/Paths.hpp"
+
+using runtime::Dynamic;
+
+NoteSplash::NoteSplash(double x_, double y_, int32_t note) : LumSprite(x_, y_) {
+    loadAnims(noteskin::chartSplashSkin());
+    colorSwap = runtime::make<ColorSwap>();
+    shader = colorSwap->shader;
+    setupNoteSplash(x_, y_, note);
+    set_antialiasing(ClientPrefs::globalAntialiasing);
+}
+
+NoteSplash::~NoteSplash() = default;
+
+void NoteSplash::setupNoteSplash(double x_, double y_, int32_t note, const Dynamic& textureArg, double hueColor,
+                                 double satColor, double brtColor) {
+    setPosition(x_ - Note::swagWidth * 0.95, y_ - Note::swagWidth);
+    set_alpha(0.6);
+    const std::string texture = textureArg.isNull() ? noteskin::chartSplashSkin() : textureArg.toString();
+    if (textureLoaded != Dynamic(texture)) loadAnims(texture);
+    colorSwap->set_hue(hueColor);
+    colorSwap->set_saturation(satColor);
+    colorSwap->set_brightness(brtColor);
+    offset->set(10, 10);
+
+    const int32_t variant = lumen::LumG::random->int_(1, 2);
+    animation->play("note" + std::to_string(note) + "-" + std::to_string(variant), true);
+    if (lumen::LumAnimation* cur = animation->get_curAnim()) cur->set_frameRate(24 + lumen::LumG::random->int_(-2, 2));
+}
+
+void NoteSplash::loadAnims(const std::string& skin) {
+    set_frames(Paths::getSparrowAtlas(skin).get());
+    struct Lane {
+        int lane;
+        const char* colour;
+    };
+    constexpr Lane kOrder[] = {{1, "blue"}, {2, "green"}, {0, "purple"}, {3, "red"}};
+    for (int variant = 1; variant <= 2; ++variant)
+        for (const Lane& l : kOrder)
+            animation->addByPrefix("note" + std::to_string(l.lane) + "-" + std::to_string(variant),
+                                   std::string("note splash ") + l.colour + " " + std::to_string(variant), 24, false);
+    textureLoaded = Dynamic(skin);
+}
+
+void NoteSplash::update(double elapsed) {
+    if (lumen::LumAnimation* cur = animation->get_curAnim(); cur && cur->finished) kill();
+    LumSprite::update(elapsed);
+}
+
+RT_REFLECT(NoteSplash, "NoteSplash", lumen::LumSprite) {
+    using runtime::arg;
+    b.constructor<double, double, int32_t>(arg("x", 0.0), arg("y", 0.0), arg("note", 0))
+        .field("colorSwap", &NoteSplash::colorSwap)
+        .field("idleAnim", &NoteSplash::idleAnim)
+        .field("textureLoaded", &NoteSplash::textureLoaded)
+        .method("setupNoteSplash", &NoteSplash::setupNoteSplash, arg("x"), arg("y"), arg("note", 0),
+                runtime::opt("texture"), arg("hueColor", 0.0), arg("satColor", 0.0), arg("brtColor", 0.0))
+        .method("loadAnims", &NoteSplash::loadAnims, arg("skin"));
+}

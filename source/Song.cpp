@@ -1,0 +1,158 @@
+#include "source/Song.hpp"
+
+
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/FileText.hpp"
+#include "runtime/Json.hpp"
+#include "runtime/Reflect.hpp"
+#include "source/ContentFile.hpp"
+#include "source/Paths.hpp"
+#include "source/StageData.hpp"
+
+using runtime::Dynamic;
+namespace Reflect = runtime::Reflect;
+
+namespace {
+
+bool isChartSpace(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+std::string trimmed(const std::string& text) {
+    size_t first = 0, last = text.size();
+    while (first < last && isChartSpace(text[first])) ++first;
+    while (last > first && isChartSpace(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
+
+// A library path form ("shared:assets/shared/...") names the file after its colon.
+std::string onDiskPath(const std::string& path) {
+    const size_t colon = path.find(':');
+    return colon == std::string::npos ? path : path.substr(colon + 1);
+}
+
+[[noreturn]] void chartError(const std::string& problem) { throw runtime::Exception(problem); }
+
+// Records by key, script-built objects (a `Song`, a `Section`) by field name.
+Dynamic get(const Dynamic& o, const char* name) {
+    if (o.isRecord()) return o.rec().get(name);
+    return Reflect::field(o, name);
+}
+void put(const Dynamic& o, const char* name, const Dynamic& v) {
+    if (o.isRecord()) o.rec().set(name, v);
+    else Reflect::setField(o, name, v);
+}
+bool isRecordLike(const Dynamic& o) { return o.isRecord() || o.isInstance(); }
+bool isList(const Dynamic& o) { return o.isArray() || o.isList(); }
+
+void moveNegativeLanesToEvents(const Dynamic& chart, const Dynamic& events) {
+    const Dynamic notes = get(chart, "notes");
+    if (!isList(notes)) chartError("\"notes\" is not a list of sections");
+    auto& sections = notes.arr().items;
+    for (size_t s = 0; s < sections.size(); ++s) {
+        const Dynamic& section = sections[s];
+        const std::string where = "notes[" + std::to_string(s) + "]";
+        if (!isRecordLike(section)) chartError(where + " is not a section");
+        const Dynamic list = get(section, "sectionNotes");
+        if (!isList(list)) chartError(where + ".sectionNotes is not a list of notes");
+        auto& entries = list.arr().items;
+        for (size_t i = 0; i < entries.size();) {
+            const Dynamic& entry = entries[i];
+            const Dynamic lane = isList(entry) ? entry.arr().get(1) : Dynamic();
+            if (lane.isNumber() && lane.asFloat() < 0) {
+                const auto& e = entry.arr();
+                events.arr().items.push_back(Dynamic::array(
+                    {e.get(0), Dynamic::array({Dynamic::array({e.get(2), e.get(3), e.get(4)})})}));
+                entries.erase(entries.begin() + std::ptrdiff_t(i));
+            } else {
+                ++i;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+Song::Song(std::string song_, Dynamic notes_, double bpm_) : song(std::move(song_)), notes(std::move(notes_)), bpm(bpm_) {}
+
+std::string Song::cleanChartText(std::string text) {
+    text = trimmed(text);
+    const size_t brace = text.rfind('}');
+    text.resize(brace == std::string::npos ? 0 : brace + 1);
+    return text;
+}
+
+Dynamic Song::parseChart(const std::string& chartText, const std::string& name) {
+    const Dynamic root = runtime::parseJson(chartText, name);
+    const Dynamic chart = root.isRecord() ? root.rec().get("song") : Dynamic();
+    if (!chart.isRecord()) {
+        const std::string problem = root.isRecord() && root.rec().has("song")
+                                        ? "the root key \"song\" holds no record"
+                                        : "no root key \"song\"";
+        chartError(name.empty() ? problem : name + ": " + problem);
+    }
+    chart.rec().set("validScore", true);
+    return chart;
+}
+
+Dynamic Song::parseJSONshit(const std::string& chartText) { return parseChart(chartText, ""); }
+
+void Song::onLoadJson(const Dynamic& chart) {
+    if (!isRecordLike(chart)) runtime::throwNullObject();
+    if (get(chart, "gfVersion").isNull()) {
+        put(chart, "gfVersion", get(chart, "player3"));
+        put(chart, "player3", Dynamic());
+    }
+    if (get(chart, "events").isNull()) {
+        const Dynamic events = Dynamic::array();
+        put(chart, "events", events);
+        moveNegativeLanesToEvents(chart, events);
+    }
+}
+
+Dynamic Song::loadFromJson(const std::string& fileName, const std::string& folderName) {
+    const std::string folder = Paths::formatToSongPath(folderName);
+    const std::string file = Paths::formatToSongPath(fileName);
+    const std::string key = "data/" + folder + "/" + file + ".json";
+
+    // A name that climbs out of the game's folders reads nothing (isSafeKey traces it).
+    if (!Paths::isSafeKey(key))
+        chartError("file_contents: " + key + ": cannot read the chart (the name leaves the game's folders)");
+    std::string path = Paths::modFolders(key);
+    if (!contentfile::exists(path)) path = onDiskPath(Paths::getPath(key, "TEXT"));
+    std::string text, reason;
+    if (!runtime::readWholeFile(path, text, reason))
+        chartError("file_contents: " + path + ": cannot read the chart (" + reason + ")");
+
+    const Dynamic chart = parseChart(cleanChartText(std::move(text)), path);
+    if (fileName != "events") StageData::loadDirectory(chart);
+    try {
+        onLoadJson(chart);
+    } catch (const runtime::Exception& e) {
+        chartError(path + ": " + e.what());
+    }
+    return chart;
+}
+
+RT_REFLECT(Song, "Song", void) {
+    b.constructor<std::string, Dynamic, double>(runtime::arg("song"), runtime::arg("notes"), runtime::arg("bpm"))
+        .field("song", &Song::song)
+        .field("notes", &Song::notes)
+        .field("events", &Song::events)
+        .field("bpm", &Song::bpm)
+        .field("needsVoices", &Song::needsVoices)
+        .field("arrowSkin", &Song::arrowSkin)
+        .field("splashSkin", &Song::splashSkin)
+        .field("speed", &Song::speed)
+        .field("stage", &Song::stage)
+        .field("player1", &Song::player1)
+        .field("player2", &Song::player2)
+        .field("gfVersion", &Song::gfVersion)
+        .rawStaticMethod("loadFromJson",
+                         [](runtime::Args a) {
+                             // Both names are required: a missing one has no path form.
+                             if (a.size() < 2 || !a[0].isString() || !a[1].isString()) runtime::throwNullObject();
+                             return Song::loadFromJson(a[0].str(), a[1].str());
+                         })
+        .staticMethod("parseJSONshit", &Song::parseJSONshit, runtime::arg("chartText"))
+        .staticMethod("onLoadJson", &Song::onLoadJson, runtime::arg("chart"));
+}

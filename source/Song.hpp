@@ -1,0 +1,41 @@
+#pragma once
+// Chart files: finding, cleaning, parsing and bringing older layouts up to date. A chart is
+// the parsed JSON record under the root key "song" (every key kept, read and written by
+// name); `Song` is the same shape as a class, which only scripts build.
+
+#include <string>
+
+#include "runtime/Dynamic.hpp"
+#include "runtime/Object.hpp"
+
+class Song : public runtime::Object {
+    RT_CLASS(Song)
+public:
+    std::string song;
+    runtime::Dynamic notes;
+    runtime::Dynamic events;
+    double bpm = 0;
+    bool needsVoices = true;
+    runtime::Dynamic arrowSkin;
+    runtime::Dynamic splashSkin;
+    double speed = 1;
+    runtime::Dynamic stage;
+    std::string player1 = "bf";
+    std::string player2 = "dad";
+    std::string gfVersion = "gf";
+
+    Song(std::string song, runtime::Dynamic notes, double bpm);
+
+    // data/FOLDER/NAME.json, both in path form; mod folders first. Raises with the file's
+    // path in front of the problem when the file is missing, not JSON or not a chart.
+    static runtime::Dynamic loadFromJson(const std::string& fileName, const std::string& folderName);
+    // The record under "song", with `validScore` set true.
+    static runtime::Dynamic parseJSONshit(const std::string& chartText);
+    // Older layouts in place: `player3` becomes `gfVersion`, negative-lane notes become `events`.
+    static void onLoadJson(const runtime::Dynamic& chart);
+
+    // The text as the reader parses it: white space off both ends, and cut after the last "}".
+    static std::string cleanChartText(std::string text);
+    // parseJSONshit with `name` (the file) in front of every error.
+    static runtime::Dynamic parseChart(const std::string& chartText, const std::string& name);
+};

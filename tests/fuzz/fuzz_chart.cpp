@@ -1,0 +1,53 @@
+// libFuzzer target for the chart reader (scripts/fuzz.sh builds and runs it): the text clean-up,
+// the parse with its root-key check, the migration of older layouts and the stage picked from
+// the chart. Any input must either read or raise runtime::Exception; after a migration that
+// built the events list no note entry with a negative lane is left.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "runtime/Exception.hpp"
+#include "source/Song.hpp"
+#include "source/StageData.hpp"
+
+using runtime::Dynamic;
+
+namespace {
+
+bool isList(const Dynamic& d) { return d.isArray() || d.isList(); }
+
+void checkNoNegativeLanes(const Dynamic& chart) {
+    for (const Dynamic& section : chart.rec().get("notes").arr().items)
+        for (const Dynamic& entry : section.rec().get("sectionNotes").arr().items) {
+            if (!isList(entry)) continue;
+            const Dynamic lane = entry.arr().get(1);
+            if (lane.isNumber() && lane.asFloat() < 0) {
+                std::fprintf(stderr, "a negative lane survived the migration\n");
+                std::abort();
+            }
+        }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    try {
+        const Dynamic chart = Song::parseChart(Song::cleanChartText(text), "fuzz.json");
+        const bool hadEvents = !chart.rec().get("events").isNull();
+        (void)StageData::stageOfChart(chart);
+        Song::onLoadJson(chart);
+        if (!hadEvents) checkNoNegativeLanes(chart);
+        if (!isList(chart.rec().get("events"))) {
+            if (!hadEvents) {
+                std::fprintf(stderr, "the migration left no events list\n");
+                std::abort();
+            }
+        }
+    } catch (const runtime::Exception&) {
+    }
+    return 0;
+}
