@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestWindow.hpp"
+#include "support/ClipboardLock.hpp"
 #include "platform/KeyboardEvent.hpp"
 #include "platform/MouseEvent.hpp"
 #include "platform/Stage.hpp"
@@ -218,6 +219,7 @@ TEST_F(ApplicationTest, TheContextReportsItsTextureLimit) {
 }
 
 TEST_F(ApplicationTest, ClipboardRoundTrip) {
+    bmtest::ClipboardLock lock;
     const std::string text = "Bright Morrow \xE2\x98\x80 clipboard";
     ASSERT_TRUE(platform::setClipboardText(text));
     EXPECT_EQ(platform::getClipboardText(), text);

@@ -10,6 +10,7 @@
 #include "lumen/addons/ui/LumInputText.hpp"
 #include "lumen/math/LumRect.hpp"
 #include "lumen/ui/w-button/WidgetWindow.hpp"
+#include "support/ClipboardLock.hpp"
 #include "platform/System.hpp"
 #include "platform/TextField.hpp"
 
@@ -21,6 +22,8 @@ namespace {
 // A 320 x 240 game filling the 320 x 240 window, so game and window pixels are the same.
 class InputTextWindow : public wbutton::WidgetWindow {
 protected:
+    bmtest::ClipboardLock clipboardLock_;  // before the window opens, held to the end
+
     void SetUp() override {
         WidgetWindow::SetUp();
         if (IsSkipped()) return;

@@ -7,6 +7,7 @@
 
 #include "lumen/addons/ui/LumUIInputText.hpp"
 #include "lumen/ui/w-button/WidgetWindow.hpp"
+#include "support/ClipboardLock.hpp"
 #include "platform/System.hpp"
 
 using lumen::LumUIInputText;
@@ -15,6 +16,8 @@ namespace {
 
 class UIInputTextWindow : public wbutton::WidgetWindow {
 protected:
+    bmtest::ClipboardLock clipboardLock_;  // before the window opens, held to the end
+
     void SetUp() override {
         WidgetWindow::SetUp();
         if (IsSkipped()) return;
