@@ -5,6 +5,7 @@
 #include "lumen/graphics/frames/LumAtlasFrames.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Utf.hpp"
 #include "source/Alphabet.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Paths.hpp"
@@ -74,12 +75,6 @@ Dynamic field(const Dynamic& record, const char* name) {
     return record.isRecord() ? record.rec().get(name) : Dynamic();
 }
 
-std::string asciiLower(const std::string& s) {
-    std::string out = s;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c + 32);
-    return out;
-}
 
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -132,7 +127,7 @@ AlphaCharacter::AlphaCharacter(double x, double y, const std::string& character,
     set_image("alphabet");
     set_antialiasing(ClientPrefs::globalAntialiasing);
 
-    const std::string lower = asciiLower(character);
+    const std::string lower = runtime::utf::toLower(character);
     const Dynamic record = recordFor(lower);
     std::string suffix;
     if (bold) {

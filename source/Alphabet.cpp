@@ -6,6 +6,7 @@
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/util/LumAlignReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Utf.hpp"
 #include "source/AlphaCharacter.hpp"
 
 using runtime::Dynamic;
@@ -36,11 +37,6 @@ std::string nextCharacter(const std::string& text, size_t& i) {
     return c;
 }
 
-std::string asciiLower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c + 32);
-    return s;
-}
 
 std::string trimmed(const std::string& s) {
     const char* ws = " \t\r\n";
@@ -110,7 +106,7 @@ void Alphabet::createLetters(const std::string& newText) {
             ++pendingBlanks;
             continue;
         }
-        if (!AlphaCharacter::hasLetter(asciiLower(c))) continue;
+        if (!AlphaCharacter::hasLetter(runtime::utf::toLower(c))) continue;
         if (pendingBlanks > 0) {
             pen += kBlankWidth * pendingBlanks * scaleX;
             if (!bold && pen >= kWrapFraction * lumen::LumG::width) {
@@ -141,7 +137,7 @@ void Alphabet::createLetters(const std::string& newText) {
 }
 
 void Alphabet::setAlignmentFromString(const std::string& word) {
-    const std::string w = asciiLower(trimmed(word));
+    const std::string w = runtime::utf::toLower(trimmed(word));
     if (w == "center" || w == "centered") set_alignment(Alignment::CENTERED);
     else if (w == "right") set_alignment(Alignment::RIGHT);
     else set_alignment(Alignment::LEFT);
