@@ -8,6 +8,7 @@
 #include "lumen/util/LumSave.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
+#include "source/Achievements.hpp"
 #include "source/ControlsReflect.hpp"
 #include "source/GameClasses.hpp"
 #include "source/PlayerSettings.hpp"
@@ -319,6 +320,8 @@ void ClientPrefs::loadPrefs() {
 
     read(data, "checkForUpdates", checkForUpdates);
     read(data, "comboStacking", comboStacking);
+    // Read back with the settings, before any save of this run writes the live map over it.
+    Achievements::loadAchievements();
 
     auto slot = bindControlsSlot();
     const Dynamic custom = stored(slot->data, "customControls");

@@ -11,6 +11,7 @@
 #include "lumen/util/LumSave.hpp"
 #include "platform/KeyboardEvent.hpp"
 #include "runtime/Trace.hpp"
+#include "source/Achievements.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
 #include "source/CoolUtil.hpp"
@@ -102,6 +103,7 @@ inline void GameTest::resetGameStatics() {
     ClientPrefs::staticInit();
     Conductor::staticInit();
     Highscore::staticInit();
+    Achievements::staticInit();
     PlayerSettings::reset();
     CoolUtil::difficulties = CoolUtil::defaultDifficulties;
 }

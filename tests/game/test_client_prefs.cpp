@@ -129,12 +129,12 @@ TEST_F(ClientPrefsTest, MainSlotHoldsTheSettingsKeysInWriteOrder) {
     ClientPrefs::saveSettings();
     std::vector<std::string> keys;
     for (const auto& [name, value] : data().rec().fields) keys.push_back(name);
-    // The achievements table writes its two keys itself once it exists.
+    // The achievements table's two keys sit between the combo offset and the rating offset.
     const std::vector<std::string> expected = {
         "downScroll", "middleScroll", "opponentStrums", "showFPS", "flashing", "globalAntialiasing",
         "noteSplashes", "lowQuality", "shaders", "framerate", "camZooms", "noteOffset", "hideHud",
         "arrowHSV", "ghostTapping", "timeBarType", "scoreZoom", "noReset", "healthBarAlpha", "comboOffset",
-        "ratingOffset", "sickWindow", "goodWindow", "badWindow", "safeFrames", "gameplaySettings",
+        "achievementsMap", "henchmenDeath", "ratingOffset", "sickWindow", "goodWindow", "badWindow", "safeFrames", "gameplaySettings",
         "controllerMode", "hitsoundVolume", "pauseMusic", "checkForUpdates", "comboStacking"};
     EXPECT_EQ(keys, expected);
     EXPECT_TRUE(data().rec().get("healthBarAlpha").isFloat());  // a float even when whole
