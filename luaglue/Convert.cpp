@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "luaglue/LuaCallback.hpp"
+#include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 
@@ -243,6 +244,13 @@ int Convert::callback_handler(const Dynamic& fn, lua_State* L) {
     if (result.isNull()) return 0;
     toLua(L, result);
     return 1;
+}
+
+RT_REFLECT(Convert, "luaglue.Convert", void) {
+    b.staticField("enableUnsupportedTraces", &Convert::enableUnsupportedTraces)
+        .staticField("allowFunctions", &Convert::allowFunctions)
+        .staticField("functionReferences", &Convert::functionReferences)
+        .staticMethod("cleanFunctionRefs", &Convert::cleanFunctionRefs);
 }
 
 }  // namespace luaglue

@@ -7,7 +7,8 @@ struct lua_State;
 
 namespace luaglue {
 
-class Convert {
+class Convert : public runtime::Object {
+    RT_CLASS(Convert)
 public:
     static bool enableUnsupportedTraces;  // report values that have no form on the other side
     static bool allowFunctions;           // kept for scripts that set it; changes nothing

@@ -7,6 +7,7 @@
 
 #include "luaglue/Convert.hpp"
 #include "luaglue/Lua.hpp"
+#include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
@@ -117,5 +118,14 @@ const char* Lua_helper::statusText(int status) {
         default: return "Unknown Error";
     }
 }
+
+RT_REFLECT(Lua_helper, "luaglue.Lua_helper", void) {
+    b.staticField("callbacks", &Lua_helper::callbacks)
+        .staticField("sendErrorsToLua", &Lua_helper::sendErrorsToLua)
+        .staticField("trace", &Lua_helper::trace)
+        .staticMethod("print_function", &Lua_helper::print_function);
+}
+
+RT_REFLECT(Macro, "luaglue.Macro", void) {}
 
 }  // namespace luaglue

@@ -11,7 +11,8 @@ struct lua_State;
 
 namespace luaglue {
 
-class Lua_helper {
+class Lua_helper : public runtime::Object {
+    RT_CLASS(Lua_helper)
 public:
     static runtime::Dynamic callbacks;  // string map: name -> function value
     static bool sendErrorsToLua;
@@ -26,6 +27,11 @@ public:
 
     // The text for a Lua status code when the error value says nothing.
     static const char* statusText(int status);
+};
+
+// Registered by name for scripts; it has no members.
+class Macro : public runtime::Object {
+    RT_CLASS(Macro)
 };
 
 // Raised by the program: message of the thrown value's "message" field, else its text.

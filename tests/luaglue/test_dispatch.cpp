@@ -8,6 +8,7 @@
 #include "luaglue/LuaCallback.hpp"
 #include "luaglue/Lua_helper.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 
 using luaglue::Lua_helper;
@@ -106,4 +107,15 @@ TEST_F(Dispatch, HostedPrintGoesToTheTraceHook) {
     ASSERT_EQ(run("print('hello', 2)"), "");
     EXPECT_EQ(traced, std::vector<std::string>{"hello\t2"});
     luaglue::Lua::set_print_function(nullptr);
+}
+
+TEST(GlueClasses, ReachableByName) {
+    for (const char* name : {"luaglue.Lua_helper", "luaglue.Convert", "luaglue.LuaCallback", "luaglue.Macro"})
+        EXPECT_NE(runtime::Type::resolveClass(name), nullptr) << name;
+    const Dynamic helper = Dynamic::classValue(runtime::Type::resolveClass("luaglue.Lua_helper"));
+    EXPECT_EQ(runtime::Reflect::field(helper, "sendErrorsToLua"), Dynamic(true));
+    const Dynamic convert = Dynamic::classValue(runtime::Type::resolveClass("luaglue.Convert"));
+    runtime::Reflect::setField(convert, "enableUnsupportedTraces", Dynamic(true));
+    EXPECT_TRUE(luaglue::Convert::enableUnsupportedTraces);
+    luaglue::Convert::enableUnsupportedTraces = false;
 }
