@@ -1,5 +1,11 @@
 #include "source/TambleLua.hpp"
 
+#include "source/ClientPrefs.hpp"
+#include "source/Conductor.hpp"
+#include "source/CoolUtil.hpp"
+#include "source/Paths.hpp"
+#include "source/PlayState.hpp"
+
 #include <lua.hpp>
 
 #include <exception>
@@ -8,6 +14,7 @@
 #include "luaglue/Lua.hpp"
 #include "luaglue/Lua_helper.hpp"
 #include "luaglue/ObjectPath.hpp"
+#include "lumen/LumG.hpp"
 #include "platform/System.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
@@ -80,6 +87,8 @@ TambleLua::TambleLua(const std::string& script) {
 
 TambleLua::~TambleLua() { stop(); }
 
+// In the order of the published table; values of screens not built yet (the chart, the play
+// screen's fields, the week list, the music) join when those screens exist.
 void TambleLua::publishGlobals() {
     set("Function_StopLua", Function_StopLua);
     set("Function_Stop", Function_Stop);
@@ -87,9 +96,21 @@ void TambleLua::publishGlobals() {
     set("luaDebugMode", false);
     set("luaDeprecatedWarnings", true);
     set("inChartEditor", false);
+    set("curBpm", Conductor::bpm);
+    set("crochet", Conductor::crochet);
+    set("stepCrochet", Conductor::stepCrochet);
     set("startedCountdown", false);
+    set("difficulty", PlayState::storyDifficulty);
+    const auto& difficulties = CoolUtil::difficulties;
+    const int32_t d = PlayState::storyDifficulty;
+    if (d >= 0 && size_t(d) < difficulties.size()) {
+        set("difficultyName", difficulties[size_t(d)]);
+        set("difficultyPath", Paths::formatToSongPath(difficulties[size_t(d)]));
+    }
     set("cameraX", 0);
     set("cameraY", 0);
+    set("screenWidth", lumen::LumG::width);
+    set("screenHeight", lumen::LumG::height);
     for (const char* name : {"curBeat", "curStep", "curDecBeat", "curDecStep", "score", "misses", "hits", "rating"})
         set(name, 0);
     set("ratingName", "");
@@ -99,7 +120,22 @@ void TambleLua::publishGlobals() {
         for (const char* name :
              {"defaultPlayerStrumX", "defaultPlayerStrumY", "defaultOpponentStrumX", "defaultOpponentStrumY"})
             set(name + std::to_string(lane), 0);
+    set("downscroll", ClientPrefs::downScroll);
+    set("middlescroll", ClientPrefs::middleScroll);
+    set("framerate", ClientPrefs::framerate);
+    set("ghostTapping", ClientPrefs::ghostTapping);
+    set("hideHud", ClientPrefs::hideHud);
+    set("timeBarType", ClientPrefs::timeBarType);
+    set("scoreZoom", ClientPrefs::scoreZoom);
+    set("cameraZoomOnBeat", ClientPrefs::camZooms);
+    set("flashingLights", ClientPrefs::flashing);
+    set("noteOffset", ClientPrefs::noteOffset);
+    set("healthBarAlpha", ClientPrefs::healthBarAlpha);
+    set("noResetButton", ClientPrefs::noReset);  // the settings store calls it noReset
+    set("lowQuality", ClientPrefs::lowQuality);
+    set("shadersEnabled", ClientPrefs::shaders);
     set("scriptName", scriptName);
+    set("currentModDirectory", Paths::currentModDirectory);
     set("buildTarget", "windows");
 }
 

@@ -13,6 +13,9 @@
 #include "lumen/math/LumPoint.hpp"
 #include "luaglue/Lua.hpp"
 #include "runtime/Trace.hpp"
+#include "source/ClientPrefs.hpp"
+#include "source/CoolUtil.hpp"
+#include "source/PlayState.hpp"
 #include "source/TambleLua.hpp"
 
 using runtime::Dynamic;
@@ -65,6 +68,32 @@ TEST_F(Host, LoadsPublishesGlobalsAndSendsOnCreate) {
     EXPECT_TRUE(host.getBool("scriptProbe"));  // the string "true" counts
     host.set("scriptProbe", 1);
     EXPECT_FALSE(host.getBool("scriptProbe"));
+}
+
+TEST_F(Host, GlobalsFollowTheSettingsAndTheStory) {
+    const bool downScroll = ClientPrefs::downScroll;
+    const auto difficulties = CoolUtil::difficulties;
+    const int32_t story = PlayState::storyDifficulty;
+    ClientPrefs::downScroll = true;
+    CoolUtil::difficulties = {"Easy", "Hard Mode!"};
+    PlayState::storyDifficulty = 1;
+    {
+        TambleLua host(kScripts + "hooks.lua");
+        EXPECT_TRUE(host.getBool("downscroll"));
+        EXPECT_EQ(host.call("global", {Dynamic("difficultyName")}), Dynamic("Hard Mode!"));
+        EXPECT_EQ(host.call("global", {Dynamic("difficultyPath")}), Dynamic("hard-mode"));
+        EXPECT_EQ(host.call("global", {Dynamic("scriptName")}), Dynamic(kScripts + "hooks.lua"));
+        EXPECT_EQ(host.call("global", {Dynamic("buildTarget")}), Dynamic("windows"));
+        EXPECT_EQ(host.call("global", {Dynamic("strumDefault")}), Dynamic(0));  // set before onCreate
+    }
+    PlayState::storyDifficulty = 5;  // past the end: no name
+    {
+        TambleLua host(kScripts + "hooks.lua");
+        EXPECT_EQ(host.call("global", {Dynamic("difficultyName")}), Dynamic(0));
+    }
+    ClientPrefs::downScroll = downScroll;
+    CoolUtil::difficulties = difficulties;
+    PlayState::storyDifficulty = story;
 }
 
 TEST_F(Host, EventsGetTheirArgumentsAndAnswer) {
