@@ -56,6 +56,15 @@ Dynamic indexedBase(const Dynamic& variables, const Dynamic& target, std::string
 }
 }  // namespace
 
+std::vector<std::string_view> ObjectPath::segments(std::string_view path) { return split(path, '.'); }
+
+Dynamic ObjectPath::holderOf(const Dynamic& variables, const Dynamic& start,
+                             const std::vector<std::string_view>& segments) {
+    Dynamic current = start;
+    for (size_t i = 0; i + 1 < segments.size(); ++i) current = getVarInArray(variables, current, segments[i]);
+    return current;
+}
+
 int32_t ObjectPath::indexOfPiece(std::string_view piece) {
     if (!piece.empty()) piece.remove_suffix(1);
     return runtime::parseIntPrefix(piece);
@@ -125,9 +134,7 @@ Dynamic ObjectPath::getPath(const Dynamic& variables, const Dynamic& root, std::
 Dynamic ObjectPath::setPath(const Dynamic& variables, const Dynamic& root, std::string_view path,
                             const Dynamic& value) {
     const auto pieces = split(path, '.');
-    Dynamic holder = root;
-    for (size_t i = 0; i + 1 < pieces.size(); ++i) holder = getVarInArray(variables, holder, pieces[i]);
-    return setVarInArray(variables, holder, pieces.back(), value);
+    return setVarInArray(variables, holderOf(variables, root, pieces), pieces.back(), value);
 }
 
 const char* ObjectPath::typeToString(int type) {

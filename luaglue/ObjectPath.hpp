@@ -4,6 +4,7 @@
 // as a field (through its getter or setter) of the object the step starts from.
 
 #include <string_view>
+#include <vector>
 
 #include "runtime/Dynamic.hpp"
 
@@ -25,6 +26,11 @@ public:
                                     std::string_view path);
     static runtime::Dynamic setPath(const runtime::Dynamic& variables, const runtime::Dynamic& root,
                                     std::string_view path, const runtime::Dynamic& value);
+    // The segments of a dotted path ("a.b" -> "a", "b"); views into `path`.
+    static std::vector<std::string_view> segments(std::string_view path);
+    // The object holding the last segment: every segment but the last through getVarInArray.
+    static runtime::Dynamic holderOf(const runtime::Dynamic& variables, const runtime::Dynamic& start,
+                                     const std::vector<std::string_view>& segments);
     // An index piece such as "12]": its last character dropped, the rest read as a decimal prefix.
     static int32_t indexOfPiece(std::string_view piece);
     // The name of a Lua type code.

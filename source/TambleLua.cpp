@@ -29,26 +29,11 @@ Dynamic TambleLua::instance;
 Dynamic TambleLua::variables = Dynamic::stringMap();
 
 namespace {
-std::vector<std::string_view> splitDots(std::string_view s) {
-    std::vector<std::string_view> out;
-    size_t start = 0;
-    for (size_t i = 0; i <= s.size(); ++i)
-        if (i == s.size() || s[i] == '.') {
-            out.push_back(s.substr(start, i - start));
-            start = i + 1;
-        }
-    return out;
-}
-
 std::string argText(Args a, size_t i) { return i < a.size() && !a[i].isNull() ? a[i].toString() : std::string(); }
 Dynamic arg(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
 
-// The holder of the last segment of `path`, walked from `start`.
 Dynamic holderOf(const Dynamic& start, const std::vector<std::string_view>& segments) {
-    Dynamic current = start;
-    for (size_t i = 0; i + 1 < segments.size(); ++i)
-        current = ObjectPath::getVarInArray(TambleLua::variables, current, segments[i]);
-    return current;
+    return ObjectPath::holderOf(TambleLua::variables, start, segments);
 }
 
 Dynamic classRoot(const std::string& classPath) {
@@ -145,23 +130,23 @@ void TambleLua::registerHostFunctions() {
     };
     add("getProperty", [](Args a) {
         const std::string path = argText(a, 0);
-        const auto segments = splitDots(path);
+        const auto segments = ObjectPath::segments(path);
         return ObjectPath::getVarInArray(variables, holderOf(getInstance(), segments), segments.back());
     });
     add("setProperty", [](Args a) {
         const std::string path = argText(a, 0);
-        const auto segments = splitDots(path);
+        const auto segments = ObjectPath::segments(path);
         ObjectPath::setVarInArray(variables, holderOf(getInstance(), segments), segments.back(), arg(a, 1));
         return Dynamic(true);
     });
     add("getPropertyFromClass", [](Args a) {
         const std::string path = argText(a, 1);
-        const auto segments = splitDots(path);
+        const auto segments = ObjectPath::segments(path);
         return ObjectPath::getVarInArray(variables, holderOf(classRoot(argText(a, 0)), segments), segments.back());
     });
     add("setPropertyFromClass", [](Args a) {
         const std::string path = argText(a, 1);
-        const auto segments = splitDots(path);
+        const auto segments = ObjectPath::segments(path);
         ObjectPath::setVarInArray(variables, holderOf(classRoot(argText(a, 0)), segments), segments.back(),
                                   arg(a, 2));
         return Dynamic(true);
