@@ -1,5 +1,7 @@
 // The game's script host on the fixture mod: loading, globals, events with their arguments
 // and answers, errors traced with file and line, a runaway stopped, paths into engine objects.
+#include <lua.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -177,4 +179,30 @@ TEST_F(Host, PathsReachEngineObjects) {
     lumen::LumG::timeScale = 0.5;
     EXPECT_EQ(host.call("onClass", {}), Dynamic(0.5));
     lumen::LumG::timeScale = 1.0;
+}
+
+TEST_F(Host, ErrorMessagesFallBackToTheStatusText) {
+    TambleLua host(kScripts + "hooks.lua");
+    const struct { const char* value; int status; const char* text; } cases[] = {
+        {"  \t", 2, "Runtime Error"}, {"", 4, "Memory Allocation Error"}, {" ", 5, "Critical Error"},
+        {"", 3, "Unknown Error"},     {"  boom \n", 2, "boom"},
+    };
+    for (const auto& c : cases) {
+        lua_pushstring(host.lua, c.value);
+        EXPECT_EQ(host.getErrorMessage(c.status), c.text) << c.status;
+        EXPECT_EQ(lua_gettop(host.lua), 0);
+    }
+}
+
+TEST_F(Host, StoppedHostAnswersContinueAndSetsNothing) {
+    TambleLua host(kScripts + "hooks.lua");
+    host.stop();
+    EXPECT_EQ(host.lua, nullptr);
+    host.set("x", 1);
+    EXPECT_EQ(host.call("onStop", {}), Dynamic(0));
+    EXPECT_EQ(host.lastCalledFunction, "onStop");
+    host.closed = true;
+    host.call("onFalse", {});
+    EXPECT_EQ(host.lastCalledFunction, "onStop");  // a closed host does not even look
+    host.stop();
 }
