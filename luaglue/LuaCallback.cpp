@@ -1,0 +1,48 @@
+#include "luaglue/LuaCallback.hpp"
+
+#include <lua.hpp>
+
+#include "luaglue/Convert.hpp"
+#include "luaglue/Lua.hpp"
+#include "luaglue/Lua_helper.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Trace.hpp"
+
+using runtime::Dynamic;
+
+namespace luaglue {
+
+void LuaCallback::call(const Dynamic& args) {
+    if (!l) return;
+    lua_rawgeti(l, LUA_REGISTRYINDEX, ref);
+    if (!lua_isfunction(l, -1)) {
+        lua_pop(l, 1);
+        return;
+    }
+    int n = 0;
+    if (args.isArray() || args.isList()) {
+        lua_checkstack(l, args.arr().length() + 1);
+        for (const Dynamic& a : args.arr().items) Convert::toLua(l, a), ++n;
+    }
+    const int status = lua_pcall(l, n, 0, 0);
+    if (status != 0) {
+        std::string text = Lua::tostring(l, -1).value_or("");
+        lua_pop(l, 1);
+        if (text.empty()) text = Lua_helper::statusText(status);
+        RT_TRACE(Dynamic("Error on callback: " + text));
+    }
+}
+
+void LuaCallback::dispose() {
+    if (!l) return;
+    luaL_unref(l, LUA_REGISTRYINDEX, ref);
+    l = nullptr;
+}
+
+RT_REFLECT(LuaCallback, "luaglue.LuaCallback", void) {
+    b.field("ref", &LuaCallback::ref)
+        .method("call", &LuaCallback::call, runtime::arg("args", Dynamic()))
+        .method("dispose", &LuaCallback::dispose);
+}
+
+}  // namespace luaglue

@@ -1,0 +1,208 @@
+// The game's script host on the fixture mod: loading, globals, events with their arguments
+// and answers, errors traced with file and line, a runaway stopped, paths into engine objects.
+#include <lua.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lumen/LumG.hpp"
+#include "lumen/LumSprite.hpp"
+#include "lumen/group/LumGroup.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "luaglue/Lua.hpp"
+#include "runtime/Trace.hpp"
+#include "source/ClientPrefs.hpp"
+#include "source/CoolUtil.hpp"
+#include "source/PlayState.hpp"
+#include "source/TambleLua.hpp"
+
+using runtime::Dynamic;
+
+namespace {
+// Relative to the fixture folder, as the game names scripts relative to its own folder
+// (Lua shortens long chunk names in its messages).
+const std::string kScripts = "mods/luatest/scripts/";
+
+struct Host : ::testing::Test {
+    std::vector<std::string> traced;
+    runtime::Ref<lumen::LumSprite> hero = runtime::make<lumen::LumSprite>(10, 20);
+    runtime::Ref<lumen::LumGroup> group = runtime::make<lumen::LumGroup>();
+    std::filesystem::path previous = std::filesystem::current_path();
+    void SetUp() override {
+        std::filesystem::current_path(BM_FIXTURES);
+        setenv("BRIGHTMORROW_HEADLESS", "1", 1);  // the load-error alert goes to stderr
+        runtime::setTraceHook(Dynamic::function([this](runtime::Args a) {
+            traced.push_back(a[0].toString());
+            return Dynamic();
+        }));
+        for (int i = 0; i < 3; ++i) group->add(runtime::make<lumen::LumSprite>(i * 10, 0));
+        TambleLua::instance = Dynamic::record({{"hero", Dynamic(hero)}, {"group", Dynamic(group)}});
+        TambleLua::variables = Dynamic::stringMap();
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous);
+        runtime::setTraceHook(runtime::standardTraceHook());
+        TambleLua::instance = Dynamic();
+        TambleLua::instructionLimit = luaglue::Lua::kDefaultInstructionLimit;
+    }
+    bool tracedStartsWith(const std::string& prefix) const {
+        for (const auto& t : traced)
+            if (t.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+};
+}  // namespace
+
+TEST_F(Host, LoadsPublishesGlobalsAndSendsOnCreate) {
+    TambleLua host(kScripts + "hooks.lua");
+    ASSERT_NE(host.lua, nullptr);
+    EXPECT_EQ(host.scriptName, kScripts + "hooks.lua");
+    EXPECT_TRUE(host.getBool("created"));
+    EXPECT_FALSE(host.getBool("createdDebugMode"));
+    EXPECT_TRUE(host.getBool("luaDeprecatedWarnings"));
+    EXPECT_EQ(host.lastCalledFunction, "onCreate");
+    EXPECT_TRUE(tracedStartsWith("lua file loaded succesfully:" + kScripts));
+    host.set("scriptProbe", "true");
+    EXPECT_TRUE(host.getBool("scriptProbe"));  // the string "true" counts
+    host.set("scriptProbe", 1);
+    EXPECT_FALSE(host.getBool("scriptProbe"));
+}
+
+TEST_F(Host, GlobalsFollowTheSettingsAndTheStory) {
+    const bool downScroll = ClientPrefs::downScroll;
+    const auto difficulties = CoolUtil::difficulties;
+    const int32_t story = PlayState::storyDifficulty;
+    ClientPrefs::downScroll = true;
+    CoolUtil::difficulties = {"Easy", "Hard Mode!"};
+    PlayState::storyDifficulty = 1;
+    {
+        TambleLua host(kScripts + "hooks.lua");
+        EXPECT_TRUE(host.getBool("downscroll"));
+        EXPECT_EQ(host.call("global", {Dynamic("difficultyName")}), Dynamic("Hard Mode!"));
+        EXPECT_EQ(host.call("global", {Dynamic("difficultyPath")}), Dynamic("hard-mode"));
+        EXPECT_EQ(host.call("global", {Dynamic("scriptName")}), Dynamic(kScripts + "hooks.lua"));
+        EXPECT_EQ(host.call("global", {Dynamic("buildTarget")}), Dynamic("windows"));
+        EXPECT_EQ(host.call("global", {Dynamic("strumDefault")}), Dynamic(0));  // set before onCreate
+    }
+    PlayState::storyDifficulty = 5;  // past the end: no name
+    {
+        TambleLua host(kScripts + "hooks.lua");
+        EXPECT_EQ(host.call("global", {Dynamic("difficultyName")}), Dynamic(0));
+    }
+    ClientPrefs::downScroll = downScroll;
+    CoolUtil::difficulties = difficulties;
+    PlayState::storyDifficulty = story;
+}
+
+TEST_F(Host, EventsGetTheirArgumentsAndAnswer) {
+    TambleLua host(kScripts + "hooks.lua");
+    host.call("onEvent", {Dynamic(1), Dynamic("two"), Dynamic(true)});
+    host.call("onEvent", {Dynamic(2.5)});
+    const struct { const char* fn; std::vector<Dynamic> args; Dynamic answer; } cases[] = {
+        {"onStop", {}, Dynamic(1)},
+        {"onFalse", {}, Dynamic(false)},
+        {"onNil", {}, Dynamic(0)},
+        {"onMissing", {}, Dynamic(0)},
+        {"onNumber", {}, Dynamic(0)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host.call(c.fn, c.args), c.answer) << c.fn;
+    // A script error inside the event: no answer.
+    EXPECT_EQ(host.call("onTable", {Dynamic::record({{"name", Dynamic("n")}})}), Dynamic(0));
+    const Dynamic sum = host.call("onTable", {Dynamic::array({Dynamic(2), Dynamic(3)})});
+    ASSERT_TRUE(sum.isRecord());
+    EXPECT_EQ(sum.rec().get("sum"), Dynamic(5));
+    const Dynamic log = host.call("getLog", {});
+    ASSERT_TRUE(log.isArray());
+    EXPECT_EQ(log.arr().get(0), Dynamic("1,two,true"));
+    EXPECT_EQ(log.arr().get(1), Dynamic("2.5,nil,nil"));
+}
+
+TEST_F(Host, ReportsAreTracedOnlyInDebugMode) {
+    TambleLua host(kScripts + "hooks.lua");
+    traced.clear();
+    host.call("onNumber", {});
+    EXPECT_TRUE(traced.empty());
+    host.set("luaDebugMode", true);
+    host.call("onNumber", {});
+    EXPECT_EQ(traced, std::vector<std::string>{"ERROR (onNumber): attempt to call a number value"});
+}
+
+TEST_F(Host, SyntaxErrorIsTracedWithFileAndLineAndTheGameGoesOn) {
+    TambleLua host(kScripts + "syntax.lua");
+    EXPECT_EQ(host.lua, nullptr);
+    EXPECT_EQ(host.scriptName, "");
+    EXPECT_TRUE(tracedStartsWith("Error on lua script! " + kScripts + "syntax.lua:2:"));
+    EXPECT_EQ(host.call("onCreate", {}), Dynamic(0));
+}
+
+TEST_F(Host, TableErrorValueCountsAsLoaded) {
+    TambleLua host(kScripts + "tablethrow.lua");
+    EXPECT_NE(host.lua, nullptr);
+    EXPECT_EQ(host.scriptName, kScripts + "tablethrow.lua");
+}
+
+TEST_F(Host, HostFunctionErrorStopsTheEventNotTheScript) {
+    TambleLua host(kScripts + "raising.lua");
+    host.set("luaDebugMode", true);
+    traced.clear();
+    EXPECT_EQ(host.call("onUpdate", {Dynamic(0.016)}), Dynamic(0));
+    EXPECT_EQ(host.call("onUpdate", {Dynamic(0.016)}), Dynamic(0));
+    ASSERT_EQ(traced.size(), 2u);
+    EXPECT_EQ(traced[0], "ERROR (onUpdate): " + kScripts + "raising.lua:3: CALLBACK ERROR! Invalid field:notAField");
+    EXPECT_FALSE(host.getBool("reachedEnd"));
+    EXPECT_EQ(host.call("getUpdates", {}), Dynamic(2));  // both updates ran up to the failing line
+    TambleLua other(kScripts + "hooks.lua");
+    EXPECT_TRUE(other.getBool("created"));  // another script still works
+}
+
+TEST_F(Host, RunawayEventIsStopped) {
+    TambleLua::instructionLimit = 2'000'000;
+    TambleLua host(kScripts + "runaway.lua");
+    host.set("luaDebugMode", true);
+    traced.clear();
+    EXPECT_EQ(host.call("onUpdate", {Dynamic(0.016)}), Dynamic(0));
+    ASSERT_EQ(traced.size(), 1u);
+    EXPECT_EQ(traced[0], "ERROR (onUpdate): " + kScripts + "runaway.lua:3: script ran too long (instruction limit reached)");
+    EXPECT_EQ(host.call("onOther", {}), Dynamic("still answering"));
+}
+
+TEST_F(Host, PathsReachEngineObjects) {
+    hero->scale->set(1.5, 1);
+    TambleLua host(kScripts + "hooks.lua");
+    EXPECT_EQ(host.call("onSpriteScale", {}), Dynamic(3.0));
+    EXPECT_DOUBLE_EQ(hero->scale->x, 3.0);
+    EXPECT_EQ(host.call("onMembers", {}), Dynamic(77));
+    lumen::LumG::timeScale = 0.5;
+    EXPECT_EQ(host.call("onClass", {}), Dynamic(0.5));
+    lumen::LumG::timeScale = 1.0;
+}
+
+TEST_F(Host, ErrorMessagesFallBackToTheStatusText) {
+    TambleLua host(kScripts + "hooks.lua");
+    const struct { const char* value; int status; const char* text; } cases[] = {
+        {"  \t", 2, "Runtime Error"}, {"", 4, "Memory Allocation Error"}, {" ", 5, "Critical Error"},
+        {"", 3, "Unknown Error"},     {"  boom \n", 2, "boom"},
+    };
+    for (const auto& c : cases) {
+        lua_pushstring(host.lua, c.value);
+        EXPECT_EQ(host.getErrorMessage(c.status), c.text) << c.status;
+        EXPECT_EQ(lua_gettop(host.lua), 0);
+    }
+}
+
+TEST_F(Host, StoppedHostAnswersContinueAndSetsNothing) {
+    TambleLua host(kScripts + "hooks.lua");
+    host.stop();
+    EXPECT_EQ(host.lua, nullptr);
+    host.set("x", 1);
+    EXPECT_EQ(host.call("onStop", {}), Dynamic(0));
+    EXPECT_EQ(host.lastCalledFunction, "onStop");
+    host.closed = true;
+    host.call("onFalse", {});
+    EXPECT_EQ(host.lastCalledFunction, "onStop");  // a closed host does not even look
+    host.stop();
+}
