@@ -310,8 +310,8 @@ RT_REFLECT(LumGamepad, "lumen.input.gamepad.LumGamepad", void) {
         {"anyJustReleased", &G::anyJustReleased}, {"anyPressedRaw", &G::anyPressedRaw},
         {"anyJustPressedRaw", &G::anyJustPressedRaw}, {"anyJustReleasedRaw", &G::anyJustReleasedRaw},
     };
-    for (const auto& [name, query] : arrayQueries)
-        b.rawMethod(name, [ids, query](G& g, runtime::Args a) {
+    for (const auto& entry : arrayQueries)
+        b.rawMethod(entry.first, [ids, query = entry.second](G& g, runtime::Args a) {
             const auto list = ids(a);
             return runtime::Dynamic(list ? (g.*query)(*list) : false);
         });
@@ -330,8 +330,8 @@ RT_REFLECT(LumGamepad, "lumen.input.gamepad.LumGamepad", void) {
         {"getAnalogXAxisValue", &G::getAnalogXAxisValue}, {"getAnalogYAxisValue", &G::getAnalogYAxisValue},
         {"getXAxisRaw", &G::getXAxisRaw}, {"getYAxisRaw", &G::getYAxisRaw},
     };
-    for (const auto& [name, query] : stickQueries)
-        b.rawMethod(name, [stick, query](G& g, runtime::Args a) { return runtime::Dynamic((g.*query)(stick(a))); });
+    for (const auto& entry : stickQueries)
+        b.rawMethod(entry.first, [stick, query = entry.second](G& g, runtime::Args a) { return runtime::Dynamic((g.*query)(stick(a))); });
     b.field("id", &G::id)
         .field("detectedModel", &G::detectedModel)
         .field("mapping", &G::mapping)
