@@ -1,33 +1,17 @@
 #pragma once
-// Reflection helpers of the input classes. Enumerations read and write by name as
-// enumeration values (an integer index is accepted too; a value of another enumeration, or
-// an index out of range, reads as the first member); lists of objects read as a new array
-// and are written as a whole. Include only in .cpp files that register classes.
+// Reflection helpers of the input classes. Enumerations convert through EnumConv; lists of
+// objects read as a new array and are written as a whole. Include only in .cpp files that register classes.
 
 #include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "lumen/util/EnumConv.hpp"
 #include "lumen/util/LumPoolReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen::detail {
-template <class E, const runtime::EnumInfo* (*Info)()>
-struct InputEnumConv {
-    static E from(const runtime::Dynamic& d) {
-        int index = 0;
-        if (d.isEnumValue()) {
-            if (d.enumData().type == Info()) index = d.enumData().index;
-        } else {
-            index = d.toInt();
-        }
-        const int count = static_cast<int>(Info()->constructors().size());
-        return index >= 0 && index < count ? static_cast<E>(index) : static_cast<E>(0);
-    }
-    static runtime::Dynamic to(E v) { return Info()->value(static_cast<int>(v)); }
-};
-
 template <class T>
 runtime::Dynamic toList(const std::vector<runtime::Ref<T>>& list) {
     return poolArray(list);

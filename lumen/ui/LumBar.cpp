@@ -453,22 +453,12 @@ std::string LumBar::toString() const {
 
 #include "lumen/graphics/frames/LumFramesCollection.hpp"
 #include "lumen/ui/ActionReflect.hpp"
+#include "lumen/util/EnumConv.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 template <>
-struct runtime::Conv<lumen::LumBarFillDirection> {
-    static lumen::LumBarFillDirection from(const runtime::Dynamic& d) {
-        int index = 0;
-        if (d.isEnumValue()) {
-            if (d.enumData().type == lumen::barFillDirectionEnum()) index = d.enumData().index;
-        } else {
-            index = d.toInt();
-        }
-        return index >= 0 && index <= 7 ? static_cast<lumen::LumBarFillDirection>(index)
-                                        : lumen::LumBarFillDirection::LEFT_TO_RIGHT;
-    }
-    static runtime::Dynamic to(lumen::LumBarFillDirection v) { return lumen::barFillDirectionEnum()->value(int(v)); }
-};
+struct runtime::Conv<lumen::LumBarFillDirection>
+    : lumen::detail::EnumConv<lumen::LumBarFillDirection, &lumen::barFillDirectionEnum> {};
 
 
 const runtime::EnumInfo* lumen::barFillDirectionEnum() {

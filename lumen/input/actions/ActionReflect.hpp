@@ -9,9 +9,9 @@
 
 template <>
 struct runtime::Conv<lumen::LumInputDevice>
-    : lumen::detail::InputEnumConv<lumen::LumInputDevice, &lumen::lumInputDeviceEnum> {};
+    : lumen::detail::EnumConv<lumen::LumInputDevice, &lumen::lumInputDeviceEnum> {};
 template <>
-struct runtime::Conv<lumen::LumInputType> : lumen::detail::InputEnumConv<lumen::LumInputType, &lumen::lumInputTypeEnum> {};
+struct runtime::Conv<lumen::LumInputType> : lumen::detail::EnumConv<lumen::LumInputType, &lumen::lumInputTypeEnum> {};
 
 namespace lumen::detail {
 template <class T>

@@ -269,7 +269,7 @@ const runtime::EnumInfo* lumen::resetPolicyEnum() {
 }
 
 template <>
-struct runtime::Conv<ResetPolicy> : lumen::detail::InputEnumConv<ResetPolicy, &lumen::resetPolicyEnum> {};
+struct runtime::Conv<ResetPolicy> : lumen::detail::EnumConv<ResetPolicy, &lumen::resetPolicyEnum> {};
 
 namespace {
 const runtime::Registrar resetPolicyRegistrar([] { lumen::resetPolicyEnum(); });

@@ -10,13 +10,13 @@
 
 template <>
 struct runtime::Conv<lumen::LumAnalogToDigitalMode>
-    : lumen::detail::InputEnumConv<lumen::LumAnalogToDigitalMode, &lumen::lumAnalogToDigitalModeEnum> {};
+    : lumen::detail::EnumConv<lumen::LumAnalogToDigitalMode, &lumen::lumAnalogToDigitalModeEnum> {};
 template <>
 struct runtime::Conv<lumen::LumGamepadModel>
-    : lumen::detail::InputEnumConv<lumen::LumGamepadModel, &lumen::lumGamepadModelEnum> {};
+    : lumen::detail::EnumConv<lumen::LumGamepadModel, &lumen::lumGamepadModelEnum> {};
 template <>
 struct runtime::Conv<lumen::LumGamepadAttachment>
-    : lumen::detail::InputEnumConv<lumen::LumGamepadAttachment, &lumen::lumGamepadAttachmentEnum> {};
+    : lumen::detail::EnumConv<lumen::LumGamepadAttachment, &lumen::lumGamepadAttachmentEnum> {};
 template <>
 struct runtime::Conv<lumen::LumGamepadDeadZoneMode>
-    : lumen::detail::InputEnumConv<lumen::LumGamepadDeadZoneMode, &lumen::lumGamepadDeadZoneModeEnum> {};
+    : lumen::detail::EnumConv<lumen::LumGamepadDeadZoneMode, &lumen::lumGamepadDeadZoneModeEnum> {};

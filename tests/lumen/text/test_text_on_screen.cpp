@@ -4,12 +4,10 @@
 
 #include <functional>
 
+#include "lumen/GameWindow.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
-#include "lumen/camera/CameraFixture.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
-#include "lumen/graphics/display/DisplayRenderer.hpp"
-#include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 #include "lumen/text/LumText.hpp"
 #include "lumen/ui/LumBar.hpp"
 #include "platform/BitmapData.hpp"
@@ -23,31 +21,7 @@ using runtime::Ref;
 
 namespace {
 
-class OnScreen : public bmtest::WindowTest {
-protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped()) return;
-        lumen::test::CameraTest::resetGlobals(kWidth, kHeight);
-        auto c = make<lumen::LumCamera>(0, 0, kWidth, kHeight, 1);
-        c->bgColor = int32_t(0xFF000000);
-        LumG::cameras->add(c.get());
-    }
-    void TearDown() override {
-        LumG::staticInit();
-        WindowTest::TearDown();
-    }
-    Ref<platform::BitmapData> frame(const std::function<void()>& draw) {
-        LumG::cameras->lock();
-        draw();
-        LumG::cameras->render();
-        LumG::cameras->unlock();
-        std::vector<Ref<runtime::Object>> roots;
-        for (const Ref<lumen::LumCamera>& c : *LumG::cameras->list) roots.emplace_back(c->flashSprite.get());
-        return drawAndRead([&](platform::Renderer& r) { lumen::DisplayRenderer::render(r, roots); },
-                           platform::Rect{0, 0, kWidth, kHeight});
-    }
-};
+class OnScreen : public lumen::test::CameraWindow {};
 
 TEST_F(OnScreen, ATextShowsItsBitmapWhereItStands) {
     auto t = make<lumen::LumText>(20, 30, 0, std::string("Shown on screen"), 20);

@@ -3,17 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
+#include "lumen/GameWindow.hpp"
 #include "lumen/LumG.hpp"
-#include "lumen/LumGame.hpp"
 #include "lumen/LumState.hpp"
 #include "lumen/math/LumPoint.hpp"
-#include "lumen/system/LumSplash.hpp"
 #include "lumen/ui/LumButton.hpp"
 #include "lumen/ui/LumTypedButton.hpp"
 #include "platform/TestWindow.hpp"
-#include "platform/Timer.hpp"
 
 using lumen::LumG;
 using lumen::LumTypedButton;
@@ -23,21 +19,12 @@ namespace {
 
 // A 160 x 90 game in the 320 x 240 window: scaled by 2 and letterboxed 30 pixels down. The
 // button stands at game (20, 20), 80 x 20: window x 40..200, y 70..110.
-class ButtonWindow : public WindowTest {
+class ButtonWindow : public lumen::test::GameWindow {
 protected:
+    ButtonWindow() : GameWindow(160, 90) {}
     void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped()) return;
-        std::string pattern = (std::filesystem::temp_directory_path() / "bm_button_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        saveDir = pattern;
-        setenv("BRIGHTMORROW_SAVE_DIR", saveDir.c_str(), 1);
-        lumen::LumSplash::nextState = nullptr;
-        LumG::staticInit();
-        platform::setTimerSource([this] { return now; });
-        game = runtime::make<lumen::LumGame>(160, 90, &lumen::LumState::staticClass(), 60, 60, true, false);
-        game->addToStage(app->stage());
-        frame();
+        GameWindow::SetUp();
+        if (!game) return;
         button = runtime::make<LumTypedButton>(20, 20, [this] { log += "up "; });
         button->onDown->callback = [this] { log += "down "; };
         button->onOver->callback = [this] { log += "over "; };
@@ -45,30 +32,12 @@ protected:
         game->_state->addBasic(button.get());
     }
     void TearDown() override {
-        if (game) {
-            button = nullptr;
-            LumG::staticInit();
-            game = nullptr;
-            platform::resetTimerSource();
-            unsetenv("BRIGHTMORROW_SAVE_DIR");
-            std::error_code ec;
-            std::filesystem::remove_all(saveDir, ec);
-        }
-        sdl::showCursor();
-        WindowTest::TearDown();
-    }
-    void frame() {
-        now += 17;
-        app->step();
+        button = nullptr;
+        GameWindow::TearDown();
     }
     // The grey of the button's face as the window shows it.
     int face() {
-        runtime::Ref<platform::BitmapData> pixels;
-        const platform::ListenerId id = app->stage().addRenderCallback(
-            [&](platform::Renderer& r) { pixels = r.readPixels(platform::Rect{0, 0, kWidth, kHeight}); });
-        frame();
-        app->stage().removeRenderCallback(id);
-        return int(pixels->getPixel32(60, 100) & 0xFF);  // away from the cursor
+        return int(shot()->getPixel32(60, 100) & 0xFF);  // away from the cursor
     }
     std::string take() {
         std::string s = log;
@@ -76,10 +45,7 @@ protected:
         return s;
     }
 
-    int now = 1000;
-    runtime::Ref<lumen::LumGame> game;
     runtime::Ref<LumTypedButton> button;
-    std::string saveDir;
     std::string log;
 };
 
@@ -157,11 +123,7 @@ TEST_F(ButtonWindow, APressReleasedOutsideIsNoClick) {
 TEST_F(ButtonWindow, ATextButtonShowsItsLabel) {
     auto b = runtime::make<lumen::LumButton>(20, 50, std::string("OK"));  // window y 130..170
     game->_state->addBasic(b.get());
-    runtime::Ref<platform::BitmapData> pixels;
-    const platform::ListenerId id = app->stage().addRenderCallback(
-        [&](platform::Renderer& r) { pixels = r.readPixels(platform::Rect{0, 0, kWidth, kHeight}); });
-    frame();
-    app->stage().removeRenderCallback(id);
+    runtime::Ref<platform::BitmapData> pixels = shot();
     int dark = 0, minX = kWidth, maxX = 0;
     for (int y = 132; y < 168; ++y)
         for (int x = 42; x < 198; ++x)

@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "lumen/GameWindow.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
-#include "lumen/camera/CameraFixture.hpp"
-#include "lumen/graphics/display/DisplayRenderer.hpp"
 #include "lumen/math/LumMatrix.hpp"
 #include "lumen/math/LumPoint.hpp"
-#include "lumen/system/frontEnds/CameraFrontEnd.hpp"
+#include "lumen/math/LumRect.hpp"
 #include "lumen/util/LumSpriteUtil.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/ColorTransform.hpp"
@@ -372,31 +371,7 @@ TEST_F(SpriteShapeStyles, ScriptsComposeTheirOwnPathOnTheSharedCanvas) {
 namespace {
 
 // The same sprites drawn by a camera into the window and read back.
-class ShapeStylesOnScreen : public bmtest::WindowTest {
-protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped()) return;
-        lumen::test::CameraTest::resetGlobals(kWidth, kHeight);
-        auto c = runtime::make<lumen::LumCamera>(0, 0, kWidth, kHeight, 1);
-        c->bgColor = int32_t(0xFF000000);
-        lumen::LumG::cameras->add(c.get());
-    }
-    void TearDown() override {
-        lumen::LumG::staticInit();
-        WindowTest::TearDown();
-    }
-    Ref<platform::BitmapData> frame(const std::function<void()>& draw) {
-        lumen::LumG::cameras->lock();
-        draw();
-        lumen::LumG::cameras->render();
-        lumen::LumG::cameras->unlock();
-        std::vector<Ref<runtime::Object>> roots;
-        for (const Ref<lumen::LumCamera>& c : *lumen::LumG::cameras->list) roots.emplace_back(c->flashSprite.get());
-        return drawAndRead([&](platform::Renderer& r) { lumen::DisplayRenderer::render(r, roots); },
-                           platform::Rect{0, 0, kWidth, kHeight});
-    }
-};
+class ShapeStylesOnScreen : public lumen::test::CameraWindow {};
 
 }  // namespace
 

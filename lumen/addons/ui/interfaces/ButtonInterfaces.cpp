@@ -6,6 +6,7 @@
 #include "lumen/addons/ui/interfaces/IEventGetter.hpp"
 #include "lumen/addons/ui/interfaces/ILabeled.hpp"
 #include "lumen/addons/ui/interfaces/ILumUIClickable.hpp"
+#include "lumen/addons/ui/interfaces/WidgetReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
 
@@ -17,12 +18,7 @@ using runtime::Args;
 using runtime::Dynamic;
 using runtime::Object;
 
-template <class I>
-I& as(Object* self) {
-    auto* i = dynamic_cast<I*>(self);
-    if (!i) runtime::throwNullObject();
-    return *i;
-}
+using reflect::asInterface;
 
 Dynamic at(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
 
@@ -38,32 +34,35 @@ const runtime::Registrar interfaces([] {
     static runtime::ClassInfo clickable, labeled, getter, pointable, button;
 
     clickable.setName("lumen.addons.ui.interfaces.ILumUIClickable");
-    clickable.addField({"skipButtonUpdate", [](Object* o) { return Dynamic(as<ILumUIClickable>(o).skipButtonUpdate); },
-                        [](Object* o, const Dynamic& v) { as<ILumUIClickable>(o).skipButtonUpdate = v.toBool(); }});
+    clickable.addField(
+        {"skipButtonUpdate", [](Object* o) { return Dynamic(asInterface<ILumUIClickable>(o).skipButtonUpdate); },
+         [](Object* o, const Dynamic& v) { asInterface<ILumUIClickable>(o).skipButtonUpdate = v.toBool(); }});
     clickable.addProperty({"skipButtonUpdate",
-                           [](Object* o) { return Dynamic(as<ILumUIClickable>(o).skipButtonUpdate); },
+                           [](Object* o) { return Dynamic(asInterface<ILumUIClickable>(o).skipButtonUpdate); },
                            [](Object* o, const Dynamic& v) {
-                               return Dynamic(as<ILumUIClickable>(o).set_skipButtonUpdate(v.toBool()));
+                               return Dynamic(asInterface<ILumUIClickable>(o).set_skipButtonUpdate(v.toBool()));
                            }});
     clickable.addMethod({"set_skipButtonUpdate", {runtime::arg("b")}, [](Object* o, Args a) {
-                             return Dynamic(as<ILumUIClickable>(o).set_skipButtonUpdate(at(a, 0).toBool()));
+                             return Dynamic(asInterface<ILumUIClickable>(o).set_skipButtonUpdate(at(a, 0).toBool()));
                          }});
 
     labeled.setName("lumen.addons.ui.interfaces.ILabeled");
-    labeled.addMethod({"getLabel", {}, [](Object* o, Args) { return Dynamic::instance(as<ILabeled>(o).getLabel()); }});
+    labeled.addMethod(
+        {"getLabel", {}, [](Object* o, Args) { return Dynamic::instance(asInterface<ILabeled>(o).getLabel()); }});
     labeled.addMethod({"setLabel", {runtime::arg("t")}, [](Object* o, Args a) {
-                           return Dynamic::instance(as<ILabeled>(o).setLabel(at(a, 0).as<LumUIText>()));
+                           return Dynamic::instance(asInterface<ILabeled>(o).setLabel(at(a, 0).as<LumUIText>()));
                        }});
 
     getter.setName("lumen.addons.ui.interfaces.IEventGetter");
     getter.addMethod({"getEvent", {}, [](Object* o, Args a) {
-                          as<IEventGetter>(o).getEvent(at(a, 0).isNull() ? std::string() : at(a, 0).toString(),
-                                                       at(a, 1).object(), at(a, 2), at(a, 3));
+                          asInterface<IEventGetter>(o).getEvent(at(a, 0).isNull() ? std::string() : at(a, 0).toString(),
+                                                                at(a, 1).object(), at(a, 2), at(a, 3));
                           return Dynamic();
                       }});
     getter.addMethod({"getRequest", {}, [](Object* o, Args a) {
-                          return as<IEventGetter>(o).getRequest(at(a, 0).isNull() ? std::string() : at(a, 0).toString(),
-                                                                at(a, 1).object(), at(a, 2), at(a, 3));
+                          return asInterface<IEventGetter>(o).getRequest(
+                              at(a, 0).isNull() ? std::string() : at(a, 0).toString(), at(a, 1).object(), at(a, 2),
+                              at(a, 3));
                       }});
 
     pointable.setName("lumen.addons.ui.interfaces.ICursorPointable");

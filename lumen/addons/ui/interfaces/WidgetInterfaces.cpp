@@ -4,6 +4,7 @@
 #include "lumen/addons/ui/interfaces/IHasParams.hpp"
 #include "lumen/addons/ui/interfaces/ILumUIWidget.hpp"
 #include "lumen/addons/ui/interfaces/IResizable.hpp"
+#include "lumen/addons/ui/interfaces/WidgetReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -14,27 +15,22 @@ using runtime::Args;
 using runtime::Dynamic;
 using runtime::Object;
 
-template <class I>
-I& as(Object* self) {
-    auto* i = dynamic_cast<I*>(self);
-    if (!i) runtime::throwNullObject();
-    return *i;
-}
+using reflect::asInterface;
 
 double number(Args a) { return a.size() > 0 ? a[0].toFloat() : 0.0; }
 
 template <class I>
 void sizeMembers(runtime::ClassInfo& c) {
-    c.addProperty({"width", [](Object* o) { return Dynamic(as<I>(o).get_width()); },
-                   [](Object* o, const Dynamic& v) { return Dynamic(as<I>(o).set_width(v.toFloat())); }});
-    c.addProperty({"height", [](Object* o) { return Dynamic(as<I>(o).get_height()); },
-                   [](Object* o, const Dynamic& v) { return Dynamic(as<I>(o).set_height(v.toFloat())); }});
-    c.addMethod({"get_width", {}, [](Object* o, Args) { return Dynamic(as<I>(o).get_width()); }});
+    c.addProperty({"width", [](Object* o) { return Dynamic(asInterface<I>(o).get_width()); },
+                   [](Object* o, const Dynamic& v) { return Dynamic(asInterface<I>(o).set_width(v.toFloat())); }});
+    c.addProperty({"height", [](Object* o) { return Dynamic(asInterface<I>(o).get_height()); },
+                   [](Object* o, const Dynamic& v) { return Dynamic(asInterface<I>(o).set_height(v.toFloat())); }});
+    c.addMethod({"get_width", {}, [](Object* o, Args) { return Dynamic(asInterface<I>(o).get_width()); }});
     c.addMethod({"set_width", {runtime::arg("value")},
-                 [](Object* o, Args a) { return Dynamic(as<I>(o).set_width(number(a))); }});
-    c.addMethod({"get_height", {}, [](Object* o, Args) { return Dynamic(as<I>(o).get_height()); }});
+                 [](Object* o, Args a) { return Dynamic(asInterface<I>(o).set_width(number(a))); }});
+    c.addMethod({"get_height", {}, [](Object* o, Args) { return Dynamic(asInterface<I>(o).get_height()); }});
     c.addMethod({"set_height", {runtime::arg("value")},
-                 [](Object* o, Args a) { return Dynamic(as<I>(o).set_height(number(a))); }});
+                 [](Object* o, Args a) { return Dynamic(asInterface<I>(o).set_height(number(a))); }});
 }
 
 const runtime::Registrar interfaces([] {
@@ -44,29 +40,31 @@ const runtime::Registrar interfaces([] {
     sizeMembers<ILumUIWidget>(widget);
     widget.addField({"name",
                      [](Object* o) {
-                         const auto& n = as<ILumUIWidget>(o).name;
+                         const auto& n = asInterface<ILumUIWidget>(o).name;
                          return n ? Dynamic(*n) : Dynamic();
                      },
                      [](Object* o, const Dynamic& v) {
-                         as<ILumUIWidget>(o).name = v.isNull() ? std::nullopt : std::optional<std::string>(v.toString());
+                         asInterface<ILumUIWidget>(o).name =
+                             v.isNull() ? std::nullopt : std::optional<std::string>(v.toString());
                      }});
-    widget.addField({"broadcastToLumUI", [](Object* o) { return Dynamic(as<ILumUIWidget>(o).broadcastToLumUI); },
-                     [](Object* o, const Dynamic& v) { as<ILumUIWidget>(o).broadcastToLumUI = v.toBool(); }});
+    widget.addField({"broadcastToLumUI",
+                     [](Object* o) { return Dynamic(asInterface<ILumUIWidget>(o).broadcastToLumUI); },
+                     [](Object* o, const Dynamic& v) { asInterface<ILumUIWidget>(o).broadcastToLumUI = v.toBool(); }});
 
     resizable.setName("lumen.addons.ui.interfaces.IResizable");
     sizeMembers<IResizable>(resizable);
     resizable.addMethod({"resize", {runtime::arg("w"), runtime::arg("h")}, [](Object* o, Args a) {
-                             as<IResizable>(o).resize(number(a), a.size() > 1 ? a[1].toFloat() : 0.0);
+                             asInterface<IResizable>(o).resize(number(a), a.size() > 1 ? a[1].toFloat() : 0.0);
                              return Dynamic();
                          }});
 
     hasParams.setName("lumen.addons.ui.interfaces.IHasParams");
-    hasParams.addField({"params", [](Object* o) { return as<IHasParams>(o).params; },
-                        [](Object* o, const Dynamic& v) { as<IHasParams>(o).params = v; }});
-    hasParams.addProperty({"params", [](Object* o) { return as<IHasParams>(o).params; },
-                           [](Object* o, const Dynamic& v) { return as<IHasParams>(o).set_params(v); }});
+    hasParams.addField({"params", [](Object* o) { return asInterface<IHasParams>(o).params; },
+                        [](Object* o, const Dynamic& v) { asInterface<IHasParams>(o).params = v; }});
+    hasParams.addProperty({"params", [](Object* o) { return asInterface<IHasParams>(o).params; },
+                           [](Object* o, const Dynamic& v) { return asInterface<IHasParams>(o).set_params(v); }});
     hasParams.addMethod({"set_params", {runtime::arg("value")}, [](Object* o, Args a) {
-                             return as<IHasParams>(o).set_params(a.size() > 0 ? a[0] : Dynamic());
+                             return asInterface<IHasParams>(o).set_params(a.size() > 0 ? a[0] : Dynamic());
                          }});
 
     runtime::registry::addClass(&widget);

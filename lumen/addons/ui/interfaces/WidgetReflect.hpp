@@ -5,8 +5,18 @@
 #include "lumen/addons/ui/interfaces/IHasParams.hpp"
 #include "lumen/addons/ui/interfaces/ILumUIWidget.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Errors.hpp"
 
 namespace lumen::reflect {
+
+// The object as the interface it implements, for the interfaces' own members by name; an
+// object that does not implement it fails as a null object would.
+template <class I>
+I& asInterface(runtime::Object* self) {
+    auto* i = dynamic_cast<I*>(self);
+    if (!i) runtime::throwNullObject();
+    return *i;
+}
 
 template <class C, class B>
 void widgetName(B& b) {

@@ -145,7 +145,7 @@ const runtime::Registrar manufacturerRegistrar([] { lumen::manufacturerEnum(); }
 
 template <>
 struct runtime::Conv<lumen::Manufacturer>
-    : lumen::detail::InputEnumConv<lumen::Manufacturer, &lumen::manufacturerEnum> {};
+    : lumen::detail::EnumConv<lumen::Manufacturer, &lumen::manufacturerEnum> {};
 
 using lumen::LumGamepadMapping;
 

@@ -4,17 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "TransitionHarness.hpp"
+#include "lumen/GameWindow.hpp"
 #include "lumen/LumG.hpp"
-#include "lumen/LumGame.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/math/LumPoint.hpp"
-#include "lumen/system/LumSplash.hpp"
 #include "platform/TestWindow.hpp"
-#include "platform/Timer.hpp"
 
 using lumen::LumG;
 using lumen::LumPoint;
@@ -43,50 +40,16 @@ Ref<TransitionData> settings(const char* type, uint32_t color, double duration, 
 
 // A 160 x 90 game in the 320 x 240 window: scaled by 2, letterboxed 30 pixels down. Frames
 // are variable steps of 0.125 s.
-class TransitionPixels : public WindowTest {
+class TransitionPixels : public lumen::test::GameWindow {
 protected:
+    TransitionPixels() : GameWindow(160, 90, nullptr, 125) {}
     void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped()) return;
-        std::string pattern = (std::filesystem::temp_directory_path() / "bm_trans_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        saveDir = pattern;
-        setenv("BRIGHTMORROW_SAVE_DIR", saveDir.c_str(), 1);
-        lumen::LumSplash::nextState = nullptr;
-        LumG::staticInit();
-        lumen::test::clearTransitionDefaults();
-        platform::setTimerSource([this] { return now; });
-        game = runtime::make<lumen::LumGame>(160, 90, &lumen::LumState::staticClass(), 60, 60, true, false);
-        game->addToStage(app->stage());
-        frame();
+        GameWindow::SetUp();
+        if (!game) return;
         LumG::fixedTimestep = false;
         LumG::maxElapsed = 1;
     }
-    void TearDown() override {
-        if (game) {
-            LumG::staticInit();
-            game = nullptr;
-            lumen::test::clearTransitionDefaults();
-            platform::resetTimerSource();
-            unsetenv("BRIGHTMORROW_SAVE_DIR");
-            std::error_code ec;
-            std::filesystem::remove_all(saveDir, ec);
-        }
-        WindowTest::TearDown();
-    }
-    void frame() {
-        now += 125;
-        app->step();
-    }
-    // Runs a frame and returns the window as it shows it.
-    Ref<platform::BitmapData> shot() {
-        Ref<platform::BitmapData> pixels;
-        const platform::ListenerId id = app->stage().addRenderCallback(
-            [&](platform::Renderer& r) { pixels = r.readPixels(platform::Rect{0, 0, kWidth, kHeight}); });
-        frame();
-        app->stage().removeRenderCallback(id);
-        return pixels;
-    }
+    void clearGlobals() override { lumen::test::clearTransitionDefaults(); }
     // The colour of game pixel (x, y).
     static uint32_t at(const Ref<platform::BitmapData>& s, int x, int y) { return s->getPixel32(2 * x + 1, 30 + 2 * y + 1); }
     // The game state switches to `next` with what its transitions do.
@@ -96,10 +59,6 @@ protected:
         ASSERT_EQ(game->_state.get(), from.get());
         LumG::switchState(next.get());
     }
-
-    int now = 1000;
-    Ref<lumen::LumGame> game;
-    std::string saveDir;
 };
 
 TEST_F(TransitionPixels, AFadeOutThenAFadeInAcrossASwitch) {

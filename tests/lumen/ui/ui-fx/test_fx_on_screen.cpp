@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "lumen/GameWindow.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/addons/display/LumBackdrop.hpp"
@@ -15,12 +16,9 @@
 #include "lumen/addons/effects/LumTrailArea.hpp"
 #include "lumen/addons/effects/chainable/LumEffectSprite.hpp"
 #include "lumen/addons/effects/chainable/LumWaveEffect.hpp"
-#include "lumen/camera/CameraFixture.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
-#include "lumen/graphics/display/DisplayRenderer.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
-#include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/Renderer.hpp"
 #include "platform/TestWindow.hpp"
@@ -37,38 +35,14 @@ namespace {
 
 constexpr uint32_t kBlack = 0xFF000000, kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
 
-class FxOnScreen : public bmtest::WindowTest {
+class FxOnScreen : public lumen::test::CameraWindow {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped()) return;
-        lumen::test::CameraTest::resetGlobals(kWidth, kHeight);
-        camera = make<lumen::LumCamera>(0, 0, kWidth, kHeight, 1);
-        camera->bgColor = int32_t(kBlack);
-        LumG::cameras->add(camera.get());
-    }
-    void TearDown() override {
-        camera = nullptr;
-        LumG::staticInit();
-        WindowTest::TearDown();
-    }
-    Ref<BitmapData> frame(const std::function<void()>& draw) {
-        LumG::cameras->lock();
-        draw();
-        LumG::cameras->render();
-        LumG::cameras->unlock();
-        std::vector<Ref<runtime::Object>> roots;
-        for (const Ref<lumen::LumCamera>& c : *LumG::cameras->list) roots.emplace_back(c->flashSprite.get());
-        return drawAndRead([&](platform::Renderer& r) { lumen::DisplayRenderer::render(r, roots); },
-                           platform::Rect{0, 0, kWidth, kHeight});
-    }
     // Where a row of the shot first leaves the background, or -1.
     static int leftEdge(const BitmapData& shot, int y) {
         for (int x = 0; x < shot.width(); ++x)
             if ((shot.getPixel32(x, y) & 0xFFFFFF) != 0) return x;
         return -1;
     }
-    Ref<lumen::LumCamera> camera;
 };
 
 TEST_F(FxOnScreen, TheBackdropCoversTheViewWhileItDriftsAndScrolls) {

@@ -3,25 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "lumen/ClassCases.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace {
 
-struct ClassCase {
-    const char* name;
-    const char* super;  // null: none
-    std::vector<const char*> fields;
-    std::vector<const char*> statics;
-};
-
-bool has(const std::vector<std::string>& names, const char* n) {
-    return std::find(names.begin(), names.end(), n) != names.end();
-}
+using lumen::test::ClassCase;
 
 TEST(WidgetRegistration, ClassesFieldsAndStatics) {
     const ClassCase cases[] = {
@@ -46,37 +37,16 @@ TEST(WidgetRegistration, ClassesFieldsAndStatics) {
         {"lumen.addons.ui.interfaces.IHasParams", nullptr, {"params"}, {}},
         {"lumen.addons.ui.interfaces.IResizable", nullptr, {}, {}},
     };
-    for (const ClassCase& c : cases) {
-        const runtime::ClassInfo* info = runtime::Type::resolveClass(c.name);
-        ASSERT_NE(info, nullptr) << c.name;
-        if (c.super) {
-            ASSERT_NE(info->superClass(), nullptr) << c.name;
-            EXPECT_EQ(info->superClass()->name(), c.super) << c.name;
-        } else {
-            EXPECT_EQ(info->superClass(), nullptr) << c.name;
-        }
-        const std::vector<std::string> fields = info->instanceFieldNames();
-        for (const char* f : c.fields) EXPECT_TRUE(has(fields, f)) << c.name << "." << f;
-        const std::vector<std::string> statics = info->staticFieldNames();
-        for (const char* s : c.statics) EXPECT_TRUE(has(statics, s)) << c.name << "." << s;
-    }
+    ASSERT_NO_FATAL_FAILURE(lumen::test::expectClasses(cases));
     for (const char* method : {"resize", "get_width", "set_height"})
         EXPECT_NE(runtime::Type::resolveClass("lumen.addons.ui.interfaces.IResizable")->findMethod(method), nullptr)
             << method;
 
-    struct EnumCase {
-        const char* name;
-        std::vector<const char*> constructors;
-    };
-    const EnumCase enums[] = {{"lumen.addons.ui.XY", {"X", "Y"}},
+    const lumen::test::EnumCase enums[] = {{"lumen.addons.ui.XY", {"X", "Y"}},
                               {"lumen.addons.ui.LineAxis", {"HORIZONTAL", "VERTICAL"}},
                               {"lumen.addons.ui.Rounding", {"Floor", "Ceil", "Round", "None"}},
                               {"lumen.addons.ui.SortMethod", {"XY", "ID"}}};
-    for (const EnumCase& e : enums) {
-        const runtime::EnumInfo* info = runtime::Type::resolveEnum(e.name);
-        ASSERT_NE(info, nullptr) << e.name;
-        for (size_t i = 0; i < e.constructors.size(); ++i) EXPECT_EQ(info->indexOf(e.constructors[i]), int(i)) << e.name;
-    }
+    lumen::test::expectEnums(enums);
 }
 
 }  // namespace

@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <vector>
 
+#include "lumen/GameWindow.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
-#include "lumen/LumGame.hpp"
 #include "lumen/LumState.hpp"
 #include "lumen/addons/ui/Anchor.hpp"
 #include "lumen/addons/ui/LumUI9SliceSprite.hpp"
@@ -19,12 +18,9 @@
 #include "lumen/addons/ui/LumUIRegion.hpp"
 #include "lumen/addons/ui/LumUITileTest.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
-#include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/math/LumRect.hpp"
-#include "lumen/system/LumSplash.hpp"
 #include "lumen/ui/ui-sprites/NineSliceArt.hpp"
 #include "platform/TestWindow.hpp"
-#include "platform/Timer.hpp"
 
 using lumen::Anchor;
 using lumen::LumG;
@@ -42,57 +38,13 @@ namespace {
 constexpr uint32_t kBack = 0xFF102030;
 
 // A 320 x 240 game filling the 320 x 240 window: game pixels are window pixels.
-class WidgetsOnScreen : public WindowTest {
+class WidgetsOnScreen : public lumen::test::WidgetGameWindow {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped()) return;
-        std::string pattern = (std::filesystem::temp_directory_path() / "bm_widgets_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        saveDir = pattern;
-        setenv("BRIGHTMORROW_SAVE_DIR", saveDir.c_str(), 1);
-        lumen::LumSplash::nextState = nullptr;
-        LumG::staticInit();
-        platform::setTimerSource([this] { return now; });
-        game = make<lumen::LumGame>(kWidth, kHeight, &lumen::LumState::staticClass(), 60, 60, true, false);
-        game->addToStage(app->stage());
-        step();
-        LumG::camera->bgColor = int32_t(kBack);
-        // The engine's cursor would stand wherever an earlier test left the pointer.
-        if (LumG::mouse) LumG::mouse->set_visible(false);
-        LumUI9SliceSprite::sectionCache.reset();
-        LumUI9SliceSprite::cacheCounter.reset();
-    }
-    void TearDown() override {
-        if (game) {
-            LumUI9SliceSprite::sectionCache.reset();
-            LumUI9SliceSprite::cacheCounter.reset();
-            LumG::staticInit();
-            game = nullptr;
-            platform::resetTimerSource();
-            unsetenv("BRIGHTMORROW_SAVE_DIR");
-            std::error_code ec;
-            std::filesystem::remove_all(saveDir, ec);
-        }
-        WindowTest::TearDown();
-    }
-    void step() {
-        now += 17;
-        app->step();
-    }
+    WidgetsOnScreen() : WidgetGameWindow(kBack) {}
     template <class T>
     T* add(const Ref<T>& object) {
         game->_state->addBasic(object.get());
         return object.get();
-    }
-    // The window after one more frame.
-    Ref<BitmapData> shot() {
-        Ref<BitmapData> pixels;
-        const platform::ListenerId id = app->stage().addRenderCallback(
-            [&](platform::Renderer& r) { pixels = r.readPixels(platform::Rect{0, 0, kWidth, kHeight}); });
-        step();
-        app->stage().removeRenderCallback(id);
-        return pixels;
     }
     // Every pixel of the box has the colour, and the ring just outside it has `around`.
     static ::testing::AssertionResult boxIs(const BitmapData& s, int x0, int y0, int w, int h, uint32_t color,
@@ -120,10 +72,6 @@ protected:
                     return r << " at " << x << ", " << y;
         return ::testing::AssertionSuccess();
     }
-
-    int now = 1000;
-    Ref<lumen::LumGame> game;
-    std::string saveDir;
 };
 
 TEST_F(WidgetsOnScreen, NineSlicePanelsStretchedAndTiled) {

@@ -5,13 +5,11 @@
 
 #include <functional>
 
+#include "lumen/GameWindow.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/addons/text/LumTypeText.hpp"
 #include "lumen/addons/ui/LumUIText.hpp"
-#include "lumen/camera/CameraFixture.hpp"
-#include "lumen/graphics/display/DisplayRenderer.hpp"
-#include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 #include "lumen/text/text_fixture.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/Renderer.hpp"
@@ -23,29 +21,10 @@ using runtime::Ref;
 
 namespace {
 
-class TextOnScreen : public bmtest::WindowTest {
+class TextOnScreen : public lumen::test::CameraWindow {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped()) return;
-        lumen::test::CameraTest::resetGlobals(kWidth, kHeight);
-        auto c = make<lumen::LumCamera>(0, 0, kWidth, kHeight, 1);
-        c->bgColor = int32_t(0xFF000000);
-        LumG::cameras->add(c.get());
-    }
-    void TearDown() override {
-        LumG::staticInit();
-        WindowTest::TearDown();
-    }
     text_test::Ink shot(lumen::LumSprite& s) {
-        LumG::cameras->lock();
-        s.draw();
-        LumG::cameras->render();
-        LumG::cameras->unlock();
-        std::vector<Ref<runtime::Object>> roots;
-        for (const Ref<lumen::LumCamera>& c : *LumG::cameras->list) roots.emplace_back(c->flashSprite.get());
-        Ref<platform::BitmapData> b = drawAndRead(
-            [&](platform::Renderer& r) { lumen::DisplayRenderer::render(r, roots); }, platform::Rect{0, 0, kWidth, kHeight});
+        Ref<platform::BitmapData> b = frame([&] { s.draw(); });
         return text_test::inkWhere(*b, [](uint32_t p) { return (p & 0xFF) > 128; });
     }
 };

@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "lumen/LumGame.hpp"
 #include "lumen/LumState.hpp"
 #include "lumen/addons/ui/interfaces/IEventGetter.hpp"
-#include "platform/TestWindow.hpp"
-
+#include "lumen/GameWindow.hpp"
 
 namespace wbutton {
 
@@ -37,12 +35,10 @@ public:
     }
 };
 
-class WidgetWindow : public bmtest::WindowTest {
+class WidgetWindow : public lumen::test::WidgetGameWindow {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    WidgetWindow() : WidgetGameWindow(0xFF000000, &EventState::staticClass()) {}
 
-    void frame();
     void moveTo(int x, int y);
     // Over, down and up at (x, y), a frame after each.
     void click(int x, int y);
@@ -51,11 +47,7 @@ protected:
     // The names of the events sent since the last call, space-separated.
     std::string takeNames();
     std::vector<SentEvent> take();
-    runtime::Ref<platform::BitmapData> screen();
-
-    int now = 1000;
-    runtime::Ref<lumen::LumGame> game;
-    std::string saveDir;
+    runtime::Ref<platform::BitmapData> screen() { return shot(); }
 };
 
 }  // namespace wbutton

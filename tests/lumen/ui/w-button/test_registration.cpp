@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "lumen/ClassCases.hpp"
 #include "lumen/addons/ui/LumUIButton.hpp"
 #include "lumen/addons/ui/LumUICheckBox.hpp"
 #include "lumen/text/text_fixture.hpp"
@@ -16,16 +16,7 @@
 
 namespace {
 
-struct ClassCase {
-    const char* name;
-    const char* super;  // null: none
-    std::vector<const char*> fields;
-    std::vector<const char*> statics;
-};
-
-bool has(const std::vector<std::string>& names, const char* n) {
-    return std::find(names.begin(), names.end(), n) != names.end();
-}
+using lumen::test::ClassCase;
 
 TEST(ButtonRegistration, ClassesFieldsAndStatics) {
     const ClassCase cases[] = {
@@ -65,18 +56,8 @@ TEST(ButtonRegistration, ClassesFieldsAndStatics) {
         {"lumen.addons.ui.interfaces.ICursorPointable", nullptr, {}, {}},
         {"lumen.addons.ui.interfaces.ILumUIButton", nullptr, {}, {}},
     };
-    for (const ClassCase& c : cases) {
-        const runtime::ClassInfo* info = runtime::Type::resolveClass(c.name);
-        ASSERT_NE(info, nullptr) << c.name;
-        if (c.super) {
-            ASSERT_NE(info->superClass(), nullptr) << c.name;
-            EXPECT_EQ(info->superClass()->name(), c.super) << c.name;
-        }
-        const std::vector<std::string> fields = info->instanceFieldNames();
-        for (const char* f : c.fields) EXPECT_TRUE(has(fields, f)) << c.name << "." << f;
-        const std::vector<std::string> statics = info->staticFieldNames();
-        for (const char* s : c.statics) EXPECT_TRUE(has(statics, s)) << c.name << "." << s;
-    }
+    // The interfaces' superclasses go unchecked here.
+    ASSERT_NO_FATAL_FAILURE(lumen::test::expectClasses(cases, false));
 }
 
 class ButtonByName : public text_test::TextTest {};

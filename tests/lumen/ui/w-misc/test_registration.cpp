@@ -3,26 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "lumen/ClassCases.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace {
 
-struct ClassCase {
-    const char* name;
-    const char* super;
-    std::vector<const char*> fields;
-    std::vector<const char*> statics;
-    std::vector<const char*> methods;
-};
-
-bool has(const std::vector<std::string>& names, const char* n) {
-    return std::find(names.begin(), names.end(), n) != names.end();
-}
+using lumen::test::ClassCase;
 
 TEST(WidgetRegistrationMisc, ClassesFieldsStaticsAndMethods) {
     const ClassCase cases[] = {
@@ -51,21 +41,7 @@ TEST(WidgetRegistrationMisc, ClassesFieldsStaticsAndMethods) {
          {}},
         {"lumen.addons.ui.LumUIMouse", "lumen.input.mouse.LumMouse", {"updateGlobalScreenPosition"}, {}, {"update"}},
     };
-    for (const ClassCase& c : cases) {
-        const runtime::ClassInfo* info = runtime::Type::resolveClass(c.name);
-        ASSERT_NE(info, nullptr) << c.name;
-        if (c.super) {
-            ASSERT_NE(info->superClass(), nullptr) << c.name;
-            EXPECT_EQ(info->superClass()->name(), c.super) << c.name;
-        } else {
-            EXPECT_EQ(info->superClass(), nullptr) << c.name;
-        }
-        const std::vector<std::string> fields = info->instanceFieldNames();
-        for (const char* f : c.fields) EXPECT_TRUE(has(fields, f)) << c.name << "." << f;
-        const std::vector<std::string> statics = info->staticFieldNames();
-        for (const char* s : c.statics) EXPECT_TRUE(has(statics, s)) << c.name << "." << s;
-        for (const char* m : c.methods) EXPECT_NE(info->findMethod(m), nullptr) << c.name << "." << m;
-    }
+    ASSERT_NO_FATAL_FAILURE(lumen::test::expectClasses(cases));
     const runtime::ClassInfo* tooltip = runtime::Type::resolveClass("lumen.addons.ui.LumUITooltip");
     for (const char* m : {"styleFix", "cloneStyle", "fillFontDefNulls", "fillFormatNulls"})
         EXPECT_FALSE(runtime::Reflect::field(runtime::Dynamic::classValue(tooltip), m).isNull()) << m;

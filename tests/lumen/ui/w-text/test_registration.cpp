@@ -3,26 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "lumen/ClassCases.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace {
 
-bool has(const std::vector<std::string>& names, const char* n) {
-    return std::find(names.begin(), names.end(), n) != names.end();
-}
+using lumen::test::ClassCase;
 
 TEST(FormWidgetRegistration, ClassesFieldsAndStatics) {
-    struct ClassCase {
-        const char* name;
-        const char* super;
-        std::vector<const char*> fields;
-        std::vector<const char*> statics;
-    } cases[] = {
+    const ClassCase cases[] = {
         {"lumen.addons.ui.LumInputText", "lumen.text.LumText",
          {"customFilterPattern", "callback", "background", "caretColor", "caretWidth", "params", "hasFocus",
           "caretIndex", "focusGained", "focusLost", "forceCase", "maxLength", "lines", "filterMode",
@@ -43,16 +36,7 @@ TEST(FormWidgetRegistration, ClassesFieldsAndStatics) {
          {"CLICK_EVENT"}},
         {"lumen.addons.ui.LumUIDropDownHeader", "lumen.addons.ui.LumUIGroup", {"background", "text", "button"}, {}},
     };
-    for (const ClassCase& c : cases) {
-        const runtime::ClassInfo* info = runtime::Type::resolveClass(c.name);
-        ASSERT_NE(info, nullptr) << c.name;
-        ASSERT_NE(info->superClass(), nullptr) << c.name;
-        EXPECT_EQ(info->superClass()->name(), c.super) << c.name;
-        const std::vector<std::string> fields = info->instanceFieldNames();
-        for (const char* f : c.fields) EXPECT_TRUE(has(fields, f)) << c.name << "." << f;
-        const std::vector<std::string> statics = info->staticFieldNames();
-        for (const char* s : c.statics) EXPECT_TRUE(has(statics, s)) << c.name << "." << s;
-    }
+    ASSERT_NO_FATAL_FAILURE(lumen::test::expectClasses(cases));
     const runtime::EnumInfo* direction = runtime::Type::resolveEnum("lumen.addons.ui.LumUIDropDownMenuDropDirection");
     ASSERT_NE(direction, nullptr);
     EXPECT_EQ(direction->indexOf("Automatic"), 0);
