@@ -9,6 +9,7 @@
 #include "platform/ColorTransform.hpp"
 #include "platform/DisplayBitmap.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/Reflect.hpp"
 
 using namespace atlastest;
 using atlasplayer::SpriteAnimationLibrary;
@@ -208,4 +209,17 @@ TEST(AtlasSymbol, LayersAreNamedContainersInDrawingOrder) {
     EXPECT_EQ(s->getLayer(2), nullptr);
     s->set_currentFrame(0);
     EXPECT_EQ(childAt(s->getLayer(0), 0)->_tempRect.x, 2);
+}
+
+TEST(AtlasSymbol, ReachableByNameWithSettersThatCheck) {
+    for (const char* name : {"atlasplayer.displayobject.SpriteSymbol", "atlasplayer.displayobject.SpriteMovieClip",
+                             "atlasplayer.displayobject.SpriteAnimationLibrary", "atlasplayer.AtlasFrameMaker"})
+        EXPECT_NE(runtime::Type::resolveClass(name), nullptr) << name;
+    auto s = player(animation(symbol("Main", layer(keyframe(0, 10)))));
+    const runtime::Dynamic d(s);
+    runtime::Reflect::setProperty(d, "currentFrame", runtime::Dynamic(12));
+    EXPECT_EQ(runtime::Reflect::getProperty(d, "currentFrame").toInt(), 2);
+    EXPECT_EQ(runtime::Reflect::getProperty(d, "numFrames").toInt(), 10);
+    EXPECT_THROW(runtime::Reflect::setProperty(d, "loopMode", runtime::Dynamic("bounce")), runtime::Exception);
+    EXPECT_EQ(runtime::Reflect::getProperty(d, "symbolName").toString(), "Main");
 }
