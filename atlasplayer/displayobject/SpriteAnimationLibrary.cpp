@@ -15,7 +15,6 @@
 namespace atlasplayer {
 
 using runtime::Dynamic;
-namespace data = atlasplayer::data;
 
 namespace {
 

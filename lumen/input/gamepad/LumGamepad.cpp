@@ -311,7 +311,7 @@ RT_REFLECT(LumGamepad, "lumen.input.gamepad.LumGamepad", void) {
         {"anyJustPressedRaw", &G::anyJustPressedRaw}, {"anyJustReleasedRaw", &G::anyJustReleasedRaw},
     };
     for (const auto& [name, query] : arrayQueries)
-        b.rawMethod(name, [ids, query](G& g, runtime::Args a) {
+        b.rawMethod(name, [ids, query = query](G& g, runtime::Args a) {
             const auto list = ids(a);
             return runtime::Dynamic(list ? (g.*query)(*list) : false);
         });
@@ -331,7 +331,7 @@ RT_REFLECT(LumGamepad, "lumen.input.gamepad.LumGamepad", void) {
         {"getXAxisRaw", &G::getXAxisRaw}, {"getYAxisRaw", &G::getYAxisRaw},
     };
     for (const auto& [name, query] : stickQueries)
-        b.rawMethod(name, [stick, query](G& g, runtime::Args a) { return runtime::Dynamic((g.*query)(stick(a))); });
+        b.rawMethod(name, [stick, query = query](G& g, runtime::Args a) { return runtime::Dynamic((g.*query)(stick(a))); });
     b.field("id", &G::id)
         .field("detectedModel", &G::detectedModel)
         .field("mapping", &G::mapping)
