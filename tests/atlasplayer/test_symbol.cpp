@@ -223,3 +223,20 @@ TEST(AtlasSymbol, ReachableByNameWithSettersThatCheck) {
     EXPECT_THROW(runtime::Reflect::setProperty(d, "loopMode", runtime::Dynamic("bounce")), runtime::Exception);
     EXPECT_EQ(runtime::Reflect::getProperty(d, "symbolName").toString(), "Main");
 }
+
+TEST(AtlasSymbol, SkippedElementsAndASpriteUnderASingleLayerKeepEveryChildInPlace) {
+    const std::string bitmap = R"(,"bitmap":{"name":"a","Position":{"x":0,"y":0}})";
+    auto s = player(animation(symbol("Main", layer(keyframe(0, 2, "{}," + inst("X", bitmap)))),
+                              symbol("X", layer(keyframe(0, 1, sprite("b"))))));
+    s->set_currentFrame(0);
+    ASSERT_EQ(s->numChildren(), 1);  // the element without an instance is skipped
+    SpriteSymbol* x = childAt(s.get(), 0);
+    ASSERT_EQ(x->numChildren(), 2);
+    EXPECT_EQ(x->children()[0].get(), x->_bitmap.get());  // the instance's own sprite stays beneath
+    EXPECT_EQ(childAt(x, 1)->_tempRect.x, 2);
+    s->set_currentFrame(1);
+    x->reset();
+    x->set_currentFrame(0);
+    EXPECT_EQ(x->numChildren(), 2);
+    EXPECT_EQ(x->children()[0].get(), x->_bitmap.get());
+}
