@@ -4,14 +4,14 @@
 #
 #   scripts/fuzz.sh [seconds per target] [target...]
 #
-# Targets: json, atlas, png, unserialize, iscript_parse, iscript_run, chart (all by default). Crashes are kept as
+# Targets: json, atlas, texture_atlas, png, unserialize, iscript_parse, iscript_run, chart (all by default). Crashes are kept as
 # build-fuzz/<target>/crash-*; the corpora grow in build-fuzz/<target>/corpus.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FUZZ_OUT:-$root/build-fuzz}
 seconds=${1:-180}
 [ $# -gt 0 ] && shift
-targets=${*:-json atlas png unserialize iscript_parse iscript_run chart}
+targets=${*:-json atlas texture_atlas png unserialize iscript_parse iscript_run chart}
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -57,6 +57,15 @@ for t in $targets; do
             seedAtlas 2 "$fixtures"/graphics/*tp*.xml
             seedAtlas 3 "$fixtures"/graphics/*.atlas
             seedAtlas 4 "$fixtures"/graphics/*tp*.json
+            ;;
+        texture_atlas)
+            # The animation file, a NUL byte, the sprite map.
+            mkdir -p "$out/texture_atlas/corpus"
+            for d in "$fixtures"/atlas/*/; do
+                [ -f "$d/Animation.json" ] || continue
+                { cat "$d/Animation.json"; printf '\000'; cat "$d/spritemap.json"; } \
+                    > "$out/texture_atlas/corpus/seed_$(basename "$d")"
+            done
             ;;
         png)
             seed png $(find "$fixtures" "$root/assets" -name '*.png')
