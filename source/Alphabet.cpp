@@ -4,7 +4,7 @@
 
 #include "lumen/LumG.hpp"
 #include "lumen/math/LumPoint.hpp"
-#include "lumen/util/LumAlignReflect.hpp"
+#include "lumen/util/EnumConv.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Utf.hpp"
 #include "source/AlphaCharacter.hpp"
@@ -20,7 +20,7 @@ const runtime::EnumInfo* alignmentEnum() {
 }
 
 template <>
-struct runtime::Conv<Alignment> : lumen::detail::AlignConv<Alignment, &alignmentEnum> {};
+struct runtime::Conv<Alignment> : lumen::detail::EnumConv<Alignment, &alignmentEnum> {};
 
 namespace {
 
