@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lumen/ClassCases.hpp"
+#include "lumen/test_sprite_fixture.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
 
@@ -46,8 +47,11 @@ TEST(FormWidgetRegistration, ClassesFieldsAndStatics) {
     ASSERT_NE(ui, nullptr);
 }
 
-// Scripts build the widgets by name with their default arguments.
-TEST(FormWidgetRegistration, CreatedByName) {
+// Scripts build the widgets by name with their default arguments. Their buttons file a
+// default picture in the graphics cache, so the test gives them a cache of its own.
+class FormWidgetsByName : public sprite_test::SpriteTest {};
+
+TEST_F(FormWidgetsByName, CreatedByName) {
     for (const char* name : {"lumen.addons.ui.LumInputText", "lumen.addons.ui.LumUIInputText",
                              "lumen.addons.ui.LumUINumericStepper", "lumen.addons.ui.LumUIDropDownMenu"}) {
         const runtime::Dynamic made = runtime::Type::createInstance(runtime::Type::resolveClass(name), {});
