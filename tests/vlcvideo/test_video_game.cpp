@@ -14,7 +14,9 @@
 #include "VideoFixture.hpp"
 #include "lumen/EngineHarness.hpp"
 #include "lumen/LumCamera.hpp"
+#include "lumen/system/frontEnds/SignalFrontEnd.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
+#include "lumen/util/LumSignal.hpp"
 #include "platform/Application.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/DisplayRequired.hpp"
@@ -190,6 +192,28 @@ TEST_F(VideoInGame, SkipKeysEndTheVideoOnlyOnceAPictureShows) {
     EXPECT_FALSE(h->get_isPlaying());
     step();
     EXPECT_EQ(finished, 1);
+}
+
+TEST_F(VideoInGame, LosingFocusPausesTheVideoAndFreezesItsPicture) {
+    const std::string path = dir.file("focus.y4m");
+    vlctest::writeY4m(path, 32, 32, 25, vlctest::redThenBlue(100));
+    LumG::autoPause = true;
+    auto h = runtime::make<VideoHandler>();
+    h->playVideo(path);
+    ASSERT_TRUE(runUntil([&] { return h->get_isPlaying() && vlctest::isRed(shot->getPixel32(200, 200)); }));
+    LumG::signals->focusLost->dispatch();
+    ASSERT_TRUE(runUntil([&] { return !h->get_isPlaying(); }, 5));
+    // Past the point where the video turns blue, the picture stays as it was.
+    for (int i = 0; i < 150; ++i) {
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    shot = step();
+    EXPECT_TRUE(vlctest::isRed(shot->getPixel32(200, 200)));
+    LumG::signals->focusGained->dispatch();
+    EXPECT_TRUE(runUntil([&] { return vlctest::isBlue(shot->getPixel32(200, 200)); }));
+    h->onVLCEndReached();
+    EXPECT_FALSE(LumG::signals->focusLost->has(lumen::LumSignal::Listener::method<&VideoHandler::pause>(h.get())));
 }
 
 TEST_F(VideoInGame, AMissingFileRunsTheFinishCallbackAndTheGameGoesOn) {

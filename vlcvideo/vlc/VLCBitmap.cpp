@@ -53,6 +53,8 @@ VLCBitmap::VLCBitmap() : platform::DisplayBitmap(nullptr, true), self_(std::make
 VLCBitmap::~VLCBitmap() {
     *self_ = nullptr;  // a stage that outlives us keeps a listener that does nothing
     releasePlayer();
+    // The picture may be held elsewhere (a graphic cache); it must not read our buffers.
+    if (texture_) texture_->streamFrom(nullptr);
 }
 
 void VLCBitmap::releasePlayer() {
