@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,6 +58,18 @@ inline bool isRed(uint32_t argb) {
 }
 inline bool isBlue(uint32_t argb) {
     return ((argb >> 16) & 0xFF) < 60 && ((argb >> 8) & 0xFF) < 60 && (argb & 0xFF) > 200;
+}
+
+// Runs `frame` until `done` holds or the time is up; libVLC plays in real time meanwhile.
+template <class Frame, class Done>
+bool pollUntil(Frame frame, Done done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        frame();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 }  // namespace vlctest

@@ -134,13 +134,7 @@ protected:
 
     template <class F>
     bool runUntil(F done, double seconds = 10) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            shot = step();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return vlctest::pollUntil([&] { shot = step(); }, done, seconds);
     }
 
     std::unique_ptr<platform::Application> app;

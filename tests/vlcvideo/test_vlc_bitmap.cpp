@@ -152,13 +152,8 @@ protected:
     // Frames until `done` or the time is up; each frame is drawn and read back.
     template <class F>
     bool runUntil(F done, double seconds = 10) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            lastShot = drawAndRead([](platform::Renderer&) {}, platform::Rect{0, 0, 64, 48});
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return vlctest::pollUntil(
+            [&] { lastShot = drawAndRead([](platform::Renderer&) {}, platform::Rect{0, 0, 64, 48}); }, done, seconds);
     }
 
     Ref<VLCBitmap> bitmap;

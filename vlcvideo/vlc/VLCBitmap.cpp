@@ -119,9 +119,7 @@ void VLCBitmap::raiseEvent(int type) noexcept {
         if (kEventTypes[i] == type) flags_[i].store(true, std::memory_order_release);
 }
 
-void VLCBitmap::play(const std::string& path, bool repeat) {
-    // One player at a time: an earlier one would go on writing into the shared buffer.
-    releasePlayer();
+void VLCBitmap::freePicture() {
     if (texture_) {
         texture_->dispose();
         texture_ = nullptr;
@@ -131,6 +129,12 @@ void VLCBitmap::play(const std::string& path, bool repeat) {
         bitmapData = nullptr;
     }
     isDisplaying_.store(false, std::memory_order_release);
+}
+
+void VLCBitmap::play(const std::string& path, bool repeat) {
+    // One player at a time: an earlier one would go on writing into the shared buffer.
+    releasePlayer();
+    freePicture();
 
     if (!instance_) instance_ = sharedInstance();
     if (instance_) mediaItem_ = libvlc_media_new_path(instance_, systemPath(path).c_str());
@@ -182,15 +186,7 @@ void VLCBitmap::dispose() {
     if (stage_ && frameListener_) stage_->removeEventListener(frameListener_);
     frameListener_ = 0;
     stage_ = nullptr;
-    if (texture_) {
-        texture_->dispose();
-        texture_ = nullptr;
-    }
-    if (bitmapData) {
-        bitmapData->dispose();
-        bitmapData = nullptr;
-    }
-    isDisplaying_.store(false, std::memory_order_release);
+    freePicture();
     for (Callback* c : {&onOpening, &onPlaying, &onPaused, &onStopped, &onEndReached, &onEncounteredError,
                         &onForward, &onBackward})
         *c = nullptr;

@@ -97,6 +97,8 @@ private:
     static void handleFrameDisplay(void* opaque, void* picture);
     static void handlePlayerEvent(const libvlc_event_t* event, void* opaque);
     void releasePlayer();
+    // Frees the texture and the shown bitmap and lowers isDisplaying.
+    void freePicture();
 
     std::atomic<bool> flags_[kFlagCount] = {};
     std::atomic<bool> isDisplaying_{false};
