@@ -131,8 +131,15 @@ Ref<BitmapData> BitmapData::clone() const {
     return copy;
 }
 
+Ref<BitmapData> BitmapData::makeStreamed(int width, int height) {
+    Ref<BitmapData> b(new BitmapData(width, height, false, 0xFF000000));
+    b->streamed_ = true;
+    return b;
+}
+
 void BitmapData::dispose() noexcept {
     releaseTexture();
+    streamSource_ = nullptr;
     std::vector<uint32_t>().swap(pixels_);
     width_ = height_ = 0;
     disposed_ = true;
@@ -270,7 +277,21 @@ void BitmapData::bindTexture(int unit, bool smoothing) {
         glBindTexture(GL_TEXTURE_2D, texture_);
     }
 
-    if (uploadedVersion_ != version_) {
+    if (uploadedVersion_ != version_ && streamed_ && !disposed_) {
+        // An opaque picture: the RGB internal format drops the fourth byte, so alpha reads 1
+        // and the colours are already premultiplied.
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        // Until the owner has a picture, the black CPU pixels (ARGB words are B, G, R, A in
+        // memory) stand in.
+        const void* source = streamSource_ ? static_cast<const void*>(streamSource_) : pixels_.data();
+        if (uploadedVersion_ == 0)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width_, height_, 0, GL_BGRA, GL_UNSIGNED_BYTE, source);
+        else if (streamSource_)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE,
+                            streamSource_);
+        uploadedVersion_ = version_;
+        ++gTextureUploads;
+    } else if (uploadedVersion_ != version_) {
         // Textures hold premultiplied alpha, so filtering and blending stay correct.
         const bool empty = pixels_.empty();
         const int w = empty ? 1 : width_;

@@ -71,6 +71,17 @@ public:
     // given filtering. Needs a current GL context (a Renderer).
     void bindTexture(int unit, bool smoothing);
     bool hasTexture() const noexcept { return texture_ != 0; }
+    // A picture shown straight from memory its owner keeps (a video decoder's buffer):
+    // 32-bit rows of B, G, R and an ignored byte. The CPU pixels stay black; the texture is
+    // filled from those bytes at the next draw after each call, with no copy on this side.
+    // The bytes must stay valid until the next call, streamFrom(nullptr) or dispose().
+    static runtime::Ref<BitmapData> makeStreamed(int width, int height);
+    void streamFrom(const uint8_t* bgrx) noexcept {
+        streamSource_ = bgrx;
+        touch();
+    }
+    bool streamed() const noexcept { return streamed_; }
+
     // Texture uploads done by all bitmaps since the start; tests read it.
     static uint64_t textureUploads() noexcept;
 
@@ -94,6 +105,8 @@ private:
     uint32_t textureContext_ = 0;  // the context generation the texture belongs to
     uint32_t uploadedVersion_ = 0;
     int textureFilter_ = -1;  // -1 unknown, 0 nearest, 1 linear
+    bool streamed_ = false;
+    const uint8_t* streamSource_ = nullptr;
 };
 
 // Straight-alpha "over": the source pixel composited onto the destination, both ARGB.

@@ -1,0 +1,382 @@
+#include "vlcvideo/vlc/VLCBitmap.hpp"
+
+#include <vlc/vlc.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/BitmapData.hpp"
+#include "platform/Event.hpp"
+#include "platform/Stage.hpp"
+#include "platform/Timer.hpp"
+#include "lumen/ui/ActionReflect.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace vlcvideo {
+
+namespace {
+
+constexpr int kEventTypes[VLCBitmap::kFlagCount] = {
+    libvlc_MediaPlayerOpening,     libvlc_MediaPlayerPlaying,          libvlc_MediaPlayerPaused,
+    libvlc_MediaPlayerStopped,     libvlc_MediaPlayerEndReached,       libvlc_MediaPlayerEncounteredError,
+    libvlc_MediaPlayerForward,     libvlc_MediaPlayerBackward};
+constexpr int kFlagEncounteredError = 5;
+
+// Without a sound card (tests, CI) libVLC gets its silent output.
+bool silentAudio() {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    return driver && std::strcmp(driver, "dummy") == 0;
+}
+
+// Made at the first play and kept for the process: making an instance loads libVLC's
+// plugins, far too slow for every screen that builds a video object.
+libvlc_instance_t* sharedInstance() {
+    static libvlc_instance_t* instance = [] {
+        std::vector<const char*> args = {"--no-xlib", "--no-video-title-show", "--quiet"};
+        if (silentAudio()) args.push_back("--aout=adummy");
+        libvlc_instance_t* made = libvlc_new(int(args.size()), args.data());
+        if (made) libvlc_audio_output_list_release(libvlc_audio_output_list_get(made));
+        return made;
+    }();
+    return instance;
+}
+
+void doNothing(void*) {}
+void unlockNothing(void*, void*, void* const*) {}
+
+}  // namespace
+
+VLCBitmap::VLCBitmap() : platform::DisplayBitmap(nullptr, true), self_(std::make_shared<VLCBitmap*>(this)) {}
+
+VLCBitmap::~VLCBitmap() {
+    *self_ = nullptr;  // a stage that outlives us keeps a listener that does nothing
+    releasePlayer();
+    // The picture may be held elsewhere (a graphic cache); it must not read our buffers.
+    if (texture_) texture_->streamFrom(nullptr);
+}
+
+void VLCBitmap::releasePlayer() {
+    if (mediaPlayer_) {
+        // Stopping joins libVLC's threads, so no handler runs on this bitmap afterwards.
+        libvlc_media_player_stop(mediaPlayer_);
+        libvlc_media_player_release(mediaPlayer_);
+        mediaPlayer_ = nullptr;
+        eventManager_ = nullptr;
+    }
+    if (mediaItem_) {
+        libvlc_media_release(mediaItem_);
+        mediaItem_ = nullptr;
+    }
+}
+
+std::string VLCBitmap::systemPath(const std::string& path) {
+    std::string p = path;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    const bool absolute = !p.empty() && p[0] == '/';
+    std::vector<std::string> taken;
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t end = p.find('/', start);
+        if (end == std::string::npos) end = p.size();
+        std::string seg = p.substr(start, end - start);
+        start = end + 1;
+        if (seg == ".") continue;
+        if (seg == "..") {
+            if (!taken.empty() && taken.back() != "..") taken.pop_back();
+            else taken.push_back(seg);
+            continue;
+        }
+        if (seg.empty() && taken.empty() && !absolute) continue;
+        taken.push_back(seg);
+    }
+    std::string joined;
+    for (size_t i = 0; i < taken.size(); ++i) {
+        if (i) joined += '/';
+        joined += taken[i];
+    }
+    // One slash of a run stays; a slash right after a colon ("C:/") is kept as it is.
+    std::string out;
+    for (size_t i = 0; i < joined.size(); ++i) {
+        if (joined[i] == '/' && !out.empty() && out.back() == '/' && !(out.size() >= 2 && out[out.size() - 2] == ':'))
+            continue;
+        out += joined[i];
+    }
+    if (out.size() > 1 && out.back() == '/') out.pop_back();
+#ifdef _WIN32
+    for (char& c : out)
+        if (c == '/') c = '\\';
+#endif
+    return out;
+}
+
+int VLCBitmap::eventType(int flag) { return flag >= 0 && flag < kFlagCount ? kEventTypes[flag] : -1; }
+
+void VLCBitmap::raiseEvent(int type) noexcept {
+    for (int i = 0; i < kFlagCount; ++i)
+        if (kEventTypes[i] == type) flags_[i].store(true, std::memory_order_release);
+}
+
+void VLCBitmap::freePicture() {
+    if (texture_) {
+        texture_->dispose();
+        texture_ = nullptr;
+    }
+    if (bitmapData) {
+        bitmapData->dispose();
+        bitmapData = nullptr;
+    }
+    isDisplaying_.store(false, std::memory_order_release);
+}
+
+void VLCBitmap::play(const std::string& path, bool repeat) {
+    // One player at a time: an earlier one would go on writing into the shared buffer.
+    releasePlayer();
+    freePicture();
+
+    if (!instance_) instance_ = sharedInstance();
+    if (instance_) mediaItem_ = libvlc_media_new_path(instance_, systemPath(path).c_str());
+    if (mediaItem_) mediaPlayer_ = libvlc_media_player_new_from_media(mediaItem_);
+    if (!mediaPlayer_) {
+        // No libVLC, or nothing to play: reported the way libVLC reports a bad file.
+        raiseEvent(kEventTypes[kFlagEncounteredError]);
+        return;
+    }
+    // The synchronous parse fills in the duration before the first frame asks for it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    libvlc_media_parse(mediaItem_);
+#pragma GCC diagnostic pop
+    // libVLC ends a file it finds nothing to play in as if it had played it; such a file
+    // is reported as broken instead, so that its owner takes the error path.
+    libvlc_media_track_t** tracks = nullptr;
+    const unsigned trackCount = libvlc_media_tracks_get(mediaItem_, &tracks);
+    if (tracks) libvlc_media_tracks_release(tracks, trackCount);
+    if (trackCount == 0 && libvlc_media_get_parsed_status(mediaItem_) == libvlc_media_parsed_status_done) {
+        raiseEvent(kEventTypes[kFlagEncounteredError]);
+        return;
+    }
+    libvlc_media_add_option(mediaItem_, repeat ? "input-repeat=-1" : "input-repeat=0");
+
+    libvlc_video_set_format_callbacks(mediaPlayer_, &VLCBitmap::handleVideoFormat, &doNothing);
+    libvlc_video_set_callbacks(mediaPlayer_, &VLCBitmap::handleFrameLock, &unlockNothing,
+                               &VLCBitmap::handleFrameDisplay, this);
+    eventManager_ = libvlc_media_player_event_manager(mediaPlayer_);
+    for (int type : {libvlc_MediaPlayerOpening, libvlc_MediaPlayerPlaying, libvlc_MediaPlayerStopped,
+                     libvlc_MediaPlayerPaused, libvlc_MediaPlayerEndReached, libvlc_MediaPlayerEncounteredError,
+                     libvlc_MediaPlayerForward, libvlc_MediaPlayerBackward})
+        libvlc_event_attach(eventManager_, type, &VLCBitmap::handlePlayerEvent, this);
+    libvlc_media_player_play(mediaPlayer_);
+}
+
+void VLCBitmap::stop() {
+    if (mediaPlayer_) libvlc_media_player_stop(mediaPlayer_);
+}
+void VLCBitmap::pause() {
+    if (mediaPlayer_) libvlc_media_player_set_pause(mediaPlayer_, 1);
+}
+void VLCBitmap::resume() {
+    if (mediaPlayer_) libvlc_media_player_set_pause(mediaPlayer_, 0);
+}
+
+void VLCBitmap::dispose() {
+    if (get_isPlaying()) stop();
+    if (stage_ && frameListener_) stage_->removeEventListener(frameListener_);
+    frameListener_ = 0;
+    stage_ = nullptr;
+    freePicture();
+    for (Callback* c : {&onOpening, &onPlaying, &onPaused, &onStopped, &onEndReached, &onEncounteredError,
+                        &onForward, &onBackward})
+        *c = nullptr;
+}
+
+void VLCBitmap::checkFlags() {
+    Callback* callbacks[kFlagCount] = {&onOpening,   &onPlaying,          &onPaused,  &onStopped,
+                                       &onEndReached, &onEncounteredError, &onForward, &onBackward};
+    for (int i = 0; i < kFlagCount; ++i) {
+        if (!flags_[i].exchange(false, std::memory_order_acquire)) continue;
+        if (*callbacks[i]) {
+            Callback run = *callbacks[i];  // the callback may clear its own slot
+            run();
+        }
+    }
+}
+
+void VLCBitmap::onAddedToStage(platform::Stage& stage) {
+    if (frameListener_) return;
+    stage_ = &stage;
+    frameListener_ = stage.addEventListener(platform::Event::ENTER_FRAME, [self = self_](platform::Event&) {
+        if (VLCBitmap* b = *self) b->onEnterFrame();
+    });
+}
+
+void VLCBitmap::onEnterFrame() {
+    runtime::Ref<VLCBitmap> keep(this);  // a callback may drop the owner's last reference
+    checkFlags();
+    if (!get_isDisplaying()) return;  // acquire: the size and buffer below are complete
+    videoWidth = int32_t(formatWidth_.load(std::memory_order_relaxed));
+    videoHeight = int32_t(formatHeight_.load(std::memory_order_relaxed));
+    if (videoWidth > 0 && videoHeight > 0 && pixels_.load(std::memory_order_relaxed) && get_isPlaying())
+        render(platform::getTimer() - currentTime, videoWidth * videoHeight * 4);
+}
+
+void VLCBitmap::render(double elapsed, int32_t size) {
+    if (texture_ && (texture_->width() != videoWidth || texture_->height() != videoHeight)) {
+        texture_->dispose();  // the picture changed size
+        texture_ = nullptr;
+        bitmapData = nullptr;
+    }
+    if (!texture_) {
+        if (videoWidth > platform::BitmapData::kMaxSide || videoHeight > platform::BitmapData::kMaxSide ||
+            int64_t(videoWidth) * videoHeight > platform::BitmapData::kMaxPixels)
+            return;
+        texture_ = platform::BitmapData::makeStreamed(videoWidth, videoHeight);
+        uploadedPicture_ = 0;
+    }
+    if (!bitmapData && texture_) bitmapData = texture_;
+    if (!smoothing) smoothing = true;
+    double limit = skipStepLimit;
+    if (1000.0 / skipStepLimit == 0) limit = get_fps() * get_rate();
+    if (!(elapsed > limit)) return;
+    const uint32_t picture = pictures_.load(std::memory_order_acquire);
+    uint8_t* pixels = pixels_.load(std::memory_order_relaxed);
+    if (picture == uploadedPicture_ || !pixels || size < videoWidth * videoHeight * 4) return;
+    currentTime = platform::getTimer();
+    uploadedPicture_ = picture;
+    texture_->streamFrom(pixels);
+}
+
+double VLCBitmap::set_width(double value) {
+    if (bitmapData && bitmapData->width() != 0) scaleX = value / bitmapData->width();
+    else if (videoWidth != 0) scaleX = value / videoWidth;
+    else scaleX = 1;
+    return value;
+}
+
+double VLCBitmap::set_height(double value) {
+    if (bitmapData && bitmapData->height() != 0) scaleY = value / bitmapData->height();
+    else if (videoHeight != 0) scaleY = value / videoHeight;
+    else scaleY = 1;
+    return value;
+}
+
+// ---- libVLC's threads -----------------------------------------------------------------
+
+unsigned VLCBitmap::handleVideoFormat(void** opaque, char* chroma, unsigned* width, unsigned* height,
+                                      unsigned* pitches, unsigned* lines) {
+    auto* self = static_cast<VLCBitmap*>(*opaque);
+    std::memcpy(chroma, "RV32", 4);
+    pitches[0] = *width * 4;
+    lines[0] = *height;
+    self->formatWidth_.store(*width, std::memory_order_relaxed);
+    self->formatHeight_.store(*height, std::memory_order_relaxed);
+    const size_t bytes = size_t(*width) * size_t(*height) * 4;
+    self->buffers_.emplace_back(new uint8_t[bytes]());
+    self->pixels_.store(self->buffers_.back().get(), std::memory_order_relaxed);
+    return 1;
+}
+
+void* VLCBitmap::handleFrameLock(void* opaque, void** planes) {
+    planes[0] = static_cast<VLCBitmap*>(opaque)->pixels_.load(std::memory_order_relaxed);
+    return nullptr;
+}
+
+void VLCBitmap::handleFrameDisplay(void* opaque, void*) {
+    auto* self = static_cast<VLCBitmap*>(opaque);
+    self->pictures_.fetch_add(1, std::memory_order_release);
+    self->isDisplaying_.store(true, std::memory_order_release);
+}
+
+void VLCBitmap::handlePlayerEvent(const libvlc_event_t* event, void* opaque) {
+    static_cast<VLCBitmap*>(opaque)->raiseEvent(event->type);
+}
+
+// ---- properties ----------------------------------------------------------------------
+
+int32_t VLCBitmap::get_time() const { return mediaPlayer_ ? int32_t(libvlc_media_player_get_time(mediaPlayer_)) : 0; }
+int32_t VLCBitmap::set_time(int32_t value) {
+    if (mediaPlayer_) libvlc_media_player_set_time(mediaPlayer_, int64_t(value));
+    return value;
+}
+double VLCBitmap::get_position() const { return mediaPlayer_ ? libvlc_media_player_get_position(mediaPlayer_) : 0; }
+double VLCBitmap::set_position(double value) {
+    if (mediaPlayer_) libvlc_media_player_set_position(mediaPlayer_, float(value));
+    return value;
+}
+int32_t VLCBitmap::get_length() const {
+    return mediaPlayer_ ? int32_t(libvlc_media_player_get_length(mediaPlayer_)) : 0;
+}
+int32_t VLCBitmap::get_duration() const { return mediaItem_ ? int32_t(libvlc_media_get_duration(mediaItem_)) : 0; }
+std::string VLCBitmap::get_mrl() const {
+    if (!mediaItem_) return {};
+    char* text = libvlc_media_get_mrl(mediaItem_);
+    std::string out = text ? text : "";
+    libvlc_free(text);  // libVLC hands out a copy
+    return out;
+}
+int32_t VLCBitmap::get_volume() const { return mediaPlayer_ ? libvlc_audio_get_volume(mediaPlayer_) : 0; }
+int32_t VLCBitmap::set_volume(int32_t value) {
+    if (mediaPlayer_) libvlc_audio_set_volume(mediaPlayer_, value);
+    return value;
+}
+int32_t VLCBitmap::get_delay() const { return mediaPlayer_ ? int32_t(libvlc_audio_get_delay(mediaPlayer_)) : 0; }
+int32_t VLCBitmap::set_delay(int32_t value) {
+    if (mediaPlayer_) libvlc_audio_set_delay(mediaPlayer_, int64_t(value));
+    return value;
+}
+double VLCBitmap::get_rate() const { return mediaPlayer_ ? libvlc_media_player_get_rate(mediaPlayer_) : 0; }
+double VLCBitmap::set_rate(double value) {
+    if (mediaPlayer_) libvlc_media_player_set_rate(mediaPlayer_, float(value));
+    return value;
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+double VLCBitmap::get_fps() const { return mediaPlayer_ ? libvlc_media_player_get_fps(mediaPlayer_) : 0; }
+#pragma GCC diagnostic pop
+bool VLCBitmap::get_isPlaying() const { return mediaPlayer_ && libvlc_media_player_is_playing(mediaPlayer_) != 0; }
+bool VLCBitmap::get_isSeekable() const { return mediaPlayer_ && libvlc_media_player_is_seekable(mediaPlayer_) != 0; }
+bool VLCBitmap::get_canPause() const { return mediaPlayer_ && libvlc_media_player_can_pause(mediaPlayer_) != 0; }
+
+}  // namespace vlcvideo
+
+RT_REFLECT(vlcvideo::VLCBitmap, "vlcvideo.vlc.VLCBitmap", platform::DisplayBitmap) {
+    using vlcvideo::VLCBitmap;
+    using runtime::arg;
+    b.constructor()
+        .field("skipStepLimit", &VLCBitmap::skipStepLimit)
+        .field("videoWidth", &VLCBitmap::videoWidth)
+        .field("videoHeight", &VLCBitmap::videoHeight)
+        .property("isDisplaying", &VLCBitmap::get_isDisplaying)
+        .field("onOpening", &VLCBitmap::onOpening)
+        .field("onPlaying", &VLCBitmap::onPlaying)
+        .field("onPaused", &VLCBitmap::onPaused)
+        .field("onStopped", &VLCBitmap::onStopped)
+        .field("onEndReached", &VLCBitmap::onEndReached)
+        .field("onEncounteredError", &VLCBitmap::onEncounteredError)
+        .field("onForward", &VLCBitmap::onForward)
+        .field("onBackward", &VLCBitmap::onBackward)
+        .field("currentTime", &VLCBitmap::currentTime)
+        .property("time", &VLCBitmap::get_time, &VLCBitmap::set_time)
+        .property("position", &VLCBitmap::get_position, &VLCBitmap::set_position)
+        .property("length", &VLCBitmap::get_length)
+        .property("duration", &VLCBitmap::get_duration)
+        .property("mrl", &VLCBitmap::get_mrl)
+        .property("volume", &VLCBitmap::get_volume, &VLCBitmap::set_volume)
+        .property("delay", &VLCBitmap::get_delay, &VLCBitmap::set_delay)
+        .property("rate", &VLCBitmap::get_rate, &VLCBitmap::set_rate)
+        .property("fps", &VLCBitmap::get_fps)
+        .property("isPlaying", &VLCBitmap::get_isPlaying)
+        .property("isSeekable", &VLCBitmap::get_isSeekable)
+        .property("canPause", &VLCBitmap::get_canPause)
+        .method("play", &VLCBitmap::play, arg("path"), arg("repeat", false))
+        .method("stop", &VLCBitmap::stop)
+        .method("pause", &VLCBitmap::pause)
+        .method("resume", &VLCBitmap::resume)
+        .method("dispose", &VLCBitmap::dispose)
+        .method("checkFlags", &VLCBitmap::checkFlags)
+        .method("render", &VLCBitmap::render, arg("elapsed"), arg("size"))
+        .method("set_width", &VLCBitmap::set_width, arg("value"))
+        .method("set_height", &VLCBitmap::set_height, arg("value"));
+}
