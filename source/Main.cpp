@@ -16,6 +16,8 @@
 #include "platform/Application.hpp"
 #include "platform/Stage.hpp"
 #include "platform/System.hpp"
+#include "runtime/Dynamic.hpp"
+#include "source/ManifestResources.hpp"
 
 namespace {
 
@@ -43,6 +45,10 @@ int main() {
     if (frames == -2) return 2;
     try {
         lumen::LumSharedObject::setApplicationMeta("Kestrelworks", "Brightmorrow");
+        // The four asset libraries from their manifests; one that fails is reported and
+        // its assets are missing.
+        ManifestResources::init(runtime::Dynamic());
+        ManifestResources::loadLibraries();
         platform::ApplicationConfig config;
         config.width = kGameWidth;
         config.height = kGameHeight;

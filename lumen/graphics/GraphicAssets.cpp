@@ -1,10 +1,6 @@
 #include "lumen/graphics/GraphicAssets.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
+#include "platform/Assets.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/Trace.hpp"
 
@@ -12,8 +8,8 @@ namespace lumen {
 
 namespace {
 
-// Atlas readers ask about description texts too: multi-line texts are never file names.
-bool plausiblePath(const std::string& id) {
+// Atlas readers ask about description texts too: multi-line texts are never ids.
+bool plausibleId(const std::string& id) {
     if (id.empty() || id.size() > 4096) return false;
     for (char c : id)
         if (c == '\0' || c == '\n' || c == '\r') return false;
@@ -22,27 +18,21 @@ bool plausiblePath(const std::string& id) {
 
 }  // namespace
 
-bool GraphicAssets::exists(const std::string& id) {
-    if (!plausiblePath(id)) return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(id), ec) && !ec;
-}
+bool GraphicAssets::exists(const std::string& id) { return plausibleId(id) && platform::Assets::exists(id); }
 
 runtime::Ref<platform::BitmapData> GraphicAssets::getBitmapData(const std::string& id) {
     if (!exists(id)) return nullptr;
     std::string error;
-    runtime::Ref<platform::BitmapData> bitmap = platform::BitmapData::loadPng(id, &error);
+    runtime::Ref<platform::BitmapData> bitmap = platform::BitmapData::loadPng(platform::Assets::path(id), &error);
     if (!bitmap) RT_TRACE(runtime::Dynamic("[WARNING] image not loaded: " + error));
     return bitmap;
 }
 
 std::optional<std::string> GraphicAssets::getText(const std::string& id) {
     if (!exists(id)) return std::nullopt;
-    std::ifstream in(id, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return text;
+    return platform::Assets::getText(id);
 }
+
+void GraphicAssets::removeBitmapData(const std::string& id) { platform::Assets::removeBitmapData(id); }
 
 }  // namespace lumen

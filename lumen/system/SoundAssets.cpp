@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "lumen/system/LumAssets.hpp"
+#include "platform/Assets.hpp"
 #include "platform/Sound.hpp"
 #include "runtime/Trace.hpp"
 
@@ -31,10 +32,7 @@ bool isSoundFile(const std::string& id) {
     return id.size() > 4 && (id.compare(id.size() - 4, 4, ".ogg") == 0 || id.compare(id.size() - 4, 4, ".OGG") == 0);
 }
 
-bool isFile(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(fs::path(path), ec) && !ec;
-}
+bool known(const std::string& id) { return platform::Assets::exists(id, SoundAssets::SOUND); }
 
 runtime::Ref<runtime::Object> loadForEngine(const std::string& id) {
     if (!SoundAssets::exists(id, SoundAssets::SOUND) && !SoundAssets::exists(id, SoundAssets::MUSIC)) return nullptr;
@@ -51,9 +49,9 @@ const bool installed = [] {
 
 std::string SoundAssets::resolve(const std::string& id) {
     if (!plausible(id)) return {};
-    if (isFile(id)) return id;
+    if (known(id)) return id;
     for (const std::string& root : roots)
-        if (isFile(root + id)) return root + id;
+        if (known(root + id)) return root + id;
     return {};
 }
 
@@ -71,25 +69,29 @@ bool SoundAssets::exists(const std::string& id, const std::string& kind) {
 runtime::Ref<platform::Sound> SoundAssets::getSound(const std::string& id, bool useCache) {
     auto it = cache().find(id);
     if (it != cache().end()) return it->second;
-    const std::string path = resolve(id);
-    if (path.empty()) {
+    const std::string resolved = resolve(id);
+    if (resolved.empty()) {
         RT_TRACE(runtime::Dynamic("[WARNING] sound \"" + id + "\" not found"));
         return nullptr;
     }
-    std::string error;
-    runtime::Ref<platform::Sound> sound =
-        isMusic(id) ? platform::Sound::openStream(path, &error) : platform::Sound::load(path, &error);
-    if (!sound) {
-        RT_TRACE(runtime::Dynamic("[WARNING] " + error));
-        return nullptr;
-    }
+    // The registry streams music and decodes the rest whole; it traces why a load failed.
+    runtime::Ref<platform::Sound> sound = platform::Assets::getSound(resolved, false);
+    if (!sound) return nullptr;
     if (useCache) cache().emplace(id, sound);
     return sound;
 }
 
 std::vector<std::string> SoundAssets::list(const std::string& kind) {
     std::vector<std::string> ids;
+    if (platform::Assets::hasLibrary("default")) {
+        // The default library's manifest knows every asset: ids below a root, the root cut off.
+        for (const std::string& asset : platform::Assets::list("default"))
+            for (const std::string& root : roots)
+                if (asset.compare(0, root.size(), root) == 0 && exists(asset.substr(root.size()), kind))
+                    ids.push_back(asset.substr(root.size()));
+    }
     for (const std::string& root : roots) {
+        if (platform::Assets::hasLibrary("default")) break;
         std::error_code ec;
         if (!fs::is_directory(root, ec)) continue;
         for (auto i = fs::recursive_directory_iterator(root, ec); !ec && i != fs::recursive_directory_iterator();

@@ -1,6 +1,6 @@
 #pragma once
-// What the sound classes need of the asset registry. Until the registry exists, an asset id
-// is a file path, tried as given and under each of `roots`. Ids in a "music" or "songs"
+// What the sound classes need of the asset registry (platform::Assets): an id is tried as
+// given and under each of `roots`. Ids in a "music" or "songs"
 // folder are of the kind MUSIC and stream; every other Ogg file is a SOUND, decoded whole.
 // Loaded sounds are cached for the run.
 

@@ -1,7 +1,7 @@
 #pragma once
-// What the font users need of the asset registry. Until the registry exists, a font asset is
-// a file, addressed by its path relative to the working folder, that loads as a font. Loaded
-// fonts stay registered with the platform under their path for the run.
+// What the font users need of the asset registry (platform::Assets): a font asset is one that
+// loads as a font. Loaded fonts stay registered with the platform under their file path for
+// the run.
 
 #include <string>
 

@@ -1,0 +1,70 @@
+#pragma once
+// Every user setting of the game, with its default, the gameplay changers and the key
+// bindings. The main save slot (whatever LumG.save is bound to) holds the settings, the
+// slot "controls_v2" the bindings. The lists and maps are the very objects of the slots'
+// data once loaded or saved, so a change made in place goes out with the next flush.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/Dynamic.hpp"
+#include "runtime/Object.hpp"
+
+class ClientPrefs : public runtime::Object {
+    RT_CLASS(ClientPrefs)
+public:
+    static constexpr double kDefaultSafeFrames = 10.0;
+
+    static bool downScroll;
+    static bool middleScroll;
+    static bool opponentStrums;
+    static bool showFPS;
+    static bool flashing;
+    static bool globalAntialiasing;
+    static bool noteSplashes;
+    static bool lowQuality;
+    static bool shaders;
+    static int32_t framerate;
+    static bool cursing;
+    static bool violence;
+    static bool camZooms;
+    static bool hideHud;
+    static int32_t noteOffset;
+    static runtime::Dynamic arrowHSV;  // 4 lanes of [hue, saturation, brightness]
+    static bool ghostTapping;
+    static std::string timeBarType;
+    static bool scoreZoom;
+    static bool noReset;
+    static double healthBarAlpha;
+    static bool controllerMode;
+    static double hitsoundVolume;
+    static std::string pauseMusic;
+    static bool checkForUpdates;
+    static bool comboStacking;
+    static runtime::Dynamic gameplaySettings;  // string map of the nine changers
+    static runtime::Dynamic comboOffset;       // [rating x, rating y, combo x, combo y]
+    static int32_t ratingOffset;
+    static int32_t sickWindow;
+    static int32_t goodWindow;
+    static int32_t badWindow;
+    static double safeFrames;
+    static runtime::Dynamic keyBinds;     // string map: action name to [key, key], -1 for none
+    static runtime::Dynamic defaultKeys;  // the start-up copy of keyBinds; null before loadDefaultKeys
+
+    // Every setting back to its default, the maps made anew (what class initialisation does).
+    static void staticInit();
+
+    static void loadDefaultKeys();
+    static void saveSettings();
+    static void loadPrefs();
+    static void reloadControls();
+    // A new list of the codes without the -1 entries.
+    static runtime::Dynamic copyKey(const runtime::Dynamic& keys);
+    static runtime::Dynamic getGameplaySetting(const std::string& name, const runtime::Dynamic& fallback);
+
+    // The codes bound to an action (empty when it has none), and the same without -1.
+    static std::vector<int32_t> keysFor(std::string_view action);
+    static std::vector<int32_t> copyKeyList(std::string_view action);
+};

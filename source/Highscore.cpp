@@ -1,0 +1,136 @@
+#include "source/Highscore.hpp"
+
+#include <cmath>
+
+#include "lumen/LumG.hpp"
+#include "lumen/util/LumSave.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "source/CoolUtil.hpp"
+#include "source/Paths.hpp"
+
+using lumen::LumG;
+using runtime::Dynamic;
+
+Dynamic Highscore::songScores;
+Dynamic Highscore::weekScores;
+Dynamic Highscore::songRating;
+
+namespace {
+
+const Dynamic* find(const Dynamic& map, const std::string& key) {
+    auto& items = map.smap().items;
+    auto it = items.find(key);
+    return it == items.end() ? nullptr : &it->second;
+}
+
+// Stores the entry, puts the map into the main slot under its name and flushes the slot.
+void store(Dynamic& map, const char* saveKey, const std::string& key, Dynamic value) {
+    map.smap().items[key] = std::move(value);
+    if (!LumG::save) return;
+    if (LumG::save->data.isRecord()) LumG::save->data.rec().set(saveKey, map);
+    LumG::save->flush();
+}
+
+void adopt(Dynamic& map, const char* saveKey) {
+    if (!LumG::save || !LumG::save->data.isRecord()) return;
+    const Dynamic stored = LumG::save->data.rec().get(saveKey);
+    // Anything but a string-keyed map leaves the scores as they are.
+    if (stored.kind() == runtime::Kind::StringMap) map = stored;
+}
+
+}  // namespace
+
+void Highscore::staticInit() {
+    songScores = Dynamic::stringMap();
+    weekScores = Dynamic::stringMap();
+    songRating = Dynamic::stringMap();
+}
+
+std::string Highscore::formatSong(const std::string& song, int32_t diff) {
+    return Paths::formatToSongPath(song) + CoolUtil::getDifficultyFilePath(diff);
+}
+
+void Highscore::setScore(const std::string& key, int32_t score) { store(songScores, "songScores", key, score); }
+void Highscore::setWeekScore(const std::string& key, int32_t score) { store(weekScores, "weekScores", key, score); }
+void Highscore::setRating(const std::string& key, double rating) {
+    store(songRating, "songRating", key, Dynamic::floatExact(rating));
+}
+
+void Highscore::saveScore(const std::string& song, int32_t score, int32_t diff, double rating) {
+    const std::string key = formatSong(song, diff);
+    const Dynamic* old = find(songScores, key);
+    if (old && !(old->toFloat() < score)) return;
+    setScore(key, score);
+    if (rating >= 0) setRating(key, rating);
+}
+
+void Highscore::saveWeekScore(const std::string& week, int32_t score, int32_t diff) {
+    const std::string key = formatSong(week, diff);
+    const Dynamic* old = find(weekScores, key);
+    if (old && !(old->toFloat() < score)) return;
+    setWeekScore(key, score);
+}
+
+int32_t Highscore::getScore(const std::string& song, int32_t diff) {
+    const std::string key = formatSong(song, diff);
+    if (!find(songScores, key)) setScore(key, 0);
+    return find(songScores, key)->toInt();
+}
+
+double Highscore::getRating(const std::string& song, int32_t diff) {
+    const std::string key = formatSong(song, diff);
+    if (!find(songRating, key)) setRating(key, 0);
+    return find(songRating, key)->toFloat();
+}
+
+int32_t Highscore::getWeekScore(const std::string& week, int32_t diff) {
+    const std::string key = formatSong(week, diff);
+    if (!find(weekScores, key)) setWeekScore(key, 0);
+    return find(weekScores, key)->toInt();
+}
+
+void Highscore::resetSong(const std::string& song, int32_t diff) {
+    const std::string key = formatSong(song, diff);
+    setScore(key, 0);
+    setRating(key, 0);
+}
+
+void Highscore::resetWeek(const std::string& week, int32_t diff) { setWeekScore(formatSong(week, diff), 0); }
+
+double Highscore::floorDecimal(double value, int32_t decimals) {
+    if (decimals < 1) return double(int32_t(std::floor(value)));
+    double multiplier = 1.0;
+    for (int32_t i = 0; i < decimals; ++i) multiplier *= 10.0;
+    return int32_t(std::floor(value * multiplier)) / multiplier;
+}
+
+void Highscore::load() {
+    adopt(weekScores, "weekScores");
+    adopt(songScores, "songScores");
+    adopt(songRating, "songRating");
+}
+
+namespace {
+const runtime::Registrar kEmpty([] { Highscore::staticInit(); });
+}
+
+RT_REFLECT(Highscore, "Highscore", void) {
+    using runtime::arg;
+    b.staticField("songScores", &Highscore::songScores)
+        .staticField("weekScores", &Highscore::weekScores)
+        .staticField("songRating", &Highscore::songRating)
+        .staticMethod("formatSong", &Highscore::formatSong, arg("song"), arg("diff"))
+        .staticMethod("getScore", &Highscore::getScore, arg("song"), arg("diff"))
+        .staticMethod("getRating", &Highscore::getRating, arg("song"), arg("diff"))
+        .staticMethod("getWeekScore", &Highscore::getWeekScore, arg("week"), arg("diff"))
+        .staticMethod("saveScore", &Highscore::saveScore, arg("song"), arg("score", 0), arg("diff", 0),
+                      arg("rating", -1))
+        .staticMethod("saveWeekScore", &Highscore::saveWeekScore, arg("week"), arg("score", 0), arg("diff", 0))
+        .staticMethod("resetSong", &Highscore::resetSong, arg("song"), arg("diff", 0))
+        .staticMethod("resetWeek", &Highscore::resetWeek, arg("week"), arg("diff", 0))
+        .staticMethod("setScore", &Highscore::setScore, arg("song"), arg("score"))
+        .staticMethod("setWeekScore", &Highscore::setWeekScore, arg("week"), arg("score"))
+        .staticMethod("setRating", &Highscore::setRating, arg("song"), arg("rating"))
+        .staticMethod("floorDecimal", &Highscore::floorDecimal, arg("value"), arg("decimals"))
+        .staticMethod("load", &Highscore::load);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Best song scores, best week totals and the rating kept with each best song score, keyed
+// by song (or week) and difficulty. The maps are the main save slot's own once loaded; every
+// change is written back and flushed at once.
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/Dynamic.hpp"
+#include "runtime/Object.hpp"
+
+class Highscore : public runtime::Object {
+    RT_CLASS(Highscore)
+public:
+    static runtime::Dynamic songScores;  // string map: key to int
+    static runtime::Dynamic weekScores;  // string map: key to int
+    static runtime::Dynamic songRating;  // string map: key to float
+
+    // The three maps empty again (what class initialisation does).
+    static void staticInit();
+
+    // The song name in path form plus the difficulty's file suffix.
+    static std::string formatSong(const std::string& song, int32_t diff);
+    static int32_t getScore(const std::string& song, int32_t diff);
+    static double getRating(const std::string& song, int32_t diff);
+    static int32_t getWeekScore(const std::string& week, int32_t diff);
+    // Keeps the score only when it beats the stored one; a rating below 0 is not stored.
+    static void saveScore(const std::string& song, int32_t score = 0, int32_t diff = 0, double rating = -1);
+    static void saveWeekScore(const std::string& week, int32_t score = 0, int32_t diff = 0);
+    static void resetSong(const std::string& song, int32_t diff = 0);
+    static void resetWeek(const std::string& week, int32_t diff = 0);
+    static void setScore(const std::string& key, int32_t score);
+    static void setWeekScore(const std::string& key, int32_t score);
+    static void setRating(const std::string& key, double rating);
+    static double floorDecimal(double value, int32_t decimals);
+    static void load();
+};

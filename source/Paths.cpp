@@ -1,0 +1,523 @@
+#include "source/Paths.hpp"
+#include "source/TextLists.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "lumen/LumG.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
+#include "lumen/graphics/frames/LumAtlasFrames.hpp"
+#include "lumen/math/LumRandom.hpp"
+#include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
+#include "platform/Assets.hpp"
+#include "platform/BitmapData.hpp"
+#include "platform/Sound.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Dynamic.hpp"
+#include "runtime/FileText.hpp"
+#include "runtime/Json.hpp"
+#include "runtime/Trace.hpp"
+#include "source/CoolUtil.hpp"
+
+namespace fs = std::filesystem;
+
+const std::string Paths::SOUND_EXT = "ogg";
+const std::string Paths::VIDEO_EXT = "mp4";
+
+std::optional<std::string> Paths::currentLevel;
+std::string Paths::currentModDirectory;
+std::vector<std::string> Paths::globalMods;
+std::vector<std::string> Paths::ignoreModFolders = {
+    "characters", "custom_events", "custom_notetypes", "data",  "songs",   "music",   "sounds",      "shaders",
+    "videos",     "images",        "stages",           "weeks", "fonts",   "scripts", "achievements"};
+
+std::unordered_map<std::string, runtime::Ref<lumen::LumGraphic>> Paths::currentTrackedAssets;
+std::unordered_map<std::string, runtime::Ref<platform::Sound>> Paths::currentTrackedSounds;
+std::vector<std::string> Paths::localTrackedAssets;
+std::vector<std::string> Paths::dumpExclusions = {"assets/music/freakyMenu." + SOUND_EXT,
+                                                  "assets/shared/music/breakfast." + SOUND_EXT,
+                                                  "assets/shared/music/tea-time." + SOUND_EXT};
+
+namespace {
+
+bool onDisk(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::exists(fs::path(path), ec) && !ec;
+}
+
+bool fileOnDisk(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(fs::path(path), ec) && !ec;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::string text, error;
+    if (!runtime::readWholeFile(path, text, error)) return std::nullopt;
+    return text;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// A mod folder name from a list file or a script: one plain folder below "mods/".
+bool isPlainFolderName(const std::string& name) {
+    if (name.empty()) return true;  // no mod
+    if (name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
+        RT_TRACE(runtime::Dynamic("[WARNING] mod folder \"" + name + "\" refused: it is not a folder inside mods/"));
+        return false;
+    }
+    return true;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Everything up to and including the first ":" goes.
+std::string withoutLibrary(const std::string& path) {
+    const size_t colon = path.find(':');
+    return colon == std::string::npos ? path : path.substr(colon + 1);
+}
+
+bool isMusicFolderPath(const std::string& path) { return platform::Assets::typeOfFile(path) == "MUSIC"; }
+
+}  // namespace
+
+bool Paths::isSafeKey(const std::string& key) {
+    bool safe = key.empty() || (key[0] != '/' && key[0] != '\\');
+    for (size_t start = 0; safe && start <= key.size();) {
+        const size_t end = std::min(key.find_first_of("/\\", start), key.size());
+        if (key.compare(start, end - start, "..") == 0 && end - start == 2) safe = false;
+        start = end + 1;
+    }
+    if (!safe) RT_TRACE(runtime::Dynamic("[WARNING] asset path \"" + key + "\" refused: it leaves the game's folders"));
+    return safe;
+}
+
+// ---- asset libraries ----
+
+std::string Paths::getPath(const std::string& file, const std::string& type, const std::optional<std::string>& library) {
+    if (library) return getLibraryPath(file, library);
+    if (currentLevel) {
+        if (*currentLevel != "shared") {
+            const std::string levelPath = getLibraryPathForce(file, *currentLevel);
+            if (platform::Assets::exists(levelPath, type)) return levelPath;
+        }
+        const std::string sharedPath = getLibraryPathForce(file, "shared");
+        if (platform::Assets::exists(sharedPath, type)) return sharedPath;
+    }
+    return getPreloadPath(file);
+}
+
+std::string Paths::getLibraryPath(const std::string& file, const std::optional<std::string>& library) {
+    const std::string name = library.value_or("preload");
+    if (name == "preload" || name == "default") return getPreloadPath(file);
+    return getLibraryPathForce(file, name);
+}
+
+std::string Paths::getLibraryPathForce(const std::string& file, const std::string& library) {
+    return library + ":assets/" + library + "/" + file;
+}
+
+std::string Paths::getPreloadPath(const std::string& file) { return "assets/" + file; }
+
+void Paths::setCurrentLevel(const std::string& name) { currentLevel = lower(name); }
+
+std::string Paths::file(const std::string& file, const std::string& type, const std::optional<std::string>& library) {
+    return getPath(file, type, library);
+}
+std::string Paths::txt(const std::string& key, const std::optional<std::string>& library) {
+    return getPath("data/" + key + ".txt", "TEXT", library);
+}
+std::string Paths::xml(const std::string& key, const std::optional<std::string>& library) {
+    return getPath("data/" + key + ".xml", "TEXT", library);
+}
+std::string Paths::json(const std::string& key, const std::optional<std::string>& library) {
+    return getPath("data/" + key + ".json", "TEXT", library);
+}
+std::string Paths::shaderFragment(const std::string& key, const std::optional<std::string>& library) {
+    return getPath("shaders/" + key + ".frag", "TEXT", library);
+}
+std::string Paths::shaderVertex(const std::string& key, const std::optional<std::string>& library) {
+    return getPath("shaders/" + key + ".vert", "TEXT", library);
+}
+std::string Paths::lua(const std::string& key, const std::optional<std::string>& library) {
+    return getPath(key + ".lua", "TEXT", library);
+}
+
+std::string Paths::font(const std::string& key) {
+    if (!isSafeKey(key)) return {};
+    const std::string modPath = modsFont(key);
+    if (onDisk(modPath)) return modPath;
+    return "assets/fonts/" + key;
+}
+
+std::string Paths::video(const std::string& key) {
+    if (!isSafeKey(key)) return {};
+    const std::string modPath = modsVideo(key);
+    if (onDisk(modPath)) return modPath;
+    return "assets/videos/" + key + "." + VIDEO_EXT;
+}
+
+std::optional<std::string> Paths::getTextFromFile(const std::string& key, bool ignoreMods) {
+    if (!isSafeKey(key)) return std::nullopt;
+    if (!ignoreMods) {
+        const std::string modPath = modFolders(key);
+        if (fileOnDisk(modPath)) return readFile(modPath);
+    }
+    const std::string base = getPreloadPath(key);
+    if (fileOnDisk(base)) return readFile(base);
+    if (currentLevel) {
+        if (*currentLevel != "shared") {
+            const std::string levelPath = getLibraryPathForce(key, *currentLevel);
+            if (fileOnDisk(levelPath)) return readFile(levelPath);
+        }
+        const std::string sharedPath = getLibraryPathForce(key, "shared");
+        if (fileOnDisk(sharedPath)) return readFile(sharedPath);
+    }
+    std::optional<std::string> text = platform::Assets::getText(getPath(key, "TEXT"));
+    if (!text) RT_TRACE(runtime::Dynamic("[WARNING] text \"" + key + "\" not found"));
+    return text;
+}
+
+bool Paths::fileExists(const std::string& key, const std::string& type, bool ignoreMods,
+                       const std::optional<std::string>& library) {
+    if (!isSafeKey(key)) return false;
+    if (!ignoreMods) {
+        if (isPlainFolderName(currentModDirectory) && onDisk("mods/" + currentModDirectory + "/" + key)) return true;
+        // The loaders search the global mods too; a file only they hold exists for them.
+        for (const std::string& mod : getGlobalMods())
+            if (isPlainFolderName(mod) && !mod.empty() && onDisk("mods/" + mod + "/" + key)) return true;
+        if (onDisk("mods/" + key)) return true;
+    }
+    return platform::Assets::exists(getPath(key, type, library), type);
+}
+
+std::string Paths::formatToSongPath(const std::string& path) {
+    std::string out = path;
+    std::replace(out.begin(), out.end(), ' ', '-');
+    const size_t dash = out.find_first_of("~&\\;:<>#");
+    if (dash != std::string::npos) out[dash] = '-';
+    const size_t gone = out.find_first_of(".,'\"%?!");
+    if (gone != std::string::npos) out.erase(gone, 1);
+    return lower(out);
+}
+
+// ---- mod folders ----
+
+std::string Paths::mods(const std::string& key) { return "mods/" + key; }
+
+std::string Paths::modFolders(const std::string& key) {
+    if (!isSafeKey(key)) return {};
+    if (!currentModDirectory.empty() && isPlainFolderName(currentModDirectory)) {
+        const std::string path = "mods/" + currentModDirectory + "/" + key;
+        if (onDisk(path)) return path;
+    }
+    for (const std::string& mod : getGlobalMods()) {
+        if (!isPlainFolderName(mod)) continue;
+        const std::string path = "mods/" + mod + "/" + key;
+        if (onDisk(path)) return path;
+    }
+    return "mods/" + key;
+}
+
+std::string Paths::modsFont(const std::string& key) { return modFolders("fonts/" + key); }
+std::string Paths::modsJson(const std::string& key) { return modFolders("data/" + key + ".json"); }
+std::string Paths::modsSounds(const std::string& path, const std::string& key) {
+    return modFolders(path + "/" + key + "." + SOUND_EXT);
+}
+std::string Paths::modsImages(const std::string& key) { return modFolders("images/" + key + ".png"); }
+std::string Paths::modsXml(const std::string& key) { return modFolders("images/" + key + ".xml"); }
+std::string Paths::modsTxt(const std::string& key) { return modFolders("images/" + key + ".txt"); }
+std::string Paths::modsVideo(const std::string& key) { return modFolders("videos/" + key + "." + VIDEO_EXT); }
+
+std::vector<std::string> Paths::getGlobalMods() { return globalMods; }
+
+std::vector<std::string> Paths::pushGlobalMods() {
+    globalMods.clear();
+    const std::string listFile = "modsList.txt";
+    if (fileOnDisk(listFile)) {
+        for (const std::string& line : CoolUtil::listFromString(readFile(listFile).value_or(""))) {
+            const size_t bar = line.find('|');
+            if (bar == std::string::npos) continue;
+            const size_t bar2 = line.find('|', bar + 1);
+            if (line.substr(bar + 1, bar2 == std::string::npos ? std::string::npos : bar2 - bar - 1) != "1") continue;
+            const std::string folder = line.substr(0, bar);
+            if (folder.empty() || !isPlainFolderName(folder)) continue;
+            const std::string pack = "mods/" + folder + "/pack.json";
+            if (!fileOnDisk(pack)) continue;
+            try {
+                const std::string text = readFile(pack).value_or("");
+                if (text.empty()) continue;
+                const runtime::Dynamic data = runtime::parseJson(text, pack);
+                if (data.isRecord() && data.rec().get("runsGlobally").toBool() &&
+                    data.rec().get("runsGlobally").isBool())
+                    globalMods.push_back(folder);
+            } catch (const std::exception& e) {
+                RT_TRACE(runtime::Dynamic(std::string(e.what())));
+            }
+        }
+    }
+    return globalMods;
+}
+
+std::vector<std::string> Paths::getModDirectories() {
+    std::vector<std::string> list;
+    std::error_code ec;
+    if (!fs::is_directory("mods", ec)) return list;
+    for (auto it = fs::directory_iterator("mods", ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code dirEc;
+        if (fs::is_directory(fs::path("mods") / name, dirEc) && !contains(ignoreModFolders, name) &&
+            !contains(list, name))
+            list.push_back(name);
+    }
+    return list;
+}
+
+// ---- caches ----
+
+runtime::Ref<lumen::LumGraphic> Paths::returnGraphic(const std::string& key, const std::optional<std::string>& library) {
+    if (!isSafeKey(key)) return nullptr;
+    const std::string modKey = modsImages(key);
+    if (fileOnDisk(modKey)) {
+        if (!currentTrackedAssets.count(modKey)) {
+            std::string error;
+            runtime::Ref<platform::BitmapData> bitmap = platform::BitmapData::loadPng(modKey, &error);
+            runtime::Ref<lumen::LumGraphic> graphic =
+                bitmap ? lumen::LumGraphic::fromBitmapData(bitmap, false, modKey, true) : nullptr;
+            if (!graphic) {
+                // A damaged file: nothing is kept, so a fixed file loads on the next request.
+                RT_TRACE(runtime::Dynamic("[WARNING] image \"" + modKey + "\" not loaded: " + error));
+                return nullptr;
+            }
+            graphic->persist = true;
+            currentTrackedAssets[modKey] = graphic;
+        }
+        localTrackedAssets.push_back(modKey);
+        return currentTrackedAssets[modKey];
+    }
+    const std::string path = getPath("images/" + key + ".png", "IMAGE", library);
+    if (platform::Assets::exists(path, "IMAGE")) {
+        if (!currentTrackedAssets.count(path)) {
+            runtime::Ref<lumen::LumGraphic> graphic = lumen::BitmapFrontEnd::current().add(runtime::Dynamic(path), false, path);
+            if (!graphic) {
+                RT_TRACE(runtime::Dynamic("[WARNING] image \"" + path + "\" not loaded"));
+                return nullptr;
+            }
+            graphic->persist = true;
+            currentTrackedAssets[path] = graphic;
+        }
+        localTrackedAssets.push_back(path);
+        return currentTrackedAssets[path];
+    }
+    RT_TRACE(runtime::Dynamic("oh no its returning null NOOOO"), path);
+    return nullptr;
+}
+
+runtime::Ref<platform::Sound> Paths::returnSound(const std::string& path, const std::string& key,
+                                                 const std::optional<std::string>& library) {
+    const std::string name = path + "/" + key + "." + SOUND_EXT;
+    auto load = [](const std::string& file) {
+        std::string error;
+        runtime::Ref<platform::Sound> sound = isMusicFolderPath(file) ? platform::Sound::openStream(file, &error)
+                                                                      : platform::Sound::load(file, &error);
+        if (!sound) {
+            // Missing or unreadable: a silent sound stands in, cached like the real one would be.
+            RT_TRACE(runtime::Dynamic("[WARNING] sound \"" + file + "\" not loaded: " + error));
+            sound = runtime::make<platform::Sound>();
+        }
+        return sound;
+    };
+    if (!isSafeKey(name)) return runtime::make<platform::Sound>();
+    const std::string file = modsSounds(path, key);
+    if (fileOnDisk(file)) {
+        if (!currentTrackedSounds.count(file)) currentTrackedSounds[file] = load(file);
+        localTrackedAssets.push_back(file);
+        return currentTrackedSounds[file];
+    }
+    const std::string resolved = withoutLibrary(getPath(name, "SOUND", library));
+    if (!currentTrackedSounds.count(resolved)) currentTrackedSounds[resolved] = load("./" + resolved);
+    localTrackedAssets.push_back(resolved);
+    return currentTrackedSounds[resolved];
+}
+
+void Paths::excludeAsset(const std::string& key) {
+    if (!contains(dumpExclusions, key)) dumpExclusions.push_back(key);
+}
+
+void Paths::clearUnusedMemory() {
+    lumen::BitmapFrontEnd& cache = lumen::BitmapFrontEnd::current();
+    std::vector<std::string> keys;
+    for (const auto& [key, graphic] : currentTrackedAssets) keys.push_back(key);
+    for (const std::string& key : keys) {
+        if (contains(localTrackedAssets, key) || contains(dumpExclusions, key)) continue;
+        auto it = currentTrackedAssets.find(key);
+        if (it == currentTrackedAssets.end() || !it->second) continue;
+        runtime::Ref<lumen::LumGraphic> graphic = it->second;
+        platform::Assets::removeBitmapData(key);
+        cache._cache.erase(key);
+        graphic->destroy();
+        currentTrackedAssets.erase(key);
+    }
+}
+
+void Paths::clearStoredMemory(bool) {
+    lumen::BitmapFrontEnd& cache = lumen::BitmapFrontEnd::current();
+    std::vector<std::string> keys;
+    for (const auto& [key, graphic] : cache._cache) keys.push_back(key);
+    for (const std::string& key : keys) {
+        auto it = cache._cache.find(key);
+        if (it == cache._cache.end() || !it->second || currentTrackedAssets.count(key)) continue;
+        runtime::Ref<lumen::LumGraphic> graphic = it->second;
+        platform::Assets::removeBitmapData(key);
+        cache._cache.erase(key);
+        graphic->destroy();
+    }
+    keys.clear();
+    for (const auto& [key, sound] : currentTrackedSounds) keys.push_back(key);
+    for (const std::string& key : keys) {
+        if (key.empty() || contains(localTrackedAssets, key) || contains(dumpExclusions, key)) continue;
+        platform::Assets::clearCache(key);
+        currentTrackedSounds.erase(key);
+    }
+    localTrackedAssets = {};
+    platform::Assets::clearCache("songs");
+}
+
+runtime::Ref<lumen::LumGraphic> Paths::image(const std::string& key, const std::optional<std::string>& library) {
+    return returnGraphic(key, library);
+}
+runtime::Ref<platform::Sound> Paths::sound(const std::string& key, const std::optional<std::string>& library) {
+    return returnSound("sounds", key, library);
+}
+runtime::Ref<platform::Sound> Paths::soundRandom(const std::string& key, int min, int max,
+                                                 const std::optional<std::string>& library) {
+    static runtime::Ref<lumen::LumRandom> fallback;
+    lumen::LumRandom* random = lumen::LumG::random.get();
+    if (!random) {
+        if (!fallback) fallback = runtime::make<lumen::LumRandom>();
+        random = fallback.get();
+    }
+    return sound(key + std::to_string(random->int_(min, max)), library);
+}
+runtime::Ref<platform::Sound> Paths::music(const std::string& key, const std::optional<std::string>& library) {
+    return returnSound("music", key, library);
+}
+runtime::Ref<platform::Sound> Paths::inst(const std::string& song) {
+    return returnSound("songs", formatToSongPath(song) + "/Inst");
+}
+runtime::Ref<platform::Sound> Paths::voices(const std::string& song) {
+    return returnSound("songs", formatToSongPath(song) + "/Voices");
+}
+
+namespace {
+
+using AtlasReader = runtime::Ref<lumen::LumAtlasFrames> (*)(const runtime::Dynamic&, const std::optional<std::string>&);
+
+runtime::Ref<lumen::LumAtlasFrames> readAtlas(const std::string& key, const std::optional<std::string>& library,
+                                              const std::string& ext, AtlasReader reader) {
+    runtime::Ref<lumen::LumGraphic> graphic = Paths::returnGraphic(key);
+    const std::string modDescription = Paths::modFolders("images/" + key + ext);
+    const bool inMods = fileOnDisk(modDescription);
+    if (!graphic) graphic = Paths::returnGraphic(key, library);
+    const std::optional<std::string> description =
+        inMods ? readFile(modDescription) : std::optional<std::string>(Paths::getPath("images/" + key + ext, "TEXT", library));
+    return reader(graphic ? runtime::Dynamic::instance(graphic.get()) : runtime::Dynamic(), description);
+}
+
+}  // namespace
+
+runtime::Ref<lumen::LumAtlasFrames> Paths::getSparrowAtlas(const std::string& key, const std::optional<std::string>& library) {
+    return readAtlas(key, library, ".xml", &lumen::LumAtlasFrames::fromSparrow);
+}
+runtime::Ref<lumen::LumAtlasFrames> Paths::getPackerAtlas(const std::string& key, const std::optional<std::string>& library) {
+    return readAtlas(key, library, ".txt", &lumen::LumAtlasFrames::fromSpriteSheetPacker);
+}
+
+// ---- reflection ----
+
+namespace {
+
+
+template <class Map>
+runtime::Dynamic objectMap(const Map& map) {
+    runtime::Dynamic out = runtime::Dynamic::stringMap();
+    for (const auto& [key, value] : map) out.smap().items[key] = runtime::Dynamic::instance(value.get());
+    return out;
+}
+
+std::string textArg(runtime::Args a, size_t i, const std::string& fallback = "") {
+    return i < a.size() && !a[i].isNull() ? a[i].toString() : fallback;
+}
+
+}  // namespace
+
+RT_REFLECT(Paths, "Paths", void) {
+    using runtime::arg;
+    using runtime::Dynamic;
+    using runtime::opt;
+    b.staticField("currentLevel", &Paths::currentLevel)
+        .staticField("currentModDirectory", &Paths::currentModDirectory)
+        .staticProperty(
+            "globalMods", +[] { return textList(Paths::globalMods); },
+            +[](Dynamic v) { Paths::globalMods = fromTextList(v); })
+        .staticProperty(
+            "ignoreModFolders", +[] { return textList(Paths::ignoreModFolders); },
+            +[](Dynamic v) { Paths::ignoreModFolders = fromTextList(v); })
+        .staticProperty(
+            "dumpExclusions", +[] { return textList(Paths::dumpExclusions); },
+            +[](Dynamic v) { Paths::dumpExclusions = fromTextList(v); })
+        .staticProperty(
+            "localTrackedAssets", +[] { return textList(Paths::localTrackedAssets); },
+            +[](Dynamic v) { Paths::localTrackedAssets = fromTextList(v); })
+        .staticProperty("currentTrackedAssets", +[] { return objectMap(Paths::currentTrackedAssets); }, nullptr)
+        .staticProperty("currentTrackedSounds", +[] { return objectMap(Paths::currentTrackedSounds); }, nullptr)
+        .staticMethod("getPath", &Paths::getPath, arg("file"), arg("type", "TEXT"), opt("library"))
+        .staticMethod("getLibraryPath", &Paths::getLibraryPath, arg("file"), arg("library", "preload"))
+        .staticMethod("getLibraryPathForce", &Paths::getLibraryPathForce, arg("file"), arg("library"))
+        .staticMethod("getPreloadPath", &Paths::getPreloadPath, arg("file", ""))
+        .staticMethod("setCurrentLevel", &Paths::setCurrentLevel, arg("name"))
+        .staticMethod("file", &Paths::file, arg("file"), arg("type", "TEXT"), opt("library"))
+        .staticMethod("txt", &Paths::txt, arg("key"), opt("library"))
+        .staticMethod("xml", &Paths::xml, arg("key"), opt("library"))
+        .staticMethod("json", &Paths::json, arg("key"), opt("library"))
+        .staticMethod("shaderFragment", &Paths::shaderFragment, arg("key"), opt("library"))
+        .staticMethod("shaderVertex", &Paths::shaderVertex, arg("key"), opt("library"))
+        .staticMethod("lua", &Paths::lua, arg("key"), opt("library"))
+        .staticMethod("font", &Paths::font, arg("key"))
+        .staticMethod("video", &Paths::video, arg("key"))
+        .staticMethod("getTextFromFile", &Paths::getTextFromFile, arg("key"), arg("ignoreMods", false))
+        .staticMethod("fileExists", &Paths::fileExists, arg("key"), arg("type"), arg("ignoreMods", false),
+                      opt("library"))
+        .staticMethod("formatToSongPath", &Paths::formatToSongPath, arg("path"))
+        .rawStaticMethod("mods", [](runtime::Args a) { return Dynamic(Paths::mods(textArg(a, 0))); })
+        .staticMethod("modFolders", &Paths::modFolders, arg("key"))
+        .staticMethod("modsFont", &Paths::modsFont, arg("key"))
+        .staticMethod("modsJson", &Paths::modsJson, arg("key"))
+        .staticMethod("modsSounds", &Paths::modsSounds, arg("path"), arg("key"))
+        .staticMethod("modsImages", &Paths::modsImages, arg("key"))
+        .staticMethod("modsXml", &Paths::modsXml, arg("key"))
+        .staticMethod("modsTxt", &Paths::modsTxt, arg("key"))
+        .staticMethod("modsVideo", &Paths::modsVideo, arg("key"))
+        .rawStaticMethod("getGlobalMods", [](runtime::Args) { return textList(Paths::getGlobalMods()); })
+        .rawStaticMethod("pushGlobalMods", [](runtime::Args) { return textList(Paths::pushGlobalMods()); })
+        .rawStaticMethod("getModDirectories", [](runtime::Args) { return textList(Paths::getModDirectories()); })
+        .staticMethod("returnGraphic", &Paths::returnGraphic, arg("key"), opt("library"))
+        .staticMethod("returnSound", &Paths::returnSound, arg("path"), arg("key"), opt("library"))
+        .staticMethod("excludeAsset", &Paths::excludeAsset, arg("key"))
+        .staticMethod("clearUnusedMemory", &Paths::clearUnusedMemory)
+        .staticMethod("clearStoredMemory", &Paths::clearStoredMemory, arg("cleanUnused", false))
+        .staticMethod("image", &Paths::image, arg("key"), opt("library"))
+        .staticMethod("sound", &Paths::sound, arg("key"), opt("library"))
+        .staticMethod("soundRandom", &Paths::soundRandom, arg("key"), arg("min"), arg("max"), opt("library"))
+        .staticMethod("music", &Paths::music, arg("key"), opt("library"))
+        .staticMethod("inst", &Paths::inst, arg("song"))
+        .staticMethod("voices", &Paths::voices, arg("song"))
+        .staticMethod("getSparrowAtlas", &Paths::getSparrowAtlas, arg("key"), opt("library"))
+        .staticMethod("getPackerAtlas", &Paths::getPackerAtlas, arg("key"), opt("library"));
+}

@@ -1,0 +1,3 @@
+#include "source/PlayState.hpp"
+
+int32_t PlayState::storyDifficulty = 1;

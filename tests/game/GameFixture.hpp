@@ -1,0 +1,105 @@
+#pragma once
+// A running game with listening input whose save folder is a temporary one, with every game
+// static back at its start-up value and the trace output captured.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lumen/LumG.hpp"
+#include "lumen/input/InputHarness.hpp"
+#include "lumen/util/LumSave.hpp"
+#include "platform/KeyboardEvent.hpp"
+#include "runtime/Trace.hpp"
+#include "source/ClientPrefs.hpp"
+#include "source/Conductor.hpp"
+#include "source/CoolUtil.hpp"
+#include "source/Highscore.hpp"
+#include "source/PlayerSettings.hpp"
+#include "support/VirtualPad.hpp"
+
+namespace gametest {
+
+class GameTest : public lumen::test::InputHarness {
+protected:
+    void SetUp() override {
+        InputHarness::SetUp();
+        bmtest::pumpGameInput();
+        resetGameStatics();
+        savedHook_ = runtime::traceHook();
+        runtime::setTraceHook(runtime::Dynamic(runtime::make<runtime::Function>([this](runtime::Args a) {
+            traces.push_back(a.empty() ? std::string() : a[0].toString());
+            return runtime::Dynamic();
+        })));
+        startListening();
+    }
+    void TearDown() override {
+        pads.clear();
+        bmtest::pumpGameInput();
+        runtime::setTraceHook(savedHook_);
+        PlayerSettings::reset();
+        InputHarness::TearDown();
+        for (const std::string& dir : extraDirs_) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    }
+
+    static void resetGameStatics();
+
+    // The title screen's binding of the engine's save object to the main slot.
+    void bindMainSlot() { ASSERT_TRUE(lumen::LumG::save->bind("tamble", "saltmarsh42")); }
+    std::string slotFile(const std::string& name) const { return saveDir + "/saltmarsh42/" + name + ".sol"; }
+
+    // The next start of the game: the save files so far in a fresh folder (so the store reads
+    // them from disk), every game static at its start-up value, the main slot bound again.
+    void restart() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bm_game_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        extraDirs_.push_back(pattern);
+        std::filesystem::copy(saveDir, pattern, std::filesystem::copy_options::recursive);
+        saveDir = pattern;
+        setenv("BRIGHTMORROW_SAVE_DIR", saveDir.c_str(), 1);
+        resetGameStatics();
+        lumen::LumG::save = runtime::make<lumen::LumSave>();
+        bindMainSlot();
+    }
+
+    void key(const char* type, int32_t code) {
+        platform::KeyboardEvent e(type, true, false, 0, code);
+        stage->dispatchEvent(e);
+    }
+    void press(int32_t code) { key(platform::KeyboardEvent::KEY_DOWN, code); }
+    void release(int32_t code) { key(platform::KeyboardEvent::KEY_UP, code); }
+    void engineStep() {
+        bmtest::pumpGameInput();
+        step();
+    }
+    bmtest::VirtualPad& plug() {
+        pads.push_back(std::make_unique<bmtest::VirtualPad>("Xbox 360 Controller"));
+        bmtest::pumpGameInput();
+        return *pads.back();
+    }
+    bool traced(const std::string& part) const {
+        for (const std::string& t : traces)
+            if (t.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    std::vector<std::string> traces;
+    std::vector<std::unique_ptr<bmtest::VirtualPad>> pads;
+
+private:
+    runtime::Dynamic savedHook_;
+    std::vector<std::string> extraDirs_;
+};
+
+inline void GameTest::resetGameStatics() {
+    ClientPrefs::staticInit();
+    Conductor::staticInit();
+    Highscore::staticInit();
+    PlayerSettings::reset();
+    CoolUtil::difficulties = CoolUtil::defaultDifficulties;
+}
+
+}  // namespace gametest
