@@ -6,7 +6,7 @@
 
 namespace platform {
 
-enum class EventClass { Basic, Keyboard, Mouse, Touch, GameInput };
+enum class EventClass { Basic, Keyboard, Mouse, Touch, GameInput, UncaughtError };
 
 class Event {
 public:
