@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 PACKAGES=(
-  cmake ninja-build ccache g++ pkg-config
+  cmake ninja-build ccache g++ pkg-config python3
   libsdl2-dev libepoxy-dev libspng-dev libopenal-dev libvorbis-dev libfreetype-dev libharfbuzz-dev
   rapidjson-dev libpugixml-dev libluajit2-5.1-dev libpcre2-dev
   libvlc-dev vlc-plugin-base libboost-stacktrace-dev

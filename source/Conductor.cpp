@@ -119,21 +119,21 @@ double Conductor::getSectionBeats(const Dynamic& song, int32_t section) {
     return beats.isNull() ? 4 : beats.toFloat();
 }
 
-BPMChangeRecord Conductor::getBPMFromSeconds(double time) {
+namespace {
+// The last entry that starts at or before the point; the whole map is walked.
+template <double BPMChangeRecord::*Start>
+BPMChangeRecord recordAt(double point) {
     BPMChangeRecord last = defaultRecord();
-    const size_t n = bpmChangeMap.size();
+    const size_t n = Conductor::bpmChangeMap.size();
     for (size_t i = 0; i < n; ++i)
-        if (bpmChangeMap[i].songTime <= time) last = bpmChangeMap[i];
+        if (Conductor::bpmChangeMap[i].*Start <= point) last = Conductor::bpmChangeMap[i];
     return last;
 }
+}  // namespace
 
-BPMChangeRecord Conductor::getBPMFromStep(double step) {
-    BPMChangeRecord last = defaultRecord();
-    const size_t n = bpmChangeMap.size();
-    for (size_t i = 0; i < n; ++i)
-        if (bpmChangeMap[i].stepTime <= step) last = bpmChangeMap[i];
-    return last;
-}
+BPMChangeRecord Conductor::getBPMFromSeconds(double time) { return recordAt<&BPMChangeRecord::songTime>(time); }
+
+BPMChangeRecord Conductor::getBPMFromStep(double step) { return recordAt<&BPMChangeRecord::stepTime>(step); }
 
 double Conductor::getCrotchetAtTime(double time) { return getBPMFromSeconds(time).stepCrochet * 4; }
 

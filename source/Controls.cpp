@@ -9,6 +9,7 @@
 #include "lumen/input/gamepad/LumGamepadInputID.hpp"
 #include "lumen/input/keyboard/LumKey.hpp"
 #include "lumen/system/frontEnds/InputFrontEnd.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/ClientPrefs.hpp"
@@ -396,6 +397,9 @@ GamepadBindings bindingsOf(const Dynamic& map) {
     return out;
 }
 
+using lumen::scriptArg;
+const Dynamic& arg(runtime::Args a, size_t i) { return scriptArg(a, i); }
+
 Controls::Action* actionArg(const Dynamic& d) { return d.as<Controls::Action>(); }
 const LumActionInput* inputArg(const Dynamic& d) {
     const auto* input = d.as<LumActionInput>();
@@ -425,8 +429,8 @@ RT_REFLECT(Controls, "Controls", lumen::LumActionSet) {
         .method("getActionFromControl", &Controls::getActionFromControl, runtime::arg("control"))
         .rawMethod("forEachBound",
                    [](Controls& c, runtime::Args a) {
-                       const Dynamic fn = a.size() > 1 ? a[1] : Dynamic();
-                       c.forEachBound(runtime::Conv<Control>::from(a.empty() ? Dynamic() : a[0]),
+                       const Dynamic fn = arg(a, 1);
+                       c.forEachBound(runtime::Conv<Control>::from(arg(a, 0)),
                                       [&](Controls::Action* action, int32_t state) {
                                           const Dynamic args[2] = {Dynamic(action), Dynamic(state)};
                                           runtime::callFunction(fn, args);
@@ -435,14 +439,14 @@ RT_REFLECT(Controls, "Controls", lumen::LumActionSet) {
                    })
         .rawMethod("getDialogueName",
                    [](Controls& c, runtime::Args a) {
-                       return Dynamic(c.getDialogueName(a.empty() ? nullptr : actionArg(a[0])));
+                       return Dynamic(c.getDialogueName(actionArg(arg(a, 0))));
                    })
         .method("getDialogueNameFromToken", &Controls::getDialogueNameFromToken, runtime::arg("token"))
         .rawMethod("getInputsFor",
                    [](Controls& c, runtime::Args a) {
-                       const Dynamic list = a.size() > 2 && !a[2].isNull() ? a[2] : Dynamic::array();
-                       auto ids = c.getInputsFor(runtime::Conv<Control>::from(a.size() > 0 ? a[0] : Dynamic()),
-                                                 runtime::Conv<Device>::from(a.size() > 1 ? a[1] : Dynamic()));
+                       const Dynamic list = arg(a, 2).isNull() ? Dynamic::array() : arg(a, 2);
+                       auto ids = c.getInputsFor(runtime::Conv<Control>::from(arg(a, 0)),
+                                                 runtime::Conv<Device>::from(arg(a, 1)));
                        if (list.isArray() || list.isList())
                            for (int32_t id : ids) list.arr().items.push_back(Dynamic(id));
                        return list;
@@ -457,12 +461,12 @@ RT_REFLECT(Controls, "Controls", lumen::LumActionSet) {
                 runtime::opt("toAdd"), runtime::opt("toRemove"))
         .rawMethod("addGamepad",
                    [](Controls& c, runtime::Args a) {
-                       c.addGamepad(a.empty() ? 0 : a[0].toInt(), bindingsOf(a.size() > 1 ? a[1] : Dynamic()));
+                       c.addGamepad(arg(a, 0).toInt(), bindingsOf(arg(a, 1)));
                        return Dynamic();
                    })
         .rawMethod("addGamepadLiteral",
                    [](Controls& c, runtime::Args a) {
-                       c.addGamepadLiteral(a.empty() ? 0 : a[0].toInt(), bindingsOf(a.size() > 1 ? a[1] : Dynamic()));
+                       c.addGamepadLiteral(arg(a, 0).toInt(), bindingsOf(arg(a, 1)));
                        return Dynamic();
                    })
         .method("addDefaultGamepad", &Controls::addDefaultGamepad, runtime::arg("id"))
@@ -471,19 +475,19 @@ RT_REFLECT(Controls, "Controls", lumen::LumActionSet) {
         .method("removeDevice", &Controls::removeDevice, runtime::arg("device"))
         .rawMethod("copyFrom",
                    [](Controls& c, runtime::Args a) {
-                       const Controls* other = a.empty() ? nullptr : a[0].as<Controls>();
+                       const Controls* other = arg(a, 0).as<Controls>();
                        if (!other) runtime::throwNullObject();
                        std::optional<Device> device;
-                       if (a.size() > 1 && !a[1].isNull()) device = runtime::Conv<Device>::from(a[1]);
+                       if (!arg(a, 1).isNull()) device = runtime::Conv<Device>::from(arg(a, 1));
                        c.copyFrom(*other, device);
                        return Dynamic();
                    })
         .rawMethod("copyTo",
                    [](Controls& c, runtime::Args a) {
-                       Controls* other = a.empty() ? nullptr : a[0].as<Controls>();
+                       Controls* other = arg(a, 0).as<Controls>();
                        if (!other) runtime::throwNullObject();
                        std::optional<Device> device;
-                       if (a.size() > 1 && !a[1].isNull()) device = runtime::Conv<Device>::from(a[1]);
+                       if (!arg(a, 1).isNull()) device = runtime::Conv<Device>::from(arg(a, 1));
                        c.copyTo(*other, device);
                        return Dynamic();
                    })
@@ -493,41 +497,41 @@ RT_REFLECT(Controls, "Controls", lumen::LumActionSet) {
         .staticMethod("init", &Controls::init)
         .rawStaticMethod("addKeys",
                          [](runtime::Args a) {
-                             Controls::Action* action = a.empty() ? nullptr : actionArg(a[0]);
+                             Controls::Action* action = actionArg(arg(a, 0));
                              if (!action) runtime::throwNullObject();
-                             Controls::addKeys(action, intListOf(a.size() > 1 ? a[1] : Dynamic()),
-                                               a.size() > 2 ? a[2].toInt() : 0);
+                             Controls::addKeys(action, intListOf(arg(a, 1)),
+                                               arg(a, 2).toInt());
                              return Dynamic();
                          })
         .rawStaticMethod("removeKeys",
                          [](runtime::Args a) {
-                             Controls::Action* action = a.empty() ? nullptr : actionArg(a[0]);
+                             Controls::Action* action = actionArg(arg(a, 0));
                              if (!action) runtime::throwNullObject();
-                             Controls::removeKeys(action, intListOf(a.size() > 1 ? a[1] : Dynamic()));
+                             Controls::removeKeys(action, intListOf(arg(a, 1)));
                              return Dynamic();
                          })
         .rawStaticMethod("addButtons",
                          [](runtime::Args a) {
-                             Controls::Action* action = a.empty() ? nullptr : actionArg(a[0]);
+                             Controls::Action* action = actionArg(arg(a, 0));
                              if (!action) runtime::throwNullObject();
-                             Controls::addButtons(action, intListOf(a.size() > 1 ? a[1] : Dynamic()),
-                                                  a.size() > 2 ? a[2].toInt() : 0, a.size() > 3 ? a[3].toInt() : 0);
+                             Controls::addButtons(action, intListOf(arg(a, 1)),
+                                                  arg(a, 2).toInt(), arg(a, 3).toInt());
                              return Dynamic();
                          })
         .rawStaticMethod("removeButtons",
                          [](runtime::Args a) {
-                             Controls::Action* action = a.empty() ? nullptr : actionArg(a[0]);
+                             Controls::Action* action = actionArg(arg(a, 0));
                              if (!action) runtime::throwNullObject();
-                             Controls::removeButtons(action, a.size() > 1 ? a[1].toInt() : 0,
-                                                     intListOf(a.size() > 2 ? a[2] : Dynamic()));
+                             Controls::removeButtons(action, arg(a, 1).toInt(),
+                                                     intListOf(arg(a, 2)));
                              return Dynamic();
                          })
         .rawStaticMethod("isDevice",
                          [](runtime::Args a) {
-                             return Dynamic(Controls::isDevice(inputArg(a.empty() ? Dynamic() : a[0]),
-                                                               runtime::Conv<Device>::from(a.size() > 1 ? a[1] : Dynamic())));
+                             return Dynamic(Controls::isDevice(inputArg(arg(a, 0)),
+                                                               runtime::Conv<Device>::from(arg(a, 1))));
                          })
         .rawStaticMethod("isGamepad", [](runtime::Args a) {
-            return Dynamic(Controls::isGamepad(inputArg(a.empty() ? Dynamic() : a[0]), a.size() > 1 ? a[1].toInt() : -1));
+            return Dynamic(Controls::isGamepad(inputArg(arg(a, 0)), (arg(a, 1).isNull() ? -1 : arg(a, 1).toInt())));
         });
 }

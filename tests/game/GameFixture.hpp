@@ -65,8 +65,12 @@ protected:
         bindMainSlot();
     }
 
+    // With the character a letter, digit or space types, as the platform sends it.
     void key(const char* type, int32_t code) {
-        platform::KeyboardEvent e(type, true, false, 0, code);
+        int32_t typed = 0;
+        if (code >= 'A' && code <= 'Z') typed = code + 32;
+        else if ((code >= '0' && code <= '9') || code == ' ') typed = code;
+        platform::KeyboardEvent e(type, true, false, typed, code);
         stage->dispatchEvent(e);
     }
     void press(int32_t code) { key(platform::KeyboardEvent::KEY_DOWN, code); }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ protected:
         Paths::currentLevel.reset();
         Paths::currentModDirectory.clear();
         Paths::globalMods.clear();
+        // Destroyed, not just dropped: a graphic and its atlas frames hold each other.
+        std::set<lumen::LumGraphic*> graphics;
+        for (auto& [key, graphic] : Paths::currentTrackedAssets) graphics.insert(graphic.get());
+        for (auto& [key, graphic] : lumen::BitmapFrontEnd::current()._cache) graphics.insert(graphic.get());
+        for (lumen::LumGraphic* graphic : graphics)
+            if (graphic) graphic->destroy();
         Paths::currentTrackedAssets.clear();
         Paths::currentTrackedSounds.clear();
         Paths::localTrackedAssets.clear();
@@ -83,11 +90,15 @@ protected:
         std::filesystem::create_directories(p.parent_path());
         ASSERT_TRUE(soundtest::writeTone(p, 440, 0.1));
     }
-    // Runs the build's manifest generator over assets/ into manifest/ and loads the four
-    // libraries from it.
-    void makeManifests() {
-        const std::string cmd = "python3 \"" BM_SOURCE_DIR "/tools/make_manifests.py\" assets manifest";
+    // Runs the build's manifest generator over assets/ into manifest/, without the sanitizer
+    // runtime that a sanitized test preloads.
+    void generateManifests() {
+        const std::string cmd = "env -u LD_PRELOAD python3 \"" BM_SOURCE_DIR "/tools/make_manifests.py\" assets manifest";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    // The same, then the four libraries loaded from it.
+    void makeManifests() {
+        generateManifests();
         for (const char* lib : {"videos", "songs", "shared", "default"}) {
             std::string error;
             ASSERT_TRUE(platform::Assets::loadLibrary(lib, std::string("manifest/") + lib + ".json", &error)) << error;

@@ -147,7 +147,7 @@ TEST_F(GameTree, ManifestResourcesNameTheFourLibraries) {
 
     // The preloader's step: load by name; a library already there is handed over as is.
     write("assets/images/a.png", "x");
-    ASSERT_EQ(std::system("python3 \"" BM_SOURCE_DIR "/tools/make_manifests.py\" assets manifest"), 0);
+    generateManifests();
     ASSERT_TRUE(platform::Assets::loadLibrary("shared", "manifest/shared.json"));
     ManifestResources::init(runtime::Dynamic());
     EXPECT_EQ(ManifestResources::preloadLibraries, (std::vector<std::string>{"shared"}));

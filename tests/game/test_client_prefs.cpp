@@ -187,6 +187,32 @@ TEST_F(ClientPrefsTest, BindingsReachPlayerOneAndTheVolumeKeys) {
     EXPECT_FALSE(PlayerSettings::player1->controls->get_NOTE_LEFT_P());
 }
 
+TEST_F(ClientPrefsTest, SavedKeysAndTheDefaultPadDriveTheTitleScreensPlayerOne) {
+    bindMainSlot();
+    ClientPrefs::keyBinds.smap().items["accept"] = ints({LumKey::Z, -1});
+    ClientPrefs::saveSettings();
+    restart();
+    auto& pad = plug();
+    // The title screen's order: settings, then the players.
+    ClientPrefs::loadPrefs();
+    PlayerSettings::init();
+    Controls& c = *PlayerSettings::player1->controls;
+    ASSERT_EQ(c.getInputsFor(Control::ACCEPT, Device::keys()), (std::vector<int32_t>{LumKey::Z}));
+    engineStep();
+    press(LumKey::Z);
+    engineStep();
+    EXPECT_TRUE(c.get_ACCEPT());
+    release(LumKey::Z);
+    press(LumKey::SPACE);  // no longer bound
+    engineStep();
+    EXPECT_FALSE(c.get_ACCEPT());
+    pad.setButton(1, true);  // B: back and the right note
+    engineStep();
+    EXPECT_TRUE(c.get_BACK());
+    EXPECT_TRUE(c.get_NOTE_RIGHT_P());
+    EXPECT_FALSE(c.get_ACCEPT());
+}
+
 TEST_F(ClientPrefsTest, StoredBindingsLackingAnActionKeepItsKeys) {
     {
         auto slot = runtime::make<lumen::LumSave>();

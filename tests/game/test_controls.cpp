@@ -266,6 +266,23 @@ TEST_F(ControlsTest, ScriptsReachTheSetAndItsEnumerationsByName) {
     ASSERT_TRUE(listed.isArray());
     EXPECT_EQ(listed.arr().length(), 1);
     EXPECT_EQ(listed.arr().get(0).toInt(), ID::B);
+
+    std::vector<int32_t> states;
+    const Dynamic collect = Dynamic::function([&](runtime::Args a) {
+        states.push_back(a[1].toInt());
+        return Dynamic();
+    });
+    const Dynamic eachArgs[] = {runtime::Type::createEnum(control, "NOTE_UP"), collect};
+    runtime::Reflect::callMethod(set, "forEachBound", eachArgs);
+    EXPECT_EQ(states, (std::vector<int32_t>{1, 2, -1}));
+    const Dynamic klass = Dynamic::classValue(cls);
+    const Dynamic input(set.as<Controls>()->_back->inputs.back());
+    const Dynamic padArgs[] = {input, Dynamic(3)};
+    EXPECT_TRUE(runtime::Reflect::callMethod(klass, "isGamepad", padArgs).toBool());
+    const Dynamic anyPad[] = {input};
+    EXPECT_TRUE(runtime::Reflect::callMethod(klass, "isGamepad", anyPad).toBool());
+    const Dynamic keysArgs[] = {input, runtime::Type::createEnum(device, "Keys")};
+    EXPECT_FALSE(runtime::Reflect::callMethod(klass, "isDevice", keysArgs).toBool());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "GameTree.hpp"
 #include "lumen/LumSprite.hpp"
 #include "platform/BitmapData.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
 #include "source/CoolUtil.hpp"
 #include "source/PlayState.hpp"
 
@@ -111,4 +113,17 @@ TEST(CoolUtilWeb, AddressesGetASchemeUnlessTheyHaveOne) {
         {"HTTPS://example.com", "http://HTTPS://example.com"},  // the test is case-sensitive
     };
     for (const auto& c : cases) EXPECT_EQ(CoolUtil::browserAddress(c.in), c.out);
+}
+
+TEST_F(Difficulties, ReachableByName) {
+    const runtime::Dynamic cls = runtime::Dynamic::classValue(runtime::Type::resolveClass("CoolUtil"));
+    ASSERT_FALSE(cls.isNull());
+    runtime::Reflect::setPath(cls, "difficulties",
+                              runtime::Dynamic::array({runtime::Dynamic("Easy"), runtime::Dynamic("Hard Mode")}));
+    EXPECT_EQ(CoolUtil::difficulties, (std::vector<std::string>{"Easy", "Hard Mode"}));
+    std::vector<runtime::Dynamic> one = {runtime::Dynamic(1)};
+    EXPECT_EQ(runtime::Reflect::callMethod(cls, "getDifficultyFilePath", one).toString(), "-hard-mode");
+    std::vector<runtime::Dynamic> range = {runtime::Dynamic(4), runtime::Dynamic(1)};
+    EXPECT_EQ(runtime::Reflect::callMethod(cls, "numberArray", range).arr().length(), 3);
+    EXPECT_EQ(runtime::Reflect::getPath(cls, "defaultDifficulty").toString(), "Normal");
 }
