@@ -38,7 +38,8 @@ int envCount(const char* name) {
     return n;
 }
 
-// BRIGHTMORROW_CRASH_AT_FRAME=N raises an error inside frame N (a test setting).
+// BRIGHTMORROW_CRASH_AT_FRAME=N raises an error inside frame N (a test setting); 0 raises it
+// in start, before the crash handler is there.
 void injectErrorAt(platform::Stage& stage, int frame) {
     auto count = std::make_shared<int>(0);
     stage.addEventListener(platform::Event::ENTER_FRAME, [count, frame](platform::Event&) {
@@ -50,6 +51,7 @@ void injectErrorAt(platform::Stage& stage, int frame) {
 void start(platform::Application& app, int crashFrame) {
     platform::Stage& stage = app.stage();
     try {
+        if (crashFrame == 0) throw runtime::Exception("Injected error in frame 0");
         Main::main(stage);
         platform::Event resize(platform::Event::RESIZE);
         stage.dispatchEvent(resize);

@@ -3,6 +3,8 @@
 #   run_game.sh start <exe> <source dir>  - starts to the first screen, runs 30 frames, exits 0
 #   run_game.sh crash <exe> <source dir>  - an error raised in frame 5 writes a crash report,
 #                                           records the alert and exits 1
+#   run_game.sh early <exe> <source dir>  - an error before the crash handler is registered
+#                                           reaches the process entry: stack, "Error" alert, -1
 mode=$1 exe=$2 src=$3
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -26,6 +28,13 @@ if [ "$mode" = crash ]; then
     grep -q "^> Crash Handler written by: " "$1" || fail "no author line"
     grep -q "^Crash dump saved in $1$" out.txt || fail "where the report went was not printed"
     grep -q "^Error!: .*(line " err.txt || fail "the alert was not recorded"
+elif [ "$mode" = early ]; then
+    BRIGHTMORROW_FRAMES=300 BRIGHTMORROW_CRASH_AT_FRAME=0 "$exe" >out.txt 2>err.txt
+    code=$?
+    [ "$code" -eq 255 ] || fail "exit code $code, not -1"
+    [ ! -d crash ] || fail "a crash report was written"
+    grep -q "^Called from .*ApplicationMain.cpp" out.txt || fail "no call stack printed"
+    grep -q "^Error: Injected error in frame 0$" err.txt || fail "the alert was not recorded"
 else
     BRIGHTMORROW_FRAMES=30 "$exe" >out.txt 2>err.txt
     code=$?
