@@ -54,6 +54,8 @@ void Main::fitToStage(int32_t stageWidth, int32_t stageHeight, double& zoom, int
     const double ratioX = static_cast<double>(stageWidth) / width;
     const double ratioY = static_cast<double>(stageHeight) / height;
     zoom = std::isnan(ratioX) ? ratioX : std::min(ratioX, ratioY);
+    // A stage with no size (a window not shown yet) gives no zoom; the base size stays.
+    if (!(zoom > 0) || !std::isfinite(zoom)) return;
     width = static_cast<int32_t>(std::ceil(stageWidth / zoom));
     height = static_cast<int32_t>(std::ceil(stageHeight / zoom));
 }

@@ -36,6 +36,11 @@ TEST(MainSetup, FitsTheGameToTheStage) {
         EXPECT_EQ(w, c.gameW) << c.stageW << "x" << c.stageH;
         EXPECT_EQ(h, c.gameH) << c.stageW << "x" << c.stageH;
     }
+    double none = -1;
+    int32_t baseW = 1280, baseH = 720;
+    Main::fitToStage(0, 0, none, baseW, baseH);  // a stage with no size yet keeps the base size
+    EXPECT_EQ(baseW, 1280);
+    EXPECT_EQ(baseH, 720);
     double given = 2;
     int32_t w = 1280, h = 720;
     Main::fitToStage(1920, 1080, given, w, h);  // only -1 means fit
