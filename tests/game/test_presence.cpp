@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include "platform/PresenceClient.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
 #include "source/DiscordClient.hpp"
 
 namespace {
@@ -92,6 +94,22 @@ TEST_F(Presence, Timestamps) {
         EXPECT_EQ(r.smallImageKey, "small");
         EXPECT_FALSE(r.state);
     }
+}
+
+TEST_F(Presence, ByNameWithOnlyDetailsAndState) {
+    const runtime::ClassInfo* c = runtime::Type::resolveClass("DiscordClient");
+    ASSERT_NE(c, nullptr);
+    const runtime::Dynamic klass = runtime::Dynamic::classValue(c);
+    runtime::Dynamic args[] = {runtime::Dynamic("Playing"), runtime::Dynamic("Song")};
+    runtime::Reflect::callMethod(klass, "changePresence", runtime::Args(args, 2));
+    const PresenceRecord r = sent();
+    EXPECT_EQ(r.details, "Playing");
+    EXPECT_EQ(r.state, "Song");
+    EXPECT_FALSE(r.smallImageKey);
+    EXPECT_FALSE(r.largeImageKey);
+    EXPECT_EQ(r.startTimestamp, 0);
+    EXPECT_EQ(r.endTimestamp, 0);
+    EXPECT_EQ(runtime::Reflect::field(klass, "isInitialized").isBool(), true);
 }
 
 TEST_F(Presence, ReadyShowsTheMenus) {
