@@ -6,6 +6,10 @@
 #   run_game.sh early <exe> <source dir>  - an error before the crash handler is registered
 #                                           reaches the process entry: stack, "Error" alert, -1
 mode=$1 exe=$2 src=$3
+# What the test run preloads (a sanitizer runtime) is for the game, not for the shell's tools.
+game_preload=${LD_PRELOAD-}
+unset LD_PRELOAD
+run() { LD_PRELOAD=$game_preload "$exe"; }
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 ln -s "$src/manifest" "$work/manifest"
@@ -16,7 +20,7 @@ fail() { echo "FAIL: $*"; echo "--- stdout"; cat out.txt; echo "--- stderr"; cat
 
 export BRIGHTMORROW_HEADLESS=1 BRIGHTMORROW_SAVE_DIR="$work/saves" XDG_RUNTIME_DIR="$work/run"
 if [ "$mode" = crash ]; then
-    BRIGHTMORROW_FRAMES=300 BRIGHTMORROW_CRASH_AT_FRAME=5 "$exe" >out.txt 2>err.txt
+    BRIGHTMORROW_FRAMES=300 BRIGHTMORROW_CRASH_AT_FRAME=5 run >out.txt 2>err.txt
     code=$?
     [ "$code" -eq 1 ] || fail "exit code $code, not 1"
     set -- crash/VireoEngine_*.txt
@@ -29,14 +33,14 @@ if [ "$mode" = crash ]; then
     grep -q "^Crash dump saved in $1$" out.txt || fail "where the report went was not printed"
     grep -q "^Error!: .*(line " err.txt || fail "the alert was not recorded"
 elif [ "$mode" = early ]; then
-    BRIGHTMORROW_FRAMES=300 BRIGHTMORROW_CRASH_AT_FRAME=0 "$exe" >out.txt 2>err.txt
+    BRIGHTMORROW_FRAMES=300 BRIGHTMORROW_CRASH_AT_FRAME=0 run >out.txt 2>err.txt
     code=$?
     [ "$code" -eq 255 ] || fail "exit code $code, not -1"
     [ ! -d crash ] || fail "a crash report was written"
     grep -q "^Called from .*ApplicationMain.cpp" out.txt || fail "no call stack printed"
     grep -q "^Error: Injected error in frame 0$" err.txt || fail "the alert was not recorded"
 else
-    BRIGHTMORROW_FRAMES=30 "$exe" >out.txt 2>err.txt
+    BRIGHTMORROW_FRAMES=30 run >out.txt 2>err.txt
     code=$?
     [ "$code" -eq 0 ] || fail "exit code $code, not 0"
     grep -q "Discord Client initialized" out.txt || fail "the title screen did not start presence reporting"
