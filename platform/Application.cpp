@@ -173,13 +173,17 @@ int Application::run(int maxFrames) {
 
 void Application::step() {
     if (exitRequested_) return;
-    pumpEvents();
-    if (exitRequested_) return;
-    for (Event* e : {&enterFrame_, &frameConstructed_, &exitFrame_}) {
-        e->resetFlags();
-        stage_.dispatchEvent(*e);
+    try {
+        pumpEvents();
+        if (exitRequested_) return;
+        for (Event* e : {&enterFrame_, &frameConstructed_, &exitFrame_}) {
+            e->resetFlags();
+            stage_.dispatchEvent(*e);
+        }
+        render();
+    } catch (...) {
+        stage_.handleError(std::current_exception());
     }
-    render();
     ++frames_;
 }
 

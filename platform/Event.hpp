@@ -6,7 +6,7 @@
 
 namespace platform {
 
-enum class EventClass { Basic, Keyboard, Mouse, Touch, GameInput, Text };
+enum class EventClass { Basic, Keyboard, Mouse, Touch, GameInput, Text, UncaughtError };
 
 class Event {
 public:

@@ -1,11 +1,14 @@
 #include "platform/Stage.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/Application.hpp"
 #include "platform/Compositor.hpp"
 #include "platform/DisplaySprite.hpp"
 #include "platform/Event.hpp"
+#include "platform/UncaughtErrorEvent.hpp"
+#include "runtime/CallStack.hpp"
 
 namespace platform {
 
@@ -67,6 +70,16 @@ void Stage::setFocus(bool focused) {
     focused_ = focused;
     Event event(focused ? Event::ACTIVATE : Event::DEACTIVATE);
     dispatchEvent(event);
+}
+
+void Stage::handleError(std::exception_ptr error) {
+    UncaughtErrorEvent event(error);
+    if (!uncaughtErrorEvents_.dispatchEvent(event)) return;
+    if (const auto stack = event.stack())
+        for (const runtime::StackEntry& entry : stack->entries()) std::printf("%s\n", entry.text.c_str());
+    std::printf("%s\n", event.errorValue().toString().c_str());
+    std::fflush(stdout);
+    std::rethrow_exception(error);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // mouse events.
 // A stage without an application (logic tests) keeps its values and dispatches normally.
 
+#include <exception>
 #include <functional>
 
 #include "platform/Event.hpp"
@@ -68,6 +69,13 @@ public:
     // Dispatches "activate" / "deactivate" when the focus actually changes.
     void setFocus(bool focused);
 
+    // Where "uncaughtError" listeners go: the application hands them every error raised
+    // while the stage dispatches its events or draws.
+    EventDispatcher& uncaughtErrorEvents() noexcept { return uncaughtErrorEvents_; }
+    // Sends the error to those listeners; unless one cancels it, prints its call stack and the
+    // error to the standard output and raises it again.
+    void handleError(std::exception_ptr error);
+
 private:
     friend class Application;
 
@@ -85,6 +93,7 @@ private:
     EventDispatcher renderCallbacks_;
     Renderer* rendering_ = nullptr;
     runtime::Ref<DisplaySprite> root_;
+    EventDispatcher uncaughtErrorEvents_;
 };
 
 }  // namespace platform

@@ -2,8 +2,16 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__linux__) || defined(__FreeBSD__)
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "platform/Application.hpp"
 
@@ -26,9 +34,18 @@ bool displayMissing() {
 #endif
 }
 
+std::vector<AlertRecord>& alerts() {
+    static std::vector<AlertRecord> list;
+    return list;
+}
+
 }  // namespace
 
+const std::vector<AlertRecord>& recordedAlerts() { return alerts(); }
+void clearRecordedAlerts() { alerts().clear(); }
+
 void alert(const std::string& message, const std::string& title) {
+    alerts().push_back({title, message});
     if (!headless() && !displayMissing()) {
         SDL_Window* parent = nullptr;
         if (Application* app = Application::current())
@@ -68,6 +85,70 @@ void exit(int code) {
     std::exit(code);
 }
 
+#if defined(__linux__) || defined(__FreeBSD__)
+
+bool openURL(const std::string& url) {
+    if (url.empty()) return false;
+    // A pipe that closes on exec tells whether the opener started; the middle child exits at
+    // once so the opener is nobody's zombie.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return false;
+    const pid_t middle = fork();
+    if (middle < 0) {
+        close(report[0]);
+        close(report[1]);
+        return false;
+    }
+    if (middle == 0) {
+        close(report[0]);
+        const pid_t opener = fork();
+        if (opener == 0) {
+            char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+            execvp(argv[0], argv);
+            const int error = errno;
+            (void)!write(report[1], &error, sizeof error);
+            _exit(127);
+        }
+        if (opener < 0) {
+            const int error = errno;
+            (void)!write(report[1], &error, sizeof error);
+        }
+        _exit(0);
+    }
+    close(report[1]);
+    int status = 0;
+    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t got;
+    do {
+        got = read(report[0], &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    close(report[0]);
+    return got == 0;
+}
+
+int64_t totalMemory() {
+    // Resident pages, without reading into a growing buffer.
+    const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[128];
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return 0;
+    text[n] = '\0';
+    const char* p = text;
+    while (*p && *p != ' ') ++p;  // total size, then resident
+    int64_t pages = 0;
+    for (++p; *p >= '0' && *p <= '9'; ++p) pages = pages * 10 + (*p - '0');
+    return pages * static_cast<int64_t>(sysconf(_SC_PAGESIZE));
+}
+
+#else
+
 bool openURL(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+int64_t totalMemory() { return 0; }
+
+#endif
 
 }  // namespace platform

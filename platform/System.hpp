@@ -1,13 +1,24 @@
 #pragma once
 // Process-level services: message boxes, the clipboard, exit.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
-// Shows a blocking message box. With BRIGHTMORROW_HEADLESS set, or when no display can
-// show one, writes "title: message" to stderr instead.
+// Shows a blocking message box. With BRIGHTMORROW_HEADLESS set (tests), or when no display
+// can show one, writes "title: message" to stderr instead and returns at once. Either way
+// the alert is recorded.
 void alert(const std::string& message, const std::string& title);
+
+struct AlertRecord {
+    std::string title;
+    std::string message;
+};
+// Every alert of the run so far, oldest first.
+const std::vector<AlertRecord>& recordedAlerts();
+void clearRecordedAlerts();
 
 // The clipboard needs the video subsystem (an open Application); without it the text is
 // empty and setting fails.
@@ -18,8 +29,12 @@ bool setClipboardText(const std::string& text);
 // window system's text input on); key events then still carry their character codes.
 bool textInputActive();
 
-// Opens an address in the user's browser; false when the system cannot.
+// Opens an address in the user's browser: runs the desktop's opener (xdg-open) with the
+// address as its one argument, never through a shell. False when it cannot be started.
 bool openURL(const std::string& url);
+
+// The memory the process holds (resident), in bytes; 0 when the system does not say.
+int64_t totalMemory();
 
 // Inside Application::run, ends the loop after the current frame; run then runs the exit
 // hooks and returns `code`. Outside the loop, runs the exit hooks and ends the process.

@@ -2,6 +2,7 @@
 // Errors of the value model: an exception that carries any value, usually a text.
 
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "runtime/Dynamic.hpp"
@@ -9,6 +10,9 @@
 
 namespace runtime {
 
+class CallStack;
+
+// Takes the call stack where it is made, for crash reports.
 class Exception : public std::exception {
 public:
     explicit Exception(Dynamic value);
@@ -16,10 +20,12 @@ public:
     explicit Exception(const std::string& text) : Exception(Dynamic(text)) {}
     const Dynamic& value() const noexcept { return value_; }
     const char* what() const noexcept override { return text_.c_str(); }
+    const std::shared_ptr<const CallStack>& stack() const noexcept { return stack_; }
 
 private:
     Dynamic value_;
     std::string text_;
+    std::shared_ptr<const CallStack> stack_;
 };
 
 }  // namespace runtime

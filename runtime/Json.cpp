@@ -545,6 +545,8 @@ Dynamic parseJsonFile(const std::string& path) {
     return parseJson(readWholeFile(path), path);
 }
 
+void appendJsonString(std::string& out, std::string_view text) { appendQuoted(out, text); }
+
 std::string stringifyJson(const Dynamic& value, std::string_view indent, const JsonReplacer& replacer) {
     Printer p(indent, replacer);
     p.write(Key{}, value, 0);

@@ -43,6 +43,10 @@ Dynamic parseJsonFile(const std::string& path);
 // index as an Int, "" for the top value); what it returns is written instead.
 using JsonReplacer = std::function<Dynamic(const Dynamic& key, const Dynamic& value)>;
 
+// Appends `text` as a quoted JSON string, as stringifyJson writes strings. Touches no
+// shared state, so any thread may call it.
+void appendJsonString(std::string& out, std::string_view text);
+
 std::string stringifyJson(const Dynamic& value, std::string_view indent = "", const JsonReplacer& replacer = {});
 
 }  // namespace runtime

@@ -1,85 +1,152 @@
-// The game executable: opens the window and runs the engine on it until it is closed.
+#include "source/Main.hpp"
 
-#include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <exception>
+#include <filesystem>
+#include <fstream>
 
 #include "lumen/LumG.hpp"
 #include "lumen/LumGame.hpp"
-#include "lumen/LumState.hpp"
-#include "lumen/system/LumPreloader.hpp"
-#include "lumen/util/LumSharedObject.hpp"
-#include "platform/Application.hpp"
+#include "platform/Compositor.hpp"
 #include "platform/Stage.hpp"
 #include "platform/System.hpp"
-#include "runtime/Dynamic.hpp"
-#include "source/ManifestResources.hpp"
+#include "platform/UncaughtErrorEvent.hpp"
+#include "runtime/CallStack.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "source/ClientPrefs.hpp"
+#include "source/DiscordClient.hpp"
+#include "source/TitleState.hpp"
+#include "source/openfl/display/FPS.hpp"
+
+const char* const Main::issuesPage = "https://github.com/kestrelworks/brightmorrow/issues";
+const char* const Main::handlerAuthor = "Kestrelworks";
+
+runtime::Ref<FPS> Main::fpsVar;
+runtime::Ref<Main> Main::current;
 
 namespace {
-
-constexpr int kGameWidth = 1280;
-constexpr int kGameHeight = 720;
-
-// BRIGHTMORROW_FRAMES=N runs N frames and exits (a test setting). -1: no limit, -2: bad value.
-int frameLimit() {
-    const char* text = std::getenv("BRIGHTMORROW_FRAMES");
-    if (!text || !*text) return -1;
-    int n = -1;
-    const char* end = text + std::strlen(text);
-    const auto [ptr, ec] = std::from_chars(text, end, n);
-    if (ec != std::errc() || ptr != end || n < 0) {
-        std::fprintf(stderr, "BRIGHTMORROW_FRAMES must be a whole number of frames, not \"%s\"\n", text);
-        return -2;
-    }
-    return n;
+void endNow(int code) {
+    // No destructors: the crash may have left the engine half-way through a frame.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
-
 }  // namespace
 
-int main() {
-    const int frames = frameLimit();
-    if (frames == -2) return 2;
-    try {
-        lumen::LumSharedObject::setApplicationMeta("Kestrelworks", "Brightmorrow");
-        // The four asset libraries from their manifests; one that fails is reported and
-        // its assets are missing.
-        ManifestResources::init(runtime::Dynamic());
-        ManifestResources::loadLibraries();
-        platform::ApplicationConfig config;
-        config.width = kGameWidth;
-        config.height = kGameHeight;
-        config.title = "Bright Morrow (Release)";
-        config.frameRate = 60.0;
-        config.resizable = true;
-        platform::Application app(config);
+void (*Main::exitProcess)(int) = &endNow;
 
-        // The preloader shows first and says when the game may start: with no minimum time,
-        // after its first frame.
-        bool unloaded = false;
-        {
-            auto preloader = runtime::make<lumen::LumPreloader>();
-            preloader->onUnload = [&unloaded] { unloaded = true; };
-            preloader->showOn(app.stage());
-            for (int i = 0; !unloaded && i < 600; ++i) app.step();
-        }
+Main::Main(platform::Stage* stage) : stage_(stage) {
+    initialState = &TitleState::staticClass();
+    if (stage_) init();
+}
 
-        // Zoom -1: fit the stage, the game size being the stage size over the zoom, rounded up.
-        const double sw = app.stage().stageWidth(), sh = app.stage().stageHeight();
-        const double zoom = std::min(sw / kGameWidth, sh / kGameHeight);
-        auto game = runtime::make<lumen::LumGame>(int(std::ceil(sw / zoom)), int(std::ceil(sh / zoom)),
-                                                  &lumen::LumState::staticClass(), 60, 60, true, false);
-        game->addToStage(app.stage());
-        const int code = app.run(frames);
-        // The states go before the static pools do at exit.
-        game = nullptr;
-        lumen::LumG::game = nullptr;
-        return code;
-    } catch (const std::exception& e) {
-        platform::alert(e.what(), "Error");
-        return 1;
+Main::~Main() {
+    if (stage_ && renderListener_) stage_->removeRenderCallback(renderListener_);
+    if (stage_ && crashListener_) stage_->uncaughtErrorEvents().removeEventListener(crashListener_);
+}
+
+void Main::main(platform::Stage& stage) { current = runtime::make<Main>(&stage); }
+
+void Main::init() { setupGame(); }
+
+void Main::fitToStage(int32_t stageWidth, int32_t stageHeight, double& zoom, int32_t& width, int32_t& height) {
+    if (zoom != -1.0) return;
+    const double ratioX = static_cast<double>(stageWidth) / width;
+    const double ratioY = static_cast<double>(stageHeight) / height;
+    zoom = std::isnan(ratioX) ? ratioX : std::min(ratioX, ratioY);
+    // A stage with no size (a window not shown yet) gives no zoom; the base size stays.
+    if (!(zoom > 0) || !std::isfinite(zoom)) return;
+    width = static_cast<int32_t>(std::ceil(stageWidth / zoom));
+    height = static_cast<int32_t>(std::ceil(stageHeight / zoom));
+}
+
+void Main::setupGame() {
+    if (setUp_ || !stage_) return;
+    setUp_ = true;
+    fitToStage(stage_->stageWidth(), stage_->stageHeight(), zoom, gameWidth, gameHeight);
+    ClientPrefs::loadDefaultKeys();
+
+    // Starts the engine: the title screen's create runs in here.
+    game_ = runtime::make<lumen::LumGame>(gameWidth, gameHeight, initialState, framerate, framerate, skipSplash,
+                                          startFullscreen);
+    game_->addToStage(*stage_);
+
+    fpsVar = runtime::make<FPS>(10, 3, 0xFFFFFF);
+    addChild(fpsVar.get());
+    fpsVar->listenTo(*stage_);
+    // Drawn after the game, so over it.
+    renderListener_ =
+        stage_->addRenderCallback([this](platform::Renderer& r) { platform::Compositor::render(r, *this); });
+
+    stage_->setAlign(platform::StageAlign::TOP_LEFT);
+    stage_->setScaleMode(platform::StageScaleMode::NO_SCALE);
+    if (fpsVar) fpsVar->visible = ClientPrefs::showFPS;
+
+    crashListener_ = stage_->uncaughtErrorEvents().addEventListener(
+        platform::UncaughtErrorEvent::UNCAUGHT_ERROR, [this](platform::Event& e) {
+            if (auto* error = e.as<platform::UncaughtErrorEvent>()) onCrash(*error);
+        });
+}
+
+std::string Main::crashReportPath(const std::tm& local) {
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    std::string date = stamp;
+    for (char& c : date) {
+        if (c == ' ') c = '_';
+        else if (c == ':') c = '\'';
     }
+    return "crash/VireoEngine_" + date + ".txt";
+}
+
+std::string Main::crashReportText(const std::vector<runtime::StackEntry>& stack, const runtime::Dynamic& error,
+                                  std::vector<std::string>* unplaced) {
+    std::string text;
+    for (const runtime::StackEntry& entry : stack) {
+        if (entry.hasPosition())
+            text += entry.file + " (line " + std::to_string(entry.line) + ")\n";
+        else if (unplaced)
+            unplaced->push_back(entry.text);
+    }
+    text += "\nUncaught Error: " + error.toString();
+    text += std::string("\nPlease report this error to the GitHub page: ") + issuesPage;
+    text += std::string("\n\n> Crash Handler written by: ") + handlerAuthor;
+    return text;
+}
+
+void Main::onCrash(platform::UncaughtErrorEvent& event) {
+    const auto stack = event.stack();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string path = crashReportPath(local);
+
+    std::vector<std::string> unplaced;
+    const std::string report = crashReportText(stack ? stack->entries() : std::vector<runtime::StackEntry>{},
+                                               event.errorValue(), &unplaced);
+    for (const std::string& line : unplaced) std::printf("%s\n", line.c_str());
+
+    std::error_code ec;
+    std::filesystem::create_directories("crash", ec);
+    {
+        std::ofstream out("./" + path, std::ios::binary | std::ios::trunc);
+        out << report << '\n';
+    }
+    std::printf("%s\nCrash dump saved in %s\n", report.c_str(), path.c_str());
+    std::fflush(stdout);
+
+    platform::alert(report, "Error!");
+    DiscordClient::shutdown();
+    exitProcess(1);
+}
+
+RT_REFLECT(Main, "Main", platform::DisplaySprite) {
+    b.field("gameWidth", &Main::gameWidth)
+        .field("gameHeight", &Main::gameHeight)
+        .field("zoom", &Main::zoom)
+        .field("framerate", &Main::framerate)
+        .field("skipSplash", &Main::skipSplash)
+        .field("startFullscreen", &Main::startFullscreen)
+        .staticField("fpsVar", &Main::fpsVar)
+        .method("setupGame", &Main::setupGame);
 }

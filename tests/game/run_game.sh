@@ -1,0 +1,49 @@
+#!/bin/sh
+# Runs the built game from a scratch folder that sees the real manifests and assets.
+#   run_game.sh start <exe> <source dir>  - starts to the first screen, runs 30 frames, exits 0
+#   run_game.sh crash <exe> <source dir>  - an error raised in frame 5 writes a crash report,
+#                                           records the alert and exits 1
+#   run_game.sh early <exe> <source dir>  - an error before the crash handler is registered
+#                                           reaches the process entry: stack, "Error" alert, -1
+mode=$1 exe=$2 src=$3
+# What the test run preloads (a sanitizer runtime) is for the game, not for the shell's tools.
+game_preload=${LD_PRELOAD-}
+unset LD_PRELOAD
+run() { LD_PRELOAD=$game_preload "$exe"; }
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+ln -s "$src/manifest" "$work/manifest"
+ln -s "$src/assets" "$work/assets"
+mkdir "$work/run"
+cd "$work" || exit 1
+fail() { echo "FAIL: $*"; echo "--- stdout"; cat out.txt; echo "--- stderr"; cat err.txt; exit 1; }
+
+export BRIGHTMORROW_HEADLESS=1 BRIGHTMORROW_SAVE_DIR="$work/saves" XDG_RUNTIME_DIR="$work/run"
+if [ "$mode" = crash ]; then
+    BRIGHTMORROW_FRAMES=300 BRIGHTMORROW_CRASH_AT_FRAME=5 run >out.txt 2>err.txt
+    code=$?
+    [ "$code" -eq 1 ] || fail "exit code $code, not 1"
+    set -- crash/VireoEngine_*.txt
+    [ -f "$1" ] || fail "no report in crash/"
+    grep -q " (line [0-9]*)$" "$1" || fail "no positioned stack entry in the report"
+    grep -q "ApplicationMain.cpp (line " "$1" || fail "the report does not name where the error was thrown"
+    grep -q "^Uncaught Error: Injected error in frame 5$" "$1" || fail "no error line in the report"
+    grep -q "^Please report this error to the GitHub page: " "$1" || fail "no issue page line"
+    grep -q "^> Crash Handler written by: " "$1" || fail "no author line"
+    grep -q "^Crash dump saved in $1$" out.txt || fail "where the report went was not printed"
+    grep -q "^Error!: .*(line " err.txt || fail "the alert was not recorded"
+elif [ "$mode" = early ]; then
+    BRIGHTMORROW_FRAMES=300 BRIGHTMORROW_CRASH_AT_FRAME=0 run >out.txt 2>err.txt
+    code=$?
+    [ "$code" -eq 255 ] || fail "exit code $code, not -1"
+    [ ! -d crash ] || fail "a crash report was written"
+    grep -q "^Called from .*ApplicationMain.cpp" out.txt || fail "no call stack printed"
+    grep -q "^Error: Injected error in frame 0$" err.txt || fail "the alert was not recorded"
+else
+    BRIGHTMORROW_FRAMES=30 run >out.txt 2>err.txt
+    code=$?
+    [ "$code" -eq 0 ] || fail "exit code $code, not 0"
+    grep -q "Discord Client initialized" out.txt || fail "the title screen did not start presence reporting"
+    [ ! -d crash ] || fail "a crash report was written"
+fi
+echo PASS

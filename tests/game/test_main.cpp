@@ -1,0 +1,134 @@
+// The main object's fit of the game to the stage, and the crash handler's report: its file
+// name, its lines, and the whole handler run on a thrown error.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "platform/System.hpp"
+#include "platform/UncaughtErrorEvent.hpp"
+#include "runtime/CallStack.hpp"
+#include "runtime/Exception.hpp"
+#include "source/Main.hpp"
+#include "source/openfl/display/FPS.hpp"
+
+namespace {
+
+TEST(MainSetup, FitsTheGameToTheStage) {
+    struct Case {
+        int32_t stageW, stageH;
+        double zoom;
+        int32_t gameW, gameH;
+    } cases[] = {
+        {1280, 720, 1.0, 1280, 720},  {1920, 1080, 1.5, 1280, 720}, {1366, 768, 768.0 / 720, 1281, 720},
+        {800, 600, 0.625, 1280, 960}, {1280, 1024, 1.0, 1280, 1024},
+    };
+    for (const Case& c : cases) {
+        double zoom = -1;
+        int32_t w = 1280, h = 720;
+        Main::fitToStage(c.stageW, c.stageH, zoom, w, h);
+        EXPECT_DOUBLE_EQ(zoom, c.zoom) << c.stageW << "x" << c.stageH;
+        EXPECT_EQ(w, c.gameW) << c.stageW << "x" << c.stageH;
+        EXPECT_EQ(h, c.gameH) << c.stageW << "x" << c.stageH;
+    }
+    double none = -1;
+    int32_t baseW = 1280, baseH = 720;
+    Main::fitToStage(0, 0, none, baseW, baseH);  // a stage with no size yet keeps the base size
+    EXPECT_EQ(baseW, 1280);
+    EXPECT_EQ(baseH, 720);
+    double given = 2;
+    int32_t w = 1280, h = 720;
+    Main::fitToStage(1920, 1080, given, w, h);  // only -1 means fit
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(given, 2);
+}
+
+TEST(CrashReport, FileNamedAfterTheLocalTime) {
+    std::tm t{};
+    t.tm_year = 2024 - 1900;
+    t.tm_mon = 9;
+    t.tm_mday = 2;
+    t.tm_hour = 13;
+    t.tm_min = 5;
+    t.tm_sec = 9;
+    EXPECT_EQ(Main::crashReportPath(t), "crash/VireoEngine_2024-10-02_13'05'09.txt");
+    t = {};
+    t.tm_year = 2025 - 1900;
+    t.tm_mday = 1;
+    t.tm_hour = 9;
+    EXPECT_EQ(Main::crashReportPath(t), "crash/VireoEngine_2025-01-01_09'00'00.txt");
+}
+
+TEST(CrashReport, LinesOfTheReport) {
+    std::vector<runtime::StackEntry> stack = {
+        {"0# a", "source/PlayState.cpp", 12}, {"1# no position", "", 0}, {"2# b", "lumen/LumGame.cpp", 300}};
+    std::vector<std::string> unplaced;
+    const std::string text = Main::crashReportText(stack, runtime::Dynamic("Null Object Reference"), &unplaced);
+    EXPECT_EQ(text, std::string("source/PlayState.cpp (line 12)\nlumen/LumGame.cpp (line 300)\n"
+                                "\nUncaught Error: Null Object Reference"
+                                "\nPlease report this error to the GitHub page: ") +
+                        Main::issuesPage + "\n\n> Crash Handler written by: " + Main::handlerAuthor);
+    EXPECT_EQ(unplaced, std::vector<std::string>{"1# no position"});
+
+    const std::string bare = Main::crashReportText({}, runtime::Dynamic("x"));
+    EXPECT_EQ(bare.rfind("\nUncaught Error: x\n", 0), 0u);
+}
+
+int gExitCode = -100;
+void recordExit(int code) { gExitCode = code; }
+
+TEST(CrashReport, HandlerWritesPrintsAlertsAndExitsOne) {
+    std::string folder = (std::filesystem::temp_directory_path() / "bm_crash_XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const auto oldCwd = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    std::filesystem::create_directory("crash");  // an existing folder is reused
+    setenv("BRIGHTMORROW_HEADLESS", "1", 1);
+    platform::clearRecordedAlerts();
+    void (*savedExit)(int) = Main::exitProcess;
+    Main::exitProcess = &recordExit;
+
+    std::exception_ptr error;
+    int thrownAt = 0;
+    try {
+        thrownAt = __LINE__ + 1;
+        throw runtime::Exception("Injected");
+    } catch (...) {
+        error = std::current_exception();
+    }
+    auto main = runtime::make<Main>();
+    platform::UncaughtErrorEvent event(error);
+    testing::internal::CaptureStdout();
+    main->onCrash(event);
+    const std::string printed = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(gExitCode, 1);
+    std::vector<std::filesystem::path> reports;
+    for (const auto& f : std::filesystem::directory_iterator("crash")) reports.push_back(f.path());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].filename().string().rfind("VireoEngine_", 0), 0u);
+    std::ifstream in(reports[0]);
+    std::stringstream content;
+    content << in.rdbuf();
+    const std::string report = content.str();
+    EXPECT_NE(report.find("test_main.cpp (line " + std::to_string(thrownAt) + ")\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\nUncaught Error: Injected\n"), std::string::npos);
+    EXPECT_EQ(report.back(), '\n');
+    EXPECT_NE(printed.find("Crash dump saved in crash/" + reports[0].filename().string()), std::string::npos);
+
+    ASSERT_FALSE(platform::recordedAlerts().empty());
+    EXPECT_EQ(platform::recordedAlerts().back().title, "Error!");
+    EXPECT_EQ(platform::recordedAlerts().back().message + "\n", report);
+
+    Main::exitProcess = savedExit;
+    unsetenv("BRIGHTMORROW_HEADLESS");
+    std::filesystem::current_path(oldCwd);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
