@@ -294,9 +294,9 @@ RT_REFLECT(lumen::FontDef, "lumen.addons.ui.FontDef", void) {
         .property("size", &FontDef::get_size, &FontDef::set_size)
         .method("get_size", &FontDef::get_size)
         .method("set_size", &FontDef::set_size, arg("value"))
-        .method("apply", &FontDef::apply, opt("txt"), opt("flx"))
+        .method("apply", &FontDef::apply, opt("txt"), opt("text"))
         .method("applyTxt", &FontDef::applyTxt, arg("txt"))
-        .method("applyLum", &FontDef::applyLum, arg("flx"))
+        .method("applyLum", &FontDef::applyLum, arg("text"))
         .method("clone", &FontDef::clone)
         .method("fromStr", &FontDef::fromStr, arg("str"), arg("recursion", 0))
         .rawMethod("stripFontExtensions",
