@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "lumen/input/ILumInputManager.hpp"
+#include "lumen/input/actions/LumActionManager.hpp"
 #include "lumen/input/gamepad/LumGamepadManager.hpp"
 #include "lumen/input/keyboard/LumKeyboard.hpp"
 #include "lumen/input/mouse/LumMouse.hpp"
@@ -122,13 +123,7 @@ RT_REFLECT(InputFrontEnd, "lumen.system.frontEnds.InputFrontEnd", void) {
         .rawMethod("add_lumen_input_mouse_LumMouse", typedAdd<lumen::LumMouse>())
         .rawMethod("add_lumen_input_touch_LumTouchManager", typedAdd<lumen::LumTouchManager>())
         .rawMethod("add_lumen_input_gamepad_LumGamepadManager", typedAdd<lumen::LumGamepadManager>())
-        // The action manager is not built yet: any input manager is taken under its name.
-        .rawMethod("add_lumen_input_actions_LumActionManager",
-                   [](InputFrontEnd& f, runtime::Args a) -> Dynamic {
-                       if (a.empty()) return Dynamic();
-                       f.addInput(a[0].object(), inputOf(a[0]));
-                       return a[0];
-                   })
+        .rawMethod("add_lumen_input_actions_LumActionManager", typedAdd<lumen::LumActionManager>())
         .rawMethod("replace_lumen_input_mouse_LumMouse",
                    [](InputFrontEnd& f, runtime::Args a) -> Dynamic {
                        lumen::LumMouse* oldMouse = a.size() > 0 ? a[0].as<lumen::LumMouse>() : nullptr;
