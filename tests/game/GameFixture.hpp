@@ -18,6 +18,7 @@
 #include "source/Highscore.hpp"
 #include "source/PlayerSettings.hpp"
 #include "support/VirtualPad.hpp"
+#include "support/TempFolder.hpp"
 
 namespace gametest {
 
@@ -55,8 +56,8 @@ protected:
     // The next start of the game: the save files so far in a fresh folder (so the store reads
     // them from disk), every game static at its start-up value, the main slot bound again.
     void restart() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bm_game_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        std::string pattern = bmtest::makeTempFolder("bm_game");
+        ASSERT_FALSE(pattern.empty());
         extraDirs_.push_back(pattern);
         std::filesystem::copy(saveDir, pattern, std::filesystem::copy_options::recursive);
         saveDir = pattern;

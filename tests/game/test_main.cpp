@@ -16,6 +16,7 @@
 #include "runtime/Exception.hpp"
 #include "source/Main.hpp"
 #include "source/openfl/display/FPS.hpp"
+#include "support/TempFolder.hpp"
 
 namespace {
 
@@ -83,8 +84,8 @@ int gExitCode = -100;
 void recordExit(int code) { gExitCode = code; }
 
 TEST(CrashReport, HandlerWritesPrintsAlertsAndExitsOne) {
-    std::string folder = (std::filesystem::temp_directory_path() / "bm_crash_XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    std::string folder = bmtest::makeTempFolder("bm_crash");
+    ASSERT_FALSE(folder.empty());
     const auto oldCwd = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     std::filesystem::create_directory("crash");  // an existing folder is reused

@@ -16,6 +16,7 @@
 #include "source/Main.hpp"
 #include "source/TitleState.hpp"
 #include "source/openfl/display/FPS.hpp"
+#include "support/TempFolder.hpp"
 
 namespace {
 
@@ -26,8 +27,8 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         if (IsSkipped()) return;
-        std::string pattern = (std::filesystem::temp_directory_path() / "bm_mainwin_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        std::string pattern = bmtest::makeTempFolder("bm_mainwin");
+        ASSERT_FALSE(pattern.empty());
         saveDir = pattern;
         setenv("BRIGHTMORROW_SAVE_DIR", saveDir.c_str(), 1);
         lumen::LumG::staticInit();

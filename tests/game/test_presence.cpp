@@ -20,6 +20,7 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/DiscordClient.hpp"
+#include "support/TempFolder.hpp"
 
 namespace {
 
@@ -28,9 +29,7 @@ using platform::PresenceRecord;
 using Clock = std::chrono::steady_clock;
 
 std::string tempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bm_presence_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
+    return bmtest::makeTempFolder("bm_presence");
 }
 
 // ---- what the game hands the client ----

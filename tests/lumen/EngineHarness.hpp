@@ -18,6 +18,7 @@
 #include "platform/Event.hpp"
 #include "platform/Stage.hpp"
 #include "platform/Timer.hpp"
+#include "support/TempFolder.hpp"
 
 namespace lumen::test {
 
@@ -32,8 +33,8 @@ class EngineHarness : public ::testing::Test {
 protected:
     void SetUp() override {
         // The default save slot the game binds lives in a folder of the test's own.
-        std::string pattern = (std::filesystem::temp_directory_path() / "bm_core_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        std::string pattern = bmtest::makeTempFolder("bm_core");
+        ASSERT_FALSE(pattern.empty());
         saveDir = pattern;
         if (const char* old = std::getenv("BRIGHTMORROW_SAVE_DIR")) oldSaveDir_ = old;
         setenv("BRIGHTMORROW_SAVE_DIR", saveDir.c_str(), 1);

@@ -14,6 +14,7 @@
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 #include "platform/Renderer.hpp"
 #include "platform/Timer.hpp"
+#include "support/TempFolder.hpp"
 
 namespace lumen::test {
 
@@ -23,8 +24,8 @@ GameWindow::GameWindow(int gameWidth, int gameHeight, const runtime::ClassInfo* 
 void GameWindow::SetUp() {
     WindowTest::SetUp();
     if (IsSkipped()) return;
-    std::string pattern = (std::filesystem::temp_directory_path() / "bm_window_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::string pattern = bmtest::makeTempFolder("bm_window");
+    ASSERT_FALSE(pattern.empty());
     saveDir = pattern;
     setenv("BRIGHTMORROW_SAVE_DIR", saveDir.c_str(), 1);
     LumSplash::nextState = nullptr;

@@ -13,12 +13,13 @@
 #include <sys/stat.h>
 
 #include "platform/System.hpp"
+#include "support/TempFolder.hpp"
 
 namespace {
 
 TEST(OpenURL, OpenerGetsTheAddressAsOneArgument) {
-    std::string folder = (std::filesystem::temp_directory_path() / "bm_open_XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    std::string folder = bmtest::makeTempFolder("bm_open");
+    ASSERT_FALSE(folder.empty());
     const std::string log = folder + "/args.txt";
     {
         std::ofstream script(folder + "/xdg-open");

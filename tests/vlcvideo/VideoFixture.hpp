@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "support/TempFolder.hpp"
 
 namespace vlctest {
 
@@ -35,8 +36,7 @@ inline void writeY4m(const std::string& path, int width, int height, int fps, co
 // A folder of its own, removed with the object.
 struct TempDir {
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bm_video_XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
+        path = bmtest::makeTempFolder("bm_video");
     }
     ~TempDir() {
         std::error_code ec;

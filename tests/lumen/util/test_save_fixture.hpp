@@ -19,12 +19,13 @@
 #include "lumen/util/LumSharedObject.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Unserializer.hpp"
+#include "support/TempFolder.hpp"
 
 class SaveFolder : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bm_save_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        std::string pattern = bmtest::makeTempFolder("bm_save");
+        ASSERT_FALSE(pattern.empty());
         base_ = pattern;
         root = base_ + "/outer/saves";
         std::filesystem::create_directories(root);

@@ -13,6 +13,7 @@
 #include "lumen/addons/ui/FontFixer.hpp"
 #include "lumen/text/text_fixture.hpp"
 #include "runtime/Xml.hpp"
+#include "support/TempFolder.hpp"
 
 namespace uitext_test {
 
@@ -27,8 +28,8 @@ class FontTest : public text_test::TextTest {
 protected:
     void SetUp() override {
         text_test::TextTest::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "bm_fonts_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        std::string pattern = bmtest::makeTempFolder("bm_fonts");
+        ASSERT_FALSE(pattern.empty());
         dir_ = pattern;
         fs::create_directories(dir_ / "assets" / "fonts");
         const fs::path fonts = fs::path(BM_SOURCE_DIR) / "assets" / "lumen" / "fonts";
