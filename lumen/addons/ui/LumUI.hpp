@@ -37,6 +37,42 @@ public:
     // Gives the widget the focus of the innermost state's widgets (true) or ends it (false):
     // while one holds it, every other clickable widget of that state ignores the pointer.
     static void forceFocus(bool focused, runtime::Object* widget);
+
+    // ---- definitions, variables and conditions (LumUIDefinitions.cpp) ----
+
+
+    // ---- document loading passes (LumUILoad.cpp) ----
+
+
+    // ---- positions and sizes (LumUIPositions.cpp) ----
+
+
+    // ---- alignment, size limits and changes (LumUIAlign.cpp) ----
+
+
+    // ---- texts, fonts and colours (LumUIBuildText.cpp) ----
+
+
+    // ---- buttons, check boxes and radio groups (LumUIBuildButtons.cpp) ----
+
+
+    // ---- input texts and numeric steppers (LumUIBuildInputs.cpp) ----
+
+
+    // ---- drop-down and tab menus (LumUIBuildMenus.cpp) ----
+
+
+    // ---- nine-slice panels, sprites and scaled images (LumUIBuildSprites.cpp) ----
+
+
+    // ---- tooltips (LumUIBuildTooltips.cpp) ----
+
+
+    // ---- regions, boxes, lines and bars (LumUIBuildShapes.cpp) ----
+
+
+    // ---- modes, visibility, variables and requests (LumUIModes.cpp) ----
+
 };
 
 }  // namespace lumen
