@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those missing.
+# Installs the Debian packages the build and the tests need, only those missing
+# (with --content: those of the content generators instead).
 set -euo pipefail
 PACKAGES=(
   cmake ninja-build ccache g++ pkg-config python3
@@ -9,6 +10,13 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
 )
+# Only the content generators (tools/content/make_all.sh, which passes --content) need these;
+# the game's build and tests use the generated files committed under assets/.
+CONTENT_PACKAGES=(
+  python3 python3-pil python3-numpy python3-fonttools vorbis-tools ffmpeg
+  fonts-dejavu-core fonts-liberation fonts-freefont-otf
+)
+if [ "${1:-}" = "--content" ]; then PACKAGES=("${CONTENT_PACKAGES[@]}"); fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
