@@ -1,0 +1,479 @@
+#!/usr/bin/python3
+"""Every picture and Sparrow atlas of the game, drawn with Pillow from flat shapes and our own
+fonts (run make_fonts.py first). Frame names are the prefix the game asks for followed by a
+four-digit index.
+
+    make_pictures.py [ASSETS_DIR]
+"""
+import math
+import os
+import random
+
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
+
+from content_common import frame_name, out_root, pack_rows, save_png, save_sparrow
+from make_data import CHARACTERS, MENU_CHARACTERS
+
+W, H = 1280, 720
+OUT = out_root()
+IMAGES = os.path.join(OUT, "images")
+LANE_COLOURS = [(194, 75, 153), (0, 255, 255), (18, 250, 5), (249, 57, 63)]
+LANE_WORDS = ["purple", "blue", "green", "red"]
+LANE_DIRS = ["left", "down", "up", "right"]
+
+
+def font(name, size):
+    return ImageFont.truetype(os.path.join(OUT, "fonts", name), size)
+
+
+def new(w, h, colour=(0, 0, 0, 0)):
+    return Image.new("RGBA", (w, h), colour)
+
+
+def img_path(key):
+    return os.path.join(IMAGES, key + ".png")
+
+
+def save_image(key, im):
+    save_png(im, img_path(key))
+
+
+def save_atlas(key, named_frames, max_width=2048):
+    """named_frames: [(prefix, [PIL frames])]; frame names are prefix + 0000, 0001, ..."""
+    items = []
+    for prefix, frames in named_frames:
+        for i, fr in enumerate(frames):
+            items.append((frame_name(prefix, i), fr))
+    sheet, rects = pack_rows(items, max_width)
+    save_sparrow(rects, sheet, img_path(key))
+
+
+def vgradient(w, h, top, bottom):
+    im = new(w, h)
+    d = ImageDraw.Draw(im)
+    for y in range(h):
+        t = y / max(1, h - 1)
+        d.line([(0, y), (w, y)], fill=tuple(int(top[i] + (bottom[i] - top[i]) * t) for i in range(3)) + (255,))
+    return im
+
+
+def vignette(w, h, strength=230, colour=(0, 0, 0)):
+    im = new(w, h)
+    d = ImageDraw.Draw(im)
+    steps = 24
+    for i in range(steps):
+        a = int(strength * (1 - i / steps) ** 2)
+        inset_x, inset_y = int(w * 0.5 * i / steps), int(h * 0.5 * i / steps)
+        d.rectangle([inset_x, inset_y, w - inset_x, h - inset_y], outline=colour + (a,), width=int(w * 0.5 / steps) + 1)
+    return im.filter(ImageFilter.GaussianBlur(8))
+
+
+def text_image(text, fnt, fill, stroke=0, stroke_fill=(0, 0, 0, 255), pad=4):
+    box = fnt.getbbox(text, stroke_width=stroke)
+    im = new(box[2] - box[0] + 2 * pad, box[3] - box[1] + 2 * pad)
+    ImageDraw.Draw(im).text((pad - box[0], pad - box[1]), text, font=fnt, fill=fill, stroke_width=stroke,
+                            stroke_fill=stroke_fill)
+    return im
+
+
+def centred_text(w, h, text, fnt, fill, stroke=0, stroke_fill=(0, 0, 0, 255)):
+    im = new(w, h)
+    t = text_image(text, fnt, fill, stroke, stroke_fill)
+    im.alpha_composite(t, ((w - t.width) // 2, (h - t.height) // 2))
+    return im
+
+
+# ---------------------------------------------------------------- notes
+
+def arrow_polygon(size, direction, inset=0):
+    """An arrow pointing in the lane's direction, inside a size x size box."""
+    s = size
+    m = inset
+    pts = [(0.5, 0.06), (0.94, 0.5), (0.66, 0.5), (0.66, 0.94), (0.34, 0.94), (0.34, 0.5), (0.06, 0.5)]  # up
+    rot = {"up": 0, "right": 90, "down": 180, "left": 270}[direction]
+    out = []
+    for x, y in pts:
+        x, y = x - 0.5, y - 0.5
+        a = math.radians(rot)
+        rx, ry = x * math.cos(a) - y * math.sin(a), x * math.sin(a) + y * math.cos(a)
+        out.append((m + (rx + 0.5) * (s - 2 * m), m + (ry + 0.5) * (s - 2 * m)))
+    return out
+
+
+def arrow(size, direction, fill, outline=(0, 0, 0, 255), width=8, glow=None):
+    im = new(size, size)
+    d = ImageDraw.Draw(im)
+    if glow:
+        g = new(size, size)
+        ImageDraw.Draw(g).polygon(arrow_polygon(size, direction, 6), fill=glow)
+        im.alpha_composite(g.filter(ImageFilter.GaussianBlur(10)))
+    d.polygon(arrow_polygon(size, direction, 14), fill=outline)
+    d.polygon(arrow_polygon(size, direction, 14 + width), fill=fill)
+    return im
+
+
+def note_assets():
+    frames = []
+    for lane in range(4):
+        col = LANE_COLOURS[lane] + (255,)
+        frames.append((LANE_WORDS[lane] + "0", [arrow(154, LANE_DIRS[lane], col)]))
+    for lane in range(4):
+        col = LANE_COLOURS[lane] + (255,)
+        piece = new(50, 44)
+        ImageDraw.Draw(piece).rectangle([8, 0, 41, 43], fill=col, outline=(0, 0, 0, 255), width=3)
+        frames.append((LANE_WORDS[lane] + " hold piece", [piece]))
+        end = new(50, 64)
+        de = ImageDraw.Draw(end)
+        de.rounded_rectangle([8, -20, 41, 60], radius=16, fill=col, outline=(0, 0, 0, 255), width=3)
+        tail = "pruple end hold" if lane == 0 else LANE_WORDS[lane] + " hold end"
+        frames.append((tail, [end]))
+    grey = (135, 163, 173, 255)
+    for lane in range(4):
+        d = LANE_DIRS[lane]
+        col = LANE_COLOURS[lane]
+        frames.append(("arrow" + d.upper(), [arrow(154, d, grey)]))
+        frames.append((d + " press", [arrow(154, d, tuple(int(c * 0.6 + 60) for c in col) + (255,)) for _ in range(1)]
+                       + [arrow(150, d, tuple(int(c * 0.5 + 50) for c in col) + (255,))]))
+        confirm = []
+        for k in range(3):
+            im = new(230, 230)
+            a = arrow(154 + 10 * k, d, (255, 255, 255, 255) if k == 0 else col + (255,), glow=col + (200 - 50 * k,))
+            im.alpha_composite(a, ((230 - a.width) // 2, (230 - a.height) // 2))
+            confirm.append(im)
+        frames.append((d + " confirm", confirm))
+    save_atlas("NOTE_assets", frames)
+
+
+def note_splashes():
+    rng = random.Random(21)
+    frames = []
+    for variant in (1, 2):
+        for lane in range(4):
+            col = LANE_COLOURS[lane]
+            seq = []
+            for k in range(4):
+                im = new(210, 210)
+                d = ImageDraw.Draw(im)
+                r = 30 + k * 22
+                alpha = 255 - k * 55
+                for spike in range(7 + variant):
+                    a = rng.uniform(0, 2 * math.pi)
+                    ln = r + rng.uniform(5, 25)
+                    d.line([(105, 105), (105 + ln * math.cos(a), 105 + ln * math.sin(a))],
+                           fill=col + (alpha,), width=10 - 2 * k)
+                d.ellipse([105 - r * 0.4, 105 - r * 0.4, 105 + r * 0.4, 105 + r * 0.4], outline=col + (alpha,), width=6)
+                seq.append(im)
+            frames.append(("note splash %s %d" % (LANE_WORDS[lane], variant), seq))
+    save_atlas("noteSplashes", frames)
+
+
+# ---------------------------------------------------------------- letters
+
+ALPHA_SYMBOLS = [  # (character, base name in the atlas)
+    ("&", "&"), ("(", "("), (")", ")"), ("*", "*"), ("+", "+"), ("-", "-"), ("<", "<"), (">", ">"),
+    ("'", "apostrophe"), ('"', "quote"), ("!", "exclamation"), ("?", "question"), (".", "period"),
+    ("\u201c", "start quote"), ("\u201d", "end quote"), ("_", "_"), ("#", "#"), ("$", "$"), ("%", "%"),
+    (":", ":"), (";", ";"), ("@", "@"), ("[", "["), ("]", "]"), ("^", "^"), (",", "comma"),
+    ("\\", "back slash"), ("/", "forward slash"), ("|", "|"), ("~", "~"),
+]
+
+
+def letter(ch, fnt, bold, box=(70, 78)):
+    im = new(*box)
+    if bold:
+        t = text_image(ch, fnt, (255, 255, 255, 255), stroke=5, stroke_fill=(0, 0, 0, 255))
+    else:
+        t = text_image(ch, fnt, (0, 0, 0, 255))
+    t.thumbnail((box[0], box[1]))
+    im.alpha_composite(t, ((box[0] - t.width) // 2, box[1] - t.height))
+    return im
+
+
+def alphabet():
+    bold_font = font("akira.ttf", 60)
+    normal_font = font("modern.ttf", 60)
+    frames = []
+
+    def pair(base, ch, suffixes):
+        for suffix, fnt, bold in suffixes:
+            fr = [letter(ch, fnt, bold)]
+            # a second frame nudged one pixel down: letters shimmer like the rest of the menus
+            shifted = new(*fr[0].size)
+            shifted.alpha_composite(fr[0].crop((0, 0, fr[0].width, fr[0].height - 1)), (0, 1))
+            frames.append((base + suffix, fr + [shifted]))
+
+    for c in "abcdefghijklmnopqrstuvwxyz":
+        pair(c, c.upper(), [(" bold", bold_font, True)])
+        pair(c, c, [(" lowercase", normal_font, False)])
+        pair(c, c.upper(), [(" uppercase", normal_font, False)])
+    for c in "0123456789":
+        pair(c, c, [(" bold", bold_font, True), (" normal", normal_font, False)])
+    for ch, base in ALPHA_SYMBOLS:
+        pair(base, ch, [(" bold", bold_font, True), (" normal", normal_font, False)])
+    save_atlas("alphabet", frames)
+
+
+# ---------------------------------------------------------------- characters
+
+def figure(w, h, body, skin, pose, tint=None, lean=0, bob=0, arms="down"):
+    """A simple singer: legs, body, head with eyes and mouth, two arms placed by the pose."""
+    im = new(w, h)
+    d = ImageDraw.Draw(im)
+    cx = w // 2 + lean
+    top = int(h * 0.12) + bob
+    dark = (20, 20, 30, 255)
+    d.rectangle([cx - 50, h * 0.62 + bob, cx - 15, h - 10], fill=dark)
+    d.rectangle([cx + 15, h * 0.62 + bob, cx + 50, h - 10], fill=dark)
+    d.rounded_rectangle([cx - 80, h * 0.36 + bob, cx + 80, h * 0.68 + bob], radius=30, fill=body, outline=dark, width=6)
+    ax = {"down": (-110, 0.62, 110, 0.62), "left": (-170, 0.38, 100, 0.6), "right": (-100, 0.6, 170, 0.38),
+          "up": (-110, 0.12, 110, 0.12), "miss": (-90, 0.72, 90, 0.72)}[arms]
+    for sx, sy in ((ax[0], ax[1]), (ax[2], ax[3])):
+        d.line([(cx + (-70 if sx < 0 else 70), h * 0.42 + bob), (cx + sx, h * sy + bob)], fill=dark, width=26)
+        d.line([(cx + (-70 if sx < 0 else 70), h * 0.42 + bob), (cx + sx, h * sy + bob)], fill=body, width=16)
+    r = int(w * 0.2)
+    d.ellipse([cx - r, top, cx + r, top + 2 * r], fill=skin, outline=dark, width=6)
+    ey = top + r * 0.8
+    d.ellipse([cx - r * 0.45 - 9, ey - 12, cx - r * 0.45 + 9, ey + 12], fill=dark)
+    d.ellipse([cx + r * 0.45 - 9, ey - 12, cx + r * 0.45 + 9, ey + 12], fill=dark)
+    mouth = {"down": (0.15, 0.1), "left": (0.3, 0.3), "right": (0.3, 0.3), "up": (0.25, 0.4), "miss": (0.3, 0.08)}[arms]
+    my = top + r * 1.4
+    d.ellipse([cx - r * mouth[0], my - r * mouth[1] * 0.5, cx + r * mouth[0], my + r * mouth[1]], fill=dark)
+    if tint:
+        overlay = new(w, h, tint)
+        mask = im.split()[3]
+        im = Image.composite(Image.blend(im, overlay, 0.45), im, mask)
+    return im
+
+
+def character_sheets():
+    looks = {
+        "bf": ((49, 176, 209, 255), (255, 222, 190, 255), (360, 420)),
+        "dad": ((175, 102, 206, 255), (230, 200, 230, 255), (420, 520)),
+        "gf": ((165, 0, 77, 255), (255, 215, 200, 255), (420, 480)),
+        "bf-dead": ((49, 176, 209, 255), (255, 222, 190, 255), (360, 420)),
+    }
+    pose_of = {"LEFT": "left", "DOWN": "down", "UP": "up", "RIGHT": "right"}
+    for name, c in CHARACTERS.items():
+        body, skin, (w, h) = looks[name]
+        named = []
+        for anim, prefix, fps, loop, offsets in c["anims"]:
+            frames = []
+            if anim.startswith("sing"):
+                d = anim[4:].replace("miss", "")
+                miss = anim.endswith("miss")
+                for k in range(3):
+                    frames.append(figure(w, h, body, skin, None, tint=(80, 40, 140, 255) if miss else None,
+                                         lean={"left": -12, "right": 12}.get(pose_of[d], 0) * (k + 1) // 2,
+                                         bob={"down": 10, "up": -10}.get(pose_of[d], 0),
+                                         arms="miss" if miss else pose_of[d]))
+            elif anim in ("idle", "danceLeft", "danceRight", "deathLoop"):
+                for k in range(4):
+                    lean = {"danceLeft": -10, "danceRight": 10}.get(anim, 0)
+                    frames.append(figure(w, h, body, skin, None, lean=lean, bob=[0, 4, 8, 4][k],
+                                         tint=(40, 40, 60, 255) if anim == "deathLoop" else None))
+            elif anim in ("hey", "cheer", "deathConfirm"):
+                for k in range(3):
+                    frames.append(figure(w, h, body, skin, None, bob=-4 * k, arms="up"))
+            elif anim == "firstDeath":
+                for k in range(6):
+                    frames.append(figure(w, h, body, skin, None, tint=(40, 40, 60, 255), bob=6 * k, arms="miss",
+                                         lean=-3 * k))
+            named.append((prefix, frames))
+        save_atlas(c["image"], named)
+    # icons: normal and losing face side by side, 150 pixels each
+    faces = {"bf": looks["bf"], "dad": looks["dad"], "gf": looks["gf"],
+             "face": ((200, 200, 200, 255), (235, 235, 235, 255), None)}
+    for name, (body, skin, _) in faces.items():
+        im = new(300, 150)
+        for k in range(2):
+            f = figure(300, 300, body, skin, None, arms="miss" if k else "down",
+                       tint=(80, 40, 140, 255) if k else None).crop((0, 0, 300, 300)).resize((150, 150))
+            im.alpha_composite(f, (150 * k, 0))
+        save_image("icons/icon-" + name, im)
+    for name, (image, idle, confirm) in MENU_CHARACTERS.items():
+        body, skin, _ = looks[name]
+        named = [(idle, [figure(300, 360, body, skin, None, bob=b) for b in (0, 4, 8, 4)])]
+        if confirm:
+            named.append((confirm, [figure(300, 360, body, skin, None, arms="up", bob=-4 * k) for k in range(3)]))
+        save_atlas("menucharacters/" + image, named)
+
+
+# ---------------------------------------------------------------- screens
+
+def title_and_menus():
+    big = font("akira.ttf", 72)
+    mid = font("akira.ttf", 40)
+    small = font("vcr.ttf", 24)
+    bg = vgradient(W, H, (30, 18, 60), (200, 90, 60))
+    d = ImageDraw.Draw(bg)
+    for i in range(9):
+        d.ellipse([80 + i * 140, 520 - (i % 3) * 40, 220 + i * 140, 760], fill=(20, 10, 40, 255))
+    save_image("titleBG", bg)
+    logo = new(640, 220)
+    ld = ImageDraw.Draw(logo)
+    ld.rounded_rectangle([0, 0, 639, 219], radius=40, fill=(250, 200, 60, 255), outline=(30, 20, 50, 255), width=10)
+    logo.alpha_composite(centred_text(640, 220, "BRIGHTMORROW", font("akira.ttf", 58), (30, 20, 50, 255)))
+    save_image("pebblefort_logo", logo)
+    husk = []
+    for k in range(4):
+        fr = new(600, 1000)
+        hd = ImageDraw.Draw(fr)
+        sway = [0, 10, 20, 10][k]
+        hd.polygon([(300 + sway, 40), (520, 960), (80, 960)], fill=(230, 180, 70, 255), outline=(60, 40, 20, 255))
+        for j in range(8):
+            hd.line([(300 + sway, 80 + j * 10), (120 + j * 50, 950)], fill=(180, 130, 40, 255), width=6)
+        hd.ellipse([240 + sway, 0, 360 + sway, 120], fill=(120, 200, 90, 255), outline=(30, 60, 20, 255), width=6)
+        husk.append(fr)
+    save_atlas("husk", [("husk", husk)])
+    rng = random.Random(5)
+    static = []
+    for k in range(3):
+        fr = new(W // 16, H // 16)
+        px = fr.load()
+        for y in range(fr.height):
+            for x in range(fr.width):
+                v = rng.randint(90, 255)
+                px[x, y] = (v, v, v, 255)
+        static.append(fr.resize((W, H), Image.NEAREST))
+    save_atlas("freeplaymenu/Static", [("Static", static)], max_width=W)
+
+    desat = vgradient(W + 120, H + 60, (170, 170, 170), (90, 90, 90))
+    save_image("menuDesat", desat)
+    mbg = vgradient(W + 200, H, (40, 20, 80), (120, 40, 90))
+    md = ImageDraw.Draw(mbg)
+    for i in range(0, W + 200, 80):
+        md.line([(i, 0), (i - 300, H)], fill=(60, 30, 100, 255), width=20)
+    save_image("mainmenu/Background", mbg)
+    save_image("mainmenu/TheDarkness", vignette(W, H, 240))
+    save_image("mainmenu/Title", text_image("BRIGHTMORROW", big, (255, 230, 120, 255), stroke=4))
+    save_image("mainmenu/Version", text_image("version 0.2.8", small, (255, 255, 255, 255), stroke=2))
+    save_image("mainmenu/Credit", text_image("made by the Brightmorrow team", small, (220, 220, 220, 255), stroke=2))
+    bars = new(W, H)
+    ImageDraw.Draw(bars).rectangle([0, 0, W, 40], fill=(0, 0, 0, 255))
+    ImageDraw.Draw(bars).rectangle([0, H - 40, W, H], fill=(0, 0, 0, 255))
+    save_image("mainmenu/ResBars", bars)
+    save_image("freeplaymenu/BARS", bars)
+    labels = {"story_mode": "STORY MODE", "freeplay": "FREEPLAY", "credits": "CREDITS", "options": "OPTIONS"}
+    for entry, label in labels.items():
+        basic = [text_image(label, big, (200, 200, 220, 255), stroke=4) for _ in range(2)]
+        white = [text_image(label, big, (255, 255, 255, 255), stroke=6 + k, stroke_fill=(250, 180, 40, 255))
+                 for k in range(3)]
+        save_atlas("mainmenu/menu_" + entry, [(entry + " basic", basic), (entry + " white", white)])
+    tile = new(128, 128)
+    td = ImageDraw.Draw(tile)
+    td.ellipse([24, 24, 104, 104], fill=(255, 160, 200, 255))
+    td.ellipse([48, 48, 80, 80], fill=(255, 240, 250, 255))
+    save_image("YumYum", tile)
+    ar = new(100, 120)
+    ImageDraw.Draw(ar).polygon([(5, 60), (95, 5), (95, 115)], fill=(255, 255, 255, 255), outline=(0, 0, 0, 255))
+    save_image("freeplaymenu/ARROW", ar)
+    for key, colour, label in (("rizavu", (175, 102, 206), "RIZAVU"), ("dade zaroze", (200, 60, 40), "DADE ZAROZE"),
+                               ("none", (90, 90, 90), "?")):
+        p = vgradient(420, 420, colour, tuple(c // 3 for c in colour))
+        pd = ImageDraw.Draw(p)
+        pd.rectangle([0, 0, 419, 419], outline=(255, 255, 255, 255), width=8)
+        p.alpha_composite(centred_text(420, 420, label, font("akira.ttf", 40 if len(label) > 6 else 90),
+                                       (255, 255, 255, 255), stroke=3))
+        save_image("freeplaymenu/Portraits/" + key, p)
+    save_image("menubackgrounds/menu_stage", vgradient(W, 400, (250, 210, 80), (230, 170, 40)))
+    save_image("storymenu/week1", text_image("WEEK 1", big, (255, 255, 255, 255), stroke=4))
+    save_image("Menu_Tracks", text_image("TRACKS", mid, (229, 87, 119, 255)))
+
+
+def play_screen():
+    big = font("akira.ttf", 110)
+    rating = font("akira.ttf", 80)
+    for key, label, colour in (("ready", "READY?", (120, 220, 255)), ("set", "SET", (255, 220, 90)),
+                               ("go", "GO!", (255, 90, 120))):
+        save_image(key, text_image(label, big, colour + (255,), stroke=8))
+    for key, label, colour in (("sick", "SICK!!", (120, 240, 255)), ("good", "GOOD!", (120, 255, 120)),
+                               ("bad", "BAD", (255, 180, 80)), ("shit", "SHIT", (170, 120, 90)),
+                               ("combo", "COMBO", (255, 255, 255))):
+        save_image(key, text_image(label, rating, colour + (255,), stroke=7))
+    num_font = font("akira.ttf", 96)
+    for n in range(10):
+        save_image("num%d" % n, centred_text(100, 120, str(n), num_font, (255, 255, 255, 255), stroke=6))
+    bar_frames = []
+    for k in range(4):
+        fr = new(780, 190)
+        d = ImageDraw.Draw(fr)
+        glow = (60 + 30 * k, 40, 120 + 20 * k, 255)
+        d.rounded_rectangle([70, 56, 709, 106], radius=24, fill=glow, outline=(0, 0, 0, 255), width=6)
+        d.rectangle([96, 70, 683, 90], fill=(0, 0, 0, 0))
+        bar_frames.append(fr)
+    save_atlas("HUD/healthBarBack", [("HealthBar", bar_frames)])
+    save_image("timeBar", new(400, 19, (255, 255, 255, 255)))
+    save_image("vignette", vignette(W, H, 200))
+    save_image("stage/vignette", vignette(W, H, 230))
+    glow = new(W, H)
+    ImageDraw.Draw(glow).ellipse([200, 100, W - 200, H - 100], fill=(255, 120, 40, 120))
+    save_image("stage/overlay", glow.filter(ImageFilter.GaussianBlur(60)))
+    stage = vgradient(3400, 1800, (24, 30, 70), (70, 40, 90))
+    sd = ImageDraw.Draw(stage)
+    for i in range(14):
+        x = 80 + i * 240
+        top = 500 + (i * 137) % 400
+        sd.rectangle([x, top, x + 180, 1300], fill=(30, 30, 50, 255))
+        for wy in range(top + 40, 1260, 90):
+            sd.rectangle([x + 40, wy, x + 70, wy + 40], fill=(250, 220, 120, 255))
+            sd.rectangle([x + 110, wy, x + 140, wy + 40], fill=(250, 220, 120, 255))
+    sd.rectangle([0, 1300, 3400, 1800], fill=(40, 40, 50, 255))
+    sd.line([(0, 1300), (3400, 1300)], fill=(200, 200, 220, 255), width=10)
+    save_image("stage/background", stage)
+    fire_bg = vgradient(3400, 1800, (60, 10, 10), (240, 110, 20))
+    fd = ImageDraw.Draw(fire_bg)
+    for i in range(14):
+        x = 80 + i * 240
+        top = 500 + (i * 137) % 400
+        fd.rectangle([x, top, x + 180, 1300], fill=(20, 5, 5, 255))
+    fd.rectangle([0, 1300, 3400, 1800], fill=(30, 10, 10, 255))
+    save_image("stage/backgroundFire", fire_bg)
+    rng = random.Random(9)
+    flames = []
+    for k in range(3):
+        fr = new(1400, 700)
+        d = ImageDraw.Draw(fr)
+        for j in range(18):
+            x = j * 80 + rng.randint(-20, 20)
+            h = rng.randint(300, 650)
+            d.polygon([(x, 700), (x + 50, 700 - h), (x + 110, 700)], fill=(255, 120 + rng.randint(0, 100), 20, 230))
+        flames.append(fr)
+    save_atlas("stage/fire", [("fire", flames)])
+    paper = []
+    for k in range(2):
+        fr = new(800, 800)
+        d = ImageDraw.Draw(fr)
+        d.polygon([(100 + 10 * k, 60), (720, 100 - 10 * k), (700, 740), (80, 700 + 10 * k)], fill=(245, 240, 220, 255),
+                  outline=(60, 50, 40, 255))
+        for line in range(12):
+            d.line([(140, 140 + line * 45), (660, 150 + line * 45)], fill=(80, 80, 140, 255), width=4)
+        paper.append(fr)
+    save_atlas("paper", [("paper", paper)])
+    back = vgradient(1600, 900, (10, 10, 30), (40, 10, 30))
+    save_image("gameOver/back", back)
+    mick = new(600, 420)
+    md = ImageDraw.Draw(mick)
+    md.ellipse([100, 40, 500, 420], fill=(90, 90, 110, 255), outline=(0, 0, 0, 255), width=8)
+    md.ellipse([200, 140, 260, 200], fill=(0, 0, 0, 255))
+    md.ellipse([340, 140, 400, 200], fill=(0, 0, 0, 255))
+    md.arc([200, 260, 400, 360], 200, 340, fill=(0, 0, 0, 255), width=10)
+    save_image("gameOver/mick", mick)
+    hud = new(W, H)
+    hud.alpha_composite(centred_text(W, 200, "GAME OVER", font("akira.ttf", 90), (255, 60, 80, 255), stroke=6), (0, 30))
+    hud.alpha_composite(centred_text(W, 80, "right click to retry - left click to leave", font("vcr.ttf", 28),
+                                     (255, 255, 255, 255), stroke=2), (0, H - 120))
+    save_image("gameOver/hud", hud)
+    save_image("gameOver/vig", vignette(W, H, 250, (40, 0, 0)))
+
+
+def main():
+    note_assets()
+    note_splashes()
+    alphabet()
+    character_sheets()
+    title_and_menus()
+    play_screen()
+
+
+if __name__ == "__main__":
+    main()
