@@ -10,6 +10,7 @@
 """
 import json
 import os
+import zlib
 
 import numpy as np
 
@@ -318,19 +319,24 @@ def sounds():
     return out
 
 
+def serial_of(key):
+    """The Ogg stream serial: fixed per file, so adding a file changes no other."""
+    return zlib.crc32(key.encode("utf-8")) & 0x7FFFFFFF
+
+
 def main():
     out = out_root()
-    serial = 100
     for song in SONGS:
         inst, voc = render_song(song)
-        save_ogg(inst, os.path.join(out, "songs", song.name, "Inst.ogg"), quality=2, serial=serial)
-        save_ogg(voc, os.path.join(out, "songs", song.name, "Voices.ogg"), quality=2, serial=serial + 1)
-        serial += 2
+        for track, samples in (("Inst", inst), ("Voices", voc)):
+            key = "songs/%s/%s" % (song.name, track)
+            save_ogg(samples, os.path.join(out, key + ".ogg"), quality=2, serial=serial_of(key))
         write_text(os.path.join(out, "data", song.name, song.name + ".json"), json.dumps(chart(song), indent="\t") + "\n")
     loops = [
         ("music/GoofyIntro", loop_track(102, 48, [0, 5, 7, 5], 8, 11)),
         ("music/DadivOzar", loop_track(110, 45, [0, 8, 3, 10], 8, 12)),
         ("music/freakyMenu", loop_track(102, 48, [0, 9, 5, 7], 8, 13, scale=[0, 2, 4, 5, 7, 9, 11])),
+        ("music/offsetSong", loop_track(120, 48, [0], 4, 18, bright=0.8)),
         ("music/gameOver", loop_track(80, 40, [0, 8], 4, 14, drums=False, bright=0.6)),
         ("music/gameOverConfirm", tone_seq([(64, 0.15), (67, 0.15), (71, 0.15), (76, 1.2)], "tri", 0.4)),
         ("shared/music/tea-time", loop_track(90, 53, [0, 5, 9, 7], 8, 15, drums=False, scale=[0, 2, 4, 5, 7, 9, 11])),
@@ -338,11 +344,10 @@ def main():
         ("shared/music/darkForest", loop_track(76, 38, [0, 8, 5, 3], 8, 17, drums=False, bright=0.5)),
     ]
     for key, samples in loops:
-        save_ogg(samples, os.path.join(out, key + ".ogg"), quality=0, serial=serial)
-        serial += 1
+        save_ogg(samples, os.path.join(out, key + ".ogg"), quality=0, serial=serial_of(key))
     for name, samples in sorted(sounds().items()):
-        save_ogg(samples, os.path.join(out, "sounds", name + ".ogg"), quality=2, serial=serial)
-        serial += 1
+        key = "sounds/" + name
+        save_ogg(samples, os.path.join(out, key + ".ogg"), quality=2, serial=serial_of(key))
 
 
 if __name__ == "__main__":

@@ -466,7 +466,57 @@ def play_screen():
     save_image("gameOver/vig", vignette(W, H, 250, (40, 0, 0)))
 
 
+CREDIT_ICONS = {  # icon name under credits/ -> colour, mark
+    "brightmorrow": ((250, 200, 60), "B"), "code": ((60, 160, 250), "{}"), "music": ((200, 90, 220), "~"),
+    "art": ((250, 110, 90), "*"), "fonts": ((120, 220, 120), "Aa"), "lumen": ((255, 240, 150), "L"),
+    "thanks": ((240, 240, 240), "<3"),
+}
+
+
+def other_menus():
+    """Story menu parts, options check box and the credits icons."""
+    ui = font("akira.ttf", 40)
+    frames = []
+    for side, pts in (("left", [(5, 40), (70, 5), (70, 75)]), ("right", [(70, 40), (5, 5), (5, 75)])):
+        idle, push = new(76, 80), new(76, 80)
+        ImageDraw.Draw(idle).polygon(pts, fill=(255, 255, 255, 255), outline=(0, 0, 0, 255))
+        ImageDraw.Draw(push).polygon([(x * 0.9 + 4, y * 0.9 + 4) for x, y in pts], fill=(250, 200, 60, 255),
+                                     outline=(0, 0, 0, 255))
+        frames.append(("arrow " + side, [idle]))
+        frames.append(("arrow push " + side, [push]))
+    lock = new(60, 80)
+    ld = ImageDraw.Draw(lock)
+    ld.arc([10, 0, 50, 50], 180, 360, fill=(200, 200, 200, 255), width=8)
+    ld.rectangle([4, 30, 56, 78], fill=(200, 200, 200, 255), outline=(0, 0, 0, 255), width=3)
+    frames.append(("lock", [lock]))
+    save_atlas("campaign_menu_UI_assets", frames)
+    for name, colour in (("easy", (120, 255, 120)), ("normal", (255, 240, 120)), ("hard", (255, 90, 90))):
+        save_image("menudifficulties/" + name, text_image(name.upper(), ui, colour + (255,), stroke=4))
+
+    def box(k, total, reverse=False):
+        im = new(150, 150)
+        d = ImageDraw.Draw(im)
+        d.rounded_rectangle([10, 10, 140, 140], radius=20, fill=(255, 255, 255, 255), outline=(0, 0, 0, 255), width=8)
+        t = (total - 1 - k) / max(1, total - 1) if reverse else k / max(1, total - 1)
+        if t > 0:
+            pts = [(35, 75), (65, 105), (120, 40)]
+            n = max(2, int(round(t * 3)))
+            d.line(pts[:n], fill=(40, 200, 60, 255), width=16)
+        return im
+    save_atlas("checkboxanim", [("checkbox0", [box(0, 1)]),
+                                ("checkbox anim0", [box(k, 4) for k in range(4)]),
+                                ("checkbox anim reverse", [box(k, 4, True) for k in range(4)]),
+                                ("checkbox finish", [box(3, 4)])])
+    mark = font("akira.ttf", 60)
+    for name, (colour, sign) in CREDIT_ICONS.items():
+        im = new(150, 150)
+        ImageDraw.Draw(im).ellipse([5, 5, 145, 145], fill=colour + (255,), outline=(0, 0, 0, 255), width=6)
+        im.alpha_composite(centred_text(150, 150, sign, mark, (30, 30, 30, 255)))
+        save_image("credits/" + name, im)
+
+
 def main():
+    other_menus()
     note_assets()
     note_splashes()
     alphabet()

@@ -91,6 +91,29 @@ const std::vector<Asset>& contentTable() {
         {Kind::Image, "freeplaymenu/Portraits/dade zaroze", kDefault, {}},
         {Kind::Image, "freeplaymenu/Portraits/none", kDefault, {}},
         {Kind::Data, "weeks/weekList.txt", kDefault, {}},
+        {Kind::Image, "storymenu/week1", kDefault, {}},
+        {Kind::Image, "menubackgrounds/menu_stage", kDefault, {}},
+        {Kind::Image, "Menu_Tracks", kDefault, {}},
+        {Kind::Atlas,
+         "campaign_menu_UI_assets",
+         kDefault,
+         {"arrow left", "arrow push left", "arrow right", "arrow push right", "lock"}},
+        {Kind::Image, "menudifficulties/easy", kDefault, {}},
+        {Kind::Image, "menudifficulties/normal", kDefault, {}},
+        {Kind::Image, "menudifficulties/hard", kDefault, {}},
+        {Kind::Data, "images/menucharacters/bf.json", kDefault, {}},
+        {Kind::Data, "images/menucharacters/dad.json", kDefault, {}},
+        {Kind::Data, "images/menucharacters/gf.json", kDefault, {}},
+        // options and credits
+        {Kind::Atlas, "checkboxanim", kDefault, {"checkbox0", "checkbox anim0", "checkbox anim reverse", "checkbox finish"}},
+        {Kind::Music, "offsetSong", kDefault, {}},
+        {Kind::Image, "credits/brightmorrow", kDefault, {}},
+        {Kind::Image, "credits/code", kDefault, {}},
+        {Kind::Image, "credits/music", kDefault, {}},
+        {Kind::Image, "credits/art", kDefault, {}},
+        {Kind::Image, "credits/fonts", kDefault, {}},
+        {Kind::Image, "credits/lumen", kDefault, {}},
+        {Kind::Image, "credits/thanks", kDefault, {}},
         {Kind::Data, "weeks/week1.json", kDefault, {}},
         // songs
         {Kind::Song, "rizavu", "songs", {}},
@@ -337,6 +360,20 @@ TEST_F(Content, CharacterFilesPlayFramesTheirSheetsHold) {
         expectPrefixes(image, prefixes);
         const std::string icon = def.rec().get("healthicon").str();
         EXPECT_TRUE(Paths::fileExists("images/icons/icon-" + icon + ".png", "IMAGE")) << icon;
+    }
+}
+
+TEST_F(Content, MenuCharacterFilesPlayFramesTheirSheetsHold) {
+    for (const char* name : {"bf", "dad", "gf"}) {
+        SCOPED_TRACE(name);
+        const std::optional<std::string> text =
+            Paths::getTextFromFile(std::string("images/menucharacters/") + name + ".json");
+        ASSERT_TRUE(text);
+        const Dynamic def = runtime::parseJson(*text);
+        std::vector<std::string> prefixes = {def.rec().get("idle_anim").str()};
+        const Dynamic confirm = def.rec().get("confirm_anim");
+        if (confirm.isString() && !confirm.str().empty()) prefixes.push_back(confirm.str());
+        expectPrefixes("menucharacters/" + def.rec().get("image").str(), prefixes);
     }
 }
 
