@@ -198,11 +198,14 @@ def render_song(song):
         at = int((sec * 16 + start) * st)
         ln = int(length * st * 0.95)
         timbre = VOWELS[vowel]
-        sig = voice(midi_hz(midi), ln, timbre, 5.0 if who == "player" else 6.2) * env(ln, 0.02, 0.06)
-        mix_into(voc, at, sig, 0.32)
+        sig = voice(midi_hz(midi), ln, timbre, 5.0 if who == "player" else 6.2)
+        sig *= env(ln, 0.01, min(0.06, 0.3 * ln / RATE))
+        sig *= 0.12 / (np.sqrt(np.mean(sig ** 2)) + 1e-9)  # every syllable equally loud
+        mix_into(voc, at, sig)
     fade = np.ones(n)
     fade[-RATE:] = np.linspace(1, 0, RATE)
     inst *= 0.9 / np.max(np.abs(inst))
+    voc *= min(1.0, 0.9 / np.max(np.abs(voc)))
     return inst * fade, voc * fade
 
 

@@ -4,6 +4,7 @@
 // the chart reader with their notes on the beat grid, and the fonts under their family names.
 
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
 
 #include <cmath>
 #include <filesystem>
@@ -439,6 +440,53 @@ TEST_F(Content, ChartsLoadWithEveryNoteOnTheBeatGrid) {
             EXPECT_GT(music->length(), last + step * 4) << track;
             EXPECT_LT(music->length(), 120000) << track;
         }
+    }
+}
+
+// The first channel of an Ogg file, decoded whole.
+std::vector<float> decodeFirstChannel(const std::string& path, int* rate) {
+    std::vector<float> out;
+    OggVorbis_File vf;
+    if (ov_fopen(path.c_str(), &vf) != 0) return out;
+    *rate = int(ov_info(&vf, -1)->rate);
+    float** pcm = nullptr;
+    int section = 0;
+    long n;
+    while ((n = ov_read_float(&vf, &pcm, 4096, &section)) > 0) out.insert(out.end(), pcm[0], pcm[0] + n);
+    ov_clear(&vf);
+    return out;
+}
+
+double rmsBetween(const std::vector<float>& s, int rate, double fromMs, double toMs) {
+    const size_t a = size_t(std::max(0.0, fromMs) * rate / 1000), b = std::min(s.size(), size_t(toMs * rate / 1000));
+    double sum = 0;
+    for (size_t i = a; i < b; ++i) sum += double(s[i]) * s[i];
+    return b > a ? std::sqrt(sum / double(b - a)) : 0;
+}
+
+TEST_F(Content, TheVoicesSingOnEveryChartNote) {
+    for (const char* song : {"Rizavu", "Dade Zaroze"}) {
+        SCOPED_TRACE(song);
+        const Dynamic chart = Song::loadFromJson(song, song);
+        ASSERT_TRUE(chart.isRecord());
+        const double step = 60000.0 / chart.rec().get("bpm").toFloat() / 4;
+        int rate = 0;
+        const std::vector<float> voices =
+            decodeFirstChannel("assets/songs/" + Paths::formatToSongPath(song) + "/Voices.ogg", &rate);
+        ASSERT_GT(voices.size(), 0u);
+        double firstNote = 1e300;
+        size_t heard = 0, notes = 0;
+        for (const Dynamic& sec : chart.rec().get("notes").arr().items)
+            for (const Dynamic& n : sec.rec().get("sectionNotes").arr().items) {
+                const double t = n.arr().get(0).toFloat();
+                firstNote = std::min(firstNote, t);
+                ++notes;
+                // Sung from the note's step on, and quiet in the step before (notes that
+                // follow another without a gap excepted).
+                heard += rmsBetween(voices, rate, t + 15, t + step * 0.8) > 0.03;
+            }
+        EXPECT_EQ(heard, notes);
+        EXPECT_LT(rmsBetween(voices, rate, 0, firstNote - 5), 0.002) << "the voices start before the first note";
     }
 }
 
