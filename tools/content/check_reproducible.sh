@@ -18,5 +18,10 @@ while IFS= read -r -d '' f; do
     echo "differs: $rel"; status=1
   fi
 done < <(find "$tmp" -type f -print0 | sort -z)
+# and nothing stale: every file of assets/ but the engine's own (assets/lumen/) is made here
+while IFS= read -r -d '' f; do
+  rel="${f#"$assets"/}"
+  [ -f "$tmp/$rel" ] || { echo "not made by the generators: $rel"; status=1; }
+done < <(find "$assets" -path "$assets/lumen" -prune -o -type f -print0 | sort -z)
 if [ $status -eq 0 ]; then echo "reproducible: $count files identical"; fi
 exit $status
