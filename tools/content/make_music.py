@@ -126,9 +126,14 @@ class Song:
         self.step_samples = RATE * 60.0 / bpm / 4
 
 
+INTRO_SECTIONS = 4  # both shows keep the HUD or the receptors hidden for the first 64 steps
+
+
 def singer_of(section):
-    """Two sections opponent, two sections player, after a two-section intro; the last two are an outro."""
-    return None if section < 2 else ("opponent" if (section // 2) % 2 == 1 else "player")
+    """Two sections opponent, two sections player, after the intro; the last two are an outro."""
+    if section < INTRO_SECTIONS:
+        return None
+    return "opponent" if ((section - INTRO_SECTIONS) // 2) % 2 == 0 else "player"
 
 
 def melody(song):
