@@ -1,0 +1,135 @@
+// The game's own sheets drawn by a real camera into the window and read back (xvfb-run): the
+// note heads show their lane colours, and letters whose frame names the atlas had to escape
+// play and draw their own frames rather than the question-mark fallback.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "game/GameTree.hpp"
+#include "lumen/LumCamera.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/camera/CameraFixture.hpp"
+#include "lumen/graphics/display/DisplayRenderer.hpp"
+#include "lumen/system/frontEnds/CameraFrontEnd.hpp"
+#include "platform/BitmapData.hpp"
+#include "platform/Renderer.hpp"
+#include "platform/TestWindow.hpp"
+#include "runtime/Dynamic.hpp"
+#include "lumen/animation/LumAnimationController.hpp"
+#include "source/AlphaCharacter.hpp"
+#include "source/Alphabet.hpp"
+#include "source/Conductor.hpp"
+#include "source/Note.hpp"
+#include "source/PlayState.hpp"
+#include "source/Song.hpp"
+
+using bmtest::nearColor;
+using lumen::LumG;
+using runtime::make;
+using runtime::Ref;
+
+namespace {
+
+constexpr uint32_t kBackground = 0xFF404040;
+
+struct PathsReset : GameTree {
+    using GameTree::resetPaths;
+};
+
+class ContentOnScreen : public bmtest::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped()) return;
+        lumen::test::CameraTest::resetGlobals(kWidth, kHeight);
+        home_ = std::filesystem::current_path();
+        folder_ = std::filesystem::temp_directory_path() / ("bm-content-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "mods");
+        // Files under mods/ are read from disk, so the real pictures need no manifest here.
+        std::filesystem::create_directory_symlink(BM_SOURCE_DIR "/assets/images", folder_ / "mods/images");
+        std::filesystem::create_directory_symlink(BM_SOURCE_DIR "/assets", folder_ / "assets");
+        std::filesystem::current_path(folder_);
+        PathsReset::resetPaths();
+        auto c = make<lumen::LumCamera>(0, 0, kWidth, kHeight, 1);
+        c->bgColor = int32_t(kBackground);
+        LumG::cameras->add(c.get());
+    }
+    void TearDown() override {
+        if (!folder_.empty()) {
+            PlayState::SONG = runtime::Dynamic();
+            Conductor::staticInit();
+            PathsReset::resetPaths();
+            std::filesystem::current_path(home_);
+            std::error_code ec;
+            std::filesystem::remove_all(folder_, ec);
+        }
+        LumG::staticInit();
+        WindowTest::TearDown();
+    }
+    Ref<platform::BitmapData> frame(const std::function<void()>& draw) {
+        LumG::cameras->lock();
+        draw();
+        LumG::cameras->render();
+        LumG::cameras->unlock();
+        std::vector<Ref<runtime::Object>> roots;
+        for (const Ref<lumen::LumCamera>& c : *LumG::cameras->list) roots.emplace_back(c->flashSprite.get());
+        return drawAndRead([&](platform::Renderer& r) { lumen::DisplayRenderer::render(r, roots); },
+                           platform::Rect{0, 0, kWidth, kHeight});
+    }
+    static int differingPixels(const platform::BitmapData& a, const platform::BitmapData& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) n += !nearColor(a.getPixel32(x, y), b.getPixel32(x, y), 8);
+        return n;
+    }
+
+private:
+    std::filesystem::path home_;
+    std::filesystem::path folder_;
+};
+
+TEST_F(ContentOnScreen, NoteHeadsShowTheirLaneColours) {
+    PlayState::SONG = Song::loadFromJson("Rizavu", "Rizavu");
+    PlayState::isPixelStage = false;
+    Conductor::changeBPM(PlayState::SONG.rec().get("bpm").toFloat());
+    const uint32_t colours[] = {0xFFC24B99, 0xFF00FFFF, 0xFF12FA05, 0xFFF9393F};
+    for (int lane = 0; lane < 4; ++lane) {
+        SCOPED_TRACE(lane);
+        auto note = make<Note>(0, lane);
+        note->setPosition(100, 60);
+        Ref<platform::BitmapData> shot = frame([&] { note->draw(); });
+        const int cx = int(note->x + note->width / 2), cy = int(note->y + note->height / 2);
+        EXPECT_GT(note->width, 100);
+        EXPECT_LT(note->width, 115);  // a head is drawn at 0.7 of its 154-pixel frame
+        EXPECT_TRUE(nearColor(shot->getPixel32(cx, cy), colours[lane], 3));
+        EXPECT_TRUE(nearColor(shot->getPixel32(int(note->x) + 3, int(note->y) + 3), kBackground, 3));
+        note->destroy();
+    }
+}
+
+TEST_F(ContentOnScreen, EscapedLettersDrawTheirOwnGlyph) {
+    Ref<platform::BitmapData> empty = frame([] {});
+    const struct {
+        const char* text;
+        const char* base;
+    } letters[] = {{"&", "&"}, {"<", "<"}, {">", ">"}, {"\"", "quote"}, {"#", "#"}, {"a", "a"}};
+    for (const bool bold : {true, false}) {
+        for (const auto& l : letters) {
+            const std::string suffix = bold ? " bold" : (std::string(l.text) == "a" ? " lowercase" : " normal");
+            SCOPED_TRACE(l.base + suffix);
+            auto text = make<Alphabet>(40, 40, l.text, bold);
+            ASSERT_EQ(text->letters.size(), 1u);
+            EXPECT_EQ(text->letters[0]->animation->get_name().value_or(""), l.base + suffix);
+            Ref<platform::BitmapData> shot = frame([&] { text->draw(); });
+            EXPECT_GT(differingPixels(*shot, *empty), 150);
+            text->destroy();
+        }
+    }
+}
+
+}  // namespace
