@@ -258,8 +258,8 @@ def chart(song):
 MINOR = [0, 2, 3, 5, 7, 8, 10]
 DORIAN = [0, 2, 3, 5, 7, 9, 10]
 SONGS = [
-    Song("rizavu", "Rizavu", 172, 45, [0, 8, 3, 10], 64, 4101, 2.4, "rizavu", "dad", MINOR),
-    Song("dade-zaroze", "Dade Zaroze", 180, 50, [0, 5, 10, 7], 64, 4202, 2.7, "yourFriend", "dad", DORIAN),
+    Song("rizavu", "Rizavu", 172, 45, [0, 8, 3, 10], 120, 4101, 2.4, "rizavu", "dad", MINOR),
+    Song("dade-zaroze", "Dade Zaroze", 180, 50, [0, 5, 10, 7], 200, 4202, 2.7, "yourFriend", "dad", DORIAN),
 ]
 
 

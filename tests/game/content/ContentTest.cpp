@@ -388,7 +388,12 @@ TEST_F(Content, HealthIconsHoldTwoSquareFaces) {
 }
 
 TEST_F(Content, ChartsLoadWithEveryNoteOnTheBeatGrid) {
-    for (const char* song : {"Rizavu", "Dade Zaroze"}) {
+    // Each song's show has cues up to this step; the music must last past it.
+    const struct {
+        const char* song;
+        int lastCueStep;
+    } songs[] = {{"Rizavu", 1856}, {"Dade Zaroze", 3136}};
+    for (const auto& [song, lastCueStep] : songs) {
         SCOPED_TRACE(song);
         StageData::forceNextDirectory = Dynamic();
         const Dynamic chart = Song::loadFromJson(song, song);
@@ -438,7 +443,8 @@ TEST_F(Content, ChartsLoadWithEveryNoteOnTheBeatGrid) {
                 std::string("assets/songs/") + Paths::formatToSongPath(song) + "/" + track + ".ogg", &error);
             ASSERT_TRUE(music) << error;
             EXPECT_GT(music->length(), last + step * 4) << track;
-            EXPECT_LT(music->length(), 120000) << track;
+            EXPECT_GT(music->length(), (lastCueStep + 16) * step) << track;
+            EXPECT_LT(music->length(), (lastCueStep + 160) * step) << track;
         }
     }
 }
