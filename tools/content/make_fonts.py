@@ -29,6 +29,13 @@ FONTS = [
     ("DadozuzEzired.odi", "Dadozuz Ezired", "Regular", DEJAVU + "DejaVuSerif-Bold.ttf", "DejaVu"),
 ]
 
+# The engine's own fonts under assets/lumen/fonts/: whole fonts (the engine's text may need any
+# glyph), only renamed.
+ENGINE_FONTS = [
+    ("nokiafc22.ttf", "Nokia Cellphone FC Small", "Regular", DEJAVU + "DejaVuSansMono.ttf"),
+    ("monsterrat.ttf", "Monsterrat", "Regular", DEJAVU + "DejaVuSans.ttf"),
+]
+
 LICENCES = {
     "DejaVu": "/usr/share/doc/fonts-dejavu-core/copyright",
     "Liberation": "/usr/share/doc/fonts-liberation/copyright",
@@ -81,10 +88,18 @@ def make(out, name, family, style, source):
     font.save(path)
 
 
+def make_engine_font(out, name, family, style, source):
+    font = TTFont(source, recalcTimestamp=False)
+    rename(font, family, style)
+    font.save(ensure_dir(os.path.join(out, "lumen", "fonts", name)))
+
+
 def main():
     out = out_root()
     for name, family, style, source, _ in FONTS:
         make(out, name, family, style, source)
+    for name, family, style, source in ENGINE_FONTS:
+        make_engine_font(out, name, family, style, source)
     for key, src in sorted(LICENCES.items()):
         shutil.copyfile(src, os.path.join(out, "fonts", "LICENSE-%s.txt" % key))
     lines = ["The game's fonts, cut to Latin text and renamed from Debian font packages",

@@ -502,6 +502,9 @@ TEST_F(Content, FontsReportTheirFamilyNames) {
     for (const Asset& a : contentTable())
         if (a.kind == Kind::Font || a.kind == Kind::FontFile) fonts[Paths::font(a.key)] = a.details.at(0);
     ASSERT_EQ(fonts.size(), 9u);
+    // The engine's own two, which its text and debugger ask for by family name.
+    fonts["assets/lumen/fonts/nokiafc22.ttf"] = "Nokia Cellphone FC Small";
+    fonts["assets/lumen/fonts/monsterrat.ttf"] = "Monsterrat";
     for (const auto& [path, family] : fonts) {
         std::string error;
         runtime::Ref<platform::Font> font = platform::Font::load(path, &error);

@@ -1,7 +1,7 @@
 #pragma once
 // Font-definition tests: the sprite fixture run inside a folder of its own that holds two
-// font assets, assets/fonts/verdana.ttf (DejaVu Sans Mono) and assets/fonts/verdanab.ttf
-// (DejaVu Sans), and a clean font-name registry.
+// font assets, assets/fonts/verdana.ttf (the engine's default font) and assets/fonts/verdanab.ttf
+// (its debugger font), and a clean font-name registry.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 
 inline const std::string kRegular = "assets/fonts/verdana.ttf";
 inline const std::string kBold = "assets/fonts/verdanab.ttf";
-inline const std::string kRegularFamily = "DejaVu Sans Mono";
-inline const std::string kBoldFamily = "DejaVu Sans";
+inline const std::string kRegularFamily = "Nokia Cellphone FC Small";
+inline const std::string kBoldFamily = "Monsterrat";
 
 class FontTest : public text_test::TextTest {
 protected:
