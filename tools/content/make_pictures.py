@@ -515,7 +515,35 @@ def other_menus():
         save_image("credits/" + name, im)
 
 
+# The achievements' tags (source/Achievements.cpp) -> colour of their medal.
+ACHIEVEMENT_ICONS = [
+    ("bright_morrow_play", (250, 200, 60)), ("week1_nomiss", (240, 120, 160)), ("week2_nomiss", (140, 110, 220)),
+    ("week3_nomiss", (110, 200, 120)), ("week4_nomiss", (230, 90, 90)), ("week5_nomiss", (120, 200, 240)),
+    ("week6_nomiss", (250, 160, 80)), ("week7_nomiss", (200, 60, 60)), ("ur_bad", (120, 120, 120)),
+    ("ur_good", (255, 230, 120)), ("roadkill_enthusiast", (170, 90, 60)), ("oversinging", (90, 160, 250)),
+    ("hype", (250, 110, 200)), ("two_keys", (120, 240, 200)), ("toastie", (210, 170, 110)),
+    ("debugger", (160, 160, 240)),
+]
+
+
+def achievements():
+    """One medal per achievement, numbered in the list's order, and the locked medal."""
+    mark = font("akira.ttf", 64)
+
+    def medal(colour, sign):
+        im = new(150, 150)
+        d = ImageDraw.Draw(im)
+        d.ellipse([8, 8, 142, 142], fill=colour + (255,), outline=(0, 0, 0, 255), width=6)
+        d.ellipse([26, 26, 124, 124], outline=(255, 255, 255, 200), width=4)
+        im.alpha_composite(centred_text(150, 150, sign, mark, (30, 30, 30, 255)))
+        return im
+    for i, (tag, colour) in enumerate(ACHIEVEMENT_ICONS):
+        save_image("achievements/" + tag, medal(colour, str(i + 1)))
+    save_image("achievements/lockedachievement", medal((90, 90, 90), "?"))
+
+
 def main():
+    achievements()
     other_menus()
     note_assets()
     note_splashes()

@@ -24,6 +24,7 @@
 #include "platform/Sound.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Json.hpp"
+#include "source/Achievements.hpp"
 #include "source/AlphaCharacter.hpp"
 #include "source/Paths.hpp"
 #include "source/Song.hpp"
@@ -531,3 +532,18 @@ TEST_F(Content, NotesShowTheirLaneColours) {
 }
 
 }  // namespace
+
+TEST_F(Content, EveryAchievementHasItsMedal) {
+    // Pop-ups and the achievements list show "achievements/<tag>", or the locked medal.
+    Achievements::staticInit();
+    const auto& rows = Achievements::achievementsStuff.arr().items;
+    ASSERT_GT(rows.size(), 10u);
+    std::vector<std::string> keys = {"achievements/lockedachievement"};
+    for (const Dynamic& row : rows) keys.push_back("achievements/" + row.arr().get(2).str());
+    for (const std::string& key : keys) {
+        runtime::Ref<lumen::LumGraphic> g = Paths::image(key);
+        ASSERT_TRUE(g && g->bitmap) << key;
+        EXPECT_EQ(g->bitmap->width(), 150) << key;
+        EXPECT_EQ(g->bitmap->height(), 150) << key;
+    }
+}
