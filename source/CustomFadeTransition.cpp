@@ -19,6 +19,13 @@ using runtime::Dynamic;
 CustomFadeTransition::FinishCallback CustomFadeTransition::finishCallback;
 runtime::Ref<lumen::LumCamera> CustomFadeTransition::nextCamera;
 
+namespace {
+void stretchTo(lumen::LumSprite& sprite, int32_t width, int32_t height) {
+    sprite.scale->set(double(width) / sprite.frameWidth, double(height) / sprite.frameHeight);
+    sprite.updateHitbox();
+}
+}  // namespace
+
 CustomFadeTransition::CustomFadeTransition(double duration, bool transIn) : isTransIn(transIn) {
     const double zoom = std::clamp(LumG::camera ? LumG::camera->zoom : 1.0, 0.05, 1.0);
     const int32_t width = int32_t(LumG::width / zoom);
@@ -26,12 +33,16 @@ CustomFadeTransition::CustomFadeTransition(double duration, bool transIn) : isTr
 
     const std::vector<int32_t> colors = transIn ? std::vector<int32_t>{0x00000000, int32_t(0xFF000000)}
                                                 : std::vector<int32_t>{int32_t(0xFF000000), 0x00000000};
-    transGradient = lumen::LumGradient::createGradientLumSprite(uint32_t(width), uint32_t(height), colors);
+    // Every column of the curtain is the same: one column stretched across keeps the bitmaps
+    // small however far the camera is zoomed out.
+    transGradient = lumen::LumGradient::createGradientLumSprite(1, uint32_t(height), colors);
+    stretchTo(*transGradient, width, height);
     transGradient->scrollFactor->set(0, 0);
     add(transGradient.get());
 
     transBlack = runtime::make<lumen::LumSprite>();
-    transBlack->makeGraphic(width, height + 400, int32_t(0xFF000000));
+    transBlack->makeGraphic(1, 1, int32_t(0xFF000000));
+    stretchTo(*transBlack, width, height + 400);
     transBlack->scrollFactor->set(0, 0);
     add(transBlack.get());
 
