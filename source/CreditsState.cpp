@@ -251,7 +251,7 @@ void CreditsState::changeSelection(int32_t change) {
 
     const Row& row = creditsStuff[size_t(curSelected)];
     descText->set_text(row.size() > 2 ? row[2] : std::string());
-    descText->y = LumG::height - descText->height + offsetThing - 60;
+    descText->y = LumG::height - descText->get_height() + offsetThing - 60;
 
     if (moveTween) moveTween->cancel();
     lumen::TweenOptions slide;
@@ -259,7 +259,7 @@ void CreditsState::changeSelection(int32_t change) {
     moveTween = lumen::LumTween::tween(Dynamic::instance(descText.get()),
                                        Dynamic::record({{"y", Dynamic(descText->y + 75)}}), 0.25, slide);
 
-    descBox->setGraphicSize(int32_t(descText->width + 20), int32_t(descText->height + 25));
+    descBox->setGraphicSize(int32_t(descText->get_width() + 20), int32_t(descText->get_height() + 25));
     descBox->updateHitbox();
 }
 
