@@ -78,13 +78,7 @@ protected:
         setenv("PATH", (folder_ + ":" + oldPath_).c_str(), 1);
         savedHook_ = runtime::traceHook();
         runtime::setTraceHook(runtime::Dynamic::function([this](runtime::Args a) {
-            std::string line = a.empty() ? std::string() : a[0].toString();
-            if (a.size() > 1 && a[1].isRecord()) {
-                const runtime::Dynamic params = a[1].rec().get("customParams");
-                if (params.isArray())
-                    for (const runtime::Dynamic& p : params.arr().items) line += "," + p.toString();
-            }
-            traces.push_back(line);
+            traces.push_back(traceLine(a));
             return runtime::Dynamic();
         }));
         GameWindow::SetUp();
