@@ -189,7 +189,7 @@ void CreditsState::pushModCreditsToList(const std::string& folder) {
     if (!Paths::isSafeKey(folder)) return;  // a list entry that would leave mods/
 
     const bool named = folder.find_first_not_of(" \t\r\n") != std::string::npos;
-    const std::string file = named ? "mods/" + folder + "/data/credits.txt" : std::string("mods/data/credits.txt");
+    const std::string file = Paths::mods(named ? folder + "/data/credits.txt" : std::string("data/credits.txt"));
     if (!isFile(file)) return;
     std::string text, error;
     if (!runtime::readWholeFile(file, text, error)) {
