@@ -1,6 +1,7 @@
 #include "source/MusicBeatState.hpp"
 
 #include <cmath>
+#include <memory>
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
@@ -119,7 +120,13 @@ void MusicBeatState::switchState(lumen::LumState* nextState) {
     if (!skipNextTransIn && current) {
         current->openSubState(runtime::make<CustomFadeTransition>(0.6, false).get());
         if (target.get() == current) CustomFadeTransition::finishCallback = [] { LumG::resetState(); };
-        else CustomFadeTransition::finishCallback = [target] { requestSwitch(target.get()); };
+        else {
+            // Handed on to the engine when the fade ends, so the static keeps no screen alive.
+            auto held = std::make_shared<runtime::Ref<lumen::LumState>>(target);
+            CustomFadeTransition::finishCallback = [held] {
+                if (runtime::Ref<lumen::LumState> next = std::move(*held)) requestSwitch(next.get());
+            };
+        }
         return;
     }
     skipNextTransIn = false;
