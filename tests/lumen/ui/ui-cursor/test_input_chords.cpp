@@ -145,6 +145,7 @@ TEST(ChordEquality, KindCodeAndListsInOneDirection) {
     auto a = make<LumMultiKey>(A, std::vector<int32_t>{1});
     auto ba = make<LumMultiKey>(A, std::vector<int32_t>{2, 1, 2});
     auto plain = make<LumMultiKey>(A);
+    auto plain2 = make<LumMultiKey>(A);
     auto forbid = make<LumMultiKey>(A, std::nullopt, std::vector<int32_t>{3});
     auto pad = make<LumMultiGamepad>(nullptr, A);
     auto left = make<LumMultiGamepadAnalogStick>(nullptr, LumMultiGamepadAnalogStick::getStickInput("left_analog_stick_x_plus"));
@@ -157,7 +158,7 @@ TEST(ChordEquality, KindCodeAndListsInOneDirection) {
     };
     const Case cases[] = {
         {a.get(), ab.get(), true},       {ab.get(), a.get(), false},       {ab.get(), ba.get(), true},
-        {plain.get(), a.get(), false},   {plain.get(), forbid.get(), false}, {plain.get(), make<LumMultiKey>(A).get(), true},
+        {plain.get(), a.get(), false},   {plain.get(), forbid.get(), false}, {plain.get(), plain2.get(), true},
         {plain.get(), pad.get(), false}, {pad.get(), plain.get(), false},  {plain.get(), nullptr, false},
         {left.get(), leftDown.get(), true}, {left.get(), right.get(), false}, {pad.get(), left.get(), false},
     };
