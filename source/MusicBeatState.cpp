@@ -139,7 +139,7 @@ void MusicBeatState::resetState() { switchState(LumG::game ? LumG::get_state() :
 
 MusicBeatState* MusicBeatState::getState() { return dynamic_cast<MusicBeatState*>(LumG::game ? LumG::get_state() : nullptr); }
 
-RT_REFLECT(MusicBeatState, "MusicBeatState", lumen::LumTransitionableState) {
+RT_REFLECT(MusicBeatState, "MusicBeatState", lumen::LumUIState) {
     using runtime::arg;
     b.constructor<lumen::TransitionData*, lumen::TransitionData*>(runtime::opt("TransIn"), runtime::opt("TransOut"))
         .staticField("camBeat", &MusicBeatState::camBeat)

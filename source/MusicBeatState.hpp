@@ -4,17 +4,17 @@
 
 #include <cstdint>
 
-#include "lumen/addons/transition/LumTransitionableState.hpp"
+#include "lumen/addons/ui/LumUIState.hpp"
 
 class Controls;
 namespace lumen {
 class LumCamera;
 }
 
-class MusicBeatState : public lumen::LumTransitionableState {
+class MusicBeatState : public lumen::LumUIState {
     RT_CLASS(MusicBeatState)
 public:
-    using Base = lumen::LumTransitionableState;
+    using Base = lumen::LumUIState;
 
     // The default camera of the last screen made; read by scripts only.
     static runtime::Ref<lumen::LumCamera> camBeat;
