@@ -10,6 +10,7 @@
 #include "lumen/LumG.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Json.hpp"
+#include "lumen/addons/ui/LumUI.hpp"
 #include "source/Conductor.hpp"
 #include "source/MusicBeatState.hpp"
 #include "source/MusicBeatSubstate.hpp"
@@ -200,3 +201,38 @@ TEST_F(BeatHooks, OverlaysCountStepsAndBeatsWhileOpen) {
 }  // namespace
 
 RT_REFLECT(HookState, "test.beat.HookState", MusicBeatState) { b.constructor<>(); }
+
+// A screen is a UI host: its root group's "finish_load" arrives once, before the fade-in
+// opens, and widget events reach it only while no overlay of the game is open over it.
+namespace {
+
+class EventScreen : public MusicBeatState {
+    RT_CLASS(EventScreen)
+public:
+    std::vector<std::string> events;
+    bool fadeRequestedAtLoad = true;
+    void getEvent(const std::string& id, runtime::Object*, const runtime::Dynamic&, const runtime::Dynamic&) override {
+        if (id == "finish_load") fadeRequestedAtLoad = _requestedSubState != nullptr || subState != nullptr;
+        events.push_back(id);
+    }
+};
+
+TEST_F(BeatHooks, ScreensTakeWidgetEventsOnlyWithoutAnOverlay) {
+    LumG::switchState(runtime::make<EventScreen>().get());
+    engineStep();
+    auto* s = current<EventScreen>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(joined(s->events), "finish_load");
+    EXPECT_FALSE(s->fadeRequestedAtLoad);
+    ASSERT_NE(s->subState, nullptr);  // the fade-in
+    lumen::LumUI::event("click_button", s);
+    EXPECT_EQ(joined(s->events), "finish_load");  // dropped under the fade
+    for (int i = 0; i < 50; ++i) engineStep();
+    ASSERT_EQ(s->subState, nullptr);
+    lumen::LumUI::event("click_button", s);
+    EXPECT_EQ(joined(s->events), "finish_load|click_button");
+}
+
+}  // namespace
+
+RT_REFLECT(EventScreen, "test.beat.EventScreen", MusicBeatState) { b.constructor<>(); }
