@@ -216,3 +216,24 @@ TEST_F(FadeOnScreen, ASecondSwitchDuringTheFadeOutGoesAtOnce) {
 
 RT_REFLECT(WhiteScreen, "test.beat.WhiteScreen", MusicBeatState) { b.constructor<>(); }
 RT_REFLECT(RedScreen, "test.beat.RedScreen", MusicBeatState) { b.constructor<>(); }
+
+namespace {
+
+// Switching to the current screen itself without the fade-out would hand the engine the
+// object it is about to destroy: a new one of its class takes its place instead.
+TEST_F(FadeOnScreen, ImmediateSwitchToItselfMakesANewScreen) {
+    frames(50);
+    WhiteScreen* first = screen<WhiteScreen>();
+    ASSERT_NE(first, nullptr);
+    const int before = WhiteScreen::made;
+    LumTransitionableState::skipNextTransIn = true;
+    LumTransitionableState::skipNextTransOut = true;
+    MusicBeatState::switchState(first);
+    frame();
+    ASSERT_NE(screen<WhiteScreen>(), nullptr);
+    EXPECT_NE(screen<WhiteScreen>(), first);
+    EXPECT_EQ(WhiteScreen::made, before + 1);
+    EXPECT_EQ(shot()->getPixel32(160, 120), 0xFFFFFFFFu);
+}
+
+}  // namespace
