@@ -9,6 +9,8 @@
 #include "game/LetterFixture.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
 #include "source/CreditsState.hpp"
 
 using lumen::LumG;
@@ -94,6 +96,31 @@ TEST_F(CreditsData, CreditsFileRowsCarryTheirFolderAndLineBreaks) {
     EXPECT_EQ(rows[5], (CreditsState::Row{""}));  // the spacer after the file
     EXPECT_TRUE(traced("mods/beta/data/credits.txt:3: credits line skipped"));
     EXPECT_EQ(s->iconArray.size(), 2u + 7u);
+}
+
+TEST_F(CreditsData, EnteringPlaysTheScrollSoundOnceAndFieldsAreReachableByName) {
+    ASSERT_TRUE(soundtest::writeTone("mods/sounds/scrollMenu.ogg", 440, 0.1));
+    PlayerSettings::init();
+    CreditsState* s = open();
+    ASSERT_NE(s, nullptr);
+    int scrolls = 0;
+    for (const auto& sound : LumG::sound->get_list()->members)
+        if (sound && sound->get_volume() == 0.4) ++scrolls;
+    EXPECT_EQ(scrolls, 1);
+
+    const runtime::Dynamic self = runtime::Dynamic::instance(s);
+    EXPECT_EQ(runtime::Reflect::getProperty(self, "curSelected").toInt(), 1);
+    EXPECT_EQ(runtime::Reflect::getProperty(self, "creditsStuff").arr().length(), 9);
+    EXPECT_DOUBLE_EQ(runtime::Reflect::getProperty(self, "offsetThing").toFloat(), -75);
+    EXPECT_EQ(runtime::Reflect::getProperty(self, "controls").object(), PlayerSettings::player1->controls.get());
+    EXPECT_EQ(runtime::Reflect::getProperty(self, "curStep").toInt(), 0);
+    runtime::Reflect::setProperty(self, "quitting", runtime::Dynamic(true));
+    EXPECT_TRUE(s->quitting);
+    EXPECT_TRUE(runtime::Type::resolveClass("CreditsState"));
+    EXPECT_TRUE(runtime::Type::resolveClass("MusicBeatSubstate"));
+    EXPECT_TRUE(runtime::Type::resolveClass("CustomFadeTransition"));
+    EXPECT_TRUE(runtime::Type::resolveClass("LoadingState"));
+    EXPECT_TRUE(runtime::Type::resolveClass("AttachedText"));
 }
 
 TEST_F(CreditsData, ColourTextReadsAsTheScreenUsesIt) {
