@@ -14,7 +14,6 @@ runtime::Dynamic TitleState::volumeDownKeys;
 runtime::Dynamic TitleState::volumeUpKeys;
 
 void TitleState::create() {
-    LumState::create();
     PlayerSettings::init();
     if (lumen::LumG::save) lumen::LumG::save->bind("tamble", "saltmarsh42");
     ClientPrefs::loadPrefs();
@@ -24,9 +23,10 @@ void TitleState::create() {
         if (platform::Application* app = platform::Application::current())
             app->onExit([](int) { DiscordClient::shutdown(); });
     }
+    MusicBeatState::create();
 }
 
-RT_REFLECT(TitleState, "TitleState", lumen::LumState) {
+RT_REFLECT(TitleState, "TitleState", MusicBeatState) {
     b.constructor<>()
         .staticField("muteKeys", &TitleState::muteKeys)
         .staticField("volumeDownKeys", &TitleState::volumeDownKeys)

@@ -2,10 +2,10 @@
 // The title screen. So far only what the start-up needs of it: the main save slot bound,
 // settings and scores loaded, player one's controls, presence reporting started once.
 
-#include "lumen/LumState.hpp"
 #include "runtime/Dynamic.hpp"
+#include "source/MusicBeatState.hpp"
 
-class TitleState : public lumen::LumState {
+class TitleState : public MusicBeatState {
     RT_CLASS(TitleState)
 public:
     // Key codes of the volume keys; the settings store replaces them.

@@ -23,6 +23,17 @@
 #include "source/Paths.hpp"
 #include "support/SoundTestSupport.hpp"
 
+// One trace call as a line: the message, then each custom parameter after a ",".
+inline std::string traceLine(runtime::Args a) {
+    std::string line = a.empty() ? std::string() : a[0].toString();
+    if (a.size() > 1 && a[1].isRecord()) {
+        const runtime::Dynamic params = a[1].rec().get("customParams");
+        if (params.isArray())
+            for (const runtime::Dynamic& p : params.arr().items) line += "," + p.toString();
+    }
+    return line;
+}
+
 class GameTree : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -36,13 +47,7 @@ protected:
         resetPaths();
         previousHook_ = runtime::traceHook();
         runtime::setTraceHook(runtime::Dynamic::function([this](runtime::Args a) {
-            std::string line = a.empty() ? std::string() : a[0].toString();
-            if (a.size() > 1 && a[1].isRecord()) {
-                const runtime::Dynamic params = a[1].rec().get("customParams");
-                if (params.isArray())
-                    for (const runtime::Dynamic& p : params.arr().items) line += "," + p.toString();
-            }
-            traces.push_back(line);
+            traces.push_back(traceLine(a));
             return runtime::Dynamic();
         }));
     }

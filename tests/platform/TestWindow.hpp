@@ -27,6 +27,9 @@ void acceptAllEvents();
 void pushKey(uint32_t type, int32_t sym, int32_t scancode, uint16_t mod = 0);
 // A key's press and release, the key named as SDL names it ("Left", "Backspace", "C").
 void pushNamedKey(const char* name, uint16_t mod = 0);
+// Only the press, or only the release, of a named key (for keys held across frames).
+void pushNamedKeyDown(const char* name, uint16_t mod = 0);
+void pushNamedKeyUp(const char* name, uint16_t mod = 0);
 // Text the window system committed (typed, or from an input method), UTF-8, under 32 bytes.
 void pushText(const std::string& utf8);
 void pushWindow(uint8_t event, int32_t data1 = 0, int32_t data2 = 0);

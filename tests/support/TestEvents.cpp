@@ -57,6 +57,18 @@ void pushNamedKey(const char* name, uint16_t mod) {
     pushKey(SDL_KEYUP, sym, code, mod);
 }
 
+void pushNamedKeyDown(const char* name, uint16_t mod) {
+    const SDL_Keycode sym = SDL_GetKeyFromName(name);
+    ASSERT_NE(sym, SDLK_UNKNOWN) << name;
+    pushKey(SDL_KEYDOWN, sym, SDL_GetScancodeFromKey(sym), mod);
+}
+
+void pushNamedKeyUp(const char* name, uint16_t mod) {
+    const SDL_Keycode sym = SDL_GetKeyFromName(name);
+    ASSERT_NE(sym, SDLK_UNKNOWN) << name;
+    pushKey(SDL_KEYUP, sym, SDL_GetScancodeFromKey(sym), mod);
+}
+
 void pushText(const std::string& utf8) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;

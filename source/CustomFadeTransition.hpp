@@ -1,0 +1,39 @@
+#pragma once
+// The curtain between screens: a black sheet with a soft gradient edge sliding down. Fading
+// in, it uncovers the new screen and closes itself; fading out, it covers the screen and then
+// runs the static finish action, which carries out the screen change.
+
+#include "runtime/Callable.hpp"
+#include "source/MusicBeatSubstate.hpp"
+
+namespace lumen {
+class LumCamera;
+class LumSprite;
+class LumTween;
+}  // namespace lumen
+
+class CustomFadeTransition : public MusicBeatSubstate {
+    RT_CLASS(CustomFadeTransition)
+public:
+    using FinishCallback = runtime::Callable<void()>;
+
+    static FinishCallback finishCallback;
+    // The next fade draws on this camera only; every fade's construction clears it.
+    static runtime::Ref<lumen::LumCamera> nextCamera;
+
+    CustomFadeTransition(double duration = 0, bool isTransIn = false);
+    ~CustomFadeTransition() override;
+
+    bool isTransIn = false;
+    runtime::Ref<lumen::LumSprite> transGradient;
+    runtime::Ref<lumen::LumSprite> transBlack;
+    runtime::Ref<lumen::LumTween> leTween;
+
+    void update(double elapsed) override;
+    void destroy() override;
+
+private:
+    bool finishRan_ = false;  // this fade-out's finish action already ran
+    runtime::Ref<lumen::LumTween> inTween_;  // a fade-in's slide: cancelled if the screen goes first
+    void placeBlack();
+};

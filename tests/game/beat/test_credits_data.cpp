@@ -1,0 +1,143 @@
+// What the credits screen reads: the mods list (every line, a one-line list too; blank lines
+// name no mod; paths that would leave mods/ refused), the mods' credits files, the colour text.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/LetterFixture.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/LumSprite.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
+#include "source/CreditsState.hpp"
+
+using lumen::LumG;
+namespace fs = std::filesystem;
+
+namespace {
+
+class CreditsData : public alphabet_test::LetterTest {
+protected:
+    void file(const std::string& path, const std::string& text) {
+        fs::create_directories(fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    CreditsState* open() {
+        LumG::switchState(runtime::make<CreditsState>().get());
+        engineStep();
+        return current<CreditsState>();
+    }
+    static std::string names(const CreditsState& s) {
+        std::string out;
+        for (const auto& row : s.creditsStuff) out += row[0] + "/";
+        return out;
+    }
+};
+
+const std::string kBuiltIn = [] {
+    std::string out;
+    for (const auto& row : CreditsState::builtInRows()) out += row[0] + "/";
+    return out;
+}();
+
+TEST_F(CreditsData, WithoutModsOnlyTheGamesOwnRows) {
+    CreditsState* s = open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(names(*s), kBuiltIn);
+    EXPECT_EQ(s->curSelected, 1);
+    EXPECT_EQ(s->intendedColor, int32_t(0xFF5C9BE0));
+    EXPECT_EQ(s->bg->color & 0xFFFFFF, 0x5C9BE0);  // at once, no tween
+    EXPECT_FALSE(s->colorTween);
+}
+
+TEST_F(CreditsData, ModsListLinesDecideWhichModsAreRead) {
+    const std::string person = "::i::d::https://x.example/p::112233";
+    const struct {
+        const char* list;
+        bool images;      // a mod folder "Images" exists
+        const char* want;  // the rows before the game's own
+        const char* warning;
+    } cases[] = {
+        {"beta|0", false, "Own//", nullptr},                    // a one-line list is honoured too
+        {"beta|1\n\nzeta|1", false, "Beta//Own//", nullptr},   // a blank line does not hide the mods folder's own file
+        {"zeta|1\nbeta|1", false, "Beta//Own//", nullptr},     // a missing folder adds nothing
+        {"../beta|1\nbeta|0", false, "Own//", "../beta"},      // refused: it would leave mods/
+        {"Images|1\nbeta|0", true, "Img//Own//", nullptr},     // a reserved name in the list, read in folder order
+    };
+    for (const auto& c : cases) {
+        fs::remove_all("mods/beta");
+        fs::remove_all("mods/Images");
+        file("mods/beta/data/credits.txt", "Beta" + person);
+        if (c.images) file("mods/Images/data/credits.txt", "Img" + person);
+        file("mods/data/credits.txt", "Own" + person);
+        file("modsList.txt", c.list);
+        traces.clear();
+        CreditsState* s = open();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(names(*s), c.want + kBuiltIn) << c.list;
+        if (c.warning) EXPECT_TRUE(traced(c.warning)) << c.list;
+    }
+}
+
+TEST_F(CreditsData, CreditsFileRowsCarryTheirFolderAndLineBreaks) {
+    file("mods/beta/data/credits.txt",
+         "Title\nA::a::one\\ntwo::https://a.example::FF0000\nShort::s\n\nB::b::d::l::0x80FF0000::extra\r\nlast");
+    CreditsState* s = open();
+    ASSERT_NE(s, nullptr);
+    const auto& rows = s->creditsStuff;
+    ASSERT_GE(rows.size(), 6u);
+    EXPECT_EQ(rows[0], (CreditsState::Row{"Title"}));
+    EXPECT_EQ(rows[1], (CreditsState::Row{"A", "a", "one\ntwo", "https://a.example", "FF0000", "beta"}));
+    EXPECT_EQ(rows[2], (CreditsState::Row{""}));  // "Short::s" skipped with a warning
+    EXPECT_EQ(rows[3], (CreditsState::Row{"B", "b", "d", "l", "0x80FF0000", "extra\r", "beta"}));
+    EXPECT_EQ(rows[4], (CreditsState::Row{"last"}));
+    EXPECT_EQ(rows[5], (CreditsState::Row{""}));  // the spacer after the file
+    EXPECT_TRUE(traced("mods/beta/data/credits.txt:3: credits line skipped"));
+    EXPECT_EQ(s->iconArray.size(), 2u + 7u);
+}
+
+TEST_F(CreditsData, EnteringPlaysTheScrollSoundOnceAndFieldsAreReachableByName) {
+    ASSERT_TRUE(soundtest::writeTone("mods/sounds/scrollMenu.ogg", 440, 0.1));
+    PlayerSettings::init();
+    CreditsState* s = open();
+    ASSERT_NE(s, nullptr);
+    int scrolls = 0;
+    for (const auto& sound : LumG::sound->get_list()->members)
+        if (sound && sound->get_volume() == 0.4) ++scrolls;
+    EXPECT_EQ(scrolls, 1);
+
+    const runtime::Dynamic self = runtime::Dynamic::instance(s);
+    EXPECT_EQ(runtime::Reflect::getProperty(self, "curSelected").toInt(), 1);
+    EXPECT_EQ(runtime::Reflect::getProperty(self, "creditsStuff").arr().length(), 9);
+    EXPECT_DOUBLE_EQ(runtime::Reflect::getProperty(self, "offsetThing").toFloat(), -75);
+    EXPECT_EQ(runtime::Reflect::getProperty(self, "controls").object(), PlayerSettings::player1->controls.get());
+    EXPECT_EQ(runtime::Reflect::getProperty(self, "curStep").toInt(), 0);
+    runtime::Reflect::setProperty(self, "quitting", runtime::Dynamic(true));
+    EXPECT_TRUE(s->quitting);
+    EXPECT_TRUE(runtime::Type::resolveClass("CreditsState"));
+    EXPECT_TRUE(runtime::Type::resolveClass("MusicBeatSubstate"));
+    EXPECT_TRUE(runtime::Type::resolveClass("CustomFadeTransition"));
+    EXPECT_TRUE(runtime::Type::resolveClass("LoadingState"));
+    EXPECT_TRUE(runtime::Type::resolveClass("AttachedText"));
+}
+
+TEST_F(CreditsData, ColourTextReadsAsTheScreenUsesIt) {
+    CreditsState* s = open();
+    ASSERT_NE(s, nullptr);
+    const struct {
+        const char* text;
+        uint32_t want;
+    } cases[] = {
+        {"FF0000", 0xFFFF0000}, {"0x80112233", 0x80112233}, {"0x112233", 0x00112233}, {"zz", 0x000000FF},
+        {"0x", 0},              {"0xFFFFFFFFFF", 0xFFFFFFFF}, {"00FF00\r", 0xFF00FF00}, {"", 0x000000FF},
+    };
+    for (const auto& c : cases) {
+        s->creditsStuff = {{"P", "i", "d", "l", c.text}};
+        s->curSelected = 0;
+        EXPECT_EQ(uint32_t(s->getCurrentBGColor()), c.want) << c.text;
+    }
+}
+
+}  // namespace
