@@ -466,10 +466,10 @@ def play_screen():
     save_image("gameOver/vig", vignette(W, H, 250, (40, 0, 0)))
 
 
-CREDIT_ICONS = {  # icon name under credits/ -> colour, mark
-    "brightmorrow": ((250, 200, 60), "B"), "code": ((60, 160, 250), "{}"), "music": ((200, 90, 220), "~"),
-    "art": ((250, 110, 90), "*"), "fonts": ((120, 220, 120), "Aa"), "lumen": ((255, 240, 150), "L"),
-    "thanks": ((240, 240, 240), "<3"),
+CREDIT_ICONS = {  # icon name under credits/ (the credits screen's rows) -> colour, mark
+    "wren": ((92, 155, 224), "W"), "odile": ((224, 122, 92), "O"), "tobiah": ((143, 209, 107), "~"),
+    "saoirse": ((199, 123, 224), "*"), "micah": ((224, 195, 92), "M"), "players": ((107, 209, 199), "<3"),
+    "debian": ((215, 10, 83), "D"),
 }
 
 
@@ -542,7 +542,18 @@ def achievements():
     save_image("achievements/lockedachievement", medal((90, 90, 90), "?"))
 
 
+def loading_screen():
+    """The loading screen's picture: the game's name over a sunrise."""
+    im = vgradient(720, 720, (40, 30, 90), (250, 170, 80))
+    d = ImageDraw.Draw(im)
+    d.ellipse([210, 380, 510, 680], fill=(255, 230, 140, 255))
+    d.rectangle([0, 560, 720, 720], fill=(30, 20, 60, 255))
+    im.alpha_composite(centred_text(720, 300, "BRIGHTMORROW", font("akira.ttf", 64), (255, 255, 255, 255), stroke=5))
+    save_image("funkay", im)
+
+
 def main():
+    loading_screen()
     achievements()
     other_menus()
     note_assets()
