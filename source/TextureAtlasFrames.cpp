@@ -1,0 +1,25 @@
+#include "source/TextureAtlasFrames.hpp"
+
+#include "lumen/graphics/frames/LumFramesCollection.hpp"
+#include "runtime/Trace.hpp"
+
+namespace atlasframes {
+
+namespace {
+Maker& current() {
+    static Maker maker;
+    return maker;
+}
+}  // namespace
+
+void setMaker(Maker maker) { current() = std::move(maker); }
+
+runtime::Ref<lumen::LumFramesCollection> construct(const std::string& key) {
+    if (!current()) {
+        RT_TRACE("images/" + key + "/: texture atlases cannot be played in this build");
+        return nullptr;
+    }
+    return current()(key);
+}
+
+}  // namespace atlasframes
