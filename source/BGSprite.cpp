@@ -24,7 +24,8 @@ BGSprite::BGSprite(const std::optional<std::string>& image, double x_, double y_
             }
         }
     } else {
-        if (image) loadGraphic(Dynamic::instance(Paths::image(*image).get()));
+        if (image)
+            if (const auto file = Paths::image(*image)) loadGraphic(Dynamic::instance(file.get()));
         set_active(false);
     }
     scrollFactor->set(scrollX, scrollY);

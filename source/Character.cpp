@@ -214,9 +214,10 @@ void Character::applyDefinition(const Dynamic& json) {
     }
 }
 
-std::string Character::currentAnimName() const {
+const std::string& Character::currentAnimName() const {
+    static const std::string none;
     const lumen::LumAnimation* a = animation ? animation->get_curAnim() : nullptr;
-    return a && a->name ? *a->name : std::string();
+    return a && a->name ? *a->name : none;
 }
 
 bool Character::currentAnimFinished() const {

@@ -64,8 +64,8 @@ public:
     void loadMappedAnims();
     void update(double elapsed) override;
 
-    // The current animation's name, empty without one.
-    std::string currentAnimName() const;
+    // The current animation's name, empty without one (valid until the next animation change).
+    const std::string& currentAnimName() const;
     bool currentAnimFinished() const;
 
 private:

@@ -24,7 +24,7 @@ void HealthIcon::changeIcon(const std::string& icon) {
     if (!Paths::fileExists("images/" + key + ".png", "IMAGE")) key = "icons/icon-" + icon;
     if (!Paths::fileExists("images/" + key + ".png", "IMAGE")) key = "icons/icon-face";
     const runtime::Ref<lumen::LumGraphic> file = Paths::image(key);
-    const runtime::Dynamic graphic = runtime::Dynamic::instance(file.get());
+    const runtime::Dynamic graphic = file ? runtime::Dynamic::instance(file.get()) : runtime::Dynamic();
     loadGraphic(graphic);
     loadGraphic(graphic, true, int32_t(std::floor(width / 2)), int32_t(std::floor(height)));
     iconOffsets[0] = (width - 150) / 2;

@@ -1,5 +1,7 @@
 #include "source/TextureAtlasFrames.hpp"
 
+#include <utility>
+
 #include "lumen/graphics/frames/LumFramesCollection.hpp"
 #include "runtime/Trace.hpp"
 
@@ -12,7 +14,7 @@ Maker& current() {
 }
 }  // namespace
 
-void setMaker(Maker maker) { current() = std::move(maker); }
+Maker setMaker(Maker maker) { return std::exchange(current(), std::move(maker)); }
 
 runtime::Ref<lumen::LumFramesCollection> construct(const std::string& key) {
     if (!current()) {

@@ -18,7 +18,8 @@ namespace atlasframes {
 // refused one.
 using Maker = std::function<runtime::Ref<lumen::LumFramesCollection>(const std::string& key)>;
 
-void setMaker(Maker maker);
+// Returns the maker it replaces.
+Maker setMaker(Maker maker);
 runtime::Ref<lumen::LumFramesCollection> construct(const std::string& key);
 
 }  // namespace atlasframes

@@ -51,6 +51,8 @@ protected:
         PlayState::SONG = runtime::Dynamic();
         Character::DEFAULT_CHARACTER = "bf";
         TankmenBG::animationNotes = runtime::Dynamic::array();
+        savedMaker_ = atlasframes::setMaker(nullptr);
+        atlasframes::setMaker(savedMaker_);
         using chartest::addFrames;
         const auto images = root / "assets" / "images" / "characters";
         std::vector<notetest::Frame> dad, gf, bf;
@@ -77,7 +79,7 @@ protected:
     void TearDown() override {
         PlayState::SONG = runtime::Dynamic();
         TankmenBG::animationNotes = runtime::Dynamic::array();
-        atlasframes::setMaker(nullptr);
+        atlasframes::setMaker(std::move(savedMaker_));
         ClientPrefs::staticInit();
         Conductor::staticInit();
         GameTree::TearDown();
@@ -91,6 +93,8 @@ protected:
     }
     // A character file written from a text.
     void character(const std::string& name, const std::string& json) { write("assets/characters/" + name + ".json", json); }
+
+    atlasframes::Maker savedMaker_;
 
     // Steps of `dt` seconds until the animation changes (at most `limit` steps); the seconds taken.
     template <class C>

@@ -252,3 +252,29 @@ TEST_F(CharTest, ScriptsReachTheCharacterByName) {
     EXPECT_EQ(playing(*c.as<Character>()), "singLEFT");
     EXPECT_EQ(runtime::Reflect::getProperty(Dynamic::classValue(cls), "DEFAULT_CHARACTER"), Dynamic("bf"));
 }
+
+TEST_F(CharTest, AnAtlasSheetPlaysThroughTheAtlasPlayer) {
+    const std::filesystem::path to = root / "mods/images/dancer";
+    std::filesystem::create_directories(to);
+    for (const char* f : {"Animation.json", "spritemap.json", "spritemap.png"})
+        std::filesystem::copy_file(std::filesystem::path(BM_FIXTURES) / "atlas/dancer" / f, to / f);
+    character("dancer", R"({"image": "dancer", "animations": [
+        {"anim": "idle", "name": "idle", "fps": 24, "offsets": [2, 3]},
+        {"anim": "singLEFT", "name": "sing", "fps": 24, "indices": [1, 0]}]})");
+    auto c = make<Character>(0, 0, "dancer");
+    ASSERT_NE(c->frames, nullptr);
+    EXPECT_EQ(c->frames->frames.size(), 4u);
+    EXPECT_EQ(c->frameWidth, 5);
+    EXPECT_EQ(c->frameHeight, 8);
+    EXPECT_EQ(playing(*c), "idle");
+    EXPECT_EQ(c->offset->x, 2);
+    EXPECT_EQ(frameNames(*c, "singLEFT"), (std::vector<std::string>{"sing1", "sing0"}));
+
+    // A broken atlas folder: traced with its file, and the figure goes on without frames.
+    write("mods/images/dancer/Animation.json", "{\"AN\": 3");
+    traces.clear();
+    auto broken = make<Character>(0, 0, "dancer");
+    EXPECT_TRUE(traced("images/dancer/Animation.json")) << (traces.empty() ? "" : traces.back());
+    broken->playAnim("idle");
+    broken->update(0.1);
+}

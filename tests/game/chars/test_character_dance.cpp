@@ -8,6 +8,9 @@
 
 #include "CharFixture.hpp"
 #include "lumen/math/LumPoint.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/system/LumSound.hpp"
+#include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "source/Boyfriend.hpp"
 
 using chartest::curFrame;
@@ -54,6 +57,16 @@ TEST_F(CharTest, ASungNoteIsHeldForTheSingDurationThenTheFigureDances) {
     EXPECT_NEAR(untilChange(*dad, 0.01), 0.66, 0.011);
     EXPECT_EQ(playing(*dad), "idle");
     EXPECT_EQ(dad->holdTimer, 0);
+
+    // Faster music shortens the hold: at pitch 1.5, 0.44 s.
+    auto music = make<lumen::LumSound>();
+    music->set_pitch(1.5);
+    const auto savedSound = lumen::LumG::sound;
+    lumen::LumG::sound = make<lumen::SoundFrontEnd>();
+    lumen::LumG::sound->music = music;
+    dad->playAnim("singLEFT", true);
+    EXPECT_NEAR(untilChange(*dad, 0.01), 0.44, 0.011);
+    lumen::LumG::sound = savedSound;
 
     // A run of notes keeps it singing: the owner resets the timer on each.
     for (int i = 0; i < 10; ++i) {

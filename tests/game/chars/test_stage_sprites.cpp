@@ -57,6 +57,15 @@ TEST_F(IconTest, IconsAreCutIntoTwoFacesCentredOnA150PixelSquare) {
     }
 }
 
+TEST_F(IconTest, WithoutEvenTheFaceIconThereIsNoPicture) {
+    auto i = make<HealthIcon>("nobody");
+    EXPECT_EQ(i->getCharacter(), "nobody");
+    EXPECT_EQ(i->graphic, nullptr);
+    i->update(0.1);
+    auto prop = make<BGSprite>(std::string("nosuch"));
+    EXPECT_EQ(prop->graphic, nullptr);
+}
+
 TEST_F(IconTest, NamesFallBackToTheIconFormAndThenTheFace) {
     png("assets/images/icons/icon-bf-pixel.png", 0xFF00FF00, 300, 150);
     png("assets/images/icons/icon-face.png", 0xFFFF0000, 360, 150);
