@@ -4,14 +4,14 @@
 #
 #   scripts/fuzz.sh [seconds per target] [target...]
 #
-# Targets: json, atlas, texture_atlas, png, unserialize, iscript_parse, iscript_run, chart (all by default). Crashes are kept as
+# Targets: json, atlas, texture_atlas, character, png, unserialize, iscript_parse, iscript_run, chart (all by default). Crashes are kept as
 # build-fuzz/<target>/crash-*; the corpora grow in build-fuzz/<target>/corpus.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FUZZ_OUT:-$root/build-fuzz}
 seconds=${1:-180}
 [ $# -gt 0 ] && shift
-targets=${*:-json atlas texture_atlas png unserialize iscript_parse iscript_run chart}
+targets=${*:-json atlas texture_atlas character png unserialize iscript_parse iscript_run chart}
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -116,6 +116,9 @@ for t in $targets; do
             ;;
         chart)
             seed chart "$fixtures"/charts/*.json
+            ;;
+        character)
+            seed character "$fixtures"/chars/*.json
             ;;
     esac
 done
