@@ -19,36 +19,9 @@ uniform sampler2D iChannel1;
 uniform sampler2D iChannel2;
 uniform sampler2D iChannel3;
 #define texture lumen_texture2D
+)";
 
-vec4 lumen_texture2D(sampler2D bitmap, vec2 coord, float bias)
-{
-	vec4 color = texture2D(bitmap, coord, bias);
-	if (!hasTransform)
-	{
-		return color;
-	}
-	if (color.a == 0.0)
-	{
-		return vec4(0.0, 0.0, 0.0, 0.0);
-	}
-	if (!hasColorTransform)
-	{
-		return color * openfl_Alphav;
-	}
-	color = vec4(color.rgb / color.a, color.a);
-	mat4 colorMultiplier = mat4(0);
-	colorMultiplier[0][0] = openfl_ColorMultiplierv.x;
-	colorMultiplier[1][1] = openfl_ColorMultiplierv.y;
-	colorMultiplier[2][2] = openfl_ColorMultiplierv.z;
-	colorMultiplier[3][3] = openfl_ColorMultiplierv.w;
-	color = clamp(openfl_ColorOffsetv + (color * colorMultiplier), 0.0, 1.0);
-	if (color.a > 0.0)
-	{
-		return vec4(color.rgb * color.a * openfl_Alphav, color.a * openfl_Alphav);
-	}
-	return vec4(0.0, 0.0, 0.0, 0.0);
-}
-
+const char* const kMoreNames = R"(
 uniform float iTimeDelta;
 uniform float iFrameRate;
 uniform int iFrame;
@@ -57,6 +30,20 @@ uniform int iFrame;
 uniform vec4 iMouse;
 uniform vec4 iDate;
 )";
+
+// The three-argument form: the engine's own function, with the bias handed to the sample, so
+// that both forms treat alpha and colour transforms alike.
+std::string biasedTexture2D() {
+    const std::string header = lumen::LumGraphicsShader::defaultGlFragmentHeader();
+    const std::string head = "vec4 lumen_texture2D(sampler2D bitmap, vec2 coord)";
+    const size_t at = header.find(head);
+    if (at == std::string::npos) return {};
+    std::string fn = header.substr(at);
+    fn.replace(0, head.size(), "vec4 lumen_texture2D(sampler2D bitmap, vec2 coord, float bias)");
+    const std::string sample = "texture2D(bitmap, coord)";
+    if (const size_t s = fn.find(sample); s != std::string::npos) fn.replace(s, sample.size(), "texture2D(bitmap, coord, bias)");
+    return fn;
+}
 
 const char* const kMain = R"(
 void main()
@@ -68,7 +55,8 @@ void main()
 }  // namespace
 
 std::string imageFunctionProgram(const char* body) {
-    return std::string(lumen::LumGraphicsShader::defaultGlFragmentHeader()) + kNames + body + kMain;
+    static const std::string names = kNames + biasedTexture2D() + kMoreNames;
+    return lumen::LumGraphicsShader::defaultGlFragmentHeader() + names + body + kMain;
 }
 
 const std::vector<const char*>& imageFunctionParameterNames() {

@@ -97,6 +97,10 @@ TEST(ModShaders, TheHolderZeroesItsShadersAndOnlyAdvancesTheNoiseClock) {
     EXPECT_EQ(m->chroma->aberrationAmount->value, one(0.041));
     EXPECT_EQ(m->bloom->intensity->value, one(0));
     EXPECT_FALSE(m->contrast->getParameter("iTime")->value.has_value());  // its own clock stays
+    // The image-function texts also have the biased sampling form.
+    EXPECT_NE(m->noise->glFragmentSource.find("lumen_texture2D(sampler2D bitmap, vec2 coord, float bias)"),
+              std::string::npos);
+    EXPECT_NE(m->noise->glFragmentSource.find("texture2D(bitmap, coord, bias)"), std::string::npos);
     m->noise->iTime->value.reset();
     m->update(0.5);
     EXPECT_EQ(m->noise->iTime->value, one(0.5));
