@@ -9,7 +9,8 @@
 #include "source/ClientPrefs.hpp"
 #include "source/Paths.hpp"
 
-HealthIcon::HealthIcon(const std::string& icon, bool player) : LumSprite(0, 0) {
+HealthIcon::HealthIcon(const std::string& icon, bool player)
+    : LumSprite(0, 0), iconOffsets(runtime::Dynamic::array({runtime::Dynamic(0.0), runtime::Dynamic(0.0)})) {
     isOldIcon = icon == "bf-old";
     isPlayer = player;
     changeIcon(icon);
@@ -27,8 +28,10 @@ void HealthIcon::changeIcon(const std::string& icon) {
     const runtime::Dynamic graphic = file ? runtime::Dynamic::instance(file.get()) : runtime::Dynamic();
     loadGraphic(graphic);
     loadGraphic(graphic, true, int32_t(std::floor(width / 2)), int32_t(std::floor(height)));
-    iconOffsets[0] = (width - 150) / 2;
-    iconOffsets[1] = (width - 150) / 2;
+    const runtime::Dynamic centred((width - 150) / 2);
+    if (!iconOffsets.isArray() && !iconOffsets.isList()) iconOffsets = runtime::Dynamic::array();
+    iconOffsets.arr().set(0, centred);
+    iconOffsets.arr().set(1, centred);
     updateHitbox();
 
     animation->add(icon, lumen::LumFrameIndices{0, 1}, 0, false, isPlayer);
@@ -50,7 +53,8 @@ void HealthIcon::update(double elapsed) {
 
 void HealthIcon::updateHitbox() {
     LumSprite::updateHitbox();
-    offset->set(iconOffsets[0], iconOffsets[1]);
+    const bool list = iconOffsets.isArray() || iconOffsets.isList();
+    offset->set(list ? iconOffsets.arr().get(0).toFloat() : 0, list ? iconOffsets.arr().get(1).toFloat() : 0);
 }
 
 RT_REFLECT(HealthIcon, "HealthIcon", lumen::LumSprite) {
@@ -61,13 +65,7 @@ RT_REFLECT(HealthIcon, "HealthIcon", lumen::LumSprite) {
         .field("isOldIcon", &H::isOldIcon)
         .field("isPlayer", &H::isPlayer)
         .field("char", &H::char_)
-        .field(
-            "iconOffsets",
-            [](H& h) { return runtime::Dynamic::array({runtime::Dynamic(h.iconOffsets[0]), runtime::Dynamic(h.iconOffsets[1])}); },
-            [](H& h, const runtime::Dynamic& v) {
-                if (!v.isArray() && !v.isList()) return;
-                h.iconOffsets = {v.arr().get(0).toFloat(), v.arr().get(1).toFloat()};
-            })
+        .field("iconOffsets", &H::iconOffsets)
         .method("changeIcon", &H::changeIcon, arg("char"))
         .method("getCharacter", &H::getCharacter)
         .method("swapOldIcon", &H::swapOldIcon)

@@ -4,10 +4,10 @@
 // Player icons are mirrored; "-pixel" icons are drawn without smoothing. With a tracker set,
 // the icon keeps itself just right of that sprite.
 
-#include <array>
 #include <string>
 
 #include "lumen/LumSprite.hpp"
+#include "runtime/Dynamic.hpp"
 
 class HealthIcon : public lumen::LumSprite {
     RT_CLASS(HealthIcon)
@@ -19,7 +19,8 @@ public:
     bool isOldIcon = false;
     bool isPlayer = false;
     std::string char_;  // "char" to scripts: the name last asked for
-    std::array<double, 2> iconOffsets{0, 0};
+    // [x, y] drawing offset that updateHitbox applies (scripts may change the list in place).
+    runtime::Dynamic iconOffsets;
 
     void changeIcon(const std::string& icon);
     std::string getCharacter() const { return char_; }

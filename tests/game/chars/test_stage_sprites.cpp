@@ -43,8 +43,8 @@ TEST_F(IconTest, IconsAreCutIntoTwoFacesCentredOnA150PixelSquare) {
         auto i = make<HealthIcon>(c.name);
         EXPECT_EQ(i->frameWidth, c.frameW) << c.name;
         EXPECT_EQ(i->frameHeight, c.frameH) << c.name;
-        EXPECT_EQ(i->iconOffsets[0], c.off) << c.name;
-        EXPECT_EQ(i->iconOffsets[1], c.off) << c.name;
+        EXPECT_EQ(i->iconOffsets.arr().get(0).toFloat(), c.off) << c.name;
+        EXPECT_EQ(i->iconOffsets.arr().get(1).toFloat(), c.off) << c.name;
         EXPECT_EQ(i->offset->x, c.off);
         EXPECT_EQ(i->offset->y, c.off);
         EXPECT_EQ(i->animation->getByName(c.name)->get_numFrames(), 2);
@@ -55,6 +55,11 @@ TEST_F(IconTest, IconsAreCutIntoTwoFacesCentredOnA150PixelSquare) {
         EXPECT_EQ(i->offset->x, c.off);
         EXPECT_EQ(i->width, 2 * c.frameW);
     }
+    // A script changing the list in place moves the icon at its next hitbox update.
+    auto i = make<HealthIcon>("bf");
+    i->iconOffsets.arr().set(1, Dynamic(-7));
+    i->updateHitbox();
+    EXPECT_EQ(i->offset->y, -7);
 }
 
 TEST_F(IconTest, WithoutEvenTheFaceIconThereIsNoPicture) {
