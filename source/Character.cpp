@@ -346,8 +346,8 @@ void Character::update(double elapsed) {
         }
 
         if (currentAnimFinished()) {
-            const std::string loop = currentAnimName() + "-loop";
-            if (animation->getByName(loop)) playAnim(loop);
+            loopName_.assign(currentAnimName()).append("-loop");
+            if (animation->getByName(loopName_)) playAnim(std::string(loopName_));
         }
     }
     LumSprite::update(elapsed);

@@ -73,4 +73,6 @@ private:
     void loadSheet(const std::string& image);
     void applyDefinition(const runtime::Dynamic& json);
     void shootOnNotes();
+
+    std::string loopName_;  // keeps its capacity: the follow-up test runs every frame
 };
