@@ -4,14 +4,14 @@
 #
 #   scripts/fuzz.sh [seconds per target] [target...]
 #
-# Targets: json, atlas, texture_atlas, png, unserialize, iscript_parse, iscript_run, chart, layout (all by default). Crashes are kept as
+# Targets: json, atlas, texture_atlas, character, png, unserialize, iscript_parse, iscript_run, chart, layout (all by default). Crashes are kept as
 # build-fuzz/<target>/crash-*; the corpora grow in build-fuzz/<target>/corpus.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FUZZ_OUT:-$root/build-fuzz}
 seconds=${1:-180}
 [ $# -gt 0 ] && shift
-targets=${*:-json atlas texture_atlas png unserialize iscript_parse iscript_run chart layout}
+targets=${*:-json atlas texture_atlas character png unserialize iscript_parse iscript_run chart layout}
 
 # Boost.Stacktrace includes libbacktrace's header, which only gcc's own include folder holds.
 inc=$out/include
@@ -132,6 +132,9 @@ for t in $targets; do
                 printf '%s' "$s" > "$out/layout/corpus/seed$i"
                 i=$((i + 1))
             done
+            ;;
+        character)
+            seed character "$fixtures"/chars/*.json
             ;;
     esac
 done

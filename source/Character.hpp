@@ -1,0 +1,78 @@
+#pragma once
+// One singing and dancing figure of the stage, built from its character file
+// (characters/NAME.json, mod folders first): its sheet (Sparrow, packer text or texture
+// atlas), scale, flip, smoothing, health colours and animations with their drawing offsets.
+// Its owner makes it sing with playAnim and dance on beats; it returns from singing by itself
+// after its sing duration (the player's figure leaves that to its owner, see Boyfriend).
+//
+// A character file that is missing, unreadable or not a JSON object gives the default
+// character's figure (traced, naming both files); curCharacter keeps the name asked for.
+
+#include <cstdint>
+#include <string>
+
+#include "lumen/LumSprite.hpp"
+#include "runtime/Dynamic.hpp"
+
+class Character : public lumen::LumSprite {
+    RT_CLASS(Character)
+public:
+    // Whose file is used when the requested character's file is missing.
+    static std::string DEFAULT_CHARACTER;
+
+    Character(double x = 0, double y = 0, const std::string& character = "bf", bool isPlayer = false);
+    ~Character() override;
+
+    // Animation name to its drawing offset [x, y] (a string map).
+    runtime::Dynamic animOffsets;
+    bool debugMode = false;
+    bool isPlayer = false;
+    std::string curCharacter;
+    // Kept by owners so that a colour tween can be paused with the game; never read here.
+    runtime::Dynamic colorTween;
+    double holdTimer = 0;
+    double heyTimer = 0;
+    bool specialAnim = false;
+    // Chart note entries ([time, lane, ...]) that drive the shots of "pico-speaker".
+    runtime::Dynamic animationNotes;
+    bool stunned = false;
+    double singDuration = 4.0;
+    std::string idleSuffix;
+    bool danceIdle = false;
+    bool skipDance = false;
+    // Null when the file has no such key: the owner keeps its own default then.
+    runtime::Dynamic healthIcon;
+    runtime::Dynamic animationsArray;
+    runtime::Dynamic positionArray;
+    runtime::Dynamic cameraPosition;
+    bool hasMissAnimations = false;
+    std::string imageFile;
+    double jsonScale = 1.0;
+    bool noAntialiasing = false;
+    bool originalFlipX = false;
+    runtime::Dynamic healthColorArray;
+    bool danced = false;
+    int32_t danceEveryNumBeats = 2;
+    bool settingCharacterUp = true;
+
+    void playAnim(const std::string& name, bool force = false, bool reversed = false, int32_t frame = 0);
+    void dance();
+    void recalculateDanceIdle();
+    void addOffset(const std::string& name, double x = 0, double y = 0);
+    void quickAnimAdd(const std::string& name, const std::string& prefix);
+    static int32_t sortAnims(const runtime::Dynamic& first, const runtime::Dynamic& second);
+    void loadMappedAnims();
+    void update(double elapsed) override;
+
+    // The current animation's name, empty without one (valid until the next animation change).
+    const std::string& currentAnimName() const;
+    bool currentAnimFinished() const;
+
+private:
+    runtime::Dynamic readDefinition();
+    void loadSheet(const std::string& image);
+    void applyDefinition(const runtime::Dynamic& json);
+    void shootOnNotes();
+
+    std::string loopName_;  // keeps its capacity: the follow-up test runs every frame
+};
