@@ -12,12 +12,14 @@
 #include "lumen/LumG.hpp"
 #include "lumen/addons/ui/LumUI.hpp"
 #include "lumen/addons/ui/LumUIRegion.hpp"
+#include "lumen/addons/ui/LumUIText.hpp"
 #include "lumen/addons/ui/LumUITileTest.hpp"
 #include "lumen/addons/ui/U.hpp"
 #include "lumen/addons/ui/UText.hpp"
 #include "lumen/addons/ui/UXml.hpp"
 #include "lumen/addons/ui/interfaces/IResizable.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Utf.hpp"
 #include "runtime/Xml.hpp"
@@ -45,6 +47,7 @@ const Row kBuilders[] = {
     {"ui", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadLayout(e); }},
 
     // ---- texts, fonts and colours (LumUIBuildText.cpp) ----
+    {"text", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadText(e); }},
 
     // ---- buttons, check boxes and radio groups (LumUIBuildButtons.cpp) ----
 
@@ -122,8 +125,20 @@ LumUI::ElementRef LumUI::_handleOf(const pugi::xml_node& node) const {
 }
 
 void LumUI::_traceLoadError(const std::string& message, const pugi::xml_node& where) const {
+    // The document's name: the live file path, else the layout id of the state at the top.
+    std::string file = liveFilePath;
+    const LumUI* top = this;
+    while (top->_superIndexUI) top = top->_superIndexUI;
+    if (file.empty())
+        if (auto* owner = dynamic_cast<runtime::Object*>(top->_ptr)) {
+            const Dynamic state = Dynamic::instance(owner);
+            if (runtime::Reflect::hasField(state, "_xml_id")) {
+                const Dynamic id = runtime::Reflect::field(state, "_xml_id");
+                if (!id.isNull()) file = id.toString();
+            }
+        }
     std::string text = "Layout";
-    if (!liveFilePath.empty()) text += " " + liveFilePath;
+    if (!file.empty()) text += " " + file;
     if (where) text += " (" + describe(where) + ")";
     RT_TRACE(Dynamic(text + ": " + message));
 }
