@@ -1,48 +1,208 @@
 #pragma once
-// The UI layout engine's front door: the font lookups that font definitions use, and the hub
-// that hands a widget's event to the innermost state that takes widget events.
+// The layout widget group: the widgets of one screen or panel in draw order, a registry of
+// them by name (with named groups, tags, definitions, variables and modes; lookups climb to
+// the parent layout), the builder of screens from XML layout documents, and the hub through
+// which widgets hand their events to the innermost state that takes widget events.
+//
+// Elements are nodes of a pugixml tree. A layout keeps the documents it stores alive through
+// UXml handles; builders get the resolved element as a plain node, valid for the call.
+//
+// The receiver and the parent layout are not owned: the receiver (a state, a parent layout, a
+// tab menu) owns this layout, and a parent owns its child layouts as members.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "lumen/addons/ui/LumUIGroup.hpp"
+#include "lumen/addons/ui/UXml.hpp"
+#include "lumen/addons/ui/interfaces/IEventGetter.hpp"
 #include "runtime/Dynamic.hpp"
 
+namespace pugi {
+class xml_node;
+}
 namespace runtime {
 class ClassInfo;
 class Object;
-}
+}  // namespace runtime
 
 namespace lumen {
 
-struct IEventGetter;
+class LumText;
+class LumUITileTest;
+struct IFireTongue;
+struct ILumUIState;
 
-class LumUI {
+class LumUI : public LumUIGroup, public IEventGetter {
+    RT_CLASS(LumUI)
 public:
-    LumUI() = delete;
-    static runtime::ClassInfo& staticClass();
+    using ElementRef = runtime::Ref<UXml>;
+    using WidgetRef = runtime::Ref<LumSprite>;
+    using WidgetList = std::vector<WidgetRef>;
+    using Variables = std::map<std::string, std::string>;
+    using ElementIndex = std::map<std::string, ElementRef>;
+    // (flag, context, safe) to the shown text; used when no tongue is set.
+    using TextFallback = std::function<runtime::Dynamic(const std::string&, const std::string&, bool)>;
 
-    // The asset path of a font name and style, through U.font.
-    static std::string font(const std::string& name, const std::optional<std::string>& style = std::nullopt,
-                            const std::optional<std::string>& extension = std::nullopt);
-    // The size a font is shown at; a translation may replace it.
-    static int32_t fontSize(const std::string& nameOrPath, int32_t size);
+    // With a document, loads it at once. Variables are copied: later changes to the caller's
+    // map do not reach the layout.
+    explicit LumUI(ElementRef data = nullptr, IEventGetter* ptr = nullptr, LumUI* superIndex = nullptr,
+                   IFireTongue* tongue = nullptr, std::string liveFilePath = "",
+                   const Variables* variables = nullptr);
+    ~LumUI() override;
 
-    // The deepest state of the current state's sub-state chain that takes widget events;
-    // null when none does.
-    static IEventGetter* getLeafUIState();
-    // Hands the event to that state's getEvent at once; nothing happens without one.
+    // ---- fields ----
+    // While set, update holds the members back until safe_input_delay_time has passed.
+    bool do_safe_input_delay = true;
+    double safe_input_delay_time = 0.01;
+    // Set by loading when a failure check of the document held, and by how much.
+    bool failed = false;
+    double failed_by = 0;
+    // Handed on to child layouts; nothing in the engine reads it otherwise.
+    std::string liveFilePath;
+    WidgetRef focus;
+    TextFallback getTextFallback;
+    // Widget lists for the widget cursor, from the document's "cursor" elements.
+    std::optional<std::vector<WidgetList>> cursorLists;
+    IFireTongue* _ptr_tongue = nullptr;
+    // The document last loaded.
+    ElementRef _data;
+    std::string _curr_mode;
+    bool _postLoaded = false;
+    // Size of one layout point.
+    double _pointX = 1.0, _pointY = 1.0;
+    // The indices exist once a document was loaded (load makes them anew; the variables stay).
+    std::optional<std::map<std::string, runtime::Ref<LumUIGroup>>> _group_index;
+    std::optional<std::map<std::string, WidgetRef>> _asset_index;
+    std::optional<std::map<std::string, std::vector<std::string>>> _tag_index;
+    std::optional<ElementIndex> _definition_index;
+    std::optional<Variables> _variable_index;
+    std::optional<ElementIndex> _mode_index;
+    IEventGetter* _ptr = nullptr;
+    LumUI* _superIndexUI = nullptr;
+    double _safe_input_delay_elapsed = 0;
+    std::optional<std::vector<ElementRef>> _failure_checks;
+    // Bitmap cache keys that cleanup removes, and keys of scaled bitmaps this layout made.
+    std::optional<std::vector<std::string>> _assetsToCleanUp;
+    std::optional<std::vector<std::string>> _scaledAssets;
+
+    // ---- construction ----
+    // A child layout reporting to this one and looking names up here when it lacks them.
+    runtime::Ref<LumUI> createUI(ElementRef data = nullptr);
+    WidgetRef loadThing(const std::string& type, const pugi::xml_node& data);
+
+    // ---- registry ----
+    // False when the key is taken. The widget joins this layout's own group of that id when
+    // there is one (the parents' groups too with recursive), else this layout.
+    bool addAsset(LumSprite* asset, const std::string& key, const std::string& group_id = "",
+                  bool recursive = false);
+    LumSprite* getAsset(const std::string& key, bool recursive = true) const;
+    bool hasAsset(const std::string& key, bool recursive = true) const;
+    LumUIGroup* getGroup(const std::string& key, bool recursive = true) const;
+    LumText* getLumText(const std::string& key, bool recursive = true) const;
+    ElementRef getMode(const std::string& key, bool recursive = true) const;
+    WidgetList getAllAssets() const;
+    std::vector<std::string> getAssetKeys() const;
+    std::optional<WidgetList> getAssetsWithTag(const std::string& tag) const;
+    // The registered group whose members hold the widget (looked up by key when none is given).
+    LumUIGroup* getAssetGroup(const std::optional<std::string>& key = std::nullopt, LumSprite* thing = nullptr) const;
+    // Null when the widget was destroyed or not found.
+    WidgetRef removeAsset(const std::string& key, bool destroy = true);
+    WidgetRef replaceAsset(const std::string& key, LumSprite* replace, bool center_x = true, bool center_y = true,
+                           bool destroy_old = true);
+    void addToCleanup(const std::string& key);
+    void addToScaledAssets(const std::string& key);
+    // Removes the listed bitmaps from the cache once; later registrations are ignored.
+    void cleanup();
+
+    // ---- event hub ----
+    // The innermost state of the current state's sub-state chain when it takes widget events;
+    // null otherwise (a plain sub-state over a UI state hides it).
+    static ILumUIState* getLeafUIState();
+    // Hands the event to that state's getEvent at once; dropped without one.
     static void event(const std::string& name, runtime::Object* sender, const runtime::Dynamic& data = {},
                       const runtime::Dynamic& params = {});
-    // Gives the widget the focus of the innermost state's widgets (true) or ends it (false):
-    // while one holds it, every other clickable widget of that state ignores the pointer.
+    // Gives the widget the focus of the innermost UI state (true) or takes it away (false).
     static void forceFocus(bool focused, runtime::Object* widget);
+    // The innermost UI state's "_tongue", or null.
+    static runtime::Dynamic __getTongue();
+
+    void getEvent(const std::string& id, runtime::Object* sender, const runtime::Dynamic& data,
+                  const runtime::Dynamic& params) override;
+    runtime::Dynamic getRequest(const std::string& id, runtime::Object* sender, const runtime::Dynamic& data,
+                                const runtime::Dynamic& params) override;
+    void callEvent(const std::string& id, runtime::Object* sender, const runtime::Dynamic& data,
+                   const runtime::Dynamic& params = {});
+    // While an open drop-down list holds the focus, every other clickable member skips its
+    // pointer handling; losing the focus gives it back to exactly the widgets it took it from.
+    void onFocus(runtime::Object* widget);
+    void onFocusLost(runtime::Object* widget);
+
+    // ---- properties and other operations ----
+    // True while the receiver is the innermost UI state.
+    bool get_isRoot() const;
+    IFireTongue* get_tongue() const { return _ptr_tongue; }
+    void _tongueSet(const Members& list, IFireTongue* tongue);
+    const std::string& get_currMode() const { return _curr_mode; }
+    // Direction -1 draws the widget first (behind), 1 last (in front); anything else does nothing.
+    void _sendTo(LumSprite* thing, int32_t direction);
+    int32_t thisWidth() const;
+    int32_t thisHeight() const;
+    void destroy() override;
 
     // ---- definitions, variables and conditions (LumUIDefinitions.cpp) ----
-
+    struct VarValue {
+        std::string variable, value, op;
+    };
+    // The element as a builder reads it (merged with its default and named definitions, with
+    // its conditional changes), or null when its load conditions fail. An element with none of
+    // these resolves to itself.
+    ElementRef _loadThingGetInfo(const pugi::xml_node& data);
+    ElementRef getDefinition(const std::string& key, bool recursive = true) const;
+    // A merged copy; a null element gives the definition, a null definition the element.
+    static ElementRef consolidateData(const pugi::xml_node& data, const ElementRef& definition,
+                                      bool combineUniqueChildren = false);
+    // The element, or a copy with its "locale", "haxedef" and "window" changes applied.
+    ElementRef applyNodeConditionals(const pugi::xml_node& data) const;
+    // Applies the changes of one kind to the element in place.
+    void applyNodeChanges(pugi::xml_node data, const std::string& nodeName) const;
+    bool _loadTest(const pugi::xml_node& data) const;
+    bool _loadTestSub(const pugi::xml_node& node) const;
+    std::optional<std::string> getVariable(const std::string& key, bool recursive = true) const;
+    bool checkVariable(const std::string& key, const std::string& otherValue, const std::string& type,
+                       const std::string& op = "==", bool recursive = true) const;
+    static std::optional<VarValue> parseVarValue(const std::string& varString);
+    // The element's typed "param" children as a list in "sort" order; null without any.
+    static runtime::Dynamic getParams(const pugi::xml_node& data);
+    // A handle on a node of some tree that does not keep the tree alive.
+    static ElementRef borrowElement(const pugi::xml_node& node);
 
     // ---- document loading passes (LumUILoad.cpp) ----
-
+    // Rebuilds the indices and builds the document's widgets; with null only reports
+    // "finish_load".
+    void load(ElementRef data);
+    void _loadSub(const pugi::xml_node& data, int32_t depth = 0);
+    WidgetRef _loadThing(const std::string& type, const pugi::xml_node& data);
+    void _loadGlobals(const pugi::xml_node& data, runtime::Object* thing);
+    void _addTags(const std::vector<std::string>& tags, const std::string& name);
+    runtime::Ref<LumUI> _loadLayout(const pugi::xml_node& data);
+    runtime::Ref<LumUITileTest> _loadTileTest(const pugi::xml_node& data);
+    // The nine-slice tiling flags of a "tile" attribute.
+    static int32_t _loadTileRule(const pugi::xml_node& data);
+    void _loadCursor(const pugi::xml_node& data);
+    bool _checkFailure(const pugi::xml_node& data);
+    void _postLoad(const pugi::xml_node& data);
+    void _postLoadThing(const std::string& type, const pugi::xml_node& data);
+    void _onFinishLoad();
+    // A handle that keeps the node's tree alive: on the node itself when it belongs to the
+    // loaded document, else on a copy of it.
+    ElementRef _handleOf(const pugi::xml_node& node) const;
+    // A traced message naming the layout and where the element sits in its document.
+    void _traceLoadError(const std::string& message, const pugi::xml_node& where) const;
 
     // ---- positions and sizes (LumUIPositions.cpp) ----
 
@@ -51,6 +211,11 @@ public:
 
 
     // ---- texts, fonts and colours (LumUIBuildText.cpp) ----
+    // The asset path of a font name and style, through U.font.
+    static std::string font(const std::string& name, const std::optional<std::string>& style = std::nullopt,
+                            const std::optional<std::string>& extension = std::nullopt);
+    // The size a font is shown at; a translation may replace it.
+    static int32_t fontSize(const std::string& nameOrPath, int32_t size);
 
 
     // ---- buttons, check boxes and radio groups (LumUIBuildButtons.cpp) ----
@@ -73,6 +238,15 @@ public:
 
     // ---- modes, visibility, variables and requests (LumUIModes.cpp) ----
 
+private:
+    // Clickables that the focus switched off, to be switched on again when it ends.
+    std::vector<runtime::Ref<runtime::Object>> _focusSuppressed;
+    // Keeps the tongue alive when it is an object of its own.
+    runtime::Ref<runtime::Object> _tongueHold;
+    // Set while this layout hands "post_load" down, so that it does not come back up for ever.
+    bool _forwardingPostLoad = false;
+    // Every top-level mode of the document being loaded, as written: name and "is_default".
+    std::vector<std::pair<std::string, bool>> _modeDefaults;
 };
 
 }  // namespace lumen

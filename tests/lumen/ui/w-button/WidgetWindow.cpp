@@ -20,7 +20,10 @@ void WidgetWindow::click(int x, int y) {
     frame();
 }
 
-void WidgetWindow::add(lumen::LumBasic* b) { state().addBasic(b); }
+void WidgetWindow::add(lumen::LumBasic* b) {
+    if (auto* sprite = dynamic_cast<lumen::LumSprite*>(b)) state().ui->add(sprite);
+    else state().addBasic(b);
+}
 
 EventState& WidgetWindow::state() { return *dynamic_cast<EventState*>(game->_state.get()); }
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "lumen/LumState.hpp"
-#include "lumen/addons/ui/interfaces/IEventGetter.hpp"
+#include "lumen/addons/ui/LumUI.hpp"
+#include "lumen/addons/ui/interfaces/ILumUIState.hpp"
 #include "lumen/GameWindow.hpp"
 
 namespace wbutton {
@@ -21,10 +22,22 @@ struct SentEvent {
     runtime::Dynamic params;
 };
 
-class EventState : public lumen::LumState, public lumen::IEventGetter {
+// Widgets go into the state's root layout, as in a UI state; the layout does not hold its
+// members back after creation, so the first frames already reach them.
+class EventState : public lumen::LumState, public lumen::ILumUIState {
     RT_CLASS(EventState)
 public:
     std::vector<SentEvent> events;
+    runtime::Ref<lumen::LumUI> ui;
+    void create() override {
+        ui = runtime::make<lumen::LumUI>(nullptr, this);
+        ui->do_safe_input_delay = false;
+        addBasic(ui.get());
+    }
+    void forceFocus(bool flag, runtime::Object* widget) override {
+        if (flag) ui->onFocus(widget);
+        else ui->onFocusLost(widget);
+    }
     void getEvent(const std::string& id, runtime::Object* sender, const runtime::Dynamic& data,
                   const runtime::Dynamic& params) override {
         events.push_back({id, sender, data, params});
