@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "lumen/addons/ui/LumUIGroup.hpp"
+#include "lumen/addons/ui/UIEnums.hpp"
 #include "lumen/addons/ui/UXml.hpp"
 #include "lumen/addons/ui/interfaces/IEventGetter.hpp"
 #include "runtime/Dynamic.hpp"
@@ -32,8 +33,16 @@ class Object;
 
 namespace lumen {
 
+class Anchor;
+class BorderDef;
+class FontDef;
+class LumObject;
+class LumPoint;
 class LumText;
+class LumUIText;
 class LumUITileTest;
+class MaxMinSize;
+struct IResizable;
 struct IFireTongue;
 struct ILumUIState;
 
@@ -205,17 +214,80 @@ public:
     void _traceLoadError(const std::string& message, const pugi::xml_node& where) const;
 
     // ---- positions and sizes (LumUIPositions.cpp) ----
-
+    // What _getOperation splits off a reference: the left text, one of + - * / ^, the operand,
+    // and whether the operand was written in points.
+    struct SizeOperation {
+        std::string left, op;
+        double operand = 0;
+        bool points = false;
+    };
+    // Size attributes are size expressions; an absent one gives the default. Each element's
+    // single "round" attribute rounds all of them.
+    double _loadX(const pugi::xml_node& data, double default_ = 0);
+    double _loadY(const pugi::xml_node& data, double default_ = 0);
+    double _loadWidth(const pugi::xml_node& data, double default_ = 10, const std::string& str = "width",
+                      const std::string& defaultRound = "");
+    double _loadHeight(const pugi::xml_node& data, double default_ = 10, const std::string& str = "height",
+                       const std::string& defaultRound = "");
+    double _loadScale(const pugi::xml_node& data, double default_ = 1, const std::string& str = "scale");
+    double _loadScaleX(const pugi::xml_node& data, double default_ = 1);
+    double _loadScaleY(const pugi::xml_node& data, double default_ = 1);
+    // One size expression measured on the target axis ("w"/"width" or "h"/"height"); -1 marks
+    // a reference to nothing.
+    double _getDataSize(const std::string& target, const std::string& str, double default_ = 0);
+    double _getStretch(int32_t index, const std::string& target, const std::string& str);
+    std::optional<SizeOperation> _getOperation(const std::string& str);
+    double _doOperation(double value, const std::string& op, double operand);
+    // Index 0 makes a bare widget name its far edge, 1 its near edge.
+    double getAssetProperty(int32_t index, const std::string& target, const std::string& str);
+    Rounding getRound(const pugi::xml_node& node, const std::string& default_ = "");
+    double doRound(double value, Rounding round);
+    void _loadPointSize(const pugi::xml_node& data);
+    // Anchors and centring first, then the "x" and "y" offsets.
+    void _loadPosition(const pugi::xml_node& data, LumObject* thing);
+    double _getAnchorPos(LumObject* thing, const std::string& axis, const std::string& str);
+    runtime::Ref<Anchor> _loadAnchor(const pugi::xml_node& data);
+    // A pooled point; the caller puts it back.
+    runtime::Ref<LumPoint> _loadCompass(const pugi::xml_node& data, const std::string& att = "resize_point");
+    // Centres on the game area, not on the "screen" region.
+    static LumObject* _center(LumObject* thing, bool X = true, bool Y = true);
+    static void _delta(LumObject* thing, double X = 0, double Y = 0);
+    // The widget registered under the name, as the object it is placed as.
+    LumObject* _assetObject(const std::string& name) const;
 
     // ---- alignment, size limits and changes (LumUIAlign.cpp) ----
-
+    // Raises on a missing "objects" child or an axis other than horizontal and vertical.
+    void _alignThing(const pugi::xml_node& data);
+    void _doAlign(const std::vector<std::string>& names, const std::string& axis, double spacing, bool resize,
+                  LumPoint* bounds, bool allowGrow = true, bool allowShrink = true);
+    // Null when the element has no "exact_size", "min_size" or "max_size" child.
+    runtime::Ref<MaxMinSize> calcMaxMinSize(const pugi::xml_node& data, std::optional<double> width = std::nullopt,
+                                            std::optional<double> height = std::nullopt);
+    void _resizeThing(IResizable* thing, const MaxMinSize* limits);
+    // A new point: the ratio (-1 when none) and its axis (0 horizontal, 1 vertical).
+    runtime::Ref<LumPoint> getResizeRatio(const pugi::xml_node& data, int32_t defaultAxis = 1);
+    void _changeThing(const pugi::xml_node& data);
+    void _changeParamsThing(const pugi::xml_node& data);
+    void _changeParams(const pugi::xml_node& data, LumObject* widget);
 
     // ---- texts, fonts and colours (LumUIBuildText.cpp) ----
-    // The asset path of a font name and style, through U.font.
+    // Through the tongue, else the fallback (both formatted by the code), else the flag itself.
+    std::string getText(const std::string& flag, const std::string& context = "data", bool safe = true,
+                        const std::string& code = "");
+    std::string formatFromCode(const std::string& text, const std::string& code);
+    std::string _loadString(const pugi::xml_node& data, const std::string& att);
+    // Font names and sizes go through the innermost UI state's tongue when it has one.
     static std::string font(const std::string& name, const std::optional<std::string>& style = std::nullopt,
                             const std::optional<std::string>& extension = std::nullopt);
-    // The size a font is shown at; a translation may replace it.
-    static int32_t fontSize(const std::string& nameOrPath, int32_t size);
+    static int32_t fontSize(const std::string& name, int32_t size);
+    static std::string fontStr(const std::string& name, const std::optional<std::string>& style = std::nullopt);
+    std::optional<std::string> _loadFontFace(const pugi::xml_node& data);
+    runtime::Ref<FontDef> _loadFontDef(const pugi::xml_node& data);
+    // A colour that does not parse raises.
+    int32_t _loadColor(const pugi::xml_node& data, const std::string& att = "color",
+                       int32_t default_ = int32_t(0xFFFFFFFF));
+    runtime::Ref<BorderDef> _loadBorder(const pugi::xml_node& data);
+    runtime::Ref<LumUIText> _loadText(const pugi::xml_node& data);
 
 
     // ---- buttons, check boxes and radio groups (LumUIBuildButtons.cpp) ----

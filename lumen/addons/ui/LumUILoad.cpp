@@ -12,6 +12,7 @@
 #include "lumen/LumG.hpp"
 #include "lumen/addons/ui/LumUI.hpp"
 #include "lumen/addons/ui/LumUIRegion.hpp"
+#include "lumen/addons/ui/LumUIText.hpp"
 #include "lumen/addons/ui/LumUITileTest.hpp"
 #include "lumen/addons/ui/U.hpp"
 #include "lumen/addons/ui/UText.hpp"
@@ -45,6 +46,7 @@ const Row kBuilders[] = {
     {"ui", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadLayout(e); }},
 
     // ---- texts, fonts and colours (LumUIBuildText.cpp) ----
+    {"text", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadText(e); }},
 
     // ---- buttons, check boxes and radio groups (LumUIBuildButtons.cpp) ----
 
