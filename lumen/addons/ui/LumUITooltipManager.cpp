@@ -1,10 +1,13 @@
 #include "lumen/addons/ui/LumUITooltipManager.hpp"
 
+#include <pugixml.hpp>
+
 #include "lumen/LumBasic.hpp"
 #include "lumen/LumBasicReflect.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/addons/ui/Anchor.hpp"
+#include "lumen/addons/ui/LumUI.hpp"
 #include "lumen/addons/ui/LumUIButton.hpp"
 #include "lumen/addons/ui/LumUIGroup.hpp"
 #include "lumen/addons/ui/LumUIState.hpp"
@@ -327,7 +330,14 @@ void LumUITooltipManager::destroy() {
 
 // ---- the owner's side ----
 
-void LumUITooltipManager::init() {}
+void LumUITooltipManager::init() {
+    LumUI* ui = state ? state->_ui.get() : subState ? subState->_ui.get() : nullptr;
+    if (!ui || !ui->getDefinition("default:tooltip")) return;
+    Ref<TooltipRecord> r = ui->_loadTooltipData(pugi::xml_node());
+    if (!r || !r->style) return;
+    defaultStyle = LumUITooltip::cloneStyle(*r->style);
+    if (tooltip) tooltip->set_style(defaultStyle.get());
+}
 
 // A group ignores a member it has already.
 void LumUITooltipManager::addToOwner(LumSprite* sprite) {

@@ -1,6 +1,7 @@
 // The tooltip manager of a real UI state: the pointer rests on a button, or on a plain
 // sprite through its proxy, and the state's one tooltip appears on screen beside it, is
-// announced to the state, and goes away with the pointer.
+// announced to the state, and goes away with the pointer; its default style comes from the
+// owner's layout.
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,17 @@
 #include "lumen/LumG.hpp"
 #include "lumen/addons/ui/LumUIButton.hpp"
 #include "lumen/addons/ui/LumUIState.hpp"
+#include "lumen/addons/ui/LumUISubState.hpp"
 #include "lumen/addons/ui/LumUIText.hpp"
 #include "lumen/addons/ui/LumUITooltip.hpp"
 #include "lumen/addons/ui/LumUITooltipManager.hpp"
 #include "lumen/addons/ui/TooltipRecord.hpp"
 #include "lumen/addons/ui/TooltipStyle.hpp"
+#include "lumen/addons/ui/UXml.hpp"
+#include "lumen/test_sprite_fixture.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Xml.hpp"
 
 namespace uicursor_test {
 
@@ -121,6 +126,45 @@ TEST_F(TooltipWindow, APlainSpriteGetsAProxyInTheState) {
     s.plain->set_visible(false);
     frame();
     EXPECT_FALSE(s.tooltips->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+class TooltipDefaults : public sprite_test::SpriteTest {
+protected:
+    static lumen::LumUI::ElementRef doc(const std::string& text) {
+        return lumen::UXml::firstElementOf(std::make_shared<runtime::XmlDocument>(runtime::parseXml(text)));
+    }
+};
+
+TEST_F(TooltipDefaults, InitTakesTheLayoutsTooltipDefaultStyle) {
+    auto screen = runtime::make<TipScreen>();
+    screen->_ui = runtime::make<lumen::LumUI>(nullptr, screen.get());
+    auto manager = runtime::make<lumen::LumUITooltipManager>(screen.get(), nullptr);
+    manager->init();  // no document yet: nothing changes
+    const auto before = manager->defaultStyle;
+    EXPECT_TRUE(before);
+
+    screen->_ui->load(doc(R"(<data><default name="tooltip" background="0xFF102030" pad_all="3"/></data>)"));
+    manager->init();
+    ASSERT_TRUE(manager->defaultStyle);
+    EXPECT_NE(manager->defaultStyle.get(), before.get());
+    EXPECT_EQ(manager->defaultStyle->background, int32_t(0xFF102030));
+    EXPECT_EQ(manager->defaultStyle->leftPadding, 3);
+    EXPECT_EQ(manager->tooltip->style.get(), manager->defaultStyle.get());
+
+    // A sub-state owner is asked the same way.
+    auto sub = runtime::make<lumen::LumUISubState>();
+    sub->_ui = screen->_ui;
+    auto subManager = runtime::make<lumen::LumUITooltipManager>(nullptr, sub.get());
+    EXPECT_EQ(subManager->subState, sub.get());
+    subManager->init();
+    EXPECT_EQ(subManager->defaultStyle->background, int32_t(0xFF102030));
+    manager->destroy();
+    subManager->destroy();
+    screen->_ui->destroy();
 }
 
 }  // namespace
