@@ -4,16 +4,20 @@
 #
 #   scripts/fuzz.sh [seconds per target] [target...]
 #
-# Targets: json, atlas, texture_atlas, png, unserialize, iscript_parse, iscript_run, chart (all by default). Crashes are kept as
+# Targets: json, atlas, texture_atlas, png, unserialize, iscript_parse, iscript_run, chart, layout (all by default). Crashes are kept as
 # build-fuzz/<target>/crash-*; the corpora grow in build-fuzz/<target>/corpus.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FUZZ_OUT:-$root/build-fuzz}
 seconds=${1:-180}
 [ $# -gt 0 ] && shift
-targets=${*:-json atlas texture_atlas png unserialize iscript_parse iscript_run chart}
+targets=${*:-json atlas texture_atlas png unserialize iscript_parse iscript_run chart layout}
 
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# Boost.Stacktrace includes libbacktrace's header, which only gcc's own include folder holds.
+inc=$out/include
+mkdir -p "$inc"
+ln -sf "$(gcc -print-file-name=include)/backtrace.h" "$inc/backtrace.h"
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -I$inc"
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
@@ -116,6 +120,18 @@ for t in $targets; do
             ;;
         chart)
             seed chart "$fixtures"/charts/*.json
+            ;;
+        layout)
+            seed layout $(find "$fixtures/layouts" "$root/assets" -name '*.xml' 2>/dev/null)
+            i=0
+            for s in '<data><include id="lib"/><inject id="self"/><inject id="part"/><text id="t" use_def="d"/></data>' \
+                     '<data><definition id="a" use_def="a"/><thing use_def="a"/><layout id="l"><layout id="m"/></layout></data>' \
+                     '<data><load_if variable="v&gt;=1" type="int"><tile_test width="100" height="30"/></load_if><failure target="screen" property="w" compare="&gt;" value="50%"/></data>' \
+                     '<data><group id="g"/><region id="r" group="g" tags="a,b" send_to="back"/><cursor><list ids="r,x"/></cursor><mode id="m" is_default="1"/></data>'; do
+                mkdir -p "$out/layout/corpus"
+                printf '%s' "$s" > "$out/layout/corpus/seed$i"
+                i=$((i + 1))
+            done
             ;;
     esac
 done

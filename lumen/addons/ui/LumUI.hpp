@@ -212,6 +212,8 @@ public:
     ElementRef _handleOf(const pugi::xml_node& node) const;
     // A traced message naming the layout and where the element sits in its document.
     void _traceLoadError(const std::string& message, const pugi::xml_node& where) const;
+    // The post-load resize of a widget by its "width", "height" and size limits.
+    void _postLoadResize(const pugi::xml_node& data, IResizable* thing);
 
     // ---- positions and sizes (LumUIPositions.cpp) ----
     // What _getOperation splits off a reference: the left text, one of + - * / ^, the operand,
@@ -341,6 +343,43 @@ public:
 
 
     // ---- modes, visibility, variables and requests (LumUIModes.cpp) ----
+    // Applies the named mode's instructions to this layout or, with a target, the same mode to
+    // the nested layout of that name. Nothing at all happens when the mode is current already;
+    // an unknown mode only becomes current.
+    void setMode(const std::string& mode_id, const std::string& target_id = "");
+    const std::string& set_currMode(const std::string& mode_id);
+    // By name: one, several separated by "," (taken as written), or "*" for every widget of
+    // this layout's own index. An unset active status leaves `active` alone.
+    void showThing(const std::string& name, bool visible = true, std::optional<bool> active = std::nullopt);
+    // This layout only; hiding also deactivates unless an active status is given.
+    void showAsset(const std::string& key, bool visible = true, std::optional<bool> active = std::nullopt);
+    void showGroup(const std::string& key, bool visible = true, std::optional<bool> active = std::nullopt);
+    // The new visibility; false when the key names nothing here.
+    bool toggleShow(const std::string& key);
+    void setVariable(const std::string& key, const std::string& value);
+    void setSuperIndex(LumUI* flxUI);
+    // Switches pointer handling of the clickables under `widget` off (or on), sparing the one
+    // drop-down list given.
+    void setWidgetSuppression(LumSprite* widget, runtime::Object* spared, bool suppressed = true);
+    // Reports the loss of the old focus before the gain of the new one.
+    LumSprite* set_focus(LumSprite* widget);
+    IFireTongue* set_tongue(IFireTongue* tongue);
+    // The innermost UI state's answer to a widget's request; null without one.
+    static runtime::Dynamic request(const std::string& name, runtime::Object* sender, const runtime::Dynamic& data = {},
+                                    const runtime::Dynamic& params = {});
+    void sendToFront(const std::string& name, bool recursive = true);
+    void sendToBack(const std::string& name, bool recursive = true);
+    // The first slot holding `original` (the groups of the index first, then this layout's own
+    // members) takes the replacement; with none and splice, the slot goes.
+    void replaceInGroup(LumSprite* original, LumSprite* replace, bool splice = false);
+    // The "screen" widget's size when there is one here or above, else the game's.
+    int32_t screenWidth() const;
+    int32_t screenHeight() const;
+    // Orders parameter records by their "sort" field.
+    static int32_t sortParams(const runtime::Dynamic& a, const runtime::Dynamic& b);
+    static ElementRef unparentXML(const ElementRef& node);
+    // Holds the members still until safe_input_delay_time of frame time has passed.
+    void update(double elapsed) override;
 
 private:
     // Clickables that the focus switched off, to be switched on again when it ends.

@@ -173,6 +173,33 @@ Ref<BitmapData> arrow(int dir) {
     return b;
 }
 
+// A raised (or sunken) panel of one face colour with a black outline.
+Ref<BitmapData> panel(int size, Inside in, Bevel face) {
+    auto b = blank(size, size);
+    paintFace(*b, 0, size, size, in, face);
+    return b;
+}
+
+Inside square() {
+    return [](int, int) { return true; };
+}
+
+// A white hand with a black outline pointing right, drawn on a 16 x 16 grid and scaled up by
+// `scale`: index finger, thumb on top, the other fingers folded into the palm.
+Ref<BitmapData> finger(int scale) {
+    auto hand = [](int x, int y) {
+        const bool index = y >= 4 && y <= 7 && x >= 6 && x <= 15;
+        const bool thumb = y >= 2 && y <= 6 && x >= 3 && x <= 6;
+        const bool palm = y >= 6 && y <= 13 && x >= 1 && x <= 10 && !((y == 13 || y == 6) && (x == 1 || x == 10));
+        return index || thumb || palm;
+    };
+    const int size = 16 * scale;
+    auto b = blank(size, size);
+    paintFace(*b, 0, size, size, [hand, scale](int x, int y) { return hand(x / scale, y / scale); },
+              Bevel{opaque(0xFFFFFF), opaque(0xFFFFFF), opaque(0xFFFFFF), 0});
+    return b;
+}
+
 }  // namespace
 
 Ref<BitmapData> LumUIImages::paint(const std::string& id) {
@@ -189,12 +216,20 @@ Ref<BitmapData> LumUIImages::paint(const std::string& id) {
     if (id == ARROW_RIGHT) return arrow(1);
     if (id == ARROW_UP) return arrow(2);
     if (id == ARROW_DOWN) return arrow(3);
+    if (id == CHROME) return panel(18, roundedSquare(18, 18), Bevel{opaque(0xD1D1D1), opaque(0x4C4C4C), opaque(0x8C8C8C)});
+    if (id == CHROME_LIGHT)
+        return panel(18, roundedSquare(18, 18), Bevel{opaque(0xF0F0F0), opaque(0x7A7A7A), opaque(0xBABABA)});
+    if (id == CHROME_INSET) return panel(12, square(), Bevel{opaque(0x0E0E0E), opaque(0x5E5E5E), opaque(0x262626), 1});
+    if (id == SWATCH) return panel(16, square(), Bevel{opaque(0xF6F6F6), opaque(0x5A5A5A), opaque(0x9A9A9A)});
+    if (id == FINGER_SMALL) return finger(1);
+    if (id == FINGER_BIG) return finger(2);
     return nullptr;
 }
 
 void LumUIImages::install() {
     installPainted({BUTTON, BUTTON_TOGGLE, CHECK_BOX, CHECK_MARK, RADIO, RADIO_DOT, CHROME_FLAT, TAB, TAB_BACK,
-                    ARROW_LEFT, ARROW_RIGHT, ARROW_UP, ARROW_DOWN},
+                    ARROW_LEFT, ARROW_RIGHT, ARROW_UP, ARROW_DOWN, CHROME, CHROME_LIGHT, CHROME_INSET, SWATCH,
+                    FINGER_SMALL, FINGER_BIG},
                    &paint);
 }
 

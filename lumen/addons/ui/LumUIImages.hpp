@@ -31,6 +31,12 @@ public:
     static constexpr const char* ARROW_RIGHT = "lumen/lumen-ui/img/button_arrow_right.png";
     static constexpr const char* ARROW_UP = "lumen/lumen-ui/img/button_arrow_up.png";
     static constexpr const char* ARROW_DOWN = "lumen/lumen-ui/img/button_arrow_down.png";
+    static constexpr const char* CHROME = "lumen/lumen-ui/img/chrome.png";
+    static constexpr const char* CHROME_LIGHT = "lumen/lumen-ui/img/chrome_light.png";
+    static constexpr const char* CHROME_INSET = "lumen/lumen-ui/img/chrome_inset.png";
+    static constexpr const char* SWATCH = "lumen/lumen-ui/img/swatch.png";
+    static constexpr const char* FINGER_SMALL = "lumen/lumen-ui/img/finger_small.png";
+    static constexpr const char* FINGER_BIG = "lumen/lumen-ui/img/finger_big.png";
 
     // Puts every built-in image that is missing into the cache. Cheap when all are there.
     static void install();
