@@ -7,7 +7,9 @@
 #include "lumen/addons/ui/Anchor.hpp"
 #include "lumen/addons/ui/UIEnums.hpp"
 #include "lumen/math/LumPoint.hpp"
+#include "lumen/addons/ui/UXml.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
 
 using lumen::LumUI;
 using lumen::Rounding;
@@ -124,6 +126,13 @@ TEST_F(SizeExpressions, PointsScaleByAxis) {
     EXPECT_DOUBLE_EQ(ui->_loadScale(element("<e scale='1pt' round='floor'/>")), 1);
     EXPECT_DOUBLE_EQ(ui->_loadScaleX(element("<e scale_x='1pt'/>")), 2);
     EXPECT_DOUBLE_EQ(ui->_loadScaleY(element("<e scale_y='1pt'/>")), 1.5);
+}
+
+TEST_F(SizeExpressions, ScreenRegionIsTheScreen) {
+    region("screen", 0, 0, 800.7, 600.2);
+    EXPECT_DOUBLE_EQ(ui->_loadWidth(element("<e width='50%'/>")), 400);
+    EXPECT_DOUBLE_EQ(ui->_loadHeight(element("<e height='50%'/>")), 300);
+    EXPECT_DOUBLE_EQ(ui->_loadWidth(element("<e width='stretch:left,right'/>")), 800);
 }
 
 TEST_F(SizeExpressions, ChildLayoutsLookUpTheirParents) {
@@ -367,7 +376,34 @@ TEST_F(LayoutTest, ReachableByName) {
     for (const char* m : {"_loadX", "_loadY", "_loadWidth", "_loadHeight", "_loadScale", "_loadScaleX", "_loadScaleY",
                           "_getDataSize", "_getStretch", "_getOperation", "_doOperation", "getAssetProperty",
                           "getRound", "doRound", "_loadPointSize", "_loadPosition", "_getAnchorPos", "_loadAnchor",
-                          "_loadCompass"})
+                          "_loadCompass", "_alignThing", "_doAlign", "calcMaxMinSize", "_resizeThing",
+                          "getResizeRatio", "_changeThing", "_changeParamsThing", "getText", "formatFromCode",
+                          "_loadString", "_loadFontFace", "_loadFontDef", "_loadColor", "_loadBorder", "_loadText"})
         EXPECT_TRUE(c.findMethod(m)) << m;
-    for (const char* m : {"_center", "_delta"}) EXPECT_TRUE(c.findStaticMethod(m)) << m;
+    for (const char* m : {"_center", "_delta", "font", "fontSize", "fontStr"}) EXPECT_TRUE(c.findStaticMethod(m)) << m;
+    const runtime::ClassInfo* limits = runtime::Type::resolveClass("lumen.addons.ui.MaxMinSize");
+    ASSERT_TRUE(limits);
+    for (const char* f : {"min_width", "min_height", "max_width", "max_height"}) EXPECT_TRUE(limits->findField(f)) << f;
+
+    // Called by name, with the element as a script hands it over.
+    region("back", 440, 160, 400, 300);
+    auto doc = std::make_shared<runtime::XmlDocument>(runtime::parseXml("<e width='back.width-10' round='up'/>"));
+    runtime::Ref<lumen::UXml> e = lumen::UXml::firstElementOf(doc);
+    runtime::Dynamic args[] = {runtime::Dynamic::instance(e.get())};
+    EXPECT_EQ(runtime::Reflect::callMethod(runtime::Dynamic::instance(ui.get()), "_loadWidth", runtime::Args(args, 1))
+                  .toFloat(),
+              390);
+    runtime::Dynamic opArgs[] = {runtime::Dynamic("a.b*3pt")};
+    const runtime::Dynamic op =
+        runtime::Reflect::callMethod(runtime::Dynamic::instance(ui.get()), "_getOperation", runtime::Args(opArgs, 1));
+    ASSERT_TRUE(op.isArray());
+    EXPECT_EQ(op.arr().get(0).toString(), "a.b");
+    EXPECT_EQ(op.arr().get(1).toString(), "*");
+    EXPECT_EQ(op.arr().get(2).toFloat(), 3);
+    EXPECT_TRUE(op.arr().get(3).toBool());
+    runtime::Dynamic roundArgs[] = {runtime::Dynamic::instance(e.get())};
+    const runtime::Dynamic round =
+        runtime::Reflect::callMethod(runtime::Dynamic::instance(ui.get()), "getRound", runtime::Args(roundArgs, 1));
+    EXPECT_TRUE(round.isEnumValue());
+    EXPECT_EQ(round.toString(), "Ceil");
 }
