@@ -13,14 +13,14 @@
 
 using lumen::LumUI;
 using lumen::Rounding;
-using laypos_test::LayoutTest;
+using laypos_test::Layouts;
 
 namespace {
 
-class SizeExpressions : public LayoutTest {
+class SizeExpressions : public Layouts {
 protected:
     void SetUp() override {
-        LayoutTest::SetUp();
+        Layouts::SetUp();
         region("back", 440, 160, 400, 300);
         region("title", 30, 5, 50, 20);
         region("body", 30, 100, 50, 60);
@@ -141,7 +141,7 @@ TEST_F(SizeExpressions, ChildLayoutsLookUpTheirParents) {
     EXPECT_DOUBLE_EQ(child->_loadWidth(element("<e width='back.width-10'/>")), 390);
 }
 
-TEST_F(LayoutTest, SplitAndApplyOperations) {
+TEST_F(Layouts, SplitAndApplyOperations) {
     const auto op = ui->_getOperation("back.width-10");
     ASSERT_TRUE(op);
     EXPECT_EQ(op->left, "back.width");
@@ -182,7 +182,7 @@ TEST_F(SizeExpressions, ReferenceTable) {
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(ui->getAssetProperty(c.index, c.target, c.ref), c.expected) << c.ref;
 }
 
-TEST_F(LayoutTest, Rounding) {
+TEST_F(Layouts, Rounding) {
     struct Case {
         const char* word;
         Rounding rounding;
@@ -214,7 +214,7 @@ TEST_F(LayoutTest, Rounding) {
     EXPECT_EQ(ui->_loadWidth(e), 20);
 }
 
-TEST_F(LayoutTest, PointSize) {
+TEST_F(Layouts, PointSize) {
     struct Case {
         const char* child;
         double startX, startY, x, y;
@@ -241,10 +241,10 @@ TEST_F(LayoutTest, PointSize) {
 
 namespace {
 
-class Placing : public LayoutTest {
+class Placing : public Layouts {
 protected:
     void SetUp() override {
-        LayoutTest::SetUp();
+        Layouts::SetUp();
         back = region("back", 440, 160, 400, 300);
         title = region("title", 20, 5, 100, 20);
         thing = region("thing", 0, 0, 50, 40);
@@ -316,7 +316,7 @@ TEST_F(Placing, AnchorPositionTable) {
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(ui->_getAnchorPos(nullptr, c.axis, c.text), c.expected) << c.text;
 }
 
-TEST_F(LayoutTest, CompassPoints) {
+TEST_F(Layouts, CompassPoints) {
     struct Case {
         const char* value;
         double x, y;
@@ -340,7 +340,7 @@ TEST_F(LayoutTest, CompassPoints) {
     q->put();
 }
 
-TEST_F(LayoutTest, TooltipAnchors) {
+TEST_F(Layouts, TooltipAnchors) {
     EXPECT_FALSE(ui->_loadAnchor(element("<e x='4'/>")));
     auto a = ui->_loadAnchor(element("<e x='4' y='-2'><anchor/></e>"));
     ASSERT_TRUE(a);
@@ -357,7 +357,7 @@ TEST_F(LayoutTest, TooltipAnchors) {
     EXPECT_EQ(b->y->flush, "center");
 }
 
-TEST_F(LayoutTest, MovingWidgets) {
+TEST_F(Layouts, MovingWidgets) {
     auto r = region("r", 10, 20, 80, 20);
     EXPECT_EQ(LumUI::_center(r, true, false), r);
     EXPECT_EQ(r->x, 600);
@@ -371,7 +371,7 @@ TEST_F(LayoutTest, MovingWidgets) {
     EXPECT_EQ(LumUI::_center(nullptr), nullptr);
 }
 
-TEST_F(LayoutTest, ReachableByName) {
+TEST_F(Layouts, ReachableByName) {
     runtime::ClassInfo& c = LumUI::staticClass();
     for (const char* m : {"_loadX", "_loadY", "_loadWidth", "_loadHeight", "_loadScale", "_loadScaleX", "_loadScaleY",
                           "_getDataSize", "_getStretch", "_getOperation", "_doOperation", "getAssetProperty",
@@ -387,8 +387,7 @@ TEST_F(LayoutTest, ReachableByName) {
 
     // Called by name, with the element as a script hands it over.
     region("back", 440, 160, 400, 300);
-    auto doc = std::make_shared<runtime::XmlDocument>(runtime::parseXml("<e width='back.width-10' round='up'/>"));
-    runtime::Ref<lumen::UXml> e = lumen::UXml::firstElementOf(doc);
+    runtime::Ref<lumen::UXml> e = doc("<e width='back.width-10' round='up'/>");
     runtime::Dynamic args[] = {runtime::Dynamic::instance(e.get())};
     EXPECT_EQ(runtime::Reflect::callMethod(runtime::Dynamic::instance(ui.get()), "_loadWidth", runtime::Args(args, 1))
                   .toFloat(),
