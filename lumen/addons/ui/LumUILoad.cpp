@@ -321,6 +321,7 @@ void LumUI::_loadSub(const pugi::xml_node& data, int32_t depth) {
         const std::string tags = U::xml_str(data, "tags");
         if (!tags.empty()) _addTags(utext::split(tags, ","), name);
     }
+    _loadTooltip(thing.get(), data);
     if (group) group->add(thing.get());
     else add(thing.get());
     _loadPosition(data, thing.get());
