@@ -6,13 +6,21 @@
 #include "lumen/LumGame.hpp"
 #include "lumen/LumState.hpp"
 #include "lumen/LumSubState.hpp"
+#include "lumen/addons/ui/LumUI9SliceSprite.hpp"
+#include "lumen/addons/ui/LumUIButton.hpp"
+#include "lumen/addons/ui/LumUIDropDownHeader.hpp"
 #include "lumen/addons/ui/LumUIDropDownMenu.hpp"
+#include "lumen/addons/ui/LumUIReflect.hpp"
+#include "lumen/addons/ui/LumUITileTest.hpp"
+#include "lumen/addons/ui/StrNameLabel.hpp"
 #include "lumen/addons/ui/UXml.hpp"
 #include "lumen/addons/ui/interfaces/IFireTongue.hpp"
 #include "lumen/addons/ui/interfaces/ILumUIClickable.hpp"
 #include "lumen/addons/ui/interfaces/ILumUIState.hpp"
+#include "lumen/addons/ui/interfaces/ListConv.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "lumen/text/LumText.hpp"
+#include "runtime/Collections.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace lumen {
@@ -323,10 +331,6 @@ void LumUI::destroy() {
 
 // ---- by name ----
 
-#include "lumen/addons/ui/LumUIReflect.hpp"
-#include "lumen/addons/ui/LumUITileTest.hpp"
-#include "lumen/addons/ui/interfaces/ListConv.hpp"
-#include "runtime/Collections.hpp"
 
 namespace {
 

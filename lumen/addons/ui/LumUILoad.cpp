@@ -11,6 +11,11 @@
 
 #include "lumen/LumG.hpp"
 #include "lumen/addons/ui/LumUI.hpp"
+#include "lumen/addons/ui/LumUI9SliceSprite.hpp"
+#include "lumen/addons/ui/LumUIBar.hpp"
+#include "lumen/addons/ui/LumUIInputText.hpp"
+#include "lumen/addons/ui/LumUILine.hpp"
+#include "lumen/addons/ui/LumUINumericStepper.hpp"
 #include "lumen/addons/ui/LumUIRegion.hpp"
 #include "lumen/addons/ui/LumUIText.hpp"
 #include "lumen/addons/ui/LumUITileTest.hpp"
@@ -53,12 +58,26 @@ const Row kBuilders[] = {
     // ---- buttons, check boxes and radio groups (LumUIBuildButtons.cpp) ----
 
     // ---- input texts and numeric steppers (LumUIBuildInputs.cpp) ----
+    {"input_text", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadInputText(e); }},
+    {"num_stepper", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadNumericStepper(e); }},
+    {"numeric_stepper", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadNumericStepper(e); }},
+    {"numstepper", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadNumericStepper(e); }},
 
     // ---- drop-down and tab menus (LumUIBuildMenus.cpp) ----
 
     // ---- nine-slice panels, sprites and scaled images (LumUIBuildSprites.cpp) ----
+    {"chrome", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._load9SliceSprite(e); }},
+    {"nine_slice", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._load9SliceSprite(e); }},
+    {"nine_slice_sprite", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._load9SliceSprite(e); }},
+    {"nineslice", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._load9SliceSprite(e); }},
+    {"nineslicesprite", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._load9SliceSprite(e); }},
+    {"sprite", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadSprite(e); }},
 
     // ---- regions, boxes, lines and bars (LumUIBuildShapes.cpp) ----
+    {"region", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadRegion(e); }},
+    {"box", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadBox(e); }},
+    {"line", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadLine(e); }},
+    {"bar", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadBar(e); }},
 
 };
 
