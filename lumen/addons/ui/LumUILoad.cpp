@@ -410,7 +410,7 @@ void LumUI::_postLoad(const pugi::xml_node& data) {
     for (const pugi::xml_node& e : childElements(data)) _postLoadThing(toLower(e.name()), e);
     for (const auto& [name, isDefault] : _modeDefaults) {
         if (!isDefault) continue;
-        _curr_mode = name;
+        setMode(name);
         break;
     }
     if (_failure_checks) {
