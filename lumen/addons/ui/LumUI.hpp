@@ -212,6 +212,8 @@ public:
     ElementRef _handleOf(const pugi::xml_node& node) const;
     // A traced message naming the layout and where the element sits in its document.
     void _traceLoadError(const std::string& message, const pugi::xml_node& where) const;
+    // The post-load resize of a widget by its "width", "height" and size limits.
+    void _postLoadResize(const pugi::xml_node& data, IResizable* thing);
 
     // ---- positions and sizes (LumUIPositions.cpp) ----
     // What _getOperation splits off a reference: the left text, one of + - * / ^, the operand,
