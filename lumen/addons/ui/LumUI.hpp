@@ -302,12 +302,44 @@ public:
 
 
     // ---- nine-slice panels, sprites and scaled images (LumUIBuildSprites.cpp) ----
+    // A nine-slice panel, or null when its width or height comes out 0. The load code
+    // "tab_menu" gives a panel without "src" the tab menu's flat image.
+    runtime::Ref<class LumUI9SliceSprite> _load9SliceSprite(const pugi::xml_node& data,
+                                                            const std::string& load_code = "");
+    runtime::Ref<class LumUISprite> _loadSprite(const pugi::xml_node& data);
+    // The image path (or bitmap cache key of a copy scaled for this screen's shape) of the
+    // attribute `src`; "" without an image, null when the copy's image cannot be read.
+    std::optional<std::string> loadScaledSrc(const pugi::xml_node& data, const std::string& src = "src",
+                                             const std::string& scale = "scale", int32_t tilesW = 1,
+                                             int32_t tilesH = 1);
+    static bool loadSmooth(const pugi::xml_node& data, bool default_);
+    // Moves the slice lines (in place) onto the copy `src` of the attribute's image.
+    std::optional<std::vector<int32_t>> load9SliceSprite_scaleSub(std::optional<std::vector<int32_t>> slice9,
+                                                                  const pugi::xml_node& data, const std::string& src,
+                                                                  const std::string& srcAttribute = "src");
+    // A new bitmap of the rectangle "x,y,w,h" of the image; null without the image or four numbers.
+    static runtime::Ref<platform::BitmapData> _loadBitmapRect(const std::string& source_id,
+                                                              const std::string& rect_text);
+    // Clamps a width, then a height, by size limits: a minimum first, else a maximum.
+    static void _clampSize(const MaxMinSize& bounds, int32_t& w, int32_t& h);
 
 
     // ---- tooltips (LumUIBuildTooltips.cpp) ----
+    // Registers the tooltip of the element's "tooltip" child, if any, for the widget with the
+    // innermost UI state's tooltip manager.
+    void _loadTooltip(LumSprite* widget, const pugi::xml_node& data);
+    // The record of a "tooltip" element; null reads the layout's "default:tooltip" alone.
+    runtime::Ref<class TooltipRecord> _loadTooltipData(const pugi::xml_node& data);
+    void _loadTooltipText(const pugi::xml_node& data, const std::string& att, class TooltipRecord* record);
+    void _loadTooltipStyle(const pugi::xml_node& data, class TooltipRecord* record);
 
 
     // ---- regions, boxes, lines and bars (LumUIBuildShapes.cpp) ----
+    runtime::Ref<class LumUIRegion> _loadRegion(const pugi::xml_node& data);
+    // A hollow rectangle; equal boxes share one cached bitmap.
+    runtime::Ref<class LumUISprite> _loadBox(const pugi::xml_node& data);
+    runtime::Ref<class LumUILine> _loadLine(const pugi::xml_node& data);
+    runtime::Ref<class LumUIBar> _loadBar(const pugi::xml_node& data);
 
 
     // ---- modes, visibility, variables and requests (LumUIModes.cpp) ----

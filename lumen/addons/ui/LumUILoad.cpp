@@ -11,6 +11,9 @@
 
 #include "lumen/LumG.hpp"
 #include "lumen/addons/ui/LumUI.hpp"
+#include "lumen/addons/ui/LumUI9SliceSprite.hpp"
+#include "lumen/addons/ui/LumUIBar.hpp"
+#include "lumen/addons/ui/LumUILine.hpp"
 #include "lumen/addons/ui/LumUIRegion.hpp"
 #include "lumen/addons/ui/LumUIText.hpp"
 #include "lumen/addons/ui/LumUITileTest.hpp"
@@ -57,8 +60,18 @@ const Row kBuilders[] = {
     // ---- drop-down and tab menus (LumUIBuildMenus.cpp) ----
 
     // ---- nine-slice panels, sprites and scaled images (LumUIBuildSprites.cpp) ----
+    {"chrome", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._load9SliceSprite(e); }},
+    {"nine_slice", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._load9SliceSprite(e); }},
+    {"nine_slice_sprite", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._load9SliceSprite(e); }},
+    {"nineslice", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._load9SliceSprite(e); }},
+    {"nineslicesprite", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._load9SliceSprite(e); }},
+    {"sprite", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadSprite(e); }},
 
     // ---- regions, boxes, lines and bars (LumUIBuildShapes.cpp) ----
+    {"region", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadRegion(e); }},
+    {"box", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadBox(e); }},
+    {"line", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadLine(e); }},
+    {"bar", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadBar(e); }},
 
 };
 
