@@ -296,7 +296,8 @@ public:
 
 
     // ---- input texts and numeric steppers (LumUIBuildInputs.cpp) ----
-
+    runtime::Ref<class LumUIInputText> _loadInputText(const pugi::xml_node& data);
+    runtime::Ref<class LumUINumericStepper> _loadNumericStepper(const pugi::xml_node& data, bool attachParams = true);
 
     // ---- drop-down and tab menus (LumUIBuildMenus.cpp) ----
 

@@ -13,7 +13,9 @@
 #include "lumen/addons/ui/LumUI.hpp"
 #include "lumen/addons/ui/LumUI9SliceSprite.hpp"
 #include "lumen/addons/ui/LumUIBar.hpp"
+#include "lumen/addons/ui/LumUIInputText.hpp"
 #include "lumen/addons/ui/LumUILine.hpp"
+#include "lumen/addons/ui/LumUINumericStepper.hpp"
 #include "lumen/addons/ui/LumUIRegion.hpp"
 #include "lumen/addons/ui/LumUIText.hpp"
 #include "lumen/addons/ui/LumUITileTest.hpp"
@@ -56,6 +58,10 @@ const Row kBuilders[] = {
     // ---- buttons, check boxes and radio groups (LumUIBuildButtons.cpp) ----
 
     // ---- input texts and numeric steppers (LumUIBuildInputs.cpp) ----
+    {"input_text", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadInputText(e); }},
+    {"num_stepper", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadNumericStepper(e); }},
+    {"numeric_stepper", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadNumericStepper(e); }},
+    {"numstepper", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadNumericStepper(e); }},
 
     // ---- drop-down and tab menus (LumUIBuildMenus.cpp) ----
 
