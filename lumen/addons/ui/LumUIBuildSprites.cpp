@@ -52,6 +52,8 @@ pugi::xml_node matchingScaleChild(const pugi::xml_node& data, const char* name) 
     return pugi::xml_node();
 }
 
+bool wholeSize(double v) { return std::isfinite(v) && std::fabs(v) < 2147483647.0; }
+
 Ref<platform::BitmapData> cachedBitmap(const std::string& key) {
     LumGraphic* g = BitmapFrontEnd::current().get(key);
     return g ? g->bitmap : nullptr;
@@ -126,6 +128,8 @@ std::optional<std::string> LumUI::loadScaledSrc(const pugi::xml_node& data, cons
         th = _loadHeight(child, -1);
     }
     if (tw == 0 || th == 0) return imageSource(data, att.c_str());
+    // No bitmap has a size that is no number or beyond the whole numbers: no copy either.
+    if (!wholeSize(tw) || !wholeSize(th)) return imageSource(data, att.c_str());
 
     std::optional<std::string> result;
     if (tilesW < 2 && tilesH < 2) {

@@ -49,14 +49,6 @@ bool replaceSlot(LumTypedSpriteGroup::Members* list, LumSprite* original, LumSpr
     return true;
 }
 
-// Alignment, changes and placement, reached by name until their readers land here.
-void callInstruction(LumUI* ui, const char* name, const pugi::xml_node& e, const Dynamic& second) {
-    if (!LumUI::staticClass().findMethod(name)) return;
-    const Ref<UXml> handle = LumUI::borrowElement(e);
-    Dynamic args[] = {Dynamic::instance(handle.get()), second};
-    runtime::Reflect::callMethod(Dynamic::instance(ui), name, runtime::Args(args, second.isNull() ? 1 : 2));
-}
-
 }  // namespace
 
 // ---- modes ----
@@ -80,10 +72,10 @@ void LumUI::setMode(const std::string& mode_id, const std::string& target_id) {
         const std::string kind = runtime::utf::toLower(e.name());
         if (kind == "show") showThing(U::xml_name(e), true, active);
         else if (kind == "hide") showThing(U::xml_name(e), false, active);
-        else if (kind == "align") callInstruction(this, "_alignThing", e, Dynamic(true));
-        else if (kind == "change") callInstruction(this, "_changeThing", e, Dynamic());
+        else if (kind == "align") _alignThing(e);
+        else if (kind == "change") _changeThing(e);
         else if (kind == "position")
-            if (LumSprite* thing = getAsset(U::xml_name(e))) callInstruction(this, "_loadPosition", e, Dynamic::instance(thing));
+            if (LumSprite* thing = getAsset(U::xml_name(e))) _loadPosition(e, thing);
     }
 }
 

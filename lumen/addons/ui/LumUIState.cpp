@@ -3,7 +3,7 @@
 #include "lumen/LumG.hpp"
 #include "lumen/LumSubState.hpp"
 #include "lumen/addons/transition/TransitionData.hpp"
-#include "lumen/addons/ui/LumUISprite.hpp"
+#include "lumen/addons/ui/LumUICursor.hpp"
 #include "lumen/addons/ui/LumUITooltip.hpp"
 #include "lumen/addons/ui/LumUITooltipManager.hpp"
 #include "lumen/addons/ui/U.hpp"
@@ -61,7 +61,8 @@ void LumUIState::create() {
 
     if (cursor && _ui) {
         add(cursor.get());
-        // The cursor's widget list and first place come with the cursor class itself.
+        cursor->addWidgetsFromUI(_ui.get());
+        cursor->findVisibleLocation(0);
     }
     tooltips->init();
     LumTransitionableState::create();
@@ -132,13 +133,12 @@ std::string LumUIState::getText(const std::string& flag, const std::string& cont
     return flag;
 }
 
-void LumUIState::onCursorEvent(const std::string& code, runtime::Object* target) {
+void LumUIState::onCursorEvent(const std::string& code, LumSprite* target) {
     getEvent(code, target, runtime::Dynamic(), runtime::Dynamic());
 }
 
-runtime::Ref<LumUISprite> LumUIState::createCursor() {
-    // The widget cursor arrives with the cursor keys and gamepads; until then none is made.
-    return nullptr;
+runtime::Ref<LumUICursor> LumUIState::createCursor() {
+    return runtime::make<LumUICursor>(LumUICursor::Callback::method<&LumUIState::onCursorEvent>(this));
 }
 
 runtime::Ref<LumUI> LumUIState::createUI(const LumUI::ElementRef& data, IEventGetter* ptr, LumUI* superIndex,

@@ -1,7 +1,7 @@
 #include "lumen/addons/ui/LumUISubState.hpp"
 
 #include "lumen/LumG.hpp"
-#include "lumen/addons/ui/LumUISprite.hpp"
+#include "lumen/addons/ui/LumUICursor.hpp"
 #include "lumen/addons/ui/LumUIState.hpp"
 #include "lumen/addons/ui/LumUITooltip.hpp"
 #include "lumen/addons/ui/LumUITooltipManager.hpp"
@@ -40,7 +40,8 @@ void LumUISubState::create() {
 
     if (cursor && _ui) {
         add(cursor.get());
-        // The cursor's widget list and first place come with the cursor class itself.
+        cursor->addWidgetsFromUI(_ui.get());
+        cursor->findVisibleLocation(0);
     }
     if (LumG::mouse) LumG::mouse->set_visible(true);
     tooltips->init();
@@ -108,13 +109,12 @@ std::string LumUISubState::getText(const std::string& flag, const std::string& c
     return flag;
 }
 
-void LumUISubState::onCursorEvent(const std::string& code, runtime::Object* target) {
+void LumUISubState::onCursorEvent(const std::string& code, LumSprite* target) {
     getEvent(code, target, runtime::Dynamic(), runtime::Dynamic());
 }
 
-runtime::Ref<LumUISprite> LumUISubState::createCursor() {
-    // The widget cursor arrives with the cursor keys and gamepads; until then none is made.
-    return nullptr;
+runtime::Ref<LumUICursor> LumUISubState::createCursor() {
+    return runtime::make<LumUICursor>(LumUICursor::Callback::method<&LumUISubState::onCursorEvent>(this));
 }
 
 runtime::Ref<LumUI> LumUISubState::createUI(const LumUI::ElementRef& data, IEventGetter* ptr, LumUI* superIndex,

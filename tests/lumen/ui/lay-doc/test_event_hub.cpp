@@ -57,6 +57,7 @@ TEST_F(EventHub, APlainSubStateHidesTheUIStateBelow) {
     LumUI::event("click_button", nullptr);
     EXPECT_EQ(takeNames(), "");
     EXPECT_EQ(LumUI::getLeafUIState(), nullptr);
+    EXPECT_TRUE(LumUI::request("ui_get:x", nullptr).isNull());
     EXPECT_FALSE(state().ui->get_isRoot());
     EXPECT_TRUE(LumUI::__getTongue().isNull());
     state().closeSubState();
@@ -72,6 +73,7 @@ TEST_F(EventHub, AUISubStateHearsAloneAndTakesTheFocus) {
     EXPECT_EQ(takeNames(), "");
     ASSERT_EQ(sub->heard.size(), 1u);
     EXPECT_EQ(sub->heard[0], "click_check_box");
+    EXPECT_EQ(LumUI::request("r", nullptr).toString(), "answer to r");
     auto button = make<lumen::LumSprite>();
     LumUI::forceFocus(true, button.get());
     ASSERT_EQ(sub->focus.size(), 1u);

@@ -1,0 +1,159 @@
+// One layout document of many widget kinds, loaded by a UI state in a running game and drawn
+// into a real window; then the window is resized and the state builds the layout again.
+// Needs a display (xvfb-run).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <string>
+
+#include "lumen/GameWindow.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/addons/ui/LumUI.hpp"
+#include "lumen/addons/ui/LumUIState.hpp"
+#include "lumen/addons/ui/LumUIText.hpp"
+#include "lumen/text/text_fixture.hpp"
+#include "platform/BitmapData.hpp"
+#include "platform/Renderer.hpp"
+#include "platform/TestWindow.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+using lumen::LumSprite;
+using lumen::LumUI;
+using text_test::Ink;
+
+namespace laypos_test {
+
+// The screen every test here starts on: the mixed document, rebuilt when the window resizes.
+class MixedScreen : public lumen::LumUIState {
+    RT_CLASS(MixedScreen)
+public:
+    MixedScreen() {
+        _xml_id = "raw:" + std::string(BM_FIXTURES) + "/layouts/lay-pos/mixed";
+        reload_ui_on_resize = true;
+    }
+};
+
+}  // namespace laypos_test
+
+RT_REFLECT(laypos_test::MixedScreen, "laypos_test.MixedScreen", lumen::LumUIState) {}
+
+namespace {
+
+constexpr uint32_t kBack = 0xFF000000;
+
+struct Box {
+    double x, y, w, h;
+};
+
+class MixedLayout : public lumen::test::WidgetGameWindow {
+protected:
+    MixedLayout() : WidgetGameWindow(kBack, &laypos_test::MixedScreen::staticClass()) {}
+
+    laypos_test::MixedScreen& screen() { return *dynamic_cast<laypos_test::MixedScreen*>(game->_state.get()); }
+    LumUI& ui() { return *screen()._ui; }
+    LumSprite& widget(const char* name) {
+        LumSprite* w = ui().getAsset(name);
+        if (!w) throw std::runtime_error(std::string("no widget ") + name);
+        return *w;
+    }
+    static Box box(const LumSprite& s) { return {s.x, s.y, s.get_width(), s.get_height()}; }
+
+    // The whole window as drawn in a frame, once the window system has given it that size:
+    // until then its far corner reads as nothing at all.
+    runtime::Ref<platform::BitmapData> windowShot(int w, int h) {
+        runtime::Ref<platform::BitmapData> pixels;
+        const platform::ListenerId id = app->stage().addRenderCallback(
+            [&](platform::Renderer& r) { pixels = r.readPixels(platform::Rect{0, 0, w, h}); });
+        for (int tries = 0; tries < 200; ++tries) {
+            frame();
+            if (pixels && (pixels->getPixel32(w - 1, h - 1) >> 24) == 0xFF) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        app->stage().removeRenderCallback(id);
+        return pixels;
+    }
+
+    // Every pixel of the game-space box, drawn `scale` times larger, has the colour.
+    static ::testing::AssertionResult filled(const platform::BitmapData& s, const Box& b, uint32_t color,
+                                             double scale = 1) {
+        const int x0 = int(b.x * scale) + 1, y0 = int(b.y * scale) + 1;
+        const int x1 = int((b.x + b.w) * scale) - 2, y1 = int((b.y + b.h) * scale) - 2;
+        for (int y = y0; y <= y1; y += 3)
+            for (int x = x0; x <= x1; x += 3)
+                if (auto r = bmtest::nearColor(s.getPixel32(x, y), color, 3); !r) return r << " at " << x << ", " << y;
+        return ::testing::AssertionSuccess();
+    }
+    static bool inkInside(const Ink& ink, const Box& b, double scale = 1) {
+        return ink.any() && ink.minX >= b.x * scale && ink.maxX < (b.x + b.w) * scale && ink.minY >= b.y * scale &&
+               ink.maxY < (b.y + b.h) * scale;
+    }
+
+    // What the document says, in game pixels.
+    void expectTree() {
+        const Box back = box(widget("back"));
+        EXPECT_EQ(back.x, 80);
+        EXPECT_EQ(back.y, 60);
+        EXPECT_EQ(back.w, 160);
+        EXPECT_EQ(back.h, 120);
+        const Box title = box(widget("title"));
+        EXPECT_EQ(title.x, 80);
+        EXPECT_EQ(title.y, 64);
+        EXPECT_EQ(title.w, 160);
+        // (140 - 3 x 20) / 2 = 40 between the swatches.
+        EXPECT_EQ(widget("red").x, 90);
+        EXPECT_EQ(widget("green").x, 150);
+        EXPECT_EQ(widget("blue").x, 210);
+        for (const char* s : {"red", "green", "blue"}) {
+            EXPECT_EQ(widget(s).y, 140) << s;
+            EXPECT_EQ(widget(s).get_width(), 20) << s;
+        }
+        auto& note = dynamic_cast<lumen::LumUIText&>(widget("note"));
+        EXPECT_EQ(note.text, "after");
+        EXPECT_EQ(note.x + note.get_width(), 240);
+        EXPECT_EQ(note.y + note.get_height(), 180);
+        EXPECT_EQ(widget("corner").x, 240);
+        EXPECT_EQ(widget("corner").y, 216);
+    }
+
+    // What the player sees at `scale` window pixels per game pixel.
+    void expectPicture(const platform::BitmapData& shot, double scale) {
+        EXPECT_TRUE(bmtest::nearColor(shot.getPixel32(int(20 * scale), int(20 * scale)), kBack, 2));
+        EXPECT_TRUE(filled(shot, {84, 90, 40, 40}, 0xFF2040A0, scale));
+        EXPECT_TRUE(filled(shot, box(widget("red")), 0xFFFF0000, scale));
+        EXPECT_TRUE(filled(shot, box(widget("green")), 0xFF00FF00, scale));
+        EXPECT_TRUE(filled(shot, box(widget("blue")), 0xFF0000FF, scale));
+        EXPECT_TRUE(inkInside(text_test::inkOfColor(shot, 0xFFFF00), box(widget("title")), scale));
+        EXPECT_TRUE(inkInside(text_test::inkOfColor(shot, 0x00FFFF), box(widget("corner")), scale));
+        // The note's white letters stand on the panel.
+        const Ink white = text_test::inkOfColor(shot, 0xFFFFFF);
+        EXPECT_TRUE(inkInside(white, box(widget("note")), scale));
+        EXPECT_TRUE(inkInside(white, box(widget("back")), scale));
+    }
+};
+
+TEST_F(MixedLayout, LoadsIntoTheExpectedTreeAndPicture) {
+    ASSERT_TRUE(screen()._ui);
+    expectTree();
+    expectPicture(*shot(), 1);
+}
+
+TEST_F(MixedLayout, AResizedWindowBuildsTheLayoutAgainAndShowsItScaled) {
+    ASSERT_TRUE(screen()._ui);
+    const runtime::Ref<LumUI> before = screen()._ui;  // held, so no new layout takes its address
+    app->resizeWindow(640, 480);
+    bmtest::pushWindow(bmtest::sdl::WINDOWEVENT_SIZE_CHANGED, 640, 480);
+    frame();
+    frame();
+    ASSERT_TRUE(screen()._ui);
+    EXPECT_NE(screen()._ui, before);  // a new layout from the same document
+    EXPECT_EQ(lumen::LumG::width, 320);      // the game keeps its size: the picture scales
+    expectTree();
+    auto shot = windowShot(640, 480);
+    if (const char* dump = std::getenv("LAYPOS_DUMP")) shot->savePng(dump);
+    expectPicture(*shot, 2);
+}
+
+}  // namespace
