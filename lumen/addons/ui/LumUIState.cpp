@@ -11,6 +11,7 @@
 #include "lumen/addons/ui/interfaces/IFireTongue.hpp"
 #include "lumen/addons/ui/interfaces/HostConv.hpp"
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
+#include "lumen/addons/ui/interfaces/WidgetReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 
@@ -190,11 +191,8 @@ namespace {
 
 using runtime::Args;
 using runtime::Dynamic;
-
-Dynamic at(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
-std::string textAt(Args a, size_t i, const char* otherwise = "") {
-    return at(a, i).isNull() ? std::string(otherwise) : at(a, i).toString();
-}
+using lumen::reflect::argAt;
+using lumen::reflect::textAt;
 
 }  // namespace
 
@@ -229,14 +227,14 @@ RT_REFLECT(lumen::LumUIState, "lumen.addons.ui.LumUIState", lumen::LumTransition
         .method("onResize", &LumUIState::onResize, arg("Width"), arg("Height"))
         .rawMethod("getEvent",
                    [](LumUIState& s, Args a) {
-                       s.getEvent(textAt(a, 0), at(a, 1).object(), at(a, 2), at(a, 3));
+                       s.getEvent(textAt(a, 0), argAt(a, 1).object(), argAt(a, 2), argAt(a, 3));
                        return Dynamic();
                    })
         .rawMethod("getRequest",
-                   [](LumUIState& s, Args a) { return s.getRequest(textAt(a, 0), at(a, 1).object(), at(a, 2), at(a, 3)); })
+                   [](LumUIState& s, Args a) { return s.getRequest(textAt(a, 0), argAt(a, 1).object(), argAt(a, 2), argAt(a, 3)); })
         .rawMethod("forceFocus",
                    [](LumUIState& s, Args a) {
-                       s.forceFocus(at(a, 0).toBool(), at(a, 1).object());
+                       s.forceFocus(argAt(a, 0).toBool(), argAt(a, 1).object());
                        return Dynamic();
                    })
         .method("getText", &LumUIState::getText, arg("flag"), arg("context", "ui"), arg("safe", true))
@@ -246,9 +244,9 @@ RT_REFLECT(lumen::LumUIState, "lumen.addons.ui.LumUIState", lumen::LumTransition
         .method("createCursor", &LumUIState::createCursor)
         .rawMethod("createUI",
                    [](LumUIState& s, Args a) {
-                       return Dynamic::instance(s.createUI(lumen::LumUI::ElementRef(at(a, 0).as<lumen::UXml>()),
-                                                           dynamic_cast<lumen::IEventGetter*>(at(a, 1).object()),
-                                                           at(a, 2).as<lumen::LumUI>(), tongueOf(at(a, 3)), textAt(a, 4))
+                       return Dynamic::instance(s.createUI(lumen::LumUI::ElementRef(argAt(a, 0).as<lumen::UXml>()),
+                                                           dynamic_cast<lumen::IEventGetter*>(argAt(a, 1).object()),
+                                                           argAt(a, 2).as<lumen::LumUI>(), tongueOf(argAt(a, 3)), textAt(a, 4))
                                                     .get());
                    })
         .method("loadUIFromData", &LumUIState::loadUIFromData, opt("data"))

@@ -13,6 +13,7 @@
 #include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
+#include "lumen/addons/ui/interfaces/WidgetReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -147,9 +148,8 @@ namespace {
 
 using runtime::Args;
 using runtime::Dynamic;
-
-Dynamic at(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
-std::string textAt(Args a, size_t i) { return at(a, i).isNull() ? std::string() : at(a, i).toString(); }
+using lumen::reflect::argAt;
+using lumen::reflect::textAt;
 
 }  // namespace
 
@@ -180,14 +180,14 @@ RT_REFLECT(lumen::LumUISubState, "lumen.addons.ui.LumUISubState", lumen::LumSubS
         .method("forceScrollFactor", &LumUISubState::forceScrollFactor, arg("X"), arg("Y"))
         .rawMethod("getEvent",
                    [](LumUISubState& s, Args a) {
-                       s.getEvent(textAt(a, 0), at(a, 1).object(), at(a, 2), at(a, 3));
+                       s.getEvent(textAt(a, 0), argAt(a, 1).object(), argAt(a, 2), argAt(a, 3));
                        return Dynamic();
                    })
         .rawMethod("getRequest",
-                   [](LumUISubState& s, Args a) { return s.getRequest(textAt(a, 0), at(a, 1).object(), at(a, 2), at(a, 3)); })
+                   [](LumUISubState& s, Args a) { return s.getRequest(textAt(a, 0), argAt(a, 1).object(), argAt(a, 2), argAt(a, 3)); })
         .rawMethod("forceFocus",
                    [](LumUISubState& s, Args a) {
-                       s.forceFocus(at(a, 0).toBool(), at(a, 1).object());
+                       s.forceFocus(argAt(a, 0).toBool(), argAt(a, 1).object());
                        return Dynamic();
                    })
         .method("getText", &LumUISubState::getText, arg("flag"), arg("context", "ui"), arg("safe", true))
@@ -196,9 +196,9 @@ RT_REFLECT(lumen::LumUISubState, "lumen.addons.ui.LumUISubState", lumen::LumSubS
         .method("createCursor", &LumUISubState::createCursor)
         .rawMethod("createUI",
                    [](LumUISubState& s, Args a) {
-                       return Dynamic::instance(s.createUI(lumen::LumUI::ElementRef(at(a, 0).as<lumen::UXml>()),
-                                                           dynamic_cast<lumen::IEventGetter*>(at(a, 1).object()),
-                                                           at(a, 2).as<lumen::LumUI>(), tongueOf(at(a, 3)), textAt(a, 4))
+                       return Dynamic::instance(s.createUI(lumen::LumUI::ElementRef(argAt(a, 0).as<lumen::UXml>()),
+                                                           dynamic_cast<lumen::IEventGetter*>(argAt(a, 1).object()),
+                                                           argAt(a, 2).as<lumen::LumUI>(), tongueOf(argAt(a, 3)), textAt(a, 4))
                                                     .get());
                    })
         .method("reloadUI", &LumUISubState::reloadUI)
