@@ -3,6 +3,7 @@
 #include "lumen/LumG.hpp"
 #include "lumen/LumSubState.hpp"
 #include "lumen/addons/transition/TransitionData.hpp"
+#include "lumen/addons/ui/HostLayout.hpp"
 #include "lumen/addons/ui/LumUICursor.hpp"
 #include "lumen/addons/ui/LumUITooltip.hpp"
 #include "lumen/addons/ui/LumUITooltipManager.hpp"
@@ -19,28 +20,6 @@ namespace lumen {
 
 IFireTongue* LumUIState::static_tongue = nullptr;
 
-namespace {
-
-// A layout by id: first under "assets/xml/", then as a path from the asset root. Errors whose
-// value is text (an unreadable document) count as no layout; any other error goes on up.
-runtime::Ref<UXml> readLayoutCatching(const std::string& id) {
-    runtime::Ref<UXml> data;
-    try {
-        data = U::xml(id);
-    } catch (const runtime::Exception& e) {
-        if (!e.value().isString()) throw;
-    }
-    if (data) return data;
-    try {
-        data = U::xml(id, "xml", true, "");
-    } catch (const runtime::Exception& e) {
-        if (!e.value().isString()) throw;
-    }
-    return data;
-}
-
-}  // namespace
-
 LumUIState::LumUIState(TransitionData* transIn, TransitionData* transOut) : LumTransitionableState(transIn, transOut) {}
 
 LumUIState::~LumUIState() = default;
@@ -54,7 +33,7 @@ void LumUIState::create() {
     if (getTextFallback) _ui->getTextFallback = getTextFallback;
 
     if (_xml_id && !_xml_id->empty()) {
-        runtime::Ref<UXml> data = readLayoutCatching(*_xml_id);
+        runtime::Ref<UXml> data = hostlayout::read(*_xml_id, true);
         if (data) loadUIFromData(data);
     } else {
         loadUIFromData(nullptr);
@@ -160,7 +139,8 @@ void LumUIState::reloadUI() {
     }
     _ui = createUI(nullptr, this, nullptr, _tongue, "");
     add(_ui.get());
-    runtime::Ref<UXml> data = U::xml(_xml_id ? *_xml_id : std::string());
+    // An unreadable document leaves the new group empty rather than ending the frame.
+    runtime::Ref<UXml> data = hostlayout::read(_xml_id ? *_xml_id : std::string(), false);
     if (data) loadUIFromData(data);
     _reload = false;
     _reload_countdown = 0;

@@ -1,6 +1,7 @@
 #include "lumen/addons/ui/LumUISubState.hpp"
 
 #include "lumen/LumG.hpp"
+#include "lumen/addons/ui/HostLayout.hpp"
 #include "lumen/addons/ui/LumUICursor.hpp"
 #include "lumen/addons/ui/LumUIState.hpp"
 #include "lumen/addons/ui/LumUITooltip.hpp"
@@ -30,13 +31,10 @@ void LumUISubState::create() {
     add(_ui.get());
     _ui->getTextFallback = getTextFallback;
 
-    // Unlike the state host, an unreadable layout is the caller's error here.
     if (!_xml_id || _xml_id->empty()) {
         _ui->load(nullptr);
-    } else {
-        runtime::Ref<UXml> data = U::xml(*_xml_id);
-        if (!data) data = U::xml(*_xml_id, "xml", true, "");
-        if (data) _ui->load(data);
+    } else if (runtime::Ref<UXml> data = hostlayout::read(*_xml_id, true)) {
+        _ui->load(data);
     }
 
     if (cursor && _ui) {
@@ -133,7 +131,7 @@ void LumUISubState::reloadUI() {
     _ui = createUI(nullptr, this, nullptr, _tongue, "");
     add(_ui.get());
     // Loaded even when nothing was found, so the rebuild always reports "finish_load".
-    _ui->load(U::xml(_xml_id ? *_xml_id : std::string()));
+    _ui->load(hostlayout::read(_xml_id ? *_xml_id : std::string(), false));
     _reload = false;
     _reload_countdown = 0;
 }
