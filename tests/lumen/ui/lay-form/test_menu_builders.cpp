@@ -3,9 +3,12 @@
 // label colours, backgrounds by kind, and one child layout per content group.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <pugixml.hpp>
 
 #include "lumen/addons/ui/LumUI9SliceSprite.hpp"
+#include "lumen/addons/ui/LumUIAssets.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/addons/ui/LumUIButton.hpp"
 #include "lumen/addons/ui/LumUICheckBox.hpp"
@@ -20,6 +23,7 @@
 #include "lumen/addons/ui/LumUIText.hpp"
 #include "lumen/addons/ui/StrNameLabel.hpp"
 #include "lumen/text/LumTextBorderStyle.hpp"
+#include "lumen/addons/ui/U.hpp"
 #include "lumen/ui/lay-form/LayoutFixture.hpp"
 #include "runtime/Exception.hpp"
 
@@ -242,6 +246,38 @@ TEST_F(MenuBuilders, HostileNumbersNeverCrash) {
             // a clear error is fine
         }
     }
+}
+
+// The toolkit's sample layout: a 200 x 200 flat panel, four stretched tabs with white labels
+// in a transparent outline, four content layouts a tab height down, the menu at (500, 212).
+TEST_F(MenuBuilders, TheBuiltInSampleTabMenu) {
+    ui = layout("<data/>");
+    ui->load(lumen::U::xml(lumen::LumUIAssets::XML_DEFAULTS_ID, "xml", true, ""));
+    auto* m = dynamic_cast<LumUITabMenu*>(ui->getAsset("tab_menu"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->x, 500);
+    EXPECT_EQ(m->y, 212);
+    auto* back = dynamic_cast<lumen::LumUI9SliceSprite*>(m->getBack());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->get_width(), 200);
+    EXPECT_EQ(names(*m), (std::vector<std::string>{"tab_1", "tab_2", "tab_3", "tab_4"}));
+    EXPECT_TRUE(m->_stretch_tabs);
+    double right = m->x;
+    for (const auto& t : m->_tabs) {
+        EXPECT_EQ(uint32_t(t->label->color) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(dynamic_cast<lumen::LumUIText*>(t->label.get())->borderStyle, lumen::LumTextBorderStyle::OUTLINE);
+        right = std::max(right, t->x + t->get_width());
+    }
+    EXPECT_NEAR(right, m->x + 200, 1);  // the tabs share the panel's width
+    ASSERT_EQ(m->_tab_groups.size(), 4u);
+    for (const auto& g : m->_tab_groups) EXPECT_EQ(g->y, back->y);
+    auto* first = dynamic_cast<LumUI*>(m->_tab_groups[0].get());
+    ASSERT_NE(first, nullptr);
+    auto* radios = dynamic_cast<lumen::LumUIRadioGroup*>(first->getAsset("radio_group", false));
+    ASSERT_NE(radios, nullptr);
+    EXPECT_EQ(radios->getRadios().size(), 4u);
+    auto* second = dynamic_cast<LumUI*>(m->_tab_groups[1].get());
+    EXPECT_NE(dynamic_cast<lumen::LumUICheckBox*>(second->getAsset("check_2", false)), nullptr);
 }
 
 }  // namespace
