@@ -13,10 +13,17 @@
 #include "lumen/addons/ui/LumUI.hpp"
 #include "lumen/addons/ui/LumUI9SliceSprite.hpp"
 #include "lumen/addons/ui/LumUIBar.hpp"
+#include "lumen/addons/ui/LumUICheckBox.hpp"
+#include "lumen/addons/ui/LumUIDropDownMenu.hpp"
+#include "lumen/addons/ui/LumUIInputText.hpp"
 #include "lumen/addons/ui/LumUILine.hpp"
+#include "lumen/addons/ui/LumUINumericStepper.hpp"
+#include "lumen/addons/ui/LumUIRadioGroup.hpp"
 #include "lumen/addons/ui/LumUIRegion.hpp"
+#include "lumen/addons/ui/LumUITabMenu.hpp"
 #include "lumen/addons/ui/LumUIText.hpp"
 #include "lumen/addons/ui/LumUITileTest.hpp"
+#include "lumen/addons/ui/LumUITypedButton.hpp"
 #include "lumen/addons/ui/MaxMinSize.hpp"
 #include "lumen/addons/ui/U.hpp"
 #include "lumen/addons/ui/UText.hpp"
@@ -54,10 +61,23 @@ const Row kBuilders[] = {
     {"text", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadText(e); }},
 
     // ---- buttons, check boxes and radio groups (LumUIBuildButtons.cpp) ----
+    {"button", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadButton(e, true, false); }},
+    {"button_toggle", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadButton(e, true, true); }},
+    {"checkbox", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadCheckBox(e); }},
+    {"radio_group", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadRadioGroup(e); }},
 
     // ---- input texts and numeric steppers (LumUIBuildInputs.cpp) ----
+    {"input_text", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadInputText(e); }},
+    {"num_stepper", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadNumericStepper(e); }},
+    {"numeric_stepper", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadNumericStepper(e); }},
+    {"numstepper", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadNumericStepper(e); }},
 
     // ---- drop-down and tab menus (LumUIBuildMenus.cpp) ----
+    {"dropdown", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadDropDownMenu(e); }},
+    {"dropdown_menu", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadDropDownMenu(e); }},
+    {"pulldown", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadDropDownMenu(e); }},
+    {"pulldown_menu", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadDropDownMenu(e); }},
+    {"tab_menu", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadTabMenu(e); }},
 
     // ---- nine-slice panels, sprites and scaled images (LumUIBuildSprites.cpp) ----
     {"chrome", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._load9SliceSprite(e); }},
