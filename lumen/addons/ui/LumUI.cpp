@@ -223,9 +223,12 @@ void LumUI::getEvent(const std::string& id, Object* sender, const Dynamic& data,
     std::vector<Ref<LumUI>> children;
     for (const auto& entry : *_asset_index)
         if (auto* child = dynamic_cast<LumUI*>(entry.second.get())) children.emplace_back(child);
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{_forwardingPostLoad};
     _forwardingPostLoad = true;
     for (const Ref<LumUI>& child : children) child->getEvent("post_load", sender, data, Dynamic());
-    _forwardingPostLoad = false;
 }
 
 Dynamic LumUI::getRequest(const std::string& id, Object* sender, const Dynamic& data, const Dynamic& params) {

@@ -293,13 +293,35 @@ public:
 
 
     // ---- buttons, check boxes and radio groups (LumUIBuildButtons.cpp) ----
-
+    // (The widget classes are declared where first named, so that this block stays its own.)
+    // A text button, or a sprite button when the element has a usable "sprite" child; toggle
+    // buttons have six skin slots; "tab_menu" gives tab skins and white labels by default.
+    runtime::Ref<class LumUITypedButton> _loadButton(const pugi::xml_node& data, bool attachParams = true,
+                                               bool makeToggle = false, const std::string& loadCode = "");
+    runtime::Ref<class LumUICheckBox> _loadCheckBox(const pugi::xml_node& data);
+    runtime::Ref<class LumUIRadioGroup> _loadRadioGroup(const pugi::xml_node& data);
+    // Formats the label of a button or check box from the element's "text" child and sets
+    // the per-state label colours; the label, or null without a "text" child.
+    LumText* formatButtonText(const pugi::xml_node& data, LumSprite* widget);
+    runtime::Ref<class ButtonLabelStyle> getLabelStyleFromData(const pugi::xml_node& data);
+    // Null when no definition has that key.
+    runtime::Ref<ButtonLabelStyle> getLabelStyleFromDefinition(const std::string& key, bool recursive = true);
+    // The skin of a new button from the element's "graphic" children (or the defaults).
+    void _loadButtonGraphics(const pugi::xml_node& data, LumUITypedButton& button, int32_t W, int32_t H,
+                             double resizeRatio, bool makeToggle, const std::string& loadCode);
+    // The image of a check box's box or mark, a radio box or dot: the named image, else the
+    // first child of that name built as a sprite, else null (the widget's own default).
+    runtime::Dynamic _loadBoxImage(const pugi::xml_node& data, const std::string& src, const char* childName);
 
     // ---- input texts and numeric steppers (LumUIBuildInputs.cpp) ----
     runtime::Ref<class LumUIInputText> _loadInputText(const pugi::xml_node& data);
     runtime::Ref<class LumUINumericStepper> _loadNumericStepper(const pugi::xml_node& data, bool attachParams = true);
 
     // ---- drop-down and tab menus (LumUIBuildMenus.cpp) ----
+    // Header parts come from named definitions; a missing one is left to the header's default.
+    runtime::Ref<class LumUIDropDownMenu> _loadDropDownMenu(const pugi::xml_node& data);
+    // Tabs from the "tab" children, one child layout per "group" child.
+    runtime::Ref<class LumUITabMenu> _loadTabMenu(const pugi::xml_node& data);
 
 
     // ---- nine-slice panels, sprites and scaled images (LumUIBuildSprites.cpp) ----

@@ -13,12 +13,17 @@
 #include "lumen/addons/ui/LumUI.hpp"
 #include "lumen/addons/ui/LumUI9SliceSprite.hpp"
 #include "lumen/addons/ui/LumUIBar.hpp"
+#include "lumen/addons/ui/LumUICheckBox.hpp"
+#include "lumen/addons/ui/LumUIDropDownMenu.hpp"
 #include "lumen/addons/ui/LumUIInputText.hpp"
 #include "lumen/addons/ui/LumUILine.hpp"
 #include "lumen/addons/ui/LumUINumericStepper.hpp"
+#include "lumen/addons/ui/LumUIRadioGroup.hpp"
 #include "lumen/addons/ui/LumUIRegion.hpp"
+#include "lumen/addons/ui/LumUITabMenu.hpp"
 #include "lumen/addons/ui/LumUIText.hpp"
 #include "lumen/addons/ui/LumUITileTest.hpp"
+#include "lumen/addons/ui/LumUITypedButton.hpp"
 #include "lumen/addons/ui/MaxMinSize.hpp"
 #include "lumen/addons/ui/U.hpp"
 #include "lumen/addons/ui/UText.hpp"
@@ -56,6 +61,10 @@ const Row kBuilders[] = {
     {"text", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadText(e); }},
 
     // ---- buttons, check boxes and radio groups (LumUIBuildButtons.cpp) ----
+    {"button", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadButton(e, true, false); }},
+    {"button_toggle", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadButton(e, true, true); }},
+    {"checkbox", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadCheckBox(e); }},
+    {"radio_group", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadRadioGroup(e); }},
 
     // ---- input texts and numeric steppers (LumUIBuildInputs.cpp) ----
     {"input_text", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadInputText(e); }},
@@ -64,6 +73,11 @@ const Row kBuilders[] = {
     {"numstepper", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadNumericStepper(e); }},
 
     // ---- drop-down and tab menus (LumUIBuildMenus.cpp) ----
+    {"dropdown", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadDropDownMenu(e); }},
+    {"dropdown_menu", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadDropDownMenu(e); }},
+    {"pulldown", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadDropDownMenu(e); }},
+    {"pulldown_menu", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadDropDownMenu(e); }},
+    {"tab_menu", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadTabMenu(e); }},
 
     // ---- nine-slice panels, sprites and scaled images (LumUIBuildSprites.cpp) ----
     {"chrome", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._load9SliceSprite(e); }},
@@ -307,6 +321,7 @@ void LumUI::_loadSub(const pugi::xml_node& data, int32_t depth) {
         const std::string tags = U::xml_str(data, "tags");
         if (!tags.empty()) _addTags(utext::split(tags, ","), name);
     }
+    _loadTooltip(thing.get(), data);
     if (group) group->add(thing.get());
     else add(thing.get());
     _loadPosition(data, thing.get());

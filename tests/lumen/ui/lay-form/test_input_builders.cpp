@@ -129,4 +129,22 @@ TEST_F(InputBuilders, StepperValuesAndStacking) {
     EXPECT_EQ(stepper(R"(<s stack="V"/>)")->stack, LumUINumericStepper::STACK_VERTICAL);
 }
 
+TEST_F(InputBuilders, StepperChildrenAreBuiltAsTheirOwnWidgets) {
+    loadLayout(R"(<data/>)");
+    Ref<LumUINumericStepper> s = stepper(R"(<s>
+        <text text="7" size="12"/>
+        <plus label="more" width="30" height="12"><param type="string" value="p"/></plus>
+        <minus label="less"/></s>)");
+    auto* plus = dynamic_cast<lumen::LumUIButton*>(s->button_plus.get());
+    ASSERT_NE(plus, nullptr);
+    ASSERT_NE(plus->getLabel(), nullptr);
+    EXPECT_EQ(plus->getLabel()->text, "more");
+    ASSERT_TRUE(plus->params.isArray());
+    auto* minus = dynamic_cast<lumen::LumUIButton*>(s->button_minus.get());
+    ASSERT_NE(minus, nullptr);
+    EXPECT_EQ(minus->getLabel()->text, "less");
+    ASSERT_NE(s->text_field, nullptr);
+    EXPECT_EQ(s->text_field->get_size(), 12);
+}
+
 }  // namespace

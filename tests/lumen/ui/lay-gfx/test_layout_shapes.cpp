@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,12 @@
 #include "lumen/addons/ui/LumUIRegion.hpp"
 #include "lumen/addons/ui/LumUISprite.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
+#include "lumen/addons/ui/TooltipRecord.hpp"
+#include "lumen/addons/ui/UXml.hpp"
 #include "platform/BitmapData.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "lumen/ui/ui-sprites/ByName.hpp"
+#include "runtime/Xml.hpp"
 #include "lumen/ui/lay-gfx/LayoutGfxTest.hpp"
 
 using lumen::LineAxis;
@@ -235,6 +241,32 @@ TEST_F(LayoutShapes, BarFollowsAWidgetOfTheLayout) {
 TEST_F(LayoutShapes, BarWithOneSideMissingIsStillMade) {
     Ref<LumUIBar> bar = ui->_loadBar(el(R"(<bar width="40"/>)"));
     ASSERT_TRUE(bar);
+}
+
+}  // namespace
+
+namespace {
+
+// Scripts reach the builders by name, handing elements over as element handles.
+TEST_F(LayoutShapes, BuildersAreReachedByName) {
+    auto doc = std::make_shared<runtime::XmlDocument>();
+    ASSERT_TRUE(doc->doc().load_string(R"(<line thickness="3" width="40"/>)"));
+    const runtime::Dynamic handle = runtime::Dynamic::instance(lumen::UXml::firstElementOf(doc).get());
+    const runtime::Dynamic self = runtime::Dynamic::instance(ui.get());
+    const runtime::Dynamic line = ui_sprites_test::call(self, "_loadLine", {handle});
+    ASSERT_TRUE(line.as<LumUILine>());
+    EXPECT_EQ(line.as<LumUILine>()->thickness, 3);
+    for (const char* name : {"_loadRegion", "_loadBox", "_loadBar", "_loadSprite", "_load9SliceSprite"}) {
+        const runtime::Dynamic made = ui_sprites_test::call(self, name, {handle});
+        EXPECT_TRUE(made.as<lumen::LumSprite>()) << name;
+    }
+    runtime::ClassInfo& c = lumen::LumUI::staticClass();
+    for (const char* m : {"loadScaledSrc", "load9SliceSprite_scaleSub", "_loadTooltip", "_loadTooltipText",
+                          "_loadTooltipStyle"})
+        EXPECT_TRUE(c.findMethod(m)) << m;
+    for (const char* m : {"loadSmooth", "_loadBitmapRect"}) EXPECT_TRUE(c.findStaticMethod(m)) << m;
+    const runtime::Dynamic record = ui_sprites_test::call(self, "_loadTooltipData", {handle});
+    EXPECT_TRUE(record.as<lumen::TooltipRecord>());
 }
 
 }  // namespace

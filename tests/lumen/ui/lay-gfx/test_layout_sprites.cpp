@@ -383,3 +383,42 @@ TEST_F(LayoutSprites, CutsARectangleOutOfAnImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Numbers no widget can have give a widget or one clear error, never a crash (the sanitized
+// suite turns any undefined behaviour into a failure).
+TEST_F(LayoutSprites, HostileNumbersNeverCrash) {
+    image("pic", 8, 8);
+    const char* const cases[] = {
+        R"(<sprite src="pic" width="99999999999" resize_ratio="0"/>)",
+        R"(<sprite src="pic" height="-5" resize_ratio="0.0000001"/>)",
+        R"(<sprite src="pic" width="nan" height="inf"/>)",
+        R"(<sprite src="pic"><scale scale="1e300"/></sprite>)",
+        R"(<sprite src="pic"><scale scale_x="99999999" scale_y="99999999"/></sprite>)",
+        R"(<sprite src="pic"><scale to_height="-99999999999"/></sprite>)",
+        R"(<sprite src="pic"><scale scale="2" width="4294967296" height="1"/></sprite>)",
+        R"(<sprite width="-3" height="-3"/>)",
+        R"(<chrome width="-5" height="-5" slice9="-1,-1,99999,99999"/>)",
+        R"(<chrome src="pic" slice9="4,4,4"><scale_src scale="1e308"/></chrome>)",
+        R"(<box width="-4" height="-4" thickness="-9"/>)",
+        R"(<box width="3" height="3" thickness="99999999999"/>)",
+        R"(<line width="-1" height="-1" thickness="-7"/>)",
+        R"(<line axis="v" thickness="99999999999"/>)",
+        R"(<region width="-50" height="nan"><max_size width="-1"/></region>)",
+        R"(<bar width="-1" height="-1" min="5" max="-5" value="nan" chunk_size="-3" rotation="99999999999"/>)",
+        R"(<bar width="0" height="0"/>)",
+    };
+    for (const char* xml : cases) {
+        const pugi::xml_node e = el(xml);
+        try {
+            lumen::LumUI::WidgetRef made = ui->_loadThing(e.name(), e);
+            if (made) made->destroy();
+        } catch (const runtime::Exception&) {
+            // a clear error is fine
+        }
+    }
+    SUCCEED();
+}
+
+}  // namespace

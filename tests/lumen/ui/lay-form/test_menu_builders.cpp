@@ -1,0 +1,214 @@
+// Drop-down lists and tab menus built from layout elements: header parts from definitions,
+// entries from "data" or "asset" children, tabs with their shared definition, stretching and
+// label colours, backgrounds by kind, and one child layout per content group.
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include "lumen/addons/ui/LumUI9SliceSprite.hpp"
+#include "lumen/addons/ui/LumUIButton.hpp"
+#include "lumen/addons/ui/LumUICheckBox.hpp"
+#include "lumen/addons/ui/LumUIDropDownHeader.hpp"
+#include "lumen/addons/ui/LumUIDropDownMenu.hpp"
+#include "lumen/addons/ui/LumUIInputText.hpp"
+#include "lumen/addons/ui/LumUINumericStepper.hpp"
+#include "lumen/addons/ui/LumUIRadioGroup.hpp"
+#include "lumen/addons/ui/LumUIRegion.hpp"
+#include "lumen/addons/ui/LumUISpriteButton.hpp"
+#include "lumen/addons/ui/LumUITabMenu.hpp"
+#include "lumen/addons/ui/LumUIText.hpp"
+#include "lumen/addons/ui/StrNameLabel.hpp"
+#include "lumen/text/LumTextBorderStyle.hpp"
+#include "lumen/ui/lay-form/LayoutFixture.hpp"
+
+using lumen::LumUI;
+using lumen::LumUIDropDownMenu;
+using lumen::LumUITabMenu;
+using runtime::Ref;
+
+namespace {
+
+class MenuBuilders : public layform::LayoutTest {
+protected:
+    void SetUp() override {
+        LayoutTest::SetUp();
+        loadLayout(R"(<data>
+            <definition id="caption" text="caption text" width="100"/>
+            <definition id="text_btn" label="Item"/>
+            <definition id="sprite_btn"><sprite src="raw:lumen/lumen-ui/img/check_mark"/></definition>
+            <definition id="panel" src="raw:lumen/lumen-ui/img/chrome_flat" width="50" height="50"/>
+            <definition id="labelled_tab" width="60"><text color="0x00ff00"/></definition>
+        </data>)");
+    }
+    Ref<LumUIDropDownMenu> dropdown(const std::string& xml) { return ui->_loadDropDownMenu(el(xml)); }
+    Ref<LumUITabMenu> tabs(const std::string& xml) { return ui->_loadTabMenu(el(xml)); }
+    static std::vector<std::string> names(const LumUITabMenu& m) {
+        std::vector<std::string> out;
+        for (const auto& t : m._tabs) out.push_back(t->name.value_or("?"));
+        return out;
+    }
+};
+
+TEST_F(MenuBuilders, BareDropDownHasTheHeadersOwnParts) {
+    Ref<LumUIDropDownMenu> d = dropdown(R"(<dropdown width="300"/>)");
+    ASSERT_NE(d->header, nullptr);
+    EXPECT_NE(d->header->background, nullptr);
+    EXPECT_NE(d->header->text, nullptr);
+    EXPECT_NE(d->header->button, nullptr);
+    // Width attributes never reach the drop-down: its header keeps the 120 of a bare one.
+    EXPECT_EQ(d->header->get_width(), dropdown(R"(<dropdown/>)")->header->get_width());
+    EXPECT_EQ(d->header->get_width(), runtime::make<lumen::LumUIDropDownHeader>()->get_width());
+    EXPECT_FALSE(d->list && !d->list->empty());
+    EXPECT_EQ(d->x, 0);
+    EXPECT_EQ(d->y, 0);
+}
+
+TEST_F(MenuBuilders, CaptionFromItsDefinition) {
+    // A label without a caption definition is shown nowhere.
+    Ref<LumUIDropDownMenu> noDef = dropdown(R"(<dropdown label="Pick"/>)");
+    EXPECT_NE(noDef->header->text->text, "Pick");
+    Ref<LumUIDropDownMenu> labelled = dropdown(R"(<dropdown label="Pick" label_def="caption"/>)");
+    EXPECT_EQ(labelled->header->text->text, "Pick");
+    // With entries the first one's label wins once the list is made.
+    Ref<LumUIDropDownMenu> entries = dropdown(R"(<dropdown label="Pick" label_def="caption">
+        <data name="A" label="Apple"/><data name="b" label="Banana"/></dropdown>)");
+    EXPECT_EQ(entries->header->text->text, "Apple");
+    EXPECT_EQ(entries->get_selectedId(), "a");
+    ASSERT_TRUE(entries->list);
+    EXPECT_EQ(entries->list->size(), 2u);
+}
+
+TEST_F(MenuBuilders, EntriesFromDataOrAssets) {
+    // "data" children win over "asset" children.
+    Ref<LumUIDropDownMenu> both = dropdown(R"(<dropdown>
+        <data name="x" label="X"/><asset def="text_btn" id="t"/></dropdown>)");
+    ASSERT_TRUE(both->list);
+    ASSERT_EQ(both->list->size(), 1u);
+    EXPECT_EQ(both->get_selectedId(), "x");
+
+    Ref<LumUIDropDownMenu> assets = dropdown(R"(<dropdown>
+        <asset def="text_btn" id="First"/><asset def="sprite_btn" id="s"/><asset def="missing" id="m"/></dropdown>)");
+    ASSERT_TRUE(assets->list);
+    ASSERT_EQ(assets->list->size(), 1u);  // sprite buttons and missing definitions are no entries
+    EXPECT_EQ((*assets->list)[0]->name, "first");
+
+    Ref<LumUIDropDownMenu> none = dropdown(R"(<dropdown><asset def="sprite_btn" id="s"/></dropdown>)");
+    ASSERT_TRUE(none->list);
+    EXPECT_TRUE(none->list->empty());
+}
+
+TEST_F(MenuBuilders, HeaderPartsFromDefinitions) {
+    Ref<LumUIDropDownMenu> d =
+        dropdown(R"(<dropdown button_def="sprite_btn" panel_def="panel" back_def="missing"/>)");
+    ASSERT_NE(d->header->button, nullptr);
+    EXPECT_NE(d->dropPanel, nullptr);
+    // A text button cannot be the drop button: the header makes its own.
+    Ref<LumUIDropDownMenu> t = dropdown(R"(<dropdown button_def="text_btn"/>)");
+    ASSERT_NE(t->header->button, nullptr);
+    EXPECT_EQ(dynamic_cast<lumen::LumUIButton*>(t->header->button->label.get()), nullptr);
+}
+
+TEST_F(MenuBuilders, TabsShareTheFirstTabAsTheirDefinition) {
+    Ref<LumUITabMenu> m = tabs(R"(<tab_menu width="200" height="200">
+        <tab id="tab_2" label="Two"/><tab id="tab_1" label="One"/><tab label="skipped"/>
+        </tab_menu>)");
+    EXPECT_EQ(names(*m), (std::vector<std::string>{"tab_1", "tab_2"}));
+    EXPECT_TRUE(m->_stretch_tabs);  // the first tab has no width: stretched whatever the element says
+    for (const auto& t : m->_tabs) {
+        ASSERT_NE(t->label, nullptr);
+        EXPECT_EQ(uint32_t(t->label->color) & 0xFFFFFF, 0xFFFFFFu);
+        auto* text = dynamic_cast<lumen::LumUIText*>(t->label.get());
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->borderStyle, lumen::LumTextBorderStyle::OUTLINE);
+        EXPECT_EQ(text->borderColor, 0);
+        EXPECT_TRUE(t->has_toggle);
+    }
+    EXPECT_EQ(m->_tab_stacking, (std::vector<std::string>{"front", "back"}));
+    EXPECT_FALSE(m->_tab_spacing);
+}
+
+TEST_F(MenuBuilders, TabWidthsAndNamedTabDefinitions) {
+    Ref<LumUITabMenu> sized = tabs(R"(<tab_menu width="300" height="100" spacing="4">
+        <tab id="a" label="A" width="60"/><tab id="b" label="B"/><stacking toggled="Back" untoggled="front"/>
+        </tab_menu>)");
+    EXPECT_FALSE(sized->_stretch_tabs);
+    for (const auto& t : sized->_tabs) EXPECT_EQ(t->get_width(), 60);
+    EXPECT_EQ(sized->_tab_spacing, 4);
+    EXPECT_EQ(sized->_tab_stacking, (std::vector<std::string>{"back", "front"}));
+
+    // The last "use_def" serves every tab; its "text" child keeps the builder's label colours.
+    Ref<LumUITabMenu> styled = tabs(R"(<tab_menu width="300" height="100">
+        <tab id="a" label="A" use_def="nothing"/><tab id="b" label="B" use_def="labelled_tab"/></tab_menu>)");
+    for (const auto& t : styled->_tabs) {
+        EXPECT_EQ(t->get_width(), 60);
+        EXPECT_EQ(uint32_t(t->label->color) & 0xFFFFFF, 0x00FF00u);
+    }
+    EXPECT_FALSE(styled->_stretch_tabs);
+
+    // When the last "use_def" names nothing, each tab has only its own attributes: white
+    // labels, and stretched although the first tab has a width.
+    Ref<LumUITabMenu> lost = tabs(R"(<tab_menu width="300" height="100">
+        <tab id="a" label="A" width="60"/><tab id="b" label="B" use_def="nothing"/></tab_menu>)");
+    EXPECT_TRUE(lost->_stretch_tabs);
+    for (const auto& t : lost->_tabs) EXPECT_EQ(uint32_t(t->label->color) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(MenuBuilders, BackgroundKinds) {
+    Ref<LumUITabMenu> region = tabs(R"(<tab_menu back_type="region" width="200" height="200"/>)");
+    auto* r = dynamic_cast<lumen::LumUIRegion*>(region->getBack());
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->get_width(), 16);
+    EXPECT_EQ(r->get_height(), 16);
+    EXPECT_TRUE(region->_tabs.empty());
+    EXPECT_FALSE(region->_stretch_tabs);
+
+    Ref<LumUITabMenu> chrome = tabs(R"(<tab_menu width="200" height="150"/>)");
+    auto* panel = dynamic_cast<lumen::LumUI9SliceSprite*>(chrome->getBack());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->get_width(), 200);
+    EXPECT_EQ(panel->get_height(), 150);
+}
+
+TEST_F(MenuBuilders, ContentGroupsBecomeChildLayouts) {
+    Ref<LumUITabMenu> m = tabs(R"(<tab_menu width="200" height="200">
+        <tab id="tab_1" label="One"/><tab id="tab_2" label="Two"/>
+        <group id="tab_1"><checkbox id="c1" label="one"/></group>
+        <group id="tab_2"><radio_group id="r"><radio id="x"/></radio_group></group>
+        <group><checkbox id="orphan"/></group>
+        </tab_menu>)");
+    ASSERT_EQ(m->_tab_groups.size(), 3u);
+    auto* first = dynamic_cast<LumUI*>(m->_tab_groups[0].get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->name, "tab_1");
+    EXPECT_NE(dynamic_cast<lumen::LumUICheckBox*>(first->getAsset("c1", false)), nullptr);
+    // Definitions and lookups fall back to the layout that built the menu.
+    EXPECT_NE(first->getDefinition("caption"), nullptr);
+    // Placed at the panel's top: below the tabs.
+    EXPECT_EQ(first->y, m->getBack()->y);
+    EXPECT_TRUE(first->visible);
+    EXPECT_FALSE(m->_tab_groups[1]->visible);
+    EXPECT_FALSE(m->_tab_groups[2]->visible);  // an unnamed group belongs to no tab
+}
+
+TEST_F(MenuBuilders, EveryElementNameReachesItsBuilder) {
+    loadLayout(R"(<data>
+        <button id="a"/><button_toggle id="b"/><checkbox id="c"/><radio_group id="d"/>
+        <input_text id="e"/><num_stepper id="f"/><numeric_stepper id="g"/><numstepper id="h"/>
+        <dropdown id="i"/><dropdown_menu id="j"/><pulldown id="k"/><pulldown_menu id="l"/><tab_menu id="m"/>
+    </data>)");
+    auto is = [&](const char* name, auto* typed) {
+        using T = std::remove_pointer_t<decltype(typed)>;
+        return dynamic_cast<T*>(ui->getAsset(name)) != nullptr;
+    };
+    EXPECT_TRUE(is("a", (lumen::LumUIButton*)nullptr));
+    EXPECT_FALSE(dynamic_cast<lumen::LumUIButton*>(ui->getAsset("a"))->has_toggle);
+    EXPECT_TRUE(dynamic_cast<lumen::LumUIButton*>(ui->getAsset("b"))->has_toggle);
+    EXPECT_TRUE(is("c", (lumen::LumUICheckBox*)nullptr));
+    EXPECT_TRUE(is("d", (lumen::LumUIRadioGroup*)nullptr));
+    EXPECT_TRUE(is("e", (lumen::LumUIInputText*)nullptr));
+    for (const char* n : {"f", "g", "h"}) EXPECT_TRUE(is(n, (lumen::LumUINumericStepper*)nullptr)) << n;
+    for (const char* n : {"i", "j", "k", "l"}) EXPECT_TRUE(is(n, (lumen::LumUIDropDownMenu*)nullptr)) << n;
+    EXPECT_TRUE(is("m", (lumen::LumUITabMenu*)nullptr));
+}
+
+}  // namespace
