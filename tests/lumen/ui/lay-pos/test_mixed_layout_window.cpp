@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 #include <string>
 
 #include "lumen/GameWindow.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/addons/ui/LumUI.hpp"
+#include "lumen/addons/ui/LumUICheckBox.hpp"
 #include "lumen/addons/ui/LumUIState.hpp"
 #include "lumen/addons/ui/LumUIText.hpp"
 #include "lumen/text/text_fixture.hpp"
@@ -36,6 +38,17 @@ public:
     MixedScreen() {
         _xml_id = "raw:" + std::string(BM_FIXTURES) + "/layouts/lay-pos/mixed";
         reload_ui_on_resize = true;
+    }
+
+    struct Heard {
+        std::string id;
+        runtime::Object* sender;
+        runtime::Dynamic data, params;
+    };
+    std::vector<Heard> heard;
+    void getEvent(const std::string& id, runtime::Object* sender, const runtime::Dynamic& data,
+                  const runtime::Dynamic& params) override {
+        heard.push_back({id, sender, data, params});
     }
 };
 
@@ -136,6 +149,41 @@ protected:
     std::filesystem::path old_;
     std::string dir_;
 
+    // A press and release of the left button at a window pixel, as the window system sends them.
+    void click(int x, int y) {
+        bmtest::pushMotion(x, y);
+        frame();
+        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_LEFT, x, y);
+        frame();
+        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, x, y);
+        frame();
+    }
+    // Clicks the middle of the named widget at `scale` window pixels per game pixel; the ids
+    // of the widget events the screen heard meanwhile.
+    std::vector<std::string> clickWidget(const char* name, double scale) {
+        const Box b = box(widget(name));
+        screen().heard.clear();
+        click(int((b.x + b.w / 2) * scale), int((b.y + b.h / 2) * scale));
+        std::vector<std::string> ids;
+        for (const auto& h : screen().heard) ids.push_back(h.id);
+        return ids;
+    }
+    void expectClicks(double scale) {
+        const std::vector<std::string> ids = clickWidget("go", scale);
+        EXPECT_NE(std::find(ids.begin(), ids.end(), "click_button"), ids.end());
+        for (const auto& h : screen().heard) {
+            if (h.id != "click_button") continue;
+            EXPECT_EQ(h.sender, &widget("go"));
+            ASSERT_TRUE(h.params.isArray());
+            EXPECT_EQ(h.params.arr().get(0).toString(), "go");
+        }
+        auto& sound = dynamic_cast<lumen::LumUICheckBox&>(widget("sound"));
+        const bool was = sound.checked;
+        const std::vector<std::string> boxIds = clickWidget("sound", scale);
+        EXPECT_NE(sound.checked, was);
+        EXPECT_NE(std::find(boxIds.begin(), boxIds.end(), "click_check_box"), boxIds.end());
+    }
+
     // What the document says, in game pixels.
     void expectTree() {
         const Box back = box(widget("back"));
@@ -191,6 +239,10 @@ protected:
         EXPECT_EQ(widget("field").get_width(), 60);
         EXPECT_EQ(widget("count").x, 8);
         EXPECT_EQ(widget("count").y, widget("field").y + widget("field").get_height() + 6);
+        EXPECT_EQ(widget("go").x, 8);
+        EXPECT_EQ(widget("go").y, widget("count").y + widget("count").get_height() + 6);
+        EXPECT_EQ(widget("go").get_width(), 60);
+        EXPECT_EQ(widget("sound").y, widget("go").y + 26);
     }
 
     // What the player sees at `scale` window pixels per game pixel.
@@ -232,6 +284,7 @@ TEST_F(MixedLayout, LoadsIntoTheExpectedTreeAndPicture) {
 
     expectTree();
     expectPicture(*shot(), 1);
+    expectClicks(1);
 }
 
 TEST_F(MixedLayout, AResizedWindowBuildsTheLayoutAgainAndShowsItScaled) {
@@ -248,6 +301,8 @@ TEST_F(MixedLayout, AResizedWindowBuildsTheLayoutAgainAndShowsItScaled) {
     auto shot = windowShot(640, 480);
     if (const char* dump = std::getenv("LAYPOS_DUMP")) shot->savePng(dump);
     expectPicture(*shot, 2);
+    // The pointer reaches the rebuilt widgets through the scaled picture.
+    expectClicks(2);
 }
 
 }  // namespace
