@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <pugixml.hpp>
-
 #include "UIStateHarness.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/addons/ui/LumUI.hpp"
@@ -26,26 +24,7 @@ using ui_states_test::Screen;
 
 namespace {
 
-// Builds the layout's buttons itself when the layout engine asks for them, so the pop-up's
-// own logic is seen whichever widget builders exist.
-class Popup : public LumUIPopup {
-public:
-    std::vector<std::string> heard;
-    runtime::Dynamic getRequest(const std::string& id, runtime::Object* sender, const Dynamic& data,
-                                const Dynamic& params) override {
-        if (id != "ui_get:button") return LumUIPopup::getRequest(id, sender, data, params);
-        auto* element = data.as<lumen::UXml>();
-        if (!element) return {};
-        auto button = runtime::make<lumen::LumUIButton>(0, 0, std::string(element->node().attribute("label").value()));
-        button->set_params(LumUI::getParams(element->node()));
-        return Dynamic::instance(button.get());
-    }
-    void getEvent(const std::string& id, runtime::Object* sender, const Dynamic& data, const Dynamic& params) override {
-        heard.push_back(id);
-        LumUIPopup::getEvent(id, sender, data, params);
-    }
-
-};
+using Popup = ui_states_test::BridgedPopup;
 
 class PopupTest : public ui_states_test::UIStateHarness {
 protected:
