@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "lumen/addons/ui/LumUI9SliceSprite.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/addons/ui/LumUIButton.hpp"
 #include "lumen/addons/ui/LumUICheckBox.hpp"
 #include "lumen/addons/ui/LumUIDropDownHeader.hpp"
@@ -101,11 +102,15 @@ TEST_F(MenuBuilders, HeaderPartsFromDefinitions) {
     Ref<LumUIDropDownMenu> d =
         dropdown(R"(<dropdown button_def="sprite_btn" panel_def="panel" back_def="missing"/>)");
     ASSERT_NE(d->header->button, nullptr);
+    ASSERT_NE(d->header->button->label, nullptr);
+    ASSERT_NE(d->header->button->label->graphic, nullptr);
+    EXPECT_EQ(d->header->button->label->graphic->key.value_or(""), "lumen/lumen-ui/img/check_mark.png");
     EXPECT_NE(d->dropPanel, nullptr);
     // A text button cannot be the drop button: the header makes its own.
     Ref<LumUIDropDownMenu> t = dropdown(R"(<dropdown button_def="text_btn"/>)");
     ASSERT_NE(t->header->button, nullptr);
-    EXPECT_EQ(dynamic_cast<lumen::LumUIButton*>(t->header->button->label.get()), nullptr);
+    ASSERT_NE(t->header->button->label, nullptr);
+    EXPECT_EQ(dynamic_cast<lumen::LumUIText*>(t->header->button->label.get()), nullptr);
 }
 
 TEST_F(MenuBuilders, TabsShareTheFirstTabAsTheirDefinition) {
