@@ -21,6 +21,7 @@
 #include "lumen/addons/ui/StrNameLabel.hpp"
 #include "lumen/text/LumTextBorderStyle.hpp"
 #include "lumen/ui/lay-form/LayoutFixture.hpp"
+#include "runtime/Exception.hpp"
 
 using lumen::LumUI;
 using lumen::LumUIDropDownMenu;
@@ -214,6 +215,33 @@ TEST_F(MenuBuilders, EveryElementNameReachesItsBuilder) {
     for (const char* n : {"f", "g", "h"}) EXPECT_TRUE(is(n, (lumen::LumUINumericStepper*)nullptr)) << n;
     for (const char* n : {"i", "j", "k", "l"}) EXPECT_TRUE(is(n, (lumen::LumUIDropDownMenu*)nullptr)) << n;
     EXPECT_TRUE(is("m", (lumen::LumUITabMenu*)nullptr));
+}
+
+// Numbers no widget can have give a widget or one clear error, never a crash (the sanitized
+// suite turns undefined behaviour into a failure).
+TEST_F(MenuBuilders, HostileNumbersNeverCrash) {
+    const char* const cases[] = {
+        R"(<button width="99999999999" height="nan" text_x="inf" label="A"/>)",
+        R"(<button width="-5" height="-5" resize_ratio="0"><graphic name="all" image="x" src_h="-3" frames="99999999999,-7"/></button>)",
+        R"(<button_toggle width="1e308"><graphic name="up" image="x" slice9="-1,-1,99999,99999"/></button_toggle>)",
+        R"(<button label="A"><text size="nan" width="-1e300"/></button>)",
+        R"(<checkbox label_width="-99999999999" text_x="nan" text_y="1e300"/>)",
+        R"(<radio_group radio_width="-1" radio_height="nan" width="-5" height="1e300" y_space="inf"><radio id="a"/></radio_group>)",
+        R"(<input_text width="-99999999999" height="1e300" size="nan"/>)",
+        R"(<num_stepper step="nan" value="inf" min="1e308" max="-1e308" decimals="99999999"/>)",
+        R"(<dropdown><data name="a"/><data/></dropdown>)",
+        R"(<tab_menu width="-5" height="nan" spacing="inf" tab_x="1e300" tab_y="-1e300"><tab id="a" width="nan"/></tab_menu>)",
+    };
+    for (const char* xml : cases) {
+        SCOPED_TRACE(xml);
+        const pugi::xml_node e = el(xml);
+        try {
+            lumen::LumUI::WidgetRef made = ui->_loadThing(e.name(), e);
+            if (made) made->destroy();
+        } catch (const runtime::Exception&) {
+            // a clear error is fine
+        }
+    }
 }
 
 }  // namespace
