@@ -134,9 +134,8 @@ namespace {
 
 using runtime::Args;
 using runtime::Dynamic;
-
-Dynamic at(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
-
+using lumen::reflect::argAt;
+using lumen::reflect::textAt;
 
 }  // namespace
 
@@ -186,8 +185,8 @@ RT_REFLECT(lumen::LumUIPopup, "lumen.addons.ui.LumUIPopup", lumen::LumUISubState
         .method("create", &LumUIPopup::create)
         .rawMethod("getEvent",
                    [](LumUIPopup& p, Args a) {
-                       p.getEvent(at(a, 0).isNull() ? std::string() : at(a, 0).toString(), at(a, 1).object(), at(a, 2),
-                                  at(a, 3));
+                       p.getEvent(argAt(a, 0).isNull() ? std::string() : argAt(a, 0).toString(), argAt(a, 1).object(), argAt(a, 2),
+                                  argAt(a, 3));
                        return Dynamic();
                    })
         .rawMethod("castParent",

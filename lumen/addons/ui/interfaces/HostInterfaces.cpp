@@ -15,10 +15,10 @@ using runtime::Args;
 using runtime::Dynamic;
 using runtime::Object;
 
+using reflect::argAt;
 using reflect::asInterface;
+using reflect::textAt;
 
-Dynamic at(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
-std::string textAt(Args a, size_t i) { return at(a, i).isNull() ? std::string() : at(a, i).toString(); }
 
 // A host field read by name through the implementing class.
 runtime::FieldInfo hostField(const char* name) {
@@ -38,15 +38,15 @@ const runtime::Registrar interfaces([] {
 
     state.setName("lumen.addons.ui.interfaces.ILumUIState");
     state.addMethod({"getEvent", {}, [](Object* o, Args a) {
-                         asInterface<ILumUIState>(o).getEvent(textAt(a, 0), at(a, 1).object(), at(a, 2), at(a, 3));
+                         asInterface<ILumUIState>(o).getEvent(textAt(a, 0), argAt(a, 1).object(), argAt(a, 2), argAt(a, 3));
                          return Dynamic();
                      }});
     state.addMethod({"getRequest", {}, [](Object* o, Args a) {
-                         return asInterface<ILumUIState>(o).getRequest(textAt(a, 0), at(a, 1).object(), at(a, 2),
-                                                                       at(a, 3));
+                         return asInterface<ILumUIState>(o).getRequest(textAt(a, 0), argAt(a, 1).object(), argAt(a, 2),
+                                                                       argAt(a, 3));
                      }});
     state.addMethod({"forceFocus", {runtime::arg("on"), runtime::arg("widget")}, [](Object* o, Args a) {
-                         asInterface<ILumUIState>(o).forceFocus(at(a, 0).toBool(), at(a, 1).object());
+                         asInterface<ILumUIState>(o).forceFocus(argAt(a, 0).toBool(), argAt(a, 1).object());
                          return Dynamic();
                      }});
     for (const char* name : {"tooltips", "cursor", "_tongue"}) state.addField(hostField(name));
@@ -54,12 +54,12 @@ const runtime::Registrar interfaces([] {
     tongue.setName("lumen.addons.ui.interfaces.IFireTongue");
     tongue.addMethod({"get", {runtime::arg("flag"), runtime::arg("context"), runtime::arg("safe")},
                       [](Object* o, Args a) {
-                          return Dynamic(asInterface<IFireTongue>(o).get(textAt(a, 0), textAt(a, 1), at(a, 2).toBool()));
+                          return Dynamic(asInterface<IFireTongue>(o).get(textAt(a, 0), textAt(a, 1), argAt(a, 2).toBool()));
                       }});
     tongue.addMethod({"getFont", {runtime::arg("font")},
                       [](Object* o, Args a) { return Dynamic(asInterface<IFireTongue>(o).getFont(textAt(a, 0))); }});
     tongue.addMethod({"getFontSize", {runtime::arg("font"), runtime::arg("size")}, [](Object* o, Args a) {
-                          return Dynamic(asInterface<IFireTongue>(o).getFontSize(textAt(a, 0), at(a, 1).toInt()));
+                          return Dynamic(asInterface<IFireTongue>(o).getFontSize(textAt(a, 0), argAt(a, 1).toInt()));
                       }});
     tongue.addMethod({"get_locale", {}, [](Object* o, Args) { return Dynamic(asInterface<IFireTongue>(o).get_locale()); }});
     tongue.addProperty({"locale", [](Object* o) { return Dynamic(asInterface<IFireTongue>(o).get_locale()); }, {}});
