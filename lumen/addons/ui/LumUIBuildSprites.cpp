@@ -172,7 +172,6 @@ Slice9 LumUI::load9SliceSprite_scaleSub(Slice9 slices, const pugi::xml_node& dat
 Ref<LumUI9SliceSprite> LumUI::_load9SliceSprite(const pugi::xml_node& data, const std::string& load_code) {
     Ref<LumPoint> ratio = getResizeRatio(data, LumUISprite::RESIZE_RATIO_Y);
     const int32_t color = _loadColor(data);
-    Ref<LumPoint> resizePoint = _loadCompass(data, "resize_point");
     const Ref<MaxMinSize> bounds = calcMaxMinSize(data);
 
     const bool hasScaleChild = bool(data.child("scale_src"));
@@ -203,9 +202,12 @@ Ref<LumUI9SliceSprite> LumUI::_load9SliceSprite(const pugi::xml_node& data, cons
     }
     const bool smooth = U::xml_bool(data, "smooth", false);
     const int32_t tile = _loadTileRule(data);
-    return runtime::make<LumUI9SliceSprite>(0, 0, graphic, rect.get(), std::move(slices), tile, smooth,
-                                            hasScaleChild && src ? *src : std::string(), ratio->x, resizePoint.get(),
-                                            floatToInt(ratio->y), false, color);
+    Ref<LumPoint> resizePoint = _loadCompass(data, "resize_point");
+    auto panel = runtime::make<LumUI9SliceSprite>(0, 0, graphic, rect.get(), std::move(slices), tile, smooth,
+                                                  hasScaleChild && src ? *src : std::string(), ratio->x,
+                                                  resizePoint.get(), floatToInt(ratio->y), false, color);
+    resizePoint->put();  // the panel keeps a copy
+    return panel;
 }
 
 Ref<LumUISprite> LumUI::_loadSprite(const pugi::xml_node& data) {
@@ -214,7 +216,6 @@ Ref<LumUISprite> LumUI::_loadSprite(const pugi::xml_node& data) {
     Ref<LumPoint> ratioPoint = getResizeRatio(data, LumUISprite::RESIZE_RATIO_UNKNOWN);
     const double ratio = ratioPoint->x;
     int32_t axis = floatToInt(ratioPoint->y);
-    Ref<LumPoint> resizePoint = _loadCompass(data, "resize_point");
 
     int32_t w = floatToInt(_loadWidth(data, -1));
     int32_t h = floatToInt(_loadHeight(data, -1));
@@ -244,7 +245,9 @@ Ref<LumUISprite> LumUI::_loadSprite(const pugi::xml_node& data) {
         const std::optional<std::string> key = U::loadScaledImage(U::xml_str(data, "src"), w, h, smooth);
         sprite = runtime::make<LumUISprite>(0, 0, key ? Dynamic(*key) : Dynamic());
     }
+    Ref<LumPoint> resizePoint = _loadCompass(data, "resize_point");
     sprite->set_resize_point(resizePoint.get());
+    resizePoint->put();  // the sprite keeps a copy
     sprite->set_resize_ratio(ratio);
     sprite->resize_ratio_axis = axis;
     return sprite;

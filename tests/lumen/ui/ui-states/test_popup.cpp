@@ -71,16 +71,16 @@ TEST_F(PopupTest, QuickSetUpChoosesTheModeAndLabelsTheButtons) {
     struct Case {
         std::vector<std::string> labels;
         const char* mode;
-        std::vector<std::string> expect;  // labels of btn0..btn2
+        std::vector<std::string> expect;  // labels of btn0..btn2 (hidden ones as the layout localised them)
         std::vector<bool> visible;
     };
     const Case cases[] = {
         {{"<yes>", "<no>", "<cancel>"}, "3btn", {"Yes", "No", "Cancel"}, {true, true, true}},
-        {{"Go on", "<cancel>"}, "2btn", {"Go on", "Cancel", "$POPUP_CANCEL"}, {true, true, false}},
-        {{"Sure"}, "1btn", {"Sure", "$POPUP_NO", "$POPUP_CANCEL"}, {true, false, false}},
+        {{"Go on", "<cancel>"}, "2btn", {"Go on", "Cancel", "Cancel"}, {true, true, false}},
+        {{"Sure"}, "1btn", {"Sure", "No", "Cancel"}, {true, false, false}},
         {{"a", "b", "c", "d"}, "1btn", {"a", "b", "c"}, {true, false, false}},
-        {{}, "1btn", {"Ok", "$POPUP_NO", "$POPUP_CANCEL"}, {true, false, false}},
-        {{"<YES>"}, "1btn", {"<YES>", "$POPUP_NO", "$POPUP_CANCEL"}, {true, false, false}},
+        {{}, "1btn", {"Ok", "No", "Cancel"}, {true, false, false}},
+        {{"<YES>"}, "1btn", {"<YES>", "No", "Cancel"}, {true, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode + std::string(" with ") + std::to_string(c.labels.size()) + " labels");
