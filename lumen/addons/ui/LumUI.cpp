@@ -6,13 +6,21 @@
 #include "lumen/LumGame.hpp"
 #include "lumen/LumState.hpp"
 #include "lumen/LumSubState.hpp"
+#include "lumen/addons/ui/LumUI9SliceSprite.hpp"
+#include "lumen/addons/ui/LumUIButton.hpp"
+#include "lumen/addons/ui/LumUIDropDownHeader.hpp"
 #include "lumen/addons/ui/LumUIDropDownMenu.hpp"
+#include "lumen/addons/ui/LumUIReflect.hpp"
+#include "lumen/addons/ui/LumUITileTest.hpp"
+#include "lumen/addons/ui/StrNameLabel.hpp"
 #include "lumen/addons/ui/UXml.hpp"
 #include "lumen/addons/ui/interfaces/IFireTongue.hpp"
 #include "lumen/addons/ui/interfaces/ILumUIClickable.hpp"
 #include "lumen/addons/ui/interfaces/ILumUIState.hpp"
+#include "lumen/addons/ui/interfaces/ListConv.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "lumen/text/LumText.hpp"
+#include "runtime/Collections.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace lumen {
@@ -129,30 +137,10 @@ LumUIGroup* LumUI::getAssetGroup(const std::optional<std::string>& key, LumSprit
     return nullptr;
 }
 
-namespace {
-
-// Puts `replacement` into the first slot of the list that holds `old`, or closes that slot.
-bool replaceSlot(LumTypedSpriteGroup::Members* list, LumSprite* old, LumSprite* replacement, bool splice) {
-    if (!list) return false;
-    for (size_t i = 0; i < list->size(); ++i) {
-        if ((*list)[i].get() != old) continue;
-        if (!replacement && splice) list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
-        else (*list)[i] = Ref<LumSprite>(replacement);
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 LumUI::WidgetRef LumUI::removeAsset(const std::string& key, bool destroy_) {
     WidgetRef thing(getAsset(key, false));
     if (thing) {
-        bool done = false;
-        if (_group_index)
-            for (auto& entry : *_group_index)
-                if (entry.second && (done = replaceSlot(entry.second->_sprites, thing.get(), nullptr, true))) break;
-        if (!done) replaceSlot(_sprites, thing.get(), nullptr, true);
+        replaceInGroup(thing.get(), nullptr, true);
         _asset_index->erase(key);
     }
     if (destroy_ && thing) {
@@ -174,11 +162,7 @@ LumUI::WidgetRef LumUI::replaceAsset(const std::string& key, LumSprite* replace,
     const double nh = newWidget ? newWidget->get_height() : replace->get_height();
     replace->set_x(center_x ? old->x + (ow - nw) * 0.5 : old->x);
     replace->set_y(center_y ? old->y + (oh - nh) * 0.5 : old->y);
-    bool done = false;
-    if (_group_index)
-        for (auto& entry : *_group_index)
-            if (entry.second && (done = replaceSlot(entry.second->_sprites, old.get(), replace, false))) break;
-    if (!done) replaceSlot(_sprites, old.get(), replace, false);
+    replaceInGroup(old.get(), replace, false);
     _asset_index->erase(key);
     (*_asset_index)[key] = WidgetRef(replace);
     if (destroy_old) {
@@ -239,9 +223,12 @@ void LumUI::getEvent(const std::string& id, Object* sender, const Dynamic& data,
     std::vector<Ref<LumUI>> children;
     for (const auto& entry : *_asset_index)
         if (auto* child = dynamic_cast<LumUI*>(entry.second.get())) children.emplace_back(child);
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{_forwardingPostLoad};
     _forwardingPostLoad = true;
     for (const Ref<LumUI>& child : children) child->getEvent("post_load", sender, data, Dynamic());
-    _forwardingPostLoad = false;
 }
 
 Dynamic LumUI::getRequest(const std::string& id, Object* sender, const Dynamic& data, const Dynamic& params) {
@@ -296,9 +283,7 @@ void LumUI::_tongueSet(const Members& list, IFireTongue* tongue) {
     const Members members = list;
     for (const Ref<LumSprite>& m : members) {
         if (auto* ui = dynamic_cast<LumUI*>(m.get())) {
-            ui->_ptr_tongue = tongue;
-            ui->_tongueHold = Ref<Object>(dynamic_cast<Object*>(tongue));
-            if (ui->_sprites) ui->_tongueSet(*ui->_sprites, tongue);
+            ui->set_tongue(tongue);
         } else if (auto* group = dynamic_cast<LumUIGroup*>(m.get()); group && group->_sprites) {
             _tongueSet(*group->_sprites, tongue);
         }
@@ -349,10 +334,6 @@ void LumUI::destroy() {
 
 // ---- by name ----
 
-#include "lumen/addons/ui/LumUIReflect.hpp"
-#include "lumen/addons/ui/LumUITileTest.hpp"
-#include "lumen/addons/ui/interfaces/ListConv.hpp"
-#include "runtime/Collections.hpp"
 
 namespace {
 

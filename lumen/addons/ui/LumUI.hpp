@@ -212,6 +212,8 @@ public:
     ElementRef _handleOf(const pugi::xml_node& node) const;
     // A traced message naming the layout and where the element sits in its document.
     void _traceLoadError(const std::string& message, const pugi::xml_node& where) const;
+    // The post-load resize of a widget by its "width", "height" and size limits.
+    void _postLoadResize(const pugi::xml_node& data, IResizable* thing);
 
     // ---- positions and sizes (LumUIPositions.cpp) ----
     // What _getOperation splits off a reference: the left text, one of + - * / ^, the operand,
@@ -291,21 +293,76 @@ public:
 
 
     // ---- buttons, check boxes and radio groups (LumUIBuildButtons.cpp) ----
-
+    // (The widget classes are declared where first named, so that this block stays its own.)
+    // A text button, or a sprite button when the element has a usable "sprite" child; toggle
+    // buttons have six skin slots; "tab_menu" gives tab skins and white labels by default.
+    runtime::Ref<class LumUITypedButton> _loadButton(const pugi::xml_node& data, bool attachParams = true,
+                                               bool makeToggle = false, const std::string& loadCode = "");
+    runtime::Ref<class LumUICheckBox> _loadCheckBox(const pugi::xml_node& data);
+    runtime::Ref<class LumUIRadioGroup> _loadRadioGroup(const pugi::xml_node& data);
+    // Formats the label of a button or check box from the element's "text" child and sets
+    // the per-state label colours; the label, or null without a "text" child.
+    LumText* formatButtonText(const pugi::xml_node& data, LumSprite* widget);
+    runtime::Ref<class ButtonLabelStyle> getLabelStyleFromData(const pugi::xml_node& data);
+    // Null when no definition has that key.
+    runtime::Ref<ButtonLabelStyle> getLabelStyleFromDefinition(const std::string& key, bool recursive = true);
+    // The skin of a new button from the element's "graphic" children (or the defaults).
+    void _loadButtonGraphics(const pugi::xml_node& data, LumUITypedButton& button, int32_t W, int32_t H,
+                             double resizeRatio, bool makeToggle, const std::string& loadCode);
+    // The image of a check box's box or mark, a radio box or dot: the named image, else the
+    // first child of that name built as a sprite, else null (the widget's own default).
+    runtime::Dynamic _loadBoxImage(const pugi::xml_node& data, const std::string& src, const char* childName);
 
     // ---- input texts and numeric steppers (LumUIBuildInputs.cpp) ----
-
+    runtime::Ref<class LumUIInputText> _loadInputText(const pugi::xml_node& data);
+    runtime::Ref<class LumUINumericStepper> _loadNumericStepper(const pugi::xml_node& data, bool attachParams = true);
 
     // ---- drop-down and tab menus (LumUIBuildMenus.cpp) ----
+    // Header parts come from named definitions; a missing one is left to the header's default.
+    runtime::Ref<class LumUIDropDownMenu> _loadDropDownMenu(const pugi::xml_node& data);
+    // Tabs from the "tab" children, one child layout per "group" child.
+    runtime::Ref<class LumUITabMenu> _loadTabMenu(const pugi::xml_node& data);
 
 
     // ---- nine-slice panels, sprites and scaled images (LumUIBuildSprites.cpp) ----
+    // A nine-slice panel, or null when its width or height comes out 0. The load code
+    // "tab_menu" gives a panel without "src" the tab menu's flat image.
+    runtime::Ref<class LumUI9SliceSprite> _load9SliceSprite(const pugi::xml_node& data,
+                                                            const std::string& load_code = "");
+    runtime::Ref<class LumUISprite> _loadSprite(const pugi::xml_node& data);
+    // The image path (or bitmap cache key of a copy scaled for this screen's shape) of the
+    // attribute `src`; "" without an image, null when the copy's image cannot be read.
+    std::optional<std::string> loadScaledSrc(const pugi::xml_node& data, const std::string& src = "src",
+                                             const std::string& scale = "scale", int32_t tilesW = 1,
+                                             int32_t tilesH = 1);
+    static bool loadSmooth(const pugi::xml_node& data, bool default_);
+    // Moves the slice lines (in place) onto the copy `src` of the attribute's image.
+    std::optional<std::vector<int32_t>> load9SliceSprite_scaleSub(std::optional<std::vector<int32_t>> slice9,
+                                                                  const pugi::xml_node& data, const std::string& src,
+                                                                  const std::string& srcAttribute = "src");
+    // A new bitmap of the rectangle "x,y,w,h" of the image; null without the image or four numbers.
+    static runtime::Ref<platform::BitmapData> _loadBitmapRect(const std::string& source_id,
+                                                              const std::string& rect_text);
+    // Clamps a width, then a height, by size limits: a minimum first, else a maximum.
+    static void _clampSize(const MaxMinSize& bounds, int32_t& w, int32_t& h);
 
 
     // ---- tooltips (LumUIBuildTooltips.cpp) ----
+    // Registers the tooltip of the element's "tooltip" child, if any, for the widget with the
+    // innermost UI state's tooltip manager.
+    void _loadTooltip(LumSprite* widget, const pugi::xml_node& data);
+    // The record of a "tooltip" element; null reads the layout's "default:tooltip" alone.
+    runtime::Ref<class TooltipRecord> _loadTooltipData(const pugi::xml_node& data);
+    void _loadTooltipText(const pugi::xml_node& data, const std::string& att, class TooltipRecord* record);
+    void _loadTooltipStyle(const pugi::xml_node& data, class TooltipRecord* record);
 
 
     // ---- regions, boxes, lines and bars (LumUIBuildShapes.cpp) ----
+    runtime::Ref<class LumUIRegion> _loadRegion(const pugi::xml_node& data);
+    // A hollow rectangle; equal boxes share one cached bitmap.
+    runtime::Ref<class LumUISprite> _loadBox(const pugi::xml_node& data);
+    runtime::Ref<class LumUILine> _loadLine(const pugi::xml_node& data);
+    runtime::Ref<class LumUIBar> _loadBar(const pugi::xml_node& data);
 
 
     // ---- modes, visibility, variables and requests (LumUIModes.cpp) ----

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "lumen/addons/ui/LumUIButton.hpp"
 #include "lumen/addons/ui/LumUIGroup.hpp"
+#include "lumen/addons/ui/StrNameLabel.hpp"
 #include "lumen/addons/ui/interfaces/IHasParams.hpp"
 #include "lumen/addons/ui/interfaces/ILumUIClickable.hpp"
 #include "runtime/Callable.hpp"
@@ -21,9 +23,7 @@ class EnumInfo;
 namespace lumen {
 
 class LumUI9SliceSprite;
-class LumUIButton;
 class LumUIDropDownHeader;
-class StrNameLabel;
 
 enum class LumUIDropDownMenuDropDirection : int32_t { Automatic, Down, Up };
 const runtime::EnumInfo* dropDirectionEnum();

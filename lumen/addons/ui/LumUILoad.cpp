@@ -11,9 +11,20 @@
 
 #include "lumen/LumG.hpp"
 #include "lumen/addons/ui/LumUI.hpp"
+#include "lumen/addons/ui/LumUI9SliceSprite.hpp"
+#include "lumen/addons/ui/LumUIBar.hpp"
+#include "lumen/addons/ui/LumUICheckBox.hpp"
+#include "lumen/addons/ui/LumUIDropDownMenu.hpp"
+#include "lumen/addons/ui/LumUIInputText.hpp"
+#include "lumen/addons/ui/LumUILine.hpp"
+#include "lumen/addons/ui/LumUINumericStepper.hpp"
+#include "lumen/addons/ui/LumUIRadioGroup.hpp"
 #include "lumen/addons/ui/LumUIRegion.hpp"
+#include "lumen/addons/ui/LumUITabMenu.hpp"
 #include "lumen/addons/ui/LumUIText.hpp"
 #include "lumen/addons/ui/LumUITileTest.hpp"
+#include "lumen/addons/ui/LumUITypedButton.hpp"
+#include "lumen/addons/ui/MaxMinSize.hpp"
 #include "lumen/addons/ui/U.hpp"
 #include "lumen/addons/ui/UText.hpp"
 #include "lumen/addons/ui/UXml.hpp"
@@ -50,14 +61,37 @@ const Row kBuilders[] = {
     {"text", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadText(e); }},
 
     // ---- buttons, check boxes and radio groups (LumUIBuildButtons.cpp) ----
+    {"button", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadButton(e, true, false); }},
+    {"button_toggle", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadButton(e, true, true); }},
+    {"checkbox", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadCheckBox(e); }},
+    {"radio_group", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadRadioGroup(e); }},
 
     // ---- input texts and numeric steppers (LumUIBuildInputs.cpp) ----
+    {"input_text", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadInputText(e); }},
+    {"num_stepper", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadNumericStepper(e); }},
+    {"numeric_stepper", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadNumericStepper(e); }},
+    {"numstepper", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadNumericStepper(e); }},
 
     // ---- drop-down and tab menus (LumUIBuildMenus.cpp) ----
+    {"dropdown", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadDropDownMenu(e); }},
+    {"dropdown_menu", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadDropDownMenu(e); }},
+    {"pulldown", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadDropDownMenu(e); }},
+    {"pulldown_menu", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadDropDownMenu(e); }},
+    {"tab_menu", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadTabMenu(e); }},
 
     // ---- nine-slice panels, sprites and scaled images (LumUIBuildSprites.cpp) ----
+    {"chrome", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._load9SliceSprite(e); }},
+    {"nine_slice", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._load9SliceSprite(e); }},
+    {"nine_slice_sprite", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._load9SliceSprite(e); }},
+    {"nineslice", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._load9SliceSprite(e); }},
+    {"nineslicesprite", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._load9SliceSprite(e); }},
+    {"sprite", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadSprite(e); }},
 
     // ---- regions, boxes, lines and bars (LumUIBuildShapes.cpp) ----
+    {"region", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadRegion(e); }},
+    {"box", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadBox(e); }},
+    {"line", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadLine(e); }},
+    {"bar", [](LumUI& ui, const pugi::xml_node& e) -> LumUI::WidgetRef { return ui._loadBar(e); }},
 
 };
 
@@ -109,6 +143,13 @@ std::string describe(const pugi::xml_node& node) {
         path = path.empty() ? part : part + "/" + path;
     }
     return path;
+}
+
+// The integer part of a tile side; none for no tiles.
+int32_t tileCount(double total, int32_t tiles) {
+    if (tiles == 0) return 0;
+    const double side = total / tiles;
+    return std::isfinite(side) && std::abs(side) < 1e9 ? static_cast<int32_t>(side) : 0;
 }
 
 // Injections one load may expand at most: a document that injects itself stops there.
@@ -163,7 +204,9 @@ void LumUI::load(ElementRef data) {
         addAsset(screen.get(), "screen");
         pugi::xml_node over = root.child("screen_override");
         if (over && _loadTest(over)) {
-            // Placement of the region comes with the size expressions.
+            _loadPosition(over, screen.get());
+            screen->set_width(_loadWidth(over, LumG::width));
+            screen->set_height(_loadHeight(over, LumG::height));
         }
     }
 
@@ -206,26 +249,25 @@ void LumUI::load(ElementRef data) {
         pugi::xml_node incRoot = doc->node();
         for (const pugi::xml_node& def : childElements(incRoot, "definition")) {
             const std::string name = U::xml_name(def);
-            (*_definition_index)["include:" + name] = U::unparentXML(handleIn(doc, def));
+            (*_definition_index)["include:" + name] = unparentXML(handleIn(doc, def));
         }
-        if (pugi::xml_node pointSize = incRoot.child("point_size")) {
-            // Point units come with the size expressions.
-            (void)pointSize;
-        }
+        if (incRoot.child("point_size")) _loadPointSize(incRoot);
         for (const pugi::xml_node& def : childElements(incRoot, "default"))
             if (_loadTest(def))
-                (*_definition_index)["default:" + U::xml_name(def)] = U::unparentXML(handleIn(doc, def));
+                (*_definition_index)["default:" + U::xml_name(def)] = unparentXML(handleIn(doc, def));
     }
+
+    if (root.child("point_size")) _loadPointSize(root);
 
     // Definitions, defaults and variables of the document itself.
     for (const pugi::xml_node& def : childElements(root, "definition")) {
         if (!_loadTest(def)) continue;
         const std::string name = U::xml_name(def);
         if (name.find("default:") != std::string::npos || name.find("include:") != std::string::npos) continue;
-        (*_definition_index)[name] = U::unparentXML(handleIn(_data, def));
+        (*_definition_index)[name] = unparentXML(handleIn(_data, def));
     }
     for (const pugi::xml_node& def : childElements(root, "default"))
-        if (_loadTest(def)) (*_definition_index)["default:" + U::xml_name(def)] = U::unparentXML(handleIn(_data, def));
+        if (_loadTest(def)) (*_definition_index)["default:" + U::xml_name(def)] = unparentXML(handleIn(_data, def));
     for (const pugi::xml_node& var : childElements(root, "variable")) {
         if (!_loadTest(var)) continue;
         const std::string name = U::xml_name(var);
@@ -239,7 +281,7 @@ void LumUI::load(ElementRef data) {
         if (!_loadTest(mode)) continue;
         ElementRef changed = applyNodeConditionals(mode);
         if (changed && changed->node() == mode) changed = handleIn(_data, mode);
-        (*_mode_index)[name] = U::unparentXML(changed);
+        (*_mode_index)[name] = unparentXML(changed);
     }
 
     // Groups, made here or by the receiver.
@@ -279,21 +321,33 @@ void LumUI::_loadSub(const pugi::xml_node& data, int32_t depth) {
         const std::string tags = U::xml_str(data, "tags");
         if (!tags.empty()) _addTags(utext::split(tags, ","), name);
     }
+    _loadTooltip(thing.get(), data);
     if (group) group->add(thing.get());
     else add(thing.get());
+    _loadPosition(data, thing.get());
 }
 
 LumUI::WidgetRef LumUI::_loadThing(const std::string& type, const pugi::xml_node& data) {
     ElementRef info = _loadThingGetInfo(data);
     if (!info) return nullptr;
     const pugi::xml_node e = info->node();
-    if (type == "position") return nullptr;
-    if (type == "failure") {
-        if (!_failure_checks) _failure_checks.emplace();
-        _failure_checks->push_back(U::unparentXML(info->document() ? info : _handleOf(e)));
+    if (type == "position") {
+        if (LumSprite* thing = getAsset(U::xml_name(e))) _loadPosition(e, thing);
         return nullptr;
     }
-    if (type == "align" || type == "change") return nullptr;
+    if (type == "failure") {
+        if (!_failure_checks) _failure_checks.emplace();
+        _failure_checks->push_back(unparentXML(info->document() ? info : _handleOf(e)));
+        return nullptr;
+    }
+    if (type == "align") {
+        _alignThing(e);
+        return nullptr;
+    }
+    if (type == "change") {
+        _changeThing(e);
+        return nullptr;
+    }
     if (isDeclaration(type)) return nullptr;
     if (Build build = findBuilder(type)) return build(*this, e);
 
@@ -328,7 +382,7 @@ void LumUI::_addTags(const std::vector<std::string>& tags, const std::string& na
 
 Ref<LumUI> LumUI::_loadLayout(const pugi::xml_node& data) {
     const std::string name = U::xml_str(data, "name", true);
-    const double x = U::xml_f(data, "x", 0), y = U::xml_f(data, "y", 0);
+    const double x = _loadWidth(data, 0, "x"), y = _loadHeight(data, 0, "y");
     Ref<LumUI> child = createUI(_handleOf(data));
     child->set_x(x);
     child->set_y(y);
@@ -338,10 +392,19 @@ Ref<LumUI> LumUI::_loadLayout(const pugi::xml_node& data) {
 
 Ref<LumUITileTest> LumUI::_loadTileTest(const pugi::xml_node& data) {
     const int32_t tilesW = U::xml_i(data, "tiles_w", 2), tilesH = U::xml_i(data, "tiles_h", 2);
-    const double W = U::xml_f(data, "width", 0), H = U::xml_f(data, "height", 0);
-    int32_t tileW = tilesW != 0 ? static_cast<int32_t>(W / tilesW) : 0;
-    int32_t tileH = tilesH != 0 ? static_cast<int32_t>(H / tilesH) : 0;
+    double W = _loadWidth(data), H = _loadHeight(data);
+    Ref<MaxMinSize> bounds = calcMaxMinSize(data);
+    if (bounds && bounds->min_width > W) W = bounds->min_width;
+    if (bounds && bounds->min_height > H) H = bounds->min_height;
+    int32_t tileW = tileCount(W, tilesW), tileH = tileCount(H, tilesH);
     tileW = tileH = std::min(tileW, tileH);
+    if (bounds) {
+        if (bounds->max_width != MaxMinSize::NO_LIMIT && double(tilesW) * tileW > bounds->max_width)
+            tileW = tileCount(bounds->max_width, tilesW);
+        if (bounds->max_height != MaxMinSize::NO_LIMIT && double(tilesH) * tileH > bounds->max_height)
+            tileH = tileCount(bounds->max_height, tilesH);
+        tileW = tileH = std::min(tileW, tileH);
+    }
     tileW = std::max(tileW, 2);
     tileH = std::max(tileH, 2);
     const int32_t color1 = LumColor::fromString(U::xml_str(data, "color1", true, "0x808080")).value_or(0).value;
@@ -388,7 +451,7 @@ bool LumUI::_checkFailure(const pugi::xml_node& data) {
     double limit = 0;
     const double percent = U::perc_to_float(value);
     if (!std::isnan(percent)) {
-        limit = isW ? percent * LumG::width : isH ? percent * LumG::height : 0;
+        limit = isW ? percent * screenWidth() : isH ? percent * screenHeight() : 0;
     } else if (U::isStrNum(value)) {
         limit = utext::parseFloat(value);
     } else {
@@ -408,9 +471,11 @@ bool LumUI::_checkFailure(const pugi::xml_node& data) {
 void LumUI::_postLoad(const pugi::xml_node& data) {
     _postLoaded = true;
     for (const pugi::xml_node& e : childElements(data)) _postLoadThing(toLower(e.name()), e);
-    for (const auto& [name, isDefault] : _modeDefaults) {
+    const std::vector<std::pair<std::string, bool>> modes = std::move(_modeDefaults);
+    _modeDefaults.clear();
+    for (const auto& [name, isDefault] : modes) {
         if (!isDefault) continue;
-        _curr_mode = name;
+        setMode(name);
         break;
     }
     if (_failure_checks) {
@@ -435,15 +500,48 @@ void LumUI::_postLoadThing(const std::string& type, const pugi::xml_node& data) 
     const bool isGroup = type == "group";
     LumSprite* thing = isGroup ? getGroup(name) : getAsset(name);
     Ref<LumSprite> keep(thing);
-    if (type == "position") return;
+    if (type == "align") _alignThing(data);
+    if (type == "change") _changeThing(data);
+    if (type == "position") {
+        if (thing) _loadPosition(data, thing);
+        return;
+    }
     if (type == "cursor") _loadCursor(data);
     if (!thing) return;
+    if (!isGroup) {
+        if (auto* resizable = dynamic_cast<IResizable*>(thing)) _postLoadResize(data, resizable);
+        _delta(thing, -thing->x, -thing->y);
+        _loadPosition(data, thing);
+    }
     const std::string sendTo = U::xml_str(data, "send_to", true);
     if (sendTo == "back" || sendTo == "bottom") _sendTo(thing, -1);
     else if (sendTo == "front" || sendTo == "top") _sendTo(thing, 1);
     if (!isGroup)
         if (auto* child = dynamic_cast<LumUI*>(thing); child && !child->_postLoaded)
             child->getEvent("post_load", this, Dynamic(), Dynamic());
+}
+
+void LumUI::_postLoadResize(const pugi::xml_node& data, IResizable* thing) {
+    // A size that refers to nothing (-1), 0 or the current size counts as none.
+    auto read = [&](const char* att, const char* axis, double current) -> std::optional<double> {
+        if (!data.attribute(att)) return std::nullopt;
+        const double v = _getDataSize(axis, U::xml_str(data, att, true), -1);
+        if (v == -1 || v == 0 || v == current || std::isnan(v)) return std::nullopt;
+        return v;
+    };
+    std::optional<double> w = read("width", "w", thing->get_width());
+    std::optional<double> h = read("height", "h", thing->get_height());
+    Ref<MaxMinSize> bounds = calcMaxMinSize(data);
+    if (!bounds) return;
+    if (w) {
+        w = std::min(std::max(*w, bounds->min_width), bounds->max_width);
+        bounds->min_width = bounds->max_width = *w;
+    }
+    if (h) {
+        h = std::min(std::max(*h, bounds->min_height), bounds->max_height);
+        bounds->min_height = bounds->max_height = *h;
+    }
+    _resizeThing(thing, bounds.get());
 }
 
 void LumUI::_onFinishLoad() {

@@ -50,10 +50,6 @@ bool endsInPoints(std::string_view s) {
 
 double number(std::string_view s) { return utext::parseFloat(s); }
 
-// The game's size until the layout measures its "screen" region.
-double screenWidth() { return LumG::width; }
-double screenHeight() { return LumG::height; }
-
 }  // namespace
 
 // ---- reading attributes ----

@@ -1,6 +1,6 @@
 #pragma once
-// A layout with an empty registry on a 1280 x 720 game, a fresh graphics cache, and helpers
-// that register plain regions by name and parse inline elements.
+// The layout tests' common ground plus a layout with an empty registry, and helpers that
+// register plain regions by name and parse inline elements.
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -8,31 +8,17 @@
 #include <deque>
 #include <string>
 
-#include "lumen/LumG.hpp"
-#include "lumen/addons/ui/LumUI.hpp"
+#include "../lay-doc/LayoutFixture.hpp"
 #include "lumen/addons/ui/LumUIRegion.hpp"
-#include "runtime/Xml.hpp"
-#include "lumen/test_sprite_fixture.hpp"
 
 namespace laypos_test {
 
-class LayoutTest : public sprite_test::SpriteTest {
+class Layouts : public laydoc::LayoutTest {
 protected:
     void SetUp() override {
-        SpriteTest::SetUp();
-        savedW_ = lumen::LumG::width;
-        savedH_ = lumen::LumG::height;
-        lumen::LumG::width = 1280;
-        lumen::LumG::height = 720;
-        ui = runtime::make<lumen::LumUI>();
+        laydoc::LayoutTest::SetUp();
+        ui = keep(runtime::make<lumen::LumUI>());
         ui->load(nullptr);
-    }
-    void TearDown() override {
-        if (ui) ui->destroy();
-        ui = nullptr;
-        lumen::LumG::width = savedW_;
-        lumen::LumG::height = savedH_;
-        SpriteTest::TearDown();
     }
 
     // A region registered (and added) under the name.
@@ -52,7 +38,6 @@ protected:
 
 private:
     std::deque<runtime::XmlDocument> docs_;
-    int32_t savedW_ = 0, savedH_ = 0;
 };
 
 }  // namespace laypos_test

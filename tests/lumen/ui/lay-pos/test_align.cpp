@@ -12,7 +12,7 @@
 #include "lumen/math/LumPoint.hpp"
 #include "runtime/Exception.hpp"
 
-using laypos_test::LayoutTest;
+using laypos_test::Layouts;
 using lumen::LumUIRegion;
 using lumen::MaxMinSize;
 
@@ -20,10 +20,10 @@ namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-class Aligning : public LayoutTest {
+class Aligning : public Layouts {
 protected:
     void SetUp() override {
-        LayoutTest::SetUp();
+        Layouts::SetUp();
         back = region("back", 440, 160, 400, 300);
     }
     void align(const std::string& xml) { ui->_alignThing(element(xml)); }
@@ -178,7 +178,7 @@ TEST_F(Aligning, MalformedElementsRaise) {
     EXPECT_EQ(raised("<align axis='VERTICAL'><objects value='a'/></align>"), "");
 }
 
-TEST_F(LayoutTest, SizeLimits) {
+TEST_F(Layouts, SizeLimits) {
     struct Case {
         const char* children;
         double minW, minH, maxW, maxH;
@@ -228,7 +228,7 @@ struct CountingBox : lumen::IResizable {
 
 }  // namespace
 
-TEST_F(LayoutTest, ClampingToLimits) {
+TEST_F(Layouts, ClampingToLimits) {
     struct Case {
         double w, h;
         MaxMinSize limits;
@@ -253,7 +253,7 @@ TEST_F(LayoutTest, ClampingToLimits) {
     EXPECT_EQ(box.resizes, 0);
 }
 
-TEST_F(LayoutTest, ResizeRatios) {
+TEST_F(Layouts, ResizeRatios) {
     struct Case {
         const char* attrs;
         int defaultAxis;
@@ -275,7 +275,7 @@ TEST_F(LayoutTest, ResizeRatios) {
     EXPECT_TRUE(std::isnan(ui->getResizeRatio(element("<e resize_ratio_x='wide'/>"))->x));
 }
 
-TEST_F(LayoutTest, ChangesApplyByKind) {
+TEST_F(Layouts, ChangesApplyByKind) {
     region("back", 440, 160, 400, 300);
     auto box = region("box", 0, 0, 100, 40);
     ui->_changeThing(element("<change name='box' height='50'/>"));
@@ -298,7 +298,7 @@ TEST_F(LayoutTest, ChangesApplyByKind) {
     EXPECT_EQ(text->text, "Hello World@menu");
 }
 
-TEST_F(LayoutTest, PopupOneButtonMode) {
+TEST_F(Layouts, PopupOneButtonMode) {
     region("back", 440, 160, 400, 300);
     auto btn = runtime::make<lumen::LumUIButton>(0, 0, std::string("old"));
     btn->resize(190, 30);
@@ -309,7 +309,7 @@ TEST_F(LayoutTest, PopupOneButtonMode) {
     EXPECT_EQ(btn->get_height(), 30);
 }
 
-TEST_F(LayoutTest, ChangesReplaceParameters) {
+TEST_F(Layouts, ChangesReplaceParameters) {
     auto text = runtime::make<lumen::LumUIText>(0, 0, 100, std::string("t"));
     ui->addAsset(text.get(), "txt");
     ui->_changeThing(element("<change name='txt'><param type='string' value='a'/><param type='int' value='3'/></change>"));

@@ -7,18 +7,20 @@
 #include "lumen/addons/ui/Anchor.hpp"
 #include "lumen/addons/ui/UIEnums.hpp"
 #include "lumen/math/LumPoint.hpp"
+#include "lumen/addons/ui/UXml.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
 
 using lumen::LumUI;
 using lumen::Rounding;
-using laypos_test::LayoutTest;
+using laypos_test::Layouts;
 
 namespace {
 
-class SizeExpressions : public LayoutTest {
+class SizeExpressions : public Layouts {
 protected:
     void SetUp() override {
-        LayoutTest::SetUp();
+        Layouts::SetUp();
         region("back", 440, 160, 400, 300);
         region("title", 30, 5, 50, 20);
         region("body", 30, 100, 50, 60);
@@ -124,6 +126,16 @@ TEST_F(SizeExpressions, PointsScaleByAxis) {
     EXPECT_DOUBLE_EQ(ui->_loadScale(element("<e scale='1pt' round='floor'/>")), 1);
     EXPECT_DOUBLE_EQ(ui->_loadScaleX(element("<e scale_x='1pt'/>")), 2);
     EXPECT_DOUBLE_EQ(ui->_loadScaleY(element("<e scale_y='1pt'/>")), 1.5);
+    // A percentage scale is a share of the screen on the scale's axis, like a size.
+    EXPECT_DOUBLE_EQ(ui->_loadScale(element("<e scale='50%'/>")), 360);
+    EXPECT_DOUBLE_EQ(ui->_loadScaleX(element("<e scale_x='50%'/>")), 640);
+}
+
+TEST_F(SizeExpressions, ScreenRegionIsTheScreen) {
+    region("screen", 0, 0, 800.7, 600.2);
+    EXPECT_DOUBLE_EQ(ui->_loadWidth(element("<e width='50%'/>")), 400);
+    EXPECT_DOUBLE_EQ(ui->_loadHeight(element("<e height='50%'/>")), 300);
+    EXPECT_DOUBLE_EQ(ui->_loadWidth(element("<e width='stretch:left,right'/>")), 800);
 }
 
 TEST_F(SizeExpressions, ChildLayoutsLookUpTheirParents) {
@@ -132,7 +144,7 @@ TEST_F(SizeExpressions, ChildLayoutsLookUpTheirParents) {
     EXPECT_DOUBLE_EQ(child->_loadWidth(element("<e width='back.width-10'/>")), 390);
 }
 
-TEST_F(LayoutTest, SplitAndApplyOperations) {
+TEST_F(Layouts, SplitAndApplyOperations) {
     const auto op = ui->_getOperation("back.width-10");
     ASSERT_TRUE(op);
     EXPECT_EQ(op->left, "back.width");
@@ -173,7 +185,7 @@ TEST_F(SizeExpressions, ReferenceTable) {
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(ui->getAssetProperty(c.index, c.target, c.ref), c.expected) << c.ref;
 }
 
-TEST_F(LayoutTest, Rounding) {
+TEST_F(Layouts, Rounding) {
     struct Case {
         const char* word;
         Rounding rounding;
@@ -205,7 +217,7 @@ TEST_F(LayoutTest, Rounding) {
     EXPECT_EQ(ui->_loadWidth(e), 20);
 }
 
-TEST_F(LayoutTest, PointSize) {
+TEST_F(Layouts, PointSize) {
     struct Case {
         const char* child;
         double startX, startY, x, y;
@@ -232,10 +244,10 @@ TEST_F(LayoutTest, PointSize) {
 
 namespace {
 
-class Placing : public LayoutTest {
+class Placing : public Layouts {
 protected:
     void SetUp() override {
-        LayoutTest::SetUp();
+        Layouts::SetUp();
         back = region("back", 440, 160, 400, 300);
         title = region("title", 20, 5, 100, 20);
         thing = region("thing", 0, 0, 50, 40);
@@ -307,7 +319,7 @@ TEST_F(Placing, AnchorPositionTable) {
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(ui->_getAnchorPos(nullptr, c.axis, c.text), c.expected) << c.text;
 }
 
-TEST_F(LayoutTest, CompassPoints) {
+TEST_F(Layouts, CompassPoints) {
     struct Case {
         const char* value;
         double x, y;
@@ -331,7 +343,7 @@ TEST_F(LayoutTest, CompassPoints) {
     q->put();
 }
 
-TEST_F(LayoutTest, TooltipAnchors) {
+TEST_F(Layouts, TooltipAnchors) {
     EXPECT_FALSE(ui->_loadAnchor(element("<e x='4'/>")));
     auto a = ui->_loadAnchor(element("<e x='4' y='-2'><anchor/></e>"));
     ASSERT_TRUE(a);
@@ -348,7 +360,7 @@ TEST_F(LayoutTest, TooltipAnchors) {
     EXPECT_EQ(b->y->flush, "center");
 }
 
-TEST_F(LayoutTest, MovingWidgets) {
+TEST_F(Layouts, MovingWidgets) {
     auto r = region("r", 10, 20, 80, 20);
     EXPECT_EQ(LumUI::_center(r, true, false), r);
     EXPECT_EQ(r->x, 600);
@@ -362,12 +374,38 @@ TEST_F(LayoutTest, MovingWidgets) {
     EXPECT_EQ(LumUI::_center(nullptr), nullptr);
 }
 
-TEST_F(LayoutTest, ReachableByName) {
+TEST_F(Layouts, ReachableByName) {
     runtime::ClassInfo& c = LumUI::staticClass();
     for (const char* m : {"_loadX", "_loadY", "_loadWidth", "_loadHeight", "_loadScale", "_loadScaleX", "_loadScaleY",
                           "_getDataSize", "_getStretch", "_getOperation", "_doOperation", "getAssetProperty",
                           "getRound", "doRound", "_loadPointSize", "_loadPosition", "_getAnchorPos", "_loadAnchor",
-                          "_loadCompass"})
+                          "_loadCompass", "_alignThing", "_doAlign", "calcMaxMinSize", "_resizeThing",
+                          "getResizeRatio", "_changeThing", "_changeParamsThing", "getText", "formatFromCode",
+                          "_loadString", "_loadFontFace", "_loadFontDef", "_loadColor", "_loadBorder", "_loadText"})
         EXPECT_TRUE(c.findMethod(m)) << m;
-    for (const char* m : {"_center", "_delta"}) EXPECT_TRUE(c.findStaticMethod(m)) << m;
+    for (const char* m : {"_center", "_delta", "font", "fontSize", "fontStr"}) EXPECT_TRUE(c.findStaticMethod(m)) << m;
+    const runtime::ClassInfo* limits = runtime::Type::resolveClass("lumen.addons.ui.MaxMinSize");
+    ASSERT_TRUE(limits);
+    for (const char* f : {"min_width", "min_height", "max_width", "max_height"}) EXPECT_TRUE(limits->findField(f)) << f;
+
+    // Called by name, with the element as a script hands it over.
+    region("back", 440, 160, 400, 300);
+    runtime::Ref<lumen::UXml> e = doc("<e width='back.width-10' round='up'/>");
+    runtime::Dynamic args[] = {runtime::Dynamic::instance(e.get())};
+    EXPECT_EQ(runtime::Reflect::callMethod(runtime::Dynamic::instance(ui.get()), "_loadWidth", runtime::Args(args, 1))
+                  .toFloat(),
+              390);
+    runtime::Dynamic opArgs[] = {runtime::Dynamic("a.b*3pt")};
+    const runtime::Dynamic op =
+        runtime::Reflect::callMethod(runtime::Dynamic::instance(ui.get()), "_getOperation", runtime::Args(opArgs, 1));
+    ASSERT_TRUE(op.isArray());
+    EXPECT_EQ(op.arr().get(0).toString(), "a.b");
+    EXPECT_EQ(op.arr().get(1).toString(), "*");
+    EXPECT_EQ(op.arr().get(2).toFloat(), 3);
+    EXPECT_TRUE(op.arr().get(3).toBool());
+    runtime::Dynamic roundArgs[] = {runtime::Dynamic::instance(e.get())};
+    const runtime::Dynamic round =
+        runtime::Reflect::callMethod(runtime::Dynamic::instance(ui.get()), "getRound", runtime::Args(roundArgs, 1));
+    EXPECT_TRUE(round.isEnumValue());
+    EXPECT_EQ(round.toString(), "Ceil");
 }

@@ -12,7 +12,7 @@
 #include "platform/TextField.hpp"
 #include "runtime/Exception.hpp"
 
-using laypos_test::LayoutTest;
+using laypos_test::Layouts;
 using lumen::LumTextBorderStyle;
 using lumen::LumUI;
 
@@ -28,7 +28,7 @@ struct MarkingTongue : lumen::IFireTongue {
     std::string get_locale() const override { return "xx-XX"; }
 };
 
-class Texts : public LayoutTest {
+class Texts : public Layouts {
 protected:
     std::string raised(const std::string& xml) {
         try {
@@ -108,7 +108,7 @@ TEST_F(Texts, DeprecatedInputStopsBeforeColours) {
     EXPECT_EQ(raised("<text text='a' border_color='Nope'/>"), "U.parseHex() unable to parse hex String nope");
 }
 
-TEST_F(LayoutTest, Colours) {
+TEST_F(Layouts, Colours) {
     struct Case {
         const char* xml;
         uint32_t expected;
@@ -138,7 +138,7 @@ TEST_F(LayoutTest, Colours) {
     }
 }
 
-TEST_F(LayoutTest, Borders) {
+TEST_F(Layouts, Borders) {
     struct Case {
         const char* xml;
         LumTextBorderStyle style;
@@ -162,7 +162,7 @@ TEST_F(LayoutTest, Borders) {
     }
 }
 
-TEST_F(LayoutTest, LocalisedTexts) {
+TEST_F(Layouts, LocalisedTexts) {
     // No tongue, no fallback: the flag as it is, whatever the code.
     EXPECT_EQ(ui->getText("hello there", "ui", true, "u"), "hello there");
     EXPECT_EQ(ui->_loadString(element("<e label='$OK' code='fu'/>"), "label"), "$OK");
@@ -217,7 +217,7 @@ TEST(LayoutFonts, PathsWithoutATongue) {
     EXPECT_EQ(LumUI::font("vera", "bold"), "assets/fonts/verab.ttf");
 }
 
-TEST_F(LayoutTest, FontFacesAndDefinitions) {
+TEST_F(Layouts, FontFacesAndDefinitions) {
     EXPECT_FALSE(ui->_loadFontFace(element("<e style='bold'/>")));
     EXPECT_EQ(ui->_loadFontFace(element("<e font='vera' style='bold'/>")), "assets/fonts/verab.ttf");
     auto def = ui->_loadFontDef(element("<e font='vera' size='10.8'/>"));
@@ -228,12 +228,26 @@ TEST_F(LayoutTest, FontFacesAndDefinitions) {
     EXPECT_EQ(ui->_loadFontDef(element("<e/>"))->get_size(), 8);
 }
 
-TEST_F(LayoutTest, DocumentsBuildTextElements) {
-    auto doc = std::make_shared<runtime::XmlDocument>(
-        runtime::parseXml("<data><text name='Greeting' text='hi' color='red'/><text text='anonymous'/></data>"));
-    ui->load(lumen::UXml::firstElementOf(doc));
+TEST_F(Layouts, DocumentsBuildTextElements) {
+    ui->load(doc("<data><text name='Greeting' text='hi' color='red'/><text text='anonymous'/></data>"));
     auto* t = dynamic_cast<lumen::LumUIText*>(ui->getAsset("greeting"));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->text, "hi");
     EXPECT_EQ(uint32_t(t->color) & 0xFFFFFF, 0xFF0000u);
+}
+
+// Numbers no text can have give a widget or one clear error, never a crash or a hang.
+TEST_F(Texts, HostileNumbersGiveAWidgetOrAClearError) {
+    for (const char* attrs : {"width='99999999'", "width='-50'", "size='99999'", "size='-4'", "height='99999'",
+                              "height='-99999'", "border_size='99999' border='outline'", "border_size='-3' border='shadow'",
+                              "width='1e308' size='nan'", "size='2147483648'"}) {
+        SCOPED_TRACE(attrs);
+        try {
+            auto t = ui->_loadText(element(std::string("<text text='Hi' ") + attrs + "/>"));
+            ASSERT_TRUE(t);
+            t->drawFrame(true);
+        } catch (const runtime::Exception& e) {
+            EXPECT_STRNE(e.what(), "");
+        }
+    }
 }

@@ -322,6 +322,42 @@ TEST_F(CursorMoves, IndexSettersClamp) {
     EXPECT_EQ(cursor->location, 2);
 }
 
+TEST_F(CursorMoves, ALayoutGivesItsPointableMembersOrItsCursorLists) {
+    makeCursor();
+    auto ui = make<lumen::LumUI>();
+    auto a = button(10, 10), b = button(200, 10), c = button(10, 100);
+    auto region = make<lumen::LumUIRegion>(0, 0, 30, 30);
+    for (LumSprite* w : {static_cast<LumSprite*>(a.get()), static_cast<LumSprite*>(b.get()),
+                         static_cast<LumSprite*>(c.get()), static_cast<LumSprite*>(region.get())})
+        ui->add(w);
+    cursor->addWidgetsFromUI(ui.get());
+    ASSERT_EQ(cursor->_lists.size(), 1u);
+    EXPECT_EQ(cursor->_widgets->size(), 3u);  // the region is no cursor target
+
+    // With cursor lists: one record per list, the first one current at index 0.
+    makeCursor();
+    ui->cursorLists.emplace();
+    ui->cursorLists->push_back({Ref<LumSprite>(b.get())});
+    ui->cursorLists->push_back({Ref<LumSprite>(c.get()), Ref<LumSprite>(a.get())});
+    cursor->addWidgetsFromUI(ui.get());
+    ASSERT_EQ(cursor->_lists.size(), 2u);
+    EXPECT_EQ(cursor->listIndex, 0);
+    EXPECT_EQ(cursor->location, 0);
+    EXPECT_EQ(cursor->getCurrentWidget(), a.get()) << "the records are ordered by their top-left widget";
+    EXPECT_TRUE(cursor->visible);
+    ui->destroy();
+}
+
+TEST_F(CursorMoves, TheFingerFitsTheGameHeight) {
+    for (int32_t h : {399, 400}) {
+        LumG::height = h;
+        auto c = make<LumUICursor>();
+        ASSERT_TRUE(c->graphic) << h;
+        EXPECT_EQ(c->get_width() < 20, h < 400) << c->get_width();
+        c->destroy();
+    }
+}
+
 std::vector<std::string> describe(const LumUICursor::Chords& chords) {
     std::vector<std::string> out;
     if (!chords) return out;

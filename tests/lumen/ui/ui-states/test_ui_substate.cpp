@@ -1,8 +1,12 @@
 // The overlay host: the pointer shown, the resize setting of the screen under it, the rebuild
 // five updates after a resize, "finish_load" from a rebuild without a layout, pinning its
-// widgets to a scroll factor, and the order it lets its parts go in.
+// widgets to a scroll factor, the order it lets its parts go in, and unreadable layouts.
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <span>
 
 #include "UIStateHarness.hpp"
 #include "lumen/LumSprite.hpp"
@@ -11,6 +15,8 @@
 #include "lumen/addons/ui/LumUITooltipManager.hpp"
 #include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/math/LumPoint.hpp"
+#include "runtime/Trace.hpp"
+#include "support/TempFolder.hpp"
 
 using lumen::LumUI;
 using runtime::Dynamic;
@@ -109,6 +115,79 @@ TEST_F(UISubState, ClosingLetsTheTooltipsAndRootGroupGo) {
     EXPECT_TRUE(overlay->destroyed);
     EXPECT_EQ(overlay->_ui, nullptr);
     EXPECT_EQ(overlay->tooltips, nullptr);
+}
+
+}  // namespace
+
+// ---- unreadable layouts ----
+
+namespace {
+
+// Hosts whose layout file is not well-formed XML, in a working folder of the test's own.
+class BrokenLayout : public ui_states_test::UIStateHarness {
+protected:
+    void SetUp() override {
+        UIStateHarness::SetUp();
+        old_ = std::filesystem::current_path();
+        dir_ = bmtest::makeTempFolder("bm_ui_states");
+        ASSERT_FALSE(dir_.empty());
+        std::filesystem::current_path(dir_);
+        std::filesystem::create_directories("assets/xml");
+        std::ofstream("assets/xml/broken.xml") << "<data>\n  <sprite id=\"a\"></text>\n</data>";
+        savedHook_ = runtime::traceHook();
+        runtime::setTraceHook(Dynamic::function([this](std::span<const Dynamic> a) {
+            if (!a.empty()) traced.push_back(a[0].toString());
+            return Dynamic();
+        }));
+    }
+    void TearDown() override {
+        runtime::setTraceHook(savedHook_);
+        std::filesystem::current_path(old_);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        UIStateHarness::TearDown();
+    }
+    bool tracedAbout(const std::string& what) {
+        for (const std::string& t : traced)
+            if (t.find(what) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> traced;
+
+private:
+    std::filesystem::path old_;
+    std::string dir_;
+    Dynamic savedHook_;
+};
+
+TEST_F(BrokenLayout, AScreenAndItsRebuildGoOnWithAnEmptyGroup) {
+    auto screen = runtime::make<Screen>();
+    screen->_xml_id = "broken";
+    screen->reload_ui_on_resize = true;
+    start(&Screen::staticClass());
+    lumen::LumG::switchState(screen.get());
+    frames(2);
+    ASSERT_EQ(current<Screen>(), screen.get());
+    EXPECT_TRUE(screen->received.empty());
+    EXPECT_TRUE(tracedAbout("broken")) << "the unreadable layout is named";
+    traced.clear();
+    runtime::Ref<LumUI> first = screen->_ui;
+    screen->onResize(640, 480);
+    frame(kFrameMs);
+    EXPECT_NE(screen->_ui, first) << "rebuilt, not stopped by the bad document";
+    EXPECT_TRUE(tracedAbout("broken"));
+}
+
+TEST_F(BrokenLayout, AnOverlayOpensEmptyAndItsRebuildStillReportsFinishLoad) {
+    begin();
+    auto overlay = runtime::make<Overlay>();
+    overlay->_xml_id = "broken";
+    open(overlay.get());
+    ASSERT_EQ(current<Screen>()->subState.get(), overlay.get());
+    EXPECT_TRUE(overlay->received.empty());
+    EXPECT_TRUE(tracedAbout("broken"));
+    overlay->reloadUI();
+    EXPECT_EQ(ids(overlay->received), std::vector<std::string>{"finish_load"});
 }
 
 }  // namespace

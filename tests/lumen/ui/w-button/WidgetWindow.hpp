@@ -35,8 +35,7 @@ public:
         addBasic(ui.get());
     }
     void forceFocus(bool flag, runtime::Object* widget) override {
-        if (flag) ui->onFocus(widget);
-        else ui->onFocusLost(widget);
+        ui->set_focus(flag ? dynamic_cast<lumen::LumSprite*>(widget) : nullptr);
     }
     void getEvent(const std::string& id, runtime::Object* sender, const runtime::Dynamic& data,
                   const runtime::Dynamic& params) override {
