@@ -21,7 +21,7 @@ bool plausibleId(const std::string& id) {
 }
 
 // The program's own assets (the toolkit's images and layouts) answer for ids the registry
-// does not hold, as the default library's built-in part.
+// does not hold, as the default library's built-in assets.
 bool inRegistry(const std::string& id) { return plausibleId(id) && platform::Assets::exists(id); }
 const std::vector<uint8_t>* builtIn(const std::string& id) {
     if (!plausibleId(id)) return nullptr;
