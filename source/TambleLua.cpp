@@ -8,6 +8,9 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -25,6 +28,7 @@
 #include "iscript/Interp.hpp"
 #include "iscript/Parser.hpp"
 #include "lumen/LumSprite.hpp"
+#include "lumen/graphics/frames/LumAtlasFrames.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
@@ -613,6 +617,29 @@ void TambleLua::resetTextTag(const std::string& tag) { resetTag(modchartTexts, t
 // Tweens by tag join with the script tween functions; until then no tag holds one.
 void TambleLua::cancelTween(const std::string&) {}
 
+void TambleLua::loadFrames(lumen::LumSprite* spr, const std::string& image, const std::string& spriteType) {
+    if (!spr) return;
+    std::string kind = trimmed(spriteType);
+    std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const bool texture = kind == "texture" || kind == "textureatlas" || kind == "tex";
+    const bool textureNoAA = kind == "texture_noaa" || kind == "textureatlas_noaa" || kind == "tex_noaa";
+    if (texture || textureNoAA) {
+        // The texture-atlas player sits above the game: it is reached through the class registry.
+        const Dynamic maker = classRoot("atlasplayer.AtlasFrameMaker");
+        if (maker.isNull() || !runtime::Reflect::hasField(maker, "construct")) {
+            RT_TRACE(Dynamic("loadFrames: texture atlases are not available for " + image));
+            return;
+        }
+        const std::array<Dynamic, 3> args = {Dynamic(image), Dynamic(), Dynamic(textureNoAA)};
+        auto* frames = runtime::Reflect::callMethod(maker, "construct", args).as<lumen::LumFramesCollection>();
+        spr->set_frames(frames);
+    } else if (kind == "packer" || kind == "packeratlas" || kind == "pac") {
+        spr->set_frames(Paths::getPackerAtlas(image).get());
+    } else {
+        spr->set_frames(Paths::getSparrowAtlas(image).get());
+    }
+}
+
 Dynamic TambleLua::tweenShit(const std::string& tag, const std::string& vars) {
     cancelTween(tag);
     const auto pieces = split(vars, '.');
@@ -787,6 +814,7 @@ RT_REFLECT(TambleLua, "TambleLua", void) {
         .method("resetTextTag", &TambleLua::resetTextTag)
         .method("cancelTween", &TambleLua::cancelTween)
         .method("tweenShit", &TambleLua::tweenShit)
+        .method("loadFrames", &TambleLua::loadFrames)
         .method("getGroupStuff", &TambleLua::getGroupStuff)
         .method("setGroupStuff", &TambleLua::setGroupStuff)
         .staticMethod("getObjectDirectly", &TambleLua::getObjectDirectly)

@@ -109,6 +109,8 @@ public:
     void resetTextTag(const std::string& tag);
     runtime::Dynamic tweenShit(const std::string& tag, const std::string& vars);
     void cancelTween(const std::string& tag);
+    // Gives the sprite the frames of the image's atlas of the kind named ("tex", "packer", ...).
+    void loadFrames(lumen::LumSprite* spr, const std::string& image, const std::string& spriteType);
     // Records the shader's source texts from the mod folders; false when shaders are off,
     // the name leaves the game's folders or neither file exists.
     bool initLuaShader(const std::string& name, int32_t glslVersion = 120);

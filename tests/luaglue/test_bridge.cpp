@@ -17,6 +17,7 @@
 
 #include "iscript/Interp.hpp"
 #include "lumen/LumSprite.hpp"
+#include "lumen/graphics/frames/LumFramesCollection.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/text/LumText.hpp"
@@ -436,4 +437,30 @@ TEST_F(Bridge, AStoppedServingHostLeavesOlderScriptsWorking) {
     // The newest host is gone; functions that need a host answer their failure value.
     EXPECT_EQ(callHost(older, "initLuaShader", {Dynamic("x")}), Dynamic(false));
     EXPECT_DOUBLE_EQ(callHost(older, "getProperty", {Dynamic("hero.x")}).toFloat(), 10);
+}
+
+TEST_F(ShaderFolders, SpriteFramesFollowTheKindWord) {
+    fs::create_directories("mods/images");
+    fs::copy_file(fs::path(BM_FIXTURES) / "platform/palette2x2.png", "mods/images/atl.png",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream("mods/images/atl.xml")
+        << R"(<TextureAtlas imagePath="atl.png"><SubTexture name="a0000" x="0" y="0" width="1" height="1"/>)"
+           R"(<SubTexture name="a0001" x="1" y="0" width="1" height="1"/></TextureAtlas>)";
+    // The packer atlas on its own picture: frames are cached per picture.
+    fs::copy_file("mods/images/atl.png", "mods/images/pk.png", fs::copy_options::overwrite_existing);
+    std::ofstream("mods/images/pk.txt") << "a = 0 0 1 1\nb = 1 0 1 1\nc = 0 1 1 1\n";
+    std::ofstream("mods/x.lua") << "function onCreate() end";
+    TambleLua script("mods/x.lua");
+    const struct {
+        const char* image;
+        const char* kind;
+        size_t frames;
+    } kinds[] = {{"atl", "xml", 2},       {"atl", "", 2},           {"atl", "sparrow", 2},
+                 {"pk", " PAC ", 3}, {"pk", "packeratlas", 3}, {"pk", "Packer", 3}};
+    for (const auto& k : kinds) {
+        auto sprite = runtime::make<ModchartSprite>();
+        script.loadFrames(sprite.get(), k.image, k.kind);
+        ASSERT_TRUE(sprite->frames) << k.kind;
+        EXPECT_EQ(sprite->frames->frames.size(), k.frames) << k.kind;
+    }
 }
