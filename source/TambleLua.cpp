@@ -594,6 +594,29 @@ Dynamic TambleLua::getTextObject(const std::string& name) {
 }
 
 namespace {
+bool isOfType(const Dynamic& value, const Dynamic& type) {
+    if (const runtime::EnumInfo* e = type.enumInfo()) return value.isEnumValue() && value.enumData().type == e;
+    const runtime::ClassInfo* c = type.classInfo();
+    if (!c) return false;
+    const std::string name = runtime::Type::getClassName(c);
+    if (name == "Bool") return value.isBool();
+    if (name == "Int") return value.isInt();
+    if (name == "Float") return value.isNumber();
+    if (name == "String") return value.isString();
+    if (name == "Array") return value.isArray() || value.isList();
+    const runtime::ClassInfo* own = runtime::Type::getClass(value);
+    return own && (own == c || own->isSubclassOf(c));
+}
+}  // namespace
+
+bool TambleLua::isOfTypes(const Dynamic& value, const Dynamic& types) {
+    if (!(types.isArray() || types.isList())) return false;
+    for (const Dynamic& t : types.arr().items)
+        if (isOfType(value, t)) return true;
+    return false;
+}
+
+namespace {
 void resetTag(Dynamic& map, const std::string& tag) {
     auto& items = map.smap().items;
     auto it = items.find(tag);
@@ -819,6 +842,7 @@ RT_REFLECT(TambleLua, "TambleLua", void) {
         .method("setGroupStuff", &TambleLua::setGroupStuff)
         .staticMethod("getObjectDirectly", &TambleLua::getObjectDirectly)
         .staticMethod("getTextObject", &TambleLua::getTextObject)
+        .staticMethod("isOfTypes", &TambleLua::isOfTypes)
         .staticMethod("getVarInArray", &TambleLua::getVarInArray)
         .staticMethod("setVarInArray", &TambleLua::setVarInArray)
         .staticMethod("getInstance", &TambleLua::getInstance)

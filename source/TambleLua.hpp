@@ -100,6 +100,9 @@ public:
     static runtime::Dynamic getPropertyLoopThingWhatever(const std::vector<std::string>& pieces,
                                                          bool checkForTextsToo = true, bool getProperty = true);
     static runtime::Dynamic getTextObject(const std::string& name);
+    // True when the value is of one of the types: a class (with its subclasses), an enum, or one
+    // of the basic types Bool, Int, Float, String and Array by name.
+    static bool isOfTypes(const runtime::Dynamic& value, const runtime::Dynamic& types);
     static runtime::Dynamic getVarInArray(const runtime::Dynamic& instance, const std::string& variable);
     static runtime::Dynamic setVarInArray(const runtime::Dynamic& instance, const std::string& variable,
                                           const runtime::Dynamic& value);

@@ -24,6 +24,7 @@
 #include "luaglue/Convert.hpp"
 #include "luaglue/Lua.hpp"
 #include "luaglue/LuaCallback.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
@@ -462,5 +463,42 @@ TEST_F(ShaderFolders, SpriteFramesFollowTheKindWord) {
         script.loadFrames(sprite.get(), k.image, k.kind);
         ASSERT_TRUE(sprite->frames) << k.kind;
         EXPECT_EQ(sprite->frames->frames.size(), k.frames) << k.kind;
+    }
+}
+
+TEST_F(Bridge, ValuesAreTestedAgainstTypeLists) {
+    auto sprite = runtime::make<ModchartSprite>();
+    const Dynamic spriteClass = Dynamic::classValue(runtime::Type::resolveClass("lumen.LumSprite"));
+    const Dynamic textClass = Dynamic::classValue(runtime::Type::resolveClass("lumen.text.LumText"));
+    const struct {
+        Dynamic value;
+        Dynamic types;
+        bool expected;
+    } cases[] = {
+        {Dynamic(sprite), Dynamic::array({textClass, spriteClass}), true},  // a subclass counts
+        {Dynamic(sprite), Dynamic::array({textClass}), false},
+        {Dynamic(sprite), Dynamic::array(), false},
+        {Dynamic(3), Dynamic::array({spriteClass}), false},
+        {Dynamic(), Dynamic::array({spriteClass}), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TambleLua::isOfTypes(c.value, c.types), c.expected);
+}
+
+TEST_F(Bridge, MessagesFollowTheNewestHostsFlags) {
+    auto sprite = runtime::make<ModchartSprite>();
+    TambleLua::modchartSprites.smap().items.insert_or_assign("s", Dynamic(sprite));
+    TambleLua older(kBridge);
+    TambleLua newer(kBridge);
+    const std::string notice = "getPropertyLuaSprite is deprecated! Use getProperty instead";
+    const struct {
+        bool debug, deprecations, shown;
+    } cases[] = {{false, true, false}, {true, true, true}, {true, false, false}};
+    for (const auto& c : cases) {
+        older.set("luaDebugMode", true);  // the calling script's own flags do not count
+        newer.set("luaDebugMode", c.debug);
+        newer.set("luaDeprecatedWarnings", c.deprecations);
+        traced.clear();
+        EXPECT_DOUBLE_EQ(callHost(older, "getPropertyLuaSprite", {Dynamic("s"), Dynamic("x")}).toFloat(), 0);
+        EXPECT_EQ(tracedStartsWith(notice), c.shown);
     }
 }
