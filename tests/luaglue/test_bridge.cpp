@@ -502,3 +502,42 @@ TEST_F(Bridge, MessagesFollowTheNewestHostsFlags) {
         EXPECT_EQ(tracedStartsWith(notice), c.shown);
     }
 }
+
+TEST_F(Bridge, GroupsAndArraysByIndex) {
+    auto grid = Dynamic::array({Dynamic::array({Dynamic(1), Dynamic(2), Dynamic(3)}),
+                                Dynamic::array({Dynamic(4), Dynamic(5), Dynamic(6)})});
+    TambleLua::instance = Dynamic::record({{"hero", Dynamic(hero)}, {"group", Dynamic(group)}, {"grid", grid}});
+    TambleLua host(kBridge);
+    host.set("luaDebugMode", true);
+    const struct {
+        std::vector<Dynamic> args;
+        const char* expected;  // as text; "<null>" for no value
+        bool message;
+    } reads[] = {
+        {{Dynamic("group"), Dynamic(1), Dynamic("x")}, "10", false},
+        {{Dynamic("group"), Dynamic(1), Dynamic("scale.x")}, "1", false},  // a plain field walk
+        {{Dynamic("group"), Dynamic(9), Dynamic("x")}, "<null>", false},   // past a group's end: quiet
+        {{Dynamic("grid"), Dynamic(1), Dynamic(2)}, "6", false},          // an array of arrays
+        {{Dynamic("grid"), Dynamic(1), Dynamic(300)}, "<null>", false},   // 300 names a field
+        {{Dynamic("grid"), Dynamic(5), Dynamic(0)}, "<null>", true},      // past an array's end: told
+        {{Dynamic("hero.scale"), Dynamic(0), Dynamic("x")}, "<null>", true},
+    };
+    for (const auto& r : reads) {
+        traced.clear();
+        EXPECT_EQ(shown(callHost(host, "getPropertyFromGroup", r.args)), r.expected) << r.args[0].toString();
+        EXPECT_EQ(tracedStartsWith("getPropertyFromGroup: Object #"), r.message) << r.args[0].toString();
+    }
+    callHost(host, "setPropertyFromGroup", {Dynamic("group"), Dynamic(2), Dynamic("y"), Dynamic(33)});
+    EXPECT_DOUBLE_EQ(static_cast<lumen::LumSprite*>(group->members[2].get())->y, 33);
+    callHost(host, "setPropertyFromGroup", {Dynamic("grid"), Dynamic(0), Dynamic(1), Dynamic(9)});
+    EXPECT_EQ(grid.arr().items[0].arr().items[1].toInt(), 9);
+    // Removing: killed and destroyed unless kept; the list closes up.
+    auto second = group->members[1];
+    callHost(host, "removeFromGroup", {Dynamic("group"), Dynamic(1)});
+    EXPECT_EQ(group->members.size(), 2u);
+    EXPECT_FALSE(second->exists);
+    auto first = group->members[0];
+    callHost(host, "removeFromGroup", {Dynamic("group"), Dynamic(0), Dynamic(true)});
+    EXPECT_TRUE(first->exists);
+    EXPECT_EQ(group->members.size(), 1u);
+}
