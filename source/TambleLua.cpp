@@ -164,11 +164,22 @@ Dynamic element(const Dynamic& container, int32_t index) {
     return index >= 0 && size_t(index) < items.size() ? items[size_t(index)] : Dynamic();
 }
 
-Dynamic orderTarget(const std::string& path) {
+// A game object named by a path, kept only when it is one; a miss is told in red.
+Dynamic orderTarget(const char* function, const std::string& path) {
     const auto pieces = split(path, '.');
     Dynamic target = TambleLua::getObjectDirectly(pieces[0]);
     if (pieces.size() > 1) target = TambleLua::getVarInArray(TambleLua::getPropertyLoopThingWhatever(pieces), pieces.back());
-    return target.as<lumen::LumBasic>() ? target : Dynamic();
+    if (target.as<lumen::LumBasic>()) return target;
+    trace(std::string(function) + ": Object " + path + " doesn't exist!", false, false, 0xFFFF0000);
+    return Dynamic();
+}
+
+// The holder of a class path's last piece (argument 1) below the class named by argument 0.
+std::pair<Dynamic, std::string> classHolder(Args a) {
+    const auto pieces = split(argText(a, 1), '.');
+    Dynamic current = classRoot(argText(a, 0));
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) current = TambleLua::getVarInArray(current, pieces[i]);
+    return {current, pieces.back()};
 }
 
 Dynamic plainWalk(Dynamic current, const std::vector<std::string>& pieces, size_t count) {
@@ -249,38 +260,26 @@ const std::unordered_map<std::string_view, Body>& builtBodies() {
          }},
         {"getPropertyFromClass",
          [](Args a) {
-             const auto pieces = split(argText(a, 1), '.');
-             Dynamic current = classRoot(argText(a, 0));
-             for (size_t i = 0; i + 1 < pieces.size(); ++i) current = TambleLua::getVarInArray(current, pieces[i]);
-             return TambleLua::getVarInArray(current, pieces.back());
+             auto [holder, last] = classHolder(a);
+             return TambleLua::getVarInArray(holder, last);
          }},
         {"setPropertyFromClass",
          [](Args a) {
-             const auto pieces = split(argText(a, 1), '.');
-             Dynamic current = classRoot(argText(a, 0));
-             for (size_t i = 0; i + 1 < pieces.size(); ++i) current = TambleLua::getVarInArray(current, pieces[i]);
-             TambleLua::setVarInArray(current, pieces.back(), arg(a, 2));
+             auto [holder, last] = classHolder(a);
+             TambleLua::setVarInArray(holder, last, arg(a, 2));
              return Dynamic(true);
          }},
         {"getObjectOrder",
          [](Args a) {
-             const std::string path = argText(a, 0);
-             const Dynamic target = orderTarget(path);
-             if (target.isNull()) {
-                 trace("getObjectOrder: Object " + path + " doesn't exist!", false, false, 0xFFFF0000);
-                 return Dynamic(-1);
-             }
+             const Dynamic target = orderTarget("getObjectOrder", argText(a, 0));
+             if (target.isNull()) return Dynamic(-1);
              auto* screen = TambleLua::getInstance().as<lumen::LumTypedGroupBase>();
              return Dynamic(screen ? screen->indexOf(target.as<lumen::LumBasic>()) : -1);
          }},
         {"setObjectOrder",
          [](Args a) {
-             const std::string path = argText(a, 0);
-             const Dynamic target = orderTarget(path);
-             if (target.isNull()) {
-                 trace("setObjectOrder: Object " + path + " doesn't exist!", false, false, 0xFFFF0000);
-                 return Dynamic();
-             }
+             const Dynamic target = orderTarget("setObjectOrder", argText(a, 0));
+             if (target.isNull()) return Dynamic();
              if (auto* screen = TambleLua::getInstance().as<lumen::LumTypedGroupBase>()) {
                  auto* basic = target.as<lumen::LumBasic>();
                  screen->removeBasic(basic, true);

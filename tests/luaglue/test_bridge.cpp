@@ -32,6 +32,7 @@
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
 #include "source/TambleLua.hpp"
+#include "HostFixture.hpp"
 
 using runtime::Dynamic;
 namespace fs = std::filesystem;
@@ -42,34 +43,7 @@ const std::string kBridge = "mods/luatest/scripts/bridge.lua";
 // Values compare by content here: texts, numbers, Booleans, null and arrays of them.
 std::string shown(const Dynamic& v) { return v.isNull() ? "<null>" : v.toString(); }
 
-struct Bridge : ::testing::Test {
-    std::vector<std::string> traced;
-    runtime::Ref<lumen::LumSprite> hero = runtime::make<lumen::LumSprite>(10, 20);
-    runtime::Ref<lumen::LumGroup> group = runtime::make<lumen::LumGroup>();
-    fs::path previous = fs::current_path();
-    void SetUp() override {
-        fs::current_path(BM_FIXTURES);
-        setenv("BRIGHTMORROW_HEADLESS", "1", 1);
-        runtime::setTraceHook(Dynamic::function([this](runtime::Args a) {
-            traced.push_back(a[0].toString());
-            return Dynamic();
-        }));
-        for (int i = 0; i < 3; ++i) group->add(runtime::make<lumen::LumSprite>(i * 10, 0));
-        TambleLua::instance = Dynamic::record({{"hero", Dynamic(hero)}, {"group", Dynamic(group)}});
-        TambleLua::variables = Dynamic::stringMap();
-        TambleLua::modchartSprites = Dynamic::stringMap();
-        TambleLua::modchartTexts = Dynamic::stringMap();
-        TambleLua::runtimeShaders = Dynamic::stringMap();
-        TambleLua::iscript = nullptr;
-    }
-    void TearDown() override {
-        fs::current_path(previous);
-        runtime::setTraceHook(runtime::standardTraceHook());
-        TambleLua::instance = Dynamic();
-        TambleLua::iscript = nullptr;
-        TambleLua::modchartSprites = Dynamic::stringMap();
-        TambleLua::modchartTexts = Dynamic::stringMap();
-    }
+struct Bridge : HostFixture {
     static Dynamic global(TambleLua& host, const std::string& name) {
         lua_getglobal(host.lua, name.c_str());
         Dynamic v = luaglue::Convert::fromLua(host.lua, -1);
@@ -90,11 +64,6 @@ struct Bridge : ::testing::Test {
         Dynamic v = luaglue::Convert::fromLua(L, -1);
         lua_pop(L, 1);
         return v;
-    }
-    bool tracedStartsWith(const std::string& prefix) const {
-        for (const auto& t : traced)
-            if (t.rfind(prefix, 0) == 0) return true;
-        return false;
     }
 };
 }  // namespace
@@ -332,7 +301,7 @@ namespace {
 struct ShaderFolders : Bridge {
     fs::path root = fs::temp_directory_path() / ("bm-shaders-" + std::to_string(::getpid()));
     void SetUp() override {
-        Bridge::SetUp();
+        HostFixture::SetUp();
         fs::remove_all(root);
         auto write = [this](const std::string& rel, const std::string& text) {
             fs::create_directories((root / rel).parent_path());
@@ -355,7 +324,7 @@ struct ShaderFolders : Bridge {
     void TearDown() override {
         Paths::currentModDirectory = "";
         Paths::globalMods.clear();
-        Bridge::TearDown();
+        HostFixture::TearDown();
         fs::remove_all(root);
     }
     static Dynamic recorded(const std::string& name) {
