@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+#include <new>
+
 #include <utility>
 
 namespace luaglue {
@@ -109,6 +111,37 @@ void Lua::set_instruction_limit(lua_State* L, int instructions) {
         lua_sethook(L, nullptr, 0, 0);
         luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_ON);
     }
+}
+
+namespace {
+const char* const kAliveKey = "brightmorrow.alive";
+
+int dropAlive(lua_State* L) {
+    auto* token = static_cast<std::shared_ptr<bool>*>(lua_touserdata(L, 1));
+    if (token) {
+        **token = false;
+        token->~shared_ptr();
+    }
+    return 0;
+}
+}  // namespace
+
+std::shared_ptr<const bool> Lua::alive_token(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kAliveKey);
+    if (auto* held = static_cast<std::shared_ptr<bool>*>(lua_touserdata(L, -1))) {
+        std::shared_ptr<const bool> token = *held;
+        lua_pop(L, 1);
+        return token;
+    }
+    lua_pop(L, 1);
+    void* memory = lua_newuserdata(L, sizeof(std::shared_ptr<bool>));
+    auto* held = new (memory) std::shared_ptr<bool>(std::make_shared<bool>(true));
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, &dropAlive);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_setfield(L, LUA_REGISTRYINDEX, kAliveKey);
+    return *held;
 }
 
 }  // namespace luaglue

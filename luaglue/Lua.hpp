@@ -4,6 +4,7 @@
 // a print replacement that hands its text to the program.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,10 @@ public:
     // script error instead of hanging the game. Each call to this restarts the budget.
     static void set_instruction_limit(lua_State* L, int instructions);
     static constexpr int kDefaultInstructionLimit = 200'000'000;
+
+    // A flag that stays true while `L` is open and turns false when it closes, however it is
+    // closed: holders of a state's references test it before touching the state.
+    static std::shared_ptr<const bool> alive_token(lua_State* L);
 };
 
 }  // namespace luaglue

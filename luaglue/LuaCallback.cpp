@@ -12,8 +12,10 @@ using runtime::Dynamic;
 
 namespace luaglue {
 
+LuaCallback::LuaCallback(lua_State* l, int ref) : l(l), ref(ref), alive(l ? Lua::alive_token(l) : nullptr) {}
+
 void LuaCallback::call(const Dynamic& args) {
-    if (!l) return;
+    if (!open()) return;
     lua_rawgeti(l, LUA_REGISTRYINDEX, ref);
     if (!lua_isfunction(l, -1)) {
         lua_pop(l, 1);
@@ -34,7 +36,10 @@ void LuaCallback::call(const Dynamic& args) {
 }
 
 void LuaCallback::dispose() {
-    if (!l) return;
+    if (!open()) {
+        l = nullptr;
+        return;
+    }
     luaL_unref(l, LUA_REGISTRYINDEX, ref);
     l = nullptr;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A Lua function held by the program through a reference in its state's registry.
 
+#include <memory>
+
 #include "runtime/Dynamic.hpp"
 
 struct lua_State;
@@ -9,15 +11,20 @@ namespace luaglue {
 
 class LuaCallback final : public runtime::Object {
 public:
-    LuaCallback(lua_State* l, int ref) : l(l), ref(ref) {}
+    LuaCallback(lua_State* l, int ref);
     RT_CLASS(LuaCallback)
 
     // Calls the function with the arguments, keeping no results; a failure is traced.
+    // After its state has closed, calling or disposing does nothing.
     void call(const runtime::Dynamic& args = runtime::Dynamic());
     void dispose();
 
     lua_State* l;
     int ref;
+
+private:
+    bool open() const { return l && alive && *alive; }
+    std::shared_ptr<const bool> alive;  // false once the state has closed
 };
 
 }  // namespace luaglue

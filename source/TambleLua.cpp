@@ -8,7 +8,13 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "luaglue/Convert.hpp"
 #include "luaglue/Lua.hpp"
@@ -19,6 +25,18 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
+#include "iscript/Interp.hpp"
+#include "iscript/Parser.hpp"
+#include "lumen/LumSprite.hpp"
+#include "lumen/graphics/frames/LumAtlasFrames.hpp"
+#include "lumen/group/LumGroup.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "lumen/system/frontEnds/SoundFrontEnd.hpp"
+#include "lumen/system/LumSound.hpp"
+#include "lumen/text/LumText.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/FileText.hpp"
+#include "source/MainMenuState.hpp"
 
 using luaglue::ObjectPath;
 using runtime::Args;
@@ -27,18 +45,282 @@ using runtime::Dynamic;
 int TambleLua::instructionLimit = luaglue::Lua::kDefaultInstructionLimit;
 Dynamic TambleLua::instance;
 Dynamic TambleLua::variables = Dynamic::stringMap();
+Dynamic TambleLua::modchartSprites = Dynamic::stringMap();
+Dynamic TambleLua::modchartTexts = Dynamic::stringMap();
+Dynamic TambleLua::runtimeShaders = Dynamic::stringMap();
+runtime::Ref<InlineScript> TambleLua::iscript;
 
 namespace {
+namespace fs = std::filesystem;
+
 std::string argText(Args a, size_t i) { return i < a.size() && !a[i].isNull() ? a[i].toString() : std::string(); }
 Dynamic arg(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
 
-Dynamic holderOf(const Dynamic& start, const std::vector<std::string_view>& segments) {
-    return ObjectPath::holderOf(TambleLua::variables, start, segments);
+// The host whose functions the shared table holds: the one created last that is still alive.
+TambleLua* serving = nullptr;
+
+void trace(const std::string& text, bool ignoreCheck = false, bool deprecated = false, uint32_t color = 0xFFFFFFFF) {
+    if (serving) serving->luaTrace(text, ignoreCheck, deprecated, color);
 }
 
 Dynamic classRoot(const std::string& classPath) {
     const runtime::ClassInfo* c = runtime::Type::resolveClass(classPath);
     return c ? Dynamic::classValue(c) : Dynamic();
+}
+
+std::vector<std::string> split(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t at; (at = text.find(sep, start)) != std::string::npos; start = at + 1) out.push_back(text.substr(start, at - start));
+    out.push_back(text.substr(start));
+    return out;
+}
+
+// A declared default as a value: true/false, a number, else the text (possibly empty).
+Dynamic defaultValue(std::string_view text) {
+    if (text == "true") return Dynamic(true);
+    if (text == "false") return Dynamic(false);
+    if (!text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-'))
+        return Dynamic(runtime::parseIntPrefix(text));
+    return Dynamic(std::string(text));
+}
+
+struct Param {
+    char kind;
+    bool hasDefault;
+    Dynamic fallback;
+};
+
+std::vector<Param> parseParams(const char* params) {
+    std::vector<Param> out;
+    std::string_view rest(params);
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        const std::string_view one = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        const size_t colon = one.find(':');
+        const char kind = colon + 1 < one.size() ? one[colon + 1] : 'a';
+        const size_t eq = one.find('=');
+        out.push_back({kind, eq != std::string_view::npos,
+                       eq != std::string_view::npos ? defaultValue(one.substr(eq + 1)) : Dynamic()});
+    }
+    return out;
+}
+
+// One argument as its declared parameter receives it.
+Dynamic shape(const Param& p, const Dynamic& given) {
+    if (given.isNull()) {
+        if (p.hasDefault) return p.fallback;
+        switch (p.kind) {
+            case 'f':
+            case 'i': return Dynamic(0);
+            case 'b': return Dynamic(false);
+            default: return Dynamic();
+        }
+    }
+    switch (p.kind) {
+        case 'f': return given.isNumber() ? given : Dynamic(given.toFloat());
+        case 'i': return given.isNumber() ? Dynamic(int32_t(std::trunc(given.toFloat()))) : Dynamic(given.toInt());
+        case 'b': return given.isNumber() ? Dynamic(std::trunc(given.toFloat()) != 0) : Dynamic(given.toBool());
+        case 's': return given.isString() ? given : Dynamic(given.toString());
+        default: return given;
+    }
+}
+
+bool isSprite(const Dynamic& v) { return v.as<lumen::LumSprite>() != nullptr; }
+
+Dynamic mapEntry(const Dynamic& map, const std::string& key) {
+    if (!(map.kind() == runtime::Kind::StringMap)) return Dynamic();
+    const auto& items = map.smap().items;
+    auto it = items.find(key);
+    return it == items.end() ? Dynamic() : it->second;
+}
+
+// The holder of a path's last piece and that piece, through tags for the first piece.
+std::pair<Dynamic, std::string> resolveHolder(const std::string& path) {
+    auto pieces = split(path, '.');
+    if (pieces.size() == 1) return {TambleLua::getInstance(), path};
+    Dynamic holder = TambleLua::getPropertyLoopThingWhatever(pieces);
+    return {holder, pieces.back()};
+}
+
+bool isGroup(const Dynamic& v) { return v.as<lumen::LumTypedGroupBase>() != nullptr; }
+
+Dynamic groupContainer(const std::string& path) {
+    if (path.find('.') == std::string::npos) return runtime::Reflect::getProperty(TambleLua::getInstance(), path);
+    return TambleLua::getPropertyLoopThingWhatever(split(path, '.'), true, false);
+}
+
+// Small whole numbers count as element indexes; anything else names a field.
+bool isElementIndex(const Dynamic& v) {
+    if (!v.isNumber()) return false;
+    const double d = v.toFloat();
+    return d == std::trunc(d) && d >= -1 && d <= 255;
+}
+
+Dynamic element(const Dynamic& container, int32_t index) {
+    if (!(container.isArray() || container.isList())) return Dynamic();
+    const auto& items = container.arr().items;
+    return index >= 0 && size_t(index) < items.size() ? items[size_t(index)] : Dynamic();
+}
+
+// A game object named by a path, kept only when it is one; a miss is told in red.
+Dynamic orderTarget(const char* function, const std::string& path) {
+    const auto pieces = split(path, '.');
+    Dynamic target = TambleLua::getObjectDirectly(pieces[0]);
+    if (pieces.size() > 1) target = TambleLua::getVarInArray(TambleLua::getPropertyLoopThingWhatever(pieces), pieces.back());
+    if (target.as<lumen::LumBasic>()) return target;
+    trace(std::string(function) + ": Object " + path + " doesn't exist!", false, false, 0xFFFF0000);
+    return Dynamic();
+}
+
+// The holder of a class path's last piece (argument 1) below the class named by argument 0.
+std::pair<Dynamic, std::string> classHolder(Args a) {
+    const auto pieces = split(argText(a, 1), '.');
+    Dynamic current = classRoot(argText(a, 0));
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) current = TambleLua::getVarInArray(current, pieces[i]);
+    return {current, pieces.back()};
+}
+
+Dynamic plainWalk(Dynamic current, const std::vector<std::string>& pieces, size_t count) {
+    for (size_t i = 0; i < count && !current.isNull(); ++i) current = runtime::Reflect::getProperty(current, pieces[i]);
+    return current;
+}
+
+// The bodies built so far, by name; every other catalogue name answers its failure value.
+using Body = Dynamic (*)(Args);
+const std::unordered_map<std::string_view, Body>& builtBodies() {
+    static const std::unordered_map<std::string_view, Body> bodies = {
+        {"getProperty",
+         [](Args a) {
+             auto [holder, last] = resolveHolder(argText(a, 0));
+             return TambleLua::getVarInArray(holder, last);
+         }},
+        {"setProperty",
+         [](Args a) {
+             auto [holder, last] = resolveHolder(argText(a, 0));
+             TambleLua::setVarInArray(holder, last, arg(a, 1));
+             return Dynamic(true);
+         }},
+        {"getPropertyFromGroup",
+         [](Args a) {
+             const std::string path = argText(a, 0);
+             const int32_t index = arg(a, 1).toInt();
+             const Dynamic container = groupContainer(path);
+             if (isGroup(container))
+                 return ObjectPath::getGroupStuff(element(runtime::Reflect::getProperty(container, "members"), index),
+                                                  arg(a, 2).toString());
+             const Dynamic item = element(container, index);
+             if (item.isNull()) {
+                 trace("getPropertyFromGroup: Object #" + std::to_string(index) + " from group: " + path +
+                           " doesn't exist!",
+                       false, false, 0xFFFF0000);
+                 return Dynamic();
+             }
+             if (isElementIndex(arg(a, 2))) return element(item, arg(a, 2).toInt());
+             return ObjectPath::getGroupStuff(item, arg(a, 2).toString());
+         }},
+        {"setPropertyFromGroup",
+         [](Args a) {
+             const Dynamic container = groupContainer(argText(a, 0));
+             const int32_t index = arg(a, 1).toInt();
+             if (isGroup(container)) {
+                 ObjectPath::setGroupStuff(element(runtime::Reflect::getProperty(container, "members"), index),
+                                           arg(a, 2).toString(), arg(a, 3));
+                 return Dynamic();
+             }
+             const Dynamic item = element(container, index);
+             if (item.isNull()) return Dynamic();
+             if (isElementIndex(arg(a, 2))) {
+                 const int32_t at = arg(a, 2).toInt();
+                 if ((item.isArray() || item.isList()) && at >= 0 && size_t(at) < item.arr().items.size())
+                     item.arr().items[size_t(at)] = arg(a, 3);
+             } else {
+                 ObjectPath::setGroupStuff(item, arg(a, 2).toString(), arg(a, 3));
+             }
+             return Dynamic();
+         }},
+        {"removeFromGroup",
+         [](Args a) {
+             const Dynamic container = runtime::Reflect::getProperty(TambleLua::getInstance(), argText(a, 0));
+             const int32_t index = arg(a, 1).toInt();
+             const bool keep = arg(a, 2).toBool();
+             if (auto* group = container.as<lumen::LumTypedGroupBase>()) {
+                 const Dynamic member = element(runtime::Reflect::getProperty(container, "members"), index);
+                 auto* basic = member.as<lumen::LumBasic>();
+                 if (!basic) throw runtime::Exception(Dynamic("removeFromGroup: no member at " + std::to_string(index)));
+                 if (!keep) basic->kill();
+                 group->removeBasic(basic, true);
+                 if (!keep) basic->destroy();
+             } else if (container.isArray() || container.isList()) {
+                 auto& items = container.arr().items;
+                 if (index >= 0 && size_t(index) < items.size()) items.erase(items.begin() + index);
+             }
+             return Dynamic();
+         }},
+        {"getPropertyFromClass",
+         [](Args a) {
+             auto [holder, last] = classHolder(a);
+             return TambleLua::getVarInArray(holder, last);
+         }},
+        {"setPropertyFromClass",
+         [](Args a) {
+             auto [holder, last] = classHolder(a);
+             TambleLua::setVarInArray(holder, last, arg(a, 2));
+             return Dynamic(true);
+         }},
+        {"getObjectOrder",
+         [](Args a) {
+             const Dynamic target = orderTarget("getObjectOrder", argText(a, 0));
+             if (target.isNull()) return Dynamic(-1);
+             auto* screen = TambleLua::getInstance().as<lumen::LumTypedGroupBase>();
+             return Dynamic(screen ? screen->indexOf(target.as<lumen::LumBasic>()) : -1);
+         }},
+        {"setObjectOrder",
+         [](Args a) {
+             const Dynamic target = orderTarget("setObjectOrder", argText(a, 0));
+             if (target.isNull()) return Dynamic();
+             if (auto* screen = TambleLua::getInstance().as<lumen::LumTypedGroupBase>()) {
+                 auto* basic = target.as<lumen::LumBasic>();
+                 screen->removeBasic(basic, true);
+                 screen->insertBasic(arg(a, 1).toInt(), basic);
+             }
+             return Dynamic();
+         }},
+        {"getPropertyLuaSprite",
+         [](Args a) {
+             trace("getPropertyLuaSprite is deprecated! Use getProperty instead", false, true);
+             const Dynamic sprite = mapEntry(TambleLua::modchartSprites, argText(a, 0));
+             if (sprite.isNull()) return Dynamic();
+             const auto pieces = split(argText(a, 1), '.');
+             return plainWalk(sprite, pieces, pieces.size());
+         }},
+        {"setPropertyLuaSprite",
+         [](Args a) {
+             trace("setPropertyLuaSprite is deprecated! Use setProperty instead", false, true);
+             const std::string tag = argText(a, 0);
+             const Dynamic sprite = mapEntry(TambleLua::modchartSprites, tag);
+             if (sprite.isNull()) {
+                 trace("setPropertyLuaSprite: Lua sprite with tag: " + tag + " doesn't exist!");
+                 return Dynamic(false);
+             }
+             const auto pieces = split(argText(a, 1), '.');
+             const Dynamic holder = plainWalk(sprite, pieces, pieces.size() - 1);
+             if (!holder.isNull()) runtime::Reflect::setProperty(holder, pieces.back(), arg(a, 2));
+             return Dynamic(true);
+         }},
+        {"initLuaShader",
+         [](Args a) { return Dynamic(serving && serving->initLuaShader(argText(a, 0), arg(a, 1).toInt())); }},
+        {"debugPrint",
+         [](Args a) {
+             std::string text;
+             for (const Dynamic& d : a) text += d.isNull() ? std::string() : d.toString();
+             if (serving) serving->luaTrace(text, true, false);
+             else RT_TRACE(Dynamic(text));
+             return Dynamic();
+         }},
+    };
+    return bodies;
 }
 }  // namespace
 
@@ -64,16 +346,39 @@ TambleLua::TambleLua(const std::string& script) {
     }
     lua_settop(lua, 0);
     scriptName = script;
+    initHaxeModule();
     RT_TRACE(Dynamic("lua file loaded succesfully:" + script));
     publishGlobals();
     registerHostFunctions();
     call("onCreate", {});
 }
 
-TambleLua::~TambleLua() { stop(); }
+TambleLua::~TambleLua() {
+    if (serving == this) serving = nullptr;
+    stop();
+}
 
-// In the order of the published table; values of screens not built yet (the chart, the play
-// screen's fields, the week list, the music) join when those screens exist.
+namespace {
+// A field of the play screen, or its value at construction while the screen is not up yet.
+Dynamic screenField(const char* name, Dynamic fallback) {
+    const Dynamic screen = TambleLua::instance;
+    if (screen.isInstance() && runtime::Reflect::hasField(screen, name)) return runtime::Reflect::getProperty(screen, name);
+    return fallback;
+}
+
+Dynamic chartField(const char* name) {
+    return PlayState::SONG.isNull() ? Dynamic() : runtime::Reflect::field(PlayState::SONG, name);
+}
+
+std::string trimmed(const std::string& text) {
+    const size_t b = text.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    return text.substr(b, text.find_last_not_of(" \t\r\n") - b + 1);
+}
+}  // namespace
+
+// In the order of the published table. Values of screens not built yet (the week list, the
+// play screen's own fields) take their start values.
 void TambleLua::publishGlobals() {
     set("Function_StopLua", Function_StopLua);
     set("Function_Stop", Function_Stop);
@@ -82,16 +387,28 @@ void TambleLua::publishGlobals() {
     set("luaDeprecatedWarnings", true);
     set("inChartEditor", false);
     set("curBpm", Conductor::bpm);
+    set("bpm", chartField("bpm"));
+    set("scrollSpeed", chartField("speed"));
     set("crochet", Conductor::crochet);
     set("stepCrochet", Conductor::stepCrochet);
+    // No music playing yet gives 0 instead of reading through a missing sound.
+    const auto& sound = lumen::LumG::sound;
+    set("songLength", sound && sound->music ? sound->music->get_length() : 0.0);
+    const Dynamic songName = chartField("song");
+    set("songName", songName);
+    set("songPath", songName.isNull() ? Dynamic() : Dynamic(Paths::formatToSongPath(songName.toString())));
     set("startedCountdown", false);
+    set("curStage", chartField("stage"));
+    set("isStoryMode", false);
     set("difficulty", PlayState::storyDifficulty);
     const auto& difficulties = CoolUtil::difficulties;
     const int32_t d = PlayState::storyDifficulty;
-    if (d >= 0 && size_t(d) < difficulties.size()) {
-        set("difficultyName", difficulties[size_t(d)]);
-        set("difficultyPath", Paths::formatToSongPath(difficulties[size_t(d)]));
-    }
+    const bool known = d >= 0 && size_t(d) < difficulties.size();
+    set("difficultyName", known ? Dynamic(difficulties[size_t(d)]) : Dynamic());
+    set("difficultyPath", known ? Dynamic(Paths::formatToSongPath(difficulties[size_t(d)])) : Dynamic());
+    set("weekRaw", 0);
+    set("week", Dynamic());  // the week list is empty until the story menus fill it
+    set("seenCutscene", false);
     set("cameraX", 0);
     set("cameraY", 0);
     set("screenWidth", lumen::LumG::width);
@@ -100,11 +417,27 @@ void TambleLua::publishGlobals() {
         set(name, 0);
     set("ratingName", "");
     set("ratingFC", "");
+    set("version", trimmed(MainMenuState::vireoEngineVersion));
     for (const char* name : {"inGameOver", "mustHitSection", "altAnim", "gfSection"}) set(name, false);
+    set("healthGainMult", screenField("healthGain", Dynamic(1)));
+    set("healthLossMult", screenField("healthLoss", Dynamic(1)));
+    set("playbackRate", screenField("playbackRate", Dynamic(1)));
+    set("instakillOnMiss", screenField("instakillOnMiss", Dynamic(false)));
+    set("botPlay", screenField("cpuControlled", Dynamic(false)));
+    set("practice", screenField("practiceMode", Dynamic(false)));
     for (int lane = 0; lane < 4; ++lane)
         for (const char* name :
              {"defaultPlayerStrumX", "defaultPlayerStrumY", "defaultOpponentStrumX", "defaultOpponentStrumY"})
             set(name + std::to_string(lane), 0);
+    set("defaultBoyfriendX", screenField("BF_X", Dynamic(0)));
+    set("defaultBoyfriendY", screenField("BF_Y", Dynamic(0)));
+    set("defaultOpponentX", screenField("DAD_X", Dynamic(0)));
+    set("defaultOpponentY", screenField("DAD_Y", Dynamic(0)));
+    set("defaultGirlfriendX", screenField("GF_X", Dynamic(0)));
+    set("defaultGirlfriendY", screenField("GF_Y", Dynamic(0)));
+    set("boyfriendName", chartField("player1"));
+    set("dadName", chartField("player2"));
+    set("gfName", chartField("gfVersion"));
     set("downscroll", ClientPrefs::downScroll);
     set("middlescroll", ClientPrefs::middleScroll);
     set("framerate", ClientPrefs::framerate);
@@ -125,38 +458,26 @@ void TambleLua::publishGlobals() {
 }
 
 void TambleLua::registerHostFunctions() {
-    auto add = [this](const char* name, std::function<Dynamic(Args)> fn) {
-        luaglue::Lua_helper::add_callback(lua, name, Dynamic::function(std::move(fn)));
-    };
-    add("getProperty", [](Args a) {
-        const std::string path = argText(a, 0);
-        const auto segments = ObjectPath::segments(path);
-        return ObjectPath::getVarInArray(variables, holderOf(getInstance(), segments), segments.back());
-    });
-    add("setProperty", [](Args a) {
-        const std::string path = argText(a, 0);
-        const auto segments = ObjectPath::segments(path);
-        ObjectPath::setVarInArray(variables, holderOf(getInstance(), segments), segments.back(), arg(a, 1));
-        return Dynamic(true);
-    });
-    add("getPropertyFromClass", [](Args a) {
-        const std::string path = argText(a, 1);
-        const auto segments = ObjectPath::segments(path);
-        return ObjectPath::getVarInArray(variables, holderOf(classRoot(argText(a, 0)), segments), segments.back());
-    });
-    add("setPropertyFromClass", [](Args a) {
-        const std::string path = argText(a, 1);
-        const auto segments = ObjectPath::segments(path);
-        ObjectPath::setVarInArray(variables, holderOf(classRoot(argText(a, 0)), segments), segments.back(),
-                                  arg(a, 2));
-        return Dynamic(true);
-    });
-    add("debugPrint", [](Args a) {
-        std::string text;
-        for (const Dynamic& d : a) text += d.toString();
-        RT_TRACE(Dynamic(text));
-        return Dynamic();
-    });
+    serving = this;
+    const auto& bodies = builtBodies();
+    for (const HostFunctionInfo& info : catalogue()) {
+        std::vector<Param> params = parseParams(info.params);
+        auto built = bodies.find(info.name);
+        Body body = built == bodies.end() ? nullptr : built->second;
+        const std::string name = info.name;
+        auto failure = info.failure;
+        auto fn = [params = std::move(params), body, name, failure](Args a) -> Dynamic {
+            std::array<Dynamic, 8> shaped;
+            const size_t n = std::min(params.size(), shaped.size());
+            for (size_t i = 0; i < n; ++i) shaped[i] = shape(params[i], i < a.size() ? a[i] : Dynamic());
+            if (!body) {
+                RT_TRACE(Dynamic(name + ": not built yet"));
+                return failure();
+            }
+            return body(Args(shaped.data(), n));
+        };
+        luaglue::Lua_helper::add_callback(lua, info.name, Dynamic::function(std::move(fn)));
+    }
 }
 
 Dynamic TambleLua::getInstance() { return instance; }
@@ -228,12 +549,302 @@ void TambleLua::luaTrace(const std::string& text, bool ignoreCheck, bool depreca
 
 std::string TambleLua::typeToString(int type) { return ObjectPath::typeToString(type); }
 
+Dynamic TambleLua::getVarInArray(const Dynamic& start, const std::string& variable) {
+    return ObjectPath::getVarInArray(variables, start, variable);
+}
+
+Dynamic TambleLua::setVarInArray(const Dynamic& start, const std::string& variable, const Dynamic& value) {
+    return ObjectPath::setVarInArray(variables, start, variable, value);
+}
+
+Dynamic TambleLua::getGroupStuff(const Dynamic& leArray, const std::string& variable) {
+    return ObjectPath::getGroupStuff(leArray, variable);
+}
+
+void TambleLua::setGroupStuff(const Dynamic& leArray, const std::string& variable, const Dynamic& value) {
+    ObjectPath::setGroupStuff(leArray, variable, value);
+}
+
+Dynamic TambleLua::getObjectDirectly(const std::string& name, bool checkForTextsToo) {
+    Dynamic found = mapEntry(modchartSprites, name);
+    if (found.isNull() && checkForTextsToo) found = mapEntry(modchartTexts, name);
+    if (found.isNull()) {
+        const Dynamic kept = mapEntry(variables, name);
+        if (isSprite(kept)) found = kept;
+    }
+    return found.isNull() ? getVarInArray(getInstance(), name) : found;
+}
+
+Dynamic TambleLua::getPropertyLoopThingWhatever(const std::vector<std::string>& pieces, bool checkForTextsToo,
+                                                bool getProperty) {
+    if (pieces.empty()) return Dynamic();
+    Dynamic current = getObjectDirectly(pieces[0], checkForTextsToo);
+    const size_t end = getProperty ? pieces.size() - 1 : pieces.size();
+    for (size_t i = 1; i < end; ++i) current = getVarInArray(current, pieces[i]);
+    return current;
+}
+
+Dynamic TambleLua::getTextObject(const std::string& name) {
+    const auto& texts = modchartTexts.smap().items;
+    if (auto it = texts.find(name); it != texts.end())
+        return it->second.as<lumen::LumText>() ? it->second : Dynamic();
+    const Dynamic field = runtime::Reflect::getProperty(getInstance(), name);
+    return field.as<lumen::LumText>() ? field : Dynamic();
+}
+
+namespace {
+bool isOfType(const Dynamic& value, const Dynamic& type) {
+    if (const runtime::EnumInfo* e = type.enumInfo()) return value.isEnumValue() && value.enumData().type == e;
+    const runtime::ClassInfo* c = type.classInfo();
+    if (!c) return false;
+    const std::string name = runtime::Type::getClassName(c);
+    if (name == "Bool") return value.isBool();
+    if (name == "Int") return value.isInt();
+    if (name == "Float") return value.isNumber();
+    if (name == "String") return value.isString();
+    if (name == "Array") return value.isArray() || value.isList();
+    const runtime::ClassInfo* own = runtime::Type::getClass(value);
+    return own && (own == c || own->isSubclassOf(c));
+}
+}  // namespace
+
+bool TambleLua::isOfTypes(const Dynamic& value, const Dynamic& types) {
+    if (!(types.isArray() || types.isList())) return false;
+    for (const Dynamic& t : types.arr().items)
+        if (isOfType(value, t)) return true;
+    return false;
+}
+
+namespace {
+void resetTag(Dynamic& map, const std::string& tag) {
+    auto& items = map.smap().items;
+    auto it = items.find(tag);
+    if (it == items.end()) return;
+    const Dynamic object = it->second;
+    if (auto* basic = object.as<lumen::LumBasic>()) {
+        basic->kill();
+        const Dynamic added = runtime::Reflect::hasField(object, "wasAdded") ? runtime::Reflect::field(object, "wasAdded")
+                                                                             : Dynamic(false);
+        if (added.toBool())
+            if (auto* screen = TambleLua::getInstance().as<lumen::LumTypedGroupBase>()) screen->removeBasic(basic, true);
+        basic->destroy();
+    }
+    items.erase(tag);
+}
+}  // namespace
+
+void TambleLua::resetSpriteTag(const std::string& tag) { resetTag(modchartSprites, tag); }
+void TambleLua::resetTextTag(const std::string& tag) { resetTag(modchartTexts, tag); }
+
+// Tweens by tag join with the script tween functions; until then no tag holds one.
+void TambleLua::cancelTween(const std::string&) {}
+
+void TambleLua::loadFrames(lumen::LumSprite* spr, const std::string& image, const std::string& spriteType) {
+    if (!spr) return;
+    std::string kind = trimmed(spriteType);
+    std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const bool texture = kind == "texture" || kind == "textureatlas" || kind == "tex";
+    const bool textureNoAA = kind == "texture_noaa" || kind == "textureatlas_noaa" || kind == "tex_noaa";
+    if (texture || textureNoAA) {
+        // The texture-atlas player sits above the game: it is reached through the class registry.
+        const Dynamic maker = classRoot("atlasplayer.AtlasFrameMaker");
+        if (maker.isNull() || !runtime::Reflect::hasField(maker, "construct")) {
+            RT_TRACE(Dynamic("loadFrames: texture atlases are not available for " + image));
+            return;
+        }
+        const std::array<Dynamic, 3> args = {Dynamic(image), Dynamic(), Dynamic(textureNoAA)};
+        auto* frames = runtime::Reflect::callMethod(maker, "construct", args).as<lumen::LumFramesCollection>();
+        spr->set_frames(frames);
+    } else if (kind == "packer" || kind == "packeratlas" || kind == "pac") {
+        spr->set_frames(Paths::getPackerAtlas(image).get());
+    } else {
+        spr->set_frames(Paths::getSparrowAtlas(image).get());
+    }
+}
+
+Dynamic TambleLua::tweenShit(const std::string& tag, const std::string& vars) {
+    cancelTween(tag);
+    const auto pieces = split(vars, '.');
+    if (pieces.size() > 1) return getVarInArray(getPropertyLoopThingWhatever(pieces), pieces.back());
+    return getObjectDirectly(pieces[0]);
+}
+
+std::optional<std::string> TambleLua::insideGameFolders(const std::string& path) {
+    auto refuse = [&path]() -> std::optional<std::string> {
+        RT_TRACE(Dynamic("[WARNING] script path \"" + path + "\" refused: it leaves the game's folders"));
+        return std::nullopt;
+    };
+    if (path.empty() || !Paths::isSafeKey(path)) return refuse();
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);
+    const fs::path real = fs::weakly_canonical(here / path, ec);
+    if (ec) return refuse();
+    for (const char* root : {"mods", "assets"}) {
+        const fs::path base = fs::weakly_canonical(here / root, ec);
+        if (ec) continue;
+        const auto rel = real.lexically_relative(base);
+        if (!rel.empty() && *rel.begin() != ".." && rel.native()[0] != '/') return path;
+    }
+    return refuse();
+}
+
+bool TambleLua::initLuaShader(const std::string& name, int32_t) {
+    if (!ClientPrefs::shaders) return false;
+    auto& shaders = runtimeShaders.smap().items;
+    if (shaders.find(name) != shaders.end()) {
+        luaTrace("Shader " + name + " was already initialized!");
+        return true;
+    }
+    // A name that climbs out of the shader folders is refused before any folder is read.
+    if (!Paths::isSafeKey(name) || !insideGameFolders(Paths::mods("shaders/" + name + ".frag"))) return false;
+    std::vector<std::string> folders = {Paths::mods("shaders/")};
+    if (!Paths::currentModDirectory.empty())
+        folders.insert(folders.begin(), Paths::mods(Paths::currentModDirectory + "/shaders/"));
+    for (const std::string& mod : Paths::getGlobalMods()) folders.insert(folders.begin(), Paths::mods(mod + "/shaders/"));
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) continue;
+        auto read = [&](const std::string& ext) -> Dynamic {
+            const auto file = insideGameFolders(folder + name + ext);
+            if (!file || !fs::is_regular_file(*file, ec)) return Dynamic();
+            std::string text, error;
+            return runtime::readWholeFile(*file, text, error) ? Dynamic(text) : Dynamic();
+        };
+        const Dynamic frag = read(".frag");
+        const Dynamic vert = read(".vert");
+        if (!frag.isNull() || !vert.isNull()) {
+            shaders.insert_or_assign(name, Dynamic::array({frag, vert}));
+            return true;
+        }
+    }
+    luaTrace("Missing shader " + name + " .frag AND .vert files!", false, false, 0xFFFF0000);
+    return false;
+}
+
+void TambleLua::initHaxeModule() {
+    if (iscript) return;
+    RT_TRACE(Dynamic("initializing haxe interp for: " + scriptName));
+    iscript = runtime::make<InlineScript>();
+}
+
+namespace {
+iscript::Parser& inlineParser() {
+    static runtime::Ref<iscript::Parser> parser = runtime::make<iscript::Parser>();
+    return *parser;
+}
+
+Dynamic classOrNull(const char* path) {
+    const runtime::ClassInfo* c = runtime::Type::resolveClass(path);
+    return c ? Dynamic::classValue(c) : Dynamic();
+}
+}  // namespace
+
+InlineScript::InlineScript() : interp(runtime::make<iscript::Interp>()) {
+    auto put = [this](const char* name, const Dynamic& value) {
+        interp->variables.smap().items.insert_or_assign(name, value);
+    };
+    put("LumG", classOrNull("lumen.LumG"));
+    put("LumSprite", classOrNull("lumen.LumSprite"));
+    put("LumCamera", classOrNull("lumen.LumCamera"));
+    put("LumTimer", classOrNull("lumen.util.LumTimer"));
+    put("LumTween", classOrNull("lumen.tweens.LumTween"));
+    put("LumEase", classOrNull("lumen.tweens.LumEase"));
+    put("PlayState", classOrNull("PlayState"));
+    put("game", TambleLua::instance);
+    put("Paths", classOrNull("Paths"));
+    put("Conductor", classOrNull("Conductor"));
+    put("ClientPrefs", classOrNull("ClientPrefs"));
+    put("Character", classOrNull("Character"));
+    put("Alphabet", classOrNull("Alphabet"));
+    put("CustomSubstate", classOrNull("CustomSubstate"));
+    put("LumRuntimeShader", classOrNull("lumen.addons.display.LumRuntimeShader"));
+    put("ShaderFilter", classOrNull("openfl.filters.ShaderFilter"));
+    put("StringTools", classOrNull("StringTools"));
+    // The play screen's variables, read anew on every call.
+    put("setVar", Dynamic::function([](Args a) {
+            TambleLua::variables.smap().items.insert_or_assign(argText(a, 0), arg(a, 1));
+            return Dynamic();
+        }));
+    put("getVar", Dynamic::function([](Args a) { return mapEntry(TambleLua::variables, argText(a, 0)); }));
+    put("removeVar", Dynamic::function([](Args a) {
+            auto& items = TambleLua::variables.smap().items;
+            auto it = items.find(argText(a, 0));
+            if (it == items.end()) return Dynamic(false);
+            items.erase(it);
+            return Dynamic(true);
+        }));
+}
+
+InlineScript::~InlineScript() = default;
+
+Dynamic InlineScript::execute(const std::string& codeToRun) {
+    iscript::Parser& parser = inlineParser();
+    parser.line = 1;
+    parser.allowTypes = true;
+    const auto program = parser.parseString(codeToRun);
+    interp->locals.clear();
+    return interp->execute(program);
+}
+
+Dynamic InlineScript::get_variables() const { return interp->variables; }
+
+ModchartSprite::ModchartSprite(double x, double y) : lumen::LumSprite(x, y) {
+    set_antialiasing(ClientPrefs::globalAntialiasing);
+}
+
+RT_REFLECT(ModchartSprite, "ModchartSprite", lumen::LumSprite) {
+    b.constructor<double, double>(runtime::arg("x", 0.0), runtime::arg("y", 0.0))
+        .field("wasAdded", &ModchartSprite::wasAdded)
+        .field("animOffsets", &ModchartSprite::animOffsets);
+}
+
+DebugLuaText::DebugLuaText(const std::string& text, const Dynamic& parentGroup, int32_t color)
+    : lumen::LumText(10, 10, 0, text, 16), parentGroup(parentGroup) {
+    setFormat(Paths::font("vcr.ttf"), 20, color, std::string("left"), lumen::LumTextBorderStyle::OUTLINE,
+              int32_t(0xFF000000));
+    scrollFactor->set(0, 0);
+    set_borderSize(1);
+}
+
+void DebugLuaText::update(double elapsed) {
+    lumen::LumText::update(elapsed);
+    disableTime = std::max(0.0, disableTime - elapsed);
+    if (disableTime < 1) set_alpha(disableTime);
+}
+
+RT_REFLECT(DebugLuaText, "DebugLuaText", lumen::LumText) {
+    b.field("disableTime", &DebugLuaText::disableTime).field("parentGroup", &DebugLuaText::parentGroup);
+}
+
+RT_REFLECT(InlineScript, "InlineScript", void) {
+    b.method("execute", &InlineScript::execute).method("get_variables", &InlineScript::get_variables);
+}
+
 RT_REFLECT(TambleLua, "TambleLua", void) {
     b.field("scriptName", &TambleLua::scriptName)
         .field("closed", &TambleLua::closed)
         .field("lastCalledFunction", &TambleLua::lastCalledFunction)
         .field("camTarget", &TambleLua::camTarget)
         .staticField("instructionLimit", &TambleLua::instructionLimit)
+        .staticField("modchartSprites", &TambleLua::modchartSprites)
+        .staticField("modchartTexts", &TambleLua::modchartTexts)
+        .staticField("runtimeShaders", &TambleLua::runtimeShaders)
+        .staticField("variables", &TambleLua::variables)
+        .method("initLuaShader", &TambleLua::initLuaShader)
+        .method("initHaxeModule", &TambleLua::initHaxeModule)
+        .method("resetSpriteTag", &TambleLua::resetSpriteTag)
+        .method("resetTextTag", &TambleLua::resetTextTag)
+        .method("cancelTween", &TambleLua::cancelTween)
+        .method("tweenShit", &TambleLua::tweenShit)
+        .method("loadFrames", &TambleLua::loadFrames)
+        .method("getGroupStuff", &TambleLua::getGroupStuff)
+        .method("setGroupStuff", &TambleLua::setGroupStuff)
+        .staticMethod("getObjectDirectly", &TambleLua::getObjectDirectly)
+        .staticMethod("getTextObject", &TambleLua::getTextObject)
+        .staticMethod("isOfTypes", &TambleLua::isOfTypes)
+        .staticMethod("getVarInArray", &TambleLua::getVarInArray)
+        .staticMethod("setVarInArray", &TambleLua::setVarInArray)
+        .staticMethod("getInstance", &TambleLua::getInstance)
         .method("set", &TambleLua::set)
         .method("getBool", &TambleLua::getBool)
         .method("stop", &TambleLua::stop)

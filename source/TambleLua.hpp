@@ -3,12 +3,63 @@
 // and the property-path host functions. Scripts are mod code: their errors are traced with
 // file and line and the game goes on.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "lumen/text/LumText.hpp"
 #include "runtime/Dynamic.hpp"
 
 struct lua_State;
+
+namespace lumen {
+class LumTypedGroupBase;
+}
+
+// A sprite a script made under a tag.
+class ModchartSprite : public lumen::LumSprite {
+    RT_CLASS(ModchartSprite)
+public:
+    explicit ModchartSprite(double x = 0, double y = 0);
+    bool wasAdded = false;  // a member of the play screen
+    runtime::Dynamic animOffsets = runtime::Dynamic::stringMap();  // animation -> [x, y]
+};
+
+// One line of the on-screen script message list: fully visible for five seconds, then fading
+// out over the sixth.
+class DebugLuaText : public lumen::LumText {
+    RT_CLASS(DebugLuaText)
+public:
+    DebugLuaText(const std::string& text, const runtime::Dynamic& parentGroup, int32_t color);
+    void update(double elapsed) override;
+    double disableTime = 6;
+    runtime::Dynamic parentGroup;
+};
+
+namespace iscript {
+class Interp;
+}
+
+// The shared runner of inline script code: one interpreter with the game's classes preset.
+class InlineScript : public runtime::Object {
+    RT_CLASS(InlineScript)
+public:
+    InlineScript();
+    ~InlineScript() override;
+    // Parses and runs one piece of code; parse and run errors reach the caller unchanged.
+    runtime::Dynamic execute(const std::string& codeToRun);
+    runtime::Dynamic get_variables() const;
+    runtime::Ref<iscript::Interp> interp;
+};
+
+// One host function as scripts see it: its name, its parameters ("name:kind[=default]" joined
+// by ","; kinds f float, i integer, b Boolean, s string, a any) and what it answers when it
+// cannot do its work.
+struct HostFunctionInfo {
+    const char* name;
+    const char* params;
+    runtime::Dynamic (*failure)();
+};
 
 class TambleLua : public runtime::Object {
     RT_CLASS(TambleLua)
@@ -21,6 +72,14 @@ public:
     // Where one-segment paths start and the script variables, until the play screen owns them.
     static runtime::Dynamic instance;
     static runtime::Dynamic variables;
+    // The script tag maps and the shader-source table, likewise shared by all scripts.
+    static runtime::Dynamic modchartSprites;  // tag -> ModchartSprite
+    static runtime::Dynamic modchartTexts;    // tag -> text
+    static runtime::Dynamic runtimeShaders;   // name -> [fragment text, vertex text]
+    static runtime::Ref<InlineScript> iscript;
+
+    // Every host function in registration order ("noteTweenAngle" twice).
+    static const std::vector<HostFunctionInfo>& catalogue();
 
     explicit TambleLua(const std::string& script);
     ~TambleLua() override;
@@ -34,6 +93,35 @@ public:
                   uint32_t color = 0xFFFFFFFF);
     static std::string typeToString(int type);
     static runtime::Dynamic getInstance();
+
+    // Script objects by name: a sprite tag, a text tag (when texts count), a sprite kept in
+    // the variables, else the index path on the instance.
+    static runtime::Dynamic getObjectDirectly(const std::string& name, bool checkForTextsToo = true);
+    static runtime::Dynamic getPropertyLoopThingWhatever(const std::vector<std::string>& pieces,
+                                                         bool checkForTextsToo = true, bool getProperty = true);
+    static runtime::Dynamic getTextObject(const std::string& name);
+    // True when the value is of one of the types: a class (with its subclasses), an enum, or one
+    // of the basic types Bool, Int, Float, String and Array by name.
+    static bool isOfTypes(const runtime::Dynamic& value, const runtime::Dynamic& types);
+    static runtime::Dynamic getVarInArray(const runtime::Dynamic& instance, const std::string& variable);
+    static runtime::Dynamic setVarInArray(const runtime::Dynamic& instance, const std::string& variable,
+                                          const runtime::Dynamic& value);
+    runtime::Dynamic getGroupStuff(const runtime::Dynamic& leArray, const std::string& variable);
+    void setGroupStuff(const runtime::Dynamic& leArray, const std::string& variable, const runtime::Dynamic& value);
+    void resetSpriteTag(const std::string& tag);
+    void resetTextTag(const std::string& tag);
+    runtime::Dynamic tweenShit(const std::string& tag, const std::string& vars);
+    void cancelTween(const std::string& tag);
+    // Gives the sprite the frames of the image's atlas of the kind named ("tex", "packer", ...).
+    void loadFrames(lumen::LumSprite* spr, const std::string& image, const std::string& spriteType);
+    // Records the shader's source texts from the mod folders; false when shaders are off,
+    // the name leaves the game's folders or neither file exists.
+    bool initLuaShader(const std::string& name, int32_t glslVersion = 120);
+    void initHaxeModule();
+
+    // A file a host function names, inside mods/ or assets/ only; none (traced) for a path
+    // that leaves them by "..", by being absolute or through a symbolic link.
+    static std::optional<std::string> insideGameFolders(const std::string& path);
 
     lua_State* lua = nullptr;
     runtime::Dynamic camTarget;

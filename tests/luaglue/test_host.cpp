@@ -19,6 +19,7 @@
 #include "source/CoolUtil.hpp"
 #include "source/PlayState.hpp"
 #include "source/TambleLua.hpp"
+#include "HostFixture.hpp"
 
 using runtime::Dynamic;
 
@@ -27,34 +28,7 @@ namespace {
 // (Lua shortens long chunk names in its messages).
 const std::string kScripts = "mods/luatest/scripts/";
 
-struct Host : ::testing::Test {
-    std::vector<std::string> traced;
-    runtime::Ref<lumen::LumSprite> hero = runtime::make<lumen::LumSprite>(10, 20);
-    runtime::Ref<lumen::LumGroup> group = runtime::make<lumen::LumGroup>();
-    std::filesystem::path previous = std::filesystem::current_path();
-    void SetUp() override {
-        std::filesystem::current_path(BM_FIXTURES);
-        setenv("BRIGHTMORROW_HEADLESS", "1", 1);  // the load-error alert goes to stderr
-        runtime::setTraceHook(Dynamic::function([this](runtime::Args a) {
-            traced.push_back(a[0].toString());
-            return Dynamic();
-        }));
-        for (int i = 0; i < 3; ++i) group->add(runtime::make<lumen::LumSprite>(i * 10, 0));
-        TambleLua::instance = Dynamic::record({{"hero", Dynamic(hero)}, {"group", Dynamic(group)}});
-        TambleLua::variables = Dynamic::stringMap();
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous);
-        runtime::setTraceHook(runtime::standardTraceHook());
-        TambleLua::instance = Dynamic();
-        TambleLua::instructionLimit = luaglue::Lua::kDefaultInstructionLimit;
-    }
-    bool tracedStartsWith(const std::string& prefix) const {
-        for (const auto& t : traced)
-            if (t.rfind(prefix, 0) == 0) return true;
-        return false;
-    }
-};
+using Host = HostFixture;
 }  // namespace
 
 TEST_F(Host, LoadsPublishesGlobalsAndSendsOnCreate) {
