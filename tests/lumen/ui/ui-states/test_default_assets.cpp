@@ -13,6 +13,10 @@
 #include "lumen/addons/ui/LumUI.hpp"
 #include "lumen/addons/ui/LumUI9SliceSprite.hpp"
 #include "lumen/addons/ui/LumUIButton.hpp"
+#include "lumen/addons/ui/LumUICheckBox.hpp"
+#include "lumen/addons/ui/LumUIRadioGroup.hpp"
+#include "lumen/addons/ui/LumUITabMenu.hpp"
+#include "lumen/addons/ui/LumUITypedButton.hpp"
 #include "lumen/addons/ui/interfaces/IEventGetter.hpp"
 #include "lumen/addons/ui/LumUIAssets.hpp"
 #include "lumen/addons/ui/U.hpp"
@@ -208,6 +212,27 @@ TEST_F(BuiltInLayouts, ThePopupLayoutPlacesItsPanelAndButtons) {
     ui->setMode("3btn");
     EXPECT_EQ(btn0->x, 445);
     EXPECT_EQ(ui->getAsset("btn2")->x + ui->getAsset("btn2")->get_width(), 445 + 3 * 126 + 2 * 5);
+}
+
+TEST_F(BuiltInLayouts, TheSampleIsATabMenuWithARadioGroupAndTwoCheckBoxes) {
+    runtime::Ref<lumen::LumUI> ui = build(LumUIAssets::XML_DEFAULTS_ID);
+    ASSERT_TRUE(ui->_definition_index.has_value());
+    for (const char* def : {"sans10", "sans12", "sans16"}) EXPECT_TRUE(ui->getDefinition(def)) << def;
+    auto* menu = dynamic_cast<lumen::LumUITabMenu*>(ui->getAsset("tab_menu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->x, 500);
+    EXPECT_EQ(menu->y, 212);
+    ASSERT_EQ(menu->_tabs.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(menu->getTab("tab_" + std::to_string(i + 1))) << i;
+    auto contentOf = [&](const char* tab) { return dynamic_cast<lumen::LumUI*>(menu->getTabGroup(tab)); };
+    lumen::LumUI* first = contentOf("tab_1");
+    lumen::LumUI* second = contentOf("tab_2");
+    ASSERT_TRUE(first && second);
+    auto* radios = dynamic_cast<lumen::LumUIRadioGroup*>(first->getAsset("radio_group", false));
+    ASSERT_NE(radios, nullptr);
+    EXPECT_EQ(radios->get_numRadios(), 4);
+    EXPECT_TRUE(dynamic_cast<lumen::LumUICheckBox*>(second->getAsset("check_1", false)));
+    EXPECT_TRUE(dynamic_cast<lumen::LumUICheckBox*>(second->getAsset("check_2", false)));
 }
 
 }  // namespace

@@ -104,8 +104,11 @@ TEST_F(WidgetInterfaces, TheHostAndTongueInterfacesAnswerByName) {
     const runtime::ClassInfo* lang = runtime::Type::resolveClass("lumen.addons.ui.interfaces.IFireTongue");
     ASSERT_NE(host, nullptr);
     ASSERT_NE(lang, nullptr);
-    EXPECT_EQ(host->findField("tooltips")->get(&screen).object(), static_cast<runtime::Object*>(screen.tooltips.get()));
-    EXPECT_EQ(host->findField("_tongue")->get(&screen).object(), tongue.get());
+    // The host's members by name, as the layout engine's helpers read them.
+    const Dynamic s = Dynamic::instance(&screen);
+    EXPECT_EQ(runtime::Reflect::field(s, "tooltips").object(), static_cast<runtime::Object*>(screen.tooltips.get()));
+    EXPECT_EQ(runtime::Reflect::field(s, "_tongue").object(), tongue.get());
+    EXPECT_TRUE(runtime::Reflect::field(s, "cursor").isNull());
     Dynamic ev[] = {Dynamic("hello"), Dynamic(), Dynamic(5)};
     screen.received.clear();
     host->findMethod("getEvent")->invoke(&screen, runtime::Args(ev, 3));
