@@ -127,7 +127,9 @@ for t in $targets; do
             for s in '<data><include id="lib"/><inject id="self"/><inject id="part"/><text id="t" use_def="d"/></data>' \
                      '<data><definition id="a" use_def="a"/><thing use_def="a"/><layout id="l"><layout id="m"/></layout></data>' \
                      '<data><load_if variable="v&gt;=1" type="int"><tile_test width="100" height="30"/></load_if><failure target="screen" property="w" compare="&gt;" value="50%"/></data>' \
-                     '<data><group id="g"/><region id="r" group="g" tags="a,b" send_to="back"/><cursor><list ids="r,x"/></cursor><mode id="m" is_default="1"/></data>'; do
+                     '<data><group id="g"/><region id="r" group="g" tags="a,b" send_to="back"/><cursor><list ids="r,x"/></cursor><mode id="m" is_default="1"/></data>' \
+                     '<data><text id="t" text="hi" width="50%" x="r.right+2"/><button id="b" label="ok" width="80"><param type="int" value="1"/></button><checkbox id="c" label="c"/><radio_group id="rg"><radio id="a" label="a"/></radio_group><input_text id="i" width="100"/><numeric_stepper id="n" step="1"/><dropdown id="d"><data id="x" label="x"/></dropdown><chrome id="p" width="100" height="50"/><box id="bx" width="10" height="10"/><line id="l" axis="vertical" length="20"/><bar id="br" width="40" height="8"/><align axis="horizontal" spacing="2"><objects value="t,b,c"/></align><change id="t" text="x"/></data>' \
+                     '<data><tab_menu id="tm" width="200" height="100"><tab id="one" label="One"/><tab id="two" label="Two"/><group name="one"><text id="x" text="in"/></group></tab_menu><sprite id="s" src="none" tooltip="tip"/></data>'; do
                 mkdir -p "$out/layout/corpus"
                 printf '%s' "$s" > "$out/layout/corpus/seed$i"
                 i=$((i + 1))

@@ -67,7 +67,7 @@ LumTypedButton::LumTypedButton(double x, double y, LumButtonEvent::Callback onCl
     scrollFactor->set_y(0);
     if (platform::Stage* stage = LumG::get_stage())
         mouseUpListener_ = stage->addEventListener(platform::MouseEvent::MOUSE_UP,
-                                                   [this](platform::Event&) { onUpEventListener(); });
+                                                   [this](platform::Event& e) { releasedAt(e.as<platform::MouseEvent>()); });
     input = make<LumInput>(0);
 }
 
@@ -206,16 +206,23 @@ void LumTypedButton::onOutHandler() {
     onOut->fire();
 }
 
-void LumTypedButton::onUpEventListener() {
+void LumTypedButton::onUpEventListener() { releasedAt(nullptr); }
+
+void LumTypedButton::releasedAt(const platform::MouseEvent* event) {
     // A release off the button is no click: the pointer is read where the platform reports
     // it now, not where the last update saw it.
-    if (visible && exists && active && status == PRESSED && mouseOverlapsNow()) onUpHandler();
+    if (visible && exists && active && status == PRESSED && mouseOverlapsNow(event)) onUpHandler();
 }
 
-bool LumTypedButton::mouseOverlapsNow() {
+bool LumTypedButton::mouseOverlapsNow(const platform::MouseEvent* event) {
     LumMouse* mouse = LumG::mouse.get();
     if (!mouse) return false;
-    if (LumG::game) mouse->setGlobalScreenPositionUnsafe(LumG::game->get_mouseX(), LumG::game->get_mouseY());
+    // A release the stage was sent (a faked click) is where the event says; a real one's
+    // event carries the platform pointer.
+    if (LumG::game) {
+        if (event) mouse->setGlobalScreenPositionUnsafe(event->stageX - LumG::game->x, event->stageY - LumG::game->y);
+        else mouse->setGlobalScreenPositionUnsafe(LumG::game->get_mouseX(), LumG::game->get_mouseY());
+    }
     const LumCameraListRef cameras = get_cameras();
     if (!cameras) return false;
     for (size_t i = 0; i < cameras->size(); ++i) {

@@ -15,6 +15,10 @@
 #include "lumen/ui/LumButtonEvent.hpp"
 #include "platform/EventDispatcher.hpp"
 
+namespace platform {
+class MouseEvent;
+}
+
 namespace lumen {
 
 class LumInput;
@@ -78,7 +82,9 @@ public:
     double set_alpha(double value) override;
 
 private:
-    bool mouseOverlapsNow();
+    // The release at the stage event's place (null: the platform pointer).
+    void releasedAt(const platform::MouseEvent* event);
+    bool mouseOverlapsNow(const platform::MouseEvent* event);
     platform::ListenerId mouseUpListener_ = 0;
 };
 

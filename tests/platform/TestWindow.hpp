@@ -42,7 +42,7 @@ void pushFinger(uint32_t type, int64_t finger, float x, float y, float pressure 
 namespace sdl {
 extern const uint32_t KEYDOWN, KEYUP, MOUSEBUTTONDOWN, MOUSEBUTTONUP, FINGERDOWN, FINGERMOTION, FINGERUP;
 extern const uint8_t BUTTON_LEFT, BUTTON_MIDDLE, BUTTON_RIGHT;
-extern const uint8_t WINDOWEVENT_FOCUS_LOST, WINDOWEVENT_FOCUS_GAINED, WINDOWEVENT_LEAVE;
+extern const uint8_t WINDOWEVENT_FOCUS_LOST, WINDOWEVENT_FOCUS_GAINED, WINDOWEVENT_LEAVE, WINDOWEVENT_SIZE_CHANGED;
 extern const uint16_t MOD_CTRL, MOD_SHIFT;
 extern const int32_t SYM_A, SYM_SPACE, SCANCODE_A, SCANCODE_SPACE;
 bool cursorShown();

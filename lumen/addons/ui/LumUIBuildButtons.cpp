@@ -12,17 +12,18 @@
 #include "lumen/addons/ui/CheckStyle.hpp"
 #include "lumen/addons/ui/FontDef.hpp"
 #include "lumen/addons/ui/LumUI.hpp"
-#include "lumen/addons/ui/LumUIReflect.hpp"
 #include "lumen/addons/ui/LumUI9SliceSprite.hpp"
 #include "lumen/addons/ui/LumUIButton.hpp"
 #include "lumen/addons/ui/LumUICheckBox.hpp"
 #include "lumen/addons/ui/LumUIImages.hpp"
 #include "lumen/addons/ui/LumUIRadioGroup.hpp"
+#include "lumen/addons/ui/LumUIReflect.hpp"
 #include "lumen/addons/ui/LumUISprite.hpp"
 #include "lumen/addons/ui/LumUISpriteButton.hpp"
 #include "lumen/addons/ui/LumUIText.hpp"
 #include "lumen/addons/ui/U.hpp"
 #include "lumen/group/LumSpriteGroup.hpp"
+#include "lumen/math/LumMath.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/util/LumStringUtil.hpp"
 #include "platform/BitmapData.hpp"
@@ -84,8 +85,8 @@ LumText* labelText(LumSprite* w) {
 
 void moveOffset(LumSprite* s, int32_t dx, int32_t dy) {
     if (!s || !s->offset) return;
-    s->offset->x -= dx;
-    s->offset->y -= dy;
+    s->offset->set_x(s->offset->x - dx);
+    s->offset->set_y(s->offset->y - dy);
 }
 
 }  // namespace
@@ -120,8 +121,8 @@ Ref<LumUITypedButton> LumUI::_loadButton(const pugi::xml_node& data, bool attach
     const std::string code = U::xml_str(data, "code", true, std::string());
     label = getText(label, context, true, code);
 
-    const int32_t W = int32_t(_loadWidth(data, 0, "width"));
-    const int32_t H = int32_t(_loadHeight(data, 0, "height"));
+    const int32_t W = floatToInt(_loadWidth(data, 0, "width"));
+    const int32_t H = floatToInt(_loadHeight(data, 0, "height"));
     const Dynamic params = getParams(data);
     const bool hasGraphic = bool(data.child("graphic"));
 
@@ -169,7 +170,7 @@ Ref<LumUITypedButton> LumUI::_loadButton(const pugi::xml_node& data, bool attach
     auto offsetFrom = [&](const char* first, const char* second, bool horizontal) -> int32_t {
         const char* att = data.attribute(first) ? first : data.attribute(second) ? second : nullptr;
         if (!att) return 0;
-        return int32_t(horizontal ? _loadWidth(data, 0, att) : _loadHeight(data, 0, att));
+        return floatToInt(horizontal ? _loadWidth(data, 0, att) : _loadHeight(data, 0, att));
     };
     const int32_t textX = offsetFrom("text_x", "label_x", true);
     const int32_t textY = offsetFrom("text_y", "label_y", false);
@@ -294,7 +295,7 @@ LumText* LumUI::formatButtonText(const pugi::xml_node& data, LumSprite* widget) 
     const pugi::xml_node info = merged->node();
 
     const std::optional<std::string> font = _loadFontFace(info);
-    const int32_t size = int32_t(_loadHeight(info, 8, "size", "floor"));
+    const int32_t size = floatToInt(_loadHeight(info, 8, "size", "floor"));
     const int32_t color = _loadColor(info);
     const double width = U::xml_f(info, "width", 0);
     const Ref<BorderDef> border = _loadBorder(info);
@@ -378,7 +379,7 @@ Ref<LumUICheckBox> LumUI::_loadCheckBox(const pugi::xml_node& data) {
     const std::string code = U::xml_str(data, "code", true, std::string());
     const bool checked = U::xml_bool(data, "checked", false);
     label = getText(label, context, true, code);
-    const int32_t labelWidth = int32_t(_loadWidth(data, 100, "label_width"));
+    const int32_t labelWidth = floatToInt(_loadWidth(data, 100, "label_width"));
     const std::string checkSrc = U::xml_str(data, "check_src", true);
     const std::string boxSrc = U::xml_str(data, "box_src", true);
     const Dynamic params = getParams(data);
@@ -388,8 +389,8 @@ Ref<LumUICheckBox> LumUI::_loadCheckBox(const pugi::xml_node& data) {
     auto checkBox = runtime::make<LumUICheckBox>(0, 0, box, check, label, labelWidth, params, nullptr);
     formatButtonText(data, checkBox.get());
 
-    checkBox->set_textX(int32_t(_loadWidth(data, 0, "text_x")));
-    checkBox->set_textY(int32_t(_loadHeight(data, 0, "text_y")));
+    checkBox->set_textX(floatToInt(_loadWidth(data, 0, "text_x")));
+    checkBox->set_textY(floatToInt(_loadHeight(data, 0, "text_y")));
     checkBox->set_text(label);
     checkBox->set_checked(checked);
     return checkBox;
@@ -398,11 +399,11 @@ Ref<LumUICheckBox> LumUI::_loadCheckBox(const pugi::xml_node& data) {
 Ref<LumUIRadioGroup> LumUI::_loadRadioGroup(const pugi::xml_node& data) {
     const std::string dotSrc = U::xml_str(data, "dot_src", true);
     const std::string radioSrc = U::xml_str(data, "radio_src", true);
-    const int32_t radioW = int32_t(_loadWidth(data, 11, "radio_width"));
-    const int32_t radioH = int32_t(_loadHeight(data, 11, "radio_height"));
-    const int32_t groupH = int32_t(_loadHeight(data, 0, "height"));
-    const int32_t groupW = int32_t(_loadWidth(data, 0, "width"));
-    const int32_t labelWidth = int32_t(_loadWidth(data, 100, "label_width"));
+    const int32_t radioW = floatToInt(_loadWidth(data, 11, "radio_width"));
+    const int32_t radioH = floatToInt(_loadHeight(data, 11, "radio_height"));
+    const int32_t groupH = floatToInt(_loadHeight(data, 0, "height"));
+    const int32_t groupW = floatToInt(_loadWidth(data, 0, "width"));
+    const int32_t labelWidth = floatToInt(_loadWidth(data, 100, "label_width"));
 
     std::vector<std::string> ids, labels;
     std::vector<pugi::xml_node> radioChildren;
@@ -434,8 +435,8 @@ Ref<LumUIRadioGroup> LumUI::_loadRadioGroup(const pugi::xml_node& data) {
     group->set_params(params);
     if (!isEmptyAsset(radioImage)) group->loadGraphics(radioImage, dotImage);
 
-    const int32_t textX = int32_t(_loadWidth(data, 0, "text_x"));
-    const int32_t textY = int32_t(_loadHeight(data, 0, "text_y"));
+    const int32_t textX = floatToInt(_loadWidth(data, 0, "text_x"));
+    const int32_t textY = floatToInt(_loadHeight(data, 0, "text_y"));
 
     const std::vector<Ref<LumUICheckBox>> radios = group->getRadios();
     bool styled = false;

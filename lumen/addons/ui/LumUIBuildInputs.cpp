@@ -7,11 +7,12 @@
 
 #include "lumen/addons/ui/BorderDef.hpp"
 #include "lumen/addons/ui/LumUI.hpp"
-#include "lumen/addons/ui/LumUIReflect.hpp"
 #include "lumen/addons/ui/LumUIInputText.hpp"
 #include "lumen/addons/ui/LumUINumericStepper.hpp"
+#include "lumen/addons/ui/LumUIReflect.hpp"
 #include "lumen/addons/ui/LumUITypedButton.hpp"
 #include "lumen/addons/ui/U.hpp"
+#include "lumen/math/LumMath.hpp"
 #include "lumen/util/LumColor.hpp"
 #include "runtime/Exception.hpp"
 
@@ -55,12 +56,12 @@ runtime::Ref<LumUIInputText> LumUI::_loadInputText(const pugi::xml_node& data) {
     const std::string code = U::xml_str(data, "code", true, std::string());
     text = getText(text, context, true, code);
 
-    const int32_t W = int32_t(_loadWidth(data, 100, "width"));
-    const int32_t H = int32_t(_loadHeight(data, -1, "height"));
+    const int32_t W = floatToInt(_loadWidth(data, 100, "width"));
+    const int32_t H = floatToInt(_loadHeight(data, -1, "height"));
     const std::optional<std::string> font = _loadFontFace(data);
     std::optional<std::string> align = U::xml_str(data, "align");
     if (align->empty()) align.reset();
-    const int32_t size = int32_t(_loadHeight(data, 8, "size"));
+    const int32_t size = floatToInt(_loadHeight(data, 8, "size"));
     const int32_t color = _loadColor(data);
     const runtime::Ref<BorderDef> border = _loadBorder(data);
     const std::optional<LumColor> parsed =

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "lumen/addons/ui/LumUI.hpp"
-#include "lumen/addons/ui/LumUIReflect.hpp"
 #include "lumen/addons/ui/LumUI9SliceSprite.hpp"
 #include "lumen/addons/ui/LumUIButton.hpp"
 #include "lumen/addons/ui/LumUIDropDownHeader.hpp"
 #include "lumen/addons/ui/LumUIDropDownMenu.hpp"
+#include "lumen/addons/ui/LumUIReflect.hpp"
 #include "lumen/addons/ui/LumUIRegion.hpp"
 #include "lumen/addons/ui/LumUISprite.hpp"
 #include "lumen/addons/ui/LumUISpriteButton.hpp"

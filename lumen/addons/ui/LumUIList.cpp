@@ -179,8 +179,8 @@ void LumUIList::refreshList() {
             if (stacking == STACK_VERTICAL) yy += w->get_height() + spacing;
             else xx += w->get_width() + spacing;
         } else {
-            w->set_x(0);
             w->set_y(0);
+            w->set_x(0);
             w->set_active(false);
             w->set_visible(false);
         }

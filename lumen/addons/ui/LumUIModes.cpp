@@ -11,6 +11,7 @@
 #include "lumen/addons/ui/LumUI.hpp"
 #include "lumen/addons/ui/LumUIDropDownMenu.hpp"
 #include "lumen/addons/ui/LumUIReflect.hpp"
+#include "lumen/addons/ui/interfaces/WidgetReflect.hpp"
 #include "lumen/addons/ui/U.hpp"
 #include "lumen/addons/ui/UText.hpp"
 #include "lumen/addons/ui/interfaces/IFireTongue.hpp"
@@ -49,14 +50,6 @@ bool replaceSlot(LumTypedSpriteGroup::Members* list, LumSprite* original, LumSpr
     return true;
 }
 
-// Alignment, changes and placement, reached by name until their readers land here.
-void callInstruction(LumUI* ui, const char* name, const pugi::xml_node& e, const Dynamic& second) {
-    if (!LumUI::staticClass().findMethod(name)) return;
-    const Ref<UXml> handle = LumUI::borrowElement(e);
-    Dynamic args[] = {Dynamic::instance(handle.get()), second};
-    runtime::Reflect::callMethod(Dynamic::instance(ui), name, runtime::Args(args, second.isNull() ? 1 : 2));
-}
-
 }  // namespace
 
 // ---- modes ----
@@ -80,10 +73,10 @@ void LumUI::setMode(const std::string& mode_id, const std::string& target_id) {
         const std::string kind = runtime::utf::toLower(e.name());
         if (kind == "show") showThing(U::xml_name(e), true, active);
         else if (kind == "hide") showThing(U::xml_name(e), false, active);
-        else if (kind == "align") callInstruction(this, "_alignThing", e, Dynamic(true));
-        else if (kind == "change") callInstruction(this, "_changeThing", e, Dynamic());
+        else if (kind == "align") _alignThing(e);
+        else if (kind == "change") _changeThing(e);
         else if (kind == "position")
-            if (LumSprite* thing = getAsset(U::xml_name(e))) callInstruction(this, "_loadPosition", e, Dynamic::instance(thing));
+            if (LumSprite* thing = getAsset(U::xml_name(e))) _loadPosition(e, thing);
     }
 }
 
@@ -240,16 +233,17 @@ void LumUI::update(double elapsed) {
 
 namespace {
 
+using lumen::reflect::argAt;
+using lumen::reflect::textAt;
+
 using lumen::LumUI;
 using runtime::Args;
 using runtime::Dynamic;
 
-Dynamic at(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
-std::string textAt(Args a, size_t i) { return at(a, i).isNull() ? std::string() : at(a, i).toString(); }
-bool flagAt(Args a, size_t i, bool otherwise) { return at(a, i).isNull() ? otherwise : at(a, i).toBool(); }
+bool flagAt(Args a, size_t i, bool otherwise) { return argAt(a, i).isNull() ? otherwise : argAt(a, i).toBool(); }
 std::optional<bool> statusAt(Args a, size_t i) {
-    if (at(a, i).isNull()) return std::nullopt;
-    return at(a, i).toBool();
+    if (argAt(a, i).isNull()) return std::nullopt;
+    return argAt(a, i).toBool();
 }
 
 }  // namespace
@@ -279,17 +273,17 @@ LUM_UI_REFLECT_PART(modes) {
         .method("setSuperIndex", &LumUI::setSuperIndex, arg("flxUI"))
         .rawMethod("setWidgetSuppression",
                    [](LumUI& ui, Args a) {
-                       ui.setWidgetSuppression(at(a, 0).as<lumen::LumSprite>(), at(a, 1).object(), flagAt(a, 2, true));
+                       ui.setWidgetSuppression(argAt(a, 0).as<lumen::LumSprite>(), argAt(a, 1).object(), flagAt(a, 2, true));
                        return Dynamic();
                    })
         .method("set_focus", &LumUI::set_focus, arg("widget"))
         .rawMethod("set_tongue",
                    [](LumUI& ui, Args a) {
-                       ui.set_tongue(dynamic_cast<lumen::IFireTongue*>(at(a, 0).object()));
+                       ui.set_tongue(dynamic_cast<lumen::IFireTongue*>(argAt(a, 0).object()));
                        return Dynamic::instance(dynamic_cast<runtime::Object*>(ui._ptr_tongue));
                    })
         .rawStaticMethod("request",
-                         [](Args a) { return LumUI::request(textAt(a, 0), at(a, 1).object(), at(a, 2), at(a, 3)); })
+                         [](Args a) { return LumUI::request(textAt(a, 0), argAt(a, 1).object(), argAt(a, 2), argAt(a, 3)); })
         .method("sendToFront", &LumUI::sendToFront, arg("name"), arg("recursive", true))
         .method("sendToBack", &LumUI::sendToBack, arg("name"), arg("recursive", true))
         .method("replaceInGroup", &LumUI::replaceInGroup, arg("original"), arg("replace"), arg("splice", false))

@@ -29,14 +29,6 @@ std::optional<std::string> specialWord(const std::string& label) {
     return std::nullopt;
 }
 
-// The layout's own text lookup (its tongue, else its fallback), in context "ui", not safe.
-runtime::Dynamic layoutText(LumUI& ui, const std::string& flag) {
-    if (!LumUI::staticClass().findMethod("getText")) return {};
-    runtime::Dynamic args[] = {runtime::Dynamic(flag), runtime::Dynamic(std::string("ui")), runtime::Dynamic(false),
-                               runtime::Dynamic()};
-    return runtime::Reflect::callMethod(runtime::Dynamic::instance(&ui), "getText", runtime::Args(args, 4));
-}
-
 }  // namespace
 
 LumUIPopup::LumUIPopup(int32_t bgColor) : LumUISubState(bgColor) {}
@@ -78,8 +70,8 @@ void LumUIPopup::_doQuickSetup() {
             if (!_ui->hasAsset(kButtonNames[i]) || i >= labels.size()) continue;
             std::string label = labels[i];
             if (std::optional<std::string> word = specialWord(label)) {
-                const runtime::Dynamic found = layoutText(*_ui, "$POPUP_" + *word);
-                label = !found.isNull() && !found.toString().empty() ? found.toString() : *word;
+                const std::string found = _ui->getText("$POPUP_" + *word, "ui", false, "");
+                label = found.empty() ? *word : found;
             }
             U::setButtonLabel(_ui->getAsset(kButtonNames[i]), label);
         }
@@ -142,9 +134,8 @@ namespace {
 
 using runtime::Args;
 using runtime::Dynamic;
-
-Dynamic at(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
-
+using lumen::reflect::argAt;
+using lumen::reflect::textAt;
 
 }  // namespace
 
@@ -194,8 +185,8 @@ RT_REFLECT(lumen::LumUIPopup, "lumen.addons.ui.LumUIPopup", lumen::LumUISubState
         .method("create", &LumUIPopup::create)
         .rawMethod("getEvent",
                    [](LumUIPopup& p, Args a) {
-                       p.getEvent(at(a, 0).isNull() ? std::string() : at(a, 0).toString(), at(a, 1).object(), at(a, 2),
-                                  at(a, 3));
+                       p.getEvent(argAt(a, 0).isNull() ? std::string() : argAt(a, 0).toString(), argAt(a, 1).object(), argAt(a, 2),
+                                  argAt(a, 3));
                        return Dynamic();
                    })
         .rawMethod("castParent",

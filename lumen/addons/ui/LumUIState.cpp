@@ -3,7 +3,8 @@
 #include "lumen/LumG.hpp"
 #include "lumen/LumSubState.hpp"
 #include "lumen/addons/transition/TransitionData.hpp"
-#include "lumen/addons/ui/LumUISprite.hpp"
+#include "lumen/addons/ui/HostLayout.hpp"
+#include "lumen/addons/ui/LumUICursor.hpp"
 #include "lumen/addons/ui/LumUITooltip.hpp"
 #include "lumen/addons/ui/LumUITooltipManager.hpp"
 #include "lumen/addons/ui/U.hpp"
@@ -11,34 +12,13 @@
 #include "lumen/addons/ui/interfaces/IFireTongue.hpp"
 #include "lumen/addons/ui/interfaces/HostConv.hpp"
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
+#include "lumen/addons/ui/interfaces/WidgetReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 
 namespace lumen {
 
 IFireTongue* LumUIState::static_tongue = nullptr;
-
-namespace {
-
-// A layout by id: first under "assets/xml/", then as a path from the asset root. Errors whose
-// value is text (an unreadable document) count as no layout; any other error goes on up.
-runtime::Ref<UXml> readLayoutCatching(const std::string& id) {
-    runtime::Ref<UXml> data;
-    try {
-        data = U::xml(id);
-    } catch (const runtime::Exception& e) {
-        if (!e.value().isString()) throw;
-    }
-    if (data) return data;
-    try {
-        data = U::xml(id, "xml", true, "");
-    } catch (const runtime::Exception& e) {
-        if (!e.value().isString()) throw;
-    }
-    return data;
-}
-
-}  // namespace
 
 LumUIState::LumUIState(TransitionData* transIn, TransitionData* transOut) : LumTransitionableState(transIn, transOut) {}
 
@@ -53,7 +33,7 @@ void LumUIState::create() {
     if (getTextFallback) _ui->getTextFallback = getTextFallback;
 
     if (_xml_id && !_xml_id->empty()) {
-        runtime::Ref<UXml> data = readLayoutCatching(*_xml_id);
+        runtime::Ref<UXml> data = hostlayout::read(*_xml_id, true);
         if (data) loadUIFromData(data);
     } else {
         loadUIFromData(nullptr);
@@ -61,7 +41,8 @@ void LumUIState::create() {
 
     if (cursor && _ui) {
         add(cursor.get());
-        // The cursor's widget list and first place come with the cursor class itself.
+        cursor->addWidgetsFromUI(_ui.get());
+        cursor->findVisibleLocation(0);
     }
     tooltips->init();
     LumTransitionableState::create();
@@ -132,13 +113,12 @@ std::string LumUIState::getText(const std::string& flag, const std::string& cont
     return flag;
 }
 
-void LumUIState::onCursorEvent(const std::string& code, runtime::Object* target) {
+void LumUIState::onCursorEvent(const std::string& code, LumSprite* target) {
     getEvent(code, target, runtime::Dynamic(), runtime::Dynamic());
 }
 
-runtime::Ref<LumUISprite> LumUIState::createCursor() {
-    // The widget cursor arrives with the cursor keys and gamepads; until then none is made.
-    return nullptr;
+runtime::Ref<LumUICursor> LumUIState::createCursor() {
+    return runtime::make<LumUICursor>(LumUICursor::Callback::method<&LumUIState::onCursorEvent>(this));
 }
 
 runtime::Ref<LumUI> LumUIState::createUI(const LumUI::ElementRef& data, IEventGetter* ptr, LumUI* superIndex,
@@ -159,7 +139,8 @@ void LumUIState::reloadUI() {
     }
     _ui = createUI(nullptr, this, nullptr, _tongue, "");
     add(_ui.get());
-    runtime::Ref<UXml> data = U::xml(_xml_id ? *_xml_id : std::string());
+    // An unreadable document leaves the new group empty rather than ending the frame.
+    runtime::Ref<UXml> data = hostlayout::read(_xml_id ? *_xml_id : std::string(), false);
     if (data) loadUIFromData(data);
     _reload = false;
     _reload_countdown = 0;
@@ -190,11 +171,8 @@ namespace {
 
 using runtime::Args;
 using runtime::Dynamic;
-
-Dynamic at(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
-std::string textAt(Args a, size_t i, const char* otherwise = "") {
-    return at(a, i).isNull() ? std::string(otherwise) : at(a, i).toString();
-}
+using lumen::reflect::argAt;
+using lumen::reflect::textAt;
 
 }  // namespace
 
@@ -229,14 +207,14 @@ RT_REFLECT(lumen::LumUIState, "lumen.addons.ui.LumUIState", lumen::LumTransition
         .method("onResize", &LumUIState::onResize, arg("Width"), arg("Height"))
         .rawMethod("getEvent",
                    [](LumUIState& s, Args a) {
-                       s.getEvent(textAt(a, 0), at(a, 1).object(), at(a, 2), at(a, 3));
+                       s.getEvent(textAt(a, 0), argAt(a, 1).object(), argAt(a, 2), argAt(a, 3));
                        return Dynamic();
                    })
         .rawMethod("getRequest",
-                   [](LumUIState& s, Args a) { return s.getRequest(textAt(a, 0), at(a, 1).object(), at(a, 2), at(a, 3)); })
+                   [](LumUIState& s, Args a) { return s.getRequest(textAt(a, 0), argAt(a, 1).object(), argAt(a, 2), argAt(a, 3)); })
         .rawMethod("forceFocus",
                    [](LumUIState& s, Args a) {
-                       s.forceFocus(at(a, 0).toBool(), at(a, 1).object());
+                       s.forceFocus(argAt(a, 0).toBool(), argAt(a, 1).object());
                        return Dynamic();
                    })
         .method("getText", &LumUIState::getText, arg("flag"), arg("context", "ui"), arg("safe", true))
@@ -246,9 +224,9 @@ RT_REFLECT(lumen::LumUIState, "lumen.addons.ui.LumUIState", lumen::LumTransition
         .method("createCursor", &LumUIState::createCursor)
         .rawMethod("createUI",
                    [](LumUIState& s, Args a) {
-                       return Dynamic::instance(s.createUI(lumen::LumUI::ElementRef(at(a, 0).as<lumen::UXml>()),
-                                                           dynamic_cast<lumen::IEventGetter*>(at(a, 1).object()),
-                                                           at(a, 2).as<lumen::LumUI>(), tongueOf(at(a, 3)), textAt(a, 4))
+                       return Dynamic::instance(s.createUI(lumen::LumUI::ElementRef(argAt(a, 0).as<lumen::UXml>()),
+                                                           dynamic_cast<lumen::IEventGetter*>(argAt(a, 1).object()),
+                                                           argAt(a, 2).as<lumen::LumUI>(), tongueOf(argAt(a, 3)), textAt(a, 4))
                                                     .get());
                    })
         .method("loadUIFromData", &LumUIState::loadUIFromData, opt("data"))

@@ -15,7 +15,8 @@
 
 namespace lumen {
 
-class LumUISprite;
+class LumSprite;
+class LumUICursor;
 class LumUITooltip;
 class LumUITooltipManager;
 struct IFireTongue;
@@ -32,7 +33,7 @@ public:
     ~LumUIState() override;
 
     bool destroyed = false;
-    runtime::Ref<LumUISprite> cursor;  // the widget cursor (a LumUICursor) when one was made
+    runtime::Ref<LumUICursor> cursor;
     bool hideCursorOnSubstate = false;
     bool _cursorHidden = false;
     runtime::Ref<LumUITooltipManager> tooltips;
@@ -63,9 +64,9 @@ public:
     std::string getText(const std::string& flag, const std::string& context = "ui", bool safe = true);
     // Called by the tooltip manager after each fresh tooltip display.
     virtual void onShowTooltip(LumUITooltip* tooltip) {}
-    void onCursorEvent(const std::string& code, runtime::Object* target);
+    void onCursorEvent(const std::string& code, LumSprite* target);
     void resizeScreen(double width = 1920, double height = 1080) {}
-    runtime::Ref<LumUISprite> createCursor();
+    runtime::Ref<LumUICursor> createCursor();
     runtime::Ref<LumUI> createUI(const LumUI::ElementRef& data = nullptr, IEventGetter* ptr = nullptr,
                                  LumUI* superIndex = nullptr, IFireTongue* tongue = nullptr,
                                  const std::string& liveFilePath = "");

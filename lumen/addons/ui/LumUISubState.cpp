@@ -1,7 +1,8 @@
 #include "lumen/addons/ui/LumUISubState.hpp"
 
 #include "lumen/LumG.hpp"
-#include "lumen/addons/ui/LumUISprite.hpp"
+#include "lumen/addons/ui/HostLayout.hpp"
+#include "lumen/addons/ui/LumUICursor.hpp"
 #include "lumen/addons/ui/LumUIState.hpp"
 #include "lumen/addons/ui/LumUITooltip.hpp"
 #include "lumen/addons/ui/LumUITooltipManager.hpp"
@@ -13,6 +14,7 @@
 #include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
+#include "lumen/addons/ui/interfaces/WidgetReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -29,18 +31,16 @@ void LumUISubState::create() {
     add(_ui.get());
     _ui->getTextFallback = getTextFallback;
 
-    // Unlike the state host, an unreadable layout is the caller's error here.
     if (!_xml_id || _xml_id->empty()) {
         _ui->load(nullptr);
-    } else {
-        runtime::Ref<UXml> data = U::xml(*_xml_id);
-        if (!data) data = U::xml(*_xml_id, "xml", true, "");
-        if (data) _ui->load(data);
+    } else if (runtime::Ref<UXml> data = hostlayout::read(*_xml_id, true)) {
+        _ui->load(data);
     }
 
     if (cursor && _ui) {
         add(cursor.get());
-        // The cursor's widget list and first place come with the cursor class itself.
+        cursor->addWidgetsFromUI(_ui.get());
+        cursor->findVisibleLocation(0);
     }
     if (LumG::mouse) LumG::mouse->set_visible(true);
     tooltips->init();
@@ -108,13 +108,12 @@ std::string LumUISubState::getText(const std::string& flag, const std::string& c
     return flag;
 }
 
-void LumUISubState::onCursorEvent(const std::string& code, runtime::Object* target) {
+void LumUISubState::onCursorEvent(const std::string& code, LumSprite* target) {
     getEvent(code, target, runtime::Dynamic(), runtime::Dynamic());
 }
 
-runtime::Ref<LumUISprite> LumUISubState::createCursor() {
-    // The widget cursor arrives with the cursor keys and gamepads; until then none is made.
-    return nullptr;
+runtime::Ref<LumUICursor> LumUISubState::createCursor() {
+    return runtime::make<LumUICursor>(LumUICursor::Callback::method<&LumUISubState::onCursorEvent>(this));
 }
 
 runtime::Ref<LumUI> LumUISubState::createUI(const LumUI::ElementRef& data, IEventGetter* ptr, LumUI* superIndex,
@@ -132,7 +131,7 @@ void LumUISubState::reloadUI() {
     _ui = createUI(nullptr, this, nullptr, _tongue, "");
     add(_ui.get());
     // Loaded even when nothing was found, so the rebuild always reports "finish_load".
-    _ui->load(U::xml(_xml_id ? *_xml_id : std::string()));
+    _ui->load(hostlayout::read(_xml_id ? *_xml_id : std::string(), false));
     _reload = false;
     _reload_countdown = 0;
 }
@@ -147,9 +146,8 @@ namespace {
 
 using runtime::Args;
 using runtime::Dynamic;
-
-Dynamic at(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
-std::string textAt(Args a, size_t i) { return at(a, i).isNull() ? std::string() : at(a, i).toString(); }
+using lumen::reflect::argAt;
+using lumen::reflect::textAt;
 
 }  // namespace
 
@@ -180,14 +178,14 @@ RT_REFLECT(lumen::LumUISubState, "lumen.addons.ui.LumUISubState", lumen::LumSubS
         .method("forceScrollFactor", &LumUISubState::forceScrollFactor, arg("X"), arg("Y"))
         .rawMethod("getEvent",
                    [](LumUISubState& s, Args a) {
-                       s.getEvent(textAt(a, 0), at(a, 1).object(), at(a, 2), at(a, 3));
+                       s.getEvent(textAt(a, 0), argAt(a, 1).object(), argAt(a, 2), argAt(a, 3));
                        return Dynamic();
                    })
         .rawMethod("getRequest",
-                   [](LumUISubState& s, Args a) { return s.getRequest(textAt(a, 0), at(a, 1).object(), at(a, 2), at(a, 3)); })
+                   [](LumUISubState& s, Args a) { return s.getRequest(textAt(a, 0), argAt(a, 1).object(), argAt(a, 2), argAt(a, 3)); })
         .rawMethod("forceFocus",
                    [](LumUISubState& s, Args a) {
-                       s.forceFocus(at(a, 0).toBool(), at(a, 1).object());
+                       s.forceFocus(argAt(a, 0).toBool(), argAt(a, 1).object());
                        return Dynamic();
                    })
         .method("getText", &LumUISubState::getText, arg("flag"), arg("context", "ui"), arg("safe", true))
@@ -196,9 +194,9 @@ RT_REFLECT(lumen::LumUISubState, "lumen.addons.ui.LumUISubState", lumen::LumSubS
         .method("createCursor", &LumUISubState::createCursor)
         .rawMethod("createUI",
                    [](LumUISubState& s, Args a) {
-                       return Dynamic::instance(s.createUI(lumen::LumUI::ElementRef(at(a, 0).as<lumen::UXml>()),
-                                                           dynamic_cast<lumen::IEventGetter*>(at(a, 1).object()),
-                                                           at(a, 2).as<lumen::LumUI>(), tongueOf(at(a, 3)), textAt(a, 4))
+                       return Dynamic::instance(s.createUI(lumen::LumUI::ElementRef(argAt(a, 0).as<lumen::UXml>()),
+                                                           dynamic_cast<lumen::IEventGetter*>(argAt(a, 1).object()),
+                                                           argAt(a, 2).as<lumen::LumUI>(), tongueOf(argAt(a, 3)), textAt(a, 4))
                                                     .get());
                    })
         .method("reloadUI", &LumUISubState::reloadUI)

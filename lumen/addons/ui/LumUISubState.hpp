@@ -13,7 +13,8 @@
 
 namespace lumen {
 
-class LumUISprite;
+class LumSprite;
+class LumUICursor;
 class LumUITooltip;
 class LumUITooltipManager;
 struct IFireTongue;
@@ -26,7 +27,7 @@ public:
     ~LumUISubState() override;
 
     bool destroyed = false;
-    runtime::Ref<LumUISprite> cursor;  // the widget cursor (a LumUICursor) when one was made
+    runtime::Ref<LumUICursor> cursor;
     bool _makeCursor = false;
     runtime::Ref<LumUITooltipManager> tooltips;
     std::optional<std::string> _xml_id = std::string();
@@ -53,8 +54,8 @@ public:
 
     std::string getText(const std::string& flag, const std::string& context = "ui", bool safe = true);
     virtual void onShowTooltip(LumUITooltip* tooltip) {}
-    void onCursorEvent(const std::string& code, runtime::Object* target);
-    runtime::Ref<LumUISprite> createCursor();
+    void onCursorEvent(const std::string& code, LumSprite* target);
+    runtime::Ref<LumUICursor> createCursor();
     // Unlike the state host's, the new group gets no variables.
     runtime::Ref<LumUI> createUI(const LumUI::ElementRef& data = nullptr, IEventGetter* ptr = nullptr,
                                  LumUI* superIndex = nullptr, IFireTongue* tongue = nullptr,

@@ -1,16 +1,24 @@
 #include "lumen/addons/ui/LumUITooltipManager.hpp"
 
+#include <pugixml.hpp>
+
 #include "lumen/LumBasic.hpp"
+#include "lumen/LumBasicReflect.hpp"
+#include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/addons/ui/Anchor.hpp"
+#include "lumen/addons/ui/LumUI.hpp"
 #include "lumen/addons/ui/LumUIButton.hpp"
 #include "lumen/addons/ui/LumUIGroup.hpp"
+#include "lumen/addons/ui/LumUIState.hpp"
+#include "lumen/addons/ui/LumUISubState.hpp"
 #include "lumen/addons/ui/LumUITooltip.hpp"
 #include "lumen/addons/ui/TooltipRecord.hpp"
 #include "lumen/addons/ui/TooltipStyle.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/addons/ui/interfaces/ListConv.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Reflect.hpp"
 
 namespace lumen {
 
@@ -322,13 +330,30 @@ void LumUITooltipManager::destroy() {
 
 // ---- the owner's side ----
 
-void LumUITooltipManager::init() {}
+void LumUITooltipManager::init() {
+    LumUI* ui = state ? state->_ui.get() : subState ? subState->_ui.get() : nullptr;
+    if (!ui || !ui->getDefinition("default:tooltip")) return;
+    Ref<TooltipRecord> r = ui->_loadTooltipData(pugi::xml_node());
+    if (!r || !r->style) return;
+    defaultStyle = LumUITooltip::cloneStyle(*r->style);
+    if (tooltip) tooltip->set_style(defaultStyle.get());
+}
 
-void LumUITooltipManager::addToOwner(LumSprite*) {}
+// A group ignores a member it has already.
+void LumUITooltipManager::addToOwner(LumSprite* sprite) {
+    if (state) state->add(sprite);
+    if (subState) subState->add(sprite);
+}
 
-void LumUITooltipManager::removeFromOwner(LumSprite*) {}
+void LumUITooltipManager::removeFromOwner(LumSprite* sprite) {
+    if (state) state->remove(sprite, true);
+    if (subState) subState->remove(sprite, true);
+}
 
-void LumUITooltipManager::notifyShown() {}
+void LumUITooltipManager::notifyShown() {
+    if (state) state->onShowTooltip(tooltip.get());
+    else if (subState) subState->onShowTooltip(tooltip.get());
+}
 
 }  // namespace lumen
 
@@ -342,6 +367,23 @@ RT_REFLECT(lumen::LumUITooltipEntry, "lumen.addons.ui._LumUITooltipManager.LumUI
         .field("sticky", &E::sticky)
         .method("destroy", &E::destroy);
 }
+
+namespace {
+
+runtime::Dynamic fixedToDynamic(const std::optional<lumen::TooltipFixedPosition>& f) {
+    if (!f) return {};
+    return runtime::Dynamic::record({{"object", runtime::Dynamic::instance(f->object.get())},
+                                     {"anchor", runtime::Dynamic::instance(f->anchor.get())}});
+}
+
+std::optional<lumen::TooltipFixedPosition> fixedFromDynamic(const runtime::Dynamic& v) {
+    if (v.isNull()) return std::nullopt;
+    return lumen::TooltipFixedPosition{
+        runtime::Ref<lumen::LumObject>(runtime::Reflect::field(v, "object").as<lumen::LumObject>()),
+        runtime::Ref<lumen::Anchor>(runtime::Reflect::field(v, "anchor").as<lumen::Anchor>())};
+}
+
+}  // namespace
 
 RT_REFLECT(lumen::LumUITooltipManager, "lumen.addons.ui.LumUITooltipManager", void) {
     using M = lumen::LumUITooltipManager;
@@ -358,6 +400,14 @@ RT_REFLECT(lumen::LumUITooltipManager, "lumen.addons.ui.LumUITooltipManager", vo
         .field("tooltip", &M::tooltip)
         .field("current", &M::current)
         .field("lastPosition", &M::lastPosition)
+        .field("state", [](M& m) { return Dynamic::instance(m.state); },
+               [](M& m, const Dynamic& v) { m.state = v.as<lumen::LumUIState>(); })
+        .field("subState", [](M& m) { return Dynamic::instance(m.subState); },
+               [](M& m, const Dynamic& v) { m.subState = v.as<lumen::LumUISubState>(); })
+        .field("fixedPosition", [](M& m) { return fixedToDynamic(m.fixedPosition); },
+               [](M& m, const Dynamic& v) { m.fixedPosition = fixedFromDynamic(v); })
+        .field("cameras", [](M& m) { return lumen::LumCamera::listToDynamic(m.cameras); },
+               [](M& m, const Dynamic& v) { m.cameras = lumen::LumCamera::listFromDynamic(v); })
         .method("init", &M::init)
         .rawMethod("add",
                    [](M& m, runtime::Args a) {
@@ -381,4 +431,12 @@ RT_REFLECT(lumen::LumUITooltipManager, "lumen.addons.ui.LumUITooltipManager", vo
         .method("checkAutoFlip", &M::checkAutoFlip, arg("tooltip"), opt("anchor"))
         .method("doesCurrentTooltipBelongTo", &M::doesCurrentTooltipBelongTo, arg("thing"), arg("recursive", true))
         .method("destroy", &M::destroy);
+    lumen::reflect::property<M>(
+        M::staticClass(), "fixedPosition", [](M& m) { return fixedToDynamic(m.fixedPosition); },
+        [](M& m, const Dynamic& v) { return fixedToDynamic(m.set_fixedPosition(fixedFromDynamic(v))); });
+    lumen::reflect::property<M>(
+        M::staticClass(), "cameras", [](M& m) { return lumen::LumCamera::listToDynamic(m.cameras); },
+        [](M& m, const Dynamic& v) {
+            return lumen::LumCamera::listToDynamic(m.set_cameras(lumen::LumCamera::listFromDynamic(v)));
+        });
 }

@@ -18,6 +18,13 @@ I& asInterface(runtime::Object* self) {
     return *i;
 }
 
+// Loose script arguments: a missing one reads as null, a null text as the empty text.
+inline runtime::Dynamic argAt(runtime::Args a, size_t i) { return i < a.size() ? a[i] : runtime::Dynamic(); }
+inline std::string textAt(runtime::Args a, size_t i) {
+    const runtime::Dynamic v = argAt(a, i);
+    return v.isNull() ? std::string() : v.toString();
+}
+
 template <class C, class B>
 void widgetName(B& b) {
     b.field("name", static_cast<std::optional<std::string> C::*>(&ILumUIWidget::name));

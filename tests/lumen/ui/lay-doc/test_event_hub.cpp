@@ -6,6 +6,8 @@
 #include "lumen/addons/ui/interfaces/ILumUIState.hpp"
 #include "lumen/ui/w-button/WidgetWindow.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
 
 using lumen::LumUI;
 using runtime::Dynamic;
@@ -80,5 +82,13 @@ TEST_F(EventHub, AUISubStateHearsAloneAndTakesTheFocus) {
     EXPECT_TRUE(sub->focus[0].first);
     EXPECT_EQ(sub->focus[0].second, button.get());
     EXPECT_EQ(LumUI::__getTongue().toString(), "the tongue");
+    // The same through the interface by name, as scripts reach it.
+    const runtime::ClassInfo* c = runtime::Type::resolveClass("lumen.addons.ui.interfaces.ILumUIState");
+    ASSERT_TRUE(c);
+    Dynamic args[] = {Dynamic(false), Dynamic::instance(button.get())};
+    c->findMethod("forceFocus")->invoke(sub.get(), runtime::Args(args, 2));
+    ASSERT_EQ(sub->focus.size(), 2u);
+    EXPECT_FALSE(sub->focus[1].first);
+    EXPECT_TRUE(runtime::Type::resolveClass("lumen.addons.ui.interfaces.IFireTongue"));
     EXPECT_FALSE(state().ui->get_isRoot());
 }

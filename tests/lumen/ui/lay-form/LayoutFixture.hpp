@@ -1,15 +1,12 @@
 #pragma once
-// Builder tests: a layout loaded from a small document (its definitions are what the builders
-// look up) on a 1280 x 720 game, and elements parsed from inline text handed straight to one builder.
+// Builder tests on the layout tests' common ground: a layout loaded from a small document
+// (its definitions are what the builders look up), and elements parsed from inline text
+// handed straight to one builder.
 
-#include <gtest/gtest.h>
-#include <pugixml.hpp>
-
-#include <list>
 #include <string>
+#include <vector>
 
-#include "lumen/addons/ui/LumUI.hpp"
-#include "lumen/text/text_fixture.hpp"
+#include "../lay-doc/LayoutFixture.hpp"
 
 namespace layform {
 
@@ -17,21 +14,25 @@ inline std::string fixture(const std::string& name) {
     return std::string(BM_FIXTURES) + "/layouts/lay-form/" + name;
 }
 
-class LayoutTest : public text_test::TextTest {
+class LayoutTest : public laydoc::LayoutTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    void SetUp() override {
+        laydoc::LayoutTest::SetUp();
+        loadLayout("<data/>");
+    }
 
-    // Loads `xml` (a whole document) into the layout under test.
-    void loadLayout(const std::string& xml);
+    // Loads `xml` (a whole document) into a new layout under test.
+    void loadLayout(const std::string& xml) { ui = layout(xml); }
     // The root element of `xml`, kept alive for the test.
-    pugi::xml_node el(const std::string& xml);
+    pugi::xml_node el(const std::string& xml) {
+        kept_.push_back(doc(xml));
+        return kept_.back()->node();
+    }
 
     runtime::Ref<lumen::LumUI> ui;
 
 private:
-    std::list<pugi::xml_document> docs_;
-    int32_t savedW_ = 0, savedH_ = 0;
+    std::vector<lumen::LumUI::ElementRef> kept_;
 };
 
 }  // namespace layform

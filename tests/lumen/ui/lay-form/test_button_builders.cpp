@@ -9,6 +9,7 @@
 #include "lumen/addons/ui/ButtonLabelStyle.hpp"
 #include "lumen/addons/ui/CheckStyle.hpp"
 #include "lumen/addons/ui/FontDef.hpp"
+#include "lumen/addons/ui/LumUI9SliceSprite.hpp"
 #include "lumen/addons/ui/LumUIButton.hpp"
 #include "lumen/addons/ui/LumUICheckBox.hpp"
 #include "lumen/addons/ui/LumUIList.hpp"
@@ -16,6 +17,7 @@
 #include "lumen/addons/ui/LumUISprite.hpp"
 #include "lumen/addons/ui/LumUISpriteButton.hpp"
 #include "lumen/addons/ui/LumUIText.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/group/LumSpriteGroup.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
@@ -256,6 +258,26 @@ TEST_F(ButtonBuilders, CheckBox) {
     EXPECT_EQ(c->textY, 2);
     ASSERT_NE(c->getLabel(), nullptr);
     EXPECT_EQ(c->getLabel()->get_alignment(), "left");  // always left for check boxes
+}
+
+TEST_F(ButtonBuilders, CheckBoxImages) {
+    auto keyOf = [](const lumen::LumSprite& s) {
+        return s.graphic && s.graphic->key ? *s.graphic->key : std::string("?");
+    };
+    // A named image wins over a child; a child is built as a sprite, or a panel with "slice9".
+    Ref<LumUICheckBox> named = ui->_loadCheckBox(el(R"(<checkbox box_src="UP" check_src="over"><box src="strip"/></checkbox>)"));
+    EXPECT_EQ(keyOf(*named->box), "assets/gfx/up.png");
+    EXPECT_EQ(keyOf(*named->mark), "assets/gfx/over.png");
+    Ref<LumUICheckBox> sprite = ui->_loadCheckBox(el(R"(<checkbox><box src="strip"/></checkbox>)"));
+    EXPECT_NE(dynamic_cast<lumen::LumUISprite*>(sprite->box.get()), nullptr);
+    EXPECT_EQ(sprite->box->get_height(), 60);
+    Ref<LumUICheckBox> panel =
+        ui->_loadCheckBox(el(R"(<checkbox><box src="strip" slice9="2,2,8,8" width="16" height="16"/></checkbox>)"));
+    EXPECT_NE(dynamic_cast<lumen::LumUI9SliceSprite*>(panel->box.get()), nullptr);
+    EXPECT_EQ(panel->box->get_width(), 16);
+    // Without either: the check box's own images.
+    Ref<LumUICheckBox> plain = ui->_loadCheckBox(el(R"(<checkbox/>)"));
+    EXPECT_EQ(keyOf(*plain->box), LumUICheckBox::DEFAULT_BOX);
 }
 
 TEST_F(ButtonBuilders, RadioGroupTakesItsItemsInReverse) {

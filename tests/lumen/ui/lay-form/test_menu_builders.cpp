@@ -3,9 +3,13 @@
 // label colours, backgrounds by kind, and one child layout per content group.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <pugixml.hpp>
 
 #include "lumen/addons/ui/LumUI9SliceSprite.hpp"
+#include "lumen/addons/ui/LumUIAssets.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/addons/ui/LumUIButton.hpp"
 #include "lumen/addons/ui/LumUICheckBox.hpp"
 #include "lumen/addons/ui/LumUIDropDownHeader.hpp"
@@ -19,7 +23,9 @@
 #include "lumen/addons/ui/LumUIText.hpp"
 #include "lumen/addons/ui/StrNameLabel.hpp"
 #include "lumen/text/LumTextBorderStyle.hpp"
+#include "lumen/addons/ui/U.hpp"
 #include "lumen/ui/lay-form/LayoutFixture.hpp"
+#include "runtime/Exception.hpp"
 
 using lumen::LumUI;
 using lumen::LumUIDropDownMenu;
@@ -101,11 +107,15 @@ TEST_F(MenuBuilders, HeaderPartsFromDefinitions) {
     Ref<LumUIDropDownMenu> d =
         dropdown(R"(<dropdown button_def="sprite_btn" panel_def="panel" back_def="missing"/>)");
     ASSERT_NE(d->header->button, nullptr);
+    ASSERT_NE(d->header->button->label, nullptr);
+    ASSERT_NE(d->header->button->label->graphic, nullptr);
+    EXPECT_EQ(d->header->button->label->graphic->key.value_or(""), "lumen/lumen-ui/img/check_mark.png");
     EXPECT_NE(d->dropPanel, nullptr);
     // A text button cannot be the drop button: the header makes its own.
     Ref<LumUIDropDownMenu> t = dropdown(R"(<dropdown button_def="text_btn"/>)");
     ASSERT_NE(t->header->button, nullptr);
-    EXPECT_EQ(dynamic_cast<lumen::LumUIButton*>(t->header->button->label.get()), nullptr);
+    ASSERT_NE(t->header->button->label, nullptr);
+    EXPECT_EQ(dynamic_cast<lumen::LumUIText*>(t->header->button->label.get()), nullptr);
 }
 
 TEST_F(MenuBuilders, TabsShareTheFirstTabAsTheirDefinition) {
@@ -209,6 +219,65 @@ TEST_F(MenuBuilders, EveryElementNameReachesItsBuilder) {
     for (const char* n : {"f", "g", "h"}) EXPECT_TRUE(is(n, (lumen::LumUINumericStepper*)nullptr)) << n;
     for (const char* n : {"i", "j", "k", "l"}) EXPECT_TRUE(is(n, (lumen::LumUIDropDownMenu*)nullptr)) << n;
     EXPECT_TRUE(is("m", (lumen::LumUITabMenu*)nullptr));
+}
+
+// Numbers no widget can have give a widget or one clear error, never a crash (the sanitized
+// suite turns undefined behaviour into a failure).
+TEST_F(MenuBuilders, HostileNumbersNeverCrash) {
+    const char* const cases[] = {
+        R"(<button width="99999999999" height="nan" text_x="inf" label="A"/>)",
+        R"(<button width="-5" height="-5" resize_ratio="0"><graphic name="all" image="x" src_h="-3" frames="99999999999,-7"/></button>)",
+        R"(<button_toggle width="1e308"><graphic name="up" image="x" slice9="-1,-1,99999,99999"/></button_toggle>)",
+        R"(<button label="A"><text size="nan" width="-1e300"/></button>)",
+        R"(<checkbox label_width="-99999999999" text_x="nan" text_y="1e300"/>)",
+        R"(<radio_group radio_width="-1" radio_height="nan" width="-5" height="1e300" y_space="inf"><radio id="a"/></radio_group>)",
+        R"(<input_text width="-99999999999" height="1e300" size="nan"/>)",
+        R"(<num_stepper step="nan" value="inf" min="1e308" max="-1e308" decimals="99999999"/>)",
+        R"(<dropdown><data name="a"/><data/></dropdown>)",
+        R"(<tab_menu width="-5" height="nan" spacing="inf" tab_x="1e300" tab_y="-1e300"><tab id="a" width="nan"/></tab_menu>)",
+    };
+    for (const char* xml : cases) {
+        SCOPED_TRACE(xml);
+        const pugi::xml_node e = el(xml);
+        try {
+            lumen::LumUI::WidgetRef made = ui->_loadThing(e.name(), e);
+            if (made) made->destroy();
+        } catch (const runtime::Exception&) {
+            // a clear error is fine
+        }
+    }
+}
+
+// The toolkit's sample layout: a 200 x 200 flat panel, four stretched tabs with white labels
+// in a transparent outline, four content layouts a tab height down, the menu at (500, 212).
+TEST_F(MenuBuilders, TheBuiltInSampleTabMenu) {
+    ui = layout("<data/>");
+    ui->load(lumen::U::xml(lumen::LumUIAssets::XML_DEFAULTS_ID, "xml", true, ""));
+    auto* m = dynamic_cast<LumUITabMenu*>(ui->getAsset("tab_menu"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->x, 500);
+    EXPECT_EQ(m->y, 212);
+    auto* back = dynamic_cast<lumen::LumUI9SliceSprite*>(m->getBack());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->get_width(), 200);
+    EXPECT_EQ(names(*m), (std::vector<std::string>{"tab_1", "tab_2", "tab_3", "tab_4"}));
+    EXPECT_TRUE(m->_stretch_tabs);
+    double right = m->x;
+    for (const auto& t : m->_tabs) {
+        EXPECT_EQ(uint32_t(t->label->color) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(dynamic_cast<lumen::LumUIText*>(t->label.get())->borderStyle, lumen::LumTextBorderStyle::OUTLINE);
+        right = std::max(right, t->x + t->get_width());
+    }
+    EXPECT_NEAR(right, m->x + 200, 1);  // the tabs share the panel's width
+    ASSERT_EQ(m->_tab_groups.size(), 4u);
+    for (const auto& g : m->_tab_groups) EXPECT_EQ(g->y, back->y);
+    auto* first = dynamic_cast<LumUI*>(m->_tab_groups[0].get());
+    ASSERT_NE(first, nullptr);
+    auto* radios = dynamic_cast<lumen::LumUIRadioGroup*>(first->getAsset("radio_group", false));
+    ASSERT_NE(radios, nullptr);
+    EXPECT_EQ(radios->getRadios().size(), 4u);
+    auto* second = dynamic_cast<LumUI*>(m->_tab_groups[1].get());
+    EXPECT_NE(dynamic_cast<lumen::LumUICheckBox*>(second->getAsset("check_2", false)), nullptr);
 }
 
 }  // namespace

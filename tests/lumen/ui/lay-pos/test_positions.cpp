@@ -126,6 +126,9 @@ TEST_F(SizeExpressions, PointsScaleByAxis) {
     EXPECT_DOUBLE_EQ(ui->_loadScale(element("<e scale='1pt' round='floor'/>")), 1);
     EXPECT_DOUBLE_EQ(ui->_loadScaleX(element("<e scale_x='1pt'/>")), 2);
     EXPECT_DOUBLE_EQ(ui->_loadScaleY(element("<e scale_y='1pt'/>")), 1.5);
+    // A percentage scale is a share of the screen on the scale's axis, like a size.
+    EXPECT_DOUBLE_EQ(ui->_loadScale(element("<e scale='50%'/>")), 360);
+    EXPECT_DOUBLE_EQ(ui->_loadScaleX(element("<e scale_x='50%'/>")), 640);
 }
 
 TEST_F(SizeExpressions, ScreenRegionIsTheScreen) {

@@ -235,3 +235,19 @@ TEST_F(Layouts, DocumentsBuildTextElements) {
     EXPECT_EQ(t->text, "hi");
     EXPECT_EQ(uint32_t(t->color) & 0xFFFFFF, 0xFF0000u);
 }
+
+// Numbers no text can have give a widget or one clear error, never a crash or a hang.
+TEST_F(Texts, HostileNumbersGiveAWidgetOrAClearError) {
+    for (const char* attrs : {"width='99999999'", "width='-50'", "size='99999'", "size='-4'", "height='99999'",
+                              "height='-99999'", "border_size='99999' border='outline'", "border_size='-3' border='shadow'",
+                              "width='1e308' size='nan'", "size='2147483648'"}) {
+        SCOPED_TRACE(attrs);
+        try {
+            auto t = ui->_loadText(element(std::string("<text text='Hi' ") + attrs + "/>"));
+            ASSERT_TRUE(t);
+            t->drawFrame(true);
+        } catch (const runtime::Exception& e) {
+            EXPECT_STRNE(e.what(), "");
+        }
+    }
+}

@@ -383,3 +383,25 @@ TEST_F(TooltipManager, ShowAndHideIgnoreOtherIndices) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TooltipManager, AfterAFlipTheArrowFacesTheWidgetAgain) {
+    manager->set_showTooltipArrow(true);
+    // The widget's own anchor: the box left of the widget, its arrow on the box's right edge.
+    auto far = button(400, 100), edge = button(20, 300);
+    manager->add(far.get(), record().get());
+    manager->add(edge.get(), record().get());
+    auto& tip = *manager->tooltip;
+    manager->showTooltipFor(far.get());
+    ASSERT_TRUE(tip._arrow->visible);
+    EXPECT_GE(tip._arrow->x, tip._bkg->x + tip._bkg->get_width() - 1) << "arrow on the right, toward the widget";
+
+    // Near the left edge the box goes right of the widget: the arrow moves to its left edge.
+    manager->showTooltipFor(edge.get());
+    EXPECT_GE(tip._bkg->x, edge->x + edge->get_width() - 1);
+    ASSERT_TRUE(tip._arrow->visible);
+    EXPECT_LE(tip._arrow->x + tip._arrow->get_width(), tip._bkg->x + 1) << "arrow on the left, toward the widget";
+}
+
+}  // namespace

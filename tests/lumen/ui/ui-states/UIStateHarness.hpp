@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <string>
 #include <vector>
 
 #include "../../EngineHarness.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/addons/ui/LumUIState.hpp"
+#include "lumen/addons/ui/LumUIButton.hpp"
+#include "lumen/addons/ui/LumUIPopup.hpp"
 #include "lumen/addons/ui/LumUISubState.hpp"
+#include "lumen/addons/ui/UXml.hpp"
 
 namespace ui_states_test {
 
@@ -54,6 +59,27 @@ public:
     void getEvent(const std::string& id, runtime::Object* sender, const runtime::Dynamic& data,
                   const runtime::Dynamic& params) override {
         for (Received& r : describe(*this, id, sender, data, params, tooltips != nullptr)) received.push_back(r);
+    }
+};
+
+// A pop-up that builds its layout's buttons itself when the layout engine asks for them, so
+// its own logic is seen whichever widget builders exist; the loader still places them.
+class BridgedPopup : public lumen::LumUIPopup {
+public:
+    std::vector<std::string> heard;
+    runtime::Dynamic getRequest(const std::string& id, runtime::Object* sender, const runtime::Dynamic& data,
+                                const runtime::Dynamic& params) override {
+        if (id != "ui_get:button") return LumUIPopup::getRequest(id, sender, data, params);
+        auto* element = data.as<lumen::UXml>();
+        if (!element) return {};
+        auto button = runtime::make<lumen::LumUIButton>(0, 0, std::string(element->node().attribute("label").value()));
+        button->set_params(lumen::LumUI::getParams(element->node()));
+        return runtime::Dynamic::instance(button.get());
+    }
+    void getEvent(const std::string& id, runtime::Object* sender, const runtime::Dynamic& data,
+                  const runtime::Dynamic& params) override {
+        heard.push_back(id);
+        LumUIPopup::getEvent(id, sender, data, params);
     }
 };
 

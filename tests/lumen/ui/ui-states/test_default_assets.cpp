@@ -1,12 +1,23 @@
 // The toolkit's built-in images and layouts: found by their ids as assets of the program,
-// of the sizes their users rely on, and readable by name.
+// of the sizes their users rely on, readable by name, and the layouts built as they should be.
 
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "../../EngineHarness.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/addons/ui/LumUI.hpp"
+#include "lumen/addons/ui/LumUI9SliceSprite.hpp"
+#include "lumen/addons/ui/LumUIButton.hpp"
+#include "lumen/addons/ui/LumUICheckBox.hpp"
+#include "lumen/addons/ui/LumUIRadioGroup.hpp"
+#include "lumen/addons/ui/LumUITabMenu.hpp"
+#include "lumen/addons/ui/LumUITypedButton.hpp"
+#include "lumen/addons/ui/interfaces/IEventGetter.hpp"
 #include "lumen/addons/ui/LumUIAssets.hpp"
 #include "lumen/addons/ui/U.hpp"
 #include "lumen/addons/ui/UXml.hpp"
@@ -119,6 +130,109 @@ TEST(DefaultAssets, ConstantsAreReadableByName) {
     EXPECT_EQ(runtime::Reflect::getProperty(c, "SLICE9_BUTTON_THIN").toString(), "2,2,15,15");
     EXPECT_EQ(runtime::Reflect::getProperty(c, "XML_DEFAULT_POPUP_ID").toString(), "lumen/lumen-ui/xml/default_popup");
     EXPECT_TRUE(runtime::Reflect::getProperty(c, "index_size").isNull());
+}
+
+}  // namespace
+
+// ---- the built-in layouts, built ----
+
+namespace {
+
+// Answers the layout's requests for buttons with plain buttons, whichever builders exist.
+struct ButtonMaker : lumen::IEventGetter {
+    void getEvent(const std::string&, runtime::Object*, const runtime::Dynamic&, const runtime::Dynamic&) override {}
+    runtime::Dynamic getRequest(const std::string& id, runtime::Object*, const runtime::Dynamic& data,
+                                const runtime::Dynamic&) override {
+        auto* element = data.as<lumen::UXml>();
+        if (id != "ui_get:button" || !element) return {};
+        made.push_back(runtime::make<lumen::LumUIButton>(0, 0, std::string("b")));
+        return runtime::Dynamic::instance(made.back().get());
+    }
+    std::vector<runtime::Ref<lumen::LumUIButton>> made;
+};
+
+class BuiltInLayouts : public lumen::test::EngineHarness {
+protected:
+    void SetUp() override {
+        EngineHarness::SetUp();
+        start(&lumen::LumState::staticClass());
+        frame(17);
+    }
+    runtime::Ref<lumen::LumUI> build(const char* id) {
+        return runtime::make<lumen::LumUI>(lumen::U::xml(id, "xml", true, ""), &maker);
+    }
+    ButtonMaker maker;
+};
+
+TEST_F(BuiltInLayouts, TheLoadingScreenHasItsBarAndThreeModes) {
+    runtime::Ref<lumen::LumUI> ui = build(LumUIAssets::XML_DEFAULT_LOADING_SCREEN_ID);
+    auto* back = dynamic_cast<lumen::LumUI9SliceSprite*>(ui->getAsset("back"));
+    auto* barBack = dynamic_cast<lumen::LumUI9SliceSprite*>(ui->getAsset("bar_back"));
+    auto* bar = dynamic_cast<lumen::LumUI9SliceSprite*>(ui->getAsset("bar"));
+    ASSERT_TRUE(back && barBack && bar);
+    EXPECT_EQ(back->get_width(), 400);
+    EXPECT_EQ(back->get_height(), 100);
+    EXPECT_EQ(back->x, (1280 - 400) / 2);
+    EXPECT_EQ(barBack->get_width(), 300) << "three quarters of the panel";
+    EXPECT_EQ(barBack->get_height(), 24);
+    EXPECT_EQ(bar->x, barBack->x);
+    EXPECT_EQ(bar->y, barBack->y);
+    ASSERT_TRUE(ui->hasAsset("cancel") && ui->hasAsset("ok"));
+    struct Case {
+        const char* mode;
+        bool cancel, ok;
+    };
+    for (const Case c : {Case{"cancel", true, false}, Case{"no_cancel", false, false}, Case{"finished", false, true}}) {
+        ui->setMode(c.mode);
+        EXPECT_EQ(ui->getAsset("cancel")->visible, c.cancel) << c.mode;
+        EXPECT_EQ(ui->getAsset("ok")->visible, c.ok) << c.mode;
+    }
+}
+
+TEST_F(BuiltInLayouts, ThePopupLayoutPlacesItsPanelAndButtons) {
+    runtime::Ref<lumen::LumUI> ui = build(LumUIAssets::XML_DEFAULT_POPUP_ID);
+    lumen::LumSprite* back = ui->getAsset("back");
+    lumen::LumSprite* black = ui->getAsset("black");
+    lumen::LumSprite* btn0 = ui->getAsset("btn0");
+    ASSERT_TRUE(back && black && btn0);
+    EXPECT_EQ(black->get_width(), 1280) << "the whole screen";
+    EXPECT_EQ(black->get_height(), 720);
+    EXPECT_EQ(back->x, 440);
+    EXPECT_EQ(back->y, 310);
+    EXPECT_EQ(ui->get_currMode(), "1btn") << "the default mode";
+    EXPECT_EQ(btn0->get_width(), 100) << "a quarter of the panel";
+    EXPECT_EQ(btn0->x, 440 + 150) << "centred on the panel";
+    EXPECT_EQ(btn0->y + btn0->get_height(), 310 + 100 - 5);
+    ui->setMode("2btn");
+    lumen::LumSprite* btn1 = ui->getAsset("btn1");
+    EXPECT_EQ(btn0->x, 440);
+    EXPECT_EQ(btn0->get_width(), (390 - 10) / 2);
+    EXPECT_EQ(btn1->x, 440 + 190 + 10);
+    EXPECT_EQ(btn1->y, btn0->y) << "top aligned with the first";
+    ui->setMode("3btn");
+    EXPECT_EQ(btn0->x, 445);
+    EXPECT_EQ(ui->getAsset("btn2")->x + ui->getAsset("btn2")->get_width(), 445 + 3 * 126 + 2 * 5);
+}
+
+TEST_F(BuiltInLayouts, TheSampleIsATabMenuWithARadioGroupAndTwoCheckBoxes) {
+    runtime::Ref<lumen::LumUI> ui = build(LumUIAssets::XML_DEFAULTS_ID);
+    ASSERT_TRUE(ui->_definition_index.has_value());
+    for (const char* def : {"sans10", "sans12", "sans16"}) EXPECT_TRUE(ui->getDefinition(def)) << def;
+    auto* menu = dynamic_cast<lumen::LumUITabMenu*>(ui->getAsset("tab_menu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->x, 500);
+    EXPECT_EQ(menu->y, 212);
+    ASSERT_EQ(menu->_tabs.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(menu->getTab("tab_" + std::to_string(i + 1))) << i;
+    auto contentOf = [&](const char* tab) { return dynamic_cast<lumen::LumUI*>(menu->getTabGroup(tab)); };
+    lumen::LumUI* first = contentOf("tab_1");
+    lumen::LumUI* second = contentOf("tab_2");
+    ASSERT_TRUE(first && second);
+    auto* radios = dynamic_cast<lumen::LumUIRadioGroup*>(first->getAsset("radio_group", false));
+    ASSERT_NE(radios, nullptr);
+    EXPECT_EQ(radios->get_numRadios(), 4);
+    EXPECT_TRUE(dynamic_cast<lumen::LumUICheckBox*>(second->getAsset("check_1", false)));
+    EXPECT_TRUE(dynamic_cast<lumen::LumUICheckBox*>(second->getAsset("check_2", false)));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "lumen/LumSubState.hpp"
 #include "lumen/addons/transition/TransitionData.hpp"
 #include "lumen/addons/ui/LumUI.hpp"
+#include "lumen/addons/ui/LumUICursor.hpp"
 #include "lumen/addons/ui/LumUITooltipManager.hpp"
 #include "lumen/addons/ui/interfaces/IFireTongue.hpp"
 #include "lumen/math/LumPoint.hpp"
@@ -211,6 +212,59 @@ TEST_F(UIState, TheHostIsReachableByName) {
     EXPECT_TRUE(runtime::Reflect::field(Dynamic::classValue(cls), "static_tongue").isNull());
     EXPECT_EQ(runtime::Reflect::callMethod(s, "getText", runtime::Args(std::vector<Dynamic>{Dynamic("$F")}.data(), 1)).toString(),
               "$F");
+}
+
+}  // namespace
+
+namespace {
+
+using ui_states_test::UIStateHarness;
+
+class UIStateCursor : public UIStateHarness {
+protected:
+    Screen& withCursor() {
+        auto screen = runtime::make<Screen>();
+        screen->_makeCursor = true;
+        screen->hideCursorOnSubstate = true;
+        start(&Screen::staticClass());
+        lumen::LumG::switchState(screen.get());
+        frames(2);
+        EXPECT_EQ(current<Screen>(), screen.get());
+        return *screen;
+    }
+};
+
+TEST_F(UIStateCursor, TheCursorHidesWhileASubStateIsOpenAndComesBack) {
+    Screen& screen = withCursor();
+    ASSERT_NE(screen.cursor, nullptr);
+    EXPECT_EQ(screen.slotAt(1), screen.cursor.get()) << "the cursor joins after the root group";
+    screen.cursor->set_visible(true);  // an empty screen gives it no widget to show at
+    auto overlay = runtime::make<Overlay>();
+    open(overlay.get());
+    EXPECT_FALSE(screen.cursor->visible);
+    EXPECT_TRUE(screen._cursorHidden);
+    overlay->close();
+    frame(kFrameMs);
+    EXPECT_TRUE(screen.cursor->visible);
+    EXPECT_FALSE(screen._cursorHidden);
+
+    // One hidden by the screen itself stays hidden.
+    screen.cursor->set_visible(false);
+    auto again = runtime::make<Overlay>();
+    open(again.get());
+    again->close();
+    frame(kFrameMs);
+    EXPECT_FALSE(screen.cursor->visible);
+}
+
+TEST_F(UIStateCursor, CursorEventsReachTheScreenAsWidgetEvents) {
+    Screen& screen = withCursor();
+    screen.received.clear();
+    auto target = runtime::make<lumen::LumSprite>();
+    screen.onCursorEvent("cursor_click", target.get());
+    ASSERT_EQ(ids(screen.received), std::vector<std::string>{"cursor_click"});
+    EXPECT_EQ(screen.received[0].sender, target.get());
+    EXPECT_TRUE(screen.received[0].data.isNull());
 }
 
 }  // namespace

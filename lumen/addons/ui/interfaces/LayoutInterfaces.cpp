@@ -1,0 +1,57 @@
+// The layout engine's own interfaces by name: the UI state that takes widget events, and the
+// localisation service. Like the other widget interfaces they have no instances: their members
+// answer for any object that implements them.
+
+#include "lumen/addons/ui/interfaces/IFireTongue.hpp"
+#include "lumen/addons/ui/interfaces/ILumUIState.hpp"
+#include "lumen/addons/ui/interfaces/WidgetReflect.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace lumen {
+
+namespace {
+
+using runtime::Args;
+using runtime::Dynamic;
+using runtime::Object;
+
+using reflect::asInterface;
+
+Dynamic at(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
+std::string text(Args a, size_t i) { return at(a, i).isNull() ? std::string() : at(a, i).toString(); }
+
+const runtime::Registrar interfaces([] {
+    static runtime::ClassInfo state, tongue;
+
+    state.setName("lumen.addons.ui.interfaces.ILumUIState");
+    state.addMethod({"getEvent", {}, [](Object* o, Args a) {
+                         asInterface<ILumUIState>(o).getEvent(text(a, 0), at(a, 1).object(), at(a, 2), at(a, 3));
+                         return Dynamic();
+                     }});
+    state.addMethod({"getRequest", {}, [](Object* o, Args a) {
+                         return asInterface<ILumUIState>(o).getRequest(text(a, 0), at(a, 1).object(), at(a, 2), at(a, 3));
+                     }});
+    state.addMethod({"forceFocus", {}, [](Object* o, Args a) {
+                         asInterface<ILumUIState>(o).forceFocus(at(a, 0).toBool(), at(a, 1).object());
+                         return Dynamic();
+                     }});
+
+    tongue.setName("lumen.addons.ui.interfaces.IFireTongue");
+    tongue.addMethod({"get", {}, [](Object* o, Args a) {
+                          return Dynamic(asInterface<IFireTongue>(o).get(text(a, 0), text(a, 1), at(a, 2).toBool()));
+                      }});
+    tongue.addMethod(
+        {"getFont", {}, [](Object* o, Args a) { return Dynamic(asInterface<IFireTongue>(o).getFont(text(a, 0))); }});
+    tongue.addMethod({"getFontSize", {}, [](Object* o, Args a) {
+                          return Dynamic(asInterface<IFireTongue>(o).getFontSize(text(a, 0), at(a, 1).toInt()));
+                      }});
+    tongue.addProperty(
+        {"locale", [](Object* o) { return Dynamic(asInterface<IFireTongue>(o).get_locale()); }, {}});
+
+    runtime::registry::addClass(&state);
+    runtime::registry::addClass(&tongue);
+});
+
+}  // namespace
+
+}  // namespace lumen
