@@ -105,7 +105,13 @@ Ref<LumUISprite> LumUI::_loadBox(const pugi::xml_node& data) {
         box->makeGraphic(std::max(w, 1), std::max(h, 1), color, false, key);
         if (LumGraphic* g = box->graphic.get()) {
             g->set_destroyOnNoUse(false);  // later equal boxes find it again
-            if (w - 2 * t > 0 && h - 2 * t > 0) g->bitmap->fillRect(platform::Rect{t, t, w - 2 * t, h - 2 * t}, 0);
+            // The inside (t, t, w - 2t, h - 2t) is cleared; a thickness of 0 or less clears it all.
+            const int64_t iw = int64_t(w) - 2 * int64_t(t), ih = int64_t(h) - 2 * int64_t(t);
+            if (iw > 0 && ih > 0) {
+                const platform::Rect inside =
+                    t > 0 ? platform::Rect{t, t, int(iw), int(ih)} : g->bitmap->rect();
+                g->bitmap->fillRect(inside, 0);
+            }
         }
     }
     return box;

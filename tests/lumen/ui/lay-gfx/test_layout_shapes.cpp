@@ -270,3 +270,17 @@ TEST_F(LayoutShapes, BuildersAreReachedByName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LayoutShapes, BoxWithoutAFrameWidth) {
+    // No thickness left: the whole box is cleared.
+    Ref<LumUISprite> box = ui->_loadBox(el(R"(<box width="6" height="6" thickness="0" color="red"/>)"));
+    EXPECT_EQ(box->graphic->bitmap->getPixel32(0, 0), 0u);
+    EXPECT_EQ(box->graphic->bitmap->getPixel32(3, 3), 0u);
+    // A frame wider than the box fills it.
+    box = ui->_loadBox(el(R"(<box width="6" height="6" thickness="2000000000" color="red"/>)"));
+    EXPECT_EQ(box->graphic->bitmap->getPixel32(3, 3), 0xFFFF0000u);
+}
+
+}  // namespace

@@ -422,3 +422,25 @@ TEST_F(LayoutSprites, HostileNumbersNeverCrash) {
 }
 
 }  // namespace
+
+namespace {
+
+// A strip of equal frames (a button's state images) is scaled frame by frame.
+TEST_F(LayoutSprites, ScaledSourceOfAFrameStrip) {
+    auto strip = runtime::make<BitmapData>(10, 30, true, 0xFF0000FF);
+    strip->fillRect(platform::Rect{0, 10, 10, 10}, 0xFF00FF00);
+    image("strip", *strip);
+    const std::optional<std::string> key =
+        ui->loadScaledSrc(el(R"(<button image="strip"><scale_src scale="2"/></button>)"), "image", "scale_src", 1, 3);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(*key, "assets/gfx/strip.png_x2");
+    lumen::LumGraphic* g = cached(*key);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->bitmap->width(), 20);
+    EXPECT_EQ(g->bitmap->height(), 60);
+    EXPECT_EQ(g->bitmap->getPixel32(10, 10), 0xFF0000FFu);
+    EXPECT_EQ(g->bitmap->getPixel32(10, 30), 0xFF00FF00u);
+    EXPECT_EQ(*ui->_scaledAssets, std::vector<std::string>{"assets/gfx/strip.png_x2"});
+}
+
+}  // namespace

@@ -101,7 +101,8 @@ TEST_F(LayoutTooltips, Paddings) {
         {R"(<tooltip pad_all="2.9"/>)", 2, 2, 2, 2},
     };
     for (const Case& c : cases) {
-        const TooltipStyle& s = *read(c.xml)->style;
+        const Ref<TooltipRecord> r = read(c.xml);
+        const TooltipStyle& s = *r->style;
         EXPECT_EQ(s.leftPadding, c.l) << c.xml;
         EXPECT_EQ(s.rightPadding, c.r) << c.xml;
         EXPECT_EQ(s.topPadding, c.t) << c.xml;
