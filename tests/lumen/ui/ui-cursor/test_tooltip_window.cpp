@@ -52,8 +52,16 @@ public:
     }
 };
 
+class TipOverlay : public lumen::LumUISubState {
+    RT_CLASS(TipOverlay)
+public:
+    int shown = 0;
+    void onShowTooltip(lumen::LumUITooltip*) override { ++shown; }
+};
+
 }  // namespace uicursor_test
 
+RT_REFLECT(uicursor_test::TipOverlay, "tests.uicursor.TipOverlay", lumen::LumUISubState) {}
 RT_REFLECT(uicursor_test::TipScreen, "tests.uicursor.TipScreen", lumen::LumUIState) {}
 
 namespace {
@@ -165,6 +173,25 @@ TEST_F(TooltipDefaults, InitTakesTheLayoutsTooltipDefaultStyle) {
     manager->destroy();
     subManager->destroy();
     screen->_ui->destroy();
+}
+
+TEST_F(TooltipDefaults, ASubStateOwnerHoldsTheTooltipWhileItIsShown) {
+    auto overlay = runtime::make<uicursor_test::TipOverlay>();
+    auto manager = runtime::make<lumen::LumUITooltipManager>(nullptr, overlay.get());
+    auto b = runtime::make<lumen::LumUIButton>(200, 50, std::string("b"));
+    auto r = runtime::make<lumen::TooltipRecord>();
+    manager->add(b.get(), r.get());
+    auto holds = [&](lumen::LumBasic* x) {
+        for (const auto& m : overlay->members)
+            if (m.get() == x) return true;
+        return false;
+    };
+    manager->showTooltipFor(b.get());
+    EXPECT_EQ(overlay->shown, 1);
+    EXPECT_TRUE(holds(manager->tooltip.get()));
+    manager->hideCurrent();
+    EXPECT_FALSE(holds(manager->tooltip.get()));
+    manager->destroy();
 }
 
 }  // namespace
