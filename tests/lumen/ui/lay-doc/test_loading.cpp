@@ -333,3 +333,20 @@ TEST_F(Loading, ErrorsThatEndALoadPropagate) {
     EXPECT_TRUE(ui->hasAsset("before"));
     EXPECT_FALSE(ui->hasAsset("after"));
 }
+
+TEST_F(Loading, DeepNestingIsCutOffNotFollowedToTheEnd) {
+    std::string blocks, layouts;
+    for (int i = 0; i < 5000; ++i) blocks += "<load_if>";
+    blocks += "<thing id=\"deep\"/>";
+    for (int i = 0; i < 5000; ++i) blocks += "</load_if>";
+    auto ui = layout("<data>" + blocks + "<thing id=\"after\"/></data>");
+    EXPECT_FALSE(ui->hasAsset("deep"));
+    EXPECT_TRUE(ui->hasAsset("after"));
+    EXPECT_TRUE(traced("nested too deeply"));
+    for (int i = 0; i < 200; ++i) layouts += "<layout id=\"l\">";
+    layouts += "<thing id=\"inner\"/>";
+    for (int i = 0; i < 200; ++i) layouts += "</layout>";
+    auto nested = layout("<data>" + layouts + "<thing id=\"after\"/></data>");
+    EXPECT_TRUE(nested->hasAsset("after"));
+    EXPECT_TRUE(nested->hasAsset("l"));
+}
