@@ -4,6 +4,8 @@
 #include <pugixml.hpp>
 
 #include "LayoutFixture.hpp"
+#include "lumen/addons/ui/LumUIButton.hpp"
+#include "lumen/text/LumText.hpp"
 #include "lumen/addons/ui/LumUIRegion.hpp"
 #include "lumen/addons/ui/LumUITileTest.hpp"
 
@@ -349,4 +351,18 @@ TEST_F(Loading, DeepNestingIsCutOffNotFollowedToTheEnd) {
     auto nested = layout("<data>" + layouts + "<thing id=\"after\"/></data>");
     EXPECT_TRUE(nested->hasAsset("after"));
     EXPECT_TRUE(nested->hasAsset("l"));
+}
+
+TEST_F(Loading, TheKindIsLowerCasedButTheDefaultIsLookedUpAsWritten) {
+    auto ui = layout(R"(<data><default name="button" label="from default"/><Button id="big"/><button id="small"/></data>)");
+    auto* big = dynamic_cast<lumen::LumUIButton*>(ui->getAsset("big"));
+    auto* small = dynamic_cast<lumen::LumUIButton*>(ui->getAsset("small"));
+    ASSERT_TRUE(big) << "built by the button builder";
+    ASSERT_TRUE(small);
+    auto labelOf = [](lumen::LumUIButton* b) {
+        auto* t = dynamic_cast<lumen::LumText*>(b->label.get());
+        return t ? t->text : std::string("(none)");
+    };
+    EXPECT_EQ(labelOf(small), "from default") << "the default applies to <button>";
+    EXPECT_NE(labelOf(big), "from default") << "but not to <Button>";
 }
