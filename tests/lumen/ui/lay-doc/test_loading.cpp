@@ -366,3 +366,10 @@ TEST_F(Loading, TheKindIsLowerCasedButTheDefaultIsLookedUpAsWritten) {
     EXPECT_EQ(labelOf(small), "from default") << "the default applies to <button>";
     EXPECT_NE(labelOf(big), "from default") << "but not to <Button>";
 }
+
+TEST_F(Loading, ABarWhoseValueIsNoNumberLoadsEmpty) {
+    // Found by the loader's fuzz target: the value reached the bar's fill as a number to round.
+    auto ui = layout(R"(<data><bar name="meter" width="200" height="12" value="K0"/><region name="after"/></data>)");
+    EXPECT_TRUE(ui->getAsset("meter"));
+    EXPECT_TRUE(ui->hasAsset("after"));
+}
