@@ -317,8 +317,11 @@ void LumBar::updateFilledBar() {
     const double percentage = fraction * _maxPercent;
     const double L = _fillHorizontal ? barWidth : barHeight;
     const double part = L / numDivisions;
-    const int32_t steps = int32_t(L * fraction / part);
-    const int32_t length = int32_t(std::floor(steps * part + 0.5));
+    // A value that is no number (or a bar without divisions) fills nothing.
+    const double stepsExact = L * fraction / part;
+    const int32_t steps = std::isfinite(stepsExact) ? int32_t(stepsExact) : 0;
+    const double lengthExact = std::floor(steps * part + 0.5);
+    const int32_t length = std::isfinite(lengthExact) ? int32_t(lengthExact) : 0;
     if (_fillHorizontal) _filledBarRect.width = length;
     else _filledBarRect.height = length;
     if (percentage > 0) {

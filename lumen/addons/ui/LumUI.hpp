@@ -413,6 +413,8 @@ private:
     bool _forwardingPostLoad = false;
     // Every top-level mode of the document being loaded, as written: name and "is_default".
     std::vector<std::pair<std::string, bool>> _modeDefaults;
+    // How deep the post-load pass is inside blocks.
+    int32_t _postLoadDepth = 0;
 };
 
 }  // namespace lumen

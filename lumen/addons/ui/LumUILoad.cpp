@@ -154,6 +154,11 @@ int32_t tileCount(double total, int32_t tiles) {
 
 // Injections one load may expand at most: a document that injects itself stops there.
 constexpr int kMaxInjections = 256;
+// Blocks within blocks, and layouts within layouts, deeper than these are left out, so that
+// a document cannot exhaust the stack (nor the time: every nesting level of groups doubles the
+// cost of passing a change of scroll factor down).
+constexpr int32_t kMaxBlockDepth = 128;
+constexpr int32_t kMaxLayoutDepth = 16;
 
 }  // namespace
 
@@ -305,6 +310,10 @@ void LumUI::load(ElementRef data) {
 void LumUI::_loadSub(const pugi::xml_node& data, int32_t depth) {
     const std::string type = toLower(data.name());
     if (type == "load_if") {
+        if (depth >= kMaxBlockDepth) {
+            _traceLoadError("blocks nested too deeply; the inner ones are left out", data);
+            return;
+        }
         if (_loadTest(data) && hasChildElements(data))
             for (const pugi::xml_node& child : childElements(data)) _loadSub(child, depth + 1);
         return;
@@ -381,6 +390,12 @@ void LumUI::_addTags(const std::vector<std::string>& tags, const std::string& na
 }
 
 Ref<LumUI> LumUI::_loadLayout(const pugi::xml_node& data) {
+    int32_t depth = 0;
+    for (const LumUI* up = this; up->_superIndexUI; up = up->_superIndexUI) ++depth;
+    if (depth >= kMaxLayoutDepth) {
+        _traceLoadError("layouts nested too deeply; the inner ones are left out", data);
+        return nullptr;
+    }
     const std::string name = U::xml_str(data, "name", true);
     const double x = _loadWidth(data, 0, "x"), y = _loadHeight(data, 0, "y");
     Ref<LumUI> child = createUI(_handleOf(data));
@@ -491,6 +506,13 @@ void LumUI::_postLoad(const pugi::xml_node& data) {
 
 void LumUI::_postLoadThing(const std::string& type, const pugi::xml_node& data) {
     if (type == "load_if") {
+        // As deep as the element pass went, and no deeper.
+        if (_postLoadDepth >= kMaxBlockDepth) return;
+        ++_postLoadDepth;
+        struct Leave {
+            int32_t& depth;
+            ~Leave() { --depth; }
+        } leave{_postLoadDepth};
         if (_loadTest(data) && hasChildElements(data))
             for (const pugi::xml_node& child : childElements(data)) _postLoadThing(toLower(child.name()), child);
         return;

@@ -4,6 +4,8 @@
 #include <pugixml.hpp>
 
 #include "LayoutFixture.hpp"
+#include "lumen/addons/ui/LumUIButton.hpp"
+#include "lumen/text/LumText.hpp"
 #include "lumen/addons/ui/LumUIRegion.hpp"
 #include "lumen/addons/ui/LumUITileTest.hpp"
 
@@ -332,4 +334,42 @@ TEST_F(Loading, ErrorsThatEndALoadPropagate) {
     EXPECT_THROW(ui->load(doc(R"(<data><thing id="before"/><boom/><thing id="after"/></data>)")), runtime::Exception);
     EXPECT_TRUE(ui->hasAsset("before"));
     EXPECT_FALSE(ui->hasAsset("after"));
+}
+
+TEST_F(Loading, DeepNestingIsCutOffNotFollowedToTheEnd) {
+    std::string blocks, layouts;
+    for (int i = 0; i < 5000; ++i) blocks += "<load_if>";
+    blocks += "<thing id=\"deep\"/>";
+    for (int i = 0; i < 5000; ++i) blocks += "</load_if>";
+    auto ui = layout("<data>" + blocks + "<thing id=\"after\"/></data>");
+    EXPECT_FALSE(ui->hasAsset("deep"));
+    EXPECT_TRUE(ui->hasAsset("after"));
+    EXPECT_TRUE(traced("nested too deeply"));
+    for (int i = 0; i < 200; ++i) layouts += "<layout id=\"l\">";
+    layouts += "<thing id=\"inner\"/>";
+    for (int i = 0; i < 200; ++i) layouts += "</layout>";
+    auto nested = layout("<data>" + layouts + "<thing id=\"after\"/></data>");
+    EXPECT_TRUE(nested->hasAsset("after"));
+    EXPECT_TRUE(nested->hasAsset("l"));
+}
+
+TEST_F(Loading, TheKindIsLowerCasedButTheDefaultIsLookedUpAsWritten) {
+    auto ui = layout(R"(<data><default name="button" label="from default"/><Button id="big"/><button id="small"/></data>)");
+    auto* big = dynamic_cast<lumen::LumUIButton*>(ui->getAsset("big"));
+    auto* small = dynamic_cast<lumen::LumUIButton*>(ui->getAsset("small"));
+    ASSERT_TRUE(big) << "built by the button builder";
+    ASSERT_TRUE(small);
+    auto labelOf = [](lumen::LumUIButton* b) {
+        auto* t = dynamic_cast<lumen::LumText*>(b->label.get());
+        return t ? t->text : std::string("(none)");
+    };
+    EXPECT_EQ(labelOf(small), "from default") << "the default applies to <button>";
+    EXPECT_NE(labelOf(big), "from default") << "but not to <Button>";
+}
+
+TEST_F(Loading, ABarWhoseValueIsNoNumberLoadsEmpty) {
+    // Found by the loader's fuzz target: the value reached the bar's fill as a number to round.
+    auto ui = layout(R"(<data><bar name="meter" width="200" height="12" value="K0"/><region name="after"/></data>)");
+    EXPECT_TRUE(ui->getAsset("meter"));
+    EXPECT_TRUE(ui->hasAsset("after"));
 }
