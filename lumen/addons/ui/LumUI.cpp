@@ -385,7 +385,6 @@ RT_REFLECT(lumen::LumUI, "lumen.addons.ui.LumUI", lumen::LumUIGroup) {
         .field("failed", &LumUI::failed)
         .field("failed_by", &LumUI::failed_by)
         .field("liveFilePath", &LumUI::liveFilePath)
-        .field("focus", &LumUI::focus)
         .field("cursorLists",
                [](LumUI& ui) {
                    if (!ui.cursorLists) return Dynamic();
@@ -454,14 +453,8 @@ RT_REFLECT(lumen::LumUI, "lumen.addons.ui.LumUI", lumen::LumUIGroup) {
                        return runtime::Reflect::callMethod(Dynamic(), v, Args(args, 3));
                    };
                })
-        .property("isRoot", &LumUI::get_isRoot)
-        .property("currMode", &LumUI::get_currMode);
-    LumUI::staticClass().addProperty({"tongue",
-                                      [](runtime::Object* o) {
-                                          auto* ui = static_cast<LumUI*>(o);
-                                          return Dynamic::instance(dynamic_cast<runtime::Object*>(ui->_ptr_tongue));
-                                      },
-                                      {}});
+        .property("isRoot", &LumUI::get_isRoot);
+    // "focus", "tongue" and "currMode" are registered with their setters beside the modes.
     b.method("createUI", &LumUI::createUI, opt("data"))
         .method("loadThing", &LumUI::loadThing, arg("type"), arg("data"))
         .method("addAsset", &LumUI::addAsset, arg("asset"), arg("key"), arg("group_id", ""), arg("recursive", false))

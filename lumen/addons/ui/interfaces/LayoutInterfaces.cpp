@@ -16,34 +16,33 @@ using runtime::Dynamic;
 using runtime::Object;
 
 using reflect::asInterface;
-
-Dynamic at(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
-std::string text(Args a, size_t i) { return at(a, i).isNull() ? std::string() : at(a, i).toString(); }
+using reflect::argAt;
+using reflect::textAt;
 
 const runtime::Registrar interfaces([] {
     static runtime::ClassInfo state, tongue;
 
     state.setName("lumen.addons.ui.interfaces.ILumUIState");
     state.addMethod({"getEvent", {}, [](Object* o, Args a) {
-                         asInterface<ILumUIState>(o).getEvent(text(a, 0), at(a, 1).object(), at(a, 2), at(a, 3));
+                         asInterface<ILumUIState>(o).getEvent(textAt(a, 0), argAt(a, 1).object(), argAt(a, 2), argAt(a, 3));
                          return Dynamic();
                      }});
     state.addMethod({"getRequest", {}, [](Object* o, Args a) {
-                         return asInterface<ILumUIState>(o).getRequest(text(a, 0), at(a, 1).object(), at(a, 2), at(a, 3));
+                         return asInterface<ILumUIState>(o).getRequest(textAt(a, 0), argAt(a, 1).object(), argAt(a, 2), argAt(a, 3));
                      }});
     state.addMethod({"forceFocus", {}, [](Object* o, Args a) {
-                         asInterface<ILumUIState>(o).forceFocus(at(a, 0).toBool(), at(a, 1).object());
+                         asInterface<ILumUIState>(o).forceFocus(argAt(a, 0).toBool(), argAt(a, 1).object());
                          return Dynamic();
                      }});
 
     tongue.setName("lumen.addons.ui.interfaces.IFireTongue");
     tongue.addMethod({"get", {}, [](Object* o, Args a) {
-                          return Dynamic(asInterface<IFireTongue>(o).get(text(a, 0), text(a, 1), at(a, 2).toBool()));
+                          return Dynamic(asInterface<IFireTongue>(o).get(textAt(a, 0), textAt(a, 1), argAt(a, 2).toBool()));
                       }});
     tongue.addMethod(
-        {"getFont", {}, [](Object* o, Args a) { return Dynamic(asInterface<IFireTongue>(o).getFont(text(a, 0))); }});
+        {"getFont", {}, [](Object* o, Args a) { return Dynamic(asInterface<IFireTongue>(o).getFont(textAt(a, 0))); }});
     tongue.addMethod({"getFontSize", {}, [](Object* o, Args a) {
-                          return Dynamic(asInterface<IFireTongue>(o).getFontSize(text(a, 0), at(a, 1).toInt()));
+                          return Dynamic(asInterface<IFireTongue>(o).getFontSize(textAt(a, 0), argAt(a, 1).toInt()));
                       }});
     tongue.addProperty(
         {"locale", [](Object* o) { return Dynamic(asInterface<IFireTongue>(o).get_locale()); }, {}});
