@@ -34,6 +34,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Json.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/Utf.hpp"
 #include "source/Alphabet.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/ColorSwap.hpp"
@@ -67,15 +68,6 @@ std::vector<int32_t> keyCodes(const Dynamic& list) {
     if (list.isArray())
         for (const Dynamic& k : list.arr().items) codes.push_back(k.toInt());
     return codes;
-}
-
-std::vector<std::string> splitAll(const std::string& text, const std::string& sep) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (size_t at; (at = text.find(sep, from)) != std::string::npos; from = at + sep.size())
-        parts.push_back(text.substr(from, at - from));
-    parts.push_back(text.substr(from));
-    return parts;
 }
 
 runtime::Ref<lumen::LumSprite> blackBlock() {
@@ -241,7 +233,7 @@ void TitleState::startIntro() {
 std::vector<std::vector<std::string>> TitleState::getIntroTextShit() {
     std::optional<std::string> text = platform::Assets::getText(Paths::txt("introText"));
     std::vector<std::vector<std::string>> result;
-    for (const std::string& line : splitAll(text.value_or(std::string()), "\n")) result.push_back(splitAll(line, "--"));
+    for (const std::string& line : runtime::utf::split(text.value_or(std::string()), "\n")) result.push_back(runtime::utf::split(line, "--"));
     return result;
 }
 

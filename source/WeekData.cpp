@@ -10,6 +10,7 @@
 #include "runtime/Json.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/Utf.hpp"
 #include "source/CoolUtil.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
@@ -40,14 +41,6 @@ std::string trimmed(const std::string& s) {
     while (b > a && isSpace(s[b - 1])) --b;
     return s.substr(a, b - a);
 }
-std::vector<std::string> splitBars(const std::string& s) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (size_t at; (at = s.find('|', from)) != std::string::npos; from = at + 1) parts.push_back(s.substr(from, at - from));
-    parts.push_back(s.substr(from));
-    return parts;
-}
-
 // Copied as it is; anything but a text or null in a text field reads as its text form.
 Dynamic textField(const Dynamic& v) {
     if (v.isNull() || v.isString()) return v;
@@ -150,7 +143,7 @@ void WeekData::reloadWeekFiles(std::optional<bool> isStoryMode) {
 
     if (isFile("modsList.txt")) {
         for (const std::string& raw : CoolUtil::coolTextFile("modsList.txt")) {
-            const std::vector<std::string> parts = splitBars(trimmed(raw));
+            const std::vector<std::string> parts = runtime::utf::split(trimmed(raw), "|");
             const std::string& name = parts[0];
             if (parts.size() > 1 && parts[1] == "0") {
                 disabledMods.push_back(name);
@@ -236,7 +229,7 @@ void WeekData::loadTheFirstEnabledMod() {
     std::string text, error;
     if (!runtime::readWholeFile("modsList.txt", text, error)) return;
     for (const std::string& line : CoolUtil::listFromString(text)) {
-        const std::vector<std::string> parts = splitBars(line);
+        const std::vector<std::string> parts = runtime::utf::split(line, "|");
         if (parts.size() > 1 && parts[1] == "1") {
             Paths::currentModDirectory = parts[0];
             return;

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameTree.hpp"
-#include "lumen/GameWindow.hpp"
+#include "game/menus/MenuFixture.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/addons/transition/LumTransitionableState.hpp"
@@ -51,76 +50,27 @@ struct Request {
 std::vector<Request> gRequests;
 void record(const std::string& kind, const std::string& key, bool found) { gRequests.push_back({kind, key, found}); }
 
-struct PathsReset : GameTree {
-    using GameTree::resetPaths;
-};
-
 int brightness(uint32_t c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF); }
 
-class MenuRun : public lumen::test::GameWindow {
+class MenuRun : public menutest::MenuWindow {
 protected:
-    MenuRun() : GameWindow(1280, 720, &TitleState::staticClass()) {}
+    MenuRun() : MenuWindow(&TitleState::staticClass()) {}
 
-    void SetUp() override {
-        BM_REQUIRE_DISPLAY();
-        home_ = fs::current_path();
+    void beforeGame() override {
         artefacts_ = home_ / "artefacts" / "menus";
         fs::create_directories(artefacts_);
-        folder_ = bmtest::makeTempFolder("bm_menus");
-        ASSERT_FALSE(folder_.empty());
-        fs::create_directory_symlink(BM_SOURCE_DIR "/assets", fs::path(folder_) / "assets");
-        fs::current_path(folder_);
-        PathsReset::resetPaths();
         gRequests.clear();
         Paths::requestHook = &record;
-        GameWindow::SetUp();
     }
     void TearDown() override {
-        GameWindow::TearDown();
+        MenuWindow::TearDown();
         Paths::requestHook = nullptr;
-        PathsReset::resetPaths();
-        fs::current_path(home_);
-        std::error_code ec;
-        if (!folder_.empty()) fs::remove_all(folder_, ec);
     }
     void clearGlobals() override {
-        ClientPrefs::staticInit();
-        Conductor::staticInit();
-        Highscore::staticInit();
-        Achievements::staticInit();
-        WeekData::staticInit();
-        PlayerSettings::reset();
-        TitleState::initialized = false;
-        TitleState::closedState = false;
-        FlashingState::leftState = false;
-        MainMenuState::curSelected = 0;
-        PlayState::SONG = runtime::Dynamic();
+        MenuWindow::clearGlobals();
         PlayState::isStoryMode = true;  // the free-play start must clear it
-        lumen::LumTransitionableState::skipNextTransIn = false;
-        lumen::LumTransitionableState::skipNextTransOut = false;
-        CustomFadeTransition::finishCallback = nullptr;
-        DiscordClient::isInitialized = false;
     }
 
-    void tap(const char* key) {
-        bmtest::pushNamedKeyDown(key);
-        frame();
-        bmtest::pushNamedKeyUp(key);
-        frame();
-    }
-    // Frames until the running state is a T (at most `limit`); -1 when it never came.
-    template <class T>
-    int waitFor(int limit) {
-        for (int n = 0; n <= limit; ++n) {
-            if (dynamic_cast<T*>(game->_state.get())) return n;
-            frame();
-        }
-        return -1;
-    }
-    template <class T>
-    T* state() const {
-        return dynamic_cast<T*>(game->_state.get());
-    }
     uint32_t at(const platform::BitmapData& shot, double gx, double gy) const {
         const auto& mode = *LumG::scaleMode;
         return shot.getPixel32(int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y));
@@ -137,10 +87,7 @@ protected:
             for (int x = 10; x < 1280; x += 20) seen.insert(at(s, x, y) & 0xF0F0F0);
         return int(seen.size());
     }
-    double seconds(int frames) const { return frames * 0.017; }
-
-    std::string folder_;
-    fs::path home_, artefacts_;
+    fs::path artefacts_;
 };
 
 TEST_F(MenuRun, FromAFirstStartThroughTheMenusToTheFirstSong) {
