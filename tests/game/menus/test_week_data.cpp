@@ -82,6 +82,15 @@ TEST_F(WeekRegistry, BaseListFirstThenTheFolderListingAndTheFirstRegistrationWin
     EXPECT_EQ(folderOf("inner"), "<none>");
 }
 
+TEST_F(WeekRegistry, AModListLineThatLeavesTheModsFolderIsNotSearched) {
+    write("outside/weeks/escaped.json", week("Escaped"));
+    write("mods/inside/weeks/kept.json", week("Kept"));
+    write("modsList.txt", "../outside|1\n/" + (root / "outside").string() + "|1\ninside|1\n");
+    WeekData::reloadWeekFiles(false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(folderOf("kept"), "inside");
+}
+
 TEST_F(WeekRegistry, HiddenWeeksFollowTheMode) {
     write("assets/weeks/weekList.txt", "listed\n");
     write("assets/weeks/listed.json", week("Listed", R"(,"hideStoryMode":true)"));
