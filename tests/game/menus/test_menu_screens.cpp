@@ -184,6 +184,29 @@ TEST_F(MenuScreen, AMissingChartIsReportedAndTheMenuComesBack) {
     EXPECT_EQ(menu->curFocusedIdx, 1);
 }
 
+TEST_F(MenuScreen, TheFirstBeatRestartsTheTitleMusicAndFadesItIn) {
+    FlashingState::leftState = true;
+    TitleState* title = open<TitleState>();
+    ASSERT_NE(title, nullptr);
+    settle(62);  // the one-second wait
+    ASSERT_TRUE(title->credGroup);
+    ASSERT_TRUE(LumG::sound->music);
+    EXPECT_DOUBLE_EQ(LumG::sound->music->get_volume(), 0);
+    // The song clock follows the music; on a slow machine its first beat may already be in.
+    const bool ours = !title->skippedIntro;
+    if (ours) title->beatHit();
+    EXPECT_TRUE(title->skippedIntro);
+    EXPECT_EQ(title->sickBeats, 1);
+    settle(50);  // 0.85 seconds of a 0 -> 2.4 fade over 4 seconds
+    if (ours) EXPECT_NEAR(LumG::sound->music->get_volume(), 0.85 * 0.6, 0.05);
+    settle(50);  // past 4 / 2.4 seconds: held at full volume
+    EXPECT_NEAR(LumG::sound->music->get_volume(), 1, 1e-9);
+    const int32_t counted = title->sickBeats;
+    title->beatHit();  // later beats only count
+    EXPECT_EQ(title->sickBeats, counted + 1);
+    EXPECT_NEAR(LumG::sound->music->get_volume(), 1, 1e-9);
+}
+
 TEST_F(MenuScreen, ALaterTitleEntryShowsThePictureAtOnce) {
     TitleState::initialized = true;
     TitleState::closedState = true;
