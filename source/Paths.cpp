@@ -152,7 +152,9 @@ std::string Paths::lua(const std::string& key, const std::optional<std::string>&
 std::string Paths::font(const std::string& key) {
     if (!isSafeKey(key)) return {};
     const std::string modPath = modsFont(key);
-    if (onDisk(modPath)) return modPath;
+    const bool inMods = onDisk(modPath);
+    if (requestHook) requestHook("font", key, inMods || onDisk("assets/fonts/" + key));
+    if (inMods) return modPath;
     return "assets/fonts/" + key;
 }
 
@@ -165,23 +167,27 @@ std::string Paths::video(const std::string& key) {
 
 std::optional<std::string> Paths::getTextFromFile(const std::string& key, bool ignoreMods) {
     if (!isSafeKey(key)) return std::nullopt;
+    const auto told = [&](std::optional<std::string> text) {
+        if (requestHook) requestHook("text", key, text.has_value());
+        return text;
+    };
     if (!ignoreMods) {
         const std::string modPath = modFolders(key);
-        if (fileOnDisk(modPath)) return readFile(modPath);
+        if (fileOnDisk(modPath)) return told(readFile(modPath));
     }
     const std::string base = getPreloadPath(key);
-    if (fileOnDisk(base)) return readFile(base);
+    if (fileOnDisk(base)) return told(readFile(base));
     if (currentLevel) {
         if (*currentLevel != "shared") {
             const std::string levelPath = getLibraryPathForce(key, *currentLevel);
-            if (fileOnDisk(levelPath)) return readFile(levelPath);
+            if (fileOnDisk(levelPath)) return told(readFile(levelPath));
         }
         const std::string sharedPath = getLibraryPathForce(key, "shared");
-        if (fileOnDisk(sharedPath)) return readFile(sharedPath);
+        if (fileOnDisk(sharedPath)) return told(readFile(sharedPath));
     }
     std::optional<std::string> text = platform::Assets::getText(getPath(key, "TEXT"));
     if (!text) RT_TRACE(runtime::Dynamic("[WARNING] text \"" + key + "\" not found"));
-    return text;
+    return told(std::move(text));
 }
 
 bool Paths::fileExists(const std::string& key, const std::string& type, bool ignoreMods,
@@ -281,7 +287,15 @@ std::vector<std::string> Paths::getModDirectories() {
 
 // ---- caches ----
 
+Paths::RequestHook Paths::requestHook = nullptr;
+
 runtime::Ref<lumen::LumGraphic> Paths::returnGraphic(const std::string& key, const std::optional<std::string>& library) {
+    runtime::Ref<lumen::LumGraphic> graphic = findGraphic(key, library);
+    if (requestHook) requestHook("image", key, graphic != nullptr);
+    return graphic;
+}
+
+runtime::Ref<lumen::LumGraphic> Paths::findGraphic(const std::string& key, const std::optional<std::string>& library) {
     if (!isSafeKey(key)) return nullptr;
     const std::string modKey = modsImages(key);
     if (fileOnDisk(modKey)) {
@@ -321,6 +335,13 @@ runtime::Ref<lumen::LumGraphic> Paths::returnGraphic(const std::string& key, con
 
 runtime::Ref<platform::Sound> Paths::returnSound(const std::string& path, const std::string& key,
                                                  const std::optional<std::string>& library) {
+    runtime::Ref<platform::Sound> sound = findSound(path, key, library);
+    if (requestHook) requestHook("sound", path + "/" + key, sound && sound->length() > 0);
+    return sound;
+}
+
+runtime::Ref<platform::Sound> Paths::findSound(const std::string& path, const std::string& key,
+                                               const std::optional<std::string>& library) {
     const std::string name = path + "/" + key + "." + SOUND_EXT;
     auto load = [](const std::string& file) {
         std::string error;
@@ -427,6 +448,8 @@ runtime::Ref<lumen::LumAtlasFrames> readAtlas(const std::string& key, const std:
     if (!graphic) graphic = Paths::returnGraphic(key, library);
     const std::optional<std::string> description =
         inMods ? readFile(modDescription) : std::optional<std::string>(Paths::getPath("images/" + key + ext, "TEXT", library));
+    if (Paths::requestHook)
+        Paths::requestHook("atlas", key + ext, inMods || platform::Assets::exists(*description, "TEXT"));
     return reader(graphic ? runtime::Dynamic::instance(graphic.get()) : runtime::Dynamic(), description);
 }
 

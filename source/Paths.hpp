@@ -123,4 +123,14 @@ public:
 
     // False (with a traced warning naming it) for a key that is absolute or climbs out with "..".
     static bool isSafeKey(const std::string& key);
+
+    // When set, told of every image, sound, atlas description, font and text asked for here
+    // ("image", "sound", "atlas", "font", "text"), with the key and whether it was found.
+    using RequestHook = void (*)(const std::string& kind, const std::string& key, bool found);
+    static RequestHook requestHook;
+
+private:
+    static runtime::Ref<lumen::LumGraphic> findGraphic(const std::string& key, const std::optional<std::string>& library);
+    static runtime::Ref<platform::Sound> findSound(const std::string& path, const std::string& key,
+                                                   const std::optional<std::string>& library);
 };

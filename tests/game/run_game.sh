@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs the built game from a scratch folder that sees the real manifests and assets.
-#   run_game.sh start <exe> <source dir>  - starts to the first screen, runs 30 frames, exits 0
+#   run_game.sh start <exe> <source dir>  - starts to the first screen (the warning), runs 30 frames, exits 0
 #   run_game.sh crash <exe> <source dir>  - an error raised in frame 5 writes a crash report,
 #                                           records the alert and exits 1
 #   run_game.sh early <exe> <source dir>  - an error before the crash handler is registered
@@ -43,7 +43,9 @@ else
     BRIGHTMORROW_FRAMES=30 run >out.txt 2>err.txt
     code=$?
     [ "$code" -eq 0 ] || fail "exit code $code, not 0"
-    grep -q "Discord Client initialized" out.txt || fail "the title screen did not start presence reporting"
+    # A first run (no save yet) stops on the flashing-lights warning, before presence starts;
+    # the menus' scripted run follows it past the warning.
+    ! grep -q "Discord Client initialized" out.txt || fail "the title screen skipped the flashing-lights warning"
     [ ! -d crash ] || fail "a crash report was written"
 fi
 echo PASS

@@ -320,10 +320,10 @@ TEST_F(MainMenuToCredits, CreditsEntryOpensTheCreditsScreen) {
     frame();
     bmtest::pushNamedKeyUp("Return");
     int waited = 0;
-    while (!dynamic_cast<CreditsState*>(game->_state.get()) && waited < 80) {
+    while (!dynamic_cast<CreditsState*>(game->_state.get()) && waited < 160) {
         frame();
         ++waited;
     }
     EXPECT_NE(dynamic_cast<CreditsState*>(game->_state.get()), nullptr);
-    EXPECT_GE(waited, 15);  // behind the fade-out
+    EXPECT_GE(waited, 60);  // behind the entry's one-second flicker and the fade-out
 }

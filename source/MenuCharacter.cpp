@@ -1,0 +1,96 @@
+#include "source/MenuCharacter.hpp"
+
+#include <filesystem>
+
+#include "lumen/animation/LumAnimationController.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
+#include "lumen/graphics/frames/LumAtlasFrames.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/FileText.hpp"
+#include "runtime/Json.hpp"
+#include "runtime/Trace.hpp"
+#include "source/ClientPrefs.hpp"
+#include "source/Paths.hpp"
+
+using runtime::Dynamic;
+
+std::string MenuCharacter::DEFAULT_CHARACTER = "bf";
+
+namespace {
+bool isFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && !ec;
+}
+}  // namespace
+
+MenuCharacter::MenuCharacter(double x, const std::string& name) : lumen::LumSprite(x, 0) { changeCharacter(name); }
+
+MenuCharacter::~MenuCharacter() = default;
+
+void MenuCharacter::changeCharacter(const std::string& name) {
+    if (character.isString() && character.toString() == name) return;
+    character = Dynamic(name);
+    set_antialiasing(ClientPrefs::globalAntialiasing);
+    set_visible(true);
+    scale->set(1, 1);
+    updateHitbox();
+    hasConfirmAnimation = false;
+    if (name.empty()) {
+        set_visible(false);
+        return;
+    }
+
+    const std::string key = "images/menucharacters/" + name + ".json";
+    std::string path = Paths::modFolders(key);
+    if (!isFile(path)) path = "assets/" + key;
+    if (!isFile(path)) path = "assets/images/menucharacters/" + DEFAULT_CHARACTER + ".json";
+
+    // Menu-character files come from players' editors: a broken one is reported and the
+    // sprite keeps what it showed before.
+    Dynamic record;
+    try {
+        record = runtime::parseJson(runtime::readWholeFile(path), path);
+    } catch (const std::exception& e) {
+        RT_TRACE(Dynamic(std::string("[ERROR] menu character: ") + e.what()));
+        return;
+    }
+    if (!record.isRecord() || !record.rec().get("image").isString() || !record.rec().get("idle_anim").isString()) {
+        RT_TRACE(Dynamic("[ERROR] menu character " + path + ": needs \"image\" and \"idle_anim\""));
+        return;
+    }
+    const auto field = [&](std::string_view k) { return record.rec().get(k); };
+
+    set_frames(Paths::getSparrowAtlas("menucharacters/" + field("image").toString()).get());
+    const std::string idle = field("idle_anim").toString();
+    animation->addByPrefix("idle", idle, 24, true);
+    const Dynamic confirm = field("confirm_anim");
+    if (!confirm.isNull() && !confirm.toString().empty() && confirm.toString() != idle) {
+        animation->addByPrefix("confirm", confirm.toString(), 24, false);
+        if (animation->getByName("confirm")) hasConfirmAnimation = true;
+    }
+    set_flipX(field("flipX").isBool() && field("flipX").asBool());
+    const Dynamic scaleValue = field("scale");
+    const double s = scaleValue.isNumber() ? scaleValue.toFloat() : 1;
+    if (s != 1) {
+        scale->set(s, s);
+        updateHitbox();
+    }
+    const Dynamic position = field("position");
+    if (position.isArray() && position.arr().items.size() >= 2)
+        offset->set(position.arr().items[0].toFloat(), position.arr().items[1].toFloat());
+    animation->play("idle");
+}
+
+RT_REFLECT(MenuCharacter, "MenuCharacter", lumen::LumSprite) {
+    using M = MenuCharacter;
+    using runtime::arg;
+    b.constructor<double, std::string>(arg("x", 0.0), arg("character", std::string("bf")))
+        .staticField("DEFAULT_CHARACTER", &M::DEFAULT_CHARACTER)
+        .field("character", &M::character)
+        .field("hasConfirmAnimation", &M::hasConfirmAnimation)
+        .rawMethod("changeCharacter", [](M& m, runtime::Args a) {
+            m.changeCharacter(a.empty() || a[0].isNull() ? std::string("bf") : a[0].toString());
+            return Dynamic();
+        });
+}

@@ -1,0 +1,222 @@
+// A first run of the game's front end in a real window (xvfb-run), on the game's own assets,
+// with input pushed as SDL events: the flashing-lights warning, the title screen, the main
+// menu, free play, and Enter on the first song reaching the play screen with its chart.
+// Every asset the screens ask for is recorded, and none may be missing. Screenshots of the
+// title, the main menu and free play are kept under the build folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/menus/MenuFixture.hpp"
+#include "lumen/LumCamera.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/addons/transition/LumTransitionableState.hpp"
+#include "lumen/animation/LumAnimationController.hpp"
+#include "lumen/group/LumGroup.hpp"
+#include "lumen/system/LumSound.hpp"
+#include "lumen/system/frontEnds/SoundFrontEnd.hpp"
+#include "lumen/system/scaleModes/BaseScaleMode.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "lumen/text/LumText.hpp"
+#include "lumen/util/LumSave.hpp"
+#include "source/Achievements.hpp"
+#include "source/ClientPrefs.hpp"
+#include "source/Conductor.hpp"
+#include "source/CustomFadeTransition.hpp"
+#include "source/DiscordClient.hpp"
+#include "source/FlashingState.hpp"
+#include "source/FreeplayNew.hpp"
+#include "source/Highscore.hpp"
+#include "source/MainMenuState.hpp"
+#include "source/PlayState.hpp"
+#include "source/PlayerSettings.hpp"
+#include "source/TitleState.hpp"
+#include "source/WeekData.hpp"
+#include "support/TempFolder.hpp"
+
+using lumen::LumG;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Request {
+    std::string kind, key;
+    bool found;
+};
+std::vector<Request> gRequests;
+void record(const std::string& kind, const std::string& key, bool found) { gRequests.push_back({kind, key, found}); }
+
+int brightness(uint32_t c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF); }
+
+class MenuRun : public menutest::MenuWindow {
+protected:
+    MenuRun() : MenuWindow(&TitleState::staticClass()) {}
+
+    void beforeGame() override {
+        artefacts_ = home_ / "artefacts" / "menus";
+        fs::create_directories(artefacts_);
+        gRequests.clear();
+        Paths::requestHook = &record;
+    }
+    void TearDown() override {
+        MenuWindow::TearDown();
+        Paths::requestHook = nullptr;
+    }
+    void clearGlobals() override {
+        MenuWindow::clearGlobals();
+        PlayState::isStoryMode = true;  // the free-play start must clear it
+    }
+
+    uint32_t at(const platform::BitmapData& shot, double gx, double gy) const {
+        const auto& mode = *LumG::scaleMode;
+        return shot.getPixel32(int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y));
+    }
+    runtime::Ref<platform::BitmapData> keep(const char* name) {
+        runtime::Ref<platform::BitmapData> s = shot();
+        s->savePng((artefacts_ / (std::string(name) + ".png")).string());
+        return s;
+    }
+    // The number of distinct colours over a grid of the game area.
+    int colours(const platform::BitmapData& s) const {
+        std::set<uint32_t> seen;
+        for (int y = 10; y < 720; y += 20)
+            for (int x = 10; x < 1280; x += 20) seen.insert(at(s, x, y) & 0xF0F0F0);
+        return int(seen.size());
+    }
+    fs::path artefacts_;
+};
+
+TEST_F(MenuRun, FromAFirstStartThroughTheMenusToTheFirstSong) {
+    // ---- the warning: an empty save, so the title screen hands over at once ----
+    frame();
+    ASSERT_NE(state<FlashingState>(), nullptr);
+    EXPECT_FALSE(DiscordClient::isInitialized);  // the title screen stopped before presence
+    FlashingState* warning = state<FlashingState>();
+    EXPECT_EQ(warning->warnText->text, FlashingState::kWarning);
+    EXPECT_EQ(std::string(FlashingState::kWarning).size(), 183u);
+    {
+        auto s = shot();
+        EXPECT_LT(brightness(at(*s, 20, 20)), 30);  // black behind white text
+        int lit = 0;
+        for (int y = 0; y < s->height(); ++y)
+            for (int x = 0; x < s->width(); ++x) lit += brightness(s->getPixel32(x, y)) > 300;
+        EXPECT_GT(lit, 100) << "the warning's text is not drawn";
+    }
+
+    tap("Return");
+    ASSERT_TRUE(FlashingState::leftState);
+    EXPECT_FALSE(ClientPrefs::flashing);
+    ASSERT_TRUE(LumG::save);
+    EXPECT_TRUE(LumG::save->data.rec().has("flashing"));
+    EXPECT_FALSE(LumG::save->data.rec().get("flashing").toBool());
+    tap("Escape");  // no second answer
+    const int toTitle = waitFor<TitleState>(200);
+    ASSERT_GE(toTitle, 0);
+    // 1-second flicker, then half a second; no fade-out either way.
+    EXPECT_NEAR(seconds(toTitle + 4), 1.5, 0.1);
+
+    // ---- the title: one second of nothing, then the covered entrance ----
+    TitleState* title = state<TitleState>();
+    frame();
+    EXPECT_TRUE(DiscordClient::isInitialized);
+    EXPECT_FALSE(title->credGroup);
+    int waited = 0;
+    while (!title->credGroup && waited < 120) {
+        frame();
+        ++waited;
+    }
+    EXPECT_NEAR(seconds(waited), 1.0, 0.1);
+    ASSERT_TRUE(LumG::sound && LumG::sound->music);
+    EXPECT_DOUBLE_EQ(LumG::sound->music->get_volume(), 0);
+    EXPECT_EQ(title->titleTxtNew->text, "Left Click to Begin");
+    // A click before the entrance has ended does nothing.
+    bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_LEFT, 160, 120);
+    frame();
+    bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, 160, 120);
+    frame();
+    if (!title->skippedIntro) {
+        EXPECT_FALSE(title->transitioning);
+        EXPECT_LT(brightness(at(*shot(), 640, 100)), 30);  // the black cover
+        tap("Return");  // the skip key ends the entrance early
+    }
+    ASSERT_TRUE(title->skippedIntro);
+    // The picture comes out of black over 4 seconds.
+    const int early = brightness(at(*shot(), 640, 100));
+    for (int i = 0; i < 250; ++i) frame();
+    auto titleShot = keep("title");
+    EXPECT_GT(brightness(at(*titleShot, 640, 100)), early + 20);
+    EXPECT_GT(colours(*titleShot), 12) << "the title picture is not drawn";
+
+    // ---- a left click confirms; the main menu follows a second later, behind the fade ----
+    bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_LEFT, 160, 120);
+    frame();
+    bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, 160, 120);
+    EXPECT_TRUE(title->transitioning);
+    const int toMenu = waitFor<MainMenuState>(200);
+    ASSERT_GE(toMenu, 0);
+    EXPECT_TRUE(TitleState::closedState);
+    EXPECT_NEAR(seconds(toMenu + 1), 1.6, 0.15);  // one second, then the 0.6-second fade-out
+
+    // ---- the main menu ----
+    MainMenuState* menu = state<MainMenuState>();
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_EQ(MainMenuState::curSelected, 0);
+    EXPECT_DOUBLE_EQ(menu->menuItems->members[0]->alpha, 0.4);
+    EXPECT_EQ(menu->menuItems->members[0]->animation->get_name().value_or(""), "selected");
+    auto menuShot = keep("main_menu");
+    EXPECT_GT(colours(*menuShot), 12) << "the main menu is not drawn";
+    // Story mode is refused: a shake and the menu stays.
+    tap("Return");
+    EXPECT_FALSE(menu->selectedSomethin);
+    tap("Down");
+    ASSERT_EQ(menu->optionShit[size_t(MainMenuState::curSelected)], "freeplay");
+    EXPECT_EQ(menu->menuItems->members[1]->animation->get_name().value_or(""), "selected");
+    tap("Return");
+    EXPECT_TRUE(menu->selectedSomethin);
+    const int toFreeplay = waitFor<FreeplayNew>(200);
+    ASSERT_GE(toFreeplay, 0);
+    EXPECT_NEAR(seconds(toFreeplay + 1), 1.6, 0.15);  // the 1-second flicker, then the fade-out
+
+    // ---- free play ----
+    FreeplayNew* freeplay = state<FreeplayNew>();
+    for (int i = 0; i < 70; ++i) frame();
+    EXPECT_EQ(freeplay->songName->text, "Rizavu");
+    EXPECT_EQ(freeplay->musicianName->text, "Zandrip");
+    EXPECT_EQ(freeplay->scoreText->text, "Score: 0");
+    tap("Right");
+    EXPECT_EQ(freeplay->curFocusedIdx, 1);
+    tap("Left");
+    EXPECT_EQ(freeplay->curFocusedIdx, 0);
+    for (int i = 0; i < 60; ++i) frame();
+    auto freeplayShot = keep("free_play");
+    EXPECT_GT(colours(*freeplayShot), 12) << "free play is not drawn";
+    // The chosen portrait is centred: its middle sits at the screen's middle.
+    const auto mid = freeplay->songs[0]->getGraphicMidpoint();
+    EXPECT_NEAR(mid->x - LumG::camera->scroll->x, 640, 4);
+
+    tap("Return");
+    EXPECT_TRUE(freeplay->isEntering);
+    tap("Right");  // ignored while entering
+    EXPECT_EQ(freeplay->curFocusedIdx, 0);
+    const int toPlay = waitFor<PlayState>(200);
+    ASSERT_GE(toPlay, 0);
+    EXPECT_NEAR(seconds(toPlay + 2), 1.6, 0.15);  // the 1-second flicker, then the fade-out
+    ASSERT_TRUE(PlayState::SONG.isRecord());
+    EXPECT_EQ(PlayState::SONG.rec().get("song").toString(), "Rizavu");
+    EXPECT_FALSE(PlayState::isStoryMode);
+    EXPECT_FALSE(LumG::sound->music && LumG::sound->music->get_playing());  // stopped at the switch
+
+    // ---- every asset the screens asked for was there ----
+    std::set<std::string> kinds;
+    for (const Request& r : gRequests) {
+        kinds.insert(r.kind);
+        EXPECT_TRUE(r.found) << r.kind << " \"" << r.key << "\" is missing";
+    }
+    for (const char* k : {"image", "sound", "atlas", "font", "text"}) EXPECT_TRUE(kinds.count(k)) << k;
+}
+
+}  // namespace
