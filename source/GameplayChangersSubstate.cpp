@@ -118,7 +118,8 @@ std::string GameplayOption::get_type() {
     if (t == "integer") normal = "int";
     else if (t == "str") normal = "string";
     else if (t == "fl") normal = "float";
-    else if (t == "int" || t == "float" || t == "percent" || t == "string") normal = type;
+    // Known kinds keep their lower-case form, so " Float " works as a float row does.
+    else if (t == "int" || t == "float" || t == "percent" || t == "string") normal = t;
     else normal = "bool";
     type = normal;
     return type;

@@ -14,6 +14,8 @@
 #include "source/Alphabet.hpp"
 #include "source/AttachedText.hpp"
 #include "source/CheckboxThingie.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/ClassInfo.hpp"
 #include "source/GameplayChangersSubstate.hpp"
 
 using runtime::Dynamic;
@@ -246,7 +248,7 @@ TEST(GameplayOptionRecord, TypesNormaliseAndMissingKeysAreSeeded) {
         const char* given;
         const char* normal;
     } cases[] = {{"integer", "int"}, {" STR ", "string"}, {"fl", "float"}, {"percent", "percent"},
-                 {"whatever", "bool"}};
+                 {"whatever", "bool"}, {" String", "string"}, {"PERCENT", "percent"}};
     for (const Case& c : cases) {
         GameplayOption row("Row", "row", c.given);
         EXPECT_EQ(row.get_type(), c.normal) << c.given;
@@ -267,6 +269,66 @@ TEST(GameplayOptionRecord, TypesNormaliseAndMissingKeysAreSeeded) {
     // Text without a child reads null and ignores writes.
     EXPECT_TRUE(kept.get_text().isNull());
     EXPECT_TRUE(kept.set_text(Dynamic("z")).isNull());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameplayChangersScreen, ScrollTypeBindsScrollSpeedAndResetRestoresEveryRow) {
+    openChangers();
+    settle(6);
+    auto& items = ClientPrefs::gameplaySettings.smap().items;
+    items["scrolltype"] = Dynamic("multiplicative");
+    items["scrollspeed"] = Dynamic::floatExact(2.5);
+    auto type = runtime::make<GameplayOption>("Scroll Type", "scrolltype", "string", Dynamic("multiplicative"),
+                                              Dynamic::array({Dynamic("multiplicative"), Dynamic("constant")}));
+    auto speed = runtime::make<GameplayOption>("Scroll Speed", "scrollspeed", "float", Dynamic(1));
+    speed->displayFormat = "%vX";
+    speed->maxValue = Dynamic(3);
+    auto speedText = runtime::make<AttachedText>("", 0, 0, true, 0.8);
+    speed->setChild(speedText.get());
+    int changes = 0;
+    speed->onChange = Dynamic::function([&](runtime::Args) {
+        ++changes;
+        return Dynamic();
+    });
+    screen->optionsArray = {type, speed};
+    screen->changeSelection(0);
+
+    tap("Right");  // to "constant": the speed row may go to 6 and shows no X
+    EXPECT_EQ(items["scrolltype"].toString(), "constant");
+    EXPECT_EQ(speed->maxValue.toFloat(), 6);
+    EXPECT_EQ(speedText->text, "2.5");
+    items["scrollspeed"] = Dynamic::floatExact(5);
+    tap("Left");  // back to "multiplicative": capped at 3 again
+    EXPECT_EQ(speed->maxValue.toFloat(), 3);
+    EXPECT_DOUBLE_EQ(items["scrollspeed"].toFloat(), 3);
+    EXPECT_EQ(speedText->text, "3X");
+
+    hush();
+    tap("R");
+    EXPECT_EQ(items["scrolltype"].toString(), "multiplicative");
+    EXPECT_EQ(type->curOption, 0);
+    EXPECT_DOUBLE_EQ(items["scrollspeed"].toFloat(), 1);
+    EXPECT_EQ(speedText->text, "1X");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(playing("cancelMenu"), 1);
+    EXPECT_TRUE(isOpen());
+}
+
+TEST(GameplayChangersByName, ScriptsBuildRowsAndReadTheirText) {
+    ClientPrefs::staticInit();
+    const runtime::ClassInfo* cls = runtime::Type::resolveClass("GameplayOption");
+    ASSERT_NE(cls, nullptr);
+    const std::vector<Dynamic> args = {Dynamic("Health Gain"), Dynamic("healthgain"), Dynamic("Float")};
+    Dynamic row = runtime::Type::createInstance(cls, args);
+    EXPECT_EQ(runtime::Reflect::getProperty(row, "type").toString(), "float");  // any case of a known kind
+    EXPECT_TRUE(runtime::Reflect::getProperty(row, "text").isNull());
+    EXPECT_DOUBLE_EQ(runtime::Reflect::callMethod(row, "getValue", {}).toFloat(), 1.0);  // the map's own value
+    EXPECT_NE(runtime::Type::resolveClass("GameplayChangersSubstate"), nullptr);
+    EXPECT_NE(runtime::Type::resolveClass("ResetScoreSubState"), nullptr);
+    EXPECT_NE(runtime::Type::resolveClass("CheckboxThingie"), nullptr);
 }
 
 }  // namespace
