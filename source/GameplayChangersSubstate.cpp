@@ -9,24 +9,19 @@
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/math/LumMath.hpp"
 #include "lumen/math/LumPoint.hpp"
-#include "lumen/system/frontEnds/SoundFrontEnd.hpp"
-#include "platform/Sound.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "source/Alphabet.hpp"
 #include "source/AttachedText.hpp"
 #include "source/CheckboxThingie.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Controls.hpp"
-#include "source/Paths.hpp"
+#include "source/MenuSound.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
 
 namespace {
 
-void playSound(const char* key) {
-    if (LumG::sound) LumG::sound->play(Dynamic(Paths::sound(key)), 1.0);
-}
 
 bool isTrue(const Dynamic& v) { return v.isBool() && v.asBool(); }
 
@@ -214,7 +209,7 @@ void GameplayChangersSubstate::changeSelection(int32_t change) {
         text->set_alpha(text->ID == curSelected ? 1.0 : 0.6);
 
     curOption = count > 0 ? optionsArray[size_t(curSelected)] : nullptr;
-    playSound("scrollMenu");
+    playMenuSound("scrollMenu");
 }
 
 void GameplayChangersSubstate::stepOption(GameplayOption& option, bool left, bool leftPressed) {
@@ -284,7 +279,7 @@ void GameplayChangersSubstate::resetAll() {
         }
         row->change();
     }
-    playSound("cancelMenu");
+    playMenuSound("cancelMenu");
     reloadCheckboxes();
 }
 
@@ -297,7 +292,7 @@ void GameplayChangersSubstate::update(double elapsed) {
         if (c->get_BACK()) {
             close();
             ClientPrefs::saveSettings();
-            playSound("cancelMenu");
+            playMenuSound("cancelMenu");
         }
 
         if (nextAccept <= 0 && curOption) {
@@ -305,7 +300,7 @@ void GameplayChangersSubstate::update(double elapsed) {
             const std::string type = row.get_type();
             if (type == "bool") {
                 if (c->get_ACCEPT()) {
-                    playSound("scrollMenu");
+                    playMenuSound("scrollMenu");
                     row.setValue(Dynamic(!isTrue(row.getValue())));
                     row.change();
                     reloadCheckboxes();
@@ -319,7 +314,7 @@ void GameplayChangersSubstate::update(double elapsed) {
                         stepOption(row, left, leftP);
                         updateTextFrom(&row);
                         row.change();
-                        playSound("scrollMenu");
+                        playMenuSound("scrollMenu");
                     } else if (holdTime > 0.5 && type != "string") {
                         holdOption(row, left, elapsed);
                         updateTextFrom(&row);
@@ -355,7 +350,7 @@ void GameplayChangersSubstate::reloadCheckboxes() {
 }
 
 void GameplayChangersSubstate::clearHold() {
-    if (holdTime > 0.5) playSound("scrollMenu");
+    if (holdTime > 0.5) playMenuSound("scrollMenu");
     holdTime = 0;
 }
 

@@ -7,27 +7,19 @@
 #include "lumen/animation/LumAnimation.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/math/LumPoint.hpp"
-#include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "lumen/util/LumAxes.hpp"
-#include "platform/Sound.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "source/Alphabet.hpp"
 #include "source/Controls.hpp"
 #include "source/CoolUtil.hpp"
 #include "source/HealthIcon.hpp"
 #include "source/Highscore.hpp"
-#include "source/Paths.hpp"
+#include "source/MenuSound.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
 
 ResetScoreSubState::WeekLookup ResetScoreSubState::weekAt;
-
-namespace {
-void playSound(const char* key) {
-    if (LumG::sound) LumG::sound->play(Dynamic(Paths::sound(key)), 1.0);
-}
-}  // namespace
 
 ResetScoreSubState::ResetScoreSubState(const std::string& songName, int32_t diff, const std::string& character,
                                        int32_t weekIndex)
@@ -108,19 +100,19 @@ void ResetScoreSubState::update(double elapsed) {
 
     if (Controls* c = get_controls()) {
         if (c->get_UI_LEFT_P() || c->get_UI_RIGHT_P()) {
-            playSound("scrollMenu");
+            playMenuSound("scrollMenu");
             onYes = !onYes;
             updateOptions();
         }
         if (c->get_BACK()) {
-            playSound("cancelMenu");
+            playMenuSound("cancelMenu");
             close();
         } else if (c->get_ACCEPT()) {
             if (onYes) {
                 if (week == -1) Highscore::resetSong(song, difficulty);
                 else if (!weekFile_.empty()) Highscore::resetWeek(weekFile_, difficulty);
             }
-            playSound("cancelMenu");
+            playMenuSound("cancelMenu");
             close();
         }
     }
