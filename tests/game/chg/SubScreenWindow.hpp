@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "lumen/GameWindow.hpp"
 #include "lumen/LumG.hpp"
@@ -119,6 +120,17 @@ protected:
     uint32_t at(const platform::BitmapData& shot, double gx, double gy) const {
         const auto& mode = *lumen::LumG::scaleMode;
         return shot.getPixel32(int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y));
+    }
+
+    // The window pixels over a box of the game, channel by channel, for telling two looks apart.
+    std::vector<int> region(const platform::BitmapData& shot, double x0, double y0, double w, double h) const {
+        std::vector<int> out;
+        for (double y = y0; y < y0 + h; y += 4)
+            for (double x = x0; x < x0 + w; x += 4) {
+                const uint32_t c = at(shot, x, y);
+                for (int shift : {16, 8, 0}) out.push_back(channel(c, shift));
+            }
+        return out;
     }
 
     // The next start of the game: the save files so far in a fresh folder, read from disk by

@@ -86,7 +86,8 @@ TEST_F(GameplayChangersScreen, AcceptWaitsFiveUpdatesThenTogglesAndBackSavesForT
     EXPECT_FALSE(changer("botplay").asBool());
     bmtest::pushNamedKeyUp("Return");
     frame();
-    settle(2);
+    settle(1);
+    const auto emptyBox = region(*shot(), box.x, box.y, box.width, box.height);  // the fifth update
     EXPECT_EQ(screen->nextAccept, 0);
 
     hush();
@@ -101,6 +102,13 @@ TEST_F(GameplayChangersScreen, AcceptWaitsFiveUpdatesThenTogglesAndBackSavesForT
     EXPECT_EQ(animName(box), "checked");
     EXPECT_DOUBLE_EQ(box.offset->x, 3);
     EXPECT_DOUBLE_EQ(box.offset->y, 12);
+    // The player sees the tick: the box is drawn differently now.
+    const auto tickedBox = region(*shot(), box.x, box.y, box.width, box.height);
+    ASSERT_EQ(tickedBox.size(), emptyBox.size());
+    int changed = 0;
+    for (size_t i = 0; i < emptyBox.size(); ++i)
+        if (std::abs(tickedBox[i] - emptyBox[i]) > 40) ++changed;
+    EXPECT_GT(changed, 10);
 
     // Nothing reached the slot yet.
     {
