@@ -1,0 +1,427 @@
+#include "source/GameplayChangersSubstate.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "lumen/LumG.hpp"
+#include "lumen/LumSprite.hpp"
+#include "lumen/group/LumGroup.hpp"
+#include "lumen/math/LumMath.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "source/Alphabet.hpp"
+#include "source/AttachedText.hpp"
+#include "source/CheckboxThingie.hpp"
+#include "source/ClientPrefs.hpp"
+#include "source/Controls.hpp"
+#include "source/MenuSound.hpp"
+
+using lumen::LumG;
+using runtime::Dynamic;
+
+namespace {
+
+
+bool isTrue(const Dynamic& v) { return v.isBool() && v.asBool(); }
+
+// Numbers in the shortest general form; everything else as its own text.
+std::string valueText(const Dynamic& v) {
+    if (v.isNumber()) return runtime::formatFloat(v.asFloat());
+    return v.toString();
+}
+
+std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
+    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += with.size())
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+Dynamic& changerMap() {
+    if (ClientPrefs::gameplaySettings.kind() != runtime::Kind::StringMap)
+        ClientPrefs::gameplaySettings = Dynamic::stringMap();
+    return ClientPrefs::gameplaySettings;
+}
+
+// A bound of null counts as 0 while a direction is held.
+double boundOr0(const Dynamic& bound) { return bound.isNumber() ? bound.asFloat() : 0.0; }
+
+}  // namespace
+
+// ---- GameplayOption ----
+
+GameplayOption::GameplayOption(const std::string& label, const std::string& key, const std::string& kind,
+                               const Dynamic& initial, const Dynamic& choices) {
+    name = label;
+    variable = key.empty() ? Dynamic() : Dynamic(key);
+    type = kind;
+    defaultValue = initial;
+    options = choices;
+
+    if (defaultValue.isString() && defaultValue.toString() == kNoDefault) {
+        if (kind == "bool") defaultValue = Dynamic(false);
+        else if (kind == "int" || kind == "float") defaultValue = Dynamic(0);
+        else if (kind == "percent") defaultValue = Dynamic(1);
+        else if (kind == "string") defaultValue = optionCount() > 0 ? optionAt(0) : Dynamic(std::string());
+    }
+    if (getValue().isNull()) setValue(defaultValue);
+
+    if (kind == "string") {
+        const int32_t found = optionIndex(getValue());
+        if (found >= 0) curOption = found;
+    } else if (kind == "percent") {
+        displayFormat = "%v%";
+        changeValue = 0.01;
+        minValue = Dynamic(0);
+        maxValue = Dynamic(1);
+        scrollSpeed = 0.5;
+        decimals = 2;
+    }
+}
+
+GameplayOption::~GameplayOption() = default;
+
+Dynamic GameplayOption::getValue() const {
+    const Dynamic& map = changerMap();
+    const auto& items = map.smap().items;
+    const auto it = items.find(variable.toString());
+    return it == items.end() ? Dynamic() : it->second;
+}
+
+void GameplayOption::setValue(const Dynamic& value) { changerMap().smap().items[variable.toString()] = value; }
+
+void GameplayOption::change() {
+    if (!onChange.isNull()) runtime::callFunction(onChange, {});
+}
+
+void GameplayOption::setChild(Alphabet* text) { child = runtime::Ref<Alphabet>(text); }
+
+Dynamic GameplayOption::get_text() const { return child ? Dynamic(child->text) : Dynamic(); }
+
+Dynamic GameplayOption::set_text(const Dynamic& value) {
+    if (child) child->set_text(value.toString());
+    return Dynamic();
+}
+
+std::string GameplayOption::get_type() {
+    std::string t = type;
+    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const size_t first = t.find_first_not_of(" \t\r\n");
+    const size_t last = t.find_last_not_of(" \t\r\n");
+    t = first == std::string::npos ? std::string() : t.substr(first, last - first + 1);
+    std::string normal;
+    if (t == "integer") normal = "int";
+    else if (t == "str") normal = "string";
+    else if (t == "fl") normal = "float";
+    // Known kinds keep their lower-case form, so " Float " works as a float row does.
+    else if (t == "int" || t == "float" || t == "percent" || t == "string") normal = t;
+    else normal = "bool";
+    type = normal;
+    return type;
+}
+
+int32_t GameplayOption::optionCount() const {
+    return options.isArray() || options.isList() ? int32_t(options.arr().items.size()) : 0;
+}
+
+Dynamic GameplayOption::optionAt(int32_t index) const { return optionCount() > 0 ? options.arr().get(index) : Dynamic(); }
+
+int32_t GameplayOption::optionIndex(const Dynamic& value) const {
+    for (int32_t i = 0; i < optionCount(); ++i)
+        if (optionAt(i) == value) return i;
+    return -1;
+}
+
+// ---- GameplayChangersSubstate ----
+
+GameplayChangersSubstate::GameplayChangersSubstate() {
+    bg = runtime::make<lumen::LumSprite>();
+    bg->makeGraphic(LumG::width, LumG::height, int32_t(0xFF000000));
+    bg->scrollFactor->set(0, 0);
+    bg->set_alpha(0.6);
+    add(bg.get());
+
+    grpOptions = runtime::make<lumen::LumTypedGroup<Alphabet>>();
+    add(grpOptions.get());
+    grpTexts = runtime::make<lumen::LumTypedGroup<AttachedText>>();
+    add(grpTexts.get());
+    checkboxGroup = runtime::make<lumen::LumTypedGroup<CheckboxThingie>>();
+    add(checkboxGroup.get());
+
+    getOptions();
+
+    for (int32_t i = 0; i < int32_t(optionsArray.size()); ++i) {
+        GameplayOption& row = *optionsArray[size_t(i)];
+        auto label = runtime::make<Alphabet>(200, 360, row.name, true);
+        label->isMenuItem = true;
+        label->set_scaleX(0.8);
+        label->set_scaleY(0.8);
+        label->targetY = i;
+        grpOptions->add(label.get());
+        label->scrollFactor->set(0, 0);
+
+        if (row.get_type() == "bool") {
+            label->set_x(label->x + 110);
+            label->startPosition->x += 110;
+            label->snapToPosition();
+            auto box = runtime::make<CheckboxThingie>(label->x - 105, label->y, isTrue(row.getValue()));
+            box->sprTracker = label;
+            box->offsetX -= 32;
+            box->offsetY = -120;
+            box->ID = i;
+            checkboxGroup->add(box.get());
+            box->scrollFactor->set(0, 0);
+        } else {
+            label->snapToPosition();
+            auto value = runtime::make<AttachedText>(valueText(row.getValue()), label->get_width(), -72, true, 0.8);
+            value->sprTracker = label;
+            value->copyAlpha = true;
+            value->ID = i;
+            grpTexts->add(value.get());
+            row.setChild(value.get());
+        }
+        updateTextFrom(&row);
+    }
+
+    changeSelection();
+    reloadCheckboxes();
+}
+
+GameplayChangersSubstate::~GameplayChangersSubstate() = default;
+
+void GameplayChangersSubstate::getOptions() {
+    optionsArray.push_back(runtime::make<GameplayOption>("Botplay", "botplay", "bool", Dynamic(false)));
+}
+
+void GameplayChangersSubstate::changeSelection(int32_t change) {
+    const int32_t count = int32_t(optionsArray.size());
+    curSelected += change;
+    if (curSelected < 0) curSelected = count - 1;
+    if (curSelected >= count) curSelected = 0;
+
+    int32_t k = 0;
+    for (const runtime::Ref<Alphabet>& label : grpOptions->members) {
+        label->targetY = k - curSelected;
+        label->set_alpha(label->targetY == 0 ? 1.0 : 0.6);
+        ++k;
+    }
+    for (const runtime::Ref<AttachedText>& text : grpTexts->members)
+        text->set_alpha(text->ID == curSelected ? 1.0 : 0.6);
+
+    curOption = count > 0 ? optionsArray[size_t(curSelected)] : nullptr;
+    playMenuSound("scrollMenu");
+}
+
+void GameplayChangersSubstate::stepOption(GameplayOption& option, bool left, bool leftPressed) {
+    const std::string type = option.get_type();
+    if (type == "string") {
+        const int32_t count = option.optionCount();
+        int32_t index = leftPressed ? option.curOption - 1 : option.curOption + 1;
+        if (index < 0) index = count - 1;
+        if (index >= count) index = 0;
+        option.curOption = index;
+        option.setValue(option.optionAt(index));
+
+        if (option.name == "Scroll Type") {
+            if (GameplayOption* speed = getOptionByName("Scroll Speed")) {
+                if (option.getValue().toString() == "constant") {
+                    speed->displayFormat = "%v";
+                    speed->maxValue = Dynamic(6);
+                } else {
+                    speed->displayFormat = "%vX";
+                    speed->maxValue = Dynamic(3);
+                    if (speed->getValue().toFloat() > 3) speed->setValue(Dynamic(3));
+                }
+                updateTextFrom(speed);
+            }
+        }
+        return;
+    }
+    const double step = left ? -option.changeValue : option.changeValue;
+    holdValue = option.getValue().toFloat() + step;
+    if (option.minValue.isNumber() && holdValue < option.minValue.asFloat()) holdValue = option.minValue.asFloat();
+    else if (option.maxValue.isNumber() && holdValue > option.maxValue.asFloat())
+        holdValue = option.maxValue.asFloat();
+    if (type == "int") {
+        holdValue = std::floor(holdValue + 0.5);
+        option.setValue(Dynamic(int32_t(holdValue)));
+    } else {
+        holdValue = lumen::LumMath::roundDecimal(holdValue, option.decimals);
+        option.setValue(Dynamic::floatExact(holdValue));
+    }
+}
+
+void GameplayChangersSubstate::holdOption(GameplayOption& option, bool left, double elapsed) {
+    const double lo = boundOr0(option.minValue), hi = boundOr0(option.maxValue);
+    const double direction = left ? -1.0 : 1.0;
+    holdValue = std::max(lo, std::min(hi, holdValue + option.scrollSpeed * elapsed * direction));
+    if (option.get_type() == "int") {
+        option.setValue(Dynamic(int32_t(std::floor(holdValue + 0.5))));
+        return;
+    }
+    double v = holdValue + option.changeValue - std::fmod(holdValue, option.changeValue);
+    v = std::max(lo, std::min(hi, v));
+    option.setValue(Dynamic::floatExact(lumen::LumMath::roundDecimal(v, option.decimals)));
+}
+
+void GameplayChangersSubstate::resetAll() {
+    for (const runtime::Ref<GameplayOption>& row : optionsArray) {
+        row->setValue(row->defaultValue);
+        if (row->get_type() != "bool") {
+            if (row->get_type() == "string") row->curOption = row->optionIndex(row->getValue());
+            updateTextFrom(row.get());
+        }
+        if (row->name == "Scroll Speed") {
+            row->displayFormat = "%vX";
+            row->maxValue = Dynamic(3);
+            if (row->getValue().toFloat() > 3) row->setValue(Dynamic(3));
+            updateTextFrom(row.get());
+        }
+        row->change();
+    }
+    playMenuSound("cancelMenu");
+    reloadCheckboxes();
+}
+
+void GameplayChangersSubstate::update(double elapsed) {
+    Controls* c = get_controls();
+    if (c) {
+        if (c->get_UI_UP_P()) changeSelection(-1);
+        if (c->get_UI_DOWN_P()) changeSelection(1);
+
+        if (c->get_BACK()) {
+            close();
+            ClientPrefs::saveSettings();
+            playMenuSound("cancelMenu");
+        }
+
+        if (nextAccept <= 0 && curOption) {
+            GameplayOption& row = *curOption;
+            const std::string type = row.get_type();
+            if (type == "bool") {
+                if (c->get_ACCEPT()) {
+                    playMenuSound("scrollMenu");
+                    row.setValue(Dynamic(!isTrue(row.getValue())));
+                    row.change();
+                    reloadCheckboxes();
+                }
+            } else {
+                const bool left = c->get_UI_LEFT(), right = c->get_UI_RIGHT();
+                if (left || right) {
+                    const bool leftP = c->get_UI_LEFT_P();
+                    const bool pressed = leftP || c->get_UI_RIGHT_P();
+                    if (pressed) {
+                        stepOption(row, left, leftP);
+                        updateTextFrom(&row);
+                        row.change();
+                        playMenuSound("scrollMenu");
+                    } else if (holdTime > 0.5 && type != "string") {
+                        holdOption(row, left, elapsed);
+                        updateTextFrom(&row);
+                        row.change();
+                    }
+                    if (type != "string") holdTime += elapsed;
+                } else if (c->get_UI_LEFT_R() || c->get_UI_RIGHT_R()) {
+                    clearHold();
+                }
+            }
+            if (c->get_RESET()) resetAll();
+        }
+    }
+    if (nextAccept > 0) nextAccept -= 1;
+    MusicBeatSubstate::update(elapsed);
+}
+
+void GameplayChangersSubstate::updateTextFrom(GameplayOption* option) {
+    if (!option) return;
+    Dynamic value = option->getValue();
+    if (option->get_type() == "percent") value = Dynamic(value.toFloat() * 100);
+    std::string text = replaceAll(option->displayFormat, "%v", valueText(value));
+    text = replaceAll(text, "%d", valueText(option->defaultValue));
+    option->set_text(Dynamic(text));
+}
+
+void GameplayChangersSubstate::reloadCheckboxes() {
+    for (const runtime::Ref<CheckboxThingie>& box : checkboxGroup->members) {
+        const int32_t id = box->ID;
+        const bool on = id >= 0 && id < int32_t(optionsArray.size()) && isTrue(optionsArray[size_t(id)]->getValue());
+        box->set_daValue(on);
+    }
+}
+
+void GameplayChangersSubstate::clearHold() {
+    if (holdTime > 0.5) playMenuSound("scrollMenu");
+    holdTime = 0;
+}
+
+GameplayOption* GameplayChangersSubstate::getOptionByName(const std::string& label) const {
+    for (const runtime::Ref<GameplayOption>& row : optionsArray)
+        if (row->name == label) return row.get();
+    return nullptr;
+}
+
+RT_REFLECT(GameplayOption, "GameplayOption", void) {
+    using G = GameplayOption;
+    using runtime::arg;
+    b.constructor<std::string, std::string, std::string, Dynamic, Dynamic>(
+         arg("name", std::string("Unknown")), arg("variable", std::string()), arg("type", std::string("bool")),
+         arg("defaultValue", Dynamic(G::kNoDefault)), arg("options", Dynamic()))
+        .field("name", &G::name)
+        .field("variable", &G::variable)
+        .field("type", &G::type)
+        .property("type", &G::get_type, nullptr)
+        .field("defaultValue", &G::defaultValue)
+        .field("options", &G::options)
+        .field("curOption", &G::curOption)
+        .field("changeValue", &G::changeValue)
+        .field("minValue", &G::minValue)
+        .field("maxValue", &G::maxValue)
+        .field("decimals", &G::decimals)
+        .field("scrollSpeed", &G::scrollSpeed)
+        .field("displayFormat", &G::displayFormat)
+        .field("showBoyfriend", &G::showBoyfriend)
+        .field("onChange", &G::onChange)
+        .field("child", &G::child)
+        .property("text", &G::get_text, &G::set_text)
+        .method("getValue", &G::getValue)
+        .method("setValue", &G::setValue, arg("value"))
+        .method("change", &G::change)
+        .method("setChild", &G::setChild, arg("child"))
+        .method("get_text", &G::get_text)
+        .method("set_text", &G::set_text, arg("value"))
+        .method("get_type", &G::get_type);
+}
+
+RT_REFLECT(GameplayChangersSubstate, "GameplayChangersSubstate", MusicBeatSubstate) {
+    using C = GameplayChangersSubstate;
+    using runtime::arg;
+    b.constructor<>()
+        .field(
+            "optionsArray",
+            [](C& c) {
+                Dynamic list = Dynamic::array();
+                for (const auto& row : c.optionsArray) list.arr().items.push_back(Dynamic::instance(row.get()));
+                return list;
+            },
+            [](C& c, const Dynamic& v) {
+                c.optionsArray.clear();
+                if (!v.isArray()) return;
+                for (const Dynamic& item : v.arr().items) c.optionsArray.emplace_back(item.as<GameplayOption>());
+            })
+        .field("curSelected", &C::curSelected)
+        .field("curOption", &C::curOption)
+        .field("bg", &C::bg)
+        .field("grpOptions", &C::grpOptions)
+        .field("grpTexts", &C::grpTexts)
+        .field("checkboxGroup", &C::checkboxGroup)
+        .field("nextAccept", &C::nextAccept)
+        .field("holdTime", &C::holdTime)
+        .field("holdValue", &C::holdValue)
+        .method("getOptions", &C::getOptions)
+        .method("changeSelection", &C::changeSelection, arg("change", 0))
+        .method("update", &C::update, arg("elapsed"))
+        .method("updateTextFrom", &C::updateTextFrom, arg("option"))
+        .method("reloadCheckboxes", &C::reloadCheckboxes)
+        .method("clearHold", &C::clearHold)
+        .method("getOptionByName", &C::getOptionByName, arg("name"));
+}
