@@ -15,11 +15,24 @@
 #include "source/HealthIcon.hpp"
 #include "source/Highscore.hpp"
 #include "source/MenuSound.hpp"
+#include "source/WeekData.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
 
-ResetScoreSubState::WeekLookup ResetScoreSubState::weekAt;
+namespace {
+
+// The week at a registry position: its file name and shown name; false when none is loaded there.
+bool weekAt(int32_t position, std::string& file, std::string& name) {
+    if (position < 0 || position >= int32_t(WeekData::weeksList.size())) return false;
+    runtime::Ref<WeekData> week = WeekData::find(WeekData::weeksList[size_t(position)]);
+    if (!week) return false;
+    file = WeekData::weeksList[size_t(position)];
+    name = week->weekName.isNull() ? std::string() : week->weekName.toString();
+    return true;
+}
+
+}  // namespace
 
 ResetScoreSubState::ResetScoreSubState(const std::string& songName, int32_t diff, const std::string& character,
                                        int32_t weekIndex)
@@ -27,7 +40,7 @@ ResetScoreSubState::ResetScoreSubState(const std::string& songName, int32_t diff
     std::string name = song;
     if (week > -1) {
         std::string shown;
-        if (weekAt && weekAt(week, weekFile_, shown)) name = shown;
+        if (weekAt(week, weekFile_, shown)) name = shown;
         else weekFile_.clear(), name.clear();
     }
     const auto& diffs = CoolUtil::difficulties;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Callable.hpp"
 #include "source/MusicBeatSubstate.hpp"
 
 class Alphabet;
@@ -18,11 +17,6 @@ class LumSprite;
 class ResetScoreSubState : public MusicBeatSubstate {
     RT_CLASS(ResetScoreSubState)
 public:
-    // The week registry as the prompt reads it: for a registry position, the week's file name
-    // and its shown name; false when the position names no loaded week. The registry installs it.
-    using WeekLookup = runtime::Callable<bool(int32_t, std::string&, std::string&)>;
-    static WeekLookup weekAt;
-
     ResetScoreSubState(const std::string& song = "", int32_t difficulty = 0, const std::string& character = "",
                        int32_t week = -1);
     ~ResetScoreSubState() override;

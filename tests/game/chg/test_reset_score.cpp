@@ -15,6 +15,7 @@
 #include "source/Alphabet.hpp"
 #include "source/HealthIcon.hpp"
 #include "source/ResetScoreSubState.hpp"
+#include "source/WeekData.hpp"
 
 namespace {
 
@@ -28,15 +29,16 @@ protected:
             Highscore::saveScore("Fresh", 2000 + diff, diff, 0.8);
             Highscore::saveWeekScore("week1", 5000 + diff, diff);
         }
-        ResetScoreSubState::weekAt = [](int32_t position, std::string& file, std::string& name) {
-            if (position != 1) return false;
-            file = "week1";
-            name = "Daddy Dearest";
-            return true;
-        };
+        // The registry holds one week, at position 1.
+        auto week = runtime::make<WeekData>();
+        week->weekName = runtime::Dynamic(std::string("Daddy Dearest"));
+        WeekData::weeksList = {"tutorial-none", "week1"};
+        WeekData::weeksLoaded = runtime::Dynamic::stringMap();
+        WeekData::weeksLoaded.smap().items["week1"] = runtime::Dynamic::instance(week.get());
     }
     void TearDown() override {
-        ResetScoreSubState::weekAt = nullptr;
+        WeekData::weeksList.clear();
+        WeekData::weeksLoaded = runtime::Dynamic();
         SubScreenWindow::TearDown();
     }
     ResetScoreSubState* openPrompt(const std::string& song, int diff, const std::string& character, int week = -1) {
