@@ -6,6 +6,7 @@
 #include "platform/Sound.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "source/Paths.hpp"
+#include "source/MenuSound.hpp"
 
 using runtime::Dynamic;
 
@@ -64,7 +65,7 @@ void Achievements::staticInit() {
 void Achievements::unlockAchievement(const std::string& name) {
     if (achievementsMap.kind() != runtime::Kind::StringMap) achievementsMap = Dynamic::stringMap();
     achievementsMap.smap().items[name] = Dynamic(true);
-    if (lumen::LumG::sound) lumen::LumG::sound->play(Dynamic(Paths::sound("confirmMenu")), 0.7);
+    playMenuSound("confirmMenu", 0.7);
 }
 
 bool Achievements::isAchievementUnlocked(const std::string& name) {

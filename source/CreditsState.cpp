@@ -29,6 +29,7 @@
 #include "source/DiscordClient.hpp"
 #include "source/MainMenuState.hpp"
 #include "source/Paths.hpp"
+#include "source/MenuSound.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -56,9 +57,6 @@ std::string withLineBreaks(std::string line) {
     return line;
 }
 
-void playSound(const char* key, double volume) {
-    if (LumG::sound) LumG::sound->play(Dynamic(Paths::sound(key)), volume);
-}
 
 // Hexadecimal digits up to the first other character; saturates at 32 bits.
 uint32_t readHex(const std::string& digits) {
@@ -224,7 +222,7 @@ int32_t CreditsState::getCurrentBGColor() const {
 }
 
 void CreditsState::changeSelection(int32_t change) {
-    playSound("scrollMenu", 0.4);
+    playMenuSound("scrollMenu", 0.4);
     const int32_t count = int32_t(creditsStuff.size());
     if (count == 0) return;
     do {
@@ -295,7 +293,7 @@ void CreditsState::update(double elapsed) {
         }
         if (c && c->get_BACK()) {
             if (colorTween) colorTween->cancel();
-            playSound("cancelMenu", 1.0);
+            playMenuSound("cancelMenu", 1.0);
             MusicBeatState::switchState(runtime::make<MainMenuState>().get());
             quitting = true;
         }

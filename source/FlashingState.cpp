@@ -16,6 +16,7 @@
 #include "source/Controls.hpp"
 #include "source/Paths.hpp"
 #include "source/TitleState.hpp"
+#include "source/MenuSound.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -53,14 +54,14 @@ void FlashingState::update(double elapsed) {
             if (!back) {
                 ClientPrefs::flashing = false;
                 ClientPrefs::saveSettings();
-                if (LumG::sound) LumG::sound->play(Dynamic(Paths::sound("confirmMenu")), 1);
+                playMenuSound("confirmMenu", 1);
                 lumen::LumFlicker::flicker(warnText.get(), 1, 0.1, false, true, [](lumen::LumFlicker*) {
                     runtime::make<lumen::LumTimer>()->start(0.5, [](lumen::LumTimer*) {
                         MusicBeatState::switchState(runtime::make<TitleState>().get());
                     });
                 });
             } else {
-                if (LumG::sound) LumG::sound->play(Dynamic(Paths::sound("cancelMenu")), 1);
+                playMenuSound("cancelMenu", 1);
                 lumen::TweenOptions options;
                 options.onComplete = [](lumen::LumTween*) {
                     MusicBeatState::switchState(runtime::make<TitleState>().get());

@@ -31,6 +31,7 @@
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
 #include "source/Song.hpp"
+#include "source/MenuSound.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -42,9 +43,6 @@ std::string lowered(std::string s) {
     return s;
 }
 
-void playSound(const char* key) {
-    if (LumG::sound) LumG::sound->play(Dynamic(Paths::sound(key)));
-}
 
 runtime::Ref<lumen::LumSprite> fixedPicture(const std::string& key, double x, double y) {
     auto s = runtime::make<lumen::LumSprite>(x, y);
@@ -164,7 +162,7 @@ void FreeplayNew::update(double elapsed) {
             switchSong(1);
         }
         if (c->get_BACK()) {
-            playSound("cancelMenu");
+            playMenuSound("cancelMenu");
             MusicBeatState::switchState(runtime::make<MainMenuState>().get());
         }
         if (c->get_ACCEPT()) {
@@ -191,7 +189,7 @@ void FreeplayNew::switchSong(int32_t change) {
     curFocusedIdx += change;
     if (curFocusedIdx >= int32_t(songs.size())) curFocusedIdx = 0;
     else if (curFocusedIdx < 0) curFocusedIdx = int32_t(songs.size()) - 1;
-    playSound("scrollMenu");
+    playMenuSound("scrollMenu");
 }
 
 void FreeplayNew::changePortraitState() {
@@ -221,7 +219,7 @@ void FreeplayNew::moveCamToCurSong() {
 }
 
 void FreeplayNew::enterSong() {
-    playSound("confirmMenu");
+    playMenuSound("confirmMenu");
     runtime::Ref<Portrait> p = songs[size_t(curFocusedIdx)];
     const std::string song = Paths::formatToSongPath(p->name);
     isEntering = true;

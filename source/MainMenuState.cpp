@@ -33,6 +33,7 @@
 #include "source/TitleState.hpp"
 #include "source/WeekData.hpp"
 #include "source/options/OptionsState.hpp"
+#include "source/MenuSound.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -42,9 +43,6 @@ int32_t MainMenuState::curSelected = 0;
 
 namespace {
 
-void playSound(const char* key) {
-    if (LumG::sound) LumG::sound->play(Dynamic(Paths::sound(key)));
-}
 
 runtime::Ref<lumen::LumSprite> picture(const char* key, double x, double y) {
     auto s = runtime::make<lumen::LumSprite>(x, y);
@@ -179,22 +177,22 @@ void MainMenuState::update(double elapsed) {
     Controls* c = get_controls();
     if (!selectedSomethin && c) {
         if (c->get_UI_UP_P()) {
-            playSound("scrollMenu");
+            playMenuSound("scrollMenu");
             changeItem(-1);
         }
         if (c->get_UI_DOWN_P()) {
-            playSound("scrollMenu");
+            playMenuSound("scrollMenu");
             changeItem(1);
         }
         if (c->get_BACK()) {
             selectedSomethin = true;
-            playSound("cancelMenu");
+            playMenuSound("cancelMenu");
             MusicBeatState::switchState(runtime::make<TitleState>().get());
         }
         if (c->get_ACCEPT()) {
             if (optionShit[size_t(curSelected)] == "story_mode") {
                 camGame->shake(0.0025, 0.24);
-                playSound("cancelMenu");
+                playMenuSound("cancelMenu");
             } else {
                 confirm();
             }
@@ -205,7 +203,7 @@ void MainMenuState::update(double elapsed) {
 
 void MainMenuState::confirm() {
     selectedSomethin = true;
-    playSound("confirmMenu");
+    playMenuSound("confirmMenu");
     if (ClientPrefs::flashing) lumen::LumFlicker::flicker(magenta.get(), 1.1, 0.15, false);
     for (const auto& item : menuItems->members) {
         if (!item) continue;

@@ -49,6 +49,7 @@
 #include "source/PlayerSettings.hpp"
 #include "source/StoryMenuState.hpp"
 #include "source/WeekData.hpp"
+#include "source/MenuSound.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -290,7 +291,7 @@ void TitleState::update(double elapsed) {
                 titleTxtNew->set_color(int32_t(0xFFFFFFFF));
                 titleTxtNew->set_alpha(1);
             }
-            if (LumG::sound) LumG::sound->play(Dynamic(Paths::sound("confirmMenu")), 0.7);
+            playMenuSound("confirmMenu", 0.7);
             transitioning = true;
             runtime::make<lumen::LumTimer>()->start(1.0, [](lumen::LumTimer*) {
                 MusicBeatState::switchState(runtime::make<MainMenuState>().get());
