@@ -5,6 +5,7 @@
 #include "source/CoolUtil.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
+#include "source/TambleLuaShader.hpp"
 
 #include <lua.hpp>
 
@@ -463,7 +464,7 @@ void TambleLua::registerHostFunctions() {
     for (const HostFunctionInfo& info : catalogue()) {
         std::vector<Param> params = parseParams(info.params);
         auto built = bodies.find(info.name);
-        Body body = built == bodies.end() ? nullptr : built->second;
+        Body body = built == bodies.end() ? shaderHostBody(info.name) : built->second;
         const std::string name = info.name;
         auto failure = info.failure;
         auto fn = [params = std::move(params), body, name, failure](Args a) -> Dynamic {
@@ -479,6 +480,8 @@ void TambleLua::registerHostFunctions() {
         luaglue::Lua_helper::add_callback(lua, info.name, Dynamic::function(std::move(fn)));
     }
 }
+
+TambleLua* servingLuaHost() { return serving; }
 
 Dynamic TambleLua::getInstance() { return instance; }
 

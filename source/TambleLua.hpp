@@ -13,6 +13,7 @@
 struct lua_State;
 
 namespace lumen {
+class LumRuntimeShader;
 class LumTypedGroupBase;
 }
 
@@ -117,6 +118,8 @@ public:
     // Records the shader's source texts from the mod folders; false when shaders are off,
     // the name leaves the game's folders or neither file exists.
     bool initLuaShader(const std::string& name, int32_t glslVersion = 120);
+    // The runtime shader on the sprite a path names; null for no sprite or another shader.
+    static lumen::LumRuntimeShader* getShader(const std::string& obj);
     void initHaxeModule();
 
     // A file a host function names, inside mods/ or assets/ only; none (traced) for a path
