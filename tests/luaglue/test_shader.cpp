@@ -15,6 +15,7 @@
 #include "luaglue/Convert.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/addons/display/LumRuntimeShader.hpp"
+#include "lumen/graphics/display/ShaderFilter.hpp"
 #include "lumen/graphics/display/ShaderInput.hpp"
 #include "lumen/graphics/display/ShaderParameter.hpp"
 #include "runtime/Reflect.hpp"
@@ -355,4 +356,28 @@ TEST_F(ShaderPixels, UniformsFromTheScriptChangeTheDrawnSprite) {
     EXPECT_TRUE(bmtest::nearColor(heroPixel(), 0xFF0000FF, 2));
     host.call("takeOff");
     EXPECT_TRUE(bmtest::nearColor(heroPixel(), 0xFF808080, 2));
+}
+
+// A shader the script loaded, as a camera filter (what inline code on the play screen builds
+// from the same cached texts): the whole camera picture goes through it.
+TEST_F(ShaderPixels, LoadedShaderAsACameraFilter) {
+    TambleLua host(kScript);
+    ASSERT_NE(host.lua, nullptr);
+    host.call("onCreate");
+    const auto& texts = TambleLua::runtimeShaders.smap().items.at("tint").arr().items;
+    auto shader = runtime::make<LumRuntimeShader>(texts[0].toString(), std::nullopt);
+    shader->setFloat("amount", 1);
+    shader->setInt("pick", 0);
+    shader->setFloatArray("tint", Dynamic::array({Dynamic(1), Dynamic(0), Dynamic(0), Dynamic(0), Dynamic(1), Dynamic(0)}));
+    shader->setBool("flip", false);
+    shader->setBool("useOverlay", false);
+    camera->setFilters(std::make_shared<platform::DisplayFilterList>(
+        platform::DisplayFilterList{runtime::make<lumen::ShaderFilter>(shader)}));
+    camera->update(0);
+    auto shot = frame([&] { other->draw(); });
+    EXPECT_TRUE(bmtest::nearColor(shot->getPixel32(5, 5), 0xFFFF0000, 2));    // the background
+    EXPECT_TRUE(bmtest::nearColor(shot->getPixel32(90, 30), 0xFFFF0000, 2));  // the sprite
+    shader->setFloat("amount", 0);
+    shot = frame([&] { other->draw(); });
+    EXPECT_TRUE(bmtest::nearColor(shot->getPixel32(90, 30), 0xFF808080, 2));
 }
