@@ -155,6 +155,24 @@ void main(void) { gl_FragColor = lumen_texture2D(bitmap, openfl_TextureCoordv); 
     EXPECT_EQ(s->getFloat("amount"), Dynamic(2.5));
 }
 
+// Declarations are read as GLSL reads them: precision words, any spacing, never in comments.
+TEST(RuntimeShader, UniformsAreFoundAsTheCompilerSeesThem) {
+    Ref<LumRuntimeShader> s = runtime::make<LumRuntimeShader>(std::string(R"(#pragma header
+uniform highp float sharp;
+uniform  float  spaced;
+// uniform float commented;
+/* uniform int blocked; */
+void main(void) { gl_FragColor = lumen_texture2D(bitmap, openfl_TextureCoordv); }
+)"));
+    EXPECT_NE(s->getParameter("sharp"), nullptr);
+    EXPECT_EQ(s->getParameter("float"), nullptr);
+    EXPECT_NE(s->getParameter("spaced"), nullptr);
+    EXPECT_EQ(s->getParameter("commented"), nullptr);
+    EXPECT_EQ(s->getParameter("blocked"), nullptr);
+    s->setFloat("sharp", 0.5);
+    EXPECT_EQ(s->getFloat("sharp"), Dynamic(0.5));
+}
+
 // The host functions from a script, on the stand-in screen, without a window. Their image is
 // "swatch": the drawn test loads "overlay" itself, after the engine reset that frees cached bitmaps.
 struct ShaderHost : HostFixture {
