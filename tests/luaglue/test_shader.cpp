@@ -155,6 +155,22 @@ void main(void) { gl_FragColor = lumen_texture2D(bitmap, openfl_TextureCoordv); 
     EXPECT_EQ(s->getFloat("amount"), Dynamic(2.5));
 }
 
+// Made by class name, as inline script code makes it: the same three arguments in order.
+TEST(RuntimeShader, MadeByClassName) {
+    const runtime::ClassInfo* cls = runtime::Type::resolveClass("lumen.addons.display.LumRuntimeShader");
+    ASSERT_NE(cls, nullptr);
+    const std::vector<Dynamic> args = {Dynamic("#pragma header\nuniform float level;\nvoid main(void) { gl_FragColor = "
+                                               "lumen_texture2D(bitmap, openfl_TextureCoordv) * level; }"),
+                                       Dynamic(), Dynamic(330)};
+    Dynamic made = runtime::Type::createInstance(cls, args);
+    auto* shader = made.as<LumRuntimeShader>();
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader->_glslVersion, 330);
+    EXPECT_NE(shader->getParameter("level"), nullptr);
+    runtime::Reflect::callMethod(made, runtime::Reflect::field(made, "setFloat"), std::vector<Dynamic>{Dynamic("level"), Dynamic(0.25)});
+    EXPECT_EQ(shader->getFloat("level"), Dynamic(0.25));
+}
+
 // Declarations are read as GLSL reads them: precision words, any spacing, never in comments.
 TEST(RuntimeShader, UniformsAreFoundAsTheCompilerSeesThem) {
     Ref<LumRuntimeShader> s = runtime::make<LumRuntimeShader>(std::string(R"(#pragma header
