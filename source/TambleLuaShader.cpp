@@ -12,6 +12,7 @@
 #include "platform/Shader.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/Utf.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Paths.hpp"
 #include "source/TambleLua.hpp"
@@ -25,19 +26,11 @@ namespace {
 std::string text(Args a, size_t i) { return i < a.size() && !a[i].isNull() ? a[i].toString() : std::string(); }
 Dynamic value(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
 
-std::vector<std::string> pieces(const std::string& path) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t at; (at = path.find('.', start)) != std::string::npos; start = at + 1) out.push_back(path.substr(start, at - start));
-    out.push_back(path.substr(start));
-    return out;
-}
-
 // The sprite a path names: a tag or field, or the last member along a dotted chain. A path
 // through nothing (no screen, a null member) names no sprite: these functions answer their
 // failure value instead of raising a script error.
 lumen::LumSprite* spriteAt(const std::string& path) {
-    const auto p = pieces(path);
+    const auto p = runtime::utf::split(path, ".");
     try {
         Dynamic found = TambleLua::getObjectDirectly(p[0]);
         if (p.size() > 1) found = TambleLua::getVarInArray(TambleLua::getPropertyLoopThingWhatever(p), p.back());
