@@ -1,0 +1,41 @@
+#pragma once
+// Host-function bodies kept in files of their own, by family. The host's registration asks
+// here for every name it has no body of its own for.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/Dynamic.hpp"
+
+class TambleLua;
+
+namespace tamblelua {
+
+using Body = runtime::Dynamic (*)(runtime::Args);
+
+// The body of a family's host function, or none while it is not built.
+Body familyBody(std::string_view name);
+
+// Each family's own lookup.
+Body fileBody(std::string_view name);
+Body inputBody(std::string_view name);
+Body soundBody(std::string_view name);
+
+// The host that serves host-function calls (the one created last), or none.
+TambleLua* servingHost();
+// A script message through the serving host (shown only in its debug mode).
+void trace(const std::string& text, uint32_t color = 0xFFFFFFFF, bool deprecated = false);
+
+// Argument i as text (nil gives ""), and as it came.
+std::string argText(runtime::Args a, size_t i);
+runtime::Dynamic arg(runtime::Args a, size_t i);
+
+// The pieces between the separators, empty ones kept; the text without white space
+// (blank, tab, line feed, vertical tab, form feed, carriage return) at either end.
+std::vector<std::string> splitText(const std::string& text, char sep);
+std::string trimText(const std::string& text);
+
+constexpr uint32_t kRed = 0xFFFF0000;
+
+}  // namespace tamblelua
