@@ -115,8 +115,8 @@ TEST_F(ScriptFiles, PathsLeavingTheGameFoldersAreRefused) {
     };
     for (const Case& c : cases) {
         traced.clear();
-        EXPECT_EQ(call(c.function, c.args), c.answer) << c.function << " " << c.what << " " << [&] { std::string all; for (auto& t : traced) all += t + "\n"; return all; }();
-        EXPECT_TRUE(tracedWith("refused")) << c.function << " " << c.what << " " << (traced.empty() ? "" : traced.front() + " / " + traced.back());
+        EXPECT_EQ(call(c.function, c.args), c.answer) << c.function << " " << c.what;
+        EXPECT_TRUE(tracedWith("refused")) << c.function << " " << c.what;
     }
     EXPECT_EQ(readBack("outside/secret.txt"), "secret");
     EXPECT_FALSE(fs::exists(root / "outside/new.txt"));

@@ -7,6 +7,7 @@
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
 #include "platform/TestWindow.hpp"
+#include "support/VirtualPad.hpp"
 #include "runtime/Trace.hpp"
 #include "source/TambleLua.hpp"
 
@@ -82,6 +83,19 @@ TEST_F(ScriptInput, MouseButtonsAndPointer) {
 TEST_F(ScriptInput, NoGamepadReadsNothing) {
     frame();
     EXPECT_EQ(ask("pads"), "false false false 0 0 false false false");
+}
+
+TEST_F(ScriptInput, AGamepadPluggedInThroughSDL) {
+    bmtest::VirtualPad pad("Xbox 360 Controller");
+    frame();
+    pad.setButton(0, true);  // A
+    pad.setAxis(0, 0.8);     // left stick x
+    pad.setAxis(3, -0.5);    // right stick y
+    frame();
+    EXPECT_EQ(ask("onePad"), "true true false true false false 0.80 -0.50 0");
+    frame();
+    // Held, and no button just pressed: the unknown name asks for a pad without one.
+    EXPECT_EQ(ask("onePad"), "true false true true false false 0.80 -0.50 0");
 }
 
 TEST_F(ScriptInput, ObjectPositionsOfSpritesOnly) {

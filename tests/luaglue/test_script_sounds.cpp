@@ -105,3 +105,22 @@ TEST_F(ScriptSounds, TaggedSoundsAndTheMusicAsHeard) {
     EXPECT_GT(musicStart, 0.1);
     EXPECT_LT(musicEnd, musicStart * 0.5);
 }
+
+TEST_F(ScriptSounds, TagRulesAndMusicFormsWithoutMusic) {
+    TambleLua script("mods/luatest/scripts/sounds.lua");
+    ASSERT_TRUE(script.lua);
+    script.set("luaDebugMode", Dynamic(true));
+    traces.clear();
+    // No music yet: the music forms do nothing and fail nothing; a fade cancel unfiles its
+    // sound; the dots-only tag files under the empty tag, which reads the music instead.
+    EXPECT_EQ(script.call("tagRules", {}).toString(), "0 0 0 0");
+    for (const std::string& t : traces) EXPECT_EQ(t.find("ERROR"), std::string::npos) << t;
+    EXPECT_TRUE(traced("musicFadeIn is deprecated! Use soundFadeIn instead."));
+    auto& filed = TambleLua::modchartSounds.smap().items;
+    EXPECT_EQ(filed.count("ff"), 0u);
+    EXPECT_EQ(filed.count("rr"), 1u);
+    EXPECT_EQ(filed.count(""), 1u);
+    run(450);
+    // The replaced "rr" ends without a word; the unfiled "ff" is still playing.
+    EXPECT_EQ(script.call("finishedList", {}).toString(), ",rr");
+}
