@@ -10,6 +10,11 @@ Body familyBody(std::string_view name) {
     return nullptr;
 }
 
+Body lookup(const BodyTable& table, std::string_view name) {
+    auto it = table.find(name);
+    return it == table.end() ? nullptr : it->second;
+}
+
 void trace(const std::string& text, uint32_t color, bool deprecated) {
     if (TambleLua* host = servingHost()) host->luaTrace(text, false, deprecated, color);
 }

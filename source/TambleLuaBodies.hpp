@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/Dynamic.hpp"
@@ -13,6 +14,9 @@ class TambleLua;
 namespace tamblelua {
 
 using Body = runtime::Dynamic (*)(runtime::Args);
+
+using BodyTable = std::unordered_map<std::string_view, Body>;
+Body lookup(const BodyTable& table, std::string_view name);
 
 // The body of a family's host function, or none while it is not built.
 Body familyBody(std::string_view name);

@@ -181,7 +181,7 @@ Dynamic stringTrim(Args a) { return Dynamic(trimText(argText(a, 0))); }
 }  // namespace
 
 Body fileBody(std::string_view name) {
-    static const std::unordered_map<std::string_view, Body> bodies = {
+    static const BodyTable bodies = {
         {"initSaveData", initSaveData},
         {"flushSaveData", flushSaveData},
         {"getDataFromSave", getDataFromSave},
@@ -196,8 +196,7 @@ Body fileBody(std::string_view name) {
         {"stringSplit", stringSplit},
         {"stringTrim", stringTrim},
     };
-    auto it = bodies.find(name);
-    return it == bodies.end() ? nullptr : it->second;
+    return lookup(bodies, name);
 }
 
 }  // namespace tamblelua

@@ -27,42 +27,25 @@ using runtime::Dynamic;
 namespace tamblelua {
 namespace {
 
-enum class Button { Left, Middle, Right };
+enum class State { JustPressed, Pressed, JustReleased };
 
-Button mouseButton(const std::string& name) {
-    if (name == "middle") return Button::Middle;
-    if (name == "right") return Button::Right;
-    return Button::Left;
-}
+// By state, then by button: left, middle, right.
+using MouseTest = bool (lumen::LumMouse::*)() const;
+constexpr MouseTest kMouseTests[3][3] = {
+    {&lumen::LumMouse::get_justPressed, &lumen::LumMouse::get_justPressedMiddle, &lumen::LumMouse::get_justPressedRight},
+    {&lumen::LumMouse::get_pressed, &lumen::LumMouse::get_pressedMiddle, &lumen::LumMouse::get_pressedRight},
+    {&lumen::LumMouse::get_justReleased, &lumen::LumMouse::get_justReleasedMiddle,
+     &lumen::LumMouse::get_justReleasedRight},
+};
 
-Dynamic mouseClicked(Args a) {
-    const auto& m = LumG::mouse;
+// "middle" and "right" name those buttons; anything else is the left one.
+template <State S>
+Dynamic mouseButton(Args a) {
+    lumen::LumMouse* m = LumG::mouse.get();
     if (!m) return Dynamic(false);
-    switch (mouseButton(argText(a, 0))) {
-        case Button::Middle: return Dynamic(m->get_justPressedMiddle());
-        case Button::Right: return Dynamic(m->get_justPressedRight());
-        default: return Dynamic(m->get_justPressed());
-    }
-}
-
-Dynamic mousePressed(Args a) {
-    const auto& m = LumG::mouse;
-    if (!m) return Dynamic(false);
-    switch (mouseButton(argText(a, 0))) {
-        case Button::Middle: return Dynamic(m->get_pressedMiddle());
-        case Button::Right: return Dynamic(m->get_pressedRight());
-        default: return Dynamic(m->get_pressed());
-    }
-}
-
-Dynamic mouseReleased(Args a) {
-    const auto& m = LumG::mouse;
-    if (!m) return Dynamic(false);
-    switch (mouseButton(argText(a, 0))) {
-        case Button::Middle: return Dynamic(m->get_justReleasedMiddle());
-        case Button::Right: return Dynamic(m->get_justReleasedRight());
-        default: return Dynamic(m->get_justReleased());
-    }
+    const std::string name = argText(a, 0);
+    const int button = name == "middle" ? 1 : name == "right" ? 2 : 0;
+    return Dynamic((m->*kMouseTests[int(S)][button])());
 }
 
 // A named property of a state list; nothing for a name the list does not have.
@@ -74,8 +57,6 @@ Dynamic listProperty(const Dynamic& list, const std::string& name) {
         return Dynamic();
     }
 }
-
-enum class State { JustPressed, Pressed, JustReleased };
 
 Dynamic keyList(State s) {
     const auto& k = LumG::keys;
@@ -235,10 +216,10 @@ Dynamic getRandomBool(Args a) { return Dynamic(LumG::random && LumG::random->flo
 }  // namespace
 
 Body inputBody(std::string_view name) {
-    static const std::unordered_map<std::string_view, Body> bodies = {
-        {"mouseClicked", mouseClicked},
-        {"mousePressed", mousePressed},
-        {"mouseReleased", mouseReleased},
+    static const BodyTable bodies = {
+        {"mouseClicked", mouseButton<State::JustPressed>},
+        {"mousePressed", mouseButton<State::Pressed>},
+        {"mouseReleased", mouseButton<State::JustReleased>},
         {"keyboardJustPressed", keyboard<State::JustPressed>},
         {"keyboardPressed", keyboard<State::Pressed>},
         {"keyboardReleased", keyboard<State::JustReleased>},
@@ -265,8 +246,7 @@ Body inputBody(std::string_view name) {
         {"getRandomFloat", getRandomFloat},
         {"getRandomBool", getRandomBool},
     };
-    auto it = bodies.find(name);
-    return it == bodies.end() ? nullptr : it->second;
+    return lookup(bodies, name);
 }
 
 }  // namespace tamblelua

@@ -178,7 +178,7 @@ Dynamic precacheImage(Args a) {
 }  // namespace
 
 Body soundBody(std::string_view name) {
-    static const std::unordered_map<std::string_view, Body> bodies = {
+    static const BodyTable bodies = {
         {"playMusic", playMusic},
         {"playSound", playSound},
         {"stopSound", stopSound},
@@ -197,8 +197,7 @@ Body soundBody(std::string_view name) {
         {"precacheMusic", precacheMusic},
         {"precacheImage", precacheImage},
     };
-    auto it = bodies.find(name);
-    return it == bodies.end() ? nullptr : it->second;
+    return lookup(bodies, name);
 }
 
 }  // namespace tamblelua
