@@ -317,9 +317,17 @@ const std::unordered_map<std::string_view, Body>& builtBodies() {
              return Dynamic();
          }},
     };
-    return bodies;
+    // With the families kept in files of their own.
+    static const auto all = [] {
+        auto table = bodies;
+        tamblelua::addFamilyBodies(table);
+        return table;
+    }();
+    return all;
 }
 }  // namespace
+
+TambleLua* tamblelua::servingHost() { return serving; }
 
 TambleLua::TambleLua(const std::string& script) {
     lua = luaL_newstate();
@@ -460,7 +468,7 @@ void TambleLua::registerHostFunctions() {
     for (const HostFunctionInfo& info : catalogue()) {
         std::vector<Param> params = parseParams(info.params);
         auto built = bodies.find(info.name);
-        Body body = built == bodies.end() ? tamblelua::familyBody(info.name) : built->second;
+        Body body = built == bodies.end() ? nullptr : built->second;
         const std::string name = info.name;
         auto failure = info.failure;
         auto fn = [params = std::move(params), body, name, failure](Args a) -> Dynamic {
@@ -478,8 +486,6 @@ void TambleLua::registerHostFunctions() {
 }
 
 Dynamic TambleLua::getInstance() { return instance; }
-
-TambleLua* tamblelua::servingHost() { return serving; }
 
 void TambleLua::set(const std::string& variable, const Dynamic& value) {
     if (!lua) return;

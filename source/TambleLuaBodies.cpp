@@ -4,15 +4,8 @@
 
 namespace tamblelua {
 
-Body familyBody(std::string_view name) {
-    for (Body (*family)(std::string_view) : {&fileBody, &inputBody, &soundBody})
-        if (Body body = family(name)) return body;
-    return nullptr;
-}
-
-Body lookup(const BodyTable& table, std::string_view name) {
-    auto it = table.find(name);
-    return it == table.end() ? nullptr : it->second;
+void addFamilyBodies(BodyTable& into) {
+    for (const BodyTable* family : {&fileBodies(), &inputBodies(), &soundBodies()}) into.insert(family->begin(), family->end());
 }
 
 void trace(const std::string& text, uint32_t color, bool deprecated) {

@@ -1,6 +1,6 @@
 #pragma once
-// Host-function bodies kept in files of their own, by family. The host's registration asks
-// here for every name it has no body of its own for.
+// Host-function bodies kept in files of their own, by family; the host registers them with
+// its own.
 
 #include <string>
 #include <string_view>
@@ -14,17 +14,15 @@ class TambleLua;
 namespace tamblelua {
 
 using Body = runtime::Dynamic (*)(runtime::Args);
-
 using BodyTable = std::unordered_map<std::string_view, Body>;
-Body lookup(const BodyTable& table, std::string_view name);
 
-// The body of a family's host function, or none while it is not built.
-Body familyBody(std::string_view name);
+// Adds every family's bodies to the table.
+void addFamilyBodies(BodyTable& into);
 
-// Each family's own lookup.
-Body fileBody(std::string_view name);
-Body inputBody(std::string_view name);
-Body soundBody(std::string_view name);
+// Each family's own table.
+const BodyTable& fileBodies();
+const BodyTable& inputBodies();
+const BodyTable& soundBodies();
 
 // The host that serves host-function calls (the one created last), or none.
 TambleLua* servingHost();

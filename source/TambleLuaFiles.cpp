@@ -180,7 +180,7 @@ Dynamic stringSplit(Args a) {
 Dynamic stringTrim(Args a) { return Dynamic(trimText(argText(a, 0))); }
 }  // namespace
 
-Body fileBody(std::string_view name) {
+const BodyTable& fileBodies() {
     static const BodyTable bodies = {
         {"initSaveData", initSaveData},
         {"flushSaveData", flushSaveData},
@@ -196,7 +196,7 @@ Body fileBody(std::string_view name) {
         {"stringSplit", stringSplit},
         {"stringTrim", stringTrim},
     };
-    return lookup(bodies, name);
+    return bodies;
 }
 
 }  // namespace tamblelua

@@ -215,7 +215,7 @@ Dynamic getRandomFloat(Args a) {
 Dynamic getRandomBool(Args a) { return Dynamic(LumG::random && LumG::random->float_(0, 100) < arg(a, 0).toFloat()); }
 }  // namespace
 
-Body inputBody(std::string_view name) {
+const BodyTable& inputBodies() {
     static const BodyTable bodies = {
         {"mouseClicked", mouseButton<State::JustPressed>},
         {"mousePressed", mouseButton<State::Pressed>},
@@ -246,7 +246,7 @@ Body inputBody(std::string_view name) {
         {"getRandomFloat", getRandomFloat},
         {"getRandomBool", getRandomBool},
     };
-    return lookup(bodies, name);
+    return bodies;
 }
 
 }  // namespace tamblelua

@@ -177,7 +177,7 @@ Dynamic precacheImage(Args a) {
 }
 }  // namespace
 
-Body soundBody(std::string_view name) {
+const BodyTable& soundBodies() {
     static const BodyTable bodies = {
         {"playMusic", playMusic},
         {"playSound", playSound},
@@ -197,7 +197,7 @@ Body soundBody(std::string_view name) {
         {"precacheMusic", precacheMusic},
         {"precacheImage", precacheImage},
     };
-    return lookup(bodies, name);
+    return bodies;
 }
 
 }  // namespace tamblelua
