@@ -76,6 +76,8 @@ public:
     // The script tag maps and the shader-source table, likewise shared by all scripts.
     static runtime::Dynamic modchartSprites;  // tag -> ModchartSprite
     static runtime::Dynamic modchartTexts;    // tag -> text
+    static runtime::Dynamic modchartSaves;    // slot name -> LumSave
+    static runtime::Dynamic modchartSounds;   // tag -> LumSound
     static runtime::Dynamic runtimeShaders;   // name -> [fragment text, vertex text]
     static runtime::Ref<InlineScript> iscript;
 
