@@ -486,8 +486,6 @@ void TambleLua::registerHostFunctions() {
     }
 }
 
-TambleLua* servingLuaHost() { return serving; }
-
 Dynamic TambleLua::getInstance() { return instance; }
 
 void TambleLua::set(const std::string& variable, const Dynamic& value) {

@@ -16,6 +16,7 @@
 #include "source/ClientPrefs.hpp"
 #include "source/Paths.hpp"
 #include "source/TambleLua.hpp"
+#include "source/TambleLuaBodies.hpp"
 
 using lumen::LumRuntimeShader;
 using runtime::Args;
@@ -23,8 +24,9 @@ using runtime::Dynamic;
 
 namespace {
 
-std::string text(Args a, size_t i) { return i < a.size() && !a[i].isNull() ? a[i].toString() : std::string(); }
-Dynamic value(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
+using tamblelua::servingHost;
+std::string text(Args a, size_t i) { return tamblelua::argText(a, i); }
+Dynamic value(Args a, size_t i) { return tamblelua::arg(a, i); }
 
 // The sprite a path names: a tag or field, or the last member along a dotted chain. A path
 // through nothing (no screen, a null member) names no sprite: these functions answer their
@@ -49,7 +51,7 @@ bool compiles(LumRuntimeShader& shader, const std::string& name) {
     } catch (const platform::ShaderError& e) {
         const std::string message = "setSpriteShader: Shader " + name + " failed to compile: " + e.log();
         RT_TRACE(Dynamic(message));
-        if (TambleLua* host = servingLuaHost()) host->luaTrace(message, false, false, 0xFFFF0000);
+        tamblelua::trace(message, tamblelua::kRed);
         return false;
     } catch (const runtime::Exception&) {
         // no GL context yet
@@ -61,9 +63,9 @@ Dynamic setSpriteShader(Args a) {
     if (!ClientPrefs::shaders) return Dynamic(false);
     const std::string name = text(a, 1);
     auto& cache = TambleLua::runtimeShaders.smap().items;
-    TambleLua* host = servingLuaHost();
+    TambleLua* host = servingHost();
     if (cache.find(name) == cache.end() && !(host && host->initLuaShader(name))) {
-        if (host) host->luaTrace("setSpriteShader: Shader " + name + " is missing!", false, false, 0xFFFF0000);
+        tamblelua::trace("setSpriteShader: Shader " + name + " is missing!", tamblelua::kRed);
         return Dynamic(false);
     }
     lumen::LumSprite* sprite = spriteAt(text(a, 0));

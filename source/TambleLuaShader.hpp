@@ -5,9 +5,5 @@
 
 #include "runtime/Dynamic.hpp"
 
-class TambleLua;
-
 // Null for a name that is not a shader host function.
 runtime::Dynamic (*shaderHostBody(std::string_view name))(runtime::Args);
-// The host whose functions the shared table holds, null when none is alive.
-TambleLua* servingLuaHost();
