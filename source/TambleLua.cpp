@@ -1,10 +1,12 @@
 #include "source/TambleLua.hpp"
+#include "source/TambleLuaBodies.hpp"
 
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
 #include "source/CoolUtil.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
+#include "source/TambleLuaShader.hpp"
 
 #include <lua.hpp>
 
@@ -47,6 +49,8 @@ Dynamic TambleLua::instance;
 Dynamic TambleLua::variables = Dynamic::stringMap();
 Dynamic TambleLua::modchartSprites = Dynamic::stringMap();
 Dynamic TambleLua::modchartTexts = Dynamic::stringMap();
+Dynamic TambleLua::modchartSaves = Dynamic::stringMap();
+Dynamic TambleLua::modchartSounds = Dynamic::stringMap();
 Dynamic TambleLua::runtimeShaders = Dynamic::stringMap();
 runtime::Ref<InlineScript> TambleLua::iscript;
 
@@ -68,13 +72,7 @@ Dynamic classRoot(const std::string& classPath) {
     return c ? Dynamic::classValue(c) : Dynamic();
 }
 
-std::vector<std::string> split(const std::string& text, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t at; (at = text.find(sep, start)) != std::string::npos; start = at + 1) out.push_back(text.substr(start, at - start));
-    out.push_back(text.substr(start));
-    return out;
-}
+std::vector<std::string> split(const std::string& text, char sep) { return tamblelua::splitText(text, sep); }
 
 // A declared default as a value: true/false, a number, else the text (possibly empty).
 Dynamic defaultValue(std::string_view text) {
@@ -320,9 +318,17 @@ const std::unordered_map<std::string_view, Body>& builtBodies() {
              return Dynamic();
          }},
     };
-    return bodies;
+    // With the families kept in files of their own.
+    static const auto all = [] {
+        auto table = bodies;
+        tamblelua::addFamilyBodies(table);
+        return table;
+    }();
+    return all;
 }
 }  // namespace
+
+TambleLua* tamblelua::servingHost() { return serving; }
 
 TambleLua::TambleLua(const std::string& script) {
     lua = luaL_newstate();
@@ -463,7 +469,7 @@ void TambleLua::registerHostFunctions() {
     for (const HostFunctionInfo& info : catalogue()) {
         std::vector<Param> params = parseParams(info.params);
         auto built = bodies.find(info.name);
-        Body body = built == bodies.end() ? nullptr : built->second;
+        Body body = built == bodies.end() ? shaderHostBody(info.name) : built->second;
         const std::string name = info.name;
         auto failure = info.failure;
         auto fn = [params = std::move(params), body, name, failure](Args a) -> Dynamic {

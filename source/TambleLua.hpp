@@ -13,6 +13,7 @@
 struct lua_State;
 
 namespace lumen {
+class LumRuntimeShader;
 class LumTypedGroupBase;
 }
 
@@ -75,6 +76,8 @@ public:
     // The script tag maps and the shader-source table, likewise shared by all scripts.
     static runtime::Dynamic modchartSprites;  // tag -> ModchartSprite
     static runtime::Dynamic modchartTexts;    // tag -> text
+    static runtime::Dynamic modchartSaves;    // slot name -> LumSave
+    static runtime::Dynamic modchartSounds;   // tag -> LumSound
     static runtime::Dynamic runtimeShaders;   // name -> [fragment text, vertex text]
     static runtime::Ref<InlineScript> iscript;
 
@@ -117,6 +120,8 @@ public:
     // Records the shader's source texts from the mod folders; false when shaders are off,
     // the name leaves the game's folders or neither file exists.
     bool initLuaShader(const std::string& name, int32_t glslVersion = 120);
+    // The runtime shader on the sprite a path names; null for no sprite or another shader.
+    static lumen::LumRuntimeShader* getShader(const std::string& obj);
     void initHaxeModule();
 
     // A file a host function names, inside mods/ or assets/ only; none (traced) for a path

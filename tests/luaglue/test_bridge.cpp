@@ -156,6 +156,9 @@ TEST_F(Bridge, EveryCatalogueNameIsRegisteredAndSurvivesWrongArguments) {
                                         Dynamic("x"), Dynamic(false), Dynamic(0.25)};
     const std::set<std::string> pathFunctions = {"getProperty", "setProperty", "getObjectOrder", "setObjectOrder",
                                                  "getPropertyFromClass", "setPropertyFromClass"};
+    // These answer real results whatever the arguments: random numbers and string pieces.
+    const std::set<std::string> answering = {"getRandomInt", "getRandomFloat", "getRandomBool", "stringStartsWith",
+                                             "stringEndsWith", "stringSplit", "stringTrim"};
     for (const auto& info : catalogue) {
         lua_getglobal(host.lua, info.name);
         EXPECT_TRUE(lua_isfunction(host.lua, -1)) << info.name;
@@ -169,6 +172,7 @@ TEST_F(Bridge, EveryCatalogueNameIsRegisteredAndSurvivesWrongArguments) {
                 continue;
             }
             EXPECT_EQ(error, "") << info.name;
+            if (answering.count(info.name)) continue;
             // As the script sees it: the failure value through Lua and back.
             luaglue::Convert::toLua(host.lua, info.failure());
             const Dynamic expected = luaglue::Convert::fromLua(host.lua, -1);

@@ -1,0 +1,36 @@
+#include "source/TambleLuaBodies.hpp"
+
+#include "source/TambleLua.hpp"
+
+namespace tamblelua {
+
+void addFamilyBodies(BodyTable& into) {
+    for (const BodyTable* family : {&fileBodies(), &inputBodies(), &soundBodies()}) into.insert(family->begin(), family->end());
+}
+
+void trace(const std::string& text, uint32_t color, bool deprecated) {
+    if (TambleLua* host = servingHost()) host->luaTrace(text, false, deprecated, color);
+}
+
+std::string argText(runtime::Args a, size_t i) {
+    return i < a.size() && !a[i].isNull() ? a[i].toString() : std::string();
+}
+
+runtime::Dynamic arg(runtime::Args a, size_t i) { return i < a.size() ? a[i] : runtime::Dynamic(); }
+
+std::vector<std::string> splitText(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t at; (at = text.find(sep, start)) != std::string::npos; start = at + 1) out.push_back(text.substr(start, at - start));
+    out.push_back(text.substr(start));
+    return out;
+}
+
+std::string trimText(const std::string& text) {
+    const char* space = " \t\n\v\f\r";
+    const size_t b = text.find_first_not_of(space);
+    if (b == std::string::npos) return std::string();
+    return text.substr(b, text.find_last_not_of(space) - b + 1);
+}
+
+}  // namespace tamblelua
