@@ -1,6 +1,7 @@
 // Music and sound effects started by scripts. A sound started with a tag is filed in
 // TambleLua::modchartSounds until it ends, is stopped or is replaced; its natural end is
 // announced to the scripts as onSoundFinished.
+#include <memory>
 #include <unordered_map>
 
 #include "lumen/LumG.hpp"
@@ -67,10 +68,14 @@ Dynamic playSound(Args a) {
         old->onComplete = nullptr;  // replaced: no end is announced for it
         old->stop();
     }
-    LumSound* sound = LumG::sound->play(asset, volume, false, nullptr, true, LumSound::Callback([tag] {
-        sounds().erase(tag);
+    // A sound unfiled by a fade cancel still reports its end, but must not unfile a newer
+    // sound filed under its tag since.
+    auto self = std::make_shared<LumSound*>(nullptr);
+    LumSound* sound = LumG::sound->play(asset, volume, false, nullptr, true, LumSound::Callback([tag, self] {
+        if (tagged(tag) == *self) sounds().erase(tag);
         soundFinished(tag);
     }));
+    *self = sound;
     if (sound) sounds()[tag] = Dynamic(runtime::Ref<LumSound>(sound));
     return Dynamic();
 }

@@ -121,6 +121,8 @@ TEST_F(ScriptSounds, TagRulesAndMusicFormsWithoutMusic) {
     EXPECT_EQ(filed.count("rr"), 1u);
     EXPECT_EQ(filed.count(""), 1u);
     run(450);
-    // The replaced "rr" ends without a word; the unfiled "ff" is still playing.
-    EXPECT_EQ(script.call("finishedList", {}).toString(), ",rr");
+    // The replaced "rr" ends without a word; the unfiled short "gg" reports its end but
+    // leaves the newer "gg" filed.
+    EXPECT_EQ(script.call("finishedList", {}).toString(), ",gg,rr");
+    EXPECT_EQ(filed.count("gg"), 1u);
 }
