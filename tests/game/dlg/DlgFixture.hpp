@@ -84,6 +84,12 @@ protected:
         // The school box: six opening frames, the fifth of which is the resting box.
         addFrames(school, "Text Box Appear instance 1", 6, 100, 40);
         notetest::writeSparrow(images / "weeb/pixelUI", "dialogueBox-pixel", school, kBubbleColor);
+        std::vector<notetest::Frame> mad, evil;
+        addFrames(mad, "SENPAI ANGRY IMPACT SPEECH instance 1", 6, 100, 40);
+        notetest::writeSparrow(images / "weeb/pixelUI", "dialogueBox-senpaiMad", mad, kBubbleColor);
+        addFrames(evil, "Spirit Textbox spawn instance 1", 12, 100, 40);
+        notetest::writeSparrow(images / "weeb/pixelUI", "dialogueBox-evil", evil, kBubbleColor);
+        runtime::make<platform::BitmapData>(10, 5, true, 0xFFFFFFFF)->savePng("assets/images/weeb/spiritFaceForward.png");
         addFrames(senpai, "Senpai Portrait Enter", 4, 20, 20);
         notetest::writeSparrow(images / "weeb", "senpaiPortrait", senpai, kDadColor);
         addFrames(bfPixel, "Boyfriend portrait enter", 4, 20, 20);
@@ -92,7 +98,7 @@ protected:
         std::ofstream(images / "alphabet.xml") << alphabet_test::atlasXml();
         alphabet_test::writeAtlasPng((images / "alphabet.png").string());
         fs::create_directories("assets/sounds");
-        for (const char* s : {"dialogue", "dialogueClose", "clickText", "pixelText"})
+        for (const char* s : {"dialogue", "dialogueClose", "clickText", "pixelText", "ANGRY_TEXT_BOX"})
             ASSERT_TRUE(soundtest::writeTone(std::string("assets/sounds/") + s + ".ogg", 440, 0.02));
         PathsReset::resetPaths();
         savedHook_ = runtime::traceHook();

@@ -50,6 +50,7 @@ TEST_F(TextBox, LinesAreSplitIntoSpeakerAndText) {
         EXPECT_EQ(box->dialogueList.arr().get(0).toString(), c.text);
         EXPECT_EQ(box->box->frames, nullptr);  // no graphics outside the three songs
         EXPECT_EQ(box->swagDialogue, nullptr);
+        EXPECT_EQ(box->get_members().size(), 1u);  // only the backdrop
     }
 }
 
@@ -113,6 +114,35 @@ TEST_F(TextBox, OpensTypesAdvancesAndClosesOnce) {
     EXPECT_FALSE(box->alive);
     settle(20);
     EXPECT_EQ(finished, 1);
+}
+
+// In "roses" and "thorns" the left portrait never shows; "thorns" types white on black and
+// adds the spirit's face, scaled six times.
+TEST_F(TextBox, TheAngryAndTheEvilBoxes) {
+    for (const char* song : {"Roses", "Thorns"}) {
+        SCOPED_TRACE(song);
+        const bool thorns = std::string(song) == "Thorns";
+        auto box = open(song, {":dad:Hi", ":bf:Yo"});
+        EXPECT_EQ(box->get_members().size(), thorns ? 8u : 7u);
+        if (thorns) {
+            EXPECT_DOUBLE_EQ(box->get_members()[1]->scale->x, 6);
+            EXPECT_DOUBLE_EQ(box->get_members()[1]->scale->y, 6);
+            EXPECT_EQ(box->box->animation->getByName("normal")->frames->size(), 1u);
+        }
+        for (int i = 0; i < 40 && !box->dialogueStarted; ++i) frame();
+        ASSERT_TRUE(box->dialogueStarted);
+        EXPECT_EQ(box->curCharacter, "dad");
+        settle(20);
+        EXPECT_FALSE(box->portraitLeft->visible);
+        EXPECT_EQ(playing(*box->portraitLeft), "enter");
+        if (thorns) {
+            EXPECT_EQ(uint32_t(box->swagDialogue->color) & 0xFFFFFF, 0xFFFFFFu);
+            EXPECT_EQ(uint32_t(box->dropText->color) & 0xFFFFFF, 0u);
+        }
+        tap();
+        EXPECT_TRUE(box->portraitRight->visible);
+        lumen::LumG::get_state()->remove(box.get());
+    }
 }
 
 TEST_F(TextBox, AnEmptyListClosesTheBoxOnceItHasOpened) {
