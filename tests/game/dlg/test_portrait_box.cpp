@@ -7,7 +7,9 @@
 #include <set>
 
 #include "runtime/Exception.hpp"
+#include "runtime/ClassInfo.hpp"
 #include "runtime/Json.hpp"
+#include "runtime/Reflect.hpp"
 #include "source/DialogueBoxVireo.hpp"
 #include "source/DialogueCharacter.hpp"
 #include "source/TypedAlphabet.hpp"
@@ -261,6 +263,45 @@ TEST_F(PortraitBox, MalformedDialogueEndsCleanly) {
         EXPECT_NE(std::string(e.what()).find("bad.json"), std::string::npos) << e.what();
     }
     EXPECT_THROW(DialogueBoxVireo::parseDialogue("missing.json"), runtime::Exception);
+}
+
+}  // namespace
+
+namespace {
+
+// Scripts make both boxes and portraits by name, set the callbacks and read the fields.
+TEST_F(PortraitBox, ScriptsReachTheBoxesAndPortraitsByName) {
+    namespace Reflect = runtime::Reflect;
+    namespace Type = runtime::Type;
+    const runtime::ClassInfo* boxClass = Type::resolveClass("DialogueBoxVireo");
+    ASSERT_NE(boxClass, nullptr);
+    Dynamic box = Type::createInstance(boxClass, std::vector<Dynamic>{fixtureDialogue(), Dynamic()});
+    EXPECT_EQ(Reflect::getProperty(box, "arrayCharacters").arr().length(), 2);
+    EXPECT_EQ(Reflect::getProperty(box, "textBoxTypes").arr().get(1).toString(), "angry");
+    EXPECT_EQ(Reflect::getProperty(box, "currentText").toInt(), 1);
+    EXPECT_EQ(Reflect::getProperty(Dynamic::classValue(boxClass), "LEFT_CHAR_X").toFloat(), -60);
+    EXPECT_EQ(Reflect::getProperty(Dynamic::classValue(boxClass), "LONG_TEXT_ADD").toInt(), 24);
+    int calls = 0;
+    Reflect::setProperty(box, "nextDialogueThing", counter(calls));
+    Reflect::callMethod(box, "startNextDialog", {});
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Reflect::getProperty(box, "lastBoxType").toString(), "normal");
+
+    const runtime::ClassInfo* charClass = Type::resolveClass("DialogueCharacter");
+    ASSERT_NE(charClass, nullptr);
+    Dynamic dad = Type::createInstance(charClass, std::vector<Dynamic>{Dynamic(1.0), Dynamic(2.0), Dynamic(std::string("dad"))});
+    Reflect::callMethod(dad, "playAnim", std::vector<Dynamic>{Dynamic(std::string("talk")), Dynamic(true)});
+    EXPECT_FALSE(Reflect::callMethod(dad, "animationIsLoop", {}).toBool());
+    EXPECT_EQ(Reflect::getProperty(dad, "curCharacter").toString(), "dad");
+    EXPECT_EQ(Reflect::getProperty(Dynamic::classValue(charClass), "IDLE_SUFFIX").toString(), "-IDLE");
+
+    const runtime::ClassInfo* textClass = Type::resolveClass("DialogueBox");
+    ASSERT_NE(textClass, nullptr);
+    Dynamic lines = Dynamic::array();
+    lines.arr().items.push_back(Dynamic(std::string(":bf:Hey")));
+    Dynamic text = Type::createInstance(textClass, std::vector<Dynamic>{Dynamic(false), lines});
+    Reflect::callMethod(text, "cleanDialog", {});
+    EXPECT_EQ(Reflect::getProperty(text, "curCharacter").toString(), "bf");
 }
 
 }  // namespace
