@@ -19,7 +19,12 @@
 #include "lumen/LumState.hpp"
 #include "lumen/animation/LumAnimation.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
+#include "lumen/system/LumSound.hpp"
+#include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
+#include "platform/Sound.hpp"
+#include "source/Paths.hpp"
+#include <cmath>
 #include "lumen/math/LumPoint.hpp"
 #include "runtime/Trace.hpp"
 #include "source/ClientPrefs.hpp"
@@ -143,6 +148,15 @@ protected:
     bool traced(const std::string& part) const {
         for (const std::string& t : traces)
             if (t.find(part) != std::string::npos) return true;
+        return false;
+    }
+    // A sound of the front end's list that was started with this sound asset and is alive.
+    static bool soundStarted(const std::string& key, double volume) {
+        const auto* list = lumen::LumG::sound ? lumen::LumG::sound->get_list() : nullptr;
+        if (!list) return false;
+        const platform::Sound* asset = Paths::sound(key).get();
+        for (const auto& s : list->members)
+            if (s && s->alive && s->platformSound() == asset && std::abs(s->get_volume() - volume) < 1e-9) return true;
         return false;
     }
     // A function value that counts its calls.

@@ -136,8 +136,10 @@ TEST_F(PortraitBox, LinesTypeAdvanceSlideAndCloseWithOneFinishCall) {
         EXPECT_LT(channel(p, 0), 140) << std::hex << p;
     }
 
-    // Next line: bf slides in from the right while dad slides out and fades.
+    // Next line: bf slides in from the right while dad slides out and fades; every press clicks.
+    EXPECT_FALSE(soundStarted("dialogueClose", 1));
     tap();
+    EXPECT_TRUE(soundStarted("dialogueClose", 1));
     EXPECT_EQ(nexts, 1);
     EXPECT_EQ(box->currentText, 2);
     EXPECT_EQ(box->arrayCharacters[size_t(box->lastCharacter)].get(), bf);

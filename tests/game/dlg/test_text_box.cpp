@@ -77,7 +77,9 @@ TEST_F(TextBox, OpensTypesAdvancesAndClosesOnce) {
     EXPECT_LE(typed, 4u);
     EXPECT_EQ(box->dropText->text, box->swagDialogue->text.substr(0, box->dropText->text.size()));
     // Enter while it types completes the line only.
+    EXPECT_FALSE(soundStarted("clickText", 0.8));
     tap();
+    EXPECT_TRUE(soundStarted("clickText", 0.8));
     EXPECT_EQ(skips, 1);
     settle(2);
     EXPECT_EQ(box->swagDialogue->text, "Hi there");
