@@ -114,6 +114,9 @@ DialogueBox::DialogueBox(bool, const Dynamic& lines) : LumTypedSpriteGroup(0, 0)
     add(portraitRight);
     portraitRight->set_visible(false);
 
+    // Without its sheet the box could never finish opening and the song would wait forever.
+    if (!box->animation->getByName("normalOpen"))
+        RT_TRACE("Dialogue box of \"" + songKey_ + "\" has no opening animation; its lines show without the box");
     box->animation->play(std::string("normalOpen"));
     pixelSize(*box);
     add(box);
@@ -223,6 +226,8 @@ void DialogueBox::update(double elapsed) {
 
     if (const lumen::LumAnimation* a = box->animation->get_curAnim(); a && animName(box.get()) == "normalOpen" && a->finished) {
         box->animation->play(std::string("normal"));
+        dialogueOpened = true;
+    } else if (!dialogueOpened && !box->animation->getByName("normalOpen")) {
         dialogueOpened = true;
     }
     if (dialogueOpened && !dialogueStarted) {

@@ -147,11 +147,35 @@ TEST_F(TextBox, TheAngryAndTheEvilBoxes) {
     }
 }
 
-TEST_F(TextBox, AnEmptyListClosesTheBoxOnceItHasOpened) {
-    auto box = open("senpai", {});
-    for (int i = 0; i < 200 && finished == 0; ++i) frame();
-    EXPECT_EQ(finished, 1);
-    EXPECT_TRUE(traced("no lines"));
+// Lines and sheets come from mods: an empty list, or a box sheet that is missing, still ends
+// the dialogue with one finishThing call and a traced reason.
+TEST_F(TextBox, MissingLinesOrSheetsStillEndTheDialogue) {
+    const struct {
+        std::vector<std::string> lines;
+        bool dropSheet;
+        const char* trace;
+    } cases[] = {
+        {{}, false, "no lines"},
+        {{":dad:Hi"}, true, "has no opening animation"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        traces.clear();
+        finished = 0;
+        if (c.dropSheet) {
+            fs::remove("assets/images/weeb/pixelUI/dialogueBox-pixel.xml");
+            fs::remove("assets/images/weeb/pixelUI/dialogueBox-pixel.png");
+            Paths::clearStoredMemory();
+        }
+        auto box = open("senpai", c.lines);
+        for (int i = 0; i < 300 && finished == 0; ++i) {
+            frame();
+            if (i % 20 == 10) tap();
+        }
+        EXPECT_EQ(finished, 1);
+        EXPECT_TRUE(traced(c.trace));
+        lumen::LumG::get_state()->remove(box.get());
+    }
 }
 
 }  // namespace
