@@ -7,9 +7,6 @@
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRandom.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/Exception.hpp"
-#include "runtime/FileText.hpp"
-#include "runtime/Json.hpp"
 #include "runtime/Trace.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/ContentFile.hpp"
@@ -30,22 +27,6 @@ double listNumber(const Dynamic& list, int i) {
     if (!isList(list) || i >= list.arr().length()) return 0;
     const Dynamic v = list.arr().get(i);
     return v.isNumber() ? v.asFloat() : 0;
-}
-
-bool readObject(const std::string& path, Dynamic& out, std::string& error) {
-    std::string text;
-    if (!runtime::readWholeFile(path, text, error)) return false;
-    try {
-        out = runtime::parseJson(text, path);
-    } catch (const runtime::Exception& e) {
-        error = e.what();
-        return false;
-    }
-    if (!out.isRecord()) {
-        error = path + ": not a JSON object";
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -76,14 +57,14 @@ void DialogueCharacter::reloadCharacterJson(const std::string& character) {
                  fallback + ")");
     Dynamic json;
     std::string error;
-    if (readObject(path, json, error)) {
+    if (contentfile::readObject(path, json, error)) {
         jsonFile = json;
         return;
     }
     if (path != fallback) {
         RT_TRACE("Dialogue portrait file " + path + " could not be read (" + error + "); using the default portrait (" +
                  fallback + ")");
-        if (readObject(fallback, json, error)) {
+        if (contentfile::readObject(fallback, json, error)) {
             jsonFile = json;
             return;
         }
