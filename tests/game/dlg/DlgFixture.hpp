@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/AlphabetAtlas.hpp"
+#include "game/chars/CharFixture.hpp"
 #include "game/GameTree.hpp"
 #include "game/NoteAtlas.hpp"
 #include "lumen/GameWindow.hpp"
@@ -43,17 +44,8 @@ inline constexpr uint32_t kDadColor = 0xFFFF0000;
 inline constexpr uint32_t kGfColor = 0xFF00FF00;
 inline constexpr uint32_t kBubbleColor = 0xFFFFFF00;
 
-inline void addFrames(std::vector<notetest::Frame>& to, const std::string& prefix, int count, int w, int h) {
-    for (int i = 0; i < count; ++i) {
-        std::string n = std::to_string(i);
-        to.push_back({prefix + std::string(4 - n.size(), '0') + n, w, h});
-    }
-}
-
-inline std::string playing(const lumen::LumSprite& s) {
-    const lumen::LumAnimation* a = s.animation->get_curAnim();
-    return a && a->name ? *a->name : std::string();
-}
+using chartest::addFrames;
+using chartest::playing;
 
 struct PathsReset : GameTree {
     using GameTree::resetPaths;
