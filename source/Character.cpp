@@ -47,23 +47,6 @@ int32_t truncatedPixels(double v) {
     return int32_t(v);
 }
 
-// The file's JSON object; false with the reason when it cannot be read or is no object.
-bool readObject(const std::string& path, Dynamic& out, std::string& error) {
-    std::string text;
-    if (!runtime::readWholeFile(path, text, error)) return false;
-    try {
-        out = runtime::parseJson(text, path);
-    } catch (const runtime::Exception& e) {
-        error = e.what();
-        return false;
-    }
-    if (!out.isRecord()) {
-        error = path + ": not a JSON object";
-        return false;
-    }
-    return true;
-}
-
 // On disk in the mod folders, then the base path on disk or in the asset registry.
 bool sheetFileExists(const std::string& key) {
     if (contentfile::exists(Paths::modFolders(key))) return true;
@@ -113,11 +96,11 @@ Dynamic Character::readDefinition() {
     }
     Dynamic json;
     std::string error;
-    if (readObject(path, json, error)) return json;
+    if (contentfile::readObject(path, json, error)) return json;
     if (path != fallback) {
         RT_TRACE("Character file " + path + " could not be read (" + error + "); using the default character \"" +
                  DEFAULT_CHARACTER + "\" (" + fallback + ")");
-        if (readObject(fallback, json, error)) return json;
+        if (contentfile::readObject(fallback, json, error)) return json;
     }
     RT_TRACE("Default character file " + fallback + " could not be read (" + error + "); \"" + curCharacter +
              "\" has no sheet and one idle animation");
