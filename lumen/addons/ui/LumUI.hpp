@@ -380,7 +380,7 @@ public:
     // The new visibility; false when the key names nothing here.
     bool toggleShow(const std::string& key);
     void setVariable(const std::string& key, const std::string& value);
-    void setSuperIndex(LumUI* flxUI);
+    void setSuperIndex(LumUI* ui);
     // Switches pointer handling of the clickables under `widget` off (or on), sparing the one
     // drop-down list given.
     void setWidgetSuppression(LumSprite* widget, runtime::Object* spared, bool suppressed = true);

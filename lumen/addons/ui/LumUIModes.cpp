@@ -127,7 +127,7 @@ void LumUI::setVariable(const std::string& key, const std::string& value) {
     (*_variable_index)[key] = value;
 }
 
-void LumUI::setSuperIndex(LumUI* flxUI) { _superIndexUI = flxUI; }
+void LumUI::setSuperIndex(LumUI* ui) { _superIndexUI = ui; }
 
 // ---- focus, suppression and the tongue ----
 
@@ -270,7 +270,7 @@ LUM_UI_REFLECT_PART(modes) {
     showing("showGroup", &LumUI::showGroup);
     b.method("toggleShow", &LumUI::toggleShow, arg("key"))
         .method("setVariable", &LumUI::setVariable, arg("key"), arg("value"))
-        .method("setSuperIndex", &LumUI::setSuperIndex, arg("flxUI"))
+        .method("setSuperIndex", &LumUI::setSuperIndex, arg("ui"))
         .rawMethod("setWidgetSuppression",
                    [](LumUI& ui, Args a) {
                        ui.setWidgetSuppression(argAt(a, 0).as<lumen::LumSprite>(), argAt(a, 1).object(), flagAt(a, 2, true));

@@ -153,7 +153,7 @@ TEST_F(BeatHooks, SectionLengthsRoundHalvesUpAndMissingBeatsCountFour) {
         const char* hooks;
         int32_t section, stepsToDo;
     } rows[] = {
-        {1200, "step 8|beat 2", 0, 9},                // 2.125 beats: 9 steps
+        {1200, "step 8|beat 2", 0, 9},                // two beats and an eighth: 8.5 steps, rounded up to 9
         {1350, "step 9|section 1", 1, 25},            // no sectionBeats: 4 beats
         {3750, "step 25|section 2", 2, 37},           // 3 beats: 12 steps
         {150 * 41, "step 41|section 3", 3, 53},       // past the chart's end: 4 beats a section
