@@ -9,17 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "lumen/LumCameraList.hpp"
 #include "lumen/util/ILumDestroyable.hpp"
 #include "runtime/Object.hpp"
 
 namespace lumen {
 
 class LumCamera;
-
-// Camera lists are shared by identity: an object without its own list draws to the very list
-// object the camera front end keeps as its default draw targets.
-using LumCameraList = std::vector<runtime::Ref<LumCamera>>;
-using LumCameraListRef = std::shared_ptr<LumCameraList>;
 
 // Kind tags (lumenType).
 enum : int32_t {

@@ -8,7 +8,11 @@
 #include <exception>
 
 #include "lumen/LumG.hpp"
+#include "lumen/LumCamera.hpp"
 #include "lumen/LumGame.hpp"
+#include "lumen/LumState.hpp"
+#include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
+#include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 #include "lumen/system/LumPreloader.hpp"
 #include "lumen/util/LumSharedObject.hpp"
 #include "platform/Application.hpp"
@@ -88,7 +92,17 @@ int create(int frames, int crashFrame) {
 
     start(app, crashFrame);
     const int code = app.run(frames);
-    // The states go before the static pools do at exit.
+    // The states go before the static pools do at exit: the screen is destroyed as a switch
+    // would, then every cached picture, kept ones too (a picture and its frames refer to each
+    // other, so only destroying them frees them).
+    if (lumen::LumG::game && lumen::LumG::game->_state) {
+        runtime::Ref<lumen::LumState> screen = lumen::LumG::game->_state;
+        screen->destroy();
+    }
+    if (lumen::LumG::cameras && lumen::LumG::cameras->list)
+        for (const auto& camera : *lumen::LumG::cameras->list)
+            if (camera) camera->clearDrawStack();
+    if (lumen::LumG::bitmap) lumen::LumG::bitmap->reset();
     Main::current = nullptr;
     Main::fpsVar = nullptr;
     lumen::LumG::game = nullptr;

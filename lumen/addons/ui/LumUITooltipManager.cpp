@@ -320,6 +320,9 @@ void LumUITooltipManager::destroy() {
     for (const Ref<LumUITooltipEntry>& e : list)
         if (e) e->destroy();
     list.clear();
+    // A shown tooltip is a member of its owner and goes with it; one not shown belongs to no
+    // group, so it is destroyed here or its pictures would outlive it.
+    if (tooltip && current < 0) tooltip->destroy();
     tooltip = nullptr;
     lastPosition = nullptr;
     state = nullptr;

@@ -15,15 +15,13 @@
 #include <optional>
 #include <vector>
 
+#include "lumen/LumCameraList.hpp"
 #include "lumen/util/ILumDestroyable.hpp"
 #include "runtime/Object.hpp"
 
 namespace lumen {
 
 class Anchor;
-class LumCamera;
-using LumCameraList = std::vector<runtime::Ref<LumCamera>>;
-using LumCameraListRef = std::shared_ptr<LumCameraList>;
 class LumObject;
 class LumPoint;
 class LumSprite;
