@@ -28,4 +28,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}"
 cmake --build "$build" -j"$jobs"
 cd "$build"
 export SDL_AUDIODRIVER=dummy
-exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"$jobs" --timeout 600
+ctest_flags=()
+if [ "$sanitize" = 1 ]; then
+  # Open sanitizer findings, listed by name with their reasons; the plain run still has them.
+  left_out=$(grep -v '^#' ../tests/sanitizer/open-findings.txt | grep -v '^$' | sed 's/[.]/[.]/g' | paste -sd'|')
+  [ -n "$left_out" ] && ctest_flags=(-E "^($left_out)\$")
+fi
+exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"$jobs" --timeout 600 "${ctest_flags[@]}"

@@ -40,6 +40,10 @@ protected:
     void TearDown() override {
         script.reset();
         TambleLua::instance = Dynamic();
+        TambleLua::modchartSprites = Dynamic::stringMap();
+        // The sprite lets go of its picture while the engine that owns the picture still stands.
+        hero->destroy();
+        hero = nullptr;
         std::filesystem::current_path(previous);
         GameWindow::TearDown();
     }
