@@ -1,0 +1,5 @@
+#include "source/PlayState.hpp"
+
+// Note pass: not built yet.
+
+void PlayState::updateNotes(double /*elapsed*/) {}
