@@ -58,6 +58,7 @@ TEST_F(ListFreeplay, ListsTheSongsOfOpenWeeksWithTheirColoursIconsAndFolders) {
          false);
     FreeplayState* menu = open<FreeplayState>();
     ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(soundsNamed("scrollMenu"), 1) << "opening selects once, with the sound";
     EXPECT_FALSE(PlayState::isStoryMode);
     EXPECT_EQ(names(*menu), (std::vector<std::string>{"Rizavu", "Dade Zaroze", "Bright", "Short", "Plain"}));
     EXPECT_EQ(menu->songs[0]->color, int32_t(0xFFAF66CE));

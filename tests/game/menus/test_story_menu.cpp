@@ -22,10 +22,12 @@
 #include "source/MenuItem.hpp"
 #include "source/ResetScoreSubState.hpp"
 #include "source/WeekData.hpp"
+#include "runtime/Reflect.hpp"
 
 namespace {
 
 using listmenu::ListMenuWindow;
+using lumen::LumG;
 
 class StoryMenu : public ListMenuWindow {
 protected:
@@ -297,6 +299,32 @@ TEST_F(StoryMenu, ControlOpensTheChangersAndResetTheWeekPromptOverAFrozenMenu) {
     tap("Escape");
     EXPECT_TRUE(menu->movedBack);
     ASSERT_GE(waitFor<MainMenuState>(120), 0);
+}
+
+TEST_F(StoryMenu, ScriptsMakeBothMenusByNameAndReachTheirFieldsAndStatics) {
+    for (const char* name : {"StoryMenuState", "FreeplayState"}) {
+        const runtime::ClassInfo* c = runtime::Type::resolveClass(name);
+        ASSERT_NE(c, nullptr) << name;
+        const runtime::Dynamic made = runtime::Type::createInstance(c, {});
+        auto* screen = dynamic_cast<MusicBeatState*>(made.as<runtime::Object>());
+        ASSERT_NE(screen, nullptr) << name;
+        LumG::switchState(screen);
+        settle(3);
+        ASSERT_EQ(game->_state.get(), screen) << name;
+        EXPECT_EQ(runtime::Reflect::getProperty(made, "curDifficulty").toInt(), 1) << name;
+        const runtime::Dynamic cls = runtime::Dynamic::classValue(c);
+        EXPECT_EQ(runtime::Reflect::getProperty(cls, "lastDifficultyName").toString(), "Normal") << name;
+        const runtime::Dynamic one[] = {runtime::Dynamic(1)};
+        runtime::Reflect::callMethod(made, name[0] == 'F' ? "changeDiff" : "changeDifficulty", runtime::Args(one));
+        EXPECT_EQ(runtime::Reflect::getProperty(cls, "lastDifficultyName").toString(), "Hard") << name;
+    }
+    // The story map the title screen restores is still reachable where it was.
+    const runtime::Dynamic story = runtime::Dynamic::classValue(runtime::Type::resolveClass("StoryMenuState"));
+    EXPECT_TRUE(runtime::Reflect::getProperty(story, "weekCompleted").isMap());
+    const runtime::Dynamic args[] = {runtime::Dynamic("week1")};
+    EXPECT_EQ(runtime::Reflect::callMethod(runtime::Dynamic::instance(game->_state.get()), "weekIsLocked",
+                                           runtime::Args(args)),
+              runtime::Dynamic(false));
 }
 
 }  // namespace
