@@ -18,6 +18,7 @@
 #include "lumen/text/LumText.hpp"
 #include "lumen/tweens/LumTween.hpp"
 #include "lumen/tweens/misc/ColorTween.hpp"
+#include "platform/Application.hpp"
 #include "platform/Sound.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
@@ -359,6 +360,13 @@ void FreeplayState::startPreview() {
     }
     const Dynamic chart = PlayState::SONG;
     const std::string name = chart.rec().get("song").toString();
+    // A preview may outlive every screen: it goes while the application still has its mixer.
+    static bool exitHooked = false;
+    if (!exitHooked)
+        if (platform::Application* app = platform::Application::current()) {
+            app->onExit([](int) { destroyFreeplayVocals(); });
+            exitHooked = true;
+        }
     vocals = runtime::make<lumen::LumSound>();
     if (chart.rec().get("needsVoices").toBool()) vocals->loadEmbedded(Dynamic(Paths::voices(name)));
     if (LumG::sound) {
