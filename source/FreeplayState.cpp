@@ -426,7 +426,7 @@ void FreeplayState::destroyFreeplayVocals() {
 RT_REFLECT(SongMetadata, "SongMetadata", void) {
     using S = SongMetadata;
     using runtime::arg;
-    b.constructor<std::string, int32_t, std::string, int32_t>(arg("song", std::string()), arg("week", 0),
+    b.constructor<std::string, int32_t, std::string, int32_t>(arg("songName", std::string()), arg("week", 0),
                                                              arg("songCharacter", std::string()),
                                                              arg("color", SongMetadata::kDefaultColor))
         .field("songName", &S::songName)
