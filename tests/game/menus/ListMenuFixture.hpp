@@ -67,7 +67,7 @@ protected:
 
     // A file of the scratch game folder.
     void put(const std::string& rel, const std::string& text) {
-        fs::create_directories(fs::path(rel).parent_path());
+        if (fs::path(rel).has_parent_path()) fs::create_directories(fs::path(rel).parent_path());
         std::ofstream(rel, std::ios::binary) << text;
     }
     void picture(const std::string& rel, uint32_t color, int w = 200, int h = 60) {

@@ -91,6 +91,22 @@ TEST_F(ListFreeplay, ListsTheSongsOfOpenWeeksWithTheirColoursIconsAndFolders) {
     EXPECT_EQ(names(*menu), (std::vector<std::string>{"Rizavu", "Dade Zaroze", "Locked Song", "Bright", "Short", "Plain"}));
 }
 
+TEST_F(ListFreeplay, ASongOfAModsWeekCarriesItsFolderIntoTheSelection) {
+    put("modsList.txt", "mymod|1\n");
+    put("mods/mymod/weeks/modweek.json", R"({"songs":[["Mod Song","bf",[1,2,3]]],"startUnlocked":true})");
+    FreeplayState* menu = open<FreeplayState>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(names(*menu), (std::vector<std::string>{"Rizavu", "Dade Zaroze", "Mod Song"}));
+    EXPECT_EQ(menu->songs[0]->folder, "");
+    EXPECT_EQ(menu->songs[2]->folder, "mymod");
+    EXPECT_EQ(Paths::currentModDirectory, "");
+    tap("Up");
+    EXPECT_EQ(Paths::currentModDirectory, "mymod");
+    EXPECT_EQ(WeekData::getWeekFileName().toString(), "modweek");
+    tap("Down");
+    EXPECT_EQ(Paths::currentModDirectory, "");
+}
+
 TEST_F(ListFreeplay, SelectionMovesWrapsByThreeWithShiftAndRepeatsWhileHeld) {
     longWeek();
     FreeplayState* menu = open<FreeplayState>();
