@@ -343,6 +343,19 @@ TEST_F(ListFreeplay, ThePreviewOutlivesTheMenuAndTheMainMenuRaisesItWithTheMusic
     EXPECT_NO_THROW(FreeplayState::destroyFreeplayVocals()) << "with nothing left to destroy";
 }
 
+TEST_F(ListFreeplay, ShiftWithAcceptWantsTheChartEditorAndWithoutOneStartsTheSong) {
+    FreeplayState* menu = open<FreeplayState>();
+    ASSERT_NE(menu, nullptr);
+    settle(5);
+    bmtest::pushNamedKeyDown("Left Shift");
+    frame();
+    tap("Return");
+    bmtest::pushNamedKeyUp("Left Shift");
+    EXPECT_TRUE(traced("[WARNING] no chart editor"));
+    ASSERT_GE(waitFor<PlayState>(120), 0);
+    EXPECT_EQ(PlayState::SONG.rec().get("song").toString(), "Rizavu");
+}
+
 TEST_F(ListFreeplay, AMissingChartIsReportedAndTheMenuStays) {
     FreeplayState* menu = open<FreeplayState>();
     ASSERT_NE(menu, nullptr);
