@@ -177,6 +177,7 @@ void PlayState::startVideo(const std::string& name) {
     auto video = runtime::make<vlcvideo::VideoHandler>();
     video->skipKeys = {32, 13};  // SPACE, ENTER
     video->finishCallback = [this] {
+        if (instance != this) return;  // the screen was left while the video played
         showCamera(camGame, true);
         showCamera(camHUD, true);
         startAndEnd();
