@@ -409,4 +409,21 @@ TEST_F(PauseMenu, RestartSongIsReachableByNameAndLeavingChartingModeRestartsToo)
     EXPECT_EQ(state<PlayState>()->subState, nullptr);
 }
 
+TEST_F(PauseMenu, ScriptsReachItsFieldsAndMethodsByName) {
+    ASSERT_NE(pause(), nullptr);
+    const Dynamic self = Dynamic::instance(menu);
+    for (const char* name : {"grpMenuShit", "menuItems", "menuItemsOG", "difficultyChoices", "curSelected", "pauseMusic",
+                             "practiceText", "skipTimeText", "skipTimeTracker", "curTime", "holdTime", "cantUnpause"})
+        EXPECT_TRUE(runtime::Reflect::hasField(self, name)) << name;
+    // The shown list is the main list itself, not a copy.
+    EXPECT_EQ(runtime::Reflect::field(self, "menuItems").identity(), menu->menuItemsOG.identity());
+    hush();
+    const Dynamic two[] = {Dynamic(2)};
+    runtime::Reflect::callMethod(self, "changeSelection", two);
+    EXPECT_EQ(menu->curSelected, 2);
+    EXPECT_EQ(playing("scrollMenu"), 1);
+    const Dynamic cls = Dynamic::classValue(runtime::Type::resolveClass("PauseSubState"));
+    EXPECT_EQ(runtime::Reflect::field(cls, "songName").toString(), "");
+}
+
 }  // namespace
