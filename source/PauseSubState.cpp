@@ -159,12 +159,6 @@ PauseSubState::~PauseSubState() = default;
 
 bool PauseSubState::showingDifficulties() const { return menuItems.identity() == difficultyChoices.identity(); }
 
-const std::string& PauseSubState::itemAt(int32_t index) const {
-    const auto& items = menuItems.arr().items;
-    if (index < 0 || size_t(index) >= items.size() || !items[size_t(index)].isString()) return kNoItem;
-    return items[size_t(index)].str();
-}
-
 void PauseSubState::regenMenu() {
     for (int32_t n = grpMenuShit->length; n > 0; --n) {
         runtime::Ref<Alphabet> first = grpMenuShit->members.empty() ? nullptr : grpMenuShit->members.front();
@@ -277,8 +271,9 @@ void PauseSubState::update(double elapsed) {
     if (up) changeSelection(-1);
     if (down) changeSelection(1);
 
-    // Copied: a rebuilt list may no longer hold the text.
-    const std::string choice = itemAt(curSelected);
+    // Held by value: a rebuilt list may no longer hold the text.
+    const Dynamic chosen = menuItems.arr().get(curSelected);
+    const std::string& choice = chosen.isString() ? chosen.str() : kNoItem;
     if (choice == kSkipTime) moveSkipTime(elapsed);
 
     if (accept && (cantUnpause <= 0 || !ClientPrefs::controllerMode)) carryOut(choice);

@@ -53,7 +53,6 @@ public:
 
 private:
     bool showingDifficulties() const;
-    const std::string& itemAt(int32_t index) const;
     void carryOut(const std::string& choice);
     void changeDifficulty(const std::string& choice);
     void moveSkipTime(double elapsed);

@@ -184,6 +184,11 @@ TEST_F(GameOver, TheLeftButtonLeavesForFreePlayOnceAndStartsTheMenuMusic) {
     ASSERT_NE(die(), nullptr);
     EXPECT_EQ(PlayState::deathCounter, 1);
     pressButton(bmtest::sdl::BUTTON_LEFT);
+    // Another update while the button is still down and the switch not yet taken: the leave
+    // is not asked for again.
+    ASSERT_EQ(GameOverSubstate::instance, screen);
+    screen->update(LumG::elapsed);
+    EXPECT_EQ(requestsOf("music/DadivOzar"), 1);
     settle(5);  // still held
     EXPECT_EQ(PlayState::deathCounter, 0);
     EXPECT_FALSE(PlayState::seenCutscene);

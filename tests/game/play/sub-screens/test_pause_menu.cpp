@@ -148,6 +148,7 @@ TEST_F(PauseMenu, ResumeClosesTheMenuAndControllerModeIgnoresAnEarlyAccept) {
     ASSERT_NE(pause(), nullptr);
     tap("Return");  // at once, with controller mode off
     EXPECT_EQ(overlay(), nullptr);
+    EXPECT_EQ(playing("darkForest"), 0);  // its music goes with it
 
     ClientPrefs::controllerMode = true;
     menu = openOver(runtime::make<PauseSubState>(0, 0));
