@@ -24,7 +24,9 @@
 #include "platform/Sound.hpp"
 #include "platform/TestWindow.hpp"
 #include "source/CoolUtil.hpp"
+#include "source/CustomFadeTransition.hpp"
 #include "source/ManifestResources.hpp"
+#include "source/PauseSubState.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
 #include "source/Song.hpp"
@@ -55,11 +57,19 @@ protected:
         fs::create_directories(artefacts_);
         fs::create_directories(fs::path(folder_) / "mods");
         // The asset libraries as the game registers them at start, so "shared" files resolve.
-        fs::create_directory_symlink(BM_SOURCE_DIR "/manifest", fs::path(folder_) / "manifest");
+        if (!fs::exists(fs::path(folder_) / "manifest"))
+            fs::create_directory_symlink(BM_SOURCE_DIR "/manifest", fs::path(folder_) / "manifest");
         requests().clear();
         Paths::requestHook = &record;
     }
     void TearDown() override {
+        // A fade between screens still running when the game goes would switch screens from
+        // its teardown: let it end first.
+        for (int n = 0; game && n < 120; ++n) {
+            lumen::LumState* current = game->_state.get();
+            if (!current || !dynamic_cast<CustomFadeTransition*>(current->subState.get())) break;
+            frame();
+        }
         MenuWindow::TearDown();
         Paths::requestHook = nullptr;
     }
@@ -72,6 +82,7 @@ protected:
         PlayState::startOnTime = 0;
         PlayState::storyDifficulty = 1;
         CoolUtil::difficulties = CoolUtil::defaultDifficulties;
+        PauseSubState::songName = runtime::Dynamic("");
     }
 
     // The song "rizavu" at `position` milliseconds, its countdown over, paused by nothing yet.
@@ -90,6 +101,7 @@ protected:
         if (!play) return nullptr;
         auto white = runtime::make<lumen::LumSprite>();
         white->makeGraphic(LumG::width, LumG::height, int32_t(0xFFFFFFFF));
+        white->scrollFactor->set(0, 0);
         play->add(white.get());
         play->startingSong = false;
         LumG::sound->playMusic(runtime::Dynamic(Paths::inst("rizavu")));
