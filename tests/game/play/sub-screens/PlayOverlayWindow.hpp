@@ -109,6 +109,9 @@ protected:
         play->vocals->loadEmbedded(runtime::Dynamic(Paths::voices("rizavu")));
         LumG::sound->get_list()->add(play->vocals.get());
         play->vocals->play();
+        // The song clock follows the instrumental, so both sounds go there too.
+        LumG::sound->music->set_time(position);
+        play->vocals->set_time(position);
         Conductor::songPosition = position;
         return play;
     }
