@@ -200,9 +200,9 @@ protected:
     void expectEveryRequestFound() const {
         for (const Request& r : requests()) EXPECT_TRUE(r.found) << r.kind << " " << r.key;
     }
-    bool requested(const std::string& kind, const std::string& part) const {
+    bool requested(const std::string& kind, const std::string& fragment) const {
         for (const Request& r : requests())
-            if (r.kind == kind && r.key.find(part) != std::string::npos) return true;
+            if (r.kind == kind && r.key.find(fragment) != std::string::npos) return true;
         return false;
     }
     // A chart for one more difficulty of the song, in the mods folder.

@@ -58,6 +58,11 @@ protected:
 
 TEST_F(PauseMenu, ShowsTheSongOverADarkenedScreenWithItsTimedEntrance) {
     PlayState::deathCounter = 3;
+    ASSERT_NE(startSong(), nullptr);
+    // A clear top camera, as the play screen keeps over its HUD: the menu draws there.
+    auto top = runtime::make<lumen::LumCamera>();
+    top->bgColor = 0;
+    LumG::cameras->add(top.get(), false);
     ASSERT_NE(pause(), nullptr);
     EXPECT_EQ(overlay(), menu);
 
@@ -66,7 +71,7 @@ TEST_F(PauseMenu, ShowsTheSongOverADarkenedScreenWithItsTimedEntrance) {
     EXPECT_EQ(texts(menu->difficultyChoices), (std::vector<std::string>{"Easy", "Normal", "Hard", "BACK"}));
     EXPECT_EQ(playing("scrollMenu"), 1);  // the opening selection
     EXPECT_NEAR(volumeOf("scrollMenu"), 0.4, 1e-9);
-    EXPECT_EQ(menu->get_camera(), LumG::cameras->list->back().get());
+    EXPECT_EQ(menu->get_camera(), top.get());
 
     lumen::LumText& title = *textAt(1);
     lumen::LumText& difficulty = *textAt(2);
@@ -356,6 +361,18 @@ TEST_F(PauseMenu, SkipTimeMovesItsTargetWrapsAndShowsItOnlyWhileHighlighted) {
     tap("Right");
     tap("Return");
     EXPECT_EQ(overlay(), nullptr);
+    EXPECT_DOUBLE_EQ(PlayState::startOnTime, 0);
+}
+
+TEST_F(PauseMenu, SkipTimeToThePositionItselfJustCloses) {
+    PlayState::chartingMode = true;
+    ASSERT_NE(pause(30000), nullptr);
+    PlayState* old = play;
+    select("Skip Time");
+    tap("Return");
+    EXPECT_EQ(overlay(), nullptr);
+    settle(3);
+    EXPECT_EQ(state<PlayState>(), old);
     EXPECT_DOUBLE_EQ(PlayState::startOnTime, 0);
 }
 
