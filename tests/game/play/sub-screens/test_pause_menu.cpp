@@ -109,6 +109,11 @@ TEST_F(PauseMenu, ShowsTheSongOverADarkenedScreenWithItsTimedEntrance) {
     EXPECT_DOUBLE_EQ(deaths.alpha, 1);
     EXPECT_DOUBLE_EQ(backdrop()->alpha, 0.6);
     EXPECT_NEAR(menu->pauseMusic->get_volume(), 0.04 * 72 * 0.017, 0.004);
+    // It stops rising once past 0.8.
+    menu->pauseMusic->set_volume(0.7995);
+    settle(30);
+    EXPECT_GT(menu->pauseMusic->get_volume(), 0.8);
+    EXPECT_LT(menu->pauseMusic->get_volume(), 0.8 + 0.04 * 0.02);
 
     auto shot = keep("pause_menu");
     // The white play screen shows through the 0.6 black at 40 per cent.
