@@ -351,7 +351,6 @@ public:
     void pressAt(int32_t keyCode, double songTime);
 
 private:
-    double keySongTime(int32_t timestamp) const;
     bool laneBlocked(int32_t lane) const;
     bool laneControl(size_t lane, int32_t which);  // which: 0 held, 1 just pressed, 2 just released
     int32_t noteIndex(const Note* note) const;
@@ -362,7 +361,7 @@ private:
     // Callbacks that may outlive the screen (stage listeners, pop-up fades) reach it through this.
     std::weak_ptr<PlayState*> weakSelf();
     std::shared_ptr<PlayState*> self_;
-    uint64_t keyDownListener_ = 0, keyUpListener_ = 0;
+    uint64_t pressListener_ = 0, releaseListener_ = 0;
     std::vector<runtime::Ref<Note>> hitCandidates_;  // reused by every press
     std::vector<double> hitThisPress_;
     runtime::Dynamic songNameSeen_;

@@ -23,6 +23,7 @@
 #include "platform/KeyboardEvent.hpp"
 #include "platform/Sound.hpp"
 #include "platform/Stage.hpp"
+#include "platform/Timer.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/Boyfriend.hpp"
 #include "source/Character.hpp"
@@ -97,13 +98,13 @@ double hsvPart(const Dynamic& lane, size_t i) {
 
 void PlayState::registerKeyHandlers() {
     platform::Stage* stage = lumen::LumG::get_stage();
-    if (!stage || keyDownListener_) return;
+    if (!stage || pressListener_) return;
     std::weak_ptr<PlayState*> target = weakSelf();
-    keyDownListener_ = stage->addEventListener(platform::KeyboardEvent::KEY_DOWN, [target](platform::Event& e) {
+    pressListener_ = stage->addEventListener(platform::KeyboardEvent::KEY_DOWN, [target](platform::Event& e) {
         auto* key = e.as<platform::KeyboardEvent>();
-        if (auto live = target.lock(); live && *live && key) (*live)->pressAt(key->keyCode, (*live)->keySongTime(key->timestamp));
+        if (auto live = target.lock(); live && *live && key) (*live)->pressAt(key->keyCode, (*live)->songTimeAt(key->timestamp));
     });
-    keyUpListener_ = stage->addEventListener(platform::KeyboardEvent::KEY_UP, [target](platform::Event& e) {
+    releaseListener_ = stage->addEventListener(platform::KeyboardEvent::KEY_UP, [target](platform::Event& e) {
         auto* key = e.as<platform::KeyboardEvent>();
         if (auto live = target.lock(); live && *live && key) (*live)->onKeyRelease(key->keyCode);
     });
@@ -111,20 +112,15 @@ void PlayState::registerKeyHandlers() {
 
 void PlayState::unregisterKeyHandlers() {
     if (platform::Stage* stage = lumen::LumG::get_stage()) {
-        if (keyDownListener_) stage->removeEventListener(keyDownListener_);
-        if (keyUpListener_) stage->removeEventListener(keyUpListener_);
+        if (pressListener_) stage->removeEventListener(pressListener_);
+        if (releaseListener_) stage->removeEventListener(releaseListener_);
     }
-    keyDownListener_ = keyUpListener_ = 0;
+    pressListener_ = releaseListener_ = 0;
 }
 
 std::weak_ptr<PlayState*> PlayState::weakSelf() {
     if (!self_) self_ = std::make_shared<PlayState*>(this);
     return self_;
-}
-
-double PlayState::keySongTime(int32_t /*timestamp*/) const {
-    // The song clock as the frame last set it; presses between frames share it.
-    return Conductor::songPosition;
 }
 
 bool PlayState::laneBlocked(int32_t lane) const {
@@ -139,7 +135,8 @@ int32_t PlayState::getKeyFromEvent(int32_t keyCode) const {
     return -1;
 }
 
-void PlayState::onKeyPress(int32_t keyCode) { pressAt(keyCode, Conductor::songPosition); }
+// Without the event's arrival time (made-up presses, other listeners): the song time now.
+void PlayState::onKeyPress(int32_t keyCode) { pressAt(keyCode, songTimeAt(platform::getTimer())); }
 
 void PlayState::pressAt(int32_t keyCode, double songTime) {
     const int32_t key = getKeyFromEvent(keyCode);
@@ -308,6 +305,8 @@ int32_t PlayState::noteIndex(const Note* note) const {
 
 void PlayState::dropNote(Note* note) {
     runtime::Ref<Note> keep(note);  // the group's reference may be the last one
+    note->active = false;
+    note->visible = false;
     note->kill();
     if (notes) notes->remove(note, true);
     note->destroy();

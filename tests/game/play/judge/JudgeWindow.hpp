@@ -1,8 +1,9 @@
 #pragma once
 // A play screen in a real window (xvfb-run) with only what the key handler and the judging
 // read: four receptors per side, the player's character, a score line, the four tiers and
-// the lane keys, over the shipped assets. Notes are placed by the test; the song clock is
-// set by hand before each frame, and keys arrive as SDL events.
+// the lane keys, over the shipped assets. Its own set-up is skipped; its frame update runs
+// (song clock, input step, note pass, death check). Notes are placed by the test, the song
+// clock is put where a press should land, and keys arrive as SDL events.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,15 @@ struct PathCaches : GameTree {
     using GameTree::resetPaths;
 };
 
+// The play screen without its set-up: the fixture gives it what the set-up would.
+class HandBuiltPlay : public PlayState {
+public:
+    void create() override {
+        instance = this;
+        MusicBeatState::create();
+    }
+};
+
 class JudgeWindow : public lumen::test::GameWindow {
 protected:
     JudgeWindow() : GameWindow(1280, 720) {}
@@ -74,7 +84,8 @@ protected:
 
         lumen::LumTransitionableState::skipNextTransIn = true;
         lumen::LumTransitionableState::skipNextTransOut = true;
-        ps = runtime::make<PlayState>();
+        lumen::LumG::fixedTimestep = false;  // one variable step per frame, as the play screen runs
+        ps = runtime::make<HandBuiltPlay>();
         lumen::LumG::switchState(ps.get());
         frame();
         ASSERT_EQ(game->_state.get(), ps.get());
@@ -163,14 +174,15 @@ protected:
         kept.push_back(n);  // a hit note leaves the group and would be freed under the test
         return n.get();
     }
-    // The song clock at `ms`, with one frame for the notes to see it.
+    // One frame that ends with the song clock at `ms` (each frame moves it on by frameMs).
     void at(double ms) {
-        Conductor::songPosition = ms;
+        Conductor::songPosition = ms - frameMs;
         frame();
     }
-    // A key pressed at song time `ms` (the clock stays there).
+    // A key that arrives at song time `ms`: the frame before leaves the clock one frame short
+    // of it, and the press is judged at its arrival in the next.
     void down(const char* key, double ms) {
-        at(ms);
+        at(ms - frameMs);
         bmtest::pushNamedKeyDown(key);
         frame();
     }
@@ -189,6 +201,7 @@ protected:
         return shot.getPixel32(int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y));
     }
 
+    static constexpr double frameMs = 17;
     runtime::Ref<PlayState> ps;
     std::vector<runtime::Ref<Note>> kept;
 

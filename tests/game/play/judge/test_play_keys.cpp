@@ -3,7 +3,9 @@
 
 #include "JudgeWindow.hpp"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "lumen/LumSubState.hpp"
 #include "source/GameOverSubstate.hpp"
@@ -59,19 +61,16 @@ TEST_F(PlayKeys, AChartPlayedWithKeysGivesTheWorkedOutTable) {
     EXPECT_EQ(ps->combo, 0);
     EXPECT_EQ(ps->songMisses, 1);
 
-    at(3200);  // the note pass finds the lane 1 note past its window
+    at(3400);  // the note pass finds the lane 1 note past its kill line
     EXPECT_TRUE(n5->tooLate);
-    ps->noteMiss(n5);
-    ps->notes->remove(n5, true);
+    EXPECT_EQ(ps->songMisses, 2);
 
     down("Up", 3500);
-    ps->keyShit();
-    at(3600);
-    ps->keyShit();
+    EXPECT_FALSE(s1->wasGoodHit);
+    while (Conductor::songPosition < 3600) frame();  // held: each piece is hit as it comes due
     EXPECT_TRUE(s1->wasGoodHit);
     EXPECT_FALSE(s2->wasGoodHit);
-    at(3700);
-    ps->keyShit();
+    while (Conductor::songPosition < 3720) frame();
     EXPECT_TRUE(s2->wasGoodHit);
     up("Up");
     EXPECT_EQ(receptor(2), "static");
@@ -95,15 +94,16 @@ TEST_F(PlayKeys, AChartPlayedWithKeysGivesTheWorkedOutTable) {
 }
 
 TEST_F(PlayKeys, APressIsJudgedAtTheSongTimeItArrivedAt) {
-    // The clock moves on between the frame that saw the note and the press's frame: the press
-    // is judged against the clock of its arrival, not that of the note's last frame.
+    // The key arrives 60 ms before the frame that handles it. Judged at that frame's clock
+    // (1100) the hit would be 100 ms late, a bad; at its arrival (about 1040) it is a sick.
     note(1000, 0);
-    at(1000);
-    Conductor::songPosition = 1100;  // the key arrives 100 ms late
+    at(1083);
     bmtest::pushNamedKeyDown("Left");
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
     frame();
-    EXPECT_EQ(ps->bads, 1);
-    EXPECT_DOUBLE_EQ(Conductor::songPosition, 1100);  // the clock is given back
+    EXPECT_NEAR(Conductor::songPosition, 1100, 1e-9);  // the clock is given back, then moves on
+    EXPECT_EQ(ps->sicks, 1);
+    EXPECT_EQ(ps->bads, 0);
 }
 
 TEST_F(PlayKeys, OnePressHitsStackedNotesButNotTheNextOne) {
@@ -146,12 +146,14 @@ TEST_F(PlayKeys, KeysThatMustNotJudge) {
     EXPECT_EQ(receptor(0), "static");
     EXPECT_EQ(ps->getKeyFromEvent(-1), -1);
     EXPECT_EQ(ps->getKeyFromEvent(81), -1);
-    // Auto-play: the keyboard is ignored.
+    // Auto-play: the keyboard is ignored (and auto-play itself leaves this note alone).
     ps->cpuControlled = true;
+    n->ignoreNote = true;
     tapAt("Left", 1000);
     EXPECT_FALSE(n->wasGoodHit);
     EXPECT_EQ(receptor(0), "static");
     ps->cpuControlled = false;
+    n->ignoreNote = false;
     // Paused: ignored.
     ps->paused = true;
     tapAt("Left", 1000);
@@ -218,36 +220,35 @@ TEST_F(PlayKeys, ABlockedLaneTakesNoPressAndIsReleasedWithAnyRelease) {
 
 TEST_F(PlayKeys, TheIdleRuleReturnsThePlayerToTheDanceOnlyWhenNoLaneIsHeld) {
     ClientPrefs::ghostTapping = true;
+    down("Down", 500);
     ps->boyfriend->playAnim("singLEFT", true);
     ps->boyfriend->holdTimer = 10;
-    down("Down", 500);
-    ps->keyShit();
+    frame();
     EXPECT_EQ(ps->boyfriend->currentAnimName(), "singLEFT");
     up("Down");
-    ps->keyShit();
-    EXPECT_NE(ps->boyfriend->currentAnimName(), "singLEFT");
+    EXPECT_EQ(ps->boyfriend->currentAnimName(), "idle");
     // A miss animation plays out.
     ps->boyfriend->playAnim("singLEFTmiss", true);
     ps->boyfriend->holdTimer = 10;
-    ps->keyShit();
+    frame();
     EXPECT_EQ(ps->boyfriend->currentAnimName(), "singLEFTmiss");
 }
 
 TEST_F(PlayKeys, DeathAtZeroHealthOpensTheGameOverScreenOnceAndPracticeNeverDies) {
+    ps->practiceMode = true;
     ps->health = 0.04;
     tapAt("Left", 1000);  // a miss press: 0.04 - 0.05
     EXPECT_LE(ps->health, 0);
-    ps->practiceMode = true;
-    EXPECT_FALSE(ps->doDeathCheck());
+    for (int i = 0; i < 3; ++i) frame();
     EXPECT_EQ(ps->subState, nullptr);
     EXPECT_FALSE(ps->isDead);
     EXPECT_EQ(PlayState::deathCounter, 0);
 
     ps->practiceMode = false;
-    EXPECT_TRUE(ps->doDeathCheck());
+    frame();  // the frame's death check
+    EXPECT_TRUE(ps->isDead);
     frame();  // the sub-state opens on the next step
     EXPECT_NE(dynamic_cast<GameOverSubstate*>(ps->subState.get()), nullptr);
-    EXPECT_TRUE(ps->isDead);
     EXPECT_TRUE(ps->paused);
     EXPECT_TRUE(ps->boyfriend->stunned);
     EXPECT_FALSE(ps->persistentUpdate);
@@ -269,12 +270,10 @@ TEST_F(PlayKeys, ControllerModeTurnsControlPressesIntoPresses) {
     ps->unregisterKeyHandlers();  // with controller mode on, no listener
     ClientPrefs::controllerMode = true;
     Note* n = note(1000, 0);
-    down("Left", 1000);
-    EXPECT_FALSE(n->wasGoodHit);  // nothing until the frame's input step
-    ps->keyShit();
+    down("Left", 1000);  // no listener: the frame's input step makes the press
     EXPECT_TRUE(n->wasGoodHit);
+    EXPECT_EQ(receptor(0), "confirm");
     up("Left");
-    ps->keyShit();
     EXPECT_EQ(receptor(0), "static");
 }
 
