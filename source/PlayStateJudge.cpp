@@ -485,11 +485,11 @@ bool PlayState::doDeathCheck(bool skipHealthCheck) {
     if (boyfriend) {
         runtime::Ref<lumen::LumPoint> at = boyfriend->getScreenPosition();
         const Dynamic& pos = boyfriend->positionArray;
-        const auto part = [&](size_t i) {
+        const auto offsetAt = [&](size_t i) {
             return (pos.isArray() || pos.isList()) && i < pos.arr().items.size() ? pos.arr().items[i].toFloat() : 0.0;
         };
-        x = at->x - part(0);
-        y = at->y - part(1);
+        x = at->x - offsetAt(0);
+        y = at->y - offsetAt(1);
         at->put();
     }
     const double camX = camFollowPos ? camFollowPos->x : 0;

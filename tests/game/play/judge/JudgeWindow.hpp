@@ -70,6 +70,7 @@ protected:
         fs::create_directories(fs::path(folder_) / "mods");
         fs::current_path(folder_);
         PathCaches::resetPaths();
+        beforeGame();
         GameWindow::SetUp();
         if (!game) return;
         ASSERT_TRUE(lumen::LumG::save->bind("tamble", "saltmarsh42"));
@@ -114,6 +115,9 @@ protected:
         PlayerSettings::reset();
         CoolUtil::difficulties = CoolUtil::defaultDifficulties;
     }
+
+    // Runs before the game (and its sound device) exists.
+    virtual void beforeGame() {}
 
     // What the set-up makes for the judging, made by hand.
     void build() {

@@ -8,6 +8,7 @@
 #include "lumen/LumSprite.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
+#include "support/AllocationCounter.hpp"
 
 namespace judgetest {
 namespace {
@@ -356,6 +357,29 @@ TEST_F(Judging, TheHitNoteOrder) {
     EXPECT_EQ(PlayState::sortHitNotes(a.get(), b.get()), 1);
     b->strumTime = 100;
     EXPECT_EQ(PlayState::sortHitNotes(a.get(), b.get()), 0);
+}
+
+TEST_F(Judging, TheInputStepAndEmptyPressesAllocateNothing) {
+    for (int i = 0; i < 200; ++i) note(5000 + i * 50, i % 4);  // far ahead: nothing hittable yet
+    ClientPrefs::ghostTapping = true;
+    down("Left", 1000);  // a lane held through the steady frames
+    ps->keyShit();
+    ClientPrefs::controllerMode = true;  // presses without the keyboard's just-pressed state
+    const int32_t downKey = ps->keysArray[1][0];
+    ps->pressAt(downKey, 1000);
+    long allocations = 0;
+    {
+        bmtest::AllocationScope scope;
+        for (int i = 0; i < 100; ++i) {
+            ps->keyShit();
+            ps->pressAt(downKey, 1000);
+            ps->onKeyRelease(downKey);
+        }
+        allocations = scope.allocations();
+    }
+    EXPECT_EQ(allocations, 0);
+    ClientPrefs::controllerMode = false;
+    up("Left");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "lumen/LumSubState.hpp"
 #include "source/GameOverSubstate.hpp"
+#include "support/SoundTestSupport.hpp"
 
 namespace judgetest {
 namespace {
@@ -275,6 +276,37 @@ TEST_F(PlayKeys, ControllerModeTurnsControlPressesIntoPresses) {
     EXPECT_EQ(receptor(0), "confirm");
     up("Left");
     EXPECT_EQ(receptor(0), "static");
+}
+
+class MissSound : public JudgeWindow {
+protected:
+    void beforeGame() override { wave = std::make_unique<soundtest::WaveOutput>("judge_miss"); }
+    std::unique_ptr<soundtest::WaveOutput> wave;
+};
+
+TEST_F(MissSound, OnlyAMissPressIsHeardAndItIsQuiet) {
+    SOUNDTEST_REQUIRE_WAVE(*wave);
+    note(1000, 0);
+    tapAt("Left", 1000);  // a hit: the hit sound is off by default
+    soundtest::sleepMs(200);
+    ClientPrefs::ghostTapping = true;
+    tapAt("Down", 1500);  // a ghost tap: silent
+    soundtest::sleepMs(200);
+    ClientPrefs::ghostTapping = false;
+    tapAt("Up", 2000);  // a miss press: one of the three miss sounds at 0.1 to 0.2 volume
+    soundtest::sleepMs(600);
+    EXPECT_EQ(ps->sicks, 1);
+    EXPECT_EQ(ps->songMisses, 1);
+
+    platform::SoundDevice::close();
+    const soundtest::Mix m = soundtest::readWave(wave->file);
+    ASSERT_TRUE(m.ok());
+    const auto seg = soundtest::segments(m, 4800);
+    ASSERT_EQ(seg.size(), 1u);
+    const double loudest = std::max(soundtest::peak(m.left, seg[0].first, seg[0].second),
+                                    soundtest::peak(m.right, seg[0].first, seg[0].second));
+    EXPECT_GT(loudest, 0.001);
+    EXPECT_LE(loudest, 0.2 + 1e-3);
 }
 
 }  // namespace
