@@ -102,7 +102,10 @@ void PlayState::registerKeyHandlers() {
     std::weak_ptr<PlayState*> target = weakSelf();
     pressListener_ = stage->addEventListener(platform::KeyboardEvent::KEY_DOWN, [target](platform::Event& e) {
         auto* key = e.as<platform::KeyboardEvent>();
-        if (auto live = target.lock(); live && *live && key) (*live)->pressAt(key->keyCode, (*live)->songTimeAt(key->timestamp));
+        if (auto live = target.lock(); live && *live && key) {
+            PlayState& screen = **live;
+            screen.pressAt(key->keyCode, screen.songTimeAt(key->timestamp));  // judged as it arrived
+        }
     });
     releaseListener_ = stage->addEventListener(platform::KeyboardEvent::KEY_UP, [target](platform::Event& e) {
         auto* key = e.as<platform::KeyboardEvent>();
@@ -141,7 +144,9 @@ void PlayState::onKeyPress(int32_t keyCode) { pressAt(keyCode, songTimeAt(platfo
 void PlayState::pressAt(int32_t keyCode, double songTime) {
     const int32_t key = getKeyFromEvent(keyCode);
     if (cpuControlled || !startedCountdown || paused || key < 0) return;
-    const bool fresh = lumen::LumG::keys && lumen::LumG::keys->checkStatus(keyCode, lumen::LumInputStatus::JUST_PRESSED);
+    // The platform repeats key-downs of a held key; only the first is a press.
+    const bool fresh =
+        lumen::LumG::keys && lumen::LumG::keys->checkStatus(keyCode, lumen::LumInputStatus::JUST_PRESSED);
     if (!fresh && !ClientPrefs::controllerMode) return;
 
     if (!(boyfriend && boyfriend->stunned) && generatedMusic && !endingSong) {
