@@ -359,6 +359,40 @@ TEST_F(Judging, TheHitNoteOrder) {
     EXPECT_EQ(PlayState::sortHitNotes(a.get(), b.get()), 0);
 }
 
+TEST_F(Judging, AHeyNoteMakesThePlayerHeyAndTheGirlfriendCheer) {
+    ps->gf = runtime::make<Character>(400, 130, "gf");
+    Conductor::songPosition = 1000;
+    Note* hey = note(1000, 3);
+    hey->set_noteType(runtime::Dynamic("Hey!"));
+    ps->goodNoteHit(hey);
+    EXPECT_EQ(ps->boyfriend->currentAnimName(), "hey");
+    EXPECT_TRUE(ps->boyfriend->specialAnim);
+    EXPECT_DOUBLE_EQ(ps->boyfriend->heyTimer, 0.6);
+    EXPECT_EQ(ps->gf->currentAnimName(), "cheer");
+    EXPECT_DOUBLE_EQ(ps->gf->heyTimer, 0.6);
+}
+
+TEST_F(Judging, WithoutStackingEachHitClearsThePreviousPopUps) {
+    const struct {
+        bool stacking;
+        bool firstStays;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        ClientPrefs::comboStacking = c.stacking;
+        hitAt(0);
+        lumen::LumSprite* first = nullptr;
+        for (const auto& m : ps->members)
+            if (auto* s = dynamic_cast<lumen::LumSprite*>(m.get());
+                s && s->exists && s->graphic && s->graphic->key.value_or("").find("sick") != std::string::npos)
+                first = s;
+        ASSERT_NE(first, nullptr);
+        runtime::Ref<lumen::LumSprite> keep(first);
+        hitAt(0);
+        EXPECT_EQ(first->exists, c.firstStays) << c.stacking;
+        for (int i = 0; i < 75; ++i) frame();  // every pop-up gone before the next case
+    }
+}
+
 TEST_F(Judging, TheInputStepAndEmptyPressesAllocateNothing) {
     for (int i = 0; i < 200; ++i) note(5000 + i * 50, i % 4);  // far ahead: nothing hittable yet
     ClientPrefs::ghostTapping = true;
