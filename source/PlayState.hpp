@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,31 @@ public:
     void spawnNoteSplashOnNote(Note* note);
     void spawnNoteSplash(double x, double y, int32_t data, Note* note = nullptr);
     void updateScore(bool miss = false);
+    // The stage's key listeners (keyboard play, controller mode off); the set-up registers
+    // them and the teardown removes them.
+    void registerKeyHandlers();
+    void unregisterKeyHandlers();
+    // A press judged at the given song time (the moment the key arrived).
+    void pressAt(int32_t keyCode, double songTime);
+
+private:
+    bool laneBlocked(int32_t lane) const;
+    bool laneControl(size_t lane, int32_t which);  // which: 0 held, 1 just pressed, 2 just released
+    int32_t noteIndex(const Note* note) const;
+    void dropNote(Note* note);
+    void raiseCounter(Rating& tier);
+    void insertBeforeStrums(lumen::LumSprite* object);
+    void showPopUps(const Rating& tier);
+    // Callbacks that may outlive the screen (stage listeners, pop-up fades) reach it through this.
+    std::weak_ptr<PlayState*> weakSelf();
+    std::shared_ptr<PlayState*> self_;
+    uint64_t pressListener_ = 0, releaseListener_ = 0;
+    std::vector<runtime::Ref<Note>> hitCandidates_;  // reused by every press
+    std::vector<double> hitThisPress_;
+    runtime::Dynamic songNameSeen_;
+    bool songIsTutorial_ = false;
+
+public:
 
     // ---- chart events, camera, beat hooks (PlayStateEvents.cpp) ----
     void eventPushed(const EventNoteRecord& event);
