@@ -331,6 +331,8 @@ public:
     void stepHit() override;
     void beatHit() override;
     void sectionHit() override;
+    // The swap of a "Change Character" event: slot 0 player, 1 opponent, 2 girlfriend.
+    void changeCharacter(int32_t slot, const std::string& name);
 
     // ---- built-in stages (PlayStateStages.cpp) ----
     void lightningStrikeShit();
@@ -338,6 +340,8 @@ public:
     void createStageProps();
     // The built-in stages' per-frame reactions, from the frame update.
     void updateStage(double elapsed);
+    // The built-in stages' reactions to a new beat, from beatHit.
+    void stageBeat();
 
     // ---- script hooks (PlayStateScripts.cpp) ----
     runtime::Dynamic callOnLuas(const std::string& event, const std::vector<runtime::Dynamic>& args,
