@@ -15,8 +15,8 @@
 #include "lumen/tweens/LumTween.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "platform/BlendMode.hpp"
-#include "platform/Sound.hpp"
 #include "runtime/Reflect.hpp"
+#include "platform/Sound.hpp"
 #include "source/BGSprite.hpp"
 #include "source/BackgroundGirls.hpp"
 #include "source/Boyfriend.hpp"
@@ -36,8 +36,8 @@ Dynamic names(std::initializer_list<const char*> list) {
     return Dynamic::array(std::move(items));
 }
 
-// The pixel stages' game-over sounds and figure. Written by name: the game-over screen
-// keeps these statics, and a build without one of them still gets its stage.
+// The pixel stages' game-over sounds and figure, written by name into the game-over
+// screen's statics (a build whose game-over screen lacks one still gets its stage).
 void pixelGameOver() {
     const runtime::ClassInfo* c = runtime::Type::resolveClass("GameOverSubstate");
     if (!c) return;

@@ -115,12 +115,12 @@ protected:
             {"anim": "danceLeft", "name": "GF Dancing Beat", "fps": 24, "loop": false, "indices": [0, 1]},
             {"anim": "danceRight", "name": "GF Dancing Beat", "fps": 24, "loop": false, "indices": [2, 3]},
             {"anim": "cheer", "name": "GF Cheer", "fps": 24, "loop": false},
-            {"anim": "scared", "name": "GF Scared", "fps": 24, "loop": false}]})");
+            {"anim": "scared", "name": "GF Scared", "fps": 24, "loop": false, "offsets": [0, 0]}]})");
         write("assets/characters/bf.json", R"({"image": "characters/BF", "healthicon": "bf",
             "camera_position": [5, 6], "animations": [
             {"anim": "idle", "name": "BF idle dance", "fps": 24, "loop": false},
             {"anim": "hey", "name": "BF HEY", "fps": 24, "loop": false},
-            {"anim": "scared", "name": "BF Scared", "fps": 24, "loop": false},
+            {"anim": "scared", "name": "BF Scared", "fps": 24, "loop": false, "offsets": [0, 0]},
             {"anim": "singLEFT", "name": "BF NOTE LEFT", "fps": 24, "loop": false}]})");
     }
 
