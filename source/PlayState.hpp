@@ -357,6 +357,8 @@ public:
     void sectionHit() override;
     // The swap of a "Change Character" event: slot 0 player, 1 opponent, 2 girlfriend.
     void changeCharacter(int32_t slot, const std::string& name);
+    // Resyncs the music and vocals when either has drifted from the song clock.
+    void keepSongInStep();
 
     // ---- built-in stages (PlayStateStages.cpp) ----
     void lightningStrikeShit();

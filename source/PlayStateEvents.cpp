@@ -418,17 +418,23 @@ void PlayState::snapCamFollowToPos(double x, double y) {
 
 void PlayState::stepHit() {
     MusicBeatState::stepHit();
+    // Before the chart's sounds exist there is no song to keep in step: a resync then would
+    // restart whatever music is playing.
+    if (generatedMusic) keepSongInStep();
+
+    if (curStep == lastStepHit) return;
+    lastStepHit = curStep;
+    setOnLuas("curStep", Dynamic(curStep));
+    callOnLuas("onStepHit", {});
+}
+
+void PlayState::keepSongInStep() {
     const double expected = Conductor::songPosition - Conductor::offset;
     const double limit = 20 * playbackRate;
     const lumen::LumSound* music = LumG::sound ? LumG::sound->music.get() : nullptr;
     const bool musicOff = music && std::abs(music->get_time() - expected) > limit;
     const bool vocalsOff = vocals && chartField("needsVoices").toBool() && std::abs(vocals->get_time() - expected) > limit;
     if (musicOff || vocalsOff) resyncVocals();
-
-    if (curStep == lastStepHit) return;
-    lastStepHit = curStep;
-    setOnLuas("curStep", Dynamic(curStep));
-    callOnLuas("onStepHit", {});
 }
 
 void PlayState::sectionHit() {
