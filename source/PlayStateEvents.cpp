@@ -35,6 +35,7 @@
 #include "source/PlayState.hpp"
 #include "source/TambleLua.hpp"
 #include "source/TambleLuaBodies.hpp"
+#include "source/utils/EventHandler.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -423,6 +424,7 @@ void PlayState::stepHit() {
     if (generatedMusic) keepSongInStep();
 
     if (curStep == lastStepHit) return;
+    if (eventHandler) eventHandler->onStep(curStep);
     lastStepHit = curStep;
     setOnLuas("curStep", Dynamic(curStep));
     callOnLuas("onStepHit", {});
@@ -442,6 +444,7 @@ void PlayState::sectionHit() {
     const Dynamic section = sectionAt(curSection);
     if (!section.isNull()) {
         if (generatedMusic && !endingSong && !isCameraOnForcedPos) moveCameraSection();
+        if (eventHandler) eventHandler->onSection();
         if (sectionField(section, "changeBPM").toBool()) {
             // A tempo change without a usable tempo keeps the running one: a zero or missing
             // tempo would make every later step endless.
@@ -478,6 +481,7 @@ bool dancesOn(const Character* c, int32_t beat, int32_t interval) {
 void PlayState::beatHit() {
     MusicBeatState::beatHit();
     if (lastBeatHit >= curBeat) return;
+    if (eventHandler) eventHandler->onBeat(curBeat);
 
     if (generatedMusic && notes) {
         // Notes keep nearly their order between beats, so an insertion sort does this in

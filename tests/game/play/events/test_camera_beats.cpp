@@ -5,6 +5,7 @@
 #include "EventsFixture.hpp"
 #include "lumen/tweens/LumTween.hpp"
 #include "source/HealthIcon.hpp"
+#include "source/utils/EventHandler.hpp"
 
 using eventstest::playing;
 using runtime::Dynamic;
@@ -181,15 +182,25 @@ TEST_F(CameraBeats, BeatsBounceTheIconsAndMakeTheFiguresDanceButNeverZoom) {
     EXPECT_EQ(playing(*p.boyfriend), "idle");
 }
 
-TEST_F(CameraBeats, AStepReportedTwiceIsHandledOnce) {
+TEST_F(CameraBeats, StepsAndBeatsReachTheSongsShowOnceEach) {
     sections(R"({"mustHitSection": false})");
     PlayState& p = screen();
+    PlayState::instance = &p;
+    p.eventHandler = runtime::make<utils::EventHandler>("test");
     p.curStep = 6;
     p.stepHit();
     EXPECT_EQ(p.lastStepHit, 6);
+    EXPECT_EQ(p.eventHandler->lastStep, 6);
     p.curStep = 8;  // a beat step runs the beat hook too
     p.curBeat = 2;
     p.stepHit();
     EXPECT_EQ(p.lastBeatHit, 2);
     EXPECT_EQ(p.lastStepHit, 8);
+    EXPECT_EQ(p.eventHandler->lastStep, 8);
+    EXPECT_EQ(p.eventHandler->lastBeat, 2);
+    // The clock moved back: the beat is not handled again.
+    p.eventHandler->lastBeat = 0;
+    p.curBeat = 1;
+    p.beatHit();
+    EXPECT_EQ(p.eventHandler->lastBeat, 0);
 }
