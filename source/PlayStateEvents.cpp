@@ -150,7 +150,7 @@ void PlayState::eventPushed(const EventNoteRecord& event) {
 double PlayState::eventNoteEarlyTrigger(const EventNoteRecord& event) {
     const Dynamic answer = callOnLuas("eventEarlyTrigger", {Dynamic(event.event)});
     if (answer.isNumber() && answer.toFloat() != 0) return answer.toFloat();
-    if (event.event == "Kill Henchmen") return 280;  // the henchmen fall at the kill sound, not after it
+    if (event.event == "Kill Henchmen") return 280;
     return 0;
 }
 

@@ -5,10 +5,15 @@
 #include "EventsFixture.hpp"
 #include "lumen/tweens/LumTween.hpp"
 #include "source/HealthIcon.hpp"
+#include "source/Paths.hpp"
+#include "lumen/system/LumSound.hpp"
+#include "lumen/system/frontEnds/SoundFrontEnd.hpp"
+#include "support/SoundTestSupport.hpp"
 #include "source/utils/EventHandler.hpp"
 
 using eventstest::playing;
 using runtime::Dynamic;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -203,4 +208,43 @@ TEST_F(CameraBeats, StepsAndBeatsReachTheSongsShowOnceEach) {
     p.curBeat = 1;
     p.beatHit();
     EXPECT_EQ(p.eventHandler->lastBeat, 0);
+}
+
+TEST_F(CameraBeats, MusicDriftingMoreThan20MsPerRateFromTheClockIsResynced) {
+    sections(R"({"mustHitSection": false})");
+    const fs::path tone = root / "assets" / "music" / "tone.ogg";
+    fs::create_directories(tone.parent_path());
+    ASSERT_TRUE(soundtest::writeTone(tone, 440, 3));
+    lumen::LumG::sound->playMusic(Dynamic(Paths::music("tone")), 1, false);
+    lumen::LumSound* music = lumen::LumG::sound->music.get();
+    ASSERT_NE(music, nullptr);
+    music->pause();
+    music->set_time(1000);
+    PlayState& p = screen();
+    p.generatedMusic = true;
+
+    const struct {
+        double rate, position;
+        bool resynced;
+    } cases[] = {{1, 1019, false}, {2, 1039, false}, {1, 981, false}, {2, 1041, true}, {1, 1021, true}};
+    int step = 1;
+    for (const auto& c : cases) {
+        music->pause();
+        music->set_time(1000);
+        p.playbackRate = c.rate;
+        Conductor::songPosition = c.position;
+        p.curStep = step++;
+        p.stepHit();
+        EXPECT_EQ(Conductor::songPosition != c.position, c.resynced) << c.rate << " " << c.position;
+        if (c.resynced) EXPECT_NEAR(Conductor::songPosition, 1000, 20);
+    }
+
+    // Before the chart's notes exist nothing is resynced: the music keeps its own time.
+    p.generatedMusic = false;
+    music->pause();
+    Conductor::songPosition = 5000;
+    p.curStep = step++;
+    p.stepHit();
+    EXPECT_EQ(Conductor::songPosition, 5000);
+    EXPECT_FALSE(music->get_playing());
 }
