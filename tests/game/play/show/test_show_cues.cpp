@@ -97,7 +97,16 @@ TEST_F(ShowCues, RizavuStepTable) {
         {192, nullptr, both(zoomTo(0.8), [&] { EXPECT_EQ(s.gfGroup->y, -850); }), 1.5,
          both(zoomed(0.8), [&] { EXPECT_NEAR(s.gfGroup->y, 0, 1e-9); })},
         {444, nullptr, zoomTo(1.0), 0.4, both(zoomed(1.0), [&] { EXPECT_NEAR(contrast(), 1.7, 1e-9); })},
-        {448, nullptr, [&] { EXPECT_EQ(contrast(), 1.0); }, 1.0 / 60, zoomed(0.8)},
+        {448, nullptr,
+         [&] {
+             EXPECT_EQ(contrast(), 1.0);
+             // The camera jumps to just left of the girlfriend's middle.
+             Ref<lumen::LumPoint> mid = s.gf->getMidpoint();
+             EXPECT_DOUBLE_EQ(s.camFollow->x, mid->x - 50);
+             EXPECT_DOUBLE_EQ(s.camFollow->y, mid->y);
+             EXPECT_DOUBLE_EQ(s.camFollowPos->x, mid->x - 50);
+         },
+         1.0 / 60, zoomed(0.8)},
         {449, nullptr, zoomTo(1.15), 25.5, zoomed(1.15)},
         {688, nullptr, zoomTo(1.3), 0.6, zoomed(1.3)},
         {700, nullptr, zoomTo(1.6), 0.4, zoomed(1.6)},
@@ -201,6 +210,10 @@ TEST_F(ShowCues, DadeZarozeStepTable) {
          [&] {
              EXPECT_NEAR(game.zoom, 1.0, 1e-9);
              flash();
+             // The camera jumps to just right of the opponent's middle.
+             Ref<lumen::LumPoint> mid = s.dad->getMidpoint();
+             EXPECT_DOUBLE_EQ(s.camFollow->x, mid->x + 100);
+             EXPECT_DOUBLE_EQ(s.camFollowPos->y, mid->y);
          },
          2,
          [&] {
