@@ -208,7 +208,9 @@ protected:
     void stepsTo(int to) {
         for (int s = handler->lastStep + 1; s <= to; ++s) handler->onStep(s);
     }
-    static double uniform(const platform::ShaderParameter* p) { return p && p->value && !p->value->empty() ? (*p->value)[0] : NAN; }
+    static double uniform(const platform::ShaderParameter* p) {
+        return p && p->value && !p->value->empty() ? (*p->value)[0] : NAN;
+    }
 
     uint32_t at(const platform::BitmapData& shot, double gx, double gy) const {
         const auto& mode = *LumG::scaleMode;

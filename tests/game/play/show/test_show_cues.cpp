@@ -64,7 +64,8 @@ struct Cue {
     std::function<void()> after;
 };
 
-void run(const std::vector<Cue>& cues, const std::function<void(int)>& only, const std::function<void(double)>& tweens) {
+void run(const std::vector<Cue>& cues, const std::function<void(int)>& only,
+         const std::function<void(double)>& tweens) {
     for (const Cue& c : cues) {
         SCOPED_TRACE("step " + std::to_string(c.step));
         if (c.before) c.before();
@@ -189,7 +190,7 @@ TEST_F(ShowCues, DadeZarozeStepTable) {
              EXPECT_EQ(tweensOf(h.blackHUD.get()), 2);  // flashed twice in the one step
              EXPECT_EQ(s.dad->alpha, 1);
              EXPECT_EQ(s.boyfriend->alpha, 1);
-             for (LumSprite* singer : {static_cast<LumSprite*>(s.dad.get()), static_cast<LumSprite*>(s.boyfriend.get())}) {
+             for (LumSprite* singer : std::initializer_list<LumSprite*>{s.dad.get(), s.boyfriend.get()}) {
                  EXPECT_EQ(singer->colorTransform->redOffset, 0);
                  EXPECT_EQ(singer->colorTransform->blueOffset, 0);
              }
