@@ -4,6 +4,7 @@
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
 #include "source/CoolUtil.hpp"
+#include "source/GameOverSubstate.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
 #include "source/TambleLuaShader.hpp"
@@ -492,7 +493,13 @@ void TambleLua::registerHostFunctions() {
     }
 }
 
-Dynamic TambleLua::getInstance() { return Dynamic(PlayState::instance); }
+Dynamic TambleLua::getInstance() {
+    PlayState* screen = PlayState::instance;
+    // While the player is dead the game-over screen is the play screen's open sub-state.
+    if (screen && screen->isDead)
+        if (auto* over = dynamic_cast<GameOverSubstate*>(screen->subState.get())) return Dynamic(over);
+    return Dynamic(screen);
+}
 
 void TambleLua::set(const std::string& variable, const Dynamic& value) {
     if (!lua) return;

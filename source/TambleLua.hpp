@@ -86,7 +86,8 @@ public:
     void luaTrace(const std::string& text, bool ignoreCheck = false, bool deprecated = false,
                   uint32_t color = 0xFFFFFFFF);
     static std::string typeToString(int type);
-    // Where one-segment paths start: the running play screen, or null without one.
+    // Where one-segment paths start: the game-over screen while the player is dead, else the
+    // running play screen (null without one).
     static runtime::Dynamic getInstance();
 
     // Script objects by name: a sprite tag, a text tag (when texts count), a sprite kept in

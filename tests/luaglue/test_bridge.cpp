@@ -135,7 +135,12 @@ TEST_F(Bridge, EveryGlobalIsPublishedWithItsValue) {
 }
 
 TEST_F(Bridge, PlayScreenFieldsAreReadWhenTheScreenHasThem) {
-    dropScreen();  // no play screen: the start values
+    {
+        TambleLua host(kBridge);  // a play screen just made: its start values
+        EXPECT_DOUBLE_EQ(global(host, "playbackRate").toFloat(), 1.0);
+        EXPECT_EQ(global(host, "botPlay"), Dynamic(false));
+    }
+    dropScreen();  // none at all: the same start values
     TambleLua host(kBridge);
     EXPECT_DOUBLE_EQ(global(host, "playbackRate").toFloat(), 1.0);
     EXPECT_EQ(global(host, "botPlay"), Dynamic(false));

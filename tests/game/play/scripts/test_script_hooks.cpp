@@ -213,6 +213,7 @@ TEST(ScriptHooks, ScriptObjectsByTag) {
 TEST(ScriptHooks, DebugLinesStackNewestOnTopAndKeepThirtyFive) {
     ScriptScreen s;
     s.screen->luaDebugGroup = runtime::make<lumen::LumTypedGroup<DebugLuaText>>();
+    s.screen->add(s.screen->luaDebugGroup.get());  // as the set-up does; it goes with the screen
     for (int i = 0; i < 40; ++i) s.screen->addTextToDebug("line " + std::to_string(i), 0xFFFF0000);
     const auto& lines = s.screen->luaDebugGroup->members;
     ASSERT_EQ(lines.size(), 35u);

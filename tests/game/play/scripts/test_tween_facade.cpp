@@ -42,6 +42,7 @@ protected:
         screen->add(sprite.get());
     }
     void TearDown() override {
+        LumTweenPlayState::globalManager->clear();  // nothing of a test outlives its engine
         sprite = nullptr;
         screen = nullptr;
         GameWindow::TearDown();
