@@ -18,6 +18,7 @@
 #include "lumen/text/LumText.hpp"
 #include "lumen/tweens/LumEase.hpp"
 #include "lumen/tweens/LumTween.hpp"
+#include "lumen/tweens/LumTweenManager.hpp"
 #include "lumen/ui/LumBar.hpp"
 #include "lumen/util/LumStringUtil.hpp"
 #include "lumen/util/LumSave.hpp"
@@ -42,6 +43,7 @@
 #include "source/HealthIcon.hpp"
 #include "source/Highscore.hpp"
 #include "source/LoadingState.hpp"
+#include "source/LumTweenPlayState.hpp"
 #include "source/Note.hpp"
 #include "source/Paths.hpp"
 #include "source/PauseSubState.hpp"
@@ -51,6 +53,7 @@
 #include "source/StrumNote.hpp"
 #include "source/TambleLua.hpp"
 #include "source/WeekData.hpp"
+#include "source/utils/EventHandler.hpp"
 #include "vlcvideo/VideoSprite.hpp"
 
 using lumen::LumG;
@@ -117,6 +120,9 @@ void PlayState::update(double elapsed) {
     }
 
     MusicBeatState::update(elapsed);
+    // Tweens that freeze while the song is paused advance only here.
+    if (utils::LumTweenPlayState::globalManager) utils::LumTweenPlayState::globalManager->update(elapsed);
+    if (eventHandler) eventHandler->onUpdate(elapsed);
 
     if (scripts) {
         setOnLuas("curDecStep", Dynamic(curDecStep));
@@ -453,6 +459,7 @@ void PlayState::startSong() {
     else if (curSong == "Dade Zaroze") curPortrait = "yourfriendport";
     DiscordClient::changePresence(detailsText, song, iconP2 ? std::optional<std::string>(iconP2->getCharacter()) : std::nullopt,
                                   true, songLength, curPortrait);
+    if (eventHandler) eventHandler->onSongStart();
     setOnLuas("songLength", Dynamic(songLength));
     callOnLuas("onSongStart", {});
 }
