@@ -11,6 +11,8 @@
 #include "source/utils/ChromaticAberration.hpp"
 #include "source/utils/ContrastShader.hpp"
 #include "source/utils/NoiseShader.hpp"
+#include "vlcvideo/VideoHandler.hpp"
+#include "vlcvideo/VideoSprite.hpp"
 
 namespace {
 
@@ -437,6 +439,42 @@ TEST_F(ShowCues, TheShowsTweensRunOnThePlayScreensOwnClock) {
     EXPECT_EQ(handler->blackHUD->alpha, 1);
     tweens(1);
     EXPECT_EQ(handler->blackHUD->alpha, 0);
+}
+
+// The file a video sprite was last asked to play ("" when none).
+std::string playingFile(const vlcvideo::VideoSprite& video) {
+    const std::string mrl = video.bitmap ? video.bitmap->get_mrl() : std::string();
+    const size_t slash = mrl.rfind('/');
+    return slash == std::string::npos ? mrl : mrl.substr(slash + 1);
+}
+
+TEST_F(ShowCues, VideosStartAtSongStartAndOnTheirSteps) {
+    start("tutorial");
+    handler->onSongStart();
+    only(1200);
+    only(1984);
+    EXPECT_EQ(playingFile(*screen->midSongVideo), "");
+    EXPECT_EQ(playingFile(*screen->midSongVideo1), "");
+
+    // "rizavu" opens on the first cut-scene and fades it out at step 52.
+    start("rizavu");
+    handler->onSongStart();
+    EXPECT_EQ(playingFile(*screen->midSongVideo), "CUTSCENE_1.mp4");
+    EXPECT_EQ(playingFile(*screen->midSongVideo1), "");
+    only(52);
+    tweens(1);
+    EXPECT_NEAR(screen->midSongVideo->alpha, 0, 1e-9);
+    // Step 1200 plays its own cut-scene in the second sprite and fades the first one back in.
+    only(1200);
+    EXPECT_EQ(playingFile(*screen->midSongVideo1), "CUTSCENE_Rizavu.mp4");
+    tweens(0.6);
+    EXPECT_NEAR(screen->midSongVideo->alpha, 1, 1e-9);
+
+    start("dade-zaroze");
+    handler->onSongStart();
+    EXPECT_EQ(playingFile(*screen->midSongVideo), "CUTSCENE_1.mp4");  // nothing new at song start
+    only(1984);
+    EXPECT_EQ(playingFile(*screen->midSongVideo), "CUTSCENE_2.mp4");
 }
 
 // The whole of each song on the song clock, one hook call per step and beat change as the
