@@ -1,5 +1,7 @@
 #include "source/PlayState.hpp"
 
+#include <algorithm>
+
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/group/LumSpriteGroup.hpp"
@@ -95,7 +97,8 @@ double PlayState::set_songSpeed(double value) {
             if (note) note->resizeByRatio(ratio);
     }
     songSpeed = value;
-    noteKillOffset = 350 / value;
+    // Never before the late edge of the widest hit window, or late hits could not land at high speeds.
+    noteKillOffset = std::max(350 / value, Conductor::safeZoneOffset);
     return value;
 }
 

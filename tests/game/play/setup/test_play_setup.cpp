@@ -25,6 +25,9 @@
 #include "source/Boyfriend.hpp"
 #include "source/Character.hpp"
 #include "source/FreeplayNew.hpp"
+#include "source/Paths.hpp"
+#include "lumen/tweens/LumTween.hpp"
+#include "lumen/util/LumTimer.hpp"
 #include "source/HealthIcon.hpp"
 #include "source/Note.hpp"
 #include "source/NoteSplash.hpp"
@@ -193,6 +196,13 @@ TEST_F(PlaySetup, TheHudIsDrawnHealthBarInBothSingersColoursScoreLineOnTop) {
     EXPECT_TRUE(near(at(*s, bar.x + bar.width * 0.75, midY), 49, 176, 209))
         << std::hex << at(*s, bar.x + bar.width * 0.75, midY);
 
+    // Channels out of range are clamped: [300, -5, 128] paints (255, 0, 128).
+    play->dad->healthColorArray = Dynamic::array({Dynamic(300), Dynamic(-5), Dynamic(128)});
+    play->reloadHealthBarColors();
+    runtime::Ref<platform::BitmapData> clamped = shot();
+    EXPECT_TRUE(near(at(*clamped, bar.x + bar.width * 0.25, midY), 255, 0, 128))
+        << std::hex << at(*clamped, bar.x + bar.width * 0.25, midY);
+
     // The score line's letters, and nothing white there without them.
     const double y0 = play->scoreTxt->y, y1 = y0 + play->scoreTxt->height;
     EXPECT_GT(whites(*s, 480, y0, 800, y1), 4);
@@ -273,6 +283,47 @@ TEST_F(PlaySetup, LeavingStopsEveryScriptOnceInStartOrderAndFreesTheScreen) {
     EXPECT_EQ(PlayState::instance, nullptr) << "the screen is still held after it was left";
     EXPECT_DOUBLE_EQ(lumen::LumAnimationController::globalSpeed, 1);
     EXPECT_EQ(TambleLua::iscript, nullptr);
+}
+
+TEST_F(PlaySetup, ClosingAnOverlayRestartsWhatThePauseStoppedOnlyWhenItPaused) {
+    PlayState* play = enter(builtInChart("rizavu"));
+    ASSERT_NE(play, nullptr);
+    auto stopped = [] {
+        runtime::Ref<lumen::LumTimer> t = runtime::make<lumen::LumTimer>();
+        t->start(30);
+        t->active = false;
+        return t;
+    };
+    play->startTimer = stopped();
+    runtime::Ref<lumen::LumTimer> scriptTimer = stopped();
+    play->modchartTimers.smap().items.insert_or_assign("t", Dynamic::instance(scriptTimer.get()));
+
+    play->closeSubState();  // not paused: nothing comes back
+    EXPECT_FALSE(play->startTimer->active);
+    EXPECT_FALSE(scriptTimer->active);
+
+    play->paused = true;
+    play->pausedmidSongVideo = true;
+    play->closeSubState();
+    EXPECT_TRUE(play->startTimer->active);
+    EXPECT_TRUE(scriptTimer->active);
+    EXPECT_FALSE(play->paused);
+    EXPECT_FALSE(play->pausedmidSongVideo);
+    play->startTimer->cancel();
+    scriptTimer->cancel();
+}
+
+TEST_F(PlaySetup, CancellingTheMusicFadeTwiceFindsNothingTheSecondTime) {
+    lumen::LumG::sound->playMusic(Dynamic(Paths::music("freakyMenu")), 1);
+    ASSERT_TRUE(lumen::LumG::sound->music);
+    lumen::LumG::sound->music->fadeIn(4, 0, 1);
+    runtime::Ref<lumen::LumTween> fade = lumen::LumG::sound->music->fadeTween;
+    ASSERT_TRUE(fade);
+    PlayState::cancelMusicFadeTween();
+    EXPECT_FALSE(lumen::LumG::sound->music->fadeTween);
+    EXPECT_FALSE(fade->active);
+    PlayState::cancelMusicFadeTween();
+    EXPECT_FALSE(lumen::LumG::sound->music->fadeTween);
 }
 
 }  // namespace
