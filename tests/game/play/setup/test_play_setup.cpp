@@ -99,6 +99,9 @@ TEST_P(PlaySetupSongs, EnteringBuildsCamerasTiersStageCharactersHudAndNotes) {
     EXPECT_EQ((*LumG::cameras->defaults)[0].get(), play->camGame.get());
     for (size_t i = 1; i < order.size(); ++i) EXPECT_EQ(uint32_t(order[i]->bgColor) >> 24, 0u) << i;
     EXPECT_FALSE(LumG::fixedTimestep);
+    EXPECT_TRUE(std::isfinite(Conductor::songPosition));  // the clock was at 0 before the set-up
+    EXPECT_EQ(play->detailsText, "Freeplay");
+    EXPECT_EQ(play->detailsPausedText, "Paused - Freeplay");
 
     // Tiers.
     ASSERT_EQ(play->ratingsData.size(), 4u);
@@ -228,6 +231,8 @@ TEST_P(PlaySetupBroken, AnUnplayableChartOrStageGoesBackToTheMenuWithAReason) {
     EXPECT_TRUE(traced("The song could not be started: ")) << GetParam().name;
     EXPECT_TRUE(traced(GetParam().why)) << GetParam().name;
     EXPECT_GE(waitFor<FreeplayNew>(200), 0);
+    settle(2);
+    EXPECT_EQ(PlayState::instance, nullptr) << "the abandoned screen is still held";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -324,6 +329,87 @@ TEST_F(PlaySetup, CancellingTheMusicFadeTwiceFindsNothingTheSecondTime) {
     EXPECT_FALSE(fade->active);
     PlayState::cancelMusicFadeTween();
     EXPECT_FALSE(lumen::LumG::sound->music->fadeTween);
+}
+
+TEST_F(PlaySetup, WhatTheRunLoadsAheadFollowsTheSettings) {
+    struct Case {
+        double hitsound;
+        const char* pauseMusic;
+        bool hasHitsound;
+        const char* music;  // the music entry, or null for none
+    } cases[] = {{0.5, "Tea Time", true, "tea-time"}, {0, "None", false, nullptr}};
+    for (const Case& c : cases) {
+        ClientPrefs::hitsoundVolume = c.hitsound;
+        ClientPrefs::pauseMusic = c.pauseMusic;
+        PlayState* play = enter(builtInChart("rizavu"));
+        ASSERT_NE(play, nullptr);
+        const auto& list = play->precacheList.smap().items;
+        EXPECT_EQ(list.count("hitsound") > 0, c.hasHitsound);
+        for (const char* miss : {"missnote1", "missnote2", "missnote3"}) EXPECT_EQ(list.at(miss).toString(), "sound");
+        EXPECT_EQ(list.at("alphabet").toString(), "image");
+        int music = 0;
+        for (const auto& [key, kind] : list)
+            if (kind.toString() == "music") {
+                ++music;
+                EXPECT_EQ(key, c.music);
+            }
+        EXPECT_EQ(music, c.music ? 1 : 0);
+    }
+}
+
+TEST_F(PlaySetup, CharacterScriptsRunOnceAndSpareCharactersWaitNearlyInvisible) {
+    write("mods/characters/bf.lua",
+          "function onCreate() local f = io.open('log.txt', 'a'); f:write('+bf'); f:close() end\n");
+    PlayState* play = enter(builtInChart("rizavu"));
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(read("log.txt"), "+bf");
+    ASSERT_EQ(play->luaArray.size(), 1u);
+    EXPECT_EQ(play->luaArray[0]->scriptName, "mods/characters/bf.lua");
+    play->startCharacterLua("bf");
+    play->addCharacterToList("bf", 0);  // a spare of the same name starts no second script
+    EXPECT_EQ(read("log.txt"), "+bf");
+    EXPECT_EQ(play->luaArray.size(), 1u);
+
+    ASSERT_EQ(play->boyfriendMap.smap().items.count("bf"), 1u);
+    Boyfriend* spare = play->boyfriendMap.smap().items.at("bf").as<Boyfriend>();
+    ASSERT_NE(spare, nullptr);
+    EXPECT_NE(spare, play->boyfriend.get());
+    EXPECT_DOUBLE_EQ(spare->alpha, 0.00001);
+    play->addCharacterToList("bf", 0);
+    EXPECT_EQ(play->boyfriendMap.smap().items.size(), 1u);
+    play->addCharacterToList("gf-christmas", 1);  // an opponent named "gf...": the girlfriend's spot
+    Character* gfLike = play->dadMap.smap().items.at("gf-christmas").as<Character>();
+    ASSERT_NE(gfLike, nullptr);
+    EXPECT_EQ(gfLike->danceEveryNumBeats, 2);
+    play->addCharacterToList("dad", 7);  // no such slot
+    EXPECT_EQ(play->dadMap.smap().items.size(), 1u);
+
+    // An object put behind the opponent's holder draws just before it.
+    runtime::Ref<lumen::LumObject> behind = runtime::make<lumen::LumObject>();
+    const int32_t at = play->indexOf(play->dadGroup.get());
+    play->addBehindDad(behind.get());
+    EXPECT_EQ(play->indexOf(behind.get()), at);
+    EXPECT_EQ(play->indexOf(play->dadGroup.get()), at + 1);
+}
+
+TEST_F(PlaySetup, StartingPositionsMoveOnlyGirlfriendNamedOpponentsToHerSpot) {
+    PlayState* play = enter(builtInChart("rizavu"));
+    ASSERT_NE(play, nullptr);
+    struct Case {
+        const char* name;
+        bool check;
+        bool toGirlfriend;
+    } cases[] = {{"gf-christmas", true, true}, {"gf", false, false}, {"dad", true, false}};
+    for (const Case& c : cases) {
+        runtime::Ref<Character> ch = runtime::make<Character>(10, 20, c.name);
+        const double dx = ch->positionArray.arr().get(0).toFloat(), dy = ch->positionArray.arr().get(1).toFloat();
+        const int beats = ch->danceEveryNumBeats;
+        play->startCharacterPos(ch.get(), c.check);
+        EXPECT_DOUBLE_EQ(ch->x, (c.toGirlfriend ? play->GF_X : 10) + dx) << c.name;
+        EXPECT_DOUBLE_EQ(ch->y, (c.toGirlfriend ? play->GF_Y : 20) + dy) << c.name;
+        EXPECT_DOUBLE_EQ(ch->scrollFactor->x, c.toGirlfriend ? 0.95 : 1) << c.name;
+        EXPECT_EQ(ch->danceEveryNumBeats, c.toGirlfriend ? 2 : beats) << c.name;
+    }
 }
 
 }  // namespace
