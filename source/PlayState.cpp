@@ -1,7 +1,5 @@
 #include "source/PlayState.hpp"
 
-#include <algorithm>
-
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/group/LumSpriteGroup.hpp"
@@ -97,8 +95,7 @@ double PlayState::set_songSpeed(double value) {
             if (note) note->resizeByRatio(ratio);
     }
     songSpeed = value;
-    // Never before the late edge of the widest hit window, or late hits could not land at high speeds.
-    noteKillOffset = std::max(350 / value, Conductor::safeZoneOffset);
+    noteKillOffset = 350 / value;
     return value;
 }
 

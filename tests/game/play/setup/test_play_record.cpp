@@ -153,10 +153,9 @@ TEST_F(PlayRecord, TheTwoPropertiesGoThroughTheirSettersOnlyWithPropertyWrites) 
     EXPECT_DOUBLE_EQ(play->noteKillOffset, 175.0);
     EXPECT_DOUBLE_EQ(runtime::Reflect::getProperty(screen, "songSpeed").toFloat(), 4.0);
 
-    // Past speed 2.1 the kill line stays at the late edge of the hit window.
+    // The note pass keeps late hits possible past speed 2.1; the stored line is the plain one.
     play->set_songSpeed(3.0);
-    EXPECT_DOUBLE_EQ(play->noteKillOffset, Conductor::safeZoneOffset);
-    EXPECT_GT(Conductor::safeZoneOffset, 350 / 3.0);
+    EXPECT_DOUBLE_EQ(play->noteKillOffset, 350 / 3.0);
 
     runtime::Reflect::setProperty(screen, "playbackRate", Dynamic(1.5));
     EXPECT_DOUBLE_EQ(play->playbackRate, 1.5);

@@ -184,7 +184,11 @@ INSTANTIATE_TEST_SUITE_P(BuiltInSongs, PlaySetupSongs,
                          [](const auto& info) { return std::string(info.param.stage); });
 
 TEST_F(PlaySetup, TheHudIsDrawnHealthBarInBothSingersColoursScoreLineOnTop) {
-    PlayState* play = enter(builtInChart("rizavu"));
+    // The song's stage and singers under another name: the built-in songs' own show restyles the HUD.
+    const Dynamic chart = builtInChart("rizavu");
+    chart.rec().set("song", Dynamic("Hud Check"));
+    chart.rec().set("needsVoices", Dynamic(false));
+    PlayState* play = enter(chart);
     ASSERT_NE(play, nullptr);
     settle(60);  // past the fade-in
     play->scoreTxt->set_text("Score: 0 / Misses: 0");
