@@ -126,7 +126,8 @@ TEST_P(PlaySetupSongs, EnteringBuildsCamerasTiersStageCharactersHudAndNotes) {
     EXPECT_DOUBLE_EQ(play->BF_X, 870);
     EXPECT_DOUBLE_EQ(play->GF_Y, 60);
     EXPECT_DOUBLE_EQ(play->boyfriendGroup->x, 870);
-    EXPECT_DOUBLE_EQ(play->gfGroup->y, 60);
+    // Except that the show of "rizavu" hangs her high above the stage until its step 192.
+    EXPECT_DOUBLE_EQ(play->gfGroup->y, std::string(GetParam().song) == "rizavu" ? -850 : 60);
 
     // Three characters in their holders, each moved by its own position offset.
     ASSERT_TRUE(play->boyfriend && play->dad && play->gf);
