@@ -2,6 +2,8 @@
 
 #include "runtime/Exception.hpp"
 
+#include <unordered_map>
+
 namespace runtime {
 
 namespace {
@@ -31,13 +33,37 @@ Tables& tables() {
     static Tables t;
     return t;
 }
+
+// Each class's own instance member names as they were declared, fields, properties and
+// methods together (a name declared twice keeps its first place): the order member lists give.
+struct MemberOrder {
+    std::vector<std::string> names;
+    NameMap<bool> seen;
+};
+std::unordered_map<const ClassInfo*, MemberOrder>& memberOrders() {
+    static std::unordered_map<const ClassInfo*, MemberOrder> orders;
+    return orders;
+}
+void declare(const ClassInfo* c, const std::string& name) {
+    MemberOrder& o = memberOrders()[c];
+    if (o.seen.emplace(name, true).second) o.names.push_back(name);
+}
 }  // namespace
 
-void ClassInfo::addField(FieldInfo f) { put(fields_, fieldIndex_, std::move(f)); }
+void ClassInfo::addField(FieldInfo f) {
+    declare(this, f.name);
+    put(fields_, fieldIndex_, std::move(f));
+}
 void ClassInfo::addStaticField(FieldInfo f) { put(staticFields_, staticFieldIndex_, std::move(f)); }
-void ClassInfo::addProperty(PropertyInfo p) { put(properties_, propertyIndex_, std::move(p)); }
+void ClassInfo::addProperty(PropertyInfo p) {
+    declare(this, p.name);
+    put(properties_, propertyIndex_, std::move(p));
+}
 void ClassInfo::addStaticProperty(PropertyInfo p) { put(staticProperties_, staticPropertyIndex_, std::move(p)); }
-void ClassInfo::addMethod(MethodInfo m) { put(methods_, methodIndex_, std::move(m)); }
+void ClassInfo::addMethod(MethodInfo m) {
+    declare(this, m.name);
+    put(methods_, methodIndex_, std::move(m));
+}
 void ClassInfo::addStaticMethod(MethodInfo m) { put(staticMethods_, staticMethodIndex_, std::move(m)); }
 
 bool ClassInfo::isSubclassOf(const ClassInfo* other) const noexcept {
@@ -77,10 +103,11 @@ std::vector<std::string> ClassInfo::instanceFieldNames() const {
     auto put = [&](const std::string& n) {
         if (seen.emplace(n, true).second) out.push_back(n);
     };
+    const auto& orders = memberOrders();
     for (const ClassInfo* c = this; c; c = c->super_) {
-        for (auto& f : c->fields_) put(f.name);
-        for (auto& p : c->properties_) put(p.name);
-        for (auto& m : c->methods_) put(m.name);
+        auto it = orders.find(c);
+        if (it == orders.end()) continue;
+        for (const std::string& n : it->second.names) put(n);
     }
     return out;
 }

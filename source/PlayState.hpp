@@ -271,12 +271,35 @@ public:
     void startCharacterPos(Character* character, bool gfCheck = false);
     void startCharacterLua(const std::string& name);
     void reloadHealthBarColors();
+    // A set-up that met an unplayable chart or stage (the screen is on its way back to the menu).
+    bool setUpFailed = false;
+
+private:
+    void setUp();
+    void abandonSetUp(const std::string& why);
+    void buildHudTop();
+    void buildHudBottom();
+    void startStoryIntro(const std::string& song, DialogueBox* doof);
+    std::vector<std::string> scriptFolders(const std::string& sub);
+    void startScriptsIn(const std::vector<std::string>& folders);
+    void startScriptFile(const std::string& key);
+    void listenToKeys();
+    void stopListeningToKeys();
+    runtime::Ref<DialogueBox> introDialogueBox;  // the old-style box the school intro opens
+    uint64_t keyDownListener_ = 0, keyUpListener_ = 0;
+
+public:
 
     // ---- chart to notes (PlayStateChart.cpp) ----
     void generateSong(const std::string& dataPath);
     void clearNotesBefore(double time);
     static int32_t sortByShit(Note* a, Note* b);
     static int32_t sortByTime(const EventNoteRecord& a, const EventNoteRecord& b);
+
+private:
+    void queueChartEvents(const runtime::Dynamic& events);
+
+public:
 
     // ---- frame update, countdown, song start and end, pause (PlayStateFlow.cpp) ----
     void update(double elapsed) override;
@@ -381,6 +404,10 @@ public:
     void stepHit() override;
     void beatHit() override;
     void sectionHit() override;
+    // The swap of a "Change Character" event: slot 0 player, 1 opponent, 2 girlfriend.
+    void changeCharacter(int32_t slot, const std::string& name);
+    // Resyncs the music and vocals when either has drifted from the song clock.
+    void keepSongInStep();
 
     // ---- built-in stages (PlayStateStages.cpp) ----
     void lightningStrikeShit();
@@ -388,6 +415,8 @@ public:
     void createStageProps();
     // The built-in stages' per-frame reactions, from the frame update.
     void updateStage(double elapsed);
+    // The built-in stages' reactions to a new beat, from beatHit.
+    void stageBeat();
 
     // ---- script hooks (PlayStateScripts.cpp) ----
     runtime::Dynamic callOnLuas(const std::string& event, const std::vector<runtime::Dynamic>& args,
@@ -412,4 +441,7 @@ public:
     void closeSubState() override;
     void destroy() override;
     static void cancelMusicFadeTween();
+
+private:
+    void releaseHeld();
 };

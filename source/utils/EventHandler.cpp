@@ -115,10 +115,6 @@ Ref<LumSprite> animated(double x, double y, const std::string& atlas, const std:
     return sprite;
 }
 
-lumen::LumCameraListRef only(lumen::LumCamera* camera) {
-    return std::make_shared<lumen::LumCameraList>(lumen::LumCameraList{Ref<lumen::LumCamera>(camera)});
-}
-
 void setFilters(lumen::LumCamera* camera, std::initializer_list<lumen::LumGraphicsShader*> shaders) {
     if (!camera) return;
     auto list = std::make_shared<platform::DisplayFilterList>();
@@ -145,7 +141,7 @@ void EventHandler::onStart() {
     PlayState* ps = playStateInstance;
     if (!ps) return;
     blackHUD = screenSolid(0, 0);  // white: each flash sets its colour
-    blackHUD->set_cameras(only(ps->camFlash.get()));
+    blackHUD->set_camera(ps->camFlash.get());
     blackHUD->set_alpha(0);
     add(blackHUD.get());
 
@@ -187,7 +183,7 @@ void EventHandler::startRizavu() {
         vignette->scrollFactor->set(0, 0);
         centre(*vignette);
         add(vignette.get());
-        vignette->set_cameras(only(ps->camHUD.get()));
+        vignette->set_camera(ps->camHUD.get());
         vignette->set_alpha(alpha);
     }
 }
@@ -220,7 +216,7 @@ void EventHandler::startDadeZaroze() {
     paper->scale->set(0.3, 0.3);
     paper->set_alpha(0);
     paper->set_angle(-120);
-    paper->set_cameras(only(ps->camHUD.get()));
+    paper->set_camera(ps->camHUD.get());
     add(paper.get());
 
     setAlpha(ps->timeTxt.get(), 0);
@@ -236,16 +232,16 @@ void EventHandler::startDadeZaroze() {
     overlay->set_alpha(0);
     overlay->set_blend(platform::BlendMode::ADD);
     add(overlay.get(), 1);
-    overlay->set_cameras(only(ps->camHUD.get()));
+    overlay->set_camera(ps->camHUD.get());
 
     Ref<LumSprite> vignette = picture(0, 0, "stage/vignette");
     vignette->scrollFactor->set(0, 0);
     centre(*vignette);
     add(vignette.get(), 1);
-    vignette->set_cameras(only(ps->camHUD.get()));
+    vignette->set_camera(ps->camHUD.get());
 
     // The two singers start as flat white silhouettes; nobody is seen yet.
-    for (LumSprite* singer : {static_cast<LumSprite*>(ps->dad.get()), static_cast<LumSprite*>(ps->boyfriend.get())})
+    for (LumSprite* singer : std::initializer_list<LumSprite*>{ps->dad.get(), ps->boyfriend.get()})
         if (singer) singer->setColorTransform(1, 1, 1, 1, 255, 255, 255, 0);
     setAlpha(ps->boyfriend.get(), 0);
     setAlpha(ps->dad.get(), 0);
@@ -263,7 +259,7 @@ void EventHandler::startDadeZaroze() {
     lyricsText->set_borderSize(0);
     lyricsText->set_alpha(0);
     add(lyricsText.get());
-    lyricsText->set_cameras(only(ps->camHUD.get()));
+    lyricsText->set_camera(ps->camHUD.get());
 
     forEachReceptor(ps->strumLineNotes.get(), [](StrumNote* r) { r->set_alpha(0); });
 }
@@ -289,21 +285,21 @@ void EventHandler::add(lumen::LumBasic* object, std::optional<int32_t> layer) {
 // ---- hooks ----
 
 void EventHandler::onStep(int32_t curStep) {
-    const Show s = show();
-    for (int64_t n = int64_t(lastStep) + 1; n <= curStep; ++n) {
-        if (s == Show::Rizavu) rizavuStep(int32_t(n));
-        else if (s == Show::DadeZaroze) dadeZarozeStep(int32_t(n));
-    }
-    lastStep = curStep;
+    walk(lastStep, curStep, &EventHandler::rizavuStep, &EventHandler::dadeZarozeStep);
 }
 
 void EventHandler::onBeat(int32_t curBeat) {
+    walk(lastBeat, curBeat, &EventHandler::rizavuBeat, &EventHandler::dadeZarozeBeat);
+}
+
+// Every step (beat) after the last one handled, in order, then the new one becomes the last:
+// a frame that skips some still runs them all, and going back runs nothing until they return.
+void EventHandler::walk(int32_t& last, int32_t to, Cues rizavu, Cues dadeZaroze) {
     const Show s = show();
-    for (int64_t n = int64_t(lastBeat) + 1; n <= curBeat; ++n) {
-        if (s == Show::Rizavu) rizavuBeat(int32_t(n));
-        else if (s == Show::DadeZaroze) dadeZarozeBeat(int32_t(n));
-    }
-    lastBeat = curBeat;
+    const Cues cues = s == Show::Rizavu ? rizavu : s == Show::DadeZaroze ? dadeZaroze : nullptr;
+    if (cues)
+        for (int64_t n = int64_t(last) + 1; n <= to; ++n) (this->*cues)(int32_t(n));
+    last = to;
 }
 
 void EventHandler::onUpdate(double elapsed) {

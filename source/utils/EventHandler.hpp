@@ -75,7 +75,9 @@ public:
 
 private:
     enum class Show { None, Rizavu, DadeZaroze };
+    using Cues = void (EventHandler::*)(int32_t);
     Show show() const;
+    void walk(int32_t& last, int32_t to, Cues rizavu, Cues dadeZaroze);
 
     void startRizavu();
     void startDadeZaroze();

@@ -22,6 +22,7 @@
 #include "source/FlashingState.hpp"
 #include "source/Highscore.hpp"
 #include "source/MainMenuState.hpp"
+#include "source/ManifestResources.hpp"
 #include "source/PlayState.hpp"
 #include "source/PlayerSettings.hpp"
 #include "source/TitleState.hpp"
@@ -62,8 +63,12 @@ protected:
         folder_ = bmtest::makeTempFolder("bm_menus");
         ASSERT_FALSE(folder_.empty());
         fs::create_directory_symlink(BM_SOURCE_DIR "/assets", fs::path(folder_) / "assets");
+        fs::create_directory_symlink(BM_SOURCE_DIR "/manifest", fs::path(folder_) / "manifest");
         fs::current_path(folder_);
         PathsReset::resetPaths();
+        // The four asset libraries, as the game's start registers them.
+        ManifestResources::init(runtime::Dynamic());
+        ManifestResources::loadLibraries();
         savedHook_ = runtime::traceHook();
         runtime::setTraceHook(runtime::Dynamic::function([this](runtime::Args a) {
             traces.push_back(traceLine(a));

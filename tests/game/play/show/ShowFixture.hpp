@@ -42,6 +42,7 @@
 #include "source/utils/EventHandler.hpp"
 #include "source/utils/ModShaders.hpp"
 #include "support/TempFolder.hpp"
+#include "vlcvideo/VideoHandler.hpp"
 #include "vlcvideo/VideoSprite.hpp"
 
 namespace showtest {
@@ -118,6 +119,12 @@ public:
         for (lumen::LumSprite* piece : hud()) {
             piece->set_cameras(only(camHUD.get()));
             add(piece);
+        }
+        midSongVideo = runtime::make<vlcvideo::VideoSprite>();
+        midSongVideo1 = runtime::make<vlcvideo::VideoSprite>();
+        for (vlcvideo::VideoSprite* video : {midSongVideo.get(), midSongVideo1.get()}) {
+            video->set_cameras(only(camVideo.get()));
+            add(video);
         }
     }
     void update(double elapsed) override {
@@ -208,7 +215,9 @@ protected:
     void stepsTo(int to) {
         for (int s = handler->lastStep + 1; s <= to; ++s) handler->onStep(s);
     }
-    static double uniform(const platform::ShaderParameter* p) { return p && p->value && !p->value->empty() ? (*p->value)[0] : NAN; }
+    static double uniform(const platform::ShaderParameter* p) {
+        return p && p->value && !p->value->empty() ? (*p->value)[0] : NAN;
+    }
 
     uint32_t at(const platform::BitmapData& shot, double gx, double gy) const {
         const auto& mode = *LumG::scaleMode;

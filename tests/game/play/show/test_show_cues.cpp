@@ -11,6 +11,8 @@
 #include "source/utils/ChromaticAberration.hpp"
 #include "source/utils/ContrastShader.hpp"
 #include "source/utils/NoiseShader.hpp"
+#include "vlcvideo/VideoHandler.hpp"
+#include "vlcvideo/VideoSprite.hpp"
 
 namespace {
 
@@ -64,7 +66,8 @@ struct Cue {
     std::function<void()> after;
 };
 
-void run(const std::vector<Cue>& cues, const std::function<void(int)>& only, const std::function<void(double)>& tweens) {
+void run(const std::vector<Cue>& cues, const std::function<void(int)>& only,
+         const std::function<void(double)>& tweens) {
     for (const Cue& c : cues) {
         SCOPED_TRACE("step " + std::to_string(c.step));
         if (c.before) c.before();
@@ -97,7 +100,16 @@ TEST_F(ShowCues, RizavuStepTable) {
         {192, nullptr, both(zoomTo(0.8), [&] { EXPECT_EQ(s.gfGroup->y, -850); }), 1.5,
          both(zoomed(0.8), [&] { EXPECT_NEAR(s.gfGroup->y, 0, 1e-9); })},
         {444, nullptr, zoomTo(1.0), 0.4, both(zoomed(1.0), [&] { EXPECT_NEAR(contrast(), 1.7, 1e-9); })},
-        {448, nullptr, [&] { EXPECT_EQ(contrast(), 1.0); }, 1.0 / 60, zoomed(0.8)},
+        {448, nullptr,
+         [&] {
+             EXPECT_EQ(contrast(), 1.0);
+             // The camera jumps to just left of the girlfriend's middle.
+             Ref<lumen::LumPoint> mid = s.gf->getMidpoint();
+             EXPECT_DOUBLE_EQ(s.camFollow->x, mid->x - 50);
+             EXPECT_DOUBLE_EQ(s.camFollow->y, mid->y);
+             EXPECT_DOUBLE_EQ(s.camFollowPos->x, mid->x - 50);
+         },
+         1.0 / 60, zoomed(0.8)},
         {449, nullptr, zoomTo(1.15), 25.5, zoomed(1.15)},
         {688, nullptr, zoomTo(1.3), 0.6, zoomed(1.3)},
         {700, nullptr, zoomTo(1.6), 0.4, zoomed(1.6)},
@@ -180,7 +192,7 @@ TEST_F(ShowCues, DadeZarozeStepTable) {
              EXPECT_EQ(tweensOf(h.blackHUD.get()), 2);  // flashed twice in the one step
              EXPECT_EQ(s.dad->alpha, 1);
              EXPECT_EQ(s.boyfriend->alpha, 1);
-             for (LumSprite* singer : {static_cast<LumSprite*>(s.dad.get()), static_cast<LumSprite*>(s.boyfriend.get())}) {
+             for (LumSprite* singer : std::initializer_list<LumSprite*>{s.dad.get(), s.boyfriend.get()}) {
                  EXPECT_EQ(singer->colorTransform->redOffset, 0);
                  EXPECT_EQ(singer->colorTransform->blueOffset, 0);
              }
@@ -201,6 +213,10 @@ TEST_F(ShowCues, DadeZarozeStepTable) {
          [&] {
              EXPECT_NEAR(game.zoom, 1.0, 1e-9);
              flash();
+             // The camera jumps to just right of the opponent's middle.
+             Ref<lumen::LumPoint> mid = s.dad->getMidpoint();
+             EXPECT_DOUBLE_EQ(s.camFollow->x, mid->x + 100);
+             EXPECT_DOUBLE_EQ(s.camFollowPos->y, mid->y);
          },
          2,
          [&] {
@@ -423,6 +439,42 @@ TEST_F(ShowCues, TheShowsTweensRunOnThePlayScreensOwnClock) {
     EXPECT_EQ(handler->blackHUD->alpha, 1);
     tweens(1);
     EXPECT_EQ(handler->blackHUD->alpha, 0);
+}
+
+// The file a video sprite was last asked to play ("" when none).
+std::string playingFile(const vlcvideo::VideoSprite& video) {
+    const std::string mrl = video.bitmap ? video.bitmap->get_mrl() : std::string();
+    const size_t slash = mrl.rfind('/');
+    return slash == std::string::npos ? mrl : mrl.substr(slash + 1);
+}
+
+TEST_F(ShowCues, VideosStartAtSongStartAndOnTheirSteps) {
+    start("tutorial");
+    handler->onSongStart();
+    only(1200);
+    only(1984);
+    EXPECT_EQ(playingFile(*screen->midSongVideo), "");
+    EXPECT_EQ(playingFile(*screen->midSongVideo1), "");
+
+    // "rizavu" opens on the first cut-scene and fades it out at step 52.
+    start("rizavu");
+    handler->onSongStart();
+    EXPECT_EQ(playingFile(*screen->midSongVideo), "CUTSCENE_1.mp4");
+    EXPECT_EQ(playingFile(*screen->midSongVideo1), "");
+    only(52);
+    tweens(1);
+    EXPECT_NEAR(screen->midSongVideo->alpha, 0, 1e-9);
+    // Step 1200 plays its own cut-scene in the second sprite and fades the first one back in.
+    only(1200);
+    EXPECT_EQ(playingFile(*screen->midSongVideo1), "CUTSCENE_Rizavu.mp4");
+    tweens(0.6);
+    EXPECT_NEAR(screen->midSongVideo->alpha, 1, 1e-9);
+
+    start("dade-zaroze");
+    handler->onSongStart();
+    EXPECT_EQ(playingFile(*screen->midSongVideo), "CUTSCENE_1.mp4");  // nothing new at song start
+    only(1984);
+    EXPECT_EQ(playingFile(*screen->midSongVideo), "CUTSCENE_2.mp4");
 }
 
 // The whole of each song on the song clock, one hook call per step and beat change as the

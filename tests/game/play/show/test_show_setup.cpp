@@ -68,9 +68,9 @@ TEST_F(ShowSetup, AnyOtherSongGetsOnlyTheInvisibleFlashOverlay) {
         EXPECT_EQ(flash->height, 3 * 720);
         EXPECT_EQ(flash->x, -1280);
         EXPECT_EQ(flash->y, -720);
-        for (runtime::Object* field : std::initializer_list<runtime::Object*>{handler->daVoid.get(), handler->fire.get(),
-                                       handler->yfBgFire.get(), handler->paper.get(), handler->overlay.get(),
-                                       handler->lyricsText.get()})
+        const utils::EventHandler& h = *handler;
+        for (runtime::Object* field : std::initializer_list<runtime::Object*>{
+                 h.daVoid.get(), h.fire.get(), h.yfBgFire.get(), h.paper.get(), h.overlay.get(), h.lyricsText.get()})
             EXPECT_EQ(field, nullptr);
         EXPECT_EQ(screen->camGame->_filters, kept);
         EXPECT_EQ(screen->camHUD->alpha, 1);
@@ -226,7 +226,7 @@ TEST_F(ShowSetup, DadeZarozeStartsInTheDarkWithWhiteSilhouettes) {
     EXPECT_EQ(lyric.scrollFactor->x, 0);
     EXPECT_TRUE(onlyOn(lyric, screen->camHUD.get()));
 
-    for (LumSprite* singer : {static_cast<LumSprite*>(screen->dad.get()), static_cast<LumSprite*>(screen->boyfriend.get())}) {
+    for (LumSprite* singer : std::initializer_list<LumSprite*>{screen->dad.get(), screen->boyfriend.get()}) {
         ASSERT_TRUE(singer->colorTransform);
         EXPECT_EQ(singer->colorTransform->redOffset, 255);
         EXPECT_EQ(singer->colorTransform->greenOffset, 255);
