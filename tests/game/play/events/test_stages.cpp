@@ -78,6 +78,12 @@ TEST_F(Stages, TheBuiltInStagesFindEveryPictureTheyAskFor) {
             if (sprite && !dynamic_cast<const lumen::LumTypedSpriteGroup*>(sprite)) EXPECT_NE(sprite->graphic, nullptr) << name;
         }
         if (p.bgGirls) EXPECT_NE(p.bgGirls->animation->getByName("danceLeft"), nullptr);
+        if (std::string(name) == "spooky") p.lightningStrikeShit();
+        // What the stage has loaded ahead is there too.
+        for (const auto& [key, kind] : p.precacheList.smap().items) {
+            if (kind.toString() == "sound") Paths::sound(key);
+            else Paths::image(key);
+        }
     }
     Paths::requestHook = nullptr;
     fs::current_path(root);
