@@ -654,14 +654,18 @@ def built_in_stages():
     back = new(256, 160)
     ImageDraw.Draw(back).rectangle((0, 80, 256, 110), fill=(60, 140, 70, 255))
     save_image("weeb/weebTreesBack", back)
-    trees = new(19 * 64, 64)
+    # a row of trees across the whole scene, swaying a pixel over the loop
+    trees = new(19 * 256, 256)
     d = ImageDraw.Draw(trees)
     lines = []
     for k in range(19):
-        x = k * 64
-        d.ellipse((x + 8, 4 + (k % 3), x + 56, 44 + (k % 3)), fill=(40, 120, 60, 255))
-        d.rectangle((x + 28, 40, x + 36, 63), fill=(90, 60, 40, 255))
-        lines.append("tree_%02d = %d 0 64 64" % (k, x))
+        x0 = k * 256
+        sway = (0, 1, 2, 1, 0, -1, -2, -1)[k % 8]
+        for j in range(6):
+            x = x0 + 10 + j * 42
+            d.ellipse((x + sway, 110, x + 40 + sway, 170), fill=(40, 120, 60, 255))
+            d.rectangle((x + 17, 165, x + 23, 200), fill=(90, 60, 40, 255))
+        lines.append("tree_%02d = %d 0 256 256" % (k, x0))
     save_png(trees, img_path("weeb/weebTrees"))
     with open(img_path("weeb/weebTrees")[:-4] + ".txt", "w", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
