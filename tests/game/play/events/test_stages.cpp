@@ -75,9 +75,13 @@ TEST_F(Stages, TheBuiltInStagesFindEveryPictureTheyAskFor) {
         if (std::string(name) == "stage") p.eventPushed(EventNoteRecord{0, "Dadbattle Spotlight", "", ""});
         for (const auto& member : p.members) {
             const auto* sprite = dynamic_cast<lumen::LumSprite*>(member.get());
-            if (sprite && !dynamic_cast<const lumen::LumTypedSpriteGroup*>(sprite)) EXPECT_NE(sprite->graphic, nullptr) << name;
+            if (sprite && !dynamic_cast<const lumen::LumTypedSpriteGroup*>(sprite)) {
+                EXPECT_NE(sprite->graphic, nullptr) << name;
+            }
         }
-        if (p.bgGirls) EXPECT_NE(p.bgGirls->animation->getByName("danceLeft"), nullptr);
+        if (p.bgGirls) {
+            EXPECT_NE(p.bgGirls->animation->getByName("danceLeft"), nullptr);
+        }
         if (std::string(name) == "spooky") p.lightningStrikeShit();
         // What the stage has loaded ahead is there too.
         for (const auto& [key, kind] : p.precacheList.smap().items) {
