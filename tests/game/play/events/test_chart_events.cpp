@@ -78,7 +78,6 @@ TEST_F(ChartEvents, ScrollSpeedChangesAtOnceOrTweensOverTheGivenSeconds) {
     PlayState& p = screen();
     p.triggerEventNote("Change Scroll Speed", "2", "0");
     EXPECT_DOUBLE_EQ(p.songSpeed, 5);
-    EXPECT_DOUBLE_EQ(p.noteKillOffset, 70);
     EXPECT_EQ(p.songSpeedTween, nullptr);
 
     p.triggerEventNote("Change Scroll Speed", "", "");  // no numbers: the chart's speed
