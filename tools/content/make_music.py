@@ -324,6 +324,20 @@ def sounds():
     ln = int(0.05 * RATE)
     t = np.arange(ln) / RATE
     out["hitsound"] = (np.sin(2 * np.pi * 2400 * t) * 0.6 + rng.uniform(-1, 1, ln) * 0.4) * np.exp(-t * 120) * 0.6
+    # the built-in stages: thunder of the lightning stage, the lights going out in the mall
+    storm = np.random.default_rng(91)
+    for i, (crack, rumble) in enumerate(((0.5, 300), (0.35, 220)), 1):
+        ln = int(2.0 * RATE)
+        t = np.arange(ln) / RATE
+        noise = storm.uniform(-1, 1, ln)
+        body = lowpass(noise, rumble) * 6 * np.exp(-t * 1.6) * np.minimum(1, t * 40)
+        snap = noise * np.exp(-t * 30) * crack
+        sig = body + snap
+        out["thunder_%d" % i] = sig * 0.7 / np.max(np.abs(sig))
+    ln = int(0.4 * RATE)
+    t = np.arange(ln) / RATE
+    clunk = kick(ln) * 0.8 + lowpass(storm.uniform(-1, 1, ln), 900) * 3 * np.exp(-t * 20)
+    out["Lights_Shut_off"] = clunk * 0.6 / np.max(np.abs(clunk))
     return out
 
 

@@ -552,6 +552,155 @@ def loading_screen():
     save_image("funkay", im)
 
 
+def built_in_stages():
+    """Plain pictures for the stages built into the play screen that no song of ours uses:
+    flat shapes in each stage's colours, at sizes that fill the screen where the stage puts them."""
+    rng = random.Random(31)
+
+    def plain(w, h, top, bottom, shapes=()):
+        im = vgradient(w, h, top, bottom)
+        d = ImageDraw.Draw(im)
+        for box, fill in shapes:
+            d.rectangle(box, fill=fill)
+        return im
+
+    def crowd(w, h, colour, frames, lift):
+        out = []
+        for k in range(frames):
+            fr = new(w, h)
+            d = ImageDraw.Draw(fr)
+            for j in range(w // 90):
+                x = 20 + j * 90
+                top = h // 3 - (lift if (j + k) % 2 else 0)
+                d.ellipse((x, top, x + 60, top + 60), fill=colour)
+                d.rectangle((x + 5, top + 60, x + 55, h), fill=colour)
+            out.append(fr)
+        return out
+
+    # "stage": the back wall, the floor, lamps, curtains; the spotlight event's light and smoke
+    save_image("stageback", plain(1600, 900, (34, 30, 52, 255), (60, 52, 80, 255),
+                                  [((0, 700, 1600, 900), (44, 38, 60, 255))]))
+    save_image("stagefront", plain(1500, 300, (90, 64, 48, 255), (60, 42, 30, 255)))
+    lamp = new(200, 500)
+    ImageDraw.Draw(lamp).polygon([(80, 0), (120, 0), (200, 500), (0, 500)], fill=(255, 240, 190, 60))
+    save_image("stage_light", lamp)
+    curtains = new(1900, 1000)
+    d = ImageDraw.Draw(curtains)
+    d.rectangle((0, 0, 1900, 120), fill=(120, 20, 30, 255))
+    d.rectangle((0, 0, 260, 1000), fill=(140, 24, 36, 255))
+    d.rectangle((1640, 0, 1900, 1000), fill=(140, 24, 36, 255))
+    save_image("stagecurtains", curtains)
+    light = new(500, 900)
+    ImageDraw.Draw(light).polygon([(210, 0), (290, 0), (500, 900), (0, 900)], fill=(255, 255, 230, 160))
+    save_image("spotlight", light.filter(ImageFilter.GaussianBlur(12)))
+    smoke = new(900, 300)
+    ImageDraw.Draw(smoke).ellipse((40, 60, 860, 280), fill=(200, 200, 210, 150))
+    save_image("smoke", smoke.filter(ImageFilter.GaussianBlur(30)))
+
+    # "spooky": the house, bright in its lightning frames
+    def house(sky):
+        im = plain(1280, 720, sky, (20, 16, 30, 255), [((0, 600, 1280, 720), (24, 20, 24, 255))])
+        d = ImageDraw.Draw(im)
+        d.polygon([(300, 600), (300, 300), (640, 120), (980, 300), (980, 600)], fill=(40, 34, 46, 255))
+        for x in (380, 560, 740, 860):
+            d.rectangle((x, 360, x + 60, 440), fill=(250, 200, 90, 255))
+        return im
+    save_atlas("halloween_bg", [("halloweem bg0", [house((30, 26, 60, 255))] * 2),
+                                ("halloweem bg lightning strike",
+                                 [house((220, 220, 255, 255)), house((120, 120, 180, 255)), house((30, 26, 60, 255))])])
+    save_image("halloween_bg_low", house((30, 26, 60, 255)))
+
+    # "mall" and "mallEvil"
+    save_image("christmas/bgWalls", plain(2000, 1100, (120, 60, 50, 255), (70, 30, 30, 255)))
+    save_atlas("christmas/upperBop", [("Upper Crowd Bob", crowd(1400, 400, (60, 40, 70, 255), 3, 20))])
+    esc = new(2000, 1100)
+    ImageDraw.Draw(esc).polygon([(300, 1100), (900, 300), (1100, 300), (500, 1100)], fill=(150, 150, 160, 255))
+    save_image("christmas/bgEscalator", esc)
+    tree = new(500, 900)
+    d = ImageDraw.Draw(tree)
+    for k in range(4):
+        d.polygon([(250, 60 + k * 180), (60 + k * 10, 300 + k * 180), (440 - k * 10, 300 + k * 180)], fill=(30, 120, 50, 255))
+    d.rectangle((220, 780, 280, 900), fill=(90, 50, 30, 255))
+    save_image("christmas/christmasTree", tree)
+    save_atlas("christmas/bottomBop", [("Bottom Level Boppers Idle", crowd(1600, 420, (90, 50, 110, 255), 3, 14)),
+                                       ("Bottom Level Boppers HEY", crowd(1600, 420, (200, 90, 150, 255), 3, 40))])
+    save_image("christmas/fgSnow", plain(2400, 600, (240, 244, 255, 255), (200, 210, 230, 255)))
+    santa = []
+    for k in range(3):
+        fr = new(500, 600)
+        d = ImageDraw.Draw(fr)
+        d.ellipse((150, 40 + k * 6, 350, 240 + k * 6), fill=(240, 210, 190, 255))
+        d.rectangle((120, 240, 380, 600), fill=(200, 30, 40, 255))
+        santa.append(fr)
+    save_atlas("christmas/santa", [("santa idle in fear", santa)])
+    save_image("christmas/evilBG", plain(2000, 1100, (40, 0, 10, 255), (10, 0, 0, 255)))
+    evil = new(700, 1000)
+    d = ImageDraw.Draw(evil)
+    d.polygon([(350, 40), (60, 900), (640, 900)], fill=(60, 10, 20, 255))
+    for _ in range(12):
+        x, y = rng.randint(200, 500), rng.randint(200, 850)
+        d.ellipse((x, y, x + 24, y + 24), fill=(255, 40, 40, 255))
+    save_image("christmas/evilTree", evil)
+    save_image("christmas/evilSnow", plain(2400, 600, (120, 110, 120, 255), (80, 70, 80, 255)))
+
+    # "school" and "schoolEvil": small pixel pictures the stage blows up six times
+    save_image("weeb/weebSky", plain(256, 160, (120, 190, 240, 255), (200, 230, 250, 255)))
+    school = new(256, 160)
+    ImageDraw.Draw(school).rectangle((40, 50, 216, 120), fill=(230, 200, 170, 255))
+    save_image("weeb/weebSchool", school)
+    street = new(256, 160)
+    ImageDraw.Draw(street).rectangle((0, 120, 256, 160), fill=(110, 110, 120, 255))
+    save_image("weeb/weebStreet", street)
+    back = new(256, 160)
+    ImageDraw.Draw(back).rectangle((0, 80, 256, 110), fill=(60, 140, 70, 255))
+    save_image("weeb/weebTreesBack", back)
+    # a row of trees across the whole scene, swaying a pixel over the loop
+    trees = new(19 * 256, 256)
+    d = ImageDraw.Draw(trees)
+    lines = []
+    for k in range(19):
+        x0 = k * 256
+        sway = (0, 1, 2, 1, 0, -1, -2, -1)[k % 8]
+        for j in range(6):
+            x = x0 + 10 + j * 42
+            d.ellipse((x + sway, 110, x + 40 + sway, 170), fill=(40, 120, 60, 255))
+            d.rectangle((x + 17, 165, x + 23, 200), fill=(90, 60, 40, 255))
+        lines.append("tree_%02d = %d 0 256 256" % (k, x0))
+    save_png(trees, img_path("weeb/weebTrees"))
+    with open(img_path("weeb/weebTrees")[:-4] + ".txt", "w", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+    petals = []
+    for k in range(4):
+        fr = new(256, 160)
+        d = ImageDraw.Draw(fr)
+        for j in range(14):
+            x, y = (j * 37 + k * 9) % 256, (j * 23 + k * 11) % 160
+            d.rectangle((x, y, x + 2, y + 2), fill=(255, 180, 200, 255))
+        petals.append(fr)
+    save_atlas("weeb/petals", [("PETALS ALL", petals)])
+
+    def girls(colour, count):
+        out = []
+        for k in range(count):
+            fr = new(160, 40)
+            d = ImageDraw.Draw(fr)
+            for j in range(4):
+                x = 10 + j * 38 + (2 if k < count // 2 else -2)
+                d.rectangle((x, 8, x + 20, 40), fill=colour)
+                d.rectangle((x + 4, 0, x + 16, 8), fill=(250, 220, 200, 255))
+            out.append(fr)
+        return out
+    save_atlas("weeb/bgFreaks", [("BG girls group", girls((230, 120, 160, 255), 30)),
+                                 ("BG fangirls dissuaded", girls((150, 110, 170, 255), 30))])
+    evil_school = []
+    for k in range(3):
+        fr = plain(256, 160, (40 + k * 10, 0, 20, 255), (10, 0, 10, 255), [((40, 50, 216, 120), (90, 20, 40, 255))])
+        evil_school.append(fr)
+    save_atlas("weeb/animatedEvilSchool", [("background 2", evil_school)])
+    save_image("weeb/animatedEvilSchool_low", evil_school[0])
+    save_atlas("weeb/bgGhouls", [("BG freaks glitch instance", girls((120, 0, 40, 255), 6))])
+
+
 def main():
     loading_screen()
     achievements()
@@ -562,6 +711,7 @@ def main():
     character_sheets()
     title_and_menus()
     play_screen()
+    built_in_stages()
 
 
 if __name__ == "__main__":

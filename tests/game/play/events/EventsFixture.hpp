@@ -13,6 +13,7 @@
 
 #include "game/GameTree.hpp"
 #include "game/NoteAtlas.hpp"
+#include "game/chars/CharFixture.hpp"
 #include "lumen/GameWindow.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
@@ -32,10 +33,7 @@ namespace eventstest {
 
 namespace fs = std::filesystem;
 
-inline std::string playing(const lumen::LumSprite& s) {
-    const lumen::LumAnimation* a = s.animation->get_curAnim();
-    return a && a->name ? *a->name : std::string();
-}
+using chartest::playing;
 
 struct PathsReset : GameTree {
     using GameTree::resetPaths;
@@ -79,10 +77,7 @@ protected:
     }
 
     static void frames(std::vector<notetest::Frame>& to, const std::string& prefix, int count, int w, int h) {
-        for (int i = 0; i < count; ++i) {
-            std::string n = std::to_string(i);
-            to.push_back({prefix + std::string(4 - n.size(), '0') + n, w, h});
-        }
+        chartest::addFrames(to, prefix, count, w, h);
     }
     void write(const std::string& rel, const std::string& text) {
         const fs::path p = root / rel;

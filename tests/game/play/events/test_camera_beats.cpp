@@ -236,7 +236,9 @@ TEST_F(CameraBeats, MusicDriftingMoreThan20MsPerRateFromTheClockIsResynced) {
         p.curStep = step++;
         p.stepHit();
         EXPECT_EQ(Conductor::songPosition != c.position, c.resynced) << c.rate << " " << c.position;
-        if (c.resynced) EXPECT_NEAR(Conductor::songPosition, 1000, 20);
+        if (c.resynced) {
+            EXPECT_NEAR(Conductor::songPosition, 1000, 20);
+        }
     }
 
     // Before the chart's notes exist nothing is resynced: the music keeps its own time.

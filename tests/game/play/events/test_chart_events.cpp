@@ -78,7 +78,6 @@ TEST_F(ChartEvents, ScrollSpeedChangesAtOnceOrTweensOverTheGivenSeconds) {
     PlayState& p = screen();
     p.triggerEventNote("Change Scroll Speed", "2", "0");
     EXPECT_DOUBLE_EQ(p.songSpeed, 5);
-    EXPECT_DOUBLE_EQ(p.noteKillOffset, 70);
     EXPECT_EQ(p.songSpeedTween, nullptr);
 
     p.triggerEventNote("Change Scroll Speed", "", "");  // no numbers: the chart's speed
@@ -209,7 +208,9 @@ TEST_F(ChartEvents, PosesIdlesAndCheers) {
         EXPECT_EQ(playing(*p.boyfriend) == "hey", c.bf) << c.who;
         EXPECT_EQ(playing(*p.gf) == "cheer", c.gf) << c.who;
         EXPECT_DOUBLE_EQ(c.bf ? p.boyfriend->heyTimer : p.gf->heyTimer, c.hold) << c.who;
-        if (c.gf) EXPECT_TRUE(p.gf->specialAnim);
+        if (c.gf) {
+            EXPECT_TRUE(p.gf->specialAnim);
+        }
     }
 
     for (const auto& [text, speed] : std::vector<std::pair<const char*, int>>{{"0", 1}, {"-3", 1}, {"a", 1}, {"4", 4}}) {

@@ -1,4 +1,4 @@
-// The built-in stages: the two songs' stages find every picture they ask for, unknown stages
+// The built-in stages: every stage finds the pictures it asks for among the game's own, unknown stages
 // get nothing, the mall crowd holds its cheer, the school dancers keep the beat, and lightning
 // on "spooky" thunders, scares, zooms and flashes the screen white (read back from a real
 // window under xvfb-run).
@@ -7,6 +7,7 @@
 
 #include "EventsFixture.hpp"
 #include "lumen/LumState.hpp"
+#include "lumen/group/LumSpriteGroup.hpp"
 #include "platform/BitmapData.hpp"
 #include "source/BGSprite.hpp"
 #include "source/BackgroundGirls.hpp"
@@ -48,7 +49,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Stages, TheTwoSongsStagesFindEveryPictureTheyAskFor) {
+TEST_F(Stages, TheBuiltInStagesFindEveryPictureTheyAskFor) {
     // The game's own assets, read as the game reads them.
     const fs::path gameDir = root / "game";
     fs::create_directories(gameDir);
@@ -67,6 +68,26 @@ TEST_F(Stages, TheTwoSongsStagesFindEveryPictureTheyAskFor) {
         EXPECT_EQ(bg->y, -500);
         EXPECT_EQ(p.precacheList.smap().items.count("stage/background"), 1u);
         EXPECT_EQ(p.precacheList.smap().items.count("stage/backgroundFire"), std::string(name) == "yourFriend" ? 1u : 0u);
+    }
+    // The other built-in stages have pictures of our own too.
+    for (const char* name : {"stage", "spooky", "mall", "mallEvil", "school", "schoolEvil"}) {
+        PlayState& p = stage(name);
+        if (std::string(name) == "stage") p.eventPushed(EventNoteRecord{0, "Dadbattle Spotlight", "", ""});
+        for (const auto& member : p.members) {
+            const auto* sprite = dynamic_cast<lumen::LumSprite*>(member.get());
+            if (sprite && !dynamic_cast<const lumen::LumTypedSpriteGroup*>(sprite)) {
+                EXPECT_NE(sprite->graphic, nullptr) << name;
+            }
+        }
+        if (p.bgGirls) {
+            EXPECT_NE(p.bgGirls->animation->getByName("danceLeft"), nullptr);
+        }
+        if (std::string(name) == "spooky") p.lightningStrikeShit();
+        // What the stage has loaded ahead is there too.
+        for (const auto& [key, kind] : p.precacheList.smap().items) {
+            if (kind.toString() == "sound") Paths::sound(key);
+            else Paths::image(key);
+        }
     }
     Paths::requestHook = nullptr;
     fs::current_path(root);
