@@ -20,7 +20,8 @@ public:
     AlphaCharacter(double x, double y, const std::string& character, bool bold, Alphabet* parent);
 
     std::string image;
-    runtime::Ref<Alphabet> parent;
+    // The text it belongs to; not owned (the text holds its letters), cleared when the text goes.
+    Alphabet* parent = nullptr;
     double alignOffset = 0;
     double letterOffset[2] = {0, 0};
     runtime::Ref<lumen::LumPoint> spawnPos;

@@ -54,7 +54,10 @@ Alphabet::Alphabet(double x, double y, const std::string& newText, bool isBold) 
     set_text(newText);
 }
 
-Alphabet::~Alphabet() = default;
+Alphabet::~Alphabet() {
+    for (const runtime::Ref<AlphaCharacter>& letter : letters)
+        if (letter) letter->parent = nullptr;
+}
 
 std::string Alphabet::set_text(const std::string& newText) {
     std::string replaced;

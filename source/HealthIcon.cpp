@@ -48,7 +48,7 @@ void HealthIcon::swapOldIcon() {
 
 void HealthIcon::update(double elapsed) {
     LumSprite::update(elapsed);
-    if (sprTracker) setPosition(sprTracker->x + sprTracker->width + 12, sprTracker->y - 30);
+    if (sprTracker) setPosition(sprTracker->x + sprTracker->get_width() + 12, sprTracker->y - 30);
 }
 
 void HealthIcon::updateHitbox() {

@@ -26,6 +26,7 @@
 #include "source/CreditsState.hpp"
 #include "source/DiscordClient.hpp"
 #include "source/FreeplayNew.hpp"
+#include "source/FreeplayState.hpp"
 #include "source/LoadingState.hpp"
 #include "source/MenuFilters.hpp"
 #include "source/Paths.hpp"
@@ -167,8 +168,10 @@ void MainMenuState::changeItem(int32_t huh) {
 }
 
 void MainMenuState::update(double elapsed) {
-    if (LumG::sound && LumG::sound->music && LumG::sound->music->get_volume() < 0.8)
+    if (LumG::sound && LumG::sound->music && LumG::sound->music->get_volume() < 0.8) {
         LumG::sound->music->set_volume(LumG::sound->music->get_volume() + 0.5 * elapsed);
+        if (FreeplayState::vocals) FreeplayState::vocals->set_volume(FreeplayState::vocals->get_volume() + 0.5 * elapsed);
+    }
 
     const double t = std::clamp(7.5 * elapsed, 0.0, 1.0);
     camFollowPos->setPosition(camFollowPos->x + (camFollow->x - camFollowPos->x) * t,

@@ -316,9 +316,33 @@ public:
     void openChartEditor();
     void onFocus() override;
     void onFocusLost() override;
+    // The song position at a moment of the platform timer (a key event's arrival): the clock
+    // as the last frame set it, moved on at the playback rate by the time since.
+    double songTimeAt(int32_t eventTime) const;
+    // One of the five countdown ticks; the timer's remaining loops pick the dancers.
+    void countdownTick(lumen::LumTimer* timer);
+
+private:
+    void advanceSongClock();
+    void updateTimeLabel();
+    void updateHealthIcons(double elapsed);
+    void spawnDueNotes();
+    void freezeForSubState();
+    double playingMusicPosition() const;
+    int32_t countdownCounter_ = 0;
+    int32_t clockStamp_ = 0;    // platform timer when the song clock was last set
+    int32_t shownSeconds_ = -1;  // the time label's value, so it is rewritten only on change
+
+public:
 
     // ---- note pass (PlayStateNotes.cpp) ----
     void updateNotes(double elapsed);
+
+private:
+    // The pass over one live note; beat is the chart's base beat length in ms.
+    void updateNote(Note& note, double beat, double bpm);
+
+public:
 
     // ---- keys, hits, rating, misses (PlayStateJudge.cpp) ----
     void onKeyPress(int32_t keyCode);

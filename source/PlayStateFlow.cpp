@@ -1,19 +1,718 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "lumen/LumCamera.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/LumGame.hpp"
+#include "lumen/LumSprite.hpp"
+#include "lumen/animation/LumAnimation.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
+#include "platform/Sound.hpp"
+#include "lumen/animation/LumAnimationController.hpp"
+#include "lumen/group/LumGroup.hpp"
+#include "lumen/input/keyboard/LumKeyboard.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "lumen/system/LumSound.hpp"
+#include "lumen/system/frontEnds/SoundFrontEnd.hpp"
+#include "lumen/text/LumText.hpp"
+#include "lumen/tweens/LumEase.hpp"
+#include "lumen/tweens/LumTween.hpp"
+#include "lumen/ui/LumBar.hpp"
+#include "lumen/util/LumStringUtil.hpp"
+#include "lumen/util/LumSave.hpp"
+#include "lumen/util/LumTimer.hpp"
+#include "lumen/addons/transition/LumTransitionableState.hpp"
+#include "platform/SoundChannel.hpp"
+#include "platform/Timer.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Trace.hpp"
+#include "source/AttachedSprite.hpp"
+#include "source/BGSprite.hpp"
+#include "source/Boyfriend.hpp"
+#include "source/Character.hpp"
+#include "source/ClientPrefs.hpp"
+#include "source/Conductor.hpp"
+#include "source/Controls.hpp"
+#include "source/CoolUtil.hpp"
+#include "source/CustomFadeTransition.hpp"
+#include "source/DiscordClient.hpp"
+#include "source/FreeplayNew.hpp"
+#include "source/HealthIcon.hpp"
+#include "source/Highscore.hpp"
+#include "source/LoadingState.hpp"
+#include "source/Note.hpp"
+#include "source/Paths.hpp"
+#include "source/PauseSubState.hpp"
 #include "source/PlayState.hpp"
+#include "source/Song.hpp"
+#include "source/StoryMenuState.hpp"
+#include "source/StrumNote.hpp"
+#include "source/TambleLua.hpp"
+#include "source/WeekData.hpp"
+#include "vlcvideo/VideoSprite.hpp"
 
-// Frame update, countdown, song start and end, pause: not built yet.
+using lumen::LumG;
+using runtime::Dynamic;
+using runtime::Ref;
 
-void PlayState::update(double elapsed) { MusicBeatState::update(elapsed); }
-void PlayState::cacheCountdown() {}
-void PlayState::startCountdown() {}
-void PlayState::generateStaticArrows(int32_t /*player*/) {}
-void PlayState::startSong() {}
-void PlayState::startAndEnd() {}
-void PlayState::setSongTime(double /*time*/) {}
-void PlayState::resyncVocals() {}
-void PlayState::finishSong(bool /*ignoreNoteOffset*/) {}
-void PlayState::endSong() {}
-void PlayState::openSubState(lumen::LumSubState* subState) { MusicBeatState::openSubState(subState); }
-void PlayState::openPauseMenu() {}
-void PlayState::openChartEditor() {}
-void PlayState::onFocus() { MusicBeatState::onFocus(); }
-void PlayState::onFocusLost() { MusicBeatState::onFocusLost(); }
+namespace {
+
+// The share of a gap that is left after `elapsed` seconds of easing at rate k.
+double keepFactor(double elapsed, double k) { return std::clamp(1 - elapsed * k, 0.0, 1.0); }
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool endsWith(const std::string& s, const char* suffix) {
+    const size_t n = std::char_traits<char>::length(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+bool isStop(const Dynamic& answer) { return answer.isNumber() && answer.toInt() == TambleLua::Function_Stop; }
+
+lumen::LumSound* currentMusic() { return LumG::sound ? LumG::sound->music.get() : nullptr; }
+
+// A character dances on a countdown tick when its beat divides the ticks left and it is
+// neither singing nor stunned.
+void tickDance(Character* c, int32_t loopsLeft, int32_t every) {
+    if (!c || every <= 0 || loopsLeft % every != 0) return;
+    const std::string& anim = c->currentAnimName();
+    if (anim.empty() || startsWith(anim, "sing") || c->stunned) return;
+    c->dance();
+}
+
+// Screens that other branches of the game provide; made by name so the play screen needs
+// no more of them than their registered class.
+Ref<lumen::LumState> makeState(const char* name, std::initializer_list<Dynamic> args = {}) {
+    const runtime::ClassInfo* info = runtime::Type::resolveClass(name);
+    if (!info) return nullptr;
+    const std::vector<Dynamic> list(args);
+    const Dynamic made = runtime::Type::createInstance(info, list);
+    return Ref<lumen::LumState>(made.as<lumen::LumState>());
+}
+
+}  // namespace
+
+// ---- the frame ----
+
+void PlayState::update(double elapsed) {
+    const bool scripts = !luaArray.empty();
+    if (scripts) callOnLuas("onUpdate", {Dynamic(elapsed)});
+
+    updateStage(elapsed);
+
+    if (!inCutscene) {
+        if (camFollowPos && camFollow) {
+            const double t = std::clamp(elapsed * 2.4 * cameraSpeed * playbackRate, 0.0, 1.0);
+            const double x = camFollowPos->x, y = camFollowPos->y;
+            camFollowPos->setPosition(x + t * (camFollow->x - x), y + t * (camFollow->y - y));
+        }
+        const std::string* anim = boyfriend ? &boyfriend->currentAnimName() : nullptr;
+        if (!startingSong && !endingSong && anim && startsWith(*anim, "idle")) {
+            boyfriendIdleTime += elapsed;
+            if (boyfriendIdleTime >= 0.15) boyfriendIdled = true;
+        } else {
+            boyfriendIdleTime = 0;
+        }
+    }
+
+    MusicBeatState::update(elapsed);
+
+    if (scripts) {
+        setOnLuas("curDecStep", Dynamic(curDecStep));
+        setOnLuas("curDecBeat", Dynamic(curDecBeat));
+    }
+
+    if (botplayTxt && botplayTxt->visible) {
+        botplaySine += 180 * elapsed;
+        botplayTxt->set_alpha(1 - std::sin(M_PI * botplaySine / 180));
+    }
+
+    Controls* controls = get_controls();
+    if (controls && controls->get_PAUSE() && startedCountdown && canPause) {
+        const Dynamic answer = callOnLuas("onPause", {}, false);
+        if (!isStop(answer)) openPauseMenu();
+    }
+
+    updateHealthIcons(elapsed);
+
+    if (LumG::keys && !debugKeysCharacter.empty() && LumG::keys->anyJustPressed(&debugKeysCharacter) && !endingSong &&
+        !inCutscene) {
+        const std::string opponent = runtime::Reflect::field(SONG, "player2").toString();
+        Ref<lumen::LumState> editor = makeState("editors.CharacterEditorState", {Dynamic(opponent), Dynamic(true)});
+        if (editor) {
+            persistentUpdate = false;
+            paused = true;
+            cancelMusicFadeTween();
+            MusicBeatState::switchState(editor.get());
+        }
+    }
+
+    advanceSongClock();
+
+    if (camZooming) {
+        const double t = keepFactor(elapsed, 3.125 * camZoomingDecay * playbackRate);
+        if (camGame) camGame->set_zoom(defaultCamZoom + t * (camGame->zoom - defaultCamZoom));
+        if (camHUD) camHUD->set_zoom(1 + t * (camHUD->zoom - 1));
+    }
+
+    if (!ClientPrefs::noReset && controls && controls->get_RESET() && canReset && !inCutscene && startedCountdown &&
+        !endingSong) {
+        health = 0;
+        RT_TRACE("RESET = True");
+    }
+    doDeathCheck();
+
+    spawnDueNotes();
+
+    if (generatedMusic && !inCutscene) {
+        if (!cpuControlled) {
+            keyShit();
+        } else if (boyfriend) {
+            const std::string& anim = boyfriend->currentAnimName();
+            lumen::LumSound* music = currentMusic();
+            const double pitch = music && music->get_pitch() > 0 ? music->get_pitch() : 1;
+            if (!anim.empty() && boyfriend->holdTimer > Conductor::stepCrochet * (0.0011 / pitch) * boyfriend->singDuration &&
+                startsWith(anim, "sing") && !endsWith(anim, "miss"))
+                boyfriend->dance();
+        }
+        updateNotes(elapsed);
+        // Held-note and auto-play hits add health after the cap above.
+        if (health > 2) health = 2;
+    }
+
+    checkEventNote();
+
+    if (scripts) {
+        setOnLuas("cameraX", Dynamic(camFollowPos ? camFollowPos->x : 0.0));
+        setOnLuas("cameraY", Dynamic(camFollowPos ? camFollowPos->y : 0.0));
+        setOnLuas("botPlay", Dynamic(cpuControlled));
+        callOnLuas("onUpdatePost", {Dynamic(elapsed)});
+    }
+}
+
+void PlayState::updateHealthIcons(double elapsed) {
+    const double t = keepFactor(elapsed, 9 * playbackRate);
+    for (HealthIcon* icon : {iconP1.get(), iconP2.get()}) {
+        if (!icon) continue;
+        const double s = 1 + t * (icon->scale->x - 1);
+        icon->scale->set(s, s);
+        icon->updateHitbox();
+    }
+    const double p = healthBar ? healthBar->get_percent() : 50;
+    if (healthBar) {
+        const double r = 100 - p;
+        if (iconP1)
+            iconP1->x = healthBar->x + healthBar->width * r * 0.01 + (150 * iconP1->scale->x - 150) / 2 - 26;
+        if (iconP2) iconP2->x = healthBar->x + healthBar->width * r * 0.01 - (150 * iconP2->scale->x) / 2 - 52;
+    }
+    if (health > 2) health = 2;
+    auto showFrame = [](HealthIcon* icon, int32_t frame) {
+        if (!icon || !icon->animation) return;
+        if (lumen::LumAnimation* anim = icon->animation->get_curAnim())
+            if (anim->curFrame != frame) anim->set_curFrame(frame);
+    };
+    showFrame(iconP1.get(), p < 20 ? 1 : 0);
+    showFrame(iconP2.get(), p > 80 ? 1 : 0);
+}
+
+double PlayState::playingMusicPosition() const {
+    lumen::LumSound* music = currentMusic();
+    if (!music || !music->get_playing() || !music->channel()) return -1;
+    return music->channel()->position();
+}
+
+void PlayState::advanceSongClock() {
+    if (startedCountdown) {
+        // Once the song plays, the instrumental's own playback position is the clock; before
+        // that (and with no audible music) the clock runs on the frame time.
+        const double music = startingSong ? -1 : playingMusicPosition();
+        if (music >= 0) Conductor::songPosition = music;
+        else Conductor::songPosition += LumG::elapsed * 1000 * playbackRate;
+        clockStamp_ = platform::getTimer();
+    }
+    if (startingSong) {
+        if (startedCountdown && Conductor::songPosition >= 0) startSong();
+        else if (!startedCountdown) Conductor::songPosition = -Conductor::crochet * 5;
+        return;
+    }
+    if (paused) return;
+    const int32_t ticks = LumG::game ? LumG::game->ticks : 0;
+    songTime += ticks - previousFrameTime;
+    previousFrameTime = ticks;
+    if (Conductor::lastSongPos != Conductor::songPosition) {
+        songTime = (songTime + Conductor::songPosition) / 2;
+        Conductor::lastSongPos = Conductor::songPosition;
+    }
+    if (updateTime) updateTimeLabel();
+}
+
+void PlayState::updateTimeLabel() {
+    const double curTime = std::max(0.0, Conductor::songPosition - ClientPrefs::noteOffset);
+    songPercent = songLength > 0 ? curTime / songLength : 0;
+    const bool elapsedShown = ClientPrefs::timeBarType == "Time Elapsed";
+    const double shown = elapsedShown ? curTime : songLength - curTime;
+    const int32_t seconds = std::max(0, int32_t(std::floor(shown / 1000)));
+    if (!timeTxt || ClientPrefs::timeBarType == "Song Name" || seconds == shownSeconds_) return;
+    shownSeconds_ = seconds;
+    timeTxt->set_text(lumen::LumStringUtil::formatTime(seconds, false));
+}
+
+double PlayState::songTimeAt(int32_t eventTime) const {
+    if (!startedCountdown) return Conductor::songPosition;
+    return Conductor::songPosition + double(eventTime - clockStamp_) * playbackRate;
+}
+
+void PlayState::spawnDueNotes() {
+    if (unspawnNotes.empty() || !notes) return;
+    double window = spawnTime;
+    if (songSpeed < 1) window /= songSpeed;
+    if (unspawnNotes.front()->multSpeed < 1) window /= unspawnNotes.front()->multSpeed;
+    while (!unspawnNotes.empty() && unspawnNotes.front()->strumTime - Conductor::songPosition < window) {
+        const Ref<Note> note = unspawnNotes.front();
+        notes->insert(0, note.get());
+        note->spawned = true;
+        if (!luaArray.empty())
+            callOnLuas("onSpawnNote", {Dynamic(notes->indexOf(note.get())), Dynamic(note->noteData), note->noteType,
+                                       Dynamic(note->isSustainNote)});
+        // A script may have changed the list meanwhile.
+        auto at = std::find(unspawnNotes.begin(), unspawnNotes.end(), note);
+        if (at != unspawnNotes.end()) unspawnNotes.erase(at);
+    }
+}
+
+// ---- countdown and song start ----
+
+void PlayState::cacheCountdown() {
+    static const char* const normal[] = {"ready", "set", "go"};
+    static const char* const pixel[] = {"pixelUI/ready-pixel", "pixelUI/set-pixel", "pixelUI/date-pixel"};
+    for (const char* image : isPixelStage ? pixel : normal) Paths::image(image);
+    for (const char* sound : {"intro3", "intro2", "intro1", "introGo"}) Paths::sound(sound + introSoundsSuffix);
+}
+
+void PlayState::startCountdown() {
+    if (startedCountdown) {
+        callOnLuas("onStartCountdown", {});
+        return;
+    }
+    inCutscene = false;
+    if (isStop(callOnLuas("onStartCountdown", {}, false))) return;
+    if (skipCountdown || startOnTime > 0) skipArrowStartTween = true;
+    generateStaticArrows(0);
+    generateStaticArrows(1);
+    auto publish = [this](const Ref<lumen::LumTypedGroup<StrumNote>>& group, const char* xName, const char* yName) {
+        if (!group) return;
+        for (size_t i = 0; i < group->members.size(); ++i) {
+            StrumNote* strum = group->members[i].get();
+            if (!strum) continue;
+            setOnLuas(xName + std::to_string(i), Dynamic(strum->x));
+            setOnLuas(yName + std::to_string(i), Dynamic(strum->y));
+        }
+    };
+    publish(playerStrums, "defaultPlayerStrumX", "defaultPlayerStrumY");
+    publish(opponentStrums, "defaultOpponentStrumX", "defaultOpponentStrumY");
+
+    startedCountdown = true;
+    Conductor::songPosition = -Conductor::crochet * 5;
+    clockStamp_ = platform::getTimer();
+    setOnLuas("startedCountdown", Dynamic(true));
+    callOnLuas("onCountdownStarted", {});
+
+    if (startOnTime < 0) startOnTime = 0;
+    if (startOnTime > 0) {
+        clearNotesBefore(startOnTime);
+        setSongTime(startOnTime - 350);
+        return;
+    }
+    if (skipCountdown) {
+        setSongTime(0);
+        return;
+    }
+    countdownCounter_ = 0;
+    startTimer = runtime::make<lumen::LumTimer>();
+    startTimer->start(Conductor::crochet / 1000 / playbackRate, [this](lumen::LumTimer* t) { countdownTick(t); }, 5);
+}
+
+void PlayState::countdownTick(lumen::LumTimer* timer) {
+    const int32_t left = timer ? timer->get_loopsLeft() : 0;
+    if (gf) tickDance(gf.get(), left, int32_t(std::floor(gfSpeed * gf->danceEveryNumBeats + 0.5)));
+    tickDance(boyfriend.get(), left, boyfriend ? boyfriend->danceEveryNumBeats : 0);
+    tickDance(dad.get(), left, dad ? dad->danceEveryNumBeats : 0);
+
+    static const char* const normal[] = {"ready", "set", "go"};
+    static const char* const pixel[] = {"pixelUI/ready-pixel", "pixelUI/set-pixel", "pixelUI/date-pixel"};
+    const char* const* pictures = isPixelStage ? pixel : normal;
+    const bool smooth = isPixelStage ? false : ClientPrefs::globalAntialiasing;
+
+    if (curStage == "mall") {
+        if (!ClientPrefs::lowQuality && upperBoppers) upperBoppers->dance(true);
+        if (bottomBoppers) bottomBoppers->dance(true);
+        if (santa) santa->dance(true);
+    }
+
+    static const char* const sounds[] = {"intro3", "intro2", "intro1", "introGo"};
+    const int32_t tick = countdownCounter_;
+    if (tick >= 1 && tick <= 3) {
+        Ref<lumen::LumSprite> picture = runtime::make<lumen::LumSprite>();
+        picture->loadGraphic(Dynamic(Paths::image(pictures[tick - 1])));
+        if (camHUD) picture->set_cameras(std::make_shared<lumen::LumCameraList>(lumen::LumCameraList{camHUD}));
+        picture->scrollFactor->set(0, 0);
+        picture->updateHitbox();
+        if (isPixelStage) {
+            picture->setGraphicSize(int32_t(picture->width * daPixelZoom));
+            picture->updateHitbox();
+        }
+        picture->screenCenter();
+        picture->set_antialiasing(smooth);
+        const int32_t at = notes ? indexOf(notes.get()) : -1;
+        insert(at, picture.get());
+        (tick == 1 ? countdownReady : tick == 2 ? countdownSet : countdownGo) = picture;
+        lumen::TweenOptions options;
+        options.ease = lumen::LumEase::cubeInOut;
+        lumen::LumSprite* raw = picture.get();
+        options.onComplete = [this, raw](lumen::LumTween*) {
+            Ref<lumen::LumSprite> keep(raw);
+            remove(raw);
+            raw->destroy();
+        };
+        lumen::LumTween::tween(Dynamic::instance(raw), Dynamic::record({{"alpha", Dynamic(0)}}),
+                               Conductor::crochet / 1000, options);
+    }
+    if (tick <= 3) LumG::sound->play(Dynamic(Paths::sound(sounds[tick] + introSoundsSuffix)), 0.6);
+
+    if (notes)
+        for (const Ref<Note>& note : notes->members) {
+            if (!note || !note->alive || !note->exists) continue;
+            if (ClientPrefs::opponentStrums || note->mustPress) {
+                note->copyAlpha = false;
+                note->set_alpha(note->multAlpha);
+                if (ClientPrefs::middleScroll && !note->mustPress) note->set_alpha(note->alpha * 0.35);
+            }
+        }
+
+    callOnLuas("onCountdownTick", {Dynamic(tick)});
+    ++countdownCounter_;
+}
+
+void PlayState::generateStaticArrows(int32_t player) {
+    for (int32_t i = 0; i < 4; ++i) {
+        double targetAlpha = 1;
+        if (player < 1) {
+            if (!ClientPrefs::opponentStrums) targetAlpha = 0;
+            else if (ClientPrefs::middleScroll) targetAlpha = 0.35;
+        }
+        const double x = ClientPrefs::middleScroll ? STRUM_X_MIDDLESCROLL : STRUM_X;
+        Ref<StrumNote> strum = runtime::make<StrumNote>(x, strumLine ? strumLine->y : 50.0, i, player);
+        strum->downScroll = ClientPrefs::downScroll;
+        if (isStoryMode || skipArrowStartTween) {
+            strum->set_alpha(targetAlpha);
+        } else {
+            strum->y -= 10;
+            lumen::TweenOptions options;
+            options.ease = lumen::LumEase::circOut;
+            options.startDelay = 0.5 + 0.2 * i;
+            lumen::LumTween::tween(Dynamic::instance(strum.get()), Dynamic::record({{"y", Dynamic(strum->y + 10)}}), 1,
+                                   options);
+        }
+        if (player == 1) {
+            if (playerStrums) playerStrums->add(strum.get());
+        } else {
+            if (ClientPrefs::middleScroll) {
+                strum->x += 310;
+                if (i > 1) strum->x += LumG::width / 2.0 + 25;
+            }
+            if (opponentStrums) opponentStrums->add(strum.get());
+        }
+        if (strumLineNotes) strumLineNotes->add(strum.get());
+        strum->postAddedToGroup();
+    }
+}
+
+void PlayState::startSong() {
+    startingSong = false;
+    previousFrameTime = LumG::game ? LumG::game->ticks : 0;
+    lastReportedPlayheadPosition = 0;
+
+    const std::string song = runtime::Reflect::field(SONG, "song").toString();
+    Ref<platform::Sound> inst = Paths::returnSound("songs", Paths::formatToSongPath(song) + "/Inst");
+    LumG::sound->playMusic(Dynamic(inst), 1, false);
+    lumen::LumSound* music = currentMusic();
+    if (music) {
+        music->set_pitch(playbackRate);
+        music->onComplete = [this] { finishSong(); };
+    }
+    if (vocals) vocals->play();
+    if (startOnTime > 0) setSongTime(startOnTime - 500);
+    startOnTime = 0;
+    if (paused) {
+        if (music) music->pause();
+        if (vocals) vocals->pause();
+    }
+    songLength = music ? music->get_length() : 0;
+    if (curSong == "Rizavu") curPortrait = "rizavuport";
+    else if (curSong == "Dade Zaroze") curPortrait = "yourfriendport";
+    DiscordClient::changePresence(detailsText, song, iconP2 ? std::optional<std::string>(iconP2->getCharacter()) : std::nullopt,
+                                  true, songLength, curPortrait);
+    setOnLuas("songLength", Dynamic(songLength));
+    callOnLuas("onSongStart", {});
+}
+
+void PlayState::startAndEnd() {
+    if (endingSong) endSong();
+    else startCountdown();
+}
+
+void PlayState::setSongTime(double time) {
+    if (time < 0) time = 0;
+    lumen::LumSound* music = currentMusic();
+    if (music) music->pause();
+    if (vocals) vocals->pause();
+    if (music) {
+        music->set_time(time);
+        music->set_pitch(playbackRate);
+        music->play();
+    }
+    if (vocals) {
+        if (Conductor::songPosition <= vocals->get_length()) {
+            vocals->set_time(time);
+            vocals->set_pitch(playbackRate);
+        }
+        vocals->play();
+    }
+    Conductor::songPosition = time;
+    songTime = time;
+    clockStamp_ = platform::getTimer();
+}
+
+void PlayState::resyncVocals() {
+    if (finishTimer) return;
+    lumen::LumSound* music = currentMusic();
+    if (vocals) vocals->pause();
+    if (music) {
+        music->play();
+        music->set_pitch(playbackRate);
+        Conductor::songPosition = music->get_time();
+        clockStamp_ = platform::getTimer();
+    }
+    if (vocals) {
+        if (Conductor::songPosition <= vocals->get_length()) {
+            vocals->set_time(Conductor::songPosition);
+            vocals->set_pitch(playbackRate);
+        }
+        vocals->play();
+    }
+}
+
+// ---- song end ----
+
+void PlayState::finishSong(bool ignoreNoteOffset) {
+    updateTime = false;
+    if (lumen::LumSound* music = currentMusic()) music->set_volume(0);
+    if (vocals) {
+        vocals->set_volume(0);
+        vocals->pause();
+    }
+    if (ClientPrefs::noteOffset <= 0 || ignoreNoteOffset) {
+        endSong();
+    } else {
+        finishTimer = runtime::make<lumen::LumTimer>();
+        finishTimer->start(ClientPrefs::noteOffset / 1000.0, [this](lumen::LumTimer*) { endSong(); });
+    }
+}
+
+void PlayState::endSong() {
+    if (!startingSong) {
+        // Only what the player left unplayed costs health: the opponent's notes, hit notes,
+        // notes to avoid and held pieces already passed do not.
+        const double last = songLength - Conductor::safeZoneOffset;
+        auto charge = [&](Note* n) {
+            if (!n || !n->mustPress || n->wasGoodHit || n->ignoreNote) return;
+            if (n->isSustainNote && n->strumTime < Conductor::songPosition) return;
+            if (n->strumTime < last) health -= 0.05 * healthLoss;
+        };
+        if (notes)
+            for (const Ref<Note>& n : notes->members) charge(n.get());
+        for (const Ref<Note>& n : unspawnNotes) charge(n.get());
+        if (doDeathCheck()) return;
+    }
+
+    if (timeBarBG) timeBarBG->visible = false;
+    if (timeBar) timeBar->visible = false;
+    if (timeTxt) timeTxt->visible = false;
+    canPause = false;
+    endingSong = true;
+    camZooming = false;
+    inCutscene = false;
+    updateTime = false;
+    deathCounter = 0;
+    seenCutscene = false;
+
+    const Dynamic answer = callOnLuas("onEndSong", {}, false);
+    if (isStop(answer) || transitioning) return;
+
+    const bool validScore = runtime::Reflect::field(SONG, "validScore").toBool();
+    const std::string song = runtime::Reflect::field(SONG, "song").toString();
+    if (validScore) {
+        const double percent = std::isnan(ratingPercent) ? 0 : ratingPercent;
+        Highscore::saveScore(song, songScore, storyDifficulty, percent);
+    }
+    set_playbackRate(1);
+
+    auto changerOn = [](const char* name) {
+        const Dynamic& map = ClientPrefs::gameplaySettings;
+        if (!map.isMap()) return false;
+        auto& items = map.smap().items;
+        auto it = items.find(name);
+        return it != items.end() && it->second.toBool();
+    };
+
+    if (isStoryMode) {
+        campaignScore += songScore;
+        campaignMisses += songMisses;
+        if (storyPlaylist.isArray() && !storyPlaylist.arr().items.empty())
+            storyPlaylist.arr().items.erase(storyPlaylist.arr().items.begin());
+        const bool weekDone = !storyPlaylist.isArray() || storyPlaylist.arr().items.empty();
+        if (weekDone) {
+            WeekData::loadTheFirstEnabledMod();
+            LumG::sound->playMusic(Dynamic(Paths::music("DadivOzar")));
+            cancelMusicFadeTween();
+            if (lumen::LumTransitionableState::skipNextTransIn) CustomFadeTransition::nextCamera = nullptr;
+            if (Ref<lumen::LumState> menu = makeState("StoryMenuState")) MusicBeatState::switchState(menu.get());
+            if (!changerOn("practice") && !changerOn("botplay")) {
+                if (storyWeek >= 0 && size_t(storyWeek) < WeekData::weeksList.size()) {
+                    if (!StoryMenuState::weekCompleted.isMap()) StoryMenuState::weekCompleted = Dynamic::stringMap();
+                    StoryMenuState::weekCompleted.smap().items[WeekData::weeksList[size_t(storyWeek)]] = Dynamic(true);
+                }
+                if (validScore)
+                    Highscore::saveWeekScore(WeekData::getWeekFileName().toString(), campaignScore, storyDifficulty);
+                if (LumG::save) {
+                    LumG::save->data.rec().set("weekCompleted", StoryMenuState::weekCompleted);
+                    LumG::save->flush();
+                }
+            }
+            changedDifficulty = false;
+        } else {
+            const std::string difficulty = CoolUtil::getDifficultyFilePath();
+            const std::string next = storyPlaylist.arr().items[0].toString();
+            RT_TRACE("LOADING NEXT SONG");
+            RT_TRACE(Paths::formatToSongPath(next) + difficulty);
+            const bool afterEggnog = Paths::formatToSongPath(song) == "eggnog";
+            if (afterEggnog) {
+                const double zoom = LumG::camera ? LumG::camera->zoom : 1;
+                Ref<lumen::LumSprite> blackShit =
+                    runtime::make<lumen::LumSprite>(-LumG::width * zoom, -LumG::height * zoom);
+                blackShit->makeGraphic(LumG::width * 3, LumG::height * 3, int32_t(0xFF000000));
+                blackShit->scrollFactor->set(0, 0);
+                add(blackShit.get());
+                if (camHUD) camHUD->visible = false;
+                LumG::sound->play(Dynamic(Paths::sound("Lights_Shut_off")));
+            }
+            lumen::LumTransitionableState::skipNextTransIn = true;
+            lumen::LumTransitionableState::skipNextTransOut = true;
+            prevCamFollow = camFollow;
+            prevCamFollowPos = camFollowPos;
+            SONG = Song::loadFromJson(next + difficulty, next);
+            if (lumen::LumSound* music = currentMusic()) music->stop();
+            auto goOn = [] {
+                cancelMusicFadeTween();
+                MusicBeatState::switchState(
+                    LoadingState::getNextState(runtime::make<PlayState>().get(), false));
+            };
+            if (afterEggnog) runtime::make<lumen::LumTimer>()->start(1.5, [goOn](lumen::LumTimer*) { goOn(); });
+            else goOn();
+        }
+    } else {
+        RT_TRACE("WENT BACK TO FREEPLAY??");
+        WeekData::loadTheFirstEnabledMod();
+        cancelMusicFadeTween();
+        if (lumen::LumTransitionableState::skipNextTransIn) CustomFadeTransition::nextCamera = nullptr;
+        LumG::sound->playMusic(Dynamic(Paths::music("DadivOzar")), 0);
+        if (lumen::LumSound* music = currentMusic()) music->fadeIn(0.6, 0, 0.7);
+        MusicBeatState::switchState(runtime::make<FreeplayNew>().get());
+        changedDifficulty = false;
+    }
+    transitioning = true;
+}
+
+// ---- pause, sub-screens and focus ----
+
+void PlayState::freezeForSubState() {
+    if (lumen::LumSound* music = currentMusic()) {
+        music->pause();
+        if (vocals) vocals->pause();
+    }
+    // The video layer is reached by name: the game library does not link it.
+    for (vlcvideo::VideoSprite* video : {midSongVideo.get(), midSongVideo1.get()}) {
+        if (!video) continue;
+        const Dynamic bitmap = runtime::Reflect::field(Dynamic::instance(video), "bitmap");
+        if (bitmap.isNull() || !runtime::Reflect::getProperty(bitmap, "isPlaying").toBool()) continue;
+        runtime::Reflect::callMethod(bitmap, "pause", {});
+        pausedmidSongVideo = true;
+    }
+    if (startTimer && !startTimer->finished) startTimer->active = false;
+    if (finishTimer && !finishTimer->finished) finishTimer->active = false;
+    if (songSpeedTween) songSpeedTween->set_active(false);
+    for (Character* c : {static_cast<Character*>(boyfriend.get()), gf.get(), dad.get()})
+        if (c)
+            if (lumen::LumTween* tween = c->colorTween.as<lumen::LumTween>()) tween->set_active(false);
+    for (const Dynamic* map : {&modchartTweens, &modchartTimers}) {
+        if (!map->isMap()) continue;
+        for (auto& [tag, value] : map->smap().items) {
+            if (lumen::LumTween* tween = value.as<lumen::LumTween>()) tween->set_active(false);
+            else if (lumen::LumTimer* timer = value.as<lumen::LumTimer>()) timer->active = false;
+        }
+    }
+}
+
+void PlayState::openSubState(lumen::LumSubState* subState) {
+    if (paused) freezeForSubState();
+    MusicBeatState::openSubState(subState);
+}
+
+void PlayState::openPauseMenu() {
+    persistentUpdate = false;
+    persistentDraw = true;
+    paused = true;
+    if (lumen::LumSound* music = currentMusic()) {
+        music->pause();
+        if (vocals) vocals->pause();
+    }
+    const double x = boyfriend ? boyfriend->getScreenPosition()->x : 0;
+    const double y = boyfriend ? boyfriend->getScreenPosition()->y : 0;
+    openSubState(runtime::make<PauseSubState>(x, y).get());
+    DiscordClient::changePresence(detailsPausedText, runtime::Reflect::field(SONG, "song").toString(),
+                                  iconP2 ? std::optional<std::string>(iconP2->getCharacter()) : std::nullopt,
+                                  std::nullopt, std::nullopt, curPortrait);
+}
+
+void PlayState::openChartEditor() {
+    persistentUpdate = false;
+    paused = true;
+    cancelMusicFadeTween();
+    // The chart editor comes with the editors; until it is there the play screen stays.
+    if (Ref<lumen::LumState> editor = makeState("editors.ChartingState")) MusicBeatState::switchState(editor.get());
+    chartingMode = true;
+    DiscordClient::changePresence("Chart Editor", std::nullopt, std::nullopt, true);
+}
+
+void PlayState::onFocus() {
+    if (health > 0 && !paused) {
+        const std::string song = runtime::Reflect::field(SONG, "song").toString();
+        const std::optional<std::string> icon =
+            iconP2 ? std::optional<std::string>(iconP2->getCharacter()) : std::nullopt;
+        if (Conductor::songPosition > 0)
+            DiscordClient::changePresence(detailsText, song + " (" + storyDifficultyText + ")", icon, true,
+                                          songLength - Conductor::songPosition - ClientPrefs::noteOffset, curPortrait);
+        else
+            DiscordClient::changePresence(detailsText, song, icon);
+    }
+    MusicBeatState::onFocus();
+}
+
+void PlayState::onFocusLost() {
+    if (health > 0 && !paused)
+        DiscordClient::changePresence(detailsPausedText, runtime::Reflect::field(SONG, "song").toString(),
+                                      iconP2 ? std::optional<std::string>(iconP2->getCharacter()) : std::nullopt,
+                                      std::nullopt, std::nullopt, curPortrait);
+    MusicBeatState::onFocusLost();
+}

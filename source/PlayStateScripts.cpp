@@ -1,15 +1,151 @@
+// The play screen as the host side of its Lua scripts: one dispatcher for every event, the
+// globals, script objects by tag, run-time shader sources from the mod folders and the
+// on-screen message list.
 #include "source/PlayState.hpp"
 
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
 #include "lumen/addons/display/LumRuntimeShader.hpp"
+#include "lumen/LumSprite.hpp"
+#include "lumen/group/LumGroup.hpp"
+#include "runtime/FileText.hpp"
+#include "runtime/Exception.hpp"
+#include "source/ClientPrefs.hpp"
+#include "source/Paths.hpp"
+#include "source/TambleLua.hpp"
+#include "source/TambleLuaBodies.hpp"
 
-// Script hooks: not built yet.
+using runtime::Dynamic;
 
-void PlayState::setOnLuas(const std::string& /*variable*/, const runtime::Dynamic& /*arg*/) {}
-runtime::Dynamic PlayState::getLuaObject(const std::string& /*tag*/, bool /*text*/) { return {}; }
-bool PlayState::initLuaShader(const std::string& /*name*/, int32_t /*glslVersion*/) { return false; }
-runtime::Ref<lumen::LumRuntimeShader> PlayState::createRuntimeShader(const std::string& /*name*/) { return {}; }
-void PlayState::addTextToDebug(const std::string& /*text*/, uint32_t /*color*/) {}
-runtime::Dynamic PlayState::callOnLuas(const std::string& /*event*/, const std::vector<runtime::Dynamic>& /*args*/,
-                                       bool /*ignoreStops*/, const std::vector<std::string>& /*exclusions*/) {
-    return runtime::Dynamic(0);
+namespace {
+
+bool isCode(const Dynamic& answer, int code) { return answer.isNumber() && answer.toFloat() == code; }
+
+// An answer as a number: itself, true 1, false 0, a text the number at its start.
+bool readsAsZero(const Dynamic& answer) {
+    if (answer.isNumber()) return answer.toFloat() == 0;
+    if (answer.isBool()) return !answer.toBool();
+    if (answer.isString()) return runtime::parseFloatPrefix(answer.toString()) == 0;
+    return false;
+}
+
+Dynamic entryOf(const Dynamic& map, const std::string& tag, bool& found) {
+    const auto& items = map.smap().items;
+    auto it = items.find(tag);
+    found = it != items.end();
+    return found ? it->second : Dynamic();
+}
+
+std::optional<std::string> readIfThere(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::string text, error;
+    if (!runtime::readWholeFile(path, text, error)) throw runtime::Exception(Dynamic(error));
+    return text;
+}
+
+}  // namespace
+
+Dynamic PlayState::callOnLuas(const std::string& event, const std::vector<Dynamic>& args, bool ignoreStops,
+                              const std::vector<std::string>& exclusions) {
+    Dynamic result(TambleLua::Function_Continue);
+    // By index: a script started during the walk is called in the same walk.
+    for (size_t i = 0; i < luaArray.size(); ++i) {
+        // Held for the call: a script may stop and drop another from inside its event.
+        runtime::Ref<TambleLua> script = luaArray[i];
+        if (!script) continue;
+        bool excluded = false;
+        for (const std::string& name : exclusions)
+            if (name == script->scriptName) excluded = true;
+        if (excluded) continue;
+        const Dynamic answer = script->call(event, args);
+        if (isCode(answer, TambleLua::Function_StopLua) && !ignoreStops) break;
+        if (isCode(answer, TambleLua::Function_Continue) || readsAsZero(answer)) continue;
+        result = answer;
+    }
+    return result;
+}
+
+void PlayState::setOnLuas(const std::string& variable, const Dynamic& arg) {
+    for (size_t i = 0; i < luaArray.size(); ++i)
+        if (luaArray[i]) luaArray[i]->set(variable, arg);
+}
+
+Dynamic PlayState::getLuaObject(const std::string& tag, bool text) {
+    // The first map holding the tag decides, even when its entry is no sprite.
+    auto asSprite = [](const Dynamic& entry) { return Dynamic(entry.as<lumen::LumSprite>()); };
+    bool found = false;
+    Dynamic entry = entryOf(modchartSprites, tag, found);
+    if (found) return asSprite(entry);
+    if (text) {
+        entry = entryOf(modchartTexts, tag, found);
+        if (found) return asSprite(entry);
+    }
+    entry = entryOf(variables, tag, found);
+    return found ? asSprite(entry) : Dynamic();
+}
+
+bool PlayState::initLuaShader(const std::string& name, int32_t /*glslVersion*/) {
+    if (!ClientPrefs::shaders) return false;
+    auto& shaders = runtimeShaders.smap().items;
+    if (shaders.find(name) != shaders.end()) return true;
+    // The name comes from a script: one that climbs out of the shader folders reads nothing.
+    if (!Paths::isSafeKey(name) || !TambleLua::insideGameFolders(Paths::mods("shaders/" + name + ".frag"))) return false;
+    // Searched: the global mods from the last listed, the current mod, then mods/ itself.
+    std::vector<std::string> folders = {Paths::mods("shaders/")};
+    if (!Paths::currentModDirectory.empty())
+        folders.insert(folders.begin(), Paths::mods(Paths::currentModDirectory + "/shaders/"));
+    for (const std::string& mod : Paths::getGlobalMods()) folders.insert(folders.begin(), Paths::mods(mod + "/shaders/"));
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) continue;
+        auto source = [&](const char* ext) -> Dynamic {
+            const auto file = TambleLua::insideGameFolders(folder + name + ext);
+            if (!file) return Dynamic();
+            const auto text = readIfThere(*file);
+            return text ? Dynamic(*text) : Dynamic();
+        };
+        const Dynamic fragment = source(".frag");
+        const Dynamic vertex = source(".vert");
+        if (!fragment.isNull() || !vertex.isNull()) {
+            shaders.insert_or_assign(name, Dynamic::array({fragment, vertex}));
+            return true;
+        }
+    }
+    return false;
+}
+
+runtime::Ref<lumen::LumRuntimeShader> PlayState::createRuntimeShader(const std::string& name) {
+    using lumen::LumRuntimeShader;
+    if (!ClientPrefs::shaders) return runtime::make<LumRuntimeShader>();
+    auto& shaders = runtimeShaders.smap().items;
+    if (shaders.find(name) == shaders.end() && !initLuaShader(name)) return runtime::make<LumRuntimeShader>();
+    const auto& pair = shaders.find(name)->second.arr().items;
+    auto text = [&](size_t i) -> std::optional<std::string> {
+        if (i < pair.size() && !pair[i].isNull()) return pair[i].toString();
+        return std::nullopt;
+    };
+    auto shader = runtime::make<LumRuntimeShader>(text(0), text(1), 120);
+    // A text the driver refuses would fail every draw of its sprite: it is told with the
+    // driver's log and the sprite gets the default program instead.
+    if (!tamblelua::compilesOrTells(*shader, name, "createRuntimeShader")) return runtime::make<LumRuntimeShader>();
+    return shader;
+}
+
+void PlayState::addTextToDebug(const std::string& text, uint32_t color) {
+    if (!luaDebugGroup) return;  // before set-up there is no list to show it in
+    auto& lines = luaDebugGroup->members;
+    for (const runtime::Ref<DebugLuaText>& line : lines)
+        if (line && line->alive) line->y += 20;
+    if (lines.size() > 34) {
+        runtime::Ref<DebugLuaText> oldest = lines[34];
+        if (oldest) {
+            oldest->destroy();
+            // Spliced, so the list keeps its 35 entries instead of gaining a hole per line.
+            luaDebugGroup->remove(oldest.get(), true);
+        }
+    }
+    luaDebugGroup->insert(0, runtime::make<DebugLuaText>(text, Dynamic(luaDebugGroup), int32_t(color)));
 }

@@ -4,6 +4,7 @@
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
 #include "source/CoolUtil.hpp"
+#include "source/GameOverSubstate.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
 #include "source/TambleLuaShader.hpp"
@@ -45,13 +46,6 @@ using runtime::Args;
 using runtime::Dynamic;
 
 int TambleLua::instructionLimit = luaglue::Lua::kDefaultInstructionLimit;
-Dynamic TambleLua::instance;
-Dynamic TambleLua::variables = Dynamic::stringMap();
-Dynamic TambleLua::modchartSprites = Dynamic::stringMap();
-Dynamic TambleLua::modchartTexts = Dynamic::stringMap();
-Dynamic TambleLua::modchartSaves = Dynamic::stringMap();
-Dynamic TambleLua::modchartSounds = Dynamic::stringMap();
-Dynamic TambleLua::runtimeShaders = Dynamic::stringMap();
 runtime::Ref<InlineScript> TambleLua::iscript;
 
 namespace {
@@ -127,12 +121,9 @@ Dynamic shape(const Param& p, const Dynamic& given) {
 
 bool isSprite(const Dynamic& v) { return v.as<lumen::LumSprite>() != nullptr; }
 
-Dynamic mapEntry(const Dynamic& map, const std::string& key) {
-    if (!(map.kind() == runtime::Kind::StringMap)) return Dynamic();
-    const auto& items = map.smap().items;
-    auto it = items.find(key);
-    return it == items.end() ? Dynamic() : it->second;
-}
+using tamblelua::mapEntry;
+using tamblelua::screenMap;
+using tamblelua::screenMapToChange;
 
 // The holder of a path's last piece and that piece, through tags for the first piece.
 std::pair<Dynamic, std::string> resolveHolder(const std::string& path) {
@@ -288,7 +279,7 @@ const std::unordered_map<std::string_view, Body>& builtBodies() {
         {"getPropertyLuaSprite",
          [](Args a) {
              trace("getPropertyLuaSprite is deprecated! Use getProperty instead", false, true);
-             const Dynamic sprite = mapEntry(TambleLua::modchartSprites, argText(a, 0));
+             const Dynamic sprite = mapEntry(screenMap(&PlayState::modchartSprites), argText(a, 0));
              if (sprite.isNull()) return Dynamic();
              const auto pieces = split(argText(a, 1), '.');
              return plainWalk(sprite, pieces, pieces.size());
@@ -297,7 +288,7 @@ const std::unordered_map<std::string_view, Body>& builtBodies() {
          [](Args a) {
              trace("setPropertyLuaSprite is deprecated! Use setProperty instead", false, true);
              const std::string tag = argText(a, 0);
-             const Dynamic sprite = mapEntry(TambleLua::modchartSprites, tag);
+             const Dynamic sprite = mapEntry(screenMap(&PlayState::modchartSprites), tag);
              if (sprite.isNull()) {
                  trace("setPropertyLuaSprite: Lua sprite with tag: " + tag + " doesn't exist!");
                  return Dynamic(false);
@@ -329,6 +320,22 @@ const std::unordered_map<std::string_view, Body>& builtBodies() {
 }  // namespace
 
 TambleLua* tamblelua::servingHost() { return serving; }
+
+Dynamic tamblelua::mapEntry(const Dynamic& map, const std::string& key) {
+    if (!(map.kind() == runtime::Kind::StringMap)) return Dynamic();
+    const auto& items = map.smap().items;
+    auto it = items.find(key);
+    return it == items.end() ? Dynamic() : it->second;
+}
+
+const Dynamic& tamblelua::screenMap(ScreenMap map) {
+    static const Dynamic none = Dynamic::stringMap();  // stays empty: nothing writes through it
+    return PlayState::instance ? PlayState::instance->*map : none;
+}
+
+Dynamic* tamblelua::screenMapToChange(ScreenMap map) {
+    return PlayState::instance ? &(PlayState::instance->*map) : nullptr;
+}
 
 TambleLua::TambleLua(const std::string& script) {
     lua = luaL_newstate();
@@ -367,7 +374,7 @@ TambleLua::~TambleLua() {
 namespace {
 // A field of the play screen, or its value at construction while the screen is not up yet.
 Dynamic screenField(const char* name, Dynamic fallback) {
-    const Dynamic screen = TambleLua::instance;
+    const Dynamic screen = TambleLua::getInstance();
     if (screen.isInstance() && runtime::Reflect::hasField(screen, name)) return runtime::Reflect::getProperty(screen, name);
     return fallback;
 }
@@ -486,7 +493,13 @@ void TambleLua::registerHostFunctions() {
     }
 }
 
-Dynamic TambleLua::getInstance() { return instance; }
+Dynamic TambleLua::getInstance() {
+    PlayState* screen = PlayState::instance;
+    // While the player is dead the game-over screen is the play screen's open sub-state.
+    if (screen && screen->isDead)
+        if (auto* over = dynamic_cast<GameOverSubstate*>(screen->subState.get())) return Dynamic(over);
+    return Dynamic(screen);
+}
 
 void TambleLua::set(const std::string& variable, const Dynamic& value) {
     if (!lua) return;
@@ -549,18 +562,18 @@ void TambleLua::stop() {
 void TambleLua::luaTrace(const std::string& text, bool ignoreCheck, bool deprecated, uint32_t color) {
     if (!ignoreCheck && !getBool("luaDebugMode")) return;
     if (deprecated && !getBool("luaDeprecatedWarnings")) return;
-    // The on-screen line joins the play screen's debug list once that list exists.
+    if (PlayState::instance) PlayState::instance->addTextToDebug(text, color);
     RT_TRACE(Dynamic(text));
 }
 
 std::string TambleLua::typeToString(int type) { return ObjectPath::typeToString(type); }
 
 Dynamic TambleLua::getVarInArray(const Dynamic& start, const std::string& variable) {
-    return ObjectPath::getVarInArray(variables, start, variable);
+    return ObjectPath::getVarInArray(screenMap(&PlayState::variables), start, variable);
 }
 
 Dynamic TambleLua::setVarInArray(const Dynamic& start, const std::string& variable, const Dynamic& value) {
-    return ObjectPath::setVarInArray(variables, start, variable, value);
+    return ObjectPath::setVarInArray(screenMap(&PlayState::variables), start, variable, value);
 }
 
 Dynamic TambleLua::getGroupStuff(const Dynamic& leArray, const std::string& variable) {
@@ -572,10 +585,10 @@ void TambleLua::setGroupStuff(const Dynamic& leArray, const std::string& variabl
 }
 
 Dynamic TambleLua::getObjectDirectly(const std::string& name, bool checkForTextsToo) {
-    Dynamic found = mapEntry(modchartSprites, name);
-    if (found.isNull() && checkForTextsToo) found = mapEntry(modchartTexts, name);
+    Dynamic found = mapEntry(screenMap(&PlayState::modchartSprites), name);
+    if (found.isNull() && checkForTextsToo) found = mapEntry(screenMap(&PlayState::modchartTexts), name);
     if (found.isNull()) {
-        const Dynamic kept = mapEntry(variables, name);
+        const Dynamic kept = mapEntry(screenMap(&PlayState::variables), name);
         if (isSprite(kept)) found = kept;
     }
     return found.isNull() ? getVarInArray(getInstance(), name) : found;
@@ -591,7 +604,7 @@ Dynamic TambleLua::getPropertyLoopThingWhatever(const std::vector<std::string>& 
 }
 
 Dynamic TambleLua::getTextObject(const std::string& name) {
-    const auto& texts = modchartTexts.smap().items;
+    const auto& texts = screenMap(&PlayState::modchartTexts).smap().items;
     if (auto it = texts.find(name); it != texts.end())
         return it->second.as<lumen::LumText>() ? it->second : Dynamic();
     const Dynamic field = runtime::Reflect::getProperty(getInstance(), name);
@@ -622,8 +635,9 @@ bool TambleLua::isOfTypes(const Dynamic& value, const Dynamic& types) {
 }
 
 namespace {
-void resetTag(Dynamic& map, const std::string& tag) {
-    auto& items = map.smap().items;
+void resetTag(tamblelua::ScreenMap which, const std::string& tag) {
+    if (!PlayState::instance) return;  // no screen, no tags
+    auto& items = (PlayState::instance->*which).smap().items;
     auto it = items.find(tag);
     if (it == items.end()) return;
     const Dynamic object = it->second;
@@ -639,8 +653,8 @@ void resetTag(Dynamic& map, const std::string& tag) {
 }
 }  // namespace
 
-void TambleLua::resetSpriteTag(const std::string& tag) { resetTag(modchartSprites, tag); }
-void TambleLua::resetTextTag(const std::string& tag) { resetTag(modchartTexts, tag); }
+void TambleLua::resetSpriteTag(const std::string& tag) { resetTag(&PlayState::modchartSprites, tag); }
+void TambleLua::resetTextTag(const std::string& tag) { resetTag(&PlayState::modchartTexts, tag); }
 
 // Tweens by tag join with the script tween functions; until then no tag holds one.
 void TambleLua::cancelTween(const std::string&) {}
@@ -694,35 +708,16 @@ std::optional<std::string> TambleLua::insideGameFolders(const std::string& path)
     return refuse();
 }
 
-bool TambleLua::initLuaShader(const std::string& name, int32_t) {
+// The play screen keeps the texts; the host adds its messages.
+bool TambleLua::initLuaShader(const std::string& name, int32_t glslVersion) {
     if (!ClientPrefs::shaders) return false;
-    auto& shaders = runtimeShaders.smap().items;
-    if (shaders.find(name) != shaders.end()) {
+    PlayState* screen = PlayState::instance;
+    if (!screen) return false;
+    if (screen->runtimeShaders.smap().items.count(name)) {
         luaTrace("Shader " + name + " was already initialized!");
         return true;
     }
-    // A name that climbs out of the shader folders is refused before any folder is read.
-    if (!Paths::isSafeKey(name) || !insideGameFolders(Paths::mods("shaders/" + name + ".frag"))) return false;
-    std::vector<std::string> folders = {Paths::mods("shaders/")};
-    if (!Paths::currentModDirectory.empty())
-        folders.insert(folders.begin(), Paths::mods(Paths::currentModDirectory + "/shaders/"));
-    for (const std::string& mod : Paths::getGlobalMods()) folders.insert(folders.begin(), Paths::mods(mod + "/shaders/"));
-    for (const std::string& folder : folders) {
-        std::error_code ec;
-        if (!fs::is_directory(folder, ec)) continue;
-        auto read = [&](const std::string& ext) -> Dynamic {
-            const auto file = insideGameFolders(folder + name + ext);
-            if (!file || !fs::is_regular_file(*file, ec)) return Dynamic();
-            std::string text, error;
-            return runtime::readWholeFile(*file, text, error) ? Dynamic(text) : Dynamic();
-        };
-        const Dynamic frag = read(".frag");
-        const Dynamic vert = read(".vert");
-        if (!frag.isNull() || !vert.isNull()) {
-            shaders.insert_or_assign(name, Dynamic::array({frag, vert}));
-            return true;
-        }
-    }
+    if (screen->initLuaShader(name, glslVersion)) return true;
     luaTrace("Missing shader " + name + " .frag AND .vert files!", false, false, 0xFFFF0000);
     return false;
 }
@@ -756,7 +751,7 @@ InlineScript::InlineScript() : interp(runtime::make<iscript::Interp>()) {
     put("LumTween", classOrNull("lumen.tweens.LumTween"));
     put("LumEase", classOrNull("lumen.tweens.LumEase"));
     put("PlayState", classOrNull("PlayState"));
-    put("game", TambleLua::instance);
+    put("game", TambleLua::getInstance());
     put("Paths", classOrNull("Paths"));
     put("Conductor", classOrNull("Conductor"));
     put("ClientPrefs", classOrNull("ClientPrefs"));
@@ -768,12 +763,14 @@ InlineScript::InlineScript() : interp(runtime::make<iscript::Interp>()) {
     put("StringTools", classOrNull("StringTools"));
     // The play screen's variables, read anew on every call.
     put("setVar", Dynamic::function([](Args a) {
-            TambleLua::variables.smap().items.insert_or_assign(argText(a, 0), arg(a, 1));
+            if (Dynamic* kept = screenMapToChange(&PlayState::variables))
+                kept->smap().items.insert_or_assign(argText(a, 0), arg(a, 1));
             return Dynamic();
         }));
-    put("getVar", Dynamic::function([](Args a) { return mapEntry(TambleLua::variables, argText(a, 0)); }));
+    put("getVar", Dynamic::function([](Args a) { return mapEntry(screenMap(&PlayState::variables), argText(a, 0)); }));
     put("removeVar", Dynamic::function([](Args a) {
-            auto& items = TambleLua::variables.smap().items;
+            if (!PlayState::instance) return Dynamic(false);
+            auto& items = PlayState::instance->variables.smap().items;
             auto it = items.find(argText(a, 0));
             if (it == items.end()) return Dynamic(false);
             items.erase(it);
@@ -832,10 +829,6 @@ RT_REFLECT(TambleLua, "TambleLua", void) {
         .field("lastCalledFunction", &TambleLua::lastCalledFunction)
         .field("camTarget", &TambleLua::camTarget)
         .staticField("instructionLimit", &TambleLua::instructionLimit)
-        .staticField("modchartSprites", &TambleLua::modchartSprites)
-        .staticField("modchartTexts", &TambleLua::modchartTexts)
-        .staticField("runtimeShaders", &TambleLua::runtimeShaders)
-        .staticField("variables", &TambleLua::variables)
         .method("initLuaShader", &TambleLua::initLuaShader)
         .method("initHaxeModule", &TambleLua::initHaxeModule)
         .method("resetSpriteTag", &TambleLua::resetSpriteTag)

@@ -70,15 +70,6 @@ public:
     static const int Function_StopLua = 2;
     // VM instructions one load or one event may run before it is stopped as a runaway.
     static int instructionLimit;
-    // Where one-segment paths start and the script variables, until the play screen owns them.
-    static runtime::Dynamic instance;
-    static runtime::Dynamic variables;
-    // The script tag maps and the shader-source table, likewise shared by all scripts.
-    static runtime::Dynamic modchartSprites;  // tag -> ModchartSprite
-    static runtime::Dynamic modchartTexts;    // tag -> text
-    static runtime::Dynamic modchartSaves;    // slot name -> LumSave
-    static runtime::Dynamic modchartSounds;   // tag -> LumSound
-    static runtime::Dynamic runtimeShaders;   // name -> [fragment text, vertex text]
     static runtime::Ref<InlineScript> iscript;
 
     // Every host function in registration order ("noteTweenAngle" twice).
@@ -95,6 +86,8 @@ public:
     void luaTrace(const std::string& text, bool ignoreCheck = false, bool deprecated = false,
                   uint32_t color = 0xFFFFFFFF);
     static std::string typeToString(int type);
+    // Where one-segment paths start: the game-over screen while the player is dead, else the
+    // running play screen (null without one).
     static runtime::Dynamic getInstance();
 
     // Script objects by name: a sprite tag, a text tag (when texts count), a sprite kept in

@@ -9,6 +9,10 @@
 
 #include "runtime/Dynamic.hpp"
 
+class PlayState;
+namespace lumen {
+class LumRuntimeShader;
+}
 class TambleLua;
 
 namespace tamblelua {
@@ -26,6 +30,15 @@ const BodyTable& soundBodies();
 
 // The host that serves host-function calls (the one created last), or none.
 TambleLua* servingHost();
+// The running play screen's script maps (variables, tags, saves, sounds, shader texts).
+// Without a play screen a read sees an empty map and there is nothing to change: the host
+// functions then answer their failure values.
+using ScreenMap = runtime::Dynamic PlayState::*;
+const runtime::Dynamic& screenMap(ScreenMap map);
+runtime::Dynamic* screenMapToChange(ScreenMap map);
+// The entry under the key of a string map, or null.
+runtime::Dynamic mapEntry(const runtime::Dynamic& map, const std::string& key);
+
 // A script message through the serving host (shown only in its debug mode).
 void trace(const std::string& text, uint32_t color = 0xFFFFFFFF, bool deprecated = false);
 
@@ -37,6 +50,11 @@ runtime::Dynamic arg(runtime::Args a, size_t i);
 // (blank, tab, line feed, vertical tab, form feed, carriage return) at either end.
 std::vector<std::string> splitText(const std::string& text, char sep);
 std::string trimText(const std::string& text);
+
+// Builds the program at once when a GL context exists, so a text the driver refuses is told
+// (trace and red script line, with the driver's log) and the caller can leave it off the
+// sprite. Without a context the program is built at the first draw and this answers true.
+bool compilesOrTells(lumen::LumRuntimeShader& shader, const std::string& name, const char* caller);
 
 constexpr uint32_t kRed = 0xFFFF0000;
 

@@ -11,6 +11,7 @@
 #include "runtime/FileText.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/Paths.hpp"
+#include "source/PlayState.hpp"
 #include "source/TambleLua.hpp"
 #include "source/TambleLuaBodies.hpp"
 
@@ -32,9 +33,7 @@ bool fileAt(const std::string& path) {
 }
 
 lumen::LumSave* slot(const std::string& name) {
-    auto& items = TambleLua::modchartSaves.smap().items;
-    auto it = items.find(name);
-    return it == items.end() ? nullptr : it->second.as<lumen::LumSave>();
+    return mapEntry(screenMap(&PlayState::modchartSaves), name).as<lumen::LumSave>();
 }
 
 Dynamic initSaveData(Args a) {
@@ -43,10 +42,12 @@ Dynamic initSaveData(Args a) {
         trace("initSaveData: Save file already initialized: " + name);
         return Dynamic();
     }
+    Dynamic* slots = screenMapToChange(&PlayState::modchartSaves);
+    if (!slots) return Dynamic();
     const Dynamic folder = arg(a, 1);
     auto save = runtime::make<lumen::LumSave>();
     save->bind(name, folder.isNull() ? std::string("vireoenginemods") : folder.toString());
-    TambleLua::modchartSaves.smap().items[name] = Dynamic(save);
+    slots->smap().items[name] = Dynamic(save);
     return Dynamic();
 }
 

@@ -15,6 +15,7 @@
 #include "runtime/Utf.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Paths.hpp"
+#include "source/PlayState.hpp"
 #include "source/TambleLua.hpp"
 #include "source/TambleLuaBodies.hpp"
 
@@ -42,14 +43,13 @@ lumen::LumSprite* spriteAt(const std::string& path) {
     }
 }
 
-// Builds the program at once when a GL context exists, so a text the driver refuses is told
-// with its log and the sprite keeps drawing without it. Without a context the program is
-// built at the first draw.
-bool compiles(LumRuntimeShader& shader, const std::string& name) {
+}  // namespace
+
+bool tamblelua::compilesOrTells(LumRuntimeShader& shader, const std::string& name, const char* caller) {
     try {
         shader.build();
     } catch (const platform::ShaderError& e) {
-        const std::string message = "setSpriteShader: Shader " + name + " failed to compile: " + e.log();
+        const std::string message = std::string(caller) + ": Shader " + name + " failed to compile: " + e.log();
         RT_TRACE(Dynamic(message));
         tamblelua::trace(message, tamblelua::kRed);
         return false;
@@ -59,10 +59,12 @@ bool compiles(LumRuntimeShader& shader, const std::string& name) {
     return true;
 }
 
+namespace {
+
 Dynamic setSpriteShader(Args a) {
     if (!ClientPrefs::shaders) return Dynamic(false);
     const std::string name = text(a, 1);
-    auto& cache = TambleLua::runtimeShaders.smap().items;
+    const auto& cache = tamblelua::screenMap(&PlayState::runtimeShaders).smap().items;
     TambleLua* host = servingHost();
     if (cache.find(name) == cache.end() && !(host && host->initLuaShader(name))) {
         tamblelua::trace("setSpriteShader: Shader " + name + " is missing!", tamblelua::kRed);
@@ -76,7 +78,7 @@ Dynamic setSpriteShader(Args a) {
         return std::nullopt;
     };
     auto shader = runtime::make<LumRuntimeShader>(source(0), source(1));
-    if (!compiles(*shader, name)) return Dynamic(false);
+    if (!tamblelua::compilesOrTells(*shader, name, "setSpriteShader")) return Dynamic(false);
     sprite->shader = shader;
     return Dynamic(true);
 }

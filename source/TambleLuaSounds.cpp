@@ -13,6 +13,7 @@
 #include "runtime/Reflect.hpp"
 #include "source/CoolUtil.hpp"
 #include "source/Paths.hpp"
+#include "source/PlayState.hpp"
 #include "source/TambleLua.hpp"
 #include "source/TambleLuaBodies.hpp"
 
@@ -24,11 +25,11 @@ using runtime::Dynamic;
 namespace tamblelua {
 namespace {
 
-auto& sounds() { return TambleLua::modchartSounds.smap().items; }
+// The play screen's sound tags; without a screen nothing is filed.
+LumSound* tagged(const std::string& tag) { return mapEntry(screenMap(&PlayState::modchartSounds), tag).as<LumSound>(); }
 
-LumSound* tagged(const std::string& tag) {
-    auto it = sounds().find(tag);
-    return it == sounds().end() ? nullptr : it->second.as<LumSound>();
+void unfile(const std::string& tag) {
+    if (PlayState::instance) PlayState::instance->modchartSounds.smap().items.erase(tag);
 }
 
 LumSound* music() { return LumG::sound ? LumG::sound->music.get() : nullptr; }
@@ -36,15 +37,10 @@ LumSound* music() { return LumG::sound ? LumG::sound->music.get() : nullptr; }
 // The tagged sound for a tag of at least one character, else the music.
 LumSound* target(const std::string& tag) { return tag.empty() ? music() : tagged(tag); }
 
-// Sent through the screen's own delivery when it has one, else to the serving script.
+// Sent through the play screen to every script when there is one, else to the serving script.
 void soundFinished(const std::string& tag) {
-    const Dynamic screen = TambleLua::getInstance();
-    if (!screen.isNull() && runtime::Reflect::hasField(screen, "callOnLuas")) {
-        const Dynamic args[] = {Dynamic("onSoundFinished"), Dynamic::array({Dynamic(tag)})};
-        runtime::Reflect::callMethod(screen, "callOnLuas", runtime::Args(args));
-    } else if (TambleLua* host = servingHost()) {
-        host->call("onSoundFinished", {Dynamic(tag)});
-    }
+    if (PlayState* screen = PlayState::instance) screen->callOnLuas("onSoundFinished", {Dynamic(tag)});
+    else if (TambleLua* host = servingHost()) host->call("onSoundFinished", {Dynamic(tag)});
 }
 
 double volumeArg(Args a, size_t i) { return arg(a, i).isNull() ? 1.0 : arg(a, i).toFloat(); }
@@ -72,11 +68,12 @@ Dynamic playSound(Args a) {
     // sound filed under its tag since.
     auto self = std::make_shared<LumSound*>(nullptr);
     LumSound* sound = LumG::sound->play(asset, volume, false, nullptr, true, LumSound::Callback([tag, self] {
-        if (tagged(tag) == *self) sounds().erase(tag);
+        if (tagged(tag) == *self) unfile(tag);
         soundFinished(tag);
     }));
     *self = sound;
-    if (sound) sounds()[tag] = Dynamic(runtime::Ref<LumSound>(sound));
+    Dynamic* filed = screenMapToChange(&PlayState::modchartSounds);
+    if (sound && filed) filed->smap().items[tag] = Dynamic(runtime::Ref<LumSound>(sound));
     return Dynamic();
 }
 
@@ -90,7 +87,7 @@ Dynamic stopSound(Args a) {
     if (LumSound* s = controlled(a)) {
         const std::string tag = argText(a, 0);
         s->onComplete = nullptr;
-        sounds().erase(tag);
+        unfile(tag);
         s->stop();
     }
     return Dynamic();
@@ -123,7 +120,7 @@ Dynamic soundFadeCancel(Args a) {
     if (!s || !s->fadeTween) return Dynamic();
     s->fadeTween->cancel();
     s->fadeTween = nullptr;
-    if (!tag.empty()) sounds().erase(tag);
+    if (!tag.empty()) unfile(tag);
     return Dynamic();
 }
 

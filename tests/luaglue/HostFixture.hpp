@@ -1,6 +1,7 @@
 #pragma once
 // The game's script host on the fixture mod: run from the fixture folder, traces collected,
-// and a stand-in screen with a sprite "hero" and a group "group" of three sprites.
+// and a stand-in play screen with a sprite "hero" and a group "group" of three sprites; its
+// script maps start empty with every test and go with it.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,13 @@
 #include "luaglue/Lua.hpp"
 #include "runtime/Trace.hpp"
 #include "source/TambleLua.hpp"
+#include "StandInScreen.hpp"
 
 struct HostFixture : ::testing::Test {
     std::vector<std::string> traced;
     runtime::Ref<lumen::LumSprite> hero = runtime::make<lumen::LumSprite>(10, 20);
     runtime::Ref<lumen::LumGroup> group = runtime::make<lumen::LumGroup>();
+    runtime::Ref<StandInScreen> screen;
     std::filesystem::path previous = std::filesystem::current_path();
     void SetUp() override {
         std::filesystem::current_path(BM_FIXTURES);
@@ -28,22 +31,22 @@ struct HostFixture : ::testing::Test {
             return runtime::Dynamic();
         }));
         for (int i = 0; i < 3; ++i) group->add(runtime::make<lumen::LumSprite>(i * 10, 0));
-        TambleLua::instance =
-            runtime::Dynamic::record({{"hero", runtime::Dynamic(hero)}, {"group", runtime::Dynamic(group)}});
-        TambleLua::variables = runtime::Dynamic::stringMap();
-        TambleLua::modchartSprites = runtime::Dynamic::stringMap();
-        TambleLua::modchartTexts = runtime::Dynamic::stringMap();
-        TambleLua::runtimeShaders = runtime::Dynamic::stringMap();
+        screen = runtime::make<StandInScreen>();
+        screen->hero = hero;
+        screen->group = group;
         TambleLua::iscript = nullptr;
     }
     void TearDown() override {
         std::filesystem::current_path(previous);
         runtime::setTraceHook(runtime::standardTraceHook());
-        TambleLua::instance = runtime::Dynamic();
         TambleLua::instructionLimit = luaglue::Lua::kDefaultInstructionLimit;
         TambleLua::iscript = nullptr;
-        TambleLua::modchartSprites = runtime::Dynamic::stringMap();
-        TambleLua::modchartTexts = runtime::Dynamic::stringMap();
+        dropScreen();
+    }
+    // The play screen goes, and the script objects on it with it.
+    void dropScreen() {
+        if (screen) screen->destroy();
+        screen = nullptr;
     }
     bool tracedStartsWith(const std::string& prefix) const {
         for (const auto& t : traced)

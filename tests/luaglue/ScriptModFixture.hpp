@@ -32,13 +32,9 @@ struct ScriptModFixture : HostFixture {
         fs::current_path(root);
         savedMod = Paths::currentModDirectory;
         Paths::currentModDirectory = "luatest";
-        TambleLua::modchartSaves = runtime::Dynamic::stringMap();
-        TambleLua::modchartSounds = runtime::Dynamic::stringMap();
     }
     void TearDown() override {
         Paths::currentModDirectory = savedMod;
-        TambleLua::modchartSaves = runtime::Dynamic::stringMap();
-        TambleLua::modchartSounds = runtime::Dynamic::stringMap();
         lumen::LumSharedObject::setApplicationMeta("", "");
         unsetenv("BRIGHTMORROW_SAVE_DIR");
         HostFixture::TearDown();

@@ -135,8 +135,12 @@ TEST_F(Bridge, EveryGlobalIsPublishedWithItsValue) {
 }
 
 TEST_F(Bridge, PlayScreenFieldsAreReadWhenTheScreenHasThem) {
-    auto screen = runtime::make<lumen::LumGroup>();
-    TambleLua::instance = Dynamic(screen);  // a screen without those fields: the start values
+    {
+        TambleLua host(kBridge);  // a play screen just made: its start values
+        EXPECT_DOUBLE_EQ(global(host, "playbackRate").toFloat(), 1.0);
+        EXPECT_EQ(global(host, "botPlay"), Dynamic(false));
+    }
+    dropScreen();  // none at all: the same start values
     TambleLua host(kBridge);
     EXPECT_DOUBLE_EQ(global(host, "playbackRate").toFloat(), 1.0);
     EXPECT_EQ(global(host, "botPlay"), Dynamic(false));
@@ -148,7 +152,7 @@ TEST_F(Bridge, EveryCatalogueNameIsRegisteredAndSurvivesWrongArguments) {
     std::set<std::string> names;
     for (const auto& info : catalogue) names.insert(info.name);
     EXPECT_EQ(names.size(), 201u);  // noteTweenAngle twice
-    TambleLua::instance = Dynamic();
+    dropScreen();
     TambleLua host(kBridge);
     ASSERT_NE(host.lua, nullptr);
     const std::vector<Dynamic> wrong = {Dynamic::array({Dynamic(1), Dynamic(2)}), Dynamic(true), Dynamic(3.5),
@@ -156,9 +160,10 @@ TEST_F(Bridge, EveryCatalogueNameIsRegisteredAndSurvivesWrongArguments) {
                                         Dynamic("x"), Dynamic(false), Dynamic(0.25)};
     const std::set<std::string> pathFunctions = {"getProperty", "setProperty", "getObjectOrder", "setObjectOrder",
                                                  "getPropertyFromClass", "setPropertyFromClass"};
-    // These answer real results whatever the arguments: random numbers and string pieces.
+    // These answer real results whatever the arguments: random numbers and string pieces, and
+    // the default of a save slot that no screen has opened.
     const std::set<std::string> answering = {"getRandomInt", "getRandomFloat", "getRandomBool", "stringStartsWith",
-                                             "stringEndsWith", "stringSplit", "stringTrim"};
+                                             "stringEndsWith", "stringSplit", "stringTrim", "getDataFromSave"};
     for (const auto& info : catalogue) {
         lua_getglobal(host.lua, info.name);
         EXPECT_TRUE(lua_isfunction(host.lua, -1)) << info.name;
@@ -185,7 +190,7 @@ TEST_F(Bridge, EveryCatalogueNameIsRegisteredAndSurvivesWrongArguments) {
 }
 
 TEST_F(Bridge, ArgumentsTakeTheirDeclaredKinds) {
-    TambleLua::variables.smap().items.insert_or_assign("5", Dynamic("five"));
+    screen->variables.smap().items.insert_or_assign("5", Dynamic("five"));
     TambleLua host(kBridge);
     const struct {
         const char* fn;
@@ -203,9 +208,9 @@ TEST_F(Bridge, ArgumentsTakeTheirDeclaredKinds) {
 TEST_F(Bridge, TagsResolveFirstSegmentsOnly) {
     auto sprite = runtime::make<ModchartSprite>(5, 6);
     auto label = runtime::make<lumen::LumText>(1, 2, 0, std::string("hi"));
-    TambleLua::modchartSprites.smap().items.insert_or_assign("mySprite", Dynamic(sprite));
-    TambleLua::modchartTexts.smap().items.insert_or_assign("label", Dynamic(label));
-    TambleLua::modchartTexts.smap().items.insert_or_assign("notText", Dynamic(sprite));
+    screen->modchartSprites.smap().items.insert_or_assign("mySprite", Dynamic(sprite));
+    screen->modchartTexts.smap().items.insert_or_assign("label", Dynamic(label));
+    screen->modchartTexts.smap().items.insert_or_assign("notText", Dynamic(sprite));
     TambleLua host(kBridge);
     EXPECT_TRUE(callHost(host, "getProperty", {Dynamic("mySprite")}).isNull());
     EXPECT_DOUBLE_EQ(callHost(host, "getProperty", {Dynamic("mySprite.x")}).toFloat(), 5);
@@ -213,11 +218,11 @@ TEST_F(Bridge, TagsResolveFirstSegmentsOnly) {
     callHost(host, "setProperty", {Dynamic("mySprite.scale.x"), Dynamic(4)});
     EXPECT_DOUBLE_EQ(sprite->scale->x, 4);
     // Every later segment looks in the variables first.
-    TambleLua::variables.smap().items.insert_or_assign("x", Dynamic(99));
+    screen->variables.smap().items.insert_or_assign("x", Dynamic(99));
     EXPECT_DOUBLE_EQ(callHost(host, "getProperty", {Dynamic("mySprite.x")}).toFloat(), 99);
-    TambleLua::variables.smap().items.erase("x");
+    screen->variables.smap().items.erase("x");
     // A sprite kept in the variables counts as a tag; texts only when asked for.
-    TambleLua::variables.smap().items.insert_or_assign("kept", Dynamic(hero));
+    screen->variables.smap().items.insert_or_assign("kept", Dynamic(hero));
     EXPECT_EQ(TambleLua::getObjectDirectly("kept"), Dynamic(hero));
     EXPECT_EQ(TambleLua::getObjectDirectly("label"), Dynamic(label));
     EXPECT_TRUE(TambleLua::getObjectDirectly("label", false).isNull());
@@ -235,15 +240,13 @@ TEST_F(Bridge, TagsResolveFirstSegmentsOnly) {
 }
 
 TEST_F(Bridge, ObjectOrderAndTagResetOnTheScreen) {
-    auto screen = runtime::make<lumen::LumGroup>();
     auto a = runtime::make<ModchartSprite>();
     auto b = runtime::make<ModchartSprite>();
     auto c = runtime::make<lumen::LumSprite>();
     screen->add(a);
     screen->add(b);
     screen->add(c);
-    TambleLua::instance = Dynamic(screen);
-    TambleLua::modchartSprites.smap().items.insert_or_assign("b", Dynamic(b));
+    screen->modchartSprites.smap().items.insert_or_assign("b", Dynamic(b));
     TambleLua host(kBridge);
     host.set("luaDebugMode", true);
     EXPECT_EQ(callHost(host, "getObjectOrder", {Dynamic("b")}), Dynamic(1));
@@ -256,8 +259,8 @@ TEST_F(Bridge, ObjectOrderAndTagResetOnTheScreen) {
     host.resetSpriteTag("b");
     EXPECT_EQ(screen->indexOf(b.get()), -1);
     EXPECT_FALSE(b->exists);
-    EXPECT_TRUE(TambleLua::modchartSprites.smap().items.empty());
-    TambleLua::modchartSprites.smap().items.insert_or_assign("a", Dynamic(a));
+    EXPECT_TRUE(screen->modchartSprites.smap().items.empty());
+    screen->modchartSprites.smap().items.insert_or_assign("a", Dynamic(a));
     host.resetSpriteTag("a");  // never added: stays a member
     EXPECT_EQ(screen->indexOf(a.get()), 0);
     host.resetSpriteTag("missing");  // nothing to do
@@ -287,7 +290,7 @@ TEST_F(Bridge, OneInlineRunnerServesEveryScript) {
     TambleLua second(kBridge);
     EXPECT_EQ(TambleLua::iscript.get(), runner);
     // The preset names and the helpers that reach the play screen's variables.
-    EXPECT_EQ(runner->execute("game"), TambleLua::instance);
+    EXPECT_EQ(runner->execute("game"), Dynamic(screen));
     EXPECT_FALSE(runner->execute("Conductor").isNull());
     EXPECT_FALSE(runner->execute("LumSprite").isNull());
     EXPECT_EQ(runner->execute("setVar('fromInline', 41); getVar('fromInline') + 1"), Dynamic(42));
@@ -331,8 +334,8 @@ struct ShaderFolders : Bridge {
         HostFixture::TearDown();
         fs::remove_all(root);
     }
-    static Dynamic recorded(const std::string& name) {
-        const auto& items = TambleLua::runtimeShaders.smap().items;
+    Dynamic recorded(const std::string& name) {
+        const auto& items = screen->runtimeShaders.smap().items;
         auto it = items.find(name);
         return it == items.end() ? Dynamic() : it->second;
     }
@@ -372,7 +375,7 @@ TEST_F(ShaderFolders, ShaderNamesThatLeaveTheGameFoldersAreRefused) {
         traced.clear();
         EXPECT_EQ(callHost(script, "initLuaShader", {Dynamic(name)}), Dynamic(false)) << name;
         EXPECT_TRUE(tracedStartsWith("[WARNING]")) << name;
-        EXPECT_TRUE(TambleLua::runtimeShaders.smap().items.empty()) << name;
+        EXPECT_TRUE(screen->runtimeShaders.smap().items.empty()) << name;
     }
     const struct {
         const char* path;
@@ -459,7 +462,7 @@ TEST_F(Bridge, ValuesAreTestedAgainstTypeLists) {
 
 TEST_F(Bridge, MessagesFollowTheNewestHostsFlags) {
     auto sprite = runtime::make<ModchartSprite>();
-    TambleLua::modchartSprites.smap().items.insert_or_assign("s", Dynamic(sprite));
+    screen->modchartSprites.smap().items.insert_or_assign("s", Dynamic(sprite));
     TambleLua older(kBridge);
     TambleLua newer(kBridge);
     const std::string notice = "getPropertyLuaSprite is deprecated! Use getProperty instead";
@@ -479,7 +482,7 @@ TEST_F(Bridge, MessagesFollowTheNewestHostsFlags) {
 TEST_F(Bridge, GroupsAndArraysByIndex) {
     auto grid = Dynamic::array({Dynamic::array({Dynamic(1), Dynamic(2), Dynamic(3)}),
                                 Dynamic::array({Dynamic(4), Dynamic(5), Dynamic(6)})});
-    TambleLua::instance = Dynamic::record({{"hero", Dynamic(hero)}, {"group", Dynamic(group)}, {"grid", grid}});
+    screen->grid = grid;
     TambleLua host(kBridge);
     host.set("luaDebugMode", true);
     const struct {

@@ -33,7 +33,7 @@ TEST_F(ScriptFiles, SaveWrittenAndReadBackAcrossANewHost) {
 
     // A new play screen: the slots are opened again, the data is still there.
     script.reset();
-    TambleLua::modchartSaves = Dynamic::stringMap();
+    screen = runtime::make<StandInScreen>();
     script = host("files.lua");
     traced.clear();
     EXPECT_EQ(call("unopened"), Dynamic("fallback"));

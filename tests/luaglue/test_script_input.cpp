@@ -10,6 +10,7 @@
 #include "support/VirtualPad.hpp"
 #include "runtime/Trace.hpp"
 #include "source/TambleLua.hpp"
+#include "StandInScreen.hpp"
 
 using runtime::Dynamic;
 
@@ -18,6 +19,7 @@ class ScriptInput : public lumen::test::GameWindow {
 protected:
     std::filesystem::path previous = std::filesystem::current_path();
     runtime::Ref<lumen::LumSprite> hero = runtime::make<lumen::LumSprite>(10, 20);
+    runtime::Ref<StandInScreen> screen;
     std::vector<std::string> asked;
     std::set<std::string> held;
     std::unique_ptr<TambleLua> script;
@@ -26,21 +28,21 @@ protected:
         std::filesystem::current_path(BM_FIXTURES);
         hero->makeGraphic(40, 20);
         // The screen's getControl: the control set answers for the names it holds.
-        TambleLua::instance = Dynamic::record(
-            {{"hero", Dynamic(hero)},
-             {"holder", Dynamic::record({{"hero", Dynamic(hero)}})},
-             {"getControl", Dynamic::function([this](runtime::Args a) {
-                  asked.push_back(a[0].toString());
-                  return Dynamic(held.count(a[0].toString()) > 0);
-              })}});
-        TambleLua::modchartSprites = Dynamic::stringMap();
+        screen = runtime::make<StandInScreen>();
+        screen->hero = hero;
+        screen->holder = Dynamic::record({{"hero", Dynamic(hero)}});
+        screen->controlAnswer = Dynamic::function([this](runtime::Args a) {
+            asked.push_back(a[0].toString());
+            return Dynamic(held.count(a[0].toString()) > 0);
+        });
         script = std::make_unique<TambleLua>("mods/luatest/scripts/input.lua");
         ASSERT_TRUE(script->lua);
     }
     void TearDown() override {
         script.reset();
-        TambleLua::instance = Dynamic();
-        TambleLua::modchartSprites = Dynamic::stringMap();
+        // The screen and the script sprites on it go before the engine that owns their pictures.
+        screen->destroy();
+        screen = nullptr;
         // The sprite lets go of its picture while the engine that owns the picture still stands.
         hero->destroy();
         hero = nullptr;

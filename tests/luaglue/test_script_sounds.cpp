@@ -6,6 +6,7 @@
 #include "platform/SoundDevice.hpp"
 #include "source/Paths.hpp"
 #include "source/TambleLua.hpp"
+#include "StandInScreen.hpp"
 
 using namespace lumen;
 using namespace soundtest;
@@ -17,6 +18,7 @@ protected:
     std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::path root;
     std::string savedMod;
+    runtime::Ref<StandInScreen> screen;
     void SetUp() override {
         SoundFixture::SetUp();
         namespace fs = std::filesystem;
@@ -30,10 +32,10 @@ protected:
         fs::current_path(root);
         savedMod = Paths::currentModDirectory;
         Paths::currentModDirectory = "luatest";
-        TambleLua::modchartSounds = Dynamic::stringMap();
+        screen = runtime::make<StandInScreen>();
     }
     void TearDown() override {
-        TambleLua::modchartSounds = Dynamic::stringMap();
+        screen = nullptr;
         Paths::clearStoredMemory();
         Paths::currentModDirectory = savedMod;
         std::filesystem::current_path(previous);
@@ -45,7 +47,10 @@ protected:
 TEST_F(ScriptSounds, TaggedSoundsAndTheMusicAsHeard) {
     WaveOutput wave("luasounds");
     SOUNDTEST_REQUIRE_WAVE(wave);
-    TambleLua script("mods/luatest/scripts/sounds.lua");
+    // Running on the play screen, which tells its scripts of the sounds' ends.
+    auto host = runtime::make<TambleLua>("mods/luatest/scripts/sounds.lua");
+    screen->luaArray.push_back(host);
+    TambleLua& script = *host;
     ASSERT_TRUE(script.lua);
     auto call = [&](const char* f) { return script.call(f, {}).toString(); };
     auto gap = [&] { run(200); };
@@ -61,7 +66,7 @@ TEST_F(ScriptSounds, TaggedSoundsAndTheMusicAsHeard) {
     EXPECT_EQ(call("short"), "1");
     run(450);
     EXPECT_EQ(call("finishedList"), "x");
-    EXPECT_TRUE(TambleLua::modchartSounds.smap().items.empty());
+    EXPECT_TRUE(screen->modchartSounds.smap().items.empty());
     // 3, 4: paused and moved to 1 s, then resumed from there.
     call("startPaused");
     run(200);
@@ -107,7 +112,10 @@ TEST_F(ScriptSounds, TaggedSoundsAndTheMusicAsHeard) {
 }
 
 TEST_F(ScriptSounds, TagRulesAndMusicFormsWithoutMusic) {
-    TambleLua script("mods/luatest/scripts/sounds.lua");
+    // Running on the play screen, which tells its scripts of the sounds' ends.
+    auto host = runtime::make<TambleLua>("mods/luatest/scripts/sounds.lua");
+    screen->luaArray.push_back(host);
+    TambleLua& script = *host;
     ASSERT_TRUE(script.lua);
     script.set("luaDebugMode", Dynamic(true));
     traces.clear();
@@ -116,7 +124,7 @@ TEST_F(ScriptSounds, TagRulesAndMusicFormsWithoutMusic) {
     EXPECT_EQ(script.call("tagRules", {}).toString(), "0 0 0 0");
     for (const std::string& t : traces) EXPECT_EQ(t.find("ERROR"), std::string::npos) << t;
     EXPECT_TRUE(traced("musicFadeIn is deprecated! Use soundFadeIn instead."));
-    auto& filed = TambleLua::modchartSounds.smap().items;
+    auto& filed = screen->modchartSounds.smap().items;
     EXPECT_EQ(filed.count("ff"), 0u);
     EXPECT_EQ(filed.count("rr"), 1u);
     EXPECT_EQ(filed.count(""), 1u);

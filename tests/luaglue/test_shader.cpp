@@ -197,9 +197,8 @@ struct ShaderHost : HostFixture {
         HostFixture::SetUp();
         Paths::currentModDirectory = "luatest";
         ClientPrefs::shaders = true;
-        TambleLua::instance = Dynamic::record({{"hero", Dynamic(hero)},
-                                               {"other", Dynamic(other)},
-                                               {"holder", Dynamic::record({{"inner", Dynamic(other)}})}});
+        screen->other = other;
+        screen->holder = Dynamic::record({{"inner", Dynamic(other)}});
     }
     void TearDown() override {
         Paths::currentModDirectory = "";
@@ -265,7 +264,7 @@ TEST_F(ShaderHost, ScriptSetsEveryKindOfUniformAndReadsItBack) {
     EXPECT_TRUE(tracedStartsWith("Loading default fragment source..."));
     ASSERT_NE(TambleLua::getShader("other"), nullptr);
     EXPECT_NE(TambleLua::getShader("other")->getParameter("lift"), nullptr);
-    const auto& cached = TambleLua::runtimeShaders.smap().items.at("onlyvert").arr().items;
+    const auto& cached = screen->runtimeShaders.smap().items.at("onlyvert").arr().items;
     EXPECT_TRUE(cached[0].isNull());
 
     EXPECT_EQ(call(host, "takeOff", {}), Dynamic(true));
@@ -337,6 +336,7 @@ protected:
     TraceLog log;
     Ref<lumen::LumSprite> hero = runtime::make<lumen::LumSprite>(20, 20);
     Ref<lumen::LumSprite> other = runtime::make<lumen::LumSprite>(80, 20);
+    Ref<StandInScreen> screen;
     std::filesystem::path previous = std::filesystem::current_path();
     void SetUp() override {
         CameraWindow::SetUp();
@@ -347,17 +347,15 @@ protected:
         ClientPrefs::shaders = true;
         hero->makeGraphic(20, 20, int32_t(0xFF808080));
         other->makeGraphic(20, 20, int32_t(0xFF808080));
-        TambleLua::instance = Dynamic::record({{"hero", Dynamic(hero)}, {"other", Dynamic(other)}});
-        TambleLua::variables = Dynamic::stringMap();
-        TambleLua::modchartSprites = Dynamic::stringMap();
-        TambleLua::modchartTexts = Dynamic::stringMap();
-        TambleLua::runtimeShaders = Dynamic::stringMap();
+        screen = runtime::make<StandInScreen>();
+        screen->hero = hero;
+        screen->other = other;
     }
     void TearDown() override {
         std::filesystem::current_path(previous);
         Paths::currentModDirectory = "";
-        TambleLua::instance = Dynamic();
-        TambleLua::runtimeShaders = Dynamic::stringMap();
+        if (screen) screen->destroy();
+        screen = nullptr;
         CameraWindow::TearDown();
     }
     uint32_t heroPixel() {
@@ -398,7 +396,7 @@ TEST_F(ShaderPixels, LoadedShaderAsACameraFilter) {
     TambleLua host(kScript);
     ASSERT_NE(host.lua, nullptr);
     host.call("onCreate");
-    const auto& texts = TambleLua::runtimeShaders.smap().items.at("tint").arr().items;
+    const auto& texts = screen->runtimeShaders.smap().items.at("tint").arr().items;
     auto shader = runtime::make<LumRuntimeShader>(texts[0].toString(), std::nullopt);
     shader->setFloat("amount", 1);
     shader->setInt("pick", 0);

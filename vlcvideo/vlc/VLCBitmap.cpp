@@ -34,7 +34,9 @@ bool silentAudio() {
 // plugins, far too slow for every screen that builds a video object.
 libvlc_instance_t* sharedInstance() {
     static libvlc_instance_t* instance = [] {
-        std::vector<const char*> args = {"--no-xlib", "--no-video-title-show", "--quiet"};
+        // No Lua plugins: the game's own Lua shares the process, and libVLC's Lua 5.2 plugins
+        // would call into it (a crash when a file is opened).
+        std::vector<const char*> args = {"--no-xlib", "--no-video-title-show", "--quiet", "--no-lua"};
         if (silentAudio()) args.push_back("--aout=adummy");
         libvlc_instance_t* made = libvlc_new(int(args.size()), args.data());
         if (made) libvlc_audio_output_list_release(libvlc_audio_output_list_get(made));

@@ -11,6 +11,9 @@
 #include "lumen/GameWindow.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/addons/transition/LumTransitionableState.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "lumen/system/scaleModes/BaseScaleMode.hpp"
+#include "platform/BitmapData.hpp"
 #include "source/Achievements.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
@@ -34,6 +37,19 @@ using lumen::LumG;
 struct PathsReset : GameTree {
     using GameTree::resetPaths;
 };
+
+// Every asset asked of the path service while a test records them (Paths::requestHook).
+struct Request {
+    std::string kind, key;
+    bool found;
+};
+inline std::vector<Request>& requests() {
+    static std::vector<Request> list;
+    return list;
+}
+inline void record(const std::string& kind, const std::string& key, bool found) {
+    requests().push_back({kind, key, found});
+}
 
 // A 1280 x 720 game over the game's own assets (linked into a scratch working folder), its
 // globals reset around each test and every trace line collected.
@@ -126,6 +142,19 @@ protected:
     }
     // The time the test clock moves on in that many frames.
     double seconds(int frames) const { return frames * 0.017; }
+    // The window pixel showing game point (gx, gy).
+    uint32_t at(const platform::BitmapData& shot, double gx, double gy) const {
+        const auto& mode = *LumG::scaleMode;
+        return shot.getPixel32(int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y));
+    }
+    // A frame's picture, also kept as artefacts/menus/NAME.png under the build folder.
+    runtime::Ref<platform::BitmapData> keep(const char* name) {
+        const fs::path folder = home_ / "artefacts" / "menus";
+        fs::create_directories(folder);
+        runtime::Ref<platform::BitmapData> s = shot();
+        s->savePng((folder / (std::string(name) + ".png")).string());
+        return s;
+    }
 
     std::vector<std::string> traces;
     std::string folder_;

@@ -43,12 +43,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Request {
-    std::string kind, key;
-    bool found;
-};
-std::vector<Request> gRequests;
-void record(const std::string& kind, const std::string& key, bool found) { gRequests.push_back({kind, key, found}); }
+using menutest::Request;
 
 int brightness(uint32_t c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF); }
 
@@ -57,10 +52,8 @@ protected:
     MenuRun() : MenuWindow(&TitleState::staticClass()) {}
 
     void beforeGame() override {
-        artefacts_ = home_ / "artefacts" / "menus";
-        fs::create_directories(artefacts_);
-        gRequests.clear();
-        Paths::requestHook = &record;
+        menutest::requests().clear();
+        Paths::requestHook = &menutest::record;
     }
     void TearDown() override {
         MenuWindow::TearDown();
@@ -71,15 +64,6 @@ protected:
         PlayState::isStoryMode = true;  // the free-play start must clear it
     }
 
-    uint32_t at(const platform::BitmapData& shot, double gx, double gy) const {
-        const auto& mode = *LumG::scaleMode;
-        return shot.getPixel32(int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y));
-    }
-    runtime::Ref<platform::BitmapData> keep(const char* name) {
-        runtime::Ref<platform::BitmapData> s = shot();
-        s->savePng((artefacts_ / (std::string(name) + ".png")).string());
-        return s;
-    }
     // The number of distinct colours over a grid of the game area.
     int colours(const platform::BitmapData& s) const {
         std::set<uint32_t> seen;
@@ -87,7 +71,6 @@ protected:
             for (int x = 10; x < 1280; x += 20) seen.insert(at(s, x, y) & 0xF0F0F0);
         return int(seen.size());
     }
-    fs::path artefacts_;
 };
 
 TEST_F(MenuRun, FromAFirstStartThroughTheMenusToTheFirstSong) {
@@ -212,7 +195,7 @@ TEST_F(MenuRun, FromAFirstStartThroughTheMenusToTheFirstSong) {
 
     // ---- every asset the screens asked for was there ----
     std::set<std::string> kinds;
-    for (const Request& r : gRequests) {
+    for (const Request& r : menutest::requests()) {
         kinds.insert(r.kind);
         EXPECT_TRUE(r.found) << r.kind << " \"" << r.key << "\" is missing";
     }
