@@ -8,5 +8,8 @@ RT_REFLECT(StandInScreen, "StandInScreen", PlayState) {
         .field("group", &StandInScreen::group)
         .field("grid", &StandInScreen::grid)
         .field("holder", &StandInScreen::holder)
-        .field("getControl", &StandInScreen::controlAnswer);
+        // A method of its own, found before the play screen's.
+        .rawMethod("getControl", [](StandInScreen& s, runtime::Args a) {
+            return s.controlAnswer.isFunction() ? s.controlAnswer.fn().call(a) : runtime::Dynamic(false);
+        });
 }
