@@ -13,6 +13,7 @@
 #include "lumen/LumState.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
+#include "lumen/tweens/LumTweenManager.hpp"
 #include "lumen/system/LumPreloader.hpp"
 #include "lumen/util/LumSharedObject.hpp"
 #include "platform/Application.hpp"
@@ -22,6 +23,7 @@
 #include "runtime/CallStack.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Exception.hpp"
+#include "source/LumTweenPlayState.hpp"
 #include "source/Main.hpp"
 #include "source/ManifestResources.hpp"
 #include "source/openfl/display/FPS.hpp"
@@ -99,6 +101,8 @@ int create(int frames, int crashFrame) {
         runtime::Ref<lumen::LumState> screen = lumen::LumG::game->_state;
         screen->destroy();
     }
+    // The play screen's own tweens hold sprites whose pictures go next.
+    if (utils::LumTweenPlayState::globalManager) utils::LumTweenPlayState::globalManager->clear();
     if (lumen::LumG::cameras && lumen::LumG::cameras->list)
         for (const auto& camera : *lumen::LumG::cameras->list)
             if (camera) camera->clearDrawStack();
