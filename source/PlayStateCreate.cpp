@@ -100,14 +100,10 @@ void formatHudText(lumen::LumText& text, int32_t size) {
 
 Dynamic changer(const char* key, Dynamic fallback) { return ClientPrefs::getGameplaySetting(key, fallback); }
 
-// Statics and hooks of the sub-screens and the choreography, reached by name: each is
-// declared by its own screen's class.
-Dynamic staticOf(const runtime::ClassInfo& cls, const char* name) {
-    const runtime::FieldInfo* f = cls.findStaticField(name);
-    return f ? f->get(nullptr) : Dynamic();
-}
-void setStaticOf(const runtime::ClassInfo& cls, const char* name, const Dynamic& value) {
-    if (const runtime::FieldInfo* f = cls.findStaticField(name); f && f->set) f->set(nullptr, value);
+// The choreography's start hook, reached by name until its class declares it.
+void startShow(utils::EventHandler& handler) {
+    if (handler.classInfo()->findMethod("onStart"))
+        runtime::Reflect::callMethod(Dynamic::instance(&handler), "onStart", {});
 }
 
 }  // namespace
@@ -176,7 +172,7 @@ void PlayState::setUp() {
     instance = this;
     debugKeysChart = ClientPrefs::copyKeyList("debug_1");
     debugKeysCharacter = ClientPrefs::copyKeyList("debug_2");
-    setStaticOf(PauseSubState::staticClass(), "songName", Dynamic());
+    PauseSubState::songName = Dynamic();
 
     set_playbackRate(changer("songspeed", Dynamic(1.0)).toFloat());
 
@@ -281,7 +277,7 @@ void PlayState::setUp() {
 
     createStageProps();
 
-    if (songName == "stress") setStaticOf(GameOverSubstate::staticClass(), "characterName", Dynamic("bf-holding-gf-dead"));
+    if (songName == "stress") GameOverSubstate::characterName = "bf-holding-gf-dead";
     if (isPixelStage) introSoundsSuffix = "-pixel";
 
     add(gfGroup.get());
@@ -431,9 +427,8 @@ void PlayState::setUp() {
     // ---- what the run loads ahead ----
     if (ClientPrefs::hitsoundVolume > 0) precacheList.smap().items.insert_or_assign("hitsound", Dynamic("sound"));
     for (const char* miss : {"missnote1", "missnote2", "missnote3"}) precacheList.smap().items.insert_or_assign(miss, Dynamic("sound"));
-    const Dynamic pauseSong = staticOf(PauseSubState::staticClass(), "songName");
-    if (!pauseSong.isNull())
-        precacheList.smap().items.insert_or_assign(pauseSong.toString(), Dynamic("music"));
+    if (!PauseSubState::songName.isNull())
+        precacheList.smap().items.insert_or_assign(PauseSubState::songName.toString(), Dynamic("music"));
     else if (ClientPrefs::pauseMusic != "None")
         precacheList.smap().items.insert_or_assign(Paths::formatToSongPath(ClientPrefs::pauseMusic), Dynamic("music"));
     precacheList.smap().items.insert_or_assign("alphabet", Dynamic("image"));
@@ -446,8 +441,7 @@ void PlayState::setUp() {
     MusicBeatState::create();
 
     eventHandler = runtime::make<utils::EventHandler>(songName);
-    if (eventHandler->classInfo()->findMethod("onStart"))
-        runtime::Reflect::callMethod(Dynamic::instance(eventHandler.get()), "onStart", {});
+    startShow(*eventHandler);
 
     cacheCountdown();
     cachePopUpScore();
