@@ -590,8 +590,7 @@ void PlayState::startStoryIntro(const std::string& song, DialogueBox* doof) {
         snapCamFollowToPos(mid->x + 150, mid->y - 100);
         mid->put();
         inCutscene = true;
-        Dynamic props = Dynamic::stringMap();
-        props.rec().set("alpha", Dynamic(0));
+        const Dynamic props = Dynamic::record({{"alpha", Dynamic(0)}});
         lumen::TweenOptions fade;
         fade.startDelay = 0.1;
         fade.onComplete = [self, white](lumen::LumTween*) {
@@ -610,8 +609,7 @@ void PlayState::startStoryIntro(const std::string& song, DialogueBox* doof) {
         add(black.get());
         camHUD->set_visible(false);
         inCutscene = true;
-        Dynamic props = Dynamic::stringMap();
-        props.rec().set("alpha", Dynamic(0));
+        const Dynamic props = Dynamic::record({{"alpha", Dynamic(0)}});
         lumen::TweenOptions fade;
         fade.onComplete = [self, black](lumen::LumTween*) { self->remove(black.get()); };
         lumen::LumTween::tween(Dynamic::instance(black.get()), props, 0.7, fade);
@@ -622,8 +620,7 @@ void PlayState::startStoryIntro(const std::string& song, DialogueBox* doof) {
         runtime::make<lumen::LumTimer>()->start(0.8, [self, black](lumen::LumTimer*) {
             self->camHUD->set_visible(true);
             self->remove(black.get());
-            Dynamic zoom = Dynamic::stringMap();
-            zoom.rec().set("zoom", Dynamic(self->defaultCamZoom));
+            const Dynamic zoom = Dynamic::record({{"zoom", Dynamic(self->defaultCamZoom)}});
             lumen::TweenOptions ease;
             ease.ease = &lumen::LumEase::quadInOut;
             ease.onComplete = [self](lumen::LumTween*) { self->startCountdown(); };
