@@ -283,10 +283,7 @@ private:
     std::vector<std::string> scriptFolders(const std::string& sub);
     void startScriptsIn(const std::vector<std::string>& folders);
     void startScriptFile(const std::string& key);
-    void listenToKeys();
-    void stopListeningToKeys();
     runtime::Ref<DialogueBox> introDialogueBox;  // the old-style box the school intro opens
-    uint64_t keyDownListener_ = 0, keyUpListener_ = 0;
 
 public:
 

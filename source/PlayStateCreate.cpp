@@ -100,14 +100,10 @@ void formatHudText(lumen::LumText& text, int32_t size) {
 
 Dynamic changer(const char* key, Dynamic fallback) { return ClientPrefs::getGameplaySetting(key, fallback); }
 
-// Statics and hooks of the sub-screens and the choreography, reached by name: each is
-// declared by its own screen's class.
-Dynamic staticOf(const runtime::ClassInfo& cls, const char* name) {
-    const runtime::FieldInfo* f = cls.findStaticField(name);
-    return f ? f->get(nullptr) : Dynamic();
-}
-void setStaticOf(const runtime::ClassInfo& cls, const char* name, const Dynamic& value) {
-    if (const runtime::FieldInfo* f = cls.findStaticField(name); f && f->set) f->set(nullptr, value);
+// The choreography's start hook, reached by name until its class declares it.
+void startShow(utils::EventHandler& handler) {
+    if (handler.classInfo()->findMethod("onStart"))
+        runtime::Reflect::callMethod(Dynamic::instance(&handler), "onStart", {});
 }
 
 }  // namespace
@@ -176,7 +172,7 @@ void PlayState::setUp() {
     instance = this;
     debugKeysChart = ClientPrefs::copyKeyList("debug_1");
     debugKeysCharacter = ClientPrefs::copyKeyList("debug_2");
-    setStaticOf(PauseSubState::staticClass(), "songName", Dynamic());
+    PauseSubState::songName = Dynamic();
 
     set_playbackRate(changer("songspeed", Dynamic(1.0)).toFloat());
 
@@ -281,7 +277,7 @@ void PlayState::setUp() {
 
     createStageProps();
 
-    if (songName == "stress") setStaticOf(GameOverSubstate::staticClass(), "characterName", Dynamic("bf-holding-gf-dead"));
+    if (songName == "stress") GameOverSubstate::characterName = "bf-holding-gf-dead";
     if (isPixelStage) introSoundsSuffix = "-pixel";
 
     add(gfGroup.get());
@@ -431,23 +427,21 @@ void PlayState::setUp() {
     // ---- what the run loads ahead ----
     if (ClientPrefs::hitsoundVolume > 0) precacheList.smap().items.insert_or_assign("hitsound", Dynamic("sound"));
     for (const char* miss : {"missnote1", "missnote2", "missnote3"}) precacheList.smap().items.insert_or_assign(miss, Dynamic("sound"));
-    const Dynamic pauseSong = staticOf(PauseSubState::staticClass(), "songName");
-    if (!pauseSong.isNull())
-        precacheList.smap().items.insert_or_assign(pauseSong.toString(), Dynamic("music"));
+    if (!PauseSubState::songName.isNull())
+        precacheList.smap().items.insert_or_assign(PauseSubState::songName.toString(), Dynamic("music"));
     else if (ClientPrefs::pauseMusic != "None")
         precacheList.smap().items.insert_or_assign(Paths::formatToSongPath(ClientPrefs::pauseMusic), Dynamic("music"));
     precacheList.smap().items.insert_or_assign("alphabet", Dynamic("image"));
 
     DiscordClient::changePresence(detailsText, textOrEmpty(SONG.rec().get("song")), iconP2->getCharacter());
 
-    if (!ClientPrefs::controllerMode) listenToKeys();
+    if (!ClientPrefs::controllerMode) registerKeyHandlers();
 
     callOnLuas("onCreatePost", {});
     MusicBeatState::create();
 
     eventHandler = runtime::make<utils::EventHandler>(songName);
-    if (eventHandler->classInfo()->findMethod("onStart"))
-        runtime::Reflect::callMethod(Dynamic::instance(eventHandler.get()), "onStart", {});
+    startShow(*eventHandler);
 
     cacheCountdown();
     cachePopUpScore();
@@ -459,24 +453,6 @@ void PlayState::setUp() {
     }
     Paths::clearUnusedMemory();
     CustomFadeTransition::nextCamera = camOther;
-}
-
-void PlayState::listenToKeys() {
-    platform::Stage* stage = LumG::get_stage();
-    if (!stage) return;
-    keyDownListener_ = stage->addEventListener(platform::KeyboardEvent::KEY_DOWN, [this](platform::Event& e) {
-        if (const auto* k = e.as<platform::KeyboardEvent>()) onKeyPress(k->keyCode);
-    });
-    keyUpListener_ = stage->addEventListener(platform::KeyboardEvent::KEY_UP, [this](platform::Event& e) {
-        if (const auto* k = e.as<platform::KeyboardEvent>()) onKeyRelease(k->keyCode);
-    });
-}
-
-void PlayState::stopListeningToKeys() {
-    platform::Stage* stage = LumG::get_stage();
-    if (stage && keyDownListener_) stage->removeEventListener(keyDownListener_);
-    if (stage && keyUpListener_) stage->removeEventListener(keyUpListener_);
-    keyDownListener_ = keyUpListener_ = 0;
 }
 
 // ---- HUD ----
@@ -596,8 +572,7 @@ void PlayState::startStoryIntro(const std::string& song, DialogueBox* doof) {
         snapCamFollowToPos(mid->x + 150, mid->y - 100);
         mid->put();
         inCutscene = true;
-        Dynamic props = Dynamic::stringMap();
-        props.rec().set("alpha", Dynamic(0));
+        const Dynamic props = Dynamic::record({{"alpha", Dynamic(0)}});
         lumen::TweenOptions fade;
         fade.startDelay = 0.1;
         fade.onComplete = [self, white](lumen::LumTween*) {
@@ -616,8 +591,7 @@ void PlayState::startStoryIntro(const std::string& song, DialogueBox* doof) {
         add(black.get());
         camHUD->set_visible(false);
         inCutscene = true;
-        Dynamic props = Dynamic::stringMap();
-        props.rec().set("alpha", Dynamic(0));
+        const Dynamic props = Dynamic::record({{"alpha", Dynamic(0)}});
         lumen::TweenOptions fade;
         fade.onComplete = [self, black](lumen::LumTween*) { self->remove(black.get()); };
         lumen::LumTween::tween(Dynamic::instance(black.get()), props, 0.7, fade);
@@ -628,8 +602,7 @@ void PlayState::startStoryIntro(const std::string& song, DialogueBox* doof) {
         runtime::make<lumen::LumTimer>()->start(0.8, [self, black](lumen::LumTimer*) {
             self->camHUD->set_visible(true);
             self->remove(black.get());
-            Dynamic zoom = Dynamic::stringMap();
-            zoom.rec().set("zoom", Dynamic(self->defaultCamZoom));
+            const Dynamic zoom = Dynamic::record({{"zoom", Dynamic(self->defaultCamZoom)}});
             lumen::TweenOptions ease;
             ease.ease = &lumen::LumEase::quadInOut;
             ease.onComplete = [self](lumen::LumTween*) { self->startCountdown(); };
@@ -715,6 +688,8 @@ void PlayState::reloadHealthBarColors() {
         auto channel = [&](size_t i) { return int32_t(std::clamp(entry(rgb, i), 0.0, 255.0)); };
         return int32_t(uint32_t(lumen::LumColor::fromRGB(channel(0), channel(1), channel(2))));
     };
+    // A swap can come before the HUD exists (a script's event in onCreate): nothing to colour yet.
+    if (!healthBar || !dad || !boyfriend) return;
     healthBar->createFilledBar(colour(dad.get()), colour(boyfriend.get()));
     healthBar->updateBar();
 }

@@ -89,7 +89,7 @@ void PlayState::destroy() {
     }
     luaArray.clear();
     TambleLua::iscript = nullptr;
-    if (!ClientPrefs::controllerMode) stopListeningToKeys();
+    if (!ClientPrefs::controllerMode) unregisterKeyHandlers();
     lumen::LumAnimationController::globalSpeed = 1;
     if (LumG::sound && LumG::sound->music) LumG::sound->music->set_pitch(1);
 

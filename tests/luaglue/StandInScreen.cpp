@@ -1,7 +1,6 @@
 #include "StandInScreen.hpp"
 
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/Reflect.hpp"
 
 RT_REFLECT(StandInScreen, "StandInScreen", PlayState) {
     b.field("hero", &StandInScreen::hero)
@@ -9,8 +8,8 @@ RT_REFLECT(StandInScreen, "StandInScreen", PlayState) {
         .field("group", &StandInScreen::group)
         .field("grid", &StandInScreen::grid)
         .field("holder", &StandInScreen::holder)
-        // Stands in for the screen's own control reader, so a test sees the names asked.
+        // A method of its own, found before the play screen's.
         .rawMethod("getControl", [](StandInScreen& s, runtime::Args a) {
-            return s.controlAnswer.isNull() ? runtime::Dynamic(false) : runtime::callFunction(s.controlAnswer, a);
+            return s.controlAnswer.isFunction() ? s.controlAnswer.fn().call(a) : runtime::Dynamic(false);
         });
 }

@@ -109,8 +109,7 @@ TEST_F(Bridge, EveryGlobalIsPublishedWithItsValue) {
         {"playbackRate", Dynamic(1)},       {"instakillOnMiss", Dynamic(false)},
         {"botPlay", Dynamic(false)},        {"practice", Dynamic(false)},
         {"defaultPlayerStrumX0", Dynamic(0)}, {"defaultOpponentStrumY3", Dynamic(0)},
-        // A fresh play screen's holder places.
-        {"defaultBoyfriendX", Dynamic(770)}, {"defaultGirlfriendY", Dynamic(130)},
+        {"defaultBoyfriendX", Dynamic(770)},  {"defaultGirlfriendY", Dynamic(130)},  // a fresh screen's holders
         {"boyfriendName", Dynamic("bf")},   {"dadName", Dynamic("dad")},
         {"gfName", Dynamic("gf")},          {"downscroll", Dynamic(ClientPrefs::downScroll)},
         {"middlescroll", Dynamic(ClientPrefs::middleScroll)}, {"framerate", Dynamic(ClientPrefs::framerate)},

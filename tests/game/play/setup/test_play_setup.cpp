@@ -417,4 +417,29 @@ TEST_F(PlaySetup, StartingPositionsMoveOnlyGirlfriendNamedOpponentsToHerSpot) {
     }
 }
 
+// Story-mode intros run once per song: while seenCutscene is false, then never again.
+TEST_F(PlaySetup, AStoryIntroHoldsTheCountdownUntilItEndsAndRunsOnlyOnce) {
+    for (const char* song : {"Monster", "Winter Horrorland"}) {
+        PlayState::isStoryMode = true;
+        PlayState::seenCutscene = false;
+        Dynamic chart = builtInChart("rizavu");
+        chart.rec().set("song", Dynamic(song));
+        chart.rec().set("needsVoices", Dynamic(false));
+        PlayState* play = enter(chart);
+        ASSERT_NE(play, nullptr) << song;
+        EXPECT_TRUE(PlayState::seenCutscene) << song;
+        EXPECT_TRUE(play->inCutscene) << song;
+        EXPECT_FALSE(play->camHUD->visible) << song;
+        EXPECT_FALSE(play->startedCountdown) << song;
+        settle(240);  // past the flash, or the fade, the timer and the zoom
+        EXPECT_TRUE(play->camHUD->visible) << song;
+        EXPECT_TRUE(play->startedCountdown) << song;
+
+        PlayState* again = enter(chart);  // seen: straight into the countdown
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->startedCountdown) << song;
+        EXPECT_TRUE(again->camHUD->visible) << song;
+    }
+}
+
 }  // namespace

@@ -104,6 +104,8 @@ protected:
         white->scrollFactor->set(0, 0);
         play->add(white.get());
         play->startingSong = false;
+        // No notes: the menus are judged here, and notes passing by unhit would end in death.
+        play->KillNotes();
         LumG::sound->playMusic(runtime::Dynamic(Paths::inst("rizavu")));
         play->vocals = runtime::make<lumen::LumSound>();
         play->vocals->loadEmbedded(runtime::Dynamic(Paths::voices("rizavu")));
