@@ -318,6 +318,8 @@ void PlayState::startCountdown() {
     publish(playerStrums, "defaultPlayerStrumX", "defaultPlayerStrumY");
     publish(opponentStrums, "defaultOpponentStrumX", "defaultOpponentStrumY");
 
+    // Room for every note at once: spawning never grows the group during the song.
+    if (notes) notes->members.reserve(notes->members.size() + unspawnNotes.size());
     startedCountdown = true;
     Conductor::songPosition = -Conductor::crochet * 5;
     clockStamp_ = platform::getTimer();
