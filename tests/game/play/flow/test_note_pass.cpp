@@ -93,7 +93,7 @@ TEST_F(NotePass, NotesPastTheKillLineGoOnTheFirstFrameAfterIt) {
     const Case cases[] = {{true, false, false}, {true, true, false}, {false, false, false}, {true, false, true}};
     std::vector<Ref<Note>> made;
     for (const Case& c : cases) {
-        Ref<Note> n = play->queue(1000, 0, c.player);
+        Ref<Note> n = play->queue(1000, int32_t(made.size()), c.player);  // a lane each: no duplicates
         n->ignoreNote = c.ignore;
         n->wasGoodHit = c.hit;
         n->hitByOpponent = !c.player;  // the opponent's hit is not this pass's to test
