@@ -8,6 +8,7 @@
 #include "runtime/Trace.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/GameClasses.hpp"
+#include "source/Rating.hpp"
 
 using runtime::Dynamic;
 namespace Reflect = runtime::Reflect;
@@ -172,6 +173,16 @@ Dynamic Conductor::judgeNoteIn(const Dynamic& ratings, double diff) {
         if (window.isNumber() && diff <= window.asFloat()) return tiers[i];
     }
     return tiers.back();
+}
+
+Rating* Conductor::judgeNoteIn(const std::vector<runtime::Ref<Rating>>& tiers, double diff) {
+    if (tiers.empty()) return nullptr;
+    for (size_t i = 0; i + 1 < tiers.size(); ++i) {
+        if (!tiers[i]) continue;
+        const Dynamic& window = tiers[i]->hitWindow;
+        if (window.isNumber() && diff <= window.asFloat()) return tiers[i].get();
+    }
+    return tiers.back().get();
 }
 
 namespace {

@@ -17,6 +17,8 @@ struct BPMChangeRecord {
     double stepCrochet = 0;
 };
 
+class Rating;
+
 class Conductor : public runtime::Object {
     RT_CLASS(Conductor)
 public:
@@ -50,4 +52,6 @@ public:
     static runtime::Dynamic judgeNote(const runtime::Dynamic& note, double diff = 0);
     // The same choice over a given tier list (objects with a `hitWindow`, which may be null).
     static runtime::Dynamic judgeNoteIn(const runtime::Dynamic& ratings, double diff = 0);
+    // The same choice over the play screen's own tiers, with nothing made per hit.
+    static Rating* judgeNoteIn(const std::vector<runtime::Ref<Rating>>& tiers, double diff);
 };

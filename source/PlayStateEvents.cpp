@@ -433,8 +433,10 @@ void PlayState::stepHit() {
 void PlayState::keepSongInStep() {
     const double expected = Conductor::songPosition - Conductor::offset;
     const double limit = 20 * playbackRate;
+    // Music with no sound loaded (a missing instrumental) keeps no time: the clock runs on the
+    // frames then.
     const lumen::LumSound* music = LumG::sound ? LumG::sound->music.get() : nullptr;
-    const bool musicOff = music && std::abs(music->get_time() - expected) > limit;
+    const bool musicOff = music && music->platformSound() && std::abs(music->get_time() - expected) > limit;
     const bool vocalsOff = vocals && chartField("needsVoices").toBool() && std::abs(vocals->get_time() - expected) > limit;
     if (musicOff || vocalsOff) resyncVocals();
 }

@@ -65,13 +65,12 @@ namespace {
 // The share of a gap that is left after `elapsed` seconds of easing at rate k.
 double keepFactor(double elapsed, double k) { return std::clamp(1 - elapsed * k, 0.0, 1.0); }
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-bool endsWith(const std::string& s, const char* suffix) {
-    const size_t n = std::char_traits<char>::length(suffix);
-    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
-
 bool isStop(const Dynamic& answer) { return answer.isNumber() && answer.toInt() == TambleLua::Function_Stop; }
+
+// The countdown's pictures (ticks 1 to 3) and sounds (ticks 0 to 3).
+constexpr const char* kPictures[] = {"ready", "set", "go"};
+constexpr const char* kPixelPictures[] = {"pixelUI/ready-pixel", "pixelUI/set-pixel", "pixelUI/date-pixel"};
+constexpr const char* kCountdownSounds[] = {"intro3", "intro2", "intro1", "introGo"};
 
 lumen::LumSound* currentMusic() { return LumG::sound ? LumG::sound->music.get() : nullptr; }
 
@@ -80,7 +79,7 @@ lumen::LumSound* currentMusic() { return LumG::sound ? LumG::sound->music.get() 
 void tickDance(Character* c, int32_t loopsLeft, int32_t every) {
     if (!c || every <= 0 || loopsLeft % every != 0) return;
     const std::string& anim = c->currentAnimName();
-    if (anim.empty() || startsWith(anim, "sing") || c->stunned) return;
+    if (anim.empty() || anim.starts_with("sing") || c->stunned) return;
     c->dance();
 }
 
@@ -111,7 +110,7 @@ void PlayState::update(double elapsed) {
             camFollowPos->setPosition(x + t * (camFollow->x - x), y + t * (camFollow->y - y));
         }
         const std::string* anim = boyfriend ? &boyfriend->currentAnimName() : nullptr;
-        if (!startingSong && !endingSong && anim && startsWith(*anim, "idle")) {
+        if (!startingSong && !endingSong && anim && anim->starts_with("idle")) {
             boyfriendIdleTime += elapsed;
             if (boyfriendIdleTime >= 0.15) boyfriendIdled = true;
         } else {
@@ -179,7 +178,7 @@ void PlayState::update(double elapsed) {
             lumen::LumSound* music = currentMusic();
             const double pitch = music && music->get_pitch() > 0 ? music->get_pitch() : 1;
             if (!anim.empty() && boyfriend->holdTimer > Conductor::stepCrochet * (0.0011 / pitch) * boyfriend->singDuration &&
-                startsWith(anim, "sing") && !endsWith(anim, "miss"))
+                anim.starts_with("sing") && !anim.ends_with("miss"))
                 boyfriend->dance();
         }
         updateNotes(elapsed);
@@ -290,10 +289,8 @@ void PlayState::spawnDueNotes() {
 // ---- countdown and song start ----
 
 void PlayState::cacheCountdown() {
-    static const char* const normal[] = {"ready", "set", "go"};
-    static const char* const pixel[] = {"pixelUI/ready-pixel", "pixelUI/set-pixel", "pixelUI/date-pixel"};
-    for (const char* image : isPixelStage ? pixel : normal) Paths::image(image);
-    for (const char* sound : {"intro3", "intro2", "intro1", "introGo"}) Paths::sound(sound + introSoundsSuffix);
+    for (const char* image : isPixelStage ? kPixelPictures : kPictures) Paths::image(image);
+    for (const char* sound : kCountdownSounds) Paths::sound(sound + introSoundsSuffix);
 }
 
 void PlayState::startCountdown() {
@@ -318,6 +315,8 @@ void PlayState::startCountdown() {
     publish(playerStrums, "defaultPlayerStrumX", "defaultPlayerStrumY");
     publish(opponentStrums, "defaultOpponentStrumX", "defaultOpponentStrumY");
 
+    // Room for every note at once: spawning never grows the group during the song.
+    if (notes) notes->members.reserve(notes->members.size() + unspawnNotes.size());
     startedCountdown = true;
     Conductor::songPosition = -Conductor::crochet * 5;
     clockStamp_ = platform::getTimer();
@@ -345,9 +344,7 @@ void PlayState::countdownTick(lumen::LumTimer* timer) {
     tickDance(boyfriend.get(), left, boyfriend ? boyfriend->danceEveryNumBeats : 0);
     tickDance(dad.get(), left, dad ? dad->danceEveryNumBeats : 0);
 
-    static const char* const normal[] = {"ready", "set", "go"};
-    static const char* const pixel[] = {"pixelUI/ready-pixel", "pixelUI/set-pixel", "pixelUI/date-pixel"};
-    const char* const* pictures = isPixelStage ? pixel : normal;
+    const char* const* pictures = isPixelStage ? kPixelPictures : kPictures;
     const bool smooth = isPixelStage ? false : ClientPrefs::globalAntialiasing;
 
     if (curStage == "mall") {
@@ -356,7 +353,6 @@ void PlayState::countdownTick(lumen::LumTimer* timer) {
         if (santa) santa->dance(true);
     }
 
-    static const char* const sounds[] = {"intro3", "intro2", "intro1", "introGo"};
     const int32_t tick = countdownCounter_;
     if (tick >= 1 && tick <= 3) {
         Ref<lumen::LumSprite> picture = runtime::make<lumen::LumSprite>();
@@ -384,7 +380,7 @@ void PlayState::countdownTick(lumen::LumTimer* timer) {
         lumen::LumTween::tween(Dynamic::instance(raw), Dynamic::record({{"alpha", Dynamic(0)}}),
                                Conductor::crochet / 1000, options);
     }
-    if (tick <= 3) LumG::sound->play(Dynamic(Paths::sound(sounds[tick] + introSoundsSuffix)), 0.6);
+    if (tick <= 3) LumG::sound->play(Dynamic(Paths::sound(kCountdownSounds[tick] + introSoundsSuffix)), 0.6);
 
     if (notes)
         for (const Ref<Note>& note : notes->members) {
@@ -441,7 +437,13 @@ void PlayState::startSong() {
 
     const std::string song = runtime::Reflect::field(SONG, "song").toString();
     Ref<platform::Sound> inst = Paths::returnSound("songs", Paths::formatToSongPath(song) + "/Inst");
-    LumG::sound->playMusic(Dynamic(inst), 1, false);
+    if (inst && inst->length() > 0) {
+        LumG::sound->playMusic(Dynamic(inst), 1, false);
+    } else if (LumG::sound->music) {
+        // No instrumental: the song plays silent on the frame clock, not on the menu's music.
+        LumG::sound->music->stop();
+        LumG::sound->music = nullptr;
+    }
     lumen::LumSound* music = currentMusic();
     if (music) {
         music->set_pitch(playbackRate);

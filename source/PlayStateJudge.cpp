@@ -516,10 +516,7 @@ void PlayState::popUpScore(Note* note) {
     const double diff = std::abs(note->strumTime - Conductor::songPosition + ClientPrefs::ratingOffset);
     if (vocals) vocals->set_volume(1);
 
-    std::vector<Dynamic> tiers;
-    tiers.reserve(ratingsData.size());
-    for (const runtime::Ref<Rating>& r : ratingsData) tiers.push_back(Dynamic::instance(r.get()));
-    Rating* tier = Conductor::judgeNoteIn(Dynamic::array(std::move(tiers)), diff / playbackRate).as<Rating>();
+    Rating* tier = Conductor::judgeNoteIn(ratingsData, diff / playbackRate);
     if (!tier) return;
 
     totalNotesHit += tier->ratingMod;

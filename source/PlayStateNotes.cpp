@@ -12,11 +12,6 @@
 
 namespace {
 
-bool endsWith(const std::string& s, const char* suffix) {
-    const size_t n = std::char_traits<char>::length(suffix);
-    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
-
 // Sets the note's clip rectangle, reusing the one it has so held notes cost no allocation.
 void clipTo(Note& note, double x, double y, double width, double height) {
     lumen::LumRect* rect = note.clipRect.get();
@@ -75,7 +70,7 @@ void PlayState::updateNote(Note& note, double beat, double bpm) {
     if (note.copyY) {
         note.y = strumY + std::sin(angleDir) * note.distance;
         if (strumScroll && note.isSustainNote) {
-            if (endsWith(note.currentAnimation(), "end")) {
+            if (note.currentAnimation().ends_with("end")) {
                 note.y += 10.5 * (beat / 400) * 1.5 * songSpeed + 46 * (songSpeed - 1);
                 note.y -= 46 * (1 - beat / 600) * songSpeed;
                 if (isPixelStage) note.y += 8 + (6 - note.originalHeightForCalcs) * daPixelZoom;

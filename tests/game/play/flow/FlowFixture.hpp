@@ -26,23 +26,13 @@
 #include "source/Note.hpp"
 #include "source/PlayState.hpp"
 #include "source/StrumNote.hpp"
+#include "game/play/flow/HandBuiltPlay.hpp"
 
 namespace flowtest {
 
 using lumen::LumG;
 using runtime::Dynamic;
 using runtime::Ref;
-
-// The play screen without its set-up: the test gives it what the set-up would.
-class HandBuiltPlay : public PlayState {
-public:
-    void create() override {
-        instance = this;
-        MusicBeatState::create();
-        persistentUpdate = true;
-        persistentDraw = true;
-    }
-};
 
 inline int realMs() {
     using namespace std::chrono;
@@ -70,17 +60,6 @@ protected:
         lumen::LumTransitionableState::skipNextTransOut = true;
     }
 
-    // A chart record with the fields the flow reads.
-    static Dynamic chart(const std::string& song, double bpm, double speed) {
-        return Dynamic::record({{"song", Dynamic(song)},
-                                {"bpm", Dynamic(bpm)},
-                                {"speed", Dynamic(speed)},
-                                {"needsVoices", Dynamic(false)},
-                                {"validScore", Dynamic(true)},
-                                {"player2", Dynamic("dad")},
-                                {"notes", Dynamic::array()}});
-    }
-
     // The screen on the given chart, running, with its groups made and added.
     HandBuiltPlay* openPlay(const Dynamic& song, double bpm) {
         PlayState::SONG = song;
@@ -94,29 +73,8 @@ protected:
             ADD_FAILURE() << "state now: " << (game->_state ? std::string(game->_state->classInfo()->name()) : std::string("none"));
             return nullptr;
         }
-        play->camGame = play->camHUD = Ref<lumen::LumCamera>(LumG::camera.get());
-        play->strumLine = runtime::make<lumen::LumSprite>(PlayState::STRUM_X, ClientPrefs::downScroll ? 570 : 50);
-        play->strumLineNotes = runtime::make<lumen::LumTypedGroup<StrumNote>>();
-        play->opponentStrums = runtime::make<lumen::LumTypedGroup<StrumNote>>();
-        play->playerStrums = runtime::make<lumen::LumTypedGroup<StrumNote>>();
-        play->notes = runtime::make<lumen::LumTypedGroup<Note>>();
-        play->add(play->strumLineNotes.get());
-        play->add(play->notes.get());
-        play->camFollow = lumen::LumPoint::_new();
-        play->camFollowPos = runtime::make<lumen::LumObject>();
-        play->startingSong = true;
-        play->generatedMusic = true;
-        play->set_songSpeed(runtime::Reflect::field(song, "speed").toFloat());
+        play->build(song);
         return play;
-    }
-
-    // A head note into the queue, in time order.
-    static Ref<Note> queue(PlayState* play, double time, int32_t lane, bool player) {
-        Ref<Note> note = runtime::make<Note>(time, lane);
-        note->mustPress = player;
-        if (player) note->x += lumen::LumG::width / 2.0;
-        play->unspawnNotes.push_back(note);
-        return note;
     }
 
     // Frames at about 60 a second of real time, until `ms` have passed.

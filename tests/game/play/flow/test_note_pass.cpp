@@ -35,8 +35,8 @@ TEST_F(NotePass, NotesSitAtTheirReceptorShiftedByTheTimeLeftAtTheChartSpeed) {
         play->skipArrowStartTween = true;
         play->startCountdown();
         ASSERT_EQ(play->playerStrums->length, 4);
-        const Ref<Note> player = queue(play, 1500, 2, true);
-        const Ref<Note> opponent = queue(play, 1600, 1, false);
+        const Ref<Note> player = play->queue(1500, 2, true);
+        const Ref<Note> opponent = play->queue(1600, 1, false);
         play->notes->add(player.get());
         play->notes->add(opponent.get());
         Conductor::songPosition = c.songTime;
@@ -60,7 +60,7 @@ TEST_F(NotePass, ANoteIsDrawnWhereThePassPutsItAndReachesItsReceptorOnTime) {
     play->startCountdown();
     if (play->startTimer) play->startTimer->cancel();
     for (const Ref<StrumNote>& s : play->strumLineNotes->members) s->visible = false;
-    const Ref<Note> note = queue(play, 1000, 0, true);
+    const Ref<Note> note = play->queue(1000, 0, true);
     play->notes->add(note.get());
 
     // 400 ms early at speed 2: 360 pixels below the receptor; then on it.
@@ -93,7 +93,7 @@ TEST_F(NotePass, NotesPastTheKillLineGoOnTheFirstFrameAfterIt) {
     const Case cases[] = {{true, false, false}, {true, true, false}, {false, false, false}, {true, false, true}};
     std::vector<Ref<Note>> made;
     for (const Case& c : cases) {
-        Ref<Note> n = queue(play, 1000, 0, c.player);
+        Ref<Note> n = play->queue(1000, int32_t(made.size()), c.player);  // a lane each: no duplicates
         n->ignoreNote = c.ignore;
         n->wasGoodHit = c.hit;
         n->hitByOpponent = !c.player;  // the opponent's hit is not this pass's to test
@@ -118,7 +118,7 @@ TEST_F(NotePass, TheKillLineWaitsForTheLateHitWindowAtHighSpeed) {
     play->skipArrowStartTween = true;
     play->startCountdown();
     EXPECT_NEAR(play->noteKillOffset, 100, 1e-9);  // 350 / 3.5
-    const Ref<Note> n = queue(play, 1000, 0, true);
+    const Ref<Note> n = play->queue(1000, 0, true);
     play->notes->add(n.get());
     // Late by 150 ms: past 350 / speed, still inside the late window of 166.7 ms.
     Conductor::songPosition = 1150;
@@ -134,7 +134,7 @@ TEST_F(NotePass, TheKillLineWaitsForTheLateHitWindowAtHighSpeed) {
 TEST_F(NotePass, BeforeTheCountdownNoNoteCanBeHit) {
     HandBuiltPlay* play = openPlay(chart("rizavu", 120, 1), 120);
     ASSERT_NE(play, nullptr);
-    const Ref<Note> n = queue(play, 100, 0, true);
+    const Ref<Note> n = play->queue(100, 0, true);
     play->notes->add(n.get());
     n->canBeHit = n->wasGoodHit = true;
     play->updateNotes(0);
@@ -151,9 +151,9 @@ TEST_F(NotePass, NotesSpawnOneWindowAheadWiderForSlowCharts) {
     for (const Case& c : cases) {
         HandBuiltPlay* play = openPlay(chart("rizavu", 120, c.speed), 120);
         ASSERT_NE(play, nullptr);
-        const Ref<Note> first = queue(play, 10000, 0, true);
+        const Ref<Note> first = play->queue(10000, 0, true);
         first->set_multSpeed(c.multSpeed);
-        const Ref<Note> second = queue(play, 10000 + c.window - 1, 1, true);
+        const Ref<Note> second = play->queue(10000 + c.window - 1, 1, true);
         // Playing with the clock held: the test moves it.
         play->startingSong = false;
         play->paused = true;
