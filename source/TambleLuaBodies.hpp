@@ -27,9 +27,12 @@ void addFamilyBodies(BodyTable& into);
 const BodyTable& fileBodies();
 const BodyTable& inputBodies();
 const BodyTable& soundBodies();
+const BodyTable& scriptBodies();
 
 // The host that serves host-function calls (the one created last), or none.
 TambleLua* servingHost();
+// The host whose Lua code is running now (the script that made the current call), or none.
+TambleLua* callingHost();
 // The running play screen's script maps (variables, tags, saves, sounds, shader texts).
 // Without a play screen a read sees an empty map and there is nothing to change: the host
 // functions then answer their failure values.
