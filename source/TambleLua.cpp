@@ -761,7 +761,7 @@ InlineScript::InlineScript() : interp(runtime::make<iscript::Interp>()) {
     put("LumTween", classOrNull("lumen.tweens.LumTween"));
     put("LumEase", classOrNull("lumen.tweens.LumEase"));
     put("PlayState", classOrNull("PlayState"));
-    put("game", TambleLua::getInstance());
+    put("game", Dynamic(PlayState::instance));
     put("Paths", classOrNull("Paths"));
     put("Conductor", classOrNull("Conductor"));
     put("ClientPrefs", classOrNull("ClientPrefs"));

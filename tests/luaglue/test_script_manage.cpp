@@ -246,3 +246,29 @@ TEST_F(ScriptManage, InlineCodeRunsWithThePresetVariables) {
     TambleLua::iscript = nullptr;
     EXPECT_EQ(run("kept"), "nil:nil");
 }
+
+TEST_F(ScriptManage, NamesResolveThroughTheModFoldersThenThePathThenTheAssets) {
+    write("mods/scripts/foo.lua", "where = 'top'");
+    write("mods/luatest/scripts/foo.lua", "where = 'mod'");
+    write("assets/scripts/base.lua", "where = 'assets'");
+    write("mods/scripts/own.lua", "where = 'own'");
+    const struct {
+        const char* name;
+        std::string listed;  // the resolved path the new host is listed under
+    } cases[] = {
+        {"scripts/foo", "mods/luatest/scripts/foo.lua"},  // the current mod first
+        {"scripts/base.lua", "assets/scripts/base.lua"},
+        {"mods/scripts/own", "mods/scripts/own.lua"},  // the path itself
+    };
+    for (const auto& c : cases) {
+        manage->call("start", {Dynamic(c.name)});
+        ASSERT_FALSE(screen->luaArray.empty());
+        EXPECT_EQ(screen->luaArray.back()->scriptName, c.listed) << c.name;
+        EXPECT_EQ(text("running", {Dynamic(c.name)}), "true") << c.name;
+    }
+    // The same file under another path text is another script.
+    screen->luaArray.resize(1);
+    start("../../scripts/foo.lua");
+    EXPECT_EQ(text("running", {Dynamic("mods/scripts/foo")}), "false");
+    EXPECT_EQ(text("ask", {Dynamic("scripts/foo"), Dynamic("where")}), "nil:nil");
+}
