@@ -1,5 +1,7 @@
 #include "source/TambleLuaBodies.hpp"
 
+#include <filesystem>
+
 #include "source/TambleLua.hpp"
 
 namespace tamblelua {
@@ -10,6 +12,11 @@ void addFamilyBodies(BodyTable& into) {
 
 void trace(const std::string& text, uint32_t color, bool deprecated) {
     if (TambleLua* host = servingHost()) host->luaTrace(text, false, deprecated, color);
+}
+
+bool fileAt(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
 std::string argText(runtime::Args a, size_t i) {

@@ -45,6 +45,9 @@ runtime::Dynamic mapEntry(const runtime::Dynamic& map, const std::string& key);
 // A script message through the serving host (shown only in its debug mode).
 void trace(const std::string& text, uint32_t color = 0xFFFFFFFF, bool deprecated = false);
 
+// Whether a regular file is at the path (an empty path has none).
+bool fileAt(const std::string& path);
+
 // Argument i as text (nil gives ""), and as it came.
 std::string argText(runtime::Args a, size_t i);
 runtime::Dynamic arg(runtime::Args a, size_t i);

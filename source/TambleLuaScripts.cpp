@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
-#include <filesystem>
 #include <utility>
 
 #include "luaglue/Convert.hpp"
@@ -26,12 +25,6 @@ using runtime::Dynamic;
 
 namespace tamblelua {
 namespace {
-namespace fs = std::filesystem;
-
-bool fileAt(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_regular_file(path, ec);
-}
 
 // The file a script name stands for: the mod folders first, then the path itself, then the
 // built-in assets; none when no file is there.
