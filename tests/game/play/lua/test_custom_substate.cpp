@@ -120,4 +120,13 @@ TEST_F(CustomOverlay, WithoutThePauseFlagTheSongPlaysOn) {
     frame();
     EXPECT_EQ(take(), (Lines{"destroy menu"}));
     EXPECT_EQ(script->call("closeAgain"), Dynamic(false));
+
+    // Without a name the events carry none.
+    script->set("overlayName", Dynamic());
+    script->set("wantOpen", true);
+    frame();
+    EXPECT_EQ(take(), (Lines{"create ", "createPost ", "update  true", "updatePost "}));
+    EXPECT_TRUE(CustomSubstate::name.isNull());
+    EXPECT_EQ(script->call("closeAgain"), Dynamic(true));
+    frame();
 }
