@@ -431,6 +431,9 @@ void PlayState::stepHit() {
 }
 
 void PlayState::keepSongInStep() {
+    // Paused in this very frame (a script opened an overlay from its update): a resync would
+    // start the stopped song again under the overlay.
+    if (paused) return;
     const double expected = Conductor::songPosition - Conductor::offset;
     const double limit = 20 * playbackRate;
     // Music with no sound loaded (a missing instrumental) keeps no time: the clock runs on the

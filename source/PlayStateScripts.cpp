@@ -3,6 +3,7 @@
 // on-screen message list.
 #include "source/PlayState.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -51,16 +52,28 @@ std::optional<std::string> readIfThere(const std::string& path) {
 Dynamic PlayState::callOnLuas(const std::string& event, const std::vector<Dynamic>& args, bool ignoreStops,
                               const std::vector<std::string>& exclusions) {
     Dynamic result(TambleLua::Function_Continue);
-    // By index: a script started during the walk is called in the same walk.
-    for (size_t i = 0; i < luaArray.size(); ++i) {
+    // By position: a script started during the walk is called in the same walk. A script may
+    // drop itself or others from inside its event, so the walk goes on after the one it just
+    // called, wherever that one (or, once gone, the one after it) now stands.
+    auto at = [this](const runtime::Ref<TambleLua>& s) {
+        return std::ptrdiff_t(std::find(luaArray.begin(), luaArray.end(), s) - luaArray.begin());
+    };
+    for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(luaArray.size()); ++i) {
         // Held for the call: a script may stop and drop another from inside its event.
-        runtime::Ref<TambleLua> script = luaArray[i];
+        runtime::Ref<TambleLua> script = luaArray[size_t(i)];
         if (!script) continue;
         bool excluded = false;
         for (const std::string& name : exclusions)
             if (name == script->scriptName) excluded = true;
         if (excluded) continue;
+        const runtime::Ref<TambleLua> next = size_t(i) + 1 < luaArray.size() ? luaArray[size_t(i) + 1] : nullptr;
         const Dynamic answer = script->call(event, args);
+        if (size_t(i) >= luaArray.size() || !(luaArray[size_t(i)] == script)) {
+            const std::ptrdiff_t now = at(script);
+            if (now < std::ptrdiff_t(luaArray.size())) i = now;
+            else if (next && at(next) < std::ptrdiff_t(luaArray.size())) i = at(next) - 1;
+            else i -= 1;
+        }
         if (isCode(answer, TambleLua::Function_StopLua) && !ignoreStops) break;
         if (isCode(answer, TambleLua::Function_Continue) || readsAsZero(answer)) continue;
         result = answer;

@@ -56,6 +56,13 @@ Dynamic arg(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
 
 // The host whose functions the shared table holds: the one created last that is still alive.
 TambleLua* serving = nullptr;
+// The host whose Lua code runs now (the innermost, when one script's event calls another's).
+TambleLua* calling = nullptr;
+struct Calling {
+    TambleLua* outer = calling;
+    explicit Calling(TambleLua* host) { calling = host; }
+    ~Calling() { calling = outer; }
+};
 
 void trace(const std::string& text, bool ignoreCheck = false, bool deprecated = false, uint32_t color = 0xFFFFFFFF) {
     if (serving) serving->luaTrace(text, ignoreCheck, deprecated, color);
@@ -320,6 +327,7 @@ const std::unordered_map<std::string_view, Body>& builtBodies() {
 }  // namespace
 
 TambleLua* tamblelua::servingHost() { return serving; }
+TambleLua* tamblelua::callingHost() { return calling; }
 
 Dynamic tamblelua::mapEntry(const Dynamic& map, const std::string& key) {
     if (!(map.kind() == runtime::Kind::StringMap)) return Dynamic();
@@ -342,6 +350,7 @@ TambleLua::TambleLua(const std::string& script) {
     luaL_openlibs(lua);
     luaglue::Lua::set_callbacks_function(&luaglue::Lua_helper::callback_handler);
     try {
+        const Calling running(this);
         luaglue::Lua::set_instruction_limit(lua, instructionLimit);
         int status = luaL_loadfile(lua, script.c_str());
         if (status == 0) status = lua_pcall(lua, 0, LUA_MULTRET, 0);
@@ -510,6 +519,7 @@ void TambleLua::set(const std::string& variable, const Dynamic& value) {
 Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& args) {
     if (closed) return Function_Continue;
     lastCalledFunction = func;
+    const Calling running(this);
     try {
         if (!lua) return Function_Continue;
         lua_getglobal(lua, func.c_str());
@@ -751,7 +761,7 @@ InlineScript::InlineScript() : interp(runtime::make<iscript::Interp>()) {
     put("LumTween", classOrNull("lumen.tweens.LumTween"));
     put("LumEase", classOrNull("lumen.tweens.LumEase"));
     put("PlayState", classOrNull("PlayState"));
-    put("game", TambleLua::getInstance());
+    put("game", Dynamic(PlayState::instance));
     put("Paths", classOrNull("Paths"));
     put("Conductor", classOrNull("Conductor"));
     put("ClientPrefs", classOrNull("ClientPrefs"));

@@ -1,15 +1,22 @@
 #include "source/TambleLuaBodies.hpp"
 
+#include <filesystem>
+
 #include "source/TambleLua.hpp"
 
 namespace tamblelua {
 
 void addFamilyBodies(BodyTable& into) {
-    for (const BodyTable* family : {&fileBodies(), &inputBodies(), &soundBodies()}) into.insert(family->begin(), family->end());
+    for (const BodyTable* family : {&fileBodies(), &inputBodies(), &soundBodies(), &scriptBodies()}) into.insert(family->begin(), family->end());
 }
 
 void trace(const std::string& text, uint32_t color, bool deprecated) {
     if (TambleLua* host = servingHost()) host->luaTrace(text, false, deprecated, color);
+}
+
+bool fileAt(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
 std::string argText(runtime::Args a, size_t i) {

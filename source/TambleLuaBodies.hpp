@@ -27,9 +27,12 @@ void addFamilyBodies(BodyTable& into);
 const BodyTable& fileBodies();
 const BodyTable& inputBodies();
 const BodyTable& soundBodies();
+const BodyTable& scriptBodies();
 
 // The host that serves host-function calls (the one created last), or none.
 TambleLua* servingHost();
+// The host whose Lua code is running now (the script that made the current call), or none.
+TambleLua* callingHost();
 // The running play screen's script maps (variables, tags, saves, sounds, shader texts).
 // Without a play screen a read sees an empty map and there is nothing to change: the host
 // functions then answer their failure values.
@@ -41,6 +44,9 @@ runtime::Dynamic mapEntry(const runtime::Dynamic& map, const std::string& key);
 
 // A script message through the serving host (shown only in its debug mode).
 void trace(const std::string& text, uint32_t color = 0xFFFFFFFF, bool deprecated = false);
+
+// Whether a regular file is at the path (an empty path has none).
+bool fileAt(const std::string& path);
 
 // Argument i as text (nil gives ""), and as it came.
 std::string argText(runtime::Args a, size_t i);

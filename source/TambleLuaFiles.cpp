@@ -27,11 +27,6 @@ bool existsAt(const std::string& path) {
     return !path.empty() && fs::exists(path, ec);
 }
 
-bool fileAt(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_regular_file(path, ec);
-}
-
 lumen::LumSave* slot(const std::string& name) {
     return mapEntry(screenMap(&PlayState::modchartSaves), name).as<lumen::LumSave>();
 }

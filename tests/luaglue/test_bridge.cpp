@@ -163,7 +163,10 @@ TEST_F(Bridge, EveryCatalogueNameIsRegisteredAndSurvivesWrongArguments) {
     // These answer real results whatever the arguments: random numbers and string pieces, and
     // the default of a save slot that no screen has opened.
     const std::set<std::string> answering = {"getRandomInt", "getRandomFloat", "getRandomBool", "stringStartsWith",
-                                             "stringEndsWith", "stringSplit", "stringTrim", "getDataFromSave"};
+                                             "stringEndsWith", "stringSplit", "stringTrim", "getDataFromSave",
+                                             "runHaxeCode", "close"};
+    // These refuse a missing name with an argument error in the calling script.
+    const std::set<std::string> namesRequired = {"callOnLuas", "callScript", "getGlobalFromScript"};
     for (const auto& info : catalogue) {
         lua_getglobal(host.lua, info.name);
         EXPECT_TRUE(lua_isfunction(host.lua, -1)) << info.name;
@@ -174,6 +177,12 @@ TEST_F(Bridge, EveryCatalogueNameIsRegisteredAndSurvivesWrongArguments) {
             // A path through a null value is the runtime's null-access error, as a script error.
             if (!error.empty() && pathFunctions.count(info.name)) {
                 EXPECT_EQ(error.rfind("CALLBACK ERROR! ", 0), 0u) << info.name;
+                continue;
+            }
+            if (n == 0 && namesRequired.count(info.name)) {
+                EXPECT_EQ(error, "CALLBACK ERROR! bad argument #1 to '" + std::string(info.name) +
+                                     "' (string expected, got nil)")
+                    << info.name;
                 continue;
             }
             EXPECT_EQ(error, "") << info.name;
