@@ -255,35 +255,40 @@ Dynamic loadSong(Args a) {
 
 std::string eventValue(const Dynamic& v) { return v.isNull() ? std::string() : v.toString(); }
 
+// Without a play screen these answer their failure value, false.
 Dynamic triggerEvent(Args a) {
-    if (PlayState* p = screen()) p->triggerEventNote(argText(a, 0), eventValue(arg(a, 1)), eventValue(arg(a, 2)));
+    PlayState* p = screen();
+    if (!p) return Dynamic(false);
+    p->triggerEventNote(argText(a, 0), eventValue(arg(a, 1)), eventValue(arg(a, 2)));
     return Dynamic(true);
 }
 
 Dynamic startCountdown(Args) {
-    if (PlayState* p = screen()) p->startCountdown();
+    PlayState* p = screen();
+    if (!p) return Dynamic(false);
+    p->startCountdown();
     return Dynamic(true);
 }
 
 Dynamic endSong(Args) {
-    if (PlayState* p = screen()) {
-        p->KillNotes();
-        p->endSong();
-    }
+    PlayState* p = screen();
+    if (!p) return Dynamic(false);
+    p->KillNotes();
+    p->endSong();
     return Dynamic(true);
 }
 
 Dynamic restartSong(Args a) {
-    if (PlayState* p = screen()) {
-        p->persistentUpdate = false;
-        PauseSubState::restartSong(flagArg(a, 0));
-    }
+    PlayState* p = screen();
+    if (!p) return Dynamic(false);
+    p->persistentUpdate = false;
+    PauseSubState::restartSong(flagArg(a, 0));
     return Dynamic(true);
 }
 
 Dynamic exitSong(Args a) {
     PlayState* p = screen();
-    if (!p) return Dynamic(true);
+    if (!p) return Dynamic(false);
     using lumen::LumTransitionableState;
     if (flagArg(a, 0)) {
         LumTransitionableState::skipNextTransIn = true;

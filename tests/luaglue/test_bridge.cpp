@@ -161,9 +161,10 @@ TEST_F(Bridge, EveryCatalogueNameIsRegisteredAndSurvivesWrongArguments) {
     const std::set<std::string> pathFunctions = {"getProperty", "setProperty", "getObjectOrder", "setObjectOrder",
                                                  "getPropertyFromClass", "setPropertyFromClass"};
     // These answer real results whatever the arguments: random numbers and string pieces, and
-    // the default of a save slot that no screen has opened.
+    // the default of a save slot that no screen has opened, colours read from text.
     const std::set<std::string> answering = {"getRandomInt", "getRandomFloat", "getRandomBool", "stringStartsWith",
-                                             "stringEndsWith", "stringSplit", "stringTrim", "getDataFromSave"};
+                                             "stringEndsWith", "stringSplit", "stringTrim", "getDataFromSave",
+                                             "getColorFromHex"};
     for (const auto& info : catalogue) {
         lua_getglobal(host.lua, info.name);
         EXPECT_TRUE(lua_isfunction(host.lua, -1)) << info.name;

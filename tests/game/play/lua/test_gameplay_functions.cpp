@@ -26,7 +26,9 @@
 #include "source/Boyfriend.hpp"
 #include "source/Character.hpp"
 #include "source/CoolUtil.hpp"
+#include "platform/PresenceClient.hpp"
 #include "source/CustomFadeTransition.hpp"
+#include "source/DiscordClient.hpp"
 #include "source/FreeplayNew.hpp"
 #include "source/TambleLua.hpp"
 
@@ -313,7 +315,16 @@ TEST_F(GameplayScript, CountdownClockDialogueVideoAndPresence) {
     EXPECT_EQ(global("videoAnswer"), Dynamic(false));
     EXPECT_TRUE(traced("startVideo: Video file not found: no-such-video"));
 
+    platform::PresenceClient client{"/nonexistent-folder"};
+    platform::PresenceClient* const savedClient = DiscordClient::client;
+    DiscordClient::client = &client;
     send("onPresence");
+    DiscordClient::client = savedClient;
+    const auto sent = client.lastPresence();
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->details.value_or(""), "Scripted");
+    EXPECT_EQ(sent->state.value_or(""), "In a song");
+    EXPECT_EQ(sent->smallImageKey.value_or(""), "icon");
     send("onCountdownNow");
     EXPECT_EQ(global("countdownAnswer"), Dynamic(true));
 }
@@ -389,6 +400,58 @@ TEST_F(GameplayScript, EndSongRemovesTheNotesAndEndsAsTheMusicWould) {
     EXPECT_TRUE(p->eventNotes.empty());
     EXPECT_TRUE(p->endingSong);
     EXPECT_NE(reach<FreeplayNew>(), nullptr);
+}
+
+// What the calls answer where they find nothing to act on, or are given what they cannot use.
+TEST_F(GameplayScript, ErrorCasesAnswerAsTheScriptsExpect) {
+    PlayState* p = play();
+    ASSERT_NE(script, nullptr);
+    settle(5);
+    write("outside.json", R"({"dialogue": [{"portrait": "bf", "text": "x"}]})");
+    const struct Case {
+        const char* code;
+        Dynamic answer;  // null: no value
+        const char* traced;  // a message the call leaves, or null
+    } cases[] = {
+        {"return getCharacterX('nobody') == getCharacterX('bf')", Dynamic(true), nullptr},
+        {"return getCharacterX('DAD') == getCharacterX('opponent')", Dynamic(true), nullptr},
+        {"return triggerEvent('No Such Event')", Dynamic(true), nullptr},
+        {"return cameraSetTarget()", Dynamic(false), nullptr},
+        {"return getColorFromHex()", Dynamic(255), nullptr},
+        {"return getColorFromHex('0xFFFFFFFFF')", Dynamic(-1), nullptr},
+        {"return characterPlayAnim('bf', 'noSuchPose', true)", Dynamic(), nullptr},
+        {"return setScore(12.9)", Dynamic(), nullptr},
+        {"return getScore()", Dynamic(12), nullptr},  // integers are cut toward zero
+        {"return startVideo('missing')", Dynamic(false), "startVideo: Video file not found: missing"},
+        {"return startDialogue('../../../outside')", Dynamic(false), "startDialogue: Dialogue file not found"},
+        {"return loadSong('no-such-song', 0)", Dynamic(), "CALLBACK ERROR!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        traces.clear();
+        setGlobal("answer", Dynamic());
+        p->startedCountdown = true;  // a dialogue that is missing counts the song in again
+        send("onRun", {Dynamic(c.code)});
+        EXPECT_EQ(global("answer"), c.answer);
+        if (c.traced) EXPECT_TRUE(traced(c.traced));
+        EXPECT_EQ(state<PlayState>(), p);
+    }
+    EXPECT_FALSE(p->inCutscene);  // neither the video nor the dialogue outside the game's folders
+}
+
+TEST_F(GameplayScript, WithoutAGirlfriendHerSlotIgnoresDanceAnimationAndPreload) {
+    PlayState* p = play();
+    ASSERT_NE(script, nullptr);
+    settle(5);
+    const runtime::Ref<Character> gf = p->gf;
+    p->gf = nullptr;
+    for (const char* code : {"characterDance('gf')", "characterPlayAnim('girlfriend', 'cheer', true)",
+                             "addCharacterToList('dad', 'gf')"}) {
+        send("onRun", {Dynamic(code)});
+        EXPECT_FALSE(traced("CALLBACK ERROR!")) << code;
+    }
+    EXPECT_EQ(p->gfMap.smap().items.count("dad"), 0u);
+    p->gf = gf;
 }
 
 }  // namespace
