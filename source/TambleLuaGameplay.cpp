@@ -2,7 +2,6 @@
 // three character slots, the bars' colours, the song's flow (load, end, restart, leave), the
 // cameras, chart events and cut-scenes. Every body acts on the play screen itself, also while
 // the game-over screen is open over it, and does nothing without one.
-#include <cctype>
 #include <filesystem>
 #include <optional>
 
@@ -17,6 +16,7 @@
 #include "platform/Sound.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Utf.hpp"
 #include "source/Boyfriend.hpp"
 #include "source/Character.hpp"
 #include "source/Conductor.hpp"
@@ -46,10 +46,7 @@ constexpr uint32_t kGreen = 0xFF008000;
 
 PlayState* screen() { return PlayState::instance; }
 
-std::string lower(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
+std::string lower(const std::string& text) { return runtime::utf::toLower(text); }
 
 int32_t intArg(Args a, size_t i) { return arg(a, i).isNull() ? 0 : arg(a, i).toInt(); }
 double numArg(Args a, size_t i) { return arg(a, i).isNull() ? 0.0 : arg(a, i).toFloat(); }

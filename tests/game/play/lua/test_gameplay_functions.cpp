@@ -408,6 +408,7 @@ TEST_F(GameplayScript, ErrorCasesAnswerAsTheScriptsExpect) {
     ASSERT_NE(script, nullptr);
     settle(5);
     write("outside.json", R"({"dialogue": [{"portrait": "bf", "text": "x"}]})");
+    write("mods/data/rizavu/broken.json", "{\"dialogue\": [");
     const struct Case {
         const char* code;
         Dynamic answer;  // null: no value
@@ -419,11 +420,13 @@ TEST_F(GameplayScript, ErrorCasesAnswerAsTheScriptsExpect) {
         {"return cameraSetTarget()", Dynamic(false), nullptr},
         {"return getColorFromHex()", Dynamic(255), nullptr},
         {"return getColorFromHex('0xFFFFFFFFF')", Dynamic(-1), nullptr},
-        {"return characterPlayAnim('bf', 'noSuchPose', true)", Dynamic(), nullptr},
+        {"return characterPlayAnim('bf', 'noSuchPose', true)", Dynamic(),
+         "characterPlayAnim is deprecated! Use playAnim instead"},
         {"return setScore(12.9)", Dynamic(), nullptr},
         {"return getScore()", Dynamic(12), nullptr},  // integers are cut toward zero
         {"return startVideo('missing')", Dynamic(false), "startVideo: Video file not found: missing"},
         {"return startDialogue('../../../outside')", Dynamic(false), "startDialogue: Dialogue file not found"},
+        {"return startDialogue('broken')", Dynamic(false), "startDialogue: Your dialogue file is badly formatted!"},
         {"return loadSong('no-such-song', 0)", Dynamic(), "CALLBACK ERROR!"},
     };
     for (const Case& c : cases) {
@@ -434,6 +437,7 @@ TEST_F(GameplayScript, ErrorCasesAnswerAsTheScriptsExpect) {
         send("onRun", {Dynamic(c.code)});
         EXPECT_EQ(global("answer"), c.answer);
         if (c.traced) EXPECT_TRUE(traced(c.traced));
+        EXPECT_EQ(traced("CALLBACK ERROR!"), c.traced && std::string(c.traced) == "CALLBACK ERROR!");
         EXPECT_EQ(state<PlayState>(), p);
     }
     EXPECT_FALSE(p->inCutscene);  // neither the video nor the dialogue outside the game's folders
