@@ -348,6 +348,17 @@ TEST_F(GameplayScript, LoadSongStoresTheDifficultyAndMutesTheSongDuringTheFade) 
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(PlayState::instance, next);
     settle(30);
+
+    // Another chart by name and difficulty: the difficulty is stored before the new screen.
+    script = findScript(*next);
+    ASSERT_NE(script, nullptr);
+    fs::create_directories(fs::path(folder_) / "mods/data/rizavu");
+    fs::copy_file(BM_SOURCE_DIR "/assets/data/rizavu/rizavu.json", fs::path(folder_) / "mods/data/rizavu/rizavu-hard.json");
+    send("onLoad", {Dynamic("Rizavu"), Dynamic(2)});
+    EXPECT_EQ(PlayState::storyDifficulty, 2);
+    EXPECT_EQ(PlayState::SONG.rec().get("song").toString(), "Rizavu");
+    ASSERT_NE(reach<PlayState>(next), nullptr);
+    settle(30);
     CoolUtil::difficulties = savedDifficulties;
 }
 
@@ -371,6 +382,22 @@ TEST_F(GameplayScript, RestartSongWithAndWithoutTheFade) {
         ASSERT_NE(reach<PlayState>(p), nullptr);
         settle(60);
     }
+}
+
+TEST_F(GameplayScript, ExitSongWithTheFadeDrawsItOnTheOverlayCamera) {
+    PlayState* p = play();
+    ASSERT_NE(script, nullptr);
+    settle(60);
+    send("onExit", {Dynamic(false)});
+    EXPECT_EQ(state<PlayState>(), p);  // the fade-out first, over everything on the overlay camera
+    frame();
+    auto* fade = dynamic_cast<CustomFadeTransition*>(p->subState.get());
+    ASSERT_NE(fade, nullptr);
+    ASSERT_TRUE(fade->transBlack && fade->transBlack->get_cameras());
+    ASSERT_EQ(fade->transBlack->get_cameras()->size(), 1u);
+    EXPECT_EQ((*fade->transBlack->get_cameras())[0].get(), p->camOther.get());
+    EXPECT_NE(reach<FreeplayNew>(), nullptr);
+    settle(5);
 }
 
 TEST_F(GameplayScript, ExitSongGoesToFreePlayFromStoryModeToo) {
