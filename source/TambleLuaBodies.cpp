@@ -7,7 +7,8 @@
 namespace tamblelua {
 
 void addFamilyBodies(BodyTable& into) {
-    for (const BodyTable* family : {&fileBodies(), &inputBodies(), &soundBodies(), &scriptBodies()}) into.insert(family->begin(), family->end());
+    for (const BodyTable* family : {&fileBodies(), &gameplayBodies(), &inputBodies(), &soundBodies(), &scriptBodies()})
+        into.insert(family->begin(), family->end());
 }
 
 void trace(const std::string& text, uint32_t color, bool deprecated) {

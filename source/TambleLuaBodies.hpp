@@ -25,6 +25,7 @@ void addFamilyBodies(BodyTable& into);
 
 // Each family's own table.
 const BodyTable& fileBodies();
+const BodyTable& gameplayBodies();
 const BodyTable& inputBodies();
 const BodyTable& soundBodies();
 const BodyTable& scriptBodies();

@@ -161,10 +161,10 @@ TEST_F(Bridge, EveryCatalogueNameIsRegisteredAndSurvivesWrongArguments) {
     const std::set<std::string> pathFunctions = {"getProperty", "setProperty", "getObjectOrder", "setObjectOrder",
                                                  "getPropertyFromClass", "setPropertyFromClass"};
     // These answer real results whatever the arguments: random numbers and string pieces, and
-    // the default of a save slot that no screen has opened.
+    // the default of a save slot that no screen has opened, colours read from text.
     const std::set<std::string> answering = {"getRandomInt", "getRandomFloat", "getRandomBool", "stringStartsWith",
                                              "stringEndsWith", "stringSplit", "stringTrim", "getDataFromSave",
-                                             "runHaxeCode", "close"};
+                                             "runHaxeCode", "close", "getColorFromHex"};
     // These refuse a missing name with an argument error in the calling script.
     const std::set<std::string> namesRequired = {"callOnLuas", "callScript", "getGlobalFromScript"};
     for (const auto& info : catalogue) {
