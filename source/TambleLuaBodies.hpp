@@ -27,6 +27,7 @@ void addFamilyBodies(BodyTable& into);
 const BodyTable& fileBodies();
 const BodyTable& inputBodies();
 const BodyTable& soundBodies();
+const BodyTable& spriteBodies();
 
 // The host that serves host-function calls (the one created last), or none.
 TambleLua* servingHost();
