@@ -207,9 +207,8 @@ void place(ModchartSprite* spr, bool front) {
     PlayState* play = PlayState::instance;
     if (front) {
         screen->addBasic(spr);
-    } else if (play && play->isDead) {
-        GameOverSubstate* over = GameOverSubstate::instance;
-        screen->insertBasic(over ? over->indexOf(over->boyfriend.get()) : 0, spr);
+    } else if (auto* over = dynamic_cast<GameOverSubstate*>(screen)) {
+        over->insertBasic(std::max(0, over->indexOf(over->boyfriend.get())), spr);
     } else if (play) {
         int32_t position = play->indexOf(play->gfGroup.get());
         const int32_t bf = play->indexOf(play->boyfriendGroup.get());
