@@ -95,6 +95,7 @@ LumSprite* registryOrField(const std::string& name, bool texts = false) {
 }
 
 LumSprite* pathForm(const std::string& name) {
+    if (TambleLua::getInstance().isNull()) return nullptr;  // no screen, nothing to name
     const auto pieces = splitText(name, '.');
     if (pieces.size() == 1) return asSprite(TambleLua::getObjectDirectly(pieces[0]));
     return asSprite(TambleLua::getVarInArray(TambleLua::getPropertyLoopThingWhatever(pieces), pieces.back()));
@@ -152,14 +153,14 @@ void loadAtlas(LumSprite* spr, const std::string& image, const std::string& kind
 }
 
 // A fresh sprite filed under the tag (dots dropped), replacing whatever was filed there.
-ModchartSprite* makeSprite(Args a) {
+runtime::Ref<ModchartSprite> makeSprite(Args a) {
     std::string tag = argText(a, 0);
     std::erase(tag, '.');
     if (TambleLua* host = servingHost()) host->resetSpriteTag(tag);
     Dynamic* filed = screenMapToChange(&PlayState::modchartSprites);
     auto spr = runtime::make<ModchartSprite>(arg(a, 2).toFloat(), arg(a, 3).toFloat());
     if (filed) filed->smap().items[tag] = Dynamic(spr);
-    return spr.get();
+    return spr;
 }
 
 void addByPrefix(LumSprite* spr, Args a) {
@@ -232,15 +233,15 @@ const BodyTable& table() {
         // ---- creation and graphics ----
         {"makeLuaSprite",
          [](Args a) {
-             ModchartSprite* spr = makeSprite(a);
-             loadImage(spr, argText(a, 1));
+             const runtime::Ref<ModchartSprite> spr = makeSprite(a);
+             loadImage(spr.get(), argText(a, 1));
              spr->set_antialiasing(ClientPrefs::globalAntialiasing);
              return Dynamic();
          }},
         {"makeAnimatedLuaSprite",
          [](Args a) {
-             ModchartSprite* spr = makeSprite(a);
-             loadAtlas(spr, argText(a, 1), argText(a, 4));
+             const runtime::Ref<ModchartSprite> spr = makeSprite(a);
+             loadAtlas(spr.get(), argText(a, 1), argText(a, 4));
              spr->set_antialiasing(ClientPrefs::globalAntialiasing);
              return Dynamic();
          }},
@@ -478,6 +479,7 @@ const BodyTable& table() {
         {"updateHitboxFromGroup",
          [](Args a) {
              // Unchecked by design: a wrong group, index or member is the script's error.
+             if (TambleLua::getInstance().isNull()) return Dynamic();  // no screen, nothing to name
              const std::string group = argText(a, 0);
              const int32_t index = arg(a, 1).toInt();
              Dynamic container = field(group);

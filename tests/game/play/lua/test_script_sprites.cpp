@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,11 +15,14 @@
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/animation/LumAnimation.hpp"
+#include "lumen/graphics/frames/LumFramesCollection.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/group/LumSpriteGroup.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/BlendMode.hpp"
+#include "source/Boyfriend.hpp"
+#include "source/GameOverSubstate.hpp"
 #include "source/TambleLua.hpp"
 
 namespace fs = std::filesystem;
@@ -35,7 +40,7 @@ class ScriptSprites : public playtest::PlayWindow {
 protected:
     void beforeGame() override {
         fs::create_directories("mods/images");
-        for (const char* f : {"dance.png", "dance.xml"})
+        for (const char* f : {"dance.png", "dance.xml", "strip.png"})
             fs::copy_file(fs::path(BM_FIXTURES) / "sprite" / f, fs::path("mods/images") / f);
     }
     PlayState* start(const std::string& script) {
@@ -70,31 +75,14 @@ protected:
     TambleLua* host = nullptr;
 };
 
-constexpr const char* kScene = R"(
-function onCreatePost()
-  -- a green wall behind the characters, over the stage
-  makeLuaSprite('wall.back', '', -3000, -3000)
-  makeGraphic('wallback', 8000, 8000, '00FF00')
-  setScrollFactor('wallback', 0, 0)
-  addLuaSprite('wallback')
-  -- the fixture atlas's cells are coloured by number: red = 16 x cell
-  makeAnimatedLuaSprite('dancer', 'dance', 0, 0)
-  addAnimationByPrefix('dancer', 'left', 'left', 1, true)
-  addAnimationByIndices('dancer', 'pick', 'sing', '5,1', 1)
-  addOffset('dancer', 'pick', 10, -5)
-  setGraphicSize('dancer', 240)
-  setObjectCamera('dancer', 'camOther')
-  screenCenter('dancer')
-  addLuaSprite('dancer', true)
-  makeLuaSprite('hudbox', '', 40, 300)
-  makeGraphic('hudbox', 160, 160, '0000FF')
-  setObjectCamera('hudbox', 'HUD')
-  addLuaSprite('hudbox', true)
-end
-)";
+// The fixture mod's sprite scene.
+std::string scene() {
+    std::ifstream in(fs::path(BM_FIXTURES) / "mods/luatest/scripts/sprites.lua", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 TEST_F(ScriptSprites, MadeAnimatedPlacedOnCamerasLayeredAndRemovedAsDrawn) {
-    PlayState* play = start(kScene);
+    PlayState* play = start(scene());
     ASSERT_NE(play, nullptr);
     ASSERT_NE(host, nullptr);
     settle(60);  // past the fade-in
@@ -294,6 +282,115 @@ end
     EXPECT_DOUBLE_EQ(box->width, 50);
     EXPECT_DOUBLE_EQ(box->height, 100);
     EXPECT_DOUBLE_EQ(box->x, (1280 - 50) / 2.0);
+}
+
+// The loaders and the old luaSprite forms, each checked by what it leaves on the sprite, with
+// the deprecation line each old form tells.
+TEST_F(ScriptSprites, LoadersAndOldFormsChangeTheSpriteAndTellTheyAreOld) {
+    PlayState* play = start(R"(
+function onCreatePost()
+  makeLuaSprite('strip', 'strip', 0, 0)
+  makeAnimatedLuaSprite('old', 'dance', 0, 0)
+  makeLuaSprite('plain', '', 0, 0)
+end
+)");
+    ASSERT_NE(play, nullptr);
+    auto* strip = sprite(play, "strip");
+    auto* old = sprite(play, "old");
+    auto* plain = sprite(play, "plain");
+    ASSERT_TRUE(strip && old && plain);
+    EXPECT_DOUBLE_EQ(strip->width, 128);
+    EXPECT_EQ(old->frames->frames.size(), 16u);
+    EXPECT_EQ(plain->graphic, nullptr);
+
+    run("loadGraphic('strip', 'strip', 32)");
+    EXPECT_EQ(strip->frameWidth, 32);
+    EXPECT_EQ(strip->frames->frames.size(), 4u);
+    run("loadGraphic('strip', 'strip')");
+    EXPECT_EQ(strip->frameWidth, 128);
+    run("loadGraphic('strip', '')");  // nothing to load: unchanged
+    EXPECT_EQ(strip->frameWidth, 128);
+    run("loadFrames('strip', 'dance')");
+    EXPECT_EQ(strip->frames->frames.size(), 16u);
+    // x 100 lies in the fourth square, outside the frame: the whole graphic is read.
+    run("loadGraphic('strip', 'strip', 32)");
+    EXPECT_EQ(run("return getPixelColor('strip', 100, 5)"), Dynamic(int32_t(0xFFC000FF)));
+
+    const struct Case {
+        const char* code;
+        const char* line;  // the deprecation line
+    } cases[] = {
+        {"luaSpriteMakeGraphic('plain', 6, 6, '00FF00')", "luaSpriteMakeGraphic is deprecated! Use makeGraphic instead"},
+        {"luaSpriteAddAnimationByPrefix('old', 'left', 'left', 24, true)",
+         "luaSpriteAddAnimationByPrefix is deprecated! Use addAnimationByPrefix instead"},
+        {"luaSpriteAddAnimationByIndices('old', 'pick', 'sing', '5,1', 24)",
+         "luaSpriteAddAnimationByIndices is deprecated! Use addAnimationByIndices instead"},
+        {"luaSpritePlayAnimation('old', 'pick', true)", "luaSpritePlayAnimation is deprecated! Use playAnim instead"},
+        {"setLuaSpriteCamera('old', 'other')", "setLuaSpriteCamera is deprecated! Use setObjectCamera instead"},
+        {"setLuaSpriteScrollFactor('old', 0.5, 0.25)",
+         "setLuaSpriteScrollFactor is deprecated! Use setScrollFactor instead"},
+        {"scaleLuaSprite('old', 2, 3)", "scaleLuaSprite is deprecated! Use scaleObject instead"},
+    };
+    for (const Case& c : cases) {
+        traces.clear();
+        run(c.code);
+        EXPECT_TRUE(traced(c.line)) << c.code;
+    }
+    EXPECT_EQ(run("return getPixelColor('plain', 2, 2)"), Dynamic(int32_t(0xFF00FF00)));
+    ASSERT_NE(old->animation->getByName("left"), nullptr);
+    EXPECT_TRUE(old->animation->getByName("left")->looped);
+    ASSERT_NE(old->animation->get_curAnim(), nullptr);
+    EXPECT_EQ(old->animation->get_curAnim()->name, "pick");
+    EXPECT_FALSE(old->animation->get_curAnim()->looped);
+    EXPECT_EQ(old->animation->get_curAnim()->frames->size(), 2u);
+    EXPECT_EQ((*old->get_cameras())[0].get(), play->camOther.get());
+    EXPECT_DOUBLE_EQ(old->scrollFactor->x, 0.5);
+    EXPECT_DOUBLE_EQ(old->scrollFactor->y, 0.25);
+    EXPECT_DOUBLE_EQ(old->width, 32);
+    EXPECT_DOUBLE_EQ(old->height, 48);
+
+    // The looping indexed form loops; "0,1,,3" reads the empty piece as 0.
+    run("addAnimationByIndicesLoop('old', 'loop', 'left', '0,1,,3', 24)");
+    ASSERT_NE(old->animation->getByName("loop"), nullptr);
+    EXPECT_TRUE(old->animation->getByName("loop")->looped);
+    EXPECT_EQ(old->animation->getByName("loop")->frames->size(), 3u);  // left3 is no frame
+
+    // Old forms find only script sprites: a character's name is no tag.
+    EXPECT_EQ(run("return scaleLuaSprite('boyfriend', 2, 2)"), Dynamic(false));
+    // A field of the screen is found by the newer forms.
+    EXPECT_EQ(run("return playAnim('boyfriend', 'singLEFT', true)"), Dynamic(true));
+    EXPECT_EQ(play->boyfriend->animation->get_curAnim()->name, "singLEFT");
+
+    // Sound tags are their own registry.
+    play->modchartSounds.smap().items.insert_or_assign("beep", Dynamic(true));
+    EXPECT_EQ(run("return luaSoundExists('beep')"), Dynamic(true));
+    EXPECT_EQ(run("return luaSpriteExists('beep')"), Dynamic(false));
+}
+
+// While the player is dead, sprites placed behind go behind the game-over character.
+TEST_F(ScriptSprites, WhileDeadPlacementIsOnTheGameOverScreen) {
+    PlayState* play = start(R"(
+function onCreatePost()
+  makeLuaSprite('behind', '', 0, 0); makeGraphic('behind', 10, 10, 'FFFFFF')
+  makeLuaSprite('front', '', 0, 0); makeGraphic('front', 10, 10, 'FFFFFF')
+end
+)");
+    ASSERT_NE(play, nullptr);
+    play->persistentUpdate = false;
+    play->paused = true;
+    play->isDead = true;
+    auto over = runtime::make<GameOverSubstate>(100, 50, 400, 300);
+    play->openSubState(over.get());
+    frame();
+    ASSERT_NE(over->boyfriend, nullptr);
+    const int32_t bf = over->indexOf(over->boyfriend.get());
+    run("addLuaSprite('behind'); addLuaSprite('front', true)");
+    EXPECT_EQ(over->indexOf(sprite(play, "behind")), bf);
+    EXPECT_EQ(over->indexOf(over->boyfriend.get()), bf + 1);
+    EXPECT_EQ(over->indexOf(sprite(play, "front")), int32_t(over->length) - 1);
+    EXPECT_EQ(play->indexOf(sprite(play, "front")), -1);
+    run("removeLuaSprite('behind')");
+    EXPECT_EQ(over->indexOf(over->boyfriend.get()), bf);
 }
 
 }  // namespace
