@@ -19,9 +19,11 @@
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/group/LumSpriteGroup.hpp"
 #include "lumen/math/LumPoint.hpp"
+#include "lumen/text/LumText.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/BlendMode.hpp"
 #include "source/Boyfriend.hpp"
+#include "source/StrumNote.hpp"
 #include "source/GameOverSubstate.hpp"
 #include "source/TambleLua.hpp"
 
@@ -391,6 +393,44 @@ end
     EXPECT_EQ(play->indexOf(sprite(play, "front")), -1);
     run("removeLuaSprite('behind')");
     EXPECT_EQ(over->indexOf(over->boyfriend.get()), bf);
+}
+
+
+// A tag made again takes the placed sprite off the screen; texts are found only where texts
+// count; a group member's hitbox is refreshed by index.
+TEST_F(ScriptSprites, RemadeTagsTextsAndGroupMembers) {
+    PlayState* play = start(R"(
+function onCreatePost()
+  makeLuaSprite('spot', '', 0, 0); makeGraphic('spot', 10, 10, 'FFFFFF'); addLuaSprite('spot', true)
+end
+)");
+    ASSERT_NE(play, nullptr);
+    const runtime::Ref<lumen::LumSprite> first(sprite(play, "spot"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_GE(play->indexOf(first.get()), 0);
+    run("makeLuaSprite('spot', '', 5, 5)");
+    EXPECT_EQ(play->indexOf(first.get()), -1);
+    EXPECT_FALSE(first->exists);
+    auto* second = sprite(play, "spot");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first.get());
+    EXPECT_EQ(play->indexOf(second), -1);  // not drawn until placed
+
+    auto label = runtime::make<lumen::LumText>(0, 0, 0, "label");
+    play->modchartTexts.smap().items.insert_or_assign("label", Dynamic(label));
+    EXPECT_EQ(run("return playAnim('label', 'idle')"), Dynamic(false));
+    EXPECT_EQ(run("return setObjectCamera('label', 'hud')"), Dynamic(true));
+    EXPECT_EQ((*label->get_cameras())[0].get(), play->camHUD.get());
+    const double wide = label->width;
+    run("setGraphicSize('label', " + std::to_string(int(wide * 2)) + ")");
+    EXPECT_NEAR(label->width, int(wide * 2), 1);
+
+    ASSERT_GT(play->strumLineNotes->length, 0);
+    StrumNote* receptor = play->strumLineNotes->members[0].get();
+    ASSERT_NE(receptor, nullptr);
+    receptor->scale->set(2, 2);
+    run("updateHitboxFromGroup('strumLineNotes', 0)");
+    EXPECT_DOUBLE_EQ(receptor->width, 2 * receptor->frameWidth);
 }
 
 }  // namespace
