@@ -3,7 +3,6 @@
 // sizes, blending and the overlap and pixel queries. Objects that cannot be found answer the
 // catalogue's failure values; only the sizing, camera, blend and centring functions tell it.
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "platform/BlendMode.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Utf.hpp"
 #include "source/Boyfriend.hpp"
 #include "source/Character.hpp"
 #include "source/ClientPrefs.hpp"
@@ -37,10 +37,7 @@ using runtime::Dynamic;
 
 namespace {
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
+std::string lower(const std::string& text) { return runtime::utf::toLowerAscii(text); }
 
 }  // namespace
 
