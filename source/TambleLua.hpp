@@ -13,8 +13,12 @@
 struct lua_State;
 
 namespace lumen {
+class LumCamera;
 class LumRuntimeShader;
 class LumTypedGroupBase;
+}
+namespace platform {
+enum class BlendMode : uint8_t;
 }
 
 // A sprite a script made under a tag.
@@ -115,6 +119,10 @@ public:
     bool initLuaShader(const std::string& name, int32_t glslVersion = 120);
     // The runtime shader on the sprite a path names; null for no sprite or another shader.
     static lumen::LumRuntimeShader* getShader(const std::string& obj);
+    // Script names of the play screen's cameras (the stage camera for any other name, null
+    // without a play screen) and of blend modes (normal for any other name).
+    static lumen::LumCamera* cameraFromString(const std::string& cam);
+    static platform::BlendMode blendModeFromString(const std::string& blend);
     void initHaxeModule();
 
     // A file a host function names, inside mods/ or assets/ only; none (traced) for a path

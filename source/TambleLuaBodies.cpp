@@ -7,7 +7,8 @@
 namespace tamblelua {
 
 void addFamilyBodies(BodyTable& into) {
-    for (const BodyTable* family : {&fileBodies(), &gameplayBodies(), &inputBodies(), &soundBodies(), &scriptBodies()})
+    for (const BodyTable* family :
+         {&fileBodies(), &gameplayBodies(), &inputBodies(), &soundBodies(), &scriptBodies(), &spriteBodies()})
         into.insert(family->begin(), family->end());
 }
 

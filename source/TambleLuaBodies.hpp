@@ -29,6 +29,7 @@ const BodyTable& gameplayBodies();
 const BodyTable& inputBodies();
 const BodyTable& soundBodies();
 const BodyTable& scriptBodies();
+const BodyTable& spriteBodies();
 
 // The host that serves host-function calls (the one created last), or none.
 TambleLua* servingHost();

@@ -194,7 +194,7 @@ TEST_F(Bridge, EveryCatalogueNameIsRegisteredAndSurvivesWrongArguments) {
             EXPECT_EQ(shown(got), shown(expected)) << info.name << " with " << n << " arguments";
         }
     }
-    EXPECT_TRUE(tracedStartsWith("makeLuaSprite: not built yet"));
+    EXPECT_TRUE(tracedStartsWith("makeLuaText: not built yet"));
     EXPECT_NE(host.lua, nullptr);
 }
 
