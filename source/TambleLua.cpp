@@ -656,9 +656,6 @@ void resetTag(tamblelua::ScreenMap which, const std::string& tag) {
 void TambleLua::resetSpriteTag(const std::string& tag) { resetTag(&PlayState::modchartSprites, tag); }
 void TambleLua::resetTextTag(const std::string& tag) { resetTag(&PlayState::modchartTexts, tag); }
 
-// Tweens by tag join with the script tween functions; until then no tag holds one.
-void TambleLua::cancelTween(const std::string&) {}
-
 void TambleLua::loadFrames(lumen::LumSprite* spr, const std::string& image, const std::string& spriteType) {
     if (!spr) return;
     std::string kind = trimmed(spriteType);
@@ -834,6 +831,7 @@ RT_REFLECT(TambleLua, "TambleLua", void) {
         .method("resetSpriteTag", &TambleLua::resetSpriteTag)
         .method("resetTextTag", &TambleLua::resetTextTag)
         .method("cancelTween", &TambleLua::cancelTween)
+        .method("cancelTimer", &TambleLua::cancelTimer)
         .method("tweenShit", &TambleLua::tweenShit)
         .method("loadFrames", &TambleLua::loadFrames)
         .method("getGroupStuff", &TambleLua::getGroupStuff)

@@ -5,7 +5,7 @@
 namespace tamblelua {
 
 void addFamilyBodies(BodyTable& into) {
-    for (const BodyTable* family : {&fileBodies(), &inputBodies(), &soundBodies()}) into.insert(family->begin(), family->end());
+    for (const BodyTable* family : {&fileBodies(), &inputBodies(), &soundBodies(), &textBodies(), &tweenBodies()}) into.insert(family->begin(), family->end());
 }
 
 void trace(const std::string& text, uint32_t color, bool deprecated) {
