@@ -118,9 +118,11 @@ Dynamic noteTween(Args a) {
     const std::string tag = argText(a, 0);
     if (TambleLua* host = servingHost()) host->cancelTween(tag);
     PlayState* screen = PlayState::instance;
-    auto* receptors = screen ? screen->strumLineNotes.get() : nullptr;
+    if (!screen) return Dynamic();  // no screen, no receptors and no tags
+    auto* receptors = screen->strumLineNotes.get();
     const int32_t count = receptors ? receptors->length : 0;
-    // Before the countdown builds the receptors there is nothing to pick from.
+    // Before the countdown builds the receptors there is nothing to pick from: the script is
+    // told, rather than the index taken modulo zero.
     if (count <= 0) throw runtime::Exception(std::string("noteTween: there are no receptors yet"));
     const int32_t index = std::max(0, arg(a, 1).toInt()) % count;
     StrumNote* receptor = size_t(index) < receptors->members.size() ? receptors->members[size_t(index)].get() : nullptr;
