@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "LuaPlayFixture.hpp"
+#include "lumen/LumCamera.hpp"
 #include "lumen/LumSubState.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/tweens/LumEase.hpp"
@@ -193,6 +194,42 @@ TEST(ScriptEaseNames, NamesMatchInAnyCaseAfterTrimmingElseLinear) {
         const auto ease = TambleLua::getLumEaseByString(c.name);
         for (double t : {0.1, 0.3, 0.7}) EXPECT_DOUBLE_EQ(ease(t), c.ease(t)) << c.name << " at " << t;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptTweens, ATweenOrTimerStartedFromItsOwnEndUnderTheSameTag) {
+    ASSERT_NE(enterWith("tweens.lua"), nullptr);
+    call("chains");
+    wait(0.22);
+    // The property tween's end drops the tag after the event: the new tween runs unfiled. The
+    // colour tween and the timer drop theirs first, so the new ones stay filed.
+    EXPECT_FALSE(filed(play->modchartTweens, "chain"));
+    EXPECT_TRUE(filed(play->modchartTweens, "chainColor"));
+    EXPECT_TRUE(filed(play->modchartTimers, "again"));
+    call("cancelTween", {Dynamic("chain")});  // cannot reach it by tag any more
+    wait(0.22);
+    EXPECT_DOUBLE_EQ(label()->x, 50);
+    EXPECT_EQ(label()->color & 0xFFFFFF, 0x0000FF);
+    const std::string log = "," + text("log") + ",";
+    for (const std::string heard : {",tween chain,", ",tween chainColor,", ",timer again 1 0,"}) {
+        int times = 0;
+        for (size_t at = log.find(heard); at != std::string::npos; at = log.find(heard, at + 1)) ++times;
+        EXPECT_EQ(times, 2) << heard << " in " << log;
+    }
+    EXPECT_FALSE(filed(play->modchartTimers, "again"));
+}
+
+TEST_F(ScriptTweens, CamerasZoomAndAColourTweenOnWhatIsNoSpriteStillEnds) {
+    ASSERT_NE(enterWith("tweens.lua"), nullptr);
+    call("zoomHud");
+    wait(0.35);
+    EXPECT_DOUBLE_EQ(play->camHUD->zoom, 1.5);
+    const std::string log = text("log");
+    EXPECT_NE(log.find("tween hudZoom"), std::string::npos) << log;
+    EXPECT_NE(log.find("tween hudColor"), std::string::npos) << log;
 }
 
 }  // namespace
