@@ -233,3 +233,30 @@ TEST_F(ScriptTweens, CamerasZoomAndAColourTweenOnWhatIsNoSpriteStillEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second script hears the first one's ends, and they go on after the first one closes.
+TEST_F(ScriptTweens, EveryScriptHearsTheEndsAndTheyOutliveTheScriptThatStartedThem) {
+    write("mods/scripts/listener.lua", R"(
+heardHere = {}
+function onTweenCompleted(tag) heardHere[#heardHere + 1] = tag end
+function onTimerCompleted(tag) heardHere[#heardHere + 1] = tag end
+function got() table.sort(heardHere); return table.concat(heardHere, ',') end
+)");
+    ASSERT_NE(enterWith("tweens.lua"), nullptr);
+    ASSERT_EQ(play->luaArray.size(), 2u);
+    TambleLua* listener = play->luaArray[0]->scriptName.find("listener") != std::string::npos
+                              ? play->luaArray[0].get()
+                              : play->luaArray[1].get();
+    TambleLua* starter = listener == play->luaArray[0].get() ? play->luaArray[1].get() : play->luaArray[0].get();
+    host = starter;
+    call("moveText");
+    call("timers");
+    starter->stop();  // the script closes; its tweens and timers go on
+    wait(1.1);
+    EXPECT_EQ(listener->call("got", {}).toString(), "iconFade,labelX,single,three,three");
+    EXPECT_DOUBLE_EQ(label()->x, 600);
+}
+
+}  // namespace
