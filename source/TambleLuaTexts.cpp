@@ -10,6 +10,7 @@
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Utf.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
 #include "source/TambleLua.hpp"
@@ -113,9 +114,7 @@ Dynamic setTextItalic(Args a) {
 Dynamic setTextAlignment(Args a) {
     return changing("setTextAlignment", a, [&](LumText& t) {
         t.set_alignment("left");
-        std::string wanted = trimText(argText(a, 1));
-        std::transform(wanted.begin(), wanted.end(), wanted.begin(),
-                       [](unsigned char c) { return char(std::tolower(c)); });
+        const std::string wanted = runtime::utf::toLowerAscii(trimText(argText(a, 1)));
         if (wanted == "right" || wanted == "center") t.set_alignment(wanted);
     });
 }

@@ -4,7 +4,6 @@
 // while it is paused.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 
 #include "lumen/LumSprite.hpp"
@@ -16,6 +15,7 @@
 #include "lumen/util/LumTimer.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Utf.hpp"
 #include "source/PlayState.hpp"
 #include "source/StrumNote.hpp"
 #include "source/TambleLua.hpp"
@@ -201,8 +201,7 @@ lumen::EaseFunction TambleLua::getLumEaseByString(const std::string& name) {
         {"smootherstepinout", LumEase::smootherStepInOut},
         {"smootherstepout", LumEase::smootherStepOut},
     }};
-    std::string key = tamblelua::trimText(name);
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string key = runtime::utf::toLowerAscii(tamblelua::trimText(name));
     for (const auto& [known, ease] : kEases)
         if (key == known) return ease;
     return LumEase::linear;
