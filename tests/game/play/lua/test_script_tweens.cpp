@@ -260,3 +260,18 @@ function got() table.sort(heardHere); return table.concat(heardHere, ',') end
 }
 
 }  // namespace
+
+namespace {
+
+// No length and no end: one loop per frame instead of a frame that never ends.
+TEST_F(ScriptTweens, ATimerOfNoLengthWithoutEndFinishesOneLoopPerFrame) {
+    ASSERT_NE(enterWith("tweens.lua"), nullptr);
+    call("zeroTimer");
+    settle(3);
+    EXPECT_EQ(text("log"), "timer zero 0 -1,timer zero 0 -2,timer zero 0 -3");
+    call("stopZero");
+    settle(2);
+    EXPECT_EQ(text("log"), "timer zero 0 -1,timer zero 0 -2,timer zero 0 -3");
+}
+
+}  // namespace
