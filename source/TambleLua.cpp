@@ -607,7 +607,9 @@ Dynamic TambleLua::getTextObject(const std::string& name) {
     const auto& texts = screenMap(&PlayState::modchartTexts).smap().items;
     if (auto it = texts.find(name); it != texts.end())
         return it->second.as<lumen::LumText>() ? it->second : Dynamic();
-    const Dynamic field = runtime::Reflect::getProperty(getInstance(), name);
+    // The play screen's own field, also while the game-over screen is over it.
+    if (!PlayState::instance) return Dynamic();
+    const Dynamic field = runtime::Reflect::getProperty(Dynamic(PlayState::instance), name);
     return field.as<lumen::LumText>() ? field : Dynamic();
 }
 

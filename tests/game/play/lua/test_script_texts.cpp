@@ -135,3 +135,28 @@ INSTANTIATE_TEST_SUITE_P(Names, ScriptTextsMissing,
                          [](const auto& info) { return std::string(*info.param.name ? info.param.name : "empty"); });
 
 }  // namespace
+
+namespace {
+
+// While the player is dead a new text goes on the game-over screen; the changing functions
+// still find the play screen's own texts.
+TEST_F(ScriptTexts, WhileThePlayerIsDeadATextIsPlacedOnTheGameOverScreen) {
+    ASSERT_NE(enterWith("texts.lua"), nullptr);
+    settle(5);
+    play->health = 0;
+    ASSERT_TRUE(play->doDeathCheck());
+    settle(2);
+    auto* over = dynamic_cast<GameOverSubstate*>(play->subState.get());
+    ASSERT_NE(over, nullptr);
+    call("make");
+    call("show");
+    ModchartText* made = sign();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->wasAdded);
+    EXPECT_NE(std::find_if(over->members.begin(), over->members.end(), [&](auto& m) { return m.get() == made; }),
+              over->members.end());
+    EXPECT_EQ(call("scoreLine", {Dynamic("after death")}), Dynamic(true));
+    EXPECT_EQ(play->scoreTxt->text, "after death");
+}
+
+}  // namespace
