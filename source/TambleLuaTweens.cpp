@@ -207,33 +207,26 @@ lumen::EaseFunction TambleLua::getLumEaseByString(const std::string& name) {
     return LumEase::linear;
 }
 
-void TambleLua::cancelTween(const std::string& tag) {
-    Dynamic* filed = tamblelua::screenMapToChange(&PlayState::modchartTweens);
+namespace {
+// Drops the tag first, so nothing the cancelled one does can find it filed.
+template <class T>
+void cancelFiled(tamblelua::ScreenMap map, const std::string& tag) {
+    Dynamic* filed = tamblelua::screenMapToChange(map);
     if (!filed) return;
     auto& items = filed->smap().items;
     auto it = items.find(tag);
     if (it == items.end()) return;
-    const Dynamic tween = it->second;
+    const Dynamic held = it->second;
     items.erase(it);
-    if (auto* t = tween.as<LumTween>()) {
+    if (T* t = held.as<T>()) {
         t->cancel();
         t->destroy();
     }
 }
+}  // namespace
 
-void TambleLua::cancelTimer(const std::string& tag) {
-    Dynamic* filed = tamblelua::screenMapToChange(&PlayState::modchartTimers);
-    if (!filed) return;
-    auto& items = filed->smap().items;
-    auto it = items.find(tag);
-    if (it == items.end()) return;
-    const Dynamic timer = it->second;
-    items.erase(it);
-    if (auto* t = timer.as<LumTimer>()) {
-        t->cancel();
-        t->destroy();
-    }
-}
+void TambleLua::cancelTween(const std::string& tag) { cancelFiled<LumTween>(&PlayState::modchartTweens, tag); }
+void TambleLua::cancelTimer(const std::string& tag) { cancelFiled<LumTimer>(&PlayState::modchartTimers, tag); }
 
 namespace tamblelua {
 
