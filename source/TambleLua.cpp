@@ -617,7 +617,9 @@ Dynamic TambleLua::getTextObject(const std::string& name) {
     const auto& texts = screenMap(&PlayState::modchartTexts).smap().items;
     if (auto it = texts.find(name); it != texts.end())
         return it->second.as<lumen::LumText>() ? it->second : Dynamic();
-    const Dynamic field = runtime::Reflect::getProperty(getInstance(), name);
+    // The play screen's own field, also while the game-over screen is over it.
+    if (!PlayState::instance) return Dynamic();
+    const Dynamic field = runtime::Reflect::getProperty(Dynamic(PlayState::instance), name);
     return field.as<lumen::LumText>() ? field : Dynamic();
 }
 
@@ -665,9 +667,6 @@ void resetTag(tamblelua::ScreenMap which, const std::string& tag) {
 
 void TambleLua::resetSpriteTag(const std::string& tag) { resetTag(&PlayState::modchartSprites, tag); }
 void TambleLua::resetTextTag(const std::string& tag) { resetTag(&PlayState::modchartTexts, tag); }
-
-// Tweens by tag join with the script tween functions; until then no tag holds one.
-void TambleLua::cancelTween(const std::string&) {}
 
 void TambleLua::loadFrames(lumen::LumSprite* spr, const std::string& image, const std::string& spriteType) {
     if (!spr) return;
@@ -844,6 +843,7 @@ RT_REFLECT(TambleLua, "TambleLua", void) {
         .method("resetSpriteTag", &TambleLua::resetSpriteTag)
         .method("resetTextTag", &TambleLua::resetTextTag)
         .method("cancelTween", &TambleLua::cancelTween)
+        .method("cancelTimer", &TambleLua::cancelTimer)
         .method("tweenShit", &TambleLua::tweenShit)
         .method("loadFrames", &TambleLua::loadFrames)
         .method("getGroupStuff", &TambleLua::getGroupStuff)

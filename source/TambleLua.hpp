@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lumen/text/LumText.hpp"
+#include "lumen/tweens/LumTween.hpp"
 #include "runtime/Dynamic.hpp"
 
 struct lua_State;
@@ -28,6 +29,15 @@ public:
     explicit ModchartSprite(double x = 0, double y = 0);
     bool wasAdded = false;  // a member of the play screen
     runtime::Dynamic animOffsets = runtime::Dynamic::stringMap();  // animation -> [x, y]
+};
+
+// A text a script made under a tag: white, size 16, centred, black outline of 2, on the HUD
+// camera and fixed on screen; drawn only once the script adds it.
+class ModchartText : public lumen::LumText {
+    RT_CLASS(ModchartText)
+public:
+    ModchartText(double x, double y, const std::string& text, double width);
+    bool wasAdded = false;  // a member of a screen
 };
 
 // One line of the on-screen script message list: fully visible for five seconds, then fading
@@ -111,7 +121,11 @@ public:
     void resetSpriteTag(const std::string& tag);
     void resetTextTag(const std::string& tag);
     runtime::Dynamic tweenShit(const std::string& tag, const std::string& vars);
+    // Cancels and drops what is filed under the tag; an unknown tag does nothing.
     void cancelTween(const std::string& tag);
+    void cancelTimer(const std::string& tag);
+    // An ease by its name in any case, blanks around it ignored; linear for any other name.
+    static lumen::EaseFunction getLumEaseByString(const std::string& name);
     // Gives the sprite the frames of the image's atlas of the kind named ("tex", "packer", ...).
     void loadFrames(lumen::LumSprite* spr, const std::string& image, const std::string& spriteType);
     // Records the shader's source texts from the mod folders; false when shaders are off,

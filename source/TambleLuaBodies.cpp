@@ -7,8 +7,8 @@
 namespace tamblelua {
 
 void addFamilyBodies(BodyTable& into) {
-    for (const BodyTable* family :
-         {&fileBodies(), &gameplayBodies(), &inputBodies(), &soundBodies(), &scriptBodies(), &spriteBodies()})
+    for (const BodyTable* family : {&fileBodies(), &gameplayBodies(), &inputBodies(), &soundBodies(), &scriptBodies(),
+                                    &spriteBodies(), &textBodies(), &tweenBodies()})
         into.insert(family->begin(), family->end());
 }
 

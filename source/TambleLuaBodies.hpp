@@ -30,6 +30,8 @@ const BodyTable& inputBodies();
 const BodyTable& soundBodies();
 const BodyTable& scriptBodies();
 const BodyTable& spriteBodies();
+const BodyTable& textBodies();
+const BodyTable& tweenBodies();
 
 // The host that serves host-function calls (the one created last), or none.
 TambleLua* servingHost();
@@ -63,6 +65,10 @@ std::string trimText(const std::string& text);
 // (trace and red script line, with the driver's log) and the caller can leave it off the
 // sprite. Without a context the program is built at the first draw and this answers true.
 bool compilesOrTells(lumen::LumRuntimeShader& shader, const std::string& name, const char* caller);
+
+// A script's colour text as ARGB: "0x" carries its own alpha, anything else is opaque; the
+// hexadecimal digits are read up to the first other character, none gives 0.
+int32_t colorFromText(const std::string& text);
 
 constexpr uint32_t kRed = 0xFFFF0000;
 

@@ -194,7 +194,8 @@ TEST_F(Bridge, EveryCatalogueNameIsRegisteredAndSurvivesWrongArguments) {
             EXPECT_EQ(shown(got), shown(expected)) << info.name << " with " << n << " arguments";
         }
     }
-    EXPECT_TRUE(tracedStartsWith("makeLuaText: not built yet"));
+    // Every name has its body now.
+    for (const std::string& t : traced) EXPECT_EQ(t.find("not built yet"), std::string::npos) << t;
     EXPECT_NE(host.lua, nullptr);
 }
 

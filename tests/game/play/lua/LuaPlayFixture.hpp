@@ -1,0 +1,68 @@
+#pragma once
+// A real play screen with one fixture script of the lua test mod in its mods/scripts/ folder,
+// the script's functions called by name, and helpers that read the window's pixels.
+
+#include <filesystem>
+#include <string>
+
+#include "game/play/setup/SetupFixture.hpp"
+#include "lumen/system/scaleModes/BaseScaleMode.hpp"
+#include "platform/BitmapData.hpp"
+#include "source/Song.hpp"
+#include "source/TambleLua.hpp"
+
+namespace luaplaytest {
+
+using runtime::Dynamic;
+
+class LuaPlayWindow : public playtest::PlayWindow {
+protected:
+    // The screen on the built-in stage under another song name (the built-in song's own show
+    // stays out), running the named fixture script.
+    PlayState* enterWith(const std::string& script) {
+        std::filesystem::create_directories("mods/scripts");
+        std::filesystem::copy_file(BM_SOURCE_DIR "/tests/fixtures/mods/luatest/scripts/" + script,
+                                   "mods/scripts/" + script);
+        const Dynamic chart = builtInChart("rizavu");
+        chart.rec().set("song", Dynamic("Script Check"));
+        chart.rec().set("needsVoices", Dynamic(false));
+        play = enter(chart);
+        if (play && !play->luaArray.empty()) host = play->luaArray.front().get();
+        return play;
+    }
+    Dynamic call(const std::string& fn, std::vector<Dynamic> args = {}) {
+        return host ? host->call(fn, args) : Dynamic();
+    }
+    std::string text(const std::string& fn, std::vector<Dynamic> args = {}) {
+        const Dynamic d = call(fn, std::move(args));
+        return d.isNull() ? std::string("(none)") : d.toString();
+    }
+
+    uint32_t pixel(const platform::BitmapData& shot, double gx, double gy) const {
+        const auto& mode = *lumen::LumG::scaleMode;
+        return shot.getPixel32(int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y));
+    }
+    static bool near(uint32_t c, int r, int g, int b, int tol = 40) {
+        return std::abs(int((c >> 16) & 0xFF) - r) <= tol && std::abs(int((c >> 8) & 0xFF) - g) <= tol &&
+               std::abs(int(c & 0xFF) - b) <= tol;
+    }
+    // Pixels near the colour in a game-space rectangle, sampled every 2 game pixels.
+    int count(const platform::BitmapData& shot, double x0, double y0, double x1, double y1, int r, int g,
+              int b) const {
+        int n = 0;
+        for (double y = y0; y < y1; y += 2)
+            for (double x = x0; x < x1; x += 2)
+                if (near(pixel(shot, x, y), r, g, b)) ++n;
+        return n;
+    }
+    bool tracedLine(const std::string& line) const {
+        for (const std::string& t : traces)
+            if (t.find(line) != std::string::npos) return true;
+        return false;
+    }
+
+    PlayState* play = nullptr;
+    TambleLua* host = nullptr;
+};
+
+}  // namespace luaplaytest
