@@ -2,6 +2,7 @@
 // A running game with listening input whose save folder is a temporary one, with every game
 // static back at its start-up value and the trace output captured.
 
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "source/PlayerSettings.hpp"
 #include "support/VirtualPad.hpp"
 #include "support/TempFolder.hpp"
+#include "support/TraceCapture.hpp"
 
 namespace gametest {
 
@@ -28,17 +30,13 @@ protected:
         InputHarness::SetUp();
         bmtest::pumpGameInput();
         resetGameStatics();
-        savedHook_ = runtime::traceHook();
-        runtime::setTraceHook(runtime::Dynamic(runtime::make<runtime::Function>([this](runtime::Args a) {
-            traces.push_back(a.empty() ? std::string() : a[0].toString());
-            return runtime::Dynamic();
-        })));
+        traceCapture_.emplace(traces, bmtest::TraceCapture::Lines::Message);
         startListening();
     }
     void TearDown() override {
         pads.clear();
         bmtest::pumpGameInput();
-        runtime::setTraceHook(savedHook_);
+        traceCapture_.reset();
         PlayerSettings::reset();
         InputHarness::TearDown();
         for (const std::string& dir : extraDirs_) {
@@ -86,17 +84,13 @@ protected:
         bmtest::pumpGameInput();
         return *pads.back();
     }
-    bool traced(const std::string& part) const {
-        for (const std::string& t : traces)
-            if (t.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool traced(const std::string& part) const { return bmtest::anyLineHas(traces, part); }
 
     std::vector<std::string> traces;
     std::vector<std::unique_ptr<bmtest::VirtualPad>> pads;
 
 private:
-    runtime::Dynamic savedHook_;
+    std::optional<bmtest::TraceCapture> traceCapture_;
     std::vector<std::string> extraDirs_;
 };
 

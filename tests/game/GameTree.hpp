@@ -3,6 +3,7 @@
 // put assets, mods and list files in it, the path service and the asset registry reset,
 // and every trace line collected.
 
+#include <optional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,17 +23,9 @@
 #include "runtime/Trace.hpp"
 #include "source/Paths.hpp"
 #include "support/SoundTestSupport.hpp"
+#include "support/TraceCapture.hpp"
 
-// One trace call as a line: the message, then each custom parameter after a ",".
-inline std::string traceLine(runtime::Args a) {
-    std::string line = a.empty() ? std::string() : a[0].toString();
-    if (a.size() > 1 && a[1].isRecord()) {
-        const runtime::Dynamic params = a[1].rec().get("customParams");
-        if (params.isArray())
-            for (const runtime::Dynamic& p : params.arr().items) line += "," + p.toString();
-    }
-    return line;
-}
+using bmtest::traceLine;
 
 class GameTree : public ::testing::Test {
 protected:
@@ -45,14 +38,10 @@ protected:
         std::filesystem::create_directories(root);
         std::filesystem::current_path(root);
         resetPaths();
-        previousHook_ = runtime::traceHook();
-        runtime::setTraceHook(runtime::Dynamic::function([this](runtime::Args a) {
-            traces.push_back(traceLine(a));
-            return runtime::Dynamic();
-        }));
+        traceCapture_.emplace(traces, bmtest::TraceCapture::Lines::WithParams);
     }
     void TearDown() override {
-        runtime::setTraceHook(previousHook_);
+        traceCapture_.reset();
         resetPaths();
         std::filesystem::current_path(home_);
         std::error_code ec;
@@ -123,16 +112,12 @@ protected:
         std::string error;
         ASSERT_TRUE(platform::Assets::loadLibrary(name, "manifest/" + name + ".json", &error)) << error;
     }
-    bool traced(const std::string& part) const {
-        for (const std::string& t : traces)
-            if (t.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool traced(const std::string& part) const { return bmtest::anyLineHas(traces, part); }
 
     std::filesystem::path root;
     std::vector<std::string> traces;
 
 private:
     std::filesystem::path home_;
-    runtime::Dynamic previousHook_;
+    std::optional<bmtest::TraceCapture> traceCapture_;
 };

@@ -2,6 +2,7 @@
 // rows first, titles skipped by the selection, the background tinted toward the selected
 // row's colour, the description box, accept opening the link, back to the main menu.
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -35,6 +36,7 @@
 #include "support/SoundTestSupport.hpp"
 #include "runtime/Trace.hpp"
 #include "support/TempFolder.hpp"
+#include "support/TraceCapture.hpp"
 
 using lumen::LumG;
 namespace fs = std::filesystem;
@@ -76,11 +78,7 @@ protected:
         chmod("xdg-open", 0755);
         if (const char* p = std::getenv("PATH")) oldPath_ = p;
         setenv("PATH", (folder_ + ":" + oldPath_).c_str(), 1);
-        savedHook_ = runtime::traceHook();
-        runtime::setTraceHook(runtime::Dynamic::function([this](runtime::Args a) {
-            traces.push_back(traceLine(a));
-            return runtime::Dynamic();
-        }));
+        traceCapture_.emplace(traces, bmtest::TraceCapture::Lines::WithParams);
         GameWindow::SetUp();
         if (!game) return;
         PlayerSettings::init();
@@ -93,7 +91,7 @@ protected:
     void TearDown() override {
         screen = nullptr;
         GameWindow::TearDown();
-        runtime::setTraceHook(savedHook_);
+        traceCapture_.reset();
         if (!oldPath_.empty()) setenv("PATH", oldPath_.c_str(), 1);
         PathsReset::resetPaths();
         fs::current_path(home_);
@@ -133,18 +131,14 @@ protected:
         for (int i = 0; i < n; ++i) frame();
     }
 
-    bool traced(const std::string& part) const {
-        for (const std::string& t : traces)
-            if (t.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool traced(const std::string& part) const { return bmtest::anyLineHas(traces, part); }
 
     CreditsState* screen = nullptr;
     std::string folder_;
     std::vector<std::string> traces;
 
 private:
-    runtime::Dynamic savedHook_;
+    std::optional<bmtest::TraceCapture> traceCapture_;
     fs::path home_;
     std::string oldPath_;
 };

@@ -3,6 +3,7 @@
 // tests/fixtures/dlg, small one-colour sheets drawn here (portraits, the speech bubble, the
 // school box), the menu alphabet and the click sounds; key presses go in as SDL events.
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,6 +35,7 @@
 #include "source/PlayerSettings.hpp"
 #include "support/SoundTestSupport.hpp"
 #include "support/TempFolder.hpp"
+#include "support/TraceCapture.hpp"
 
 namespace dlgtest {
 
@@ -98,11 +100,7 @@ protected:
         for (const char* s : {"dialogue", "dialogueClose", "clickText", "pixelText", "ANGRY_TEXT_BOX"})
             ASSERT_TRUE(soundtest::writeTone(std::string("assets/sounds/") + s + ".ogg", 440, 0.02));
         PathsReset::resetPaths();
-        savedHook_ = runtime::traceHook();
-        runtime::setTraceHook(runtime::Dynamic::function([this](runtime::Args a) {
-            traces.push_back(traceLine(a));
-            return runtime::Dynamic();
-        }));
+        traceCapture_.emplace(traces, bmtest::TraceCapture::Lines::WithParams);
         GameWindow::SetUp();
         if (!game) return;
         PlayerSettings::init();
@@ -111,7 +109,7 @@ protected:
     }
     void TearDown() override {
         GameWindow::TearDown();
-        runtime::setTraceHook(savedHook_);
+        traceCapture_.reset();
         PlayState::SONG = runtime::Dynamic();
         PathsReset::resetPaths();
         fs::current_path(home_);
@@ -137,11 +135,7 @@ protected:
         const auto& mode = *lumen::LumG::scaleMode;
         return shot.getPixel32(int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y));
     }
-    bool traced(const std::string& part) const {
-        for (const std::string& t : traces)
-            if (t.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool traced(const std::string& part) const { return bmtest::anyLineHas(traces, part); }
     // A sound of the front end's list that was started with this sound asset and is alive.
     static bool soundStarted(const std::string& key, double volume) {
         const auto* list = lumen::LumG::sound ? lumen::LumG::sound->get_list() : nullptr;
@@ -163,7 +157,7 @@ protected:
     std::string folder_;
 
 private:
-    runtime::Dynamic savedHook_;
+    std::optional<bmtest::TraceCapture> traceCapture_;
     fs::path home_;
 };
 

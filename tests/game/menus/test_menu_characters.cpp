@@ -9,6 +9,7 @@
 #include "lumen/math/LumPoint.hpp"
 #include "source/MenuCharacter.hpp"
 #include "source/MenuItem.hpp"
+#include "support/TraceCapture.hpp"
 
 using lumen::LumG;
 
@@ -27,11 +28,7 @@ protected:
         MenuCharacter::DEFAULT_CHARACTER = "bf";
         GameTree::TearDown();
     }
-    bool traced(const std::string& part) const {
-        for (const std::string& t : traces)
-            if (t.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool traced(const std::string& part) const { return bmtest::anyLineHas(traces, part); }
     double savedElapsed_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "runtime/Reflect.hpp"
 #include "source/PlayState.hpp"
 #include "source/WeekData.hpp"
+#include "support/TraceCapture.hpp"
 
 using runtime::Dynamic;
 
@@ -39,11 +40,7 @@ protected:
         runtime::Ref<WeekData> w = WeekData::find(name);
         return w ? w->storyName.toString() : "<none>";
     }
-    bool traced(const std::string& part) const {
-        for (const std::string& t : traces)
-            if (t.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool traced(const std::string& part) const { return bmtest::anyLineHas(traces, part); }
 };
 
 TEST_F(WeekRegistry, BaseListFirstThenTheFolderListingAndTheFirstRegistrationWins) {

@@ -2,6 +2,7 @@
 // Shared set-up of the graphics tests: a fresh bitmap cache per test (so unique-key numbers
 // start from 0), tile rendering, the fixture folder, and the trace lines a test caused.
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Trace.hpp"
+#include "support/TraceCapture.hpp"
 
 namespace graphics_test {
 
@@ -22,29 +24,21 @@ protected:
         lumen::LumG::bitmap = runtime::make<lumen::BitmapFrontEnd>();
         lumen::LumG::renderTile = true;
         lumen::LumG::renderBlit = false;
-        previousHook_ = runtime::traceHook();
-        runtime::setTraceHook(runtime::Dynamic::function([this](runtime::Args a) {
-            traces.push_back(a.empty() ? std::string() : a[0].toString());
-            return runtime::Dynamic();
-        }));
+        traceCapture_.emplace(traces, bmtest::TraceCapture::Lines::Message);
     }
     void TearDown() override {
-        runtime::setTraceHook(previousHook_);
+        traceCapture_.reset();
         lumen::LumG::bitmap->reset();
     }
 
     lumen::BitmapFrontEnd& cache() { return *lumen::LumG::bitmap; }
 
-    bool traced(const std::string& part) const {
-        for (const std::string& line : traces)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool traced(const std::string& part) const { return bmtest::anyLineHas(traces, part); }
 
     std::vector<std::string> traces;
 
 private:
-    runtime::Dynamic previousHook_;
+    std::optional<bmtest::TraceCapture> traceCapture_;
 };
 
 }  // namespace graphics_test

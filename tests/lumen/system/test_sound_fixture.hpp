@@ -3,6 +3,7 @@
 // the engine's own sounds reachable, key releases fed to the sound front end, and the
 // trace output captured.
 
+#include <optional>
 #include <set>
 
 #include "lumen/EngineHarness.hpp"
@@ -16,6 +17,7 @@
 #include "lumen/system/frontEnds/PluginFrontEnd.hpp"
 #include "runtime/Trace.hpp"
 #include "support/SoundTestSupport.hpp"
+#include "support/TraceCapture.hpp"
 
 namespace lumen::test {
 
@@ -39,11 +41,7 @@ protected:
                 if (releasedKeys().count(k)) return true;
             return false;
         };
-        savedHook_ = runtime::traceHook();
-        runtime::setTraceHook(runtime::Dynamic(runtime::make<runtime::Function>([this](runtime::Args a) {
-            traces.push_back(a.empty() ? std::string() : a[0].toString());
-            return runtime::Dynamic();
-        })));
+        traceCapture_.emplace(traces, bmtest::TraceCapture::Lines::Message);
         // The engine binds its default save slot, named after the build's file name.
         LumSharedObject::setApplicationMeta("Kestrelworks", "Brightmorrow");
         start(nullptr);
@@ -55,7 +53,7 @@ protected:
     }
 
     void TearDown() override {
-        runtime::setTraceHook(savedHook_);
+        traceCapture_.reset();
         SoundFrontEnd::keysReleased = savedKeysReleased_;
         EngineHarness::TearDown();
         LumSharedObject::setApplicationMeta("", "");
@@ -88,18 +86,14 @@ protected:
     }
 
     std::string file(const char* name) const { return (dir / name).string(); }
-    bool traced(const std::string& part) const {
-        for (const std::string& t : traces)
-            if (t.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool traced(const std::string& part) const { return bmtest::anyLineHas(traces, part); }
 
     std::filesystem::path dir;
     std::vector<std::string> traces;
 
 private:
     std::vector<std::string> savedRoots_;
-    runtime::Dynamic savedHook_;
+    std::optional<bmtest::TraceCapture> traceCapture_;
     SoundFrontEnd::KeysReleased savedKeysReleased_ = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "runtime/Trace.hpp"
 #include "runtime/Unserializer.hpp"
 #include "support/TempFolder.hpp"
+#include "support/TraceCapture.hpp"
 
 class SaveFolder : public testing::Test {
 protected:
@@ -31,16 +32,12 @@ protected:
         std::filesystem::create_directories(root);
         saveEnv("BRIGHTMORROW_SAVE_DIR", root.c_str());
         lumen::LumSharedObject::setApplicationMeta("Kestrelworks", "Brightmorrow");
-        savedHook_ = runtime::traceHook();
-        runtime::setTraceHook(runtime::Dynamic(runtime::make<runtime::Function>([this](runtime::Args a) {
-            traces.push_back(a.empty() ? std::string() : a[0].toString());
-            return runtime::Dynamic();
-        })));
+        traceCapture_.emplace(traces, bmtest::TraceCapture::Lines::Message);
     }
 
     void TearDown() override {
         freeDisk();
-        runtime::setTraceHook(savedHook_);
+        traceCapture_.reset();
         for (auto it = savedEnv_.rbegin(); it != savedEnv_.rend(); ++it) {
             if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
             else unsetenv(it->first.c_str());
@@ -77,11 +74,7 @@ protected:
     std::string slotFile(const std::string& localPath, const std::string& name) const {
         return root + "/" + localPath + "/" + name + ".sol";
     }
-    bool traced(const std::string& part) const {
-        for (const std::string& t : traces)
-            if (t.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool traced(const std::string& part) const { return bmtest::anyLineHas(traces, part); }
 
     // Every write into a file fails from now on, as on a full disk (EFBIG instead of ENOSPC),
     // until freeDisk or the end of the test.
@@ -122,6 +115,6 @@ private:
     rlimit savedLimit_{};
     void (*savedSignal_)(int) = SIG_DFL;
     std::string base_;
-    runtime::Dynamic savedHook_;
+    std::optional<bmtest::TraceCapture> traceCapture_;
     std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
 };

@@ -4,6 +4,7 @@
 // and the engine's tweens and timers advancing frame by frame. Nothing of the set-up runs:
 // each test sets what its operation reads.
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "source/Conductor.hpp"
 #include "source/PlayState.hpp"
 #include "support/TempFolder.hpp"
+#include "support/TraceCapture.hpp"
 
 namespace eventstest {
 
@@ -51,18 +53,14 @@ protected:
         root = folder_;
         fs::current_path(root);
         PathsReset::resetPaths();
-        savedHook_ = runtime::traceHook();
-        runtime::setTraceHook(runtime::Dynamic::function([this](runtime::Args a) {
-            traces.push_back(traceLine(a));
-            return runtime::Dynamic();
-        }));
+        traceCapture_.emplace(traces, bmtest::TraceCapture::Lines::WithParams);
         writeCharacters();
         GameWindow::SetUp();
     }
     void TearDown() override {
         ps = nullptr;
         GameWindow::TearDown();
-        runtime::setTraceHook(savedHook_);
+        traceCapture_.reset();
         PathsReset::resetPaths();
         fs::current_path(home_);
         std::error_code ec;
@@ -142,11 +140,7 @@ protected:
         for (double t = 0; t < seconds; t += 0.017) frame();
     }
 
-    bool traced(const std::string& part) const {
-        for (const std::string& t : traces)
-            if (t.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool traced(const std::string& part) const { return bmtest::anyLineHas(traces, part); }
 
     fs::path root;
     runtime::Ref<PlayState> ps;
@@ -155,7 +149,7 @@ protected:
 private:
     fs::path home_;
     std::string folder_;
-    runtime::Dynamic savedHook_;
+    std::optional<bmtest::TraceCapture> traceCapture_;
 };
 
 }  // namespace eventstest

@@ -5,6 +5,7 @@
 // update only runs its members and the play screen's own tweens, so every change seen comes
 // from the show.
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,6 +45,7 @@
 #include "support/TempFolder.hpp"
 #include "vlcvideo/VideoHandler.hpp"
 #include "vlcvideo/VideoSprite.hpp"
+#include "support/TraceCapture.hpp"
 
 namespace showtest {
 
@@ -155,11 +157,7 @@ protected:
         fs::create_directory_symlink(BM_SOURCE_DIR "/assets", fs::path(folder_) / "assets");
         fs::current_path(folder_);
         PathsReset::resetPaths();
-        savedHook_ = runtime::traceHook();
-        runtime::setTraceHook(runtime::Dynamic::function([this](runtime::Args a) {
-            traces.push_back(traceLine(a));
-            return runtime::Dynamic();
-        }));
+        traceCapture_.emplace(traces, bmtest::TraceCapture::Lines::WithParams);
         GameWindow::SetUp();
         if (IsSkipped()) return;
         LumG::switchState(runtime::make<ShowScreen>().get());
@@ -171,7 +169,7 @@ protected:
         screen = nullptr;
         handler = nullptr;
         GameWindow::TearDown();
-        runtime::setTraceHook(savedHook_);
+        traceCapture_.reset();
         PathsReset::resetPaths();
         fs::current_path(home_);
         std::error_code ec;
@@ -229,7 +227,7 @@ protected:
     std::vector<std::string> traces;
     std::string folder_;
     fs::path home_;
-    runtime::Dynamic savedHook_;
+    std::optional<bmtest::TraceCapture> traceCapture_;
 };
 
 inline int brightness(uint32_t c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF); }

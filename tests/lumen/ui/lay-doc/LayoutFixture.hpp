@@ -3,6 +3,7 @@
 // folder for documents read by id, collected trace lines, documents from inline text, and a
 // receiver that records what layouts tell it and answers requests from a table.
 
+#include <optional>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -23,6 +24,7 @@
 #include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
 #include "support/TempFolder.hpp"
+#include "support/TraceCapture.hpp"
 
 namespace laydoc {
 
@@ -66,15 +68,11 @@ protected:
         dir_ = bmtest::makeTempFolder("laydoc");
         ASSERT_FALSE(dir_.empty());
         std::filesystem::current_path(dir_);
-        previousHook_ = runtime::traceHook();
-        runtime::setTraceHook(runtime::Dynamic::function([this](runtime::Args a) {
-            traces.push_back(a.empty() ? std::string() : a[0].toString());
-            return runtime::Dynamic();
-        }));
+        traceCapture_.emplace(traces, bmtest::TraceCapture::Lines::Message);
         receiver = runtime::make<Receiver>();
     }
     void TearDown() override {
-        runtime::setTraceHook(previousHook_);
+        traceCapture_.reset();
         for (auto& ui : made_) ui->destroy();
         made_.clear();
         std::filesystem::current_path(oldDir_);
@@ -106,11 +104,7 @@ protected:
         made_.push_back(ui);
         return ui;
     }
-    bool traced(const std::string& part) const {
-        for (const std::string& t : traces)
-            if (t.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool traced(const std::string& part) const { return bmtest::anyLineHas(traces, part); }
 
     runtime::Ref<Receiver> receiver;
     std::vector<std::string> traces;
@@ -119,7 +113,7 @@ private:
     int32_t savedW_ = 0, savedH_ = 0;
     std::filesystem::path oldDir_;
     std::string dir_;
-    runtime::Dynamic previousHook_;
+    std::optional<bmtest::TraceCapture> traceCapture_;
     std::vector<runtime::Ref<lumen::LumUI>> made_;
 };
 
