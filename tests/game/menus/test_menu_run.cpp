@@ -313,7 +313,12 @@ TEST_F(MenuRun, FromAFirstStartThroughTheMenusToTheFirstSong) {
     EXPECT_GT(brightness(at(*overShot, 560, 400)), brightness(at(*overShot, 20, 700)) + 100);
 
     // ---- the left button leaves to free play at once, with the menu music ----
+    const size_t askedBeforeLeave = menutest::requests().size();
     click(bmtest::sdl::BUTTON_LEFT);
+    bool menuMusic = false;
+    for (size_t i = askedBeforeLeave; i < menutest::requests().size(); ++i)
+        menuMusic |= menutest::requests()[i].key.find("DadivOzar") != std::string::npos;
+    EXPECT_TRUE(menuMusic) << "leaving does not start the menu music";
     const int toFreeplayAgain = waitFor<FreeplayNew>(200);
     ASSERT_GE(toFreeplayAgain, 0);
     EXPECT_NEAR(seconds(toFreeplayAgain + 2), 0.6, 0.15);  // only the fade-out
@@ -329,6 +334,18 @@ TEST_F(MenuRun, FromAFirstStartThroughTheMenusToTheFirstSong) {
         EXPECT_TRUE(r.found) << r.kind << " \"" << r.key << "\" is missing";
     }
     for (const char* k : {"image", "sound", "atlas", "font", "text"}) EXPECT_TRUE(kinds.count(k)) << k;
+    const auto requested = [](const std::string& kind, const std::string& key) {
+        for (const Request& r : menutest::requests())
+            if (r.kind == kind && r.key == key) return true;
+        return false;
+    };
+    for (const char* picture : {"ready", "set", "go"}) EXPECT_TRUE(requested("image", picture)) << picture;
+    for (const char* tick : {"sounds/intro3", "sounds/intro2", "sounds/intro1", "sounds/introGo"})
+        EXPECT_TRUE(requested("sound", tick)) << tick;
+    EXPECT_TRUE(requested("sound", "music/darkForest"));
+    EXPECT_TRUE(requested("sound", "music/gameOver"));
+    for (const char* key : {"gameOver/back", "gameOver/mick", "gameOver/hud", "gameOver/vig"})
+        EXPECT_TRUE(requested("image", key)) << key;
 }
 
 }  // namespace
