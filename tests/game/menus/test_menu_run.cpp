@@ -1,8 +1,11 @@
 // A first run of the game's front end in a real window (xvfb-run), on the game's own assets,
 // with input pushed as SDL events: the flashing-lights warning, the title screen, the main
-// menu, free play, and Enter on the first song reaching the play screen with its chart.
+// menu, free play, and Enter on the first song reaching the play screen with its chart; there
+// the countdown runs, the pause key opens the pause menu and resume goes on with the song, the
+// reset key kills the player and the game-over screen's left button leaves to free play.
 // Every asset the screens ask for is recorded, and none may be missing. Screenshots of the
-// title, the main menu and free play are kept under the build folder.
+// title, the main menu, free play, the pause menu and the game-over screen are kept under the
+// build folder.
 
 #include <gtest/gtest.h>
 
@@ -29,9 +32,13 @@
 #include "source/CustomFadeTransition.hpp"
 #include "source/DiscordClient.hpp"
 #include "source/FlashingState.hpp"
+#include "source/Alphabet.hpp"
 #include "source/FreeplayNew.hpp"
+#include "source/GameOverSubstate.hpp"
 #include "source/Highscore.hpp"
 #include "source/MainMenuState.hpp"
+#include "source/Note.hpp"
+#include "source/PauseSubState.hpp"
 #include "source/PlayState.hpp"
 #include "source/PlayerSettings.hpp"
 #include "source/TitleState.hpp"
@@ -70,6 +77,19 @@ protected:
         for (int y = 10; y < 720; y += 20)
             for (int x = 10; x < 1280; x += 20) seen.insert(at(s, x, y) & 0xF0F0F0);
         return int(seen.size());
+    }
+    // The brightest pixel of a game-area box, sampled every other point.
+    int brightestIn(const platform::BitmapData& s, double x0, double y0, double w, double h) const {
+        int best = 0;
+        for (double y = y0; y < y0 + h; y += 2)
+            for (double x = x0; x < x0 + w; x += 2) best = std::max(best, brightness(at(s, x, y)));
+        return best;
+    }
+    void click(uint8_t button) {
+        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, button, 160, 120);
+        frame();
+        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, button, 160, 120);
+        frame();
     }
 };
 
@@ -193,6 +213,120 @@ TEST_F(MenuRun, FromAFirstStartThroughTheMenusToTheFirstSong) {
     EXPECT_FALSE(PlayState::isStoryMode);
     EXPECT_FALSE(LumG::sound->music && LumG::sound->music->get_playing());  // stopped at the switch
 
+    // ---- the play screen: the countdown runs five beats on the frame clock ----
+    PlayState* play = state<PlayState>();
+    ASSERT_NE(play, nullptr);
+    int toCountdown = 0;
+    while (!play->startedCountdown && toCountdown < 200) {
+        frame();
+        ++toCountdown;
+    }
+    ASSERT_TRUE(play->startedCountdown);
+    ASSERT_GT(Conductor::crochet, 0);
+    EXPECT_NEAR(Conductor::songPosition, -Conductor::crochet * 5, 0.017 * 1000 + 1e-6);
+    EXPECT_TRUE(play->startingSong);
+    int counted = 0;
+    while (play->startingSong && counted < 1000) {
+        frame();
+        ++counted;
+    }
+    ASSERT_FALSE(play->startingSong) << "the song never started";
+    EXPECT_NEAR(seconds(counted), 5 * Conductor::crochet / 1000, 0.04);
+    ASSERT_TRUE(LumG::sound->music && LumG::sound->music->get_playing());
+    EXPECT_FALSE(play->notes->members.empty() && play->unspawnNotes.empty()) << "no chart notes";
+    settle(20);
+    const double beforePause = Conductor::songPosition;
+    EXPECT_GT(beforePause, 0);
+    auto playing = shot();
+
+    // ---- the pause key opens the pause menu over the song ----
+    tap("Escape");
+    ASSERT_TRUE(play->subState);
+    PauseSubState* pause = dynamic_cast<PauseSubState*>(play->subState.get());
+    ASSERT_NE(pause, nullptr);
+    EXPECT_TRUE(play->paused);
+    EXPECT_FALSE(LumG::sound->music->get_playing());
+    const double stood = Conductor::songPosition;
+    auto* backdrop = dynamic_cast<lumen::LumSprite*>(pause->members[0].get());
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_LT(backdrop->alpha, 0.6);
+    // The backdrop reaches 0.6 black after 1 second; the three texts are in place after 0.7,
+    // 0.9 and 1.1 seconds.
+    settle(70);  // 1.19 s with the opening frames
+    EXPECT_DOUBLE_EQ(backdrop->alpha, 0.6);
+    EXPECT_DOUBLE_EQ(Conductor::songPosition, stood) << "the clock stands while paused";
+    ASSERT_EQ(pause->menuItems.arr().items.size(), pause->grpMenuShit->members.size());
+    EXPECT_EQ(pause->menuItems.arr().get(0).toString(), "Resume");
+    EXPECT_EQ(pause->curSelected, 0);
+    auto pauseShot = keep("pause");
+    {
+        // The song shows through the 0.6 black at about 40 per cent of its light.
+        long before = 0, after = 0;
+        for (double y = 120; y < 720; y += 60)
+            for (double x = 40; x < 1280; x += 80) {
+                before += brightness(at(*playing, x, y));
+                after += brightness(at(*pauseShot, x, y));
+            }
+        ASSERT_GT(before, 0);
+        EXPECT_NEAR(double(after) / double(before), 0.4, 0.1) << "the dark backdrop is not drawn";
+        Alphabet& resume = *pause->grpMenuShit->members[0];
+        EXPECT_GT(brightestIn(*pauseShot, resume.x, resume.y, resume.get_width(), resume.get_height()), 600)
+            << "the highlighted item is not drawn";
+        EXPECT_GT(brightestIn(*pauseShot, 1280 - 300, 20, 300, 30), 600) << "the song title is not drawn";
+    }
+
+    // ---- resume: the song goes on from where it stood ----
+    tap("Return");
+    EXPECT_FALSE(play->subState);
+    EXPECT_FALSE(play->paused);
+    ASSERT_TRUE(LumG::sound->music->get_playing());
+    EXPECT_NEAR(Conductor::songPosition, stood, 60);
+    // Now the instrumental's own position is the clock.
+    bool wentOn = false;
+    for (int i = 0; i < 600 && !wentOn; ++i) {
+        frame();
+        EXPECT_GT(Conductor::songPosition, stood - 60);
+        wentOn = Conductor::songPosition > stood + 200;
+    }
+    EXPECT_TRUE(wentOn) << "the song did not go on";
+
+    // ---- the reset key: health to nothing, and the game-over screen opens ----
+    const int deathsBefore = PlayState::deathCounter;
+    tap("R");
+    EXPECT_TRUE(play->isDead);
+    EXPECT_EQ(PlayState::deathCounter, deathsBefore + 1);
+    ASSERT_TRUE(play->subState);
+    GameOverSubstate* over = dynamic_cast<GameOverSubstate*>(play->subState.get());
+    ASSERT_NE(over, nullptr);
+    ASSERT_TRUE(over->blackHUD);
+    // Out of black over 4 seconds, the music rising with it.
+    EXPECT_GT(over->blackHUD->alpha, 0.95);
+    settle(118);  // about 2 s
+    EXPECT_NEAR(over->blackHUD->alpha, 0.5, 0.03);
+    settle(122);  // past 4 s
+    EXPECT_DOUBLE_EQ(over->blackHUD->alpha, 0);
+    ASSERT_TRUE(LumG::sound->music && LumG::sound->music->get_playing());
+    EXPECT_DOUBLE_EQ(LumG::sound->music->get_volume(), 1);
+    auto overShot = keep("game_over");
+    EXPECT_GT(colours(*overShot), 8) << "the death scene is not drawn";
+    // The lit face (left of the pointer) against the vignetted corner.
+    EXPECT_GT(brightness(at(*overShot, 560, 400)), brightness(at(*overShot, 20, 700)) + 100);
+
+    // ---- the left button leaves to free play at once, with the menu music ----
+    const size_t askedBeforeLeave = menutest::requests().size();
+    click(bmtest::sdl::BUTTON_LEFT);
+    bool menuMusic = false;
+    for (size_t i = askedBeforeLeave; i < menutest::requests().size(); ++i)
+        menuMusic |= menutest::requests()[i].key.find("DadivOzar") != std::string::npos;
+    EXPECT_TRUE(menuMusic) << "leaving does not start the menu music";
+    const int toFreeplayAgain = waitFor<FreeplayNew>(200);
+    ASSERT_GE(toFreeplayAgain, 0);
+    EXPECT_NEAR(seconds(toFreeplayAgain + 2), 0.6, 0.15);  // only the fade-out
+    EXPECT_EQ(PlayState::deathCounter, 0);
+    ASSERT_TRUE(LumG::sound->music);
+    EXPECT_TRUE(LumG::sound->music->get_playing());
+    settle(10);
+
     // ---- every asset the screens asked for was there ----
     std::set<std::string> kinds;
     for (const Request& r : menutest::requests()) {
@@ -200,6 +334,18 @@ TEST_F(MenuRun, FromAFirstStartThroughTheMenusToTheFirstSong) {
         EXPECT_TRUE(r.found) << r.kind << " \"" << r.key << "\" is missing";
     }
     for (const char* k : {"image", "sound", "atlas", "font", "text"}) EXPECT_TRUE(kinds.count(k)) << k;
+    const auto requested = [](const std::string& kind, const std::string& key) {
+        for (const Request& r : menutest::requests())
+            if (r.kind == kind && r.key == key) return true;
+        return false;
+    };
+    for (const char* picture : {"ready", "set", "go"}) EXPECT_TRUE(requested("image", picture)) << picture;
+    for (const char* tick : {"sounds/intro3", "sounds/intro2", "sounds/intro1", "sounds/introGo"})
+        EXPECT_TRUE(requested("sound", tick)) << tick;
+    EXPECT_TRUE(requested("sound", "music/darkForest"));
+    EXPECT_TRUE(requested("sound", "music/gameOver"));
+    for (const char* key : {"gameOver/back", "gameOver/mick", "gameOver/hud", "gameOver/vig"})
+        EXPECT_TRUE(requested("image", key)) << key;
 }
 
 }  // namespace
