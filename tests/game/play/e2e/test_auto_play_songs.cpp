@@ -70,7 +70,7 @@ protected:
         const Dynamic slotScores = LumG::save->data.rec().get("songScores");
         ASSERT_TRUE(slotScores.isMap());
         EXPECT_EQ(slotScores.smap().items.count(key), 1u) << key;
-        EXPECT_GE(waitFor<FreeplayNew>(240), 0);
+        EXPECT_TRUE(runUntil([&] { return state<FreeplayNew>() != nullptr; }, 4000));
         expectEveryRequestFound();
     }
     // The first frame at or past `step` (and before `until`).
