@@ -49,12 +49,14 @@ protected:
         const bool ended = runUntil([&] { return state<PlayState>() != ps; }, limitMs, [&] {
             if (state<PlayState>() != ps) return;
             maxCombo = std::max(maxCombo, ps->combo);
-            misses = ps->songMisses;
+            misses = std::max(misses, ps->songMisses);
+            if (ps->scoreTxt) scoreLine = ps->scoreTxt->text;
             if (ps->startingSong) return;
             const std::string lyric = h.lyricsText ? h.lyricsText->text : std::string();
             const double lyricAlpha = h.lyricsText ? h.lyricsText->alpha : 0;
             seen.push_back({ps->curStep, ps->defaultCamZoom, h.blackHUD ? h.blackHUD->alpha : 0, lyric, lyricAlpha});
             if (songPlaying()) musicSeen = true;
+            if (onEveryFrame) onEveryFrame(*ps);
             endedOnMusic = ps->endingSong;
         });
         took = realMs() - started;
@@ -62,6 +64,7 @@ protected:
         EXPECT_TRUE(musicSeen);
         EXPECT_TRUE(endedOnMusic);
         EXPECT_EQ(misses, 0);
+        EXPECT_EQ(scoreLine, "Score: 0 / Misses: 0") << "auto-play scores nothing";
         EXPECT_EQ(maxCombo, expected) << "every player note hit, none missed";
 
         // The score is in the save slot, and the screen is free play.
@@ -74,52 +77,72 @@ protected:
         expectEveryRequestFound();
     }
     // The first frame at or past `step` (and before `until`).
-    const Seen* at(int32_t step, int32_t until) const {
+    const Seen* firstIn(int32_t step, int32_t until) const {
         for (const Seen& s : seen)
             if (s.step >= step && s.step < until) return &s;
         return nullptr;
     }
     void expectZooms(const std::vector<ZoomCue>& cues) const {
         for (const ZoomCue& c : cues) {
-            const Seen* s = at(c.step, c.until);
+            const Seen* s = firstIn(c.step, c.until);
             ASSERT_NE(s, nullptr) << "no frame in steps " << c.step << " to " << c.until;
             EXPECT_DOUBLE_EQ(s->zoom, c.zoom) << "at step " << s->step;
         }
     }
     void expectFlash(int32_t step) const {
-        const Seen* before = at(step - 6, step);
-        const Seen* on = at(step, step + 3);
+        const Seen* before = firstIn(step - 6, step);
+        const Seen* on = firstIn(step, step + 3);
         ASSERT_NE(on, nullptr) << step;
         if (before) EXPECT_LT(before->flash, 0.5) << "before step " << step;
         EXPECT_GT(on->flash, 0.8) << "at step " << on->step;
     }
 
+    // Near-white pixels over the lyric line's band of the screen.
+    int whiteInLyricBand(const platform::BitmapData& s) const {
+        int n = 0;
+        for (double y = 596; y < 664; y += 2)
+            for (double x = 80; x < 1200; x += 2) n += overlaytest::brightness(at(s, x, y)) > 690;
+        return n;
+    }
+
+    std::function<void(PlayState&)> onEveryFrame;
+    std::string scoreLine;
     int expected = 0, misses = 0, took = 0;
     bool musicSeen = false, endedOnMusic = false;
     std::vector<Seen> seen;
 };
 
 TEST_F(AutoPlaySongs, RizavuPlaysToItsEndWithEveryNoteHit) {
-    playThrough("rizavu", 8, 55000);
-    std::printf("rizavu at 8x: %d ms, %zu frames\n", took, seen.size());
+    playThrough("rizavu", 6, 55000);
+    std::printf("rizavu at 6x: %d ms, %zu frames\n", took, seen.size());
     expectZooms({{182, 188, 1.0}, {188, 192, 1.15}, {688, 700, 1.3}, {700, 704, 1.6}, {704, 764, 0.8}});
     // Flashes a second or more of real time after the one before: a flash fades over one
-    // real second, which at this rate spans about ninety steps.
+    // real second, which at this rate spans about seventy steps.
     for (int32_t step : {768, 1088, 1216}) expectFlash(step);
 }
 
 TEST_F(AutoPlaySongs, DadeZarozePlaysToItsEndWithEveryNoteHit) {
-    playThrough("dade-zaroze", 8, 55000);
-    std::printf("dade-zaroze at 8x: %d ms, %zu frames\n", took, seen.size());
+    // The lyric band on screen just before the first line and while it shows.
+    runtime::Ref<platform::BitmapData> before, during;
+    onEveryFrame = [&](PlayState& ps) {
+        const int32_t step = ps.curStep;
+        if (!before && step >= 1968 && step < 1984) before = shot();
+        if (!during && step >= 1992 && step < 2008) during = shot();
+    };
+    playThrough("dade-zaroze", 6, 58000);
+    ASSERT_TRUE(before && during);
+    during->savePng((artefacts_ / "dade-zaroze-lyric.png").string());
+    EXPECT_GT(whiteInLyricBand(*during), whiteInLyricBand(*before) + 200) << "the lyric line is not on screen";
+    std::printf("dade-zaroze at 6x: %d ms, %zu frames\n", took, seen.size());
     expectZooms({{856, 864, 0.9}, {1936, 1952, 0.8}});
     for (int32_t step : {1824, 2752}) expectFlash(step);
     // The lyric lines come in at their steps.
-    const Seen* first = at(1984, 2008);
+    const Seen* first = firstIn(1984, 2008);
     ASSERT_NE(first, nullptr);
     EXPECT_NE(first->lyric, "fartttt");
     EXPECT_FALSE(first->lyric.empty());
     EXPECT_GT(first->lyricAlpha, 0.9);
-    const Seen* second = at(2008, 2044);
+    const Seen* second = firstIn(2008, 2044);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second->lyric, first->lyric);
 }
