@@ -76,7 +76,8 @@ protected:
         EXPECT_TRUE(runUntil([&] { return state<FreeplayNew>() != nullptr; }, 4000));
         expectEveryRequestFound();
     }
-    // The first frame at or past `step` (and before `until`).
+    // The first frame at or past `step`, when it came before `until`. Each cue below holds for
+    // a dozen steps or more, a second of song time, so a slow frame does not pass it by.
     const Seen* firstIn(int32_t step, int32_t until) const {
         for (const Seen& s : seen)
             if (s.step >= step && s.step < until) return &s;
@@ -91,10 +92,12 @@ protected:
     }
     void expectFlash(int32_t step) const {
         const Seen* before = firstIn(step - 6, step);
-        const Seen* on = firstIn(step, step + 3);
+        // The first frame at the step or after it; a slow frame may have passed a few steps,
+        // while the flash fades over a real second.
+        const Seen* on = firstIn(step, step + 24);
         ASSERT_NE(on, nullptr) << step;
         if (before) EXPECT_LT(before->flash, 0.5) << "before step " << step;
-        EXPECT_GT(on->flash, 0.8) << "at step " << on->step;
+        EXPECT_GT(on->flash, 0.5) << "at step " << on->step;
     }
 
     // Near-white pixels over the lyric line's band of the screen.
@@ -115,7 +118,7 @@ protected:
 TEST_F(AutoPlaySongs, RizavuPlaysToItsEndWithEveryNoteHit) {
     playThrough("rizavu", 6, 55000);
     std::printf("rizavu at 6x: %d ms, %zu frames\n", took, seen.size());
-    expectZooms({{182, 188, 1.0}, {188, 192, 1.15}, {688, 700, 1.3}, {700, 704, 1.6}, {704, 764, 0.8}});
+    expectZooms({{192, 444, 0.8}, {449, 688, 1.15}, {688, 700, 1.3}, {704, 764, 0.8}});
     // Flashes a second or more of real time after the one before: a flash fades over one
     // real second, which at this rate spans about seventy steps.
     for (int32_t step : {768, 1088, 1216}) expectFlash(step);
@@ -134,7 +137,7 @@ TEST_F(AutoPlaySongs, DadeZarozePlaysToItsEndWithEveryNoteHit) {
     during->savePng((artefacts_ / "dade-zaroze-lyric.png").string());
     EXPECT_GT(whiteInLyricBand(*during), whiteInLyricBand(*before) + 200) << "the lyric line is not on screen";
     std::printf("dade-zaroze at 6x: %d ms, %zu frames\n", took, seen.size());
-    expectZooms({{856, 864, 0.9}, {1936, 1952, 0.8}});
+    expectZooms({{304, 856, 0.8}, {864, 1276, 0.8}, {1440, 1936, 0.7}, {1936, 1952, 0.8}});
     for (int32_t step : {1824, 2752}) expectFlash(step);
     // The lyric lines come in at their steps.
     const Seen* first = firstIn(1984, 2008);

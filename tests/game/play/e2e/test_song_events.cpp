@@ -61,8 +61,9 @@ TEST_F(SongEvents, AddedEventsActAtTheirTimesDuringAutoPlay) {
         const Frame* f = firstWhere(c.changed);
         ASSERT_NE(f, nullptr) << c.what;
         EXPECT_GE(f->position, c.at) << c.what << ": too early";
-        // One frame at this rate is well under 300 ms of song time.
-        EXPECT_LT(f->position, c.at + 300) << c.what << ": too late";
+        // The very frame that reached the event's time shows it.
+        const Frame* reached = firstWhere([&](const Frame& g) { return g.position >= c.at; });
+        EXPECT_EQ(f, reached) << c.what << ": a frame late, at " << f->position;
     }
     EXPECT_EQ(ps->camFollow->x, 100);
     EXPECT_EQ(ps->camFollow->y, 200);
