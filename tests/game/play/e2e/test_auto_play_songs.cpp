@@ -1,0 +1,153 @@
+// Both built-in songs played to their end in auto-play on the real play screen: every player
+// note is hit and none missed, the show's cues come at their steps, the instrumental's end
+// ends the song, the score lands in the save slot and the screen goes back to free play.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/play/e2e/SongRun.hpp"
+#include "lumen/text/LumText.hpp"
+#include "source/utils/EventHandler.hpp"
+
+using namespace e2etest;
+
+namespace {
+
+// What one frame showed: the song step, the camera's resting zoom, the flash overlay's
+// opacity and the lyric line.
+struct Seen {
+    int32_t step;
+    double zoom, flash;
+    std::string lyric;
+    double lyricAlpha;
+};
+
+struct ZoomCue {
+    int32_t step, until;
+    double zoom;
+};
+
+class AutoPlaySongs : public SongRun {
+protected:
+    void playThrough(const std::string& name, double rate, int limitMs) {
+        ClientPrefs::flashing = true;
+        const std::string key = Highscore::formatSong(name, 1);
+        if (Highscore::songScores.isMap()) Highscore::songScores.smap().items.erase(key);
+
+        PlayState* ps = enterSong(name, rate, true);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_TRUE(ps->eventHandler);
+        expected = playerNotes(PlayState::SONG);
+        ASSERT_GT(expected, 100);
+        utils::EventHandler& h = *ps->eventHandler;
+
+        int maxCombo = 0;
+        const int started = realMs();
+        const bool ended = runUntil([&] { return state<PlayState>() != ps; }, limitMs, [&] {
+            if (state<PlayState>() != ps) return;
+            maxCombo = std::max(maxCombo, ps->combo);
+            misses = std::max(misses, ps->songMisses);
+            if (ps->scoreTxt) scoreLine = ps->scoreTxt->text;
+            if (ps->startingSong) return;
+            const std::string lyric = h.lyricsText ? h.lyricsText->text : std::string();
+            const double lyricAlpha = h.lyricsText ? h.lyricsText->alpha : 0;
+            seen.push_back({ps->curStep, ps->defaultCamZoom, h.blackHUD ? h.blackHUD->alpha : 0, lyric, lyricAlpha});
+            if (songPlaying()) musicSeen = true;
+            if (onEveryFrame) onEveryFrame(*ps);
+            endedOnMusic = ps->endingSong;
+        });
+        took = realMs() - started;
+        ASSERT_TRUE(ended) << "still playing after " << limitMs << " ms at step " << (seen.empty() ? -1 : seen.back().step);
+        EXPECT_TRUE(musicSeen);
+        EXPECT_TRUE(endedOnMusic);
+        EXPECT_EQ(misses, 0);
+        EXPECT_EQ(scoreLine, "Score: 0 / Misses: 0") << "auto-play scores nothing";
+        EXPECT_EQ(maxCombo, expected) << "every player note hit, none missed";
+
+        // The score is in the save slot, and the screen is free play.
+        ASSERT_TRUE(Highscore::songScores.isMap());
+        EXPECT_EQ(Highscore::songScores.smap().items.count(key), 1u);
+        const Dynamic slotScores = LumG::save->data.rec().get("songScores");
+        ASSERT_TRUE(slotScores.isMap());
+        EXPECT_EQ(slotScores.smap().items.count(key), 1u) << key;
+        EXPECT_TRUE(runUntil([&] { return state<FreeplayNew>() != nullptr; }, 4000));
+        expectEveryRequestFound();
+    }
+    // The first frame at or past `step`, when it came before `until`. Each cue below holds for
+    // a dozen steps or more, a second of song time, so a slow frame does not pass it by.
+    const Seen* firstIn(int32_t step, int32_t until) const {
+        for (const Seen& s : seen)
+            if (s.step >= step && s.step < until) return &s;
+        return nullptr;
+    }
+    void expectZooms(const std::vector<ZoomCue>& cues) const {
+        for (const ZoomCue& c : cues) {
+            const Seen* s = firstIn(c.step, c.until);
+            ASSERT_NE(s, nullptr) << "no frame in steps " << c.step << " to " << c.until;
+            EXPECT_DOUBLE_EQ(s->zoom, c.zoom) << "at step " << s->step;
+        }
+    }
+    void expectFlash(int32_t step) const {
+        const Seen* before = firstIn(step - 6, step);
+        // The first frame at the step or after it; a slow frame may have passed a few steps,
+        // while the flash fades over a real second.
+        const Seen* on = firstIn(step, step + 24);
+        ASSERT_NE(on, nullptr) << step;
+        if (before) EXPECT_LT(before->flash, 0.5) << "before step " << step;
+        EXPECT_GT(on->flash, 0.5) << "at step " << on->step;
+    }
+
+    // Near-white pixels over the lyric line's band of the screen.
+    int whiteInLyricBand(const platform::BitmapData& s) const {
+        int n = 0;
+        for (double y = 596; y < 664; y += 2)
+            for (double x = 80; x < 1200; x += 2) n += overlaytest::brightness(at(s, x, y)) > 690;
+        return n;
+    }
+
+    std::function<void(PlayState&)> onEveryFrame;
+    std::string scoreLine;
+    int expected = 0, misses = 0, took = 0;
+    bool musicSeen = false, endedOnMusic = false;
+    std::vector<Seen> seen;
+};
+
+TEST_F(AutoPlaySongs, RizavuPlaysToItsEndWithEveryNoteHit) {
+    playThrough("rizavu", 6, 55000);
+    std::printf("rizavu at 6x: %d ms, %zu frames\n", took, seen.size());
+    expectZooms({{192, 444, 0.8}, {449, 688, 1.15}, {688, 700, 1.3}, {704, 764, 0.8}});
+    // Flashes a second or more of real time after the one before: a flash fades over one
+    // real second, which at this rate spans about seventy steps.
+    for (int32_t step : {768, 1088, 1216}) expectFlash(step);
+}
+
+TEST_F(AutoPlaySongs, DadeZarozePlaysToItsEndWithEveryNoteHit) {
+    // The lyric band on screen just before the first line and while it shows.
+    runtime::Ref<platform::BitmapData> before, during;
+    onEveryFrame = [&](PlayState& ps) {
+        const int32_t step = ps.curStep;
+        if (!before && step >= 1968 && step < 1984) before = shot();
+        if (!during && step >= 1992 && step < 2008) during = shot();
+    };
+    playThrough("dade-zaroze", 6, 58000);
+    ASSERT_TRUE(before && during);
+    during->savePng((artefacts_ / "dade-zaroze-lyric.png").string());
+    EXPECT_GT(whiteInLyricBand(*during), whiteInLyricBand(*before) + 200) << "the lyric line is not on screen";
+    std::printf("dade-zaroze at 6x: %d ms, %zu frames\n", took, seen.size());
+    expectZooms({{304, 856, 0.8}, {864, 1276, 0.8}, {1440, 1936, 0.7}, {1936, 1952, 0.8}});
+    for (int32_t step : {1824, 2752}) expectFlash(step);
+    // The lyric lines come in at their steps.
+    const Seen* first = firstIn(1984, 2008);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->lyric, "fartttt");
+    EXPECT_FALSE(first->lyric.empty());
+    EXPECT_GT(first->lyricAlpha, 0.9);
+    const Seen* second = firstIn(2008, 2044);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->lyric, first->lyric);
+}
+
+}  // namespace
