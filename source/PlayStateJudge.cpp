@@ -408,6 +408,8 @@ void PlayState::KillNotes() {
         note->visible = false;
         dropNote(note.get());
     }
+    for (const runtime::Ref<Note>& note : unspawnNotes)
+        if (note) note->destroy();
     unspawnNotes.clear();
     eventNotes.clear();
 }

@@ -118,6 +118,9 @@ void PlayState::releaseHeld() {
     dad = gf = nullptr;
     boyfriend = nullptr;
     notes = nullptr;
+    // Notes name their neighbours and their hold pieces: only destroying them lets them go.
+    for (const runtime::Ref<Note>& note : unspawnNotes)
+        if (note) note->destroy();
     unspawnNotes.clear();
     eventNotes.clear();
     strumLine = nullptr;

@@ -151,6 +151,13 @@ protected:
         }
         return v;
     }
+    // How many times a sound of this name was asked for: each play asks once, however short
+    // the sound is and however slow the frames.
+    int asked(const std::string& name) const {
+        int n = 0;
+        for (const Request& r : requests()) n += r.kind == "sound" && r.key.find(name) != std::string::npos;
+        return n;
+    }
     void hush() {
         auto* list = LumG::sound->get_list();
         for (size_t i = 0; list && i < list->members.size(); ++i)

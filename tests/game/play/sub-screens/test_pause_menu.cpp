@@ -139,9 +139,10 @@ TEST_F(PauseMenu, UpAndDownWrapAndEveryMovePlaysTheScrollSound) {
     for (const Step& s : {Step{"Up", 3}, Step{"Down", 0}, Step{"Down", 1}, Step{"Down", 2}, Step{"Down", 3},
                           Step{"Down", 0}}) {
         hush();
+        const int before = asked("scrollMenu");
         tap(s.key);
         EXPECT_EQ(menu->curSelected, s.expected) << s.key;
-        EXPECT_EQ(playing("scrollMenu"), 1) << s.key;
+        EXPECT_EQ(asked("scrollMenu") - before, 1) << s.key;
         for (int32_t i = 0; i < 4; ++i) {
             EXPECT_EQ(item(size_t(i)).targetY, i - s.expected);
             EXPECT_DOUBLE_EQ(item(size_t(i)).alpha, i == s.expected ? 1.0 : 0.6);
@@ -330,9 +331,10 @@ TEST_F(PauseMenu, SkipTimeMovesItsTargetWrapsAndShowsItOnlyWhileHighlighted) {
     EXPECT_NEAR(menu->skipTimeText->x, menu->skipTimeTracker->x + menu->skipTimeTracker->get_width() + 60, 1e-6);
 
     hush();
+    const int before = asked("scrollMenu");
     tap("Left");
     EXPECT_DOUBLE_EQ(menu->curTime, 30500);
-    EXPECT_EQ(playing("scrollMenu"), 1);
+    EXPECT_EQ(asked("scrollMenu") - before, 1);
     tap("Right");
     tap("Right");
     EXPECT_DOUBLE_EQ(menu->curTime, 32500);
