@@ -67,7 +67,8 @@ std::string trimText(const std::string& text);
 bool compilesOrTells(lumen::LumRuntimeShader& shader, const std::string& name, const char* caller);
 
 // A script's colour text as ARGB: "0x" carries its own alpha, anything else is opaque; the
-// hexadecimal digits are read up to the first other character, none gives 0.
+// hexadecimal digits are read up to the first other character, none gives 0, and a value
+// past 32 bits gives 0xFFFFFFFF.
 int32_t colorFromText(const std::string& text);
 
 constexpr uint32_t kRed = 0xFFFF0000;

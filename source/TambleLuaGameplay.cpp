@@ -52,37 +52,6 @@ int32_t intArg(Args a, size_t i) { return arg(a, i).isNull() ? 0 : arg(a, i).toI
 double numArg(Args a, size_t i) { return arg(a, i).isNull() ? 0.0 : arg(a, i).toFloat(); }
 bool flagArg(Args a, size_t i) { return !arg(a, i).isNull() && arg(a, i).toBool(); }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// A script's colour text: "0x" texts stand as they are (so six digits leave alpha 0), any
-// other text is read with "0xff" in front. The digits count up to the first other character;
-// a value past 32 bits saturates to 0xFFFFFFFF.
-uint32_t colourFromText(const std::string& given) {
-    const std::string text = given.rfind("0x", 0) == 0 ? given : "0xff" + given;
-    uint64_t v = 0;
-    for (size_t i = 2; i < text.size() && hexValue(text[i]) >= 0; ++i) {
-        v = (v << 4) | uint64_t(hexValue(text[i]));
-        if (v > 0xFFFFFFFFull) return 0xFFFFFFFFu;
-    }
-    return uint32_t(v);
-}
-
-// Camera names as scripts give them; any other name is the stage camera.
-lumen::LumCamera* cameraNamed(const std::string& name) {
-    PlayState* p = screen();
-    if (!p) return nullptr;
-    const std::string n = lower(name);
-    if (n == "camflash" || n == "flashhud") return p->camFlash.get();
-    if (n == "camhud" || n == "hud") return p->camHUD.get();
-    if (n == "camother" || n == "other") return p->camOther.get();
-    return p->camGame.get();
-}
-
 // ---- counters ----
 
 using Counter = int32_t PlayState::*;
@@ -203,11 +172,11 @@ Dynamic addCharacterToList(Args a) {
 
 // ---- colours ----
 
-Dynamic getColorFromHex(Args a) { return Dynamic(int32_t(colourFromText(argText(a, 0)))); }
+Dynamic getColorFromHex(Args a) { return Dynamic(colorFromText(argText(a, 0))); }
 
 void paintBar(lumen::LumBar* bar, const std::string& emptyText, const std::string& fillText) {
     if (!bar) return;
-    bar->createFilledBar(int32_t(colourFromText(emptyText)), int32_t(colourFromText(fillText)));
+    bar->createFilledBar(colorFromText(emptyText), colorFromText(fillText));
     bar->updateBar();
 }
 
@@ -313,20 +282,20 @@ Dynamic cameraSetTarget(Args a) {
 }
 
 Dynamic cameraShake(Args a) {
-    if (lumen::LumCamera* cam = cameraNamed(argText(a, 0)))
+    if (lumen::LumCamera* cam = TambleLua::cameraFromString(argText(a, 0)))
         cam->shake(numArg(a, 1), numArg(a, 2), nullptr, true, lumen::LumAxes::XY);
     return Dynamic();
 }
 
 Dynamic cameraFlash(Args a) {
-    if (lumen::LumCamera* cam = cameraNamed(argText(a, 0)))
-        cam->flash(int32_t(colourFromText(argText(a, 1))), numArg(a, 2), nullptr, flagArg(a, 3));
+    if (lumen::LumCamera* cam = TambleLua::cameraFromString(argText(a, 0)))
+        cam->flash(colorFromText(argText(a, 1)), numArg(a, 2), nullptr, flagArg(a, 3));
     return Dynamic();
 }
 
 Dynamic cameraFade(Args a) {
-    if (lumen::LumCamera* cam = cameraNamed(argText(a, 0)))
-        cam->fade(int32_t(colourFromText(argText(a, 1))), numArg(a, 2), false, nullptr, flagArg(a, 3));
+    if (lumen::LumCamera* cam = TambleLua::cameraFromString(argText(a, 0)))
+        cam->fade(colorFromText(argText(a, 1)), numArg(a, 2), false, nullptr, flagArg(a, 3));
     return Dynamic();
 }
 

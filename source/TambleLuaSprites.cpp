@@ -117,11 +117,6 @@ void doesNotExist(const std::string& function, const std::string& name) {
 }
 
 // "0x..." as written, anything else as an opaque colour; no number gives 0.
-int32_t colorFromText(const std::string& text) {
-    const std::string full = text.rfind("0x", 0) == 0 ? text : "0xff" + text;
-    return lumen::utext::parseInt(full).value_or(0);
-}
-
 std::vector<int32_t> indexList(const std::string& text) {
     std::vector<int32_t> out;
     for (const std::string& piece : splitText(trimText(text), ',')) out.push_back(lumen::utext::parseInt(piece).value_or(0));

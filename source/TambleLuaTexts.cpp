@@ -40,18 +40,17 @@ namespace tamblelua {
 
 int32_t colorFromText(const std::string& text) {
     const std::string digits = text.rfind("0x", 0) == 0 ? text.substr(2) : "ff" + text;
-    uint32_t value = 0;
-    bool any = false;
+    uint64_t value = 0;
     for (char c : digits) {
         const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
                       : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
                       : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
                                                                   : -1;
         if (d < 0) break;
-        value = value << 4 | uint32_t(d);
-        any = true;
+        value = value << 4 | uint64_t(d);
+        if (value > 0xFFFFFFFFull) return int32_t(0xFFFFFFFFu);
     }
-    return any ? int32_t(value) : 0;
+    return int32_t(uint32_t(value));
 }
 
 namespace {
