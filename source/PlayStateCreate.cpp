@@ -101,11 +101,6 @@ void formatHudText(lumen::LumText& text, int32_t size) {
 Dynamic changer(const char* key, Dynamic fallback) { return ClientPrefs::getGameplaySetting(key, fallback); }
 
 // The choreography's start hook, reached by name until its class declares it.
-void startShow(utils::EventHandler& handler) {
-    if (handler.classInfo()->findMethod("onStart"))
-        runtime::Reflect::callMethod(Dynamic::instance(&handler), "onStart", {});
-}
-
 }  // namespace
 
 // A script folder list walked from the front: the last global mod's folder first, the base
@@ -441,7 +436,7 @@ void PlayState::setUp() {
     MusicBeatState::create();
 
     eventHandler = runtime::make<utils::EventHandler>(songName);
-    startShow(*eventHandler);
+    eventHandler->onStart();
 
     cacheCountdown();
     cachePopUpScore();

@@ -54,6 +54,7 @@
 #include "source/TambleLua.hpp"
 #include "source/WeekData.hpp"
 #include "source/utils/EventHandler.hpp"
+#include "vlcvideo/VideoHandler.hpp"
 #include "vlcvideo/VideoSprite.hpp"
 
 using lumen::LumG;
@@ -650,12 +651,9 @@ void PlayState::freezeForSubState() {
         music->pause();
         if (vocals) vocals->pause();
     }
-    // The video layer is reached by name: the game library does not link it.
     for (vlcvideo::VideoSprite* video : {midSongVideo.get(), midSongVideo1.get()}) {
-        if (!video) continue;
-        const Dynamic bitmap = runtime::Reflect::field(Dynamic::instance(video), "bitmap");
-        if (bitmap.isNull() || !runtime::Reflect::getProperty(bitmap, "isPlaying").toBool()) continue;
-        runtime::Reflect::callMethod(bitmap, "pause", {});
+        if (!video || !video->bitmap || !video->bitmap->get_isPlaying()) continue;
+        video->bitmap->pause();
         pausedmidSongVideo = true;
     }
     if (startTimer && !startTimer->finished) startTimer->active = false;
