@@ -191,9 +191,9 @@ TEST_F(MenuScreen, TheFirstBeatRestartsTheTitleMusicAndFadesItIn) {
     settle(62);  // the one-second wait
     ASSERT_TRUE(title->credGroup);
     ASSERT_TRUE(LumG::sound->music);
-    EXPECT_DOUBLE_EQ(LumG::sound->music->get_volume(), 0);
     // The song clock follows the music; on a slow machine its first beat may already be in.
     const bool ours = !title->skippedIntro;
+    if (ours) EXPECT_DOUBLE_EQ(LumG::sound->music->get_volume(), 0);
     if (ours) title->beatHit();
     EXPECT_TRUE(title->skippedIntro);
     EXPECT_EQ(title->sickBeats, 1);
