@@ -2,7 +2,10 @@
 // driver. Straight SDL + GL, no engine: N sprites from the same atlas move, turn about their
 // centre, are tinted and animate exactly as in sprites_bench and bench/love; each frame their
 // quads are written into one array, uploaded into an orphaned buffer and drawn over a static
-// 16-bit index buffer, one call per 16384 quads. A benchmark baseline only: the game never draws this way.
+// 16-bit index buffer, one call per 16384 quads. It keeps the driver's large per-draw blocks in
+// the heap as the engine does (platform::keepLargeAllocations): without that the C library maps
+// and unmaps them every frame and the page faults alone double the floor's main-thread time.
+// A benchmark baseline only: the game never draws this way.
 //
 //   sprites_floor <atlas.png> <N> [frames=120] [warmup=20] [--size <px>=3] [--format ours|love]
 //
@@ -28,6 +31,7 @@
 
 #include "platform/BitmapData.hpp"
 #include "platform/GpuVertex.hpp"
+#include "platform/System.hpp"
 
 namespace {
 
@@ -145,6 +149,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    platform::keepLargeAllocations();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "sprites_floor: %s\n", SDL_GetError());
         return 1;

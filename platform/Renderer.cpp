@@ -5,7 +5,6 @@
 #include <span>
 
 #include <epoxy/gl.h>
-#include <malloc.h>
 
 #include <cstddef>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "platform/BitmapData.hpp"
 #include "platform/GpuVertex.hpp"
 #include "platform/Shader.hpp"
+#include "platform/System.hpp"
 #include "runtime/Exception.hpp"
 
 namespace platform {
@@ -61,20 +61,6 @@ void pack(const BatchVertex* in, size_t n, GpuVertex* out) {
         }
         last = &v;
     }
-}
-
-// Software GL drivers allocate and free their per-draw buffers every frame; with glibc's
-// default thresholds those large blocks are mapped and unmapped each time, and every frame
-// faults its pages in afresh. Kept in the heap, they are reused warm.
-void keepLargeAllocations() {
-#ifdef M_MMAP_THRESHOLD
-    static const bool done = [] {
-        mallopt(M_MMAP_THRESHOLD, 256 << 20);
-        mallopt(M_TRIM_THRESHOLD, 512 << 20);
-        return true;
-    }();
-    (void)done;
-#endif
 }
 
 Renderer* gCurrent = nullptr;

@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #if defined(__linux__) || defined(__FreeBSD__)
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -150,5 +154,16 @@ bool openURL(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
 int64_t totalMemory() { return 0; }
 
 #endif
+
+void keepLargeAllocations() {
+#if defined(__GLIBC__) && defined(M_MMAP_THRESHOLD)
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 256 << 20);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+        return true;
+    }();
+    (void)done;
+#endif
+}
 
 }  // namespace platform

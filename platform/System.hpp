@@ -33,6 +33,12 @@ bool textInputActive();
 // address as its one argument, never through a shell. False when it cannot be started.
 bool openURL(const std::string& url);
 
+// Software GL drivers allocate and free large per-draw buffers every frame; with the C
+// library's default thresholds those blocks are mapped and unmapped each time and every frame
+// faults its pages in afresh. After this call they stay in the heap and are reused warm.
+// Once per process; later calls do nothing.
+void keepLargeAllocations();
+
 // The memory the process holds (resident), in bytes; 0 when the system does not say.
 int64_t totalMemory();
 
