@@ -45,12 +45,11 @@ void LumDrawQuadsItem::dispose() {
 
 namespace {
 
-// Appends `count` values to `v` and returns where they go: one size check per quad, not one
-// per value.
-double* grow(std::vector<double>& v, size_t count) {
-    const size_t at = v.size();
-    v.resize(at + count);  // grows geometrically; the capacity stays for the next frame
-    return v.data() + at;
+// Appends the values straight into the spare capacity: one size check per quad, no zero fill
+// first. The capacity stays for the next frame.
+template <size_t N>
+void append(std::vector<double>& v, const double (&values)[N]) {
+    v.insert(v.end(), values, values + N);
 }
 
 }  // namespace
@@ -58,30 +57,25 @@ double* grow(std::vector<double>& v, size_t count) {
 void LumDrawQuadsItem::addQuad(LumFrame* frame, const LumMatrix& m, platform::ColorTransform* transform) {
     if (!frame || !frame->frame) runtime::throwNullObject();
     const LumRect& r = *frame->frame;
-    double* rect = grow(rects, 4);
-    rect[0] = r.x, rect[1] = r.y, rect[2] = r.width, rect[3] = r.height;
-    double* t = grow(transforms, 6);
-    t[0] = m.a, t[1] = m.b, t[2] = m.c, t[3] = m.d, t[4] = m.tx, t[5] = m.ty;
+    append(rects, {r.x, r.y, r.width, r.height});
+    append(transforms, {m.a, m.b, m.c, m.d, m.tx, m.ty});
 
     const double alpha = transform ? transform->alphaMultiplier : 1.0;
-    std::fill_n(grow(alphas, VERTICES_PER_QUAD), VERTICES_PER_QUAD, alpha);
+    static_assert(VERTICES_PER_QUAD == 4, "one alpha per corner");
+    append(alphas, {alpha, alpha, alpha, alpha});
 
     if (colored || hasColorOffsets) {
         if (!colorMultipliers) colorMultipliers.emplace();
         if (!colorOffsets) colorOffsets.emplace();
         // Alpha travels in `alphas`: the multipliers' fourth value is 1.
-        const double mult[4] = {transform ? transform->redMultiplier : 1.0, transform ? transform->greenMultiplier : 1.0,
-                                transform ? transform->blueMultiplier : 1.0, 1.0};
-        const double offs[4] = {transform ? transform->redOffset : 0.0, transform ? transform->greenOffset : 0.0,
-                                transform ? transform->blueOffset : 0.0, transform ? transform->alphaOffset : 0.0};
-        for (int i = 0; i < 3; ++i)
-            if (!(mult[i] >= 0 && mult[i] <= 1)) unitMultipliers = false;
-        double* pm = grow(*colorMultipliers, 4 * VERTICES_PER_QUAD);
-        double* po = grow(*colorOffsets, 4 * VERTICES_PER_QUAD);
-        for (int i = 0; i < VERTICES_PER_QUAD; ++i, pm += 4, po += 4) {
-            std::copy_n(mult, 4, pm);
-            std::copy_n(offs, 4, po);
-        }
+        const double mr = transform ? transform->redMultiplier : 1.0, mg = transform ? transform->greenMultiplier : 1.0,
+                     mb = transform ? transform->blueMultiplier : 1.0;
+        const double orr = transform ? transform->redOffset : 0.0, og = transform ? transform->greenOffset : 0.0,
+                     ob = transform ? transform->blueOffset : 0.0, oa = transform ? transform->alphaOffset : 0.0;
+        for (double v : {mr, mg, mb})
+            if (!(v >= 0 && v <= 1)) unitMultipliers = false;
+        append(*colorMultipliers, {mr, mg, mb, 1.0, mr, mg, mb, 1.0, mr, mg, mb, 1.0, mr, mg, mb, 1.0});
+        append(*colorOffsets, {orr, og, ob, oa, orr, og, ob, oa, orr, og, ob, oa, orr, og, ob, oa});
     }
 }
 
