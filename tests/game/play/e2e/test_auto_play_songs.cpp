@@ -39,6 +39,9 @@ protected:
 
         PlayState* ps = enterSong(name, rate, true);
         ASSERT_NE(ps, nullptr);
+        // Held past the switch: a slow last frame may judge the last notes and end the song
+        // at once, and its counts are read after it.
+        const runtime::Ref<PlayState> held(ps);
         ASSERT_TRUE(ps->eventHandler);
         expected = playerNotes(PlayState::SONG);
         ASSERT_GT(expected, 100);
@@ -60,6 +63,8 @@ protected:
             endedOnMusic = ps->endingSong;
         });
         took = realMs() - started;
+        maxCombo = std::max(maxCombo, held->combo);
+        misses = std::max(misses, held->songMisses);
         ASSERT_TRUE(ended) << "still playing after " << limitMs << " ms at step " << (seen.empty() ? -1 : seen.back().step);
         EXPECT_TRUE(musicSeen);
         EXPECT_TRUE(endedOnMusic);
