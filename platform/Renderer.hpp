@@ -88,6 +88,7 @@ public:
     void releaseProgram(LinkedProgram& program, const Shader* user) noexcept;
     // Programs this context has compiled and linked, failures included.
     uint64_t programsLinked() const noexcept { return programsLinked_; }
+    // Programs alive now, one per pair of texts in use.
     size_t livePrograms() const noexcept { return programs_.size(); }
 
 private:

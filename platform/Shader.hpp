@@ -32,7 +32,6 @@
 namespace platform {
 
 class BitmapData;
-class Renderer;
 class Shader;
 
 enum class ShaderParamType {
@@ -125,7 +124,6 @@ public:
     std::span<const float> storedFloats(std::string_view name) const noexcept;
     std::span<const int> storedInts(std::string_view name) const noexcept;
 
-    // Renderer use: makes the program current and sends changed values.
     // Renderer use: makes the program current and sends changed values. All but
     // applyParameters read what the last build() found.
     unsigned glProgram() const noexcept { return glName_; }
