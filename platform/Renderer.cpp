@@ -120,6 +120,9 @@ Renderer::~Renderer() {
     pending_.clear();
     defaultShader_ = nullptr;
     white_ = nullptr;
+    // Shaders still holding these find them dead by the context generation.
+    for (auto& [key, program] : programs_) glDeleteProgram(program->name);
+    programs_.clear();
     GLuint buffers[3] = {vertexBuffer_, indexBuffer_, quadIndexBuffer_};
     glDeleteBuffers(3, buffers);
     gCurrent = nullptr;
@@ -441,8 +444,49 @@ int Renderer::maxTextureSize() const {
     return int(size);
 }
 
-void Renderer::forgetProgram(unsigned program) noexcept {
-    if (currentProgram_ == program) currentProgram_ = 0;
+namespace {
+
+std::string programKey(const std::string& vertexSource, const std::string& fragmentSource) {
+    std::string key;
+    key.reserve(vertexSource.size() + 1 + fragmentSource.size());
+    key += vertexSource;
+    key += '\0';
+    key += fragmentSource;
+    return key;
+}
+
+}  // namespace
+
+LinkedProgram& Renderer::acquireProgram(const std::string& vertexSource, const std::string& fragmentSource) {
+    std::string key = programKey(vertexSource, fragmentSource);
+    auto it = programs_.find(key);
+    if (it == programs_.end()) {
+        // The same texts fail the same way every time: compiling them again would only stall.
+        if (auto f = failures_.find(key); f != failures_.end()) throw ShaderError(f->second.message, f->second.log);
+        ++programsLinked_;
+        std::unique_ptr<LinkedProgram> linked;
+        try {
+            linked = std::make_unique<LinkedProgram>(Shader::link(vertexSource, fragmentSource));
+        } catch (const ShaderError& e) {
+            failures_.emplace(std::move(key), Failure{e.what(), e.log()});
+            throw;
+        }
+        it = programs_.emplace(std::move(key), std::move(linked)).first;
+    }
+    ++it->second->users;
+    return *it->second;
+}
+
+void Renderer::releaseProgram(LinkedProgram& program, const Shader* user) noexcept {
+    if (program.valuesOf == user) program.valuesOf = nullptr;
+    if (--program.users > 0) return;
+    if (currentProgram_ == program.name) currentProgram_ = 0;
+    glDeleteProgram(program.name);
+    for (auto it = programs_.begin(); it != programs_.end(); ++it)
+        if (it->second.get() == &program) {
+            programs_.erase(it);
+            break;
+        }
 }
 
 }  // namespace platform

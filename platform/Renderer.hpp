@@ -12,6 +12,9 @@
 // (0, 0 at its top left), which setProjection may then replace, e.g. for a zoom.
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/BlendMode.hpp"
@@ -24,6 +27,7 @@ namespace platform {
 class BitmapData;
 class Shader;
 struct GpuVertex;
+struct LinkedProgram;
 
 class Renderer {
 public:
@@ -76,8 +80,16 @@ public:
     // flushes first.
     runtime::Ref<BitmapData> readPixels(const Rect& r);
 
-    // Called by Shader when it deletes its program.
-    void forgetProgram(unsigned program) noexcept;
+    // Shader use: the program of these texts in this context, linked on first use and shared
+    // by every shader made from the same texts. Throws ShaderError, also for texts that failed
+    // before (without trying them again).
+    LinkedProgram& acquireProgram(const std::string& vertexSource, const std::string& fragmentSource);
+    // A shader no longer uses the program; the last user's release deletes it.
+    void releaseProgram(LinkedProgram& program, const Shader* user) noexcept;
+    // Programs this context has compiled and linked, failures included.
+    uint64_t programsLinked() const noexcept { return programsLinked_; }
+    // Programs alive now, one per pair of texts in use.
+    size_t livePrograms() const noexcept { return programs_.size(); }
 
 private:
     void applyViewport();
@@ -114,6 +126,14 @@ private:
     int enabledAttributes_ = 0;
     int currentBlend_ = -1;
     uint64_t drawCalls_ = 0;
+
+    // Keyed by the vertex text, a zero byte and the fragment text.
+    std::unordered_map<std::string, std::unique_ptr<LinkedProgram>> programs_;
+    struct Failure {
+        std::string message, log;
+    };
+    std::unordered_map<std::string, Failure> failures_;
+    uint64_t programsLinked_ = 0;
 
     DrawBatch pending_;
     runtime::Ref<Shader> defaultShader_;

@@ -173,26 +173,44 @@ const char* Shader::defaultVertexSource() noexcept { return kDefaultVertex; }
 const char* Shader::defaultFragmentSource() noexcept { return kDefaultFragment; }
 
 bool Shader::built() const noexcept {
-    return program_ != 0 && Renderer::contextAlive(context_);
+    return program_ != nullptr && Renderer::contextAlive(context_);
 }
 
 void Shader::releaseProgram() noexcept {
-    if (program_ && Renderer::contextAlive(context_)) {
-        Renderer::current()->forgetProgram(program_);
-        glDeleteProgram(program_);
-    }
-    program_ = 0;
+    if (program_ && Renderer::contextAlive(context_)) Renderer::current()->releaseProgram(*program_, this);
+    program_ = nullptr;
+    glName_ = 0;
 }
 
 void Shader::build() {
     if (built()) return;
-    if (!Renderer::current()) throw runtime::Exception("Shader: no GL context to build the program in");
-    program_ = 0;  // a program of an earlier context died with it
+    Renderer* renderer = Renderer::current();
+    if (!renderer) throw runtime::Exception("Shader: no GL context to build the program in");
+    program_ = nullptr;  // a program of an earlier context died with it
+    glName_ = 0;
 
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource_);
+    LinkedProgram& p = renderer->acquireProgram(vertexSource_, fragmentSource_);
+    program_ = &p;
+    context_ = Renderer::contextGeneration();
+    glName_ = p.name;
+    attributeMask_ = p.attributeMask;
+    matrixLocation_ = p.matrixLocation;
+    textureLocation_ = p.textureLocation;
+    textureSizeLocation_ = p.textureSizeLocation;
+    // Values set for an earlier context are sent again to the new program.
+    for (Value& v : values_) {
+        v.uniform = -1;
+        for (size_t i = 0; i < p.uniforms.size(); ++i)
+            if (p.uniforms[i].name == v.name) v.uniform = int(i);
+        v.dirty = true;
+    }
+}
+
+LinkedProgram Shader::link(const std::string& vertexSource, const std::string& fragmentSource) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
     GLuint fs = 0;
     try {
-        fs = compile(GL_FRAGMENT_SHADER, fragmentSource_);
+        fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
     } catch (...) {
         glDeleteShader(vs);
         throw;
@@ -216,29 +234,22 @@ void Shader::build() {
         glDeleteProgram(prog);
         throw ShaderError("Shader: the program failed to link:\n" + log, log);
     }
-    program_ = prog;
-    context_ = Renderer::contextGeneration();
-    projectionStamp_ = 0;
-    introspect();
-}
 
-void Shader::introspect() {
-    attributes_.clear();
-    uniforms_.clear();
-    attributeMask_ = 0;
-    auto list = [&](GLenum countName, GLenum lengthName, bool uniform, std::vector<ShaderParam>& out) {
+    LinkedProgram out;
+    out.name = prog;
+    auto list = [&](GLenum countName, GLenum lengthName, bool uniform, std::vector<ShaderParam>& into) {
         GLint count = 0, maxLength = 0;
-        glGetProgramiv(program_, countName, &count);
-        glGetProgramiv(program_, lengthName, &maxLength);
+        glGetProgramiv(prog, countName, &count);
+        glGetProgramiv(prog, lengthName, &maxLength);
         std::string name(size_t(std::max(maxLength, 1)), '\0');
         for (GLint i = 0; i < count; ++i) {
             GLsizei length = 0;
             GLint size = 0;
             GLenum type = 0;
             if (uniform)
-                glGetActiveUniform(program_, GLuint(i), GLsizei(name.size()), &length, &size, &type, name.data());
+                glGetActiveUniform(prog, GLuint(i), GLsizei(name.size()), &length, &size, &type, name.data());
             else
-                glGetActiveAttrib(program_, GLuint(i), GLsizei(name.size()), &length, &size, &type, name.data());
+                glGetActiveAttrib(prog, GLuint(i), GLsizei(name.size()), &length, &size, &type, name.data());
             std::string n(name.data(), size_t(std::max(length, 0)));
             if (n.compare(0, 3, "gl_") == 0) continue;
             if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) n.resize(n.size() - 3);
@@ -247,47 +258,39 @@ void Shader::introspect() {
             p.glType = type;
             p.type = typeFromGl(type);
             p.arraySize = size;
-            p.location = uniform ? glGetUniformLocation(program_, n.c_str())
-                                 : glGetAttribLocation(program_, n.c_str());
-            out.push_back(std::move(p));
+            p.location = uniform ? glGetUniformLocation(prog, n.c_str()) : glGetAttribLocation(prog, n.c_str());
+            into.push_back(std::move(p));
         }
     };
-    list(GL_ACTIVE_ATTRIBUTES, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, false, attributes_);
-    list(GL_ACTIVE_UNIFORMS, GL_ACTIVE_UNIFORM_MAX_LENGTH, true, uniforms_);
+    list(GL_ACTIVE_ATTRIBUTES, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, false, out.attributes);
+    list(GL_ACTIVE_UNIFORMS, GL_ACTIVE_UNIFORM_MAX_LENGTH, true, out.uniforms);
 
     const char* inputs[] = {"bm_Position", "bm_TexCoord", "bm_ColorMultiplier", "bm_ColorOffset"};
-    for (const ShaderParam& a : attributes_)
+    for (const ShaderParam& a : out.attributes)
         for (int i = 0; i < 4; ++i)
-            if (a.name == inputs[i] && a.location == i) attributeMask_ |= 1 << i;
-
-    matrixLocation_ = textureLocation_ = textureSizeLocation_ = -1;
-    for (const ShaderParam& u : uniforms_) {
-        if (u.name == "bm_Matrix") matrixLocation_ = u.location;
-        if (u.name == "bm_Texture") textureLocation_ = u.location;
-        if (u.name == "bm_TextureSize") textureSizeLocation_ = u.location;
+            if (a.name == inputs[i] && a.location == i) out.attributeMask |= 1 << i;
+    for (const ShaderParam& u : out.uniforms) {
+        if (u.name == "bm_Matrix") out.matrixLocation = u.location;
+        if (u.name == "bm_Texture") out.textureLocation = u.location;
+        if (u.name == "bm_TextureSize") out.textureSizeLocation = u.location;
     }
-    // Values set for an earlier context are sent again to the new program.
-    for (Value& v : values_) {
-        v.uniform = -1;
-        for (size_t i = 0; i < uniforms_.size(); ++i)
-            if (uniforms_[i].name == v.name) v.uniform = int(i);
-        v.dirty = true;
-    }
+    out.changed.assign(out.uniforms.size(), 0);
+    return out;
 }
 
 const std::vector<ShaderParam>& Shader::attributes() {
     build();
-    return attributes_;
+    return program_->attributes;
 }
 
 const std::vector<ShaderParam>& Shader::uniforms() {
     build();
-    return uniforms_;
+    return program_->uniforms;
 }
 
 const ShaderParam* Shader::findUniform(std::string_view name) {
     build();
-    for (const ShaderParam& u : uniforms_)
+    for (const ShaderParam& u : program_->uniforms)
         if (u.name == name) return &u;
     return nullptr;
 }
@@ -295,12 +298,13 @@ const ShaderParam* Shader::findUniform(std::string_view name) {
 Shader::Value& Shader::valueFor(std::string_view name, const char* setter,
                                 bool (*accepts)(ShaderParamType)) {
     build();
+    const std::vector<ShaderParam>& list = uniformList();
     int index = -1;
-    for (size_t i = 0; i < uniforms_.size(); ++i)
-        if (uniforms_[i].name == name) index = int(i);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].name == name) index = int(i);
     if (index < 0) {
         std::string known;
-        for (const ShaderParam& u : uniforms_) {
+        for (const ShaderParam& u : list) {
             if (!known.empty()) known += ", ";
             known += u.name;
         }
@@ -308,7 +312,7 @@ Shader::Value& Shader::valueFor(std::string_view name, const char* setter,
                                  std::string(name) + "\" (active: " +
                                  (known.empty() ? std::string("none") : known) + ")");
     }
-    const ShaderParam& u = uniforms_[size_t(index)];
+    const ShaderParam& u = list[size_t(index)];
     if (!accepts(u.type))
         throw runtime::Exception("Shader." + std::string(setter) + ": uniform \"" + u.name + "\" is " +
                                  shaderParamTypeName(u.type) + ", which " + setter + " cannot set");
@@ -341,7 +345,7 @@ void Shader::setFloat(std::string_view name, float value) {
 
 void Shader::setFloatArray(std::string_view name, std::span<const float> values) {
     Value& v = valueFor(name, "setFloatArray", isFloatVector);
-    checkCount(uniforms_[size_t(v.uniform)], values.size(), "setFloatArray");
+    checkCount(uniformList()[size_t(v.uniform)], values.size(), "setFloatArray");
     v.floats.assign(values.begin(), values.end());
     v.dirty = true;
 }
@@ -354,7 +358,7 @@ void Shader::setInt(std::string_view name, int value) {
 
 void Shader::setIntArray(std::string_view name, std::span<const int> values) {
     Value& v = valueFor(name, "setIntArray", isIntVector);
-    checkCount(uniforms_[size_t(v.uniform)], values.size(), "setIntArray");
+    checkCount(uniformList()[size_t(v.uniform)], values.size(), "setIntArray");
     v.ints.assign(values.begin(), values.end());
     v.dirty = true;
 }
@@ -379,7 +383,7 @@ void Shader::setBool(std::string_view name, bool value) {
 
 void Shader::setMatrix(std::string_view name, std::span<const float> values) {
     Value& v = valueFor(name, "setMatrix", isMatrix);
-    checkCount(uniforms_[size_t(v.uniform)], values.size(), "setMatrix");
+    checkCount(uniformList()[size_t(v.uniform)], values.size(), "setMatrix");
     v.floats.assign(values.begin(), values.end());
     v.dirty = true;
 }
@@ -400,49 +404,85 @@ void Shader::setSampler(std::string_view name, Ref<BitmapData> bitmap, bool smoo
 }
 
 void Shader::applyParameters() {
+    LinkedProgram& p = *program_;
+    // Another shader of the same texts drew last: the program holds its values, not ours.
+    const bool resend = p.valuesOf != this;
+    p.valuesOf = this;
     for (Value& v : values_) {
         if (v.uniform < 0) continue;
-        const ShaderParam& u = uniforms_[size_t(v.uniform)];
+        const ShaderParam& u = p.uniforms[size_t(v.uniform)];
         if (u.type == ShaderParamType::Sampler2D) {
             // Units are shared by every program, so the texture is bound on every use.
             if (v.bitmap)
                 v.bitmap->bindTexture(v.unit, v.smoothing);
-            if (v.dirty) glUniform1i(u.location, v.unit);
+            if (v.dirty || resend) glUniform1i(u.location, v.unit);
             v.dirty = false;
+            p.changed[size_t(v.uniform)] = 1;
             continue;
         }
-        if (!v.dirty) continue;
+        if (!v.dirty && !resend) continue;
         v.dirty = false;
-        const int width = widthOf(u.type);
-        switch (u.type) {
-            case ShaderParamType::Float:
-            case ShaderParamType::Vec2:
-            case ShaderParamType::Vec3:
-            case ShaderParamType::Vec4: {
-                const GLsizei n = GLsizei(v.floats.size() / size_t(width));
-                if (width == 1) glUniform1fv(u.location, n, v.floats.data());
-                if (width == 2) glUniform2fv(u.location, n, v.floats.data());
-                if (width == 3) glUniform3fv(u.location, n, v.floats.data());
-                if (width == 4) glUniform4fv(u.location, n, v.floats.data());
-                break;
-            }
-            case ShaderParamType::Mat2:
-            case ShaderParamType::Mat3:
-            case ShaderParamType::Mat4: {
-                const GLsizei n = GLsizei(v.floats.size() / size_t(width));
-                if (width == 4) glUniformMatrix2fv(u.location, n, GL_FALSE, v.floats.data());
-                if (width == 9) glUniformMatrix3fv(u.location, n, GL_FALSE, v.floats.data());
-                if (width == 16) glUniformMatrix4fv(u.location, n, GL_FALSE, v.floats.data());
-                break;
-            }
-            default: {
-                const GLsizei n = GLsizei(v.ints.size() / size_t(width));
-                if (width == 1) glUniform1iv(u.location, n, v.ints.data());
-                if (width == 2) glUniform2iv(u.location, n, v.ints.data());
-                if (width == 3) glUniform3iv(u.location, n, v.ints.data());
-                if (width == 4) glUniform4iv(u.location, n, v.ints.data());
-                break;
-            }
+        sendValue(v, u);
+        p.changed[size_t(v.uniform)] = 1;
+    }
+    if (!resend) return;
+    // What the last shader set and this one never did goes back to GL's initial zeros, as in
+    // a program of this shader's own. The renderer's own inputs it sets itself.
+    for (size_t i = 0; i < p.uniforms.size(); ++i) {
+        if (!p.changed[i]) continue;
+        bool ours = false;
+        for (const Value& v : values_)
+            if (v.uniform == int(i)) ours = true;
+        if (ours) continue;
+        const ShaderParam& u = p.uniforms[i];
+        p.changed[i] = 0;
+        if (u.location == p.matrixLocation || u.location == p.textureLocation ||
+            u.location == p.textureSizeLocation)
+            continue;
+        if (u.type == ShaderParamType::Sampler2D) {
+            glUniform1i(u.location, 0);
+            continue;
+        }
+        Value zero;
+        const size_t count = size_t(widthOf(u.type)) * size_t(std::max(u.arraySize, 1));
+        if (isIntVector(u.type))
+            zero.ints.assign(count, 0);
+        else
+            zero.floats.assign(count, 0.0f);
+        sendValue(zero, u);
+    }
+}
+
+void Shader::sendValue(const Value& v, const ShaderParam& u) {
+    const int width = widthOf(u.type);
+    switch (u.type) {
+        case ShaderParamType::Float:
+        case ShaderParamType::Vec2:
+        case ShaderParamType::Vec3:
+        case ShaderParamType::Vec4: {
+            const GLsizei n = GLsizei(v.floats.size() / size_t(width));
+            if (width == 1) glUniform1fv(u.location, n, v.floats.data());
+            if (width == 2) glUniform2fv(u.location, n, v.floats.data());
+            if (width == 3) glUniform3fv(u.location, n, v.floats.data());
+            if (width == 4) glUniform4fv(u.location, n, v.floats.data());
+            break;
+        }
+        case ShaderParamType::Mat2:
+        case ShaderParamType::Mat3:
+        case ShaderParamType::Mat4: {
+            const GLsizei n = GLsizei(v.floats.size() / size_t(width));
+            if (width == 4) glUniformMatrix2fv(u.location, n, GL_FALSE, v.floats.data());
+            if (width == 9) glUniformMatrix3fv(u.location, n, GL_FALSE, v.floats.data());
+            if (width == 16) glUniformMatrix4fv(u.location, n, GL_FALSE, v.floats.data());
+            break;
+        }
+        default: {
+            const GLsizei n = GLsizei(v.ints.size() / size_t(width));
+            if (width == 1) glUniform1iv(u.location, n, v.ints.data());
+            if (width == 2) glUniform2iv(u.location, n, v.ints.data());
+            if (width == 3) glUniform3iv(u.location, n, v.ints.data());
+            if (width == 4) glUniform4iv(u.location, n, v.ints.data());
+            break;
         }
     }
 }

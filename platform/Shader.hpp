@@ -5,6 +5,11 @@
 // with their GL types, and uniforms are set by name with type checks; values are kept on
 // the CPU and sent when the program is next used for drawing.
 //
+// Shaders made from the same texts share one linked program per context (the renderer keeps
+// it, counted by its users), so a thousand sprites with their own colour-swap shader compile
+// once. Each shader keeps its own values: the program holds whichever shader drew last, and a
+// shader drawing after another sends all of its values again.
+//
 // The renderer feeds these inputs when a program declares them:
 //   attribute vec2 bm_Position;         vertex position, projection units
 //   attribute vec2 bm_TexCoord;         texture coordinates
@@ -27,6 +32,7 @@
 namespace platform {
 
 class BitmapData;
+class Shader;
 
 enum class ShaderParamType {
     Float, Vec2, Vec3, Vec4,
@@ -56,6 +62,24 @@ public:
 
 private:
     std::string log_;
+};
+
+// A linked program and what it was found to hold, shared by the shaders of the same texts.
+// The renderer of its context owns it; shaders reach it only while that context lives.
+struct LinkedProgram {
+    unsigned name = 0;
+    int users = 0;
+    std::vector<ShaderParam> attributes;
+    std::vector<ShaderParam> uniforms;
+    int attributeMask = 0;
+    int matrixLocation = -1;
+    int textureLocation = -1;
+    int textureSizeLocation = -1;
+    uint64_t projectionStamp = 0;
+    // The shader whose values the program's uniforms hold now, and the uniforms holding
+    // anything but GL's initial zeros.
+    const Shader* valuesOf = nullptr;
+    std::vector<char> changed;
 };
 
 class Shader : public runtime::Object {
@@ -100,14 +124,20 @@ public:
     std::span<const float> storedFloats(std::string_view name) const noexcept;
     std::span<const int> storedInts(std::string_view name) const noexcept;
 
-    // Renderer use: makes the program current and sends changed values.
-    unsigned glProgram() const noexcept { return program_; }
+    // Renderer use: makes the program current and sends changed values. All but
+    // applyParameters read what the last build() found.
+    unsigned glProgram() const noexcept { return glName_; }
     void applyParameters();
     int attributeMask() const noexcept { return attributeMask_; }  // bit i: input i is used
     int matrixLocation() const noexcept { return matrixLocation_; }
     int textureLocation() const noexcept { return textureLocation_; }
     int textureSizeLocation() const noexcept { return textureSizeLocation_; }
-    uint64_t& projectionStamp() noexcept { return projectionStamp_; }
+    // The projection the shared program was last given; call after build().
+    uint64_t& projectionStamp() noexcept { return program_->projectionStamp; }
+
+    // Compiles and links the texts into a new program of the current context and lists its
+    // inputs. Renderer use; throws ShaderError.
+    static LinkedProgram link(const std::string& vertexSource, const std::string& fragmentSource);
 
     // Fixed attribute locations, bound before linking.
     static constexpr int kPositionAttribute = 0;
@@ -128,21 +158,21 @@ private:
     };
 
     Value& valueFor(std::string_view name, const char* setter, bool (*accepts)(ShaderParamType));
+    const std::vector<ShaderParam>& uniformList() const noexcept { return program_->uniforms; }
     void releaseProgram() noexcept;
-    void introspect();
+    static void sendValue(const Value& v, const ShaderParam& u);
 
     std::string vertexSource_;
     std::string fragmentSource_;
-    unsigned program_ = 0;
+    LinkedProgram* program_ = nullptr;  // the renderer's; valid while context_ lives
     uint32_t context_ = 0;
-    std::vector<ShaderParam> attributes_;
-    std::vector<ShaderParam> uniforms_;
     std::vector<Value> values_;
+    // Copied from the program at build, for the renderer's draws.
+    unsigned glName_ = 0;
     int attributeMask_ = 0;
     int matrixLocation_ = -1;
     int textureLocation_ = -1;
     int textureSizeLocation_ = -1;
-    uint64_t projectionStamp_ = 0;
 };
 
 }  // namespace platform

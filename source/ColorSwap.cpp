@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/Renderer.hpp"
 #include "platform/ShaderParameter.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "source/ClientPrefs.hpp"
@@ -82,6 +83,15 @@ const char* ColorSwapShader::fragmentSource() noexcept {
 ColorSwapShader::ColorSwapShader() : LumGraphicsShader(std::string(fragmentSource()), std::nullopt) {
     uTime = runtime::Ref<lumen::ShaderParameter>(getParameter("uTime"));
     awesomeOutline = runtime::Ref<lumen::ShaderParameter>(getParameter("awesomeOutline"));
+    // Notes, splashes and receptors make theirs while the play screen is set up, and may first
+    // draw mid-song (a hidden HUD fading in): the shared program is linked now, not then. A
+    // failure is left for the draw to report.
+    if (platform::Renderer::current()) {
+        try {
+            build();
+        } catch (const runtime::Exception&) {
+        }
+    }
 }
 
 ColorSwapShader::~ColorSwapShader() = default;

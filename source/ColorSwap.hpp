@@ -1,6 +1,8 @@
 #pragma once
 // A sprite's own re-tint in hue, saturation and brightness: the three numbers, copied into the
-// uniforms of a colour-swap program that the holder owns and the sprite carries as its shader.
+// uniforms of a colour-swap shader that the holder owns and the sprite carries as its shader.
+// Every colour-swap shader draws with one shared GL program, linked when the first is made
+// while a window is open.
 
 #include "lumen/graphics/tile/LumGraphicsShader.hpp"
 #include "runtime/Object.hpp"

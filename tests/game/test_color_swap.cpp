@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "CameraWindow.hpp"
+#include "lumen/addons/display/LumRuntimeShader.hpp"
 #include "lumen/math/LumMatrix.hpp"
+#include "platform/Renderer.hpp"
 #include "platform/ShaderParameter.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/ColorSwap.hpp"
@@ -141,4 +145,101 @@ TEST_F(ColorSwapPixels, TransparentTexelsAndTheOutline) {
         EXPECT_TRUE(nearColor(shot->getPixel32(ox + x, oy + y), 0xFFFFFFFF)) << x << "," << y;
     for (auto [x, y] : {std::pair{6, 5}, {4, 5}, {5, 6}, {7, 7}, {8, 8}, {0, 0}})
         EXPECT_TRUE(nearColor(shot->getPixel32(ox + x, oy + y), kBack)) << x << "," << y;
+}
+
+namespace {
+
+// Pure red turned `hue` round the colour wheel, as the program computes it.
+uint32_t redTurned(double hue) {
+    uint32_t argb = 0xFF000000u;
+    const double k[3] = {1.0, 2.0 / 3.0, 1.0 / 3.0};
+    for (int c = 0; c < 3; ++c) {
+        const double f = hue + k[c] - std::floor(hue + k[c]);
+        const double v = std::clamp(std::fabs(f * 6.0 - 3.0) - 1.0, 0.0, 1.0);
+        argb |= uint32_t(std::lround(v * 255)) << (16 - 8 * c);
+    }
+    return argb;
+}
+
+uint64_t linked() { return platform::Renderer::current()->programsLinked(); }
+
+}  // namespace
+
+// Every note carries its own colour swap; fifty of them on screen at once still compile one
+// program between them, and each draws in its own hue.
+TEST_F(ColorSwapPixels, ManySwapsShareOneProgramAndKeepTheirOwnHues) {
+    constexpr int kCount = 50;
+    std::vector<Art> arts;
+    arts.reserve(kCount);
+    for (int i = 0; i < kCount; ++i) arts.push_back(solidArt(8, 8, 0xFFFF0000));
+    frameOf({});  // the camera's own programs
+    const uint64_t before = linked();
+    std::vector<Ref<ColorSwap>> swaps;
+    std::vector<Draw> draws;
+    for (int i = 0; i < kCount; ++i) {
+        swaps.push_back(runtime::make<ColorSwap>());
+        swaps.back()->set_hue(double(i) / kCount);
+        draws.push_back(Draw{&arts[size_t(i)], 10 + 30 * (i % 10), 20 + 30 * (i / 10), swaps.back().get()});
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        Ref<platform::BitmapData> shot = frameOf(draws);
+        for (int i = 0; i < kCount; ++i) {
+            const Draw& d = draws[size_t(i)];
+            EXPECT_TRUE(nearColor(shot->getPixel32(d.x + 4, d.y + 4), redTurned(double(i) / kCount), 3))
+                << "pass " << pass << ", swap " << i;
+        }
+    }
+    EXPECT_EQ(linked() - before, 1u);
+
+    // A swap going while the others draw on: they keep drawing right, and new ones link nothing.
+    swaps[0] = nullptr;
+    swaps[1] = nullptr;
+    draws.erase(draws.begin(), draws.begin() + 2);
+    for (int i = 0; i < 2; ++i) {
+        swaps.push_back(runtime::make<ColorSwap>());
+        swaps.back()->setFromHSV(120.0 * i, 0, 0);
+        draws.push_back(Draw{&arts[size_t(i)], 10 + 30 * i, 200, swaps.back().get()});
+    }
+    Ref<platform::BitmapData> shot = frameOf(draws);
+    for (size_t i = 0; i + 2 < draws.size(); ++i)
+        EXPECT_TRUE(nearColor(shot->getPixel32(draws[i].x + 4, draws[i].y + 4), redTurned(double(i + 2) / kCount), 3))
+            << "swap " << i + 2;
+    EXPECT_TRUE(nearColor(shot->getPixel32(14, 204), 0xFFFF0000, 3));
+    EXPECT_TRUE(nearColor(shot->getPixel32(44, 204), 0xFF00FF00, 3));
+    EXPECT_EQ(linked() - before, 1u);
+}
+
+// A mod's shader with a text of its own still compiles its own program; a second one of the
+// same text shares it, with its own values.
+TEST_F(ColorSwapPixels, ARuntimeShaderOfANewTextLinksItsOwn) {
+    Art a = solidArt(8, 8, 0xFFFFFFFF), b = solidArt(8, 8, 0xFFFFFFFF), c = solidArt(8, 8, 0xFFFFFFFF);
+    auto swap = runtime::make<ColorSwap>();
+    swap->set_brightness(-0.5);
+    frameOf({{&a, 20, 20, swap.get()}});
+    const uint64_t before = linked();
+    const std::string text = R"(
+        #pragma header
+        uniform vec3 tint;
+        void main(void) {
+            gl_FragColor = vec4(tint, 1.0) * lumen_texture2D(bitmap, openfl_TextureCoordv).a;
+        }
+    )";
+    auto first = runtime::make<lumen::LumRuntimeShader>(text);
+    auto second = runtime::make<lumen::LumRuntimeShader>(text);
+    first->setFloatArray("tint", Dynamic::array({Dynamic(0.0), Dynamic(0.0), Dynamic(1.0)}));
+    second->setFloatArray("tint", Dynamic::array({Dynamic(1.0), Dynamic(1.0), Dynamic(0.0)}));
+    Ref<platform::BitmapData> shot = frame([&] {
+        const std::pair<Art*, lumen::LumGraphicsShader*> items[] = {
+            {&a, swap->shader.get()}, {&b, first.get()}, {&c, second.get()}};
+        int x = 20;
+        for (auto [art, shader] : items) {
+            camera->drawPixels(art->frame, nullptr, lumen::LumMatrix(1, 0, 0, 1, x, 20), nullptr, std::nullopt, false,
+                               shader);
+            x += 40;
+        }
+    });
+    EXPECT_TRUE(nearColor(shot->getPixel32(24, 24), 0xFF808080, 3));
+    EXPECT_TRUE(nearColor(shot->getPixel32(64, 24), 0xFF0000FF, 2));
+    EXPECT_TRUE(nearColor(shot->getPixel32(104, 24), 0xFFFFFF00, 2));
+    EXPECT_EQ(linked() - before, 1u);
 }

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "TestWindow.hpp"
 #include "platform/BitmapData.hpp"
@@ -267,4 +269,159 @@ TEST_F(ShaderTest, ValuesSurviveANewContext) {
         r.batch(tex.get(), platform::BlendMode::NORMAL, solid.get()).addQuad(0, 0, 2, 2, 0, 0, 1, 1);
     };
     EXPECT_EQ(drawAndRead(draw, Rect{0, 0, 1, 1})->getPixel32(0, 0), 0xFF00FF00u);
+}
+
+// ---- one program for every shader of the same texts ----
+
+TEST_F(ShaderTest, ShadersOfOneTextShareAProgramAndKeepTheirOwnValues) {
+    Renderer& r = *Renderer::current();
+    const uint64_t before = r.programsLinked();
+    Ref<BitmapData> tex(new BitmapData(4, 4, true, 0xFFFFFFFF));
+    Ref<BitmapData> mask(new BitmapData(4, 4, true, 0xFF808080));
+    constexpr int kCount = 24;
+    std::vector<Ref<Shader>> shaders;
+    std::vector<uint32_t> expected;
+    for (int i = 0; i < kCount; ++i) {
+        Ref<Shader> s(new Shader(kVertex, kSolid));
+        const float c[4] = {float(i % 4) / 3.0f, float((i / 4) % 3) / 2.0f, float(i % 2), 1.0f};
+        s->setFloatArray("u_color", c);
+        uint32_t argb = 0xFF000000u | uint32_t(std::lround(c[0] * 255)) << 16 |
+                        uint32_t(std::lround(c[1] * 255)) << 8 | uint32_t(std::lround(c[2] * 255));
+        // Every third one masks; the others never set the switch and must not inherit it
+        // from the shader drawn just before them.
+        if (i % 3 == 0) {
+            s->setSampler("u_mask", mask);
+            s->setBool("u_useMask", true);
+            argb = 0xFF000000u | ((argb >> 16 & 0xFF) * 128 / 255) << 16 |
+                   ((argb >> 8 & 0xFF) * 128 / 255) << 8 | (argb & 0xFF) * 128 / 255;
+        }
+        shaders.push_back(s);
+        expected.push_back(argb);
+    }
+    EXPECT_EQ(r.programsLinked() - before, 1u);
+    EXPECT_EQ(shaders.front()->glProgram(), shaders.back()->glProgram());
+
+    auto draw = [&](Renderer& rr) {
+        for (int i = 0; i < kCount; ++i)
+            rr.batch(tex.get(), platform::BlendMode::NORMAL, shaders[size_t(i)].get())
+                .addQuad(float(10 + 12 * i), 10, 4, 4, 0, 0, 1, 1);
+    };
+    // Twice: the second frame starts with the last shader's values in the program.
+    for (int frame = 0; frame < 2; ++frame) {
+        Ref<BitmapData> shot = drawAndRead(draw, Rect{0, 0, kWidth, 20});
+        for (int i = 0; i < kCount; ++i)
+            EXPECT_TRUE(bmtest::nearColor(shot->getPixel32(11 + 12 * i, 11), expected[size_t(i)], 2))
+                << "frame " << frame << ", shader " << i;
+    }
+    EXPECT_EQ(Renderer::current()->programsLinked() - before, 1u);
+}
+
+TEST_F(ShaderTest, ASharedProgramOutlivesAnyOneOfItsShaders) {
+    Renderer& r = *Renderer::current();
+    Ref<BitmapData> tex(new BitmapData(4, 4, true, 0xFFFFFFFF));
+    // The renderer's batch holds the shader it drew last until the next frame.
+    auto plain = [&](Renderer& rr) { rr.batch(tex.get()).addQuad(0, 0, 2, 2, 0, 0, 1, 1); };
+    drawAndRead(plain, Rect{0, 0, 1, 1});
+    const size_t live = r.livePrograms();
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+    Ref<Shader> first(new Shader(kVertex, kSolid));
+    Ref<Shader> second(new Shader(kVertex, kSolid));
+    first->setFloatArray("u_color", red);
+    second->setFloatArray("u_color", green);
+    auto both = [&](Renderer& rr) {
+        rr.batch(tex.get(), platform::BlendMode::NORMAL, first.get()).addQuad(10, 10, 4, 4, 0, 0, 1, 1);
+        rr.batch(tex.get(), platform::BlendMode::NORMAL, second.get()).addQuad(20, 10, 4, 4, 0, 0, 1, 1);
+    };
+    drawAndRead(both, Rect{0, 0, 1, 1});
+    EXPECT_EQ(r.livePrograms(), live + 1);
+
+    first = nullptr;  // the program current in GL belongs to both; the other keeps drawing
+    auto one = [&](Renderer& rr) {
+        rr.batch(tex.get(), platform::BlendMode::NORMAL, second.get()).addQuad(20, 10, 4, 4, 0, 0, 1, 1);
+    };
+    EXPECT_TRUE(bmtest::nearColor(drawAndRead(one, Rect{21, 11, 1, 1})->getPixel32(0, 0), 0xFF00FF00));
+    EXPECT_EQ(r.livePrograms(), live + 1);
+
+    // A shader made later, at the address the first one may have had, sends its own values.
+    Ref<Shader> third(new Shader(kVertex, kSolid));
+    third->setFloatArray("u_color", red);
+    auto again = [&](Renderer& rr) {
+        rr.batch(tex.get(), platform::BlendMode::NORMAL, second.get()).addQuad(20, 10, 4, 4, 0, 0, 1, 1);
+        rr.batch(tex.get(), platform::BlendMode::NORMAL, third.get()).addQuad(30, 10, 4, 4, 0, 0, 1, 1);
+    };
+    Ref<BitmapData> shot = drawAndRead(again, Rect{0, 0, 40, 20});
+    EXPECT_TRUE(bmtest::nearColor(shot->getPixel32(21, 11), 0xFF00FF00));
+    EXPECT_TRUE(bmtest::nearColor(shot->getPixel32(31, 11), 0xFFFF0000));
+
+    // The last user's going deletes it.
+    second = nullptr;
+    third = nullptr;
+    drawAndRead(plain, Rect{0, 0, 1, 1});
+    EXPECT_EQ(r.livePrograms(), live);
+    // Afterwards the same texts link afresh and draw.
+    Ref<Shader> fresh(new Shader(kVertex, kSolid));
+    fresh->setFloatArray("u_color", green);
+    auto last = [&](Renderer& rr) {
+        rr.batch(tex.get(), platform::BlendMode::NORMAL, fresh.get()).addQuad(10, 10, 4, 4, 0, 0, 1, 1);
+    };
+    EXPECT_TRUE(bmtest::nearColor(drawAndRead(last, Rect{11, 11, 1, 1})->getPixel32(0, 0), 0xFF00FF00));
+}
+
+TEST_F(ShaderTest, ASharedProgramDiesWithItsContext) {
+    Ref<Shader> a(new Shader(kVertex, kSolid));
+    Ref<Shader> b(new Shader(kVertex, kSolid));
+    const float blue[4] = {0, 0, 1, 1}, white[4] = {1, 1, 1, 1};
+    a->setFloatArray("u_color", blue);
+    b->setFloatArray("u_color", white);
+    TearDown();
+    EXPECT_FALSE(a->built());
+    EXPECT_FALSE(b->built());
+    SetUp();
+    ASSERT_NE(app, nullptr);
+    Renderer& r = *Renderer::current();
+    const uint64_t before = r.programsLinked();
+    Ref<BitmapData> tex(new BitmapData(4, 4, true, 0xFFFFFFFF));
+    auto draw = [&](Renderer& rr) {
+        if (a) rr.batch(tex.get(), platform::BlendMode::NORMAL, a.get()).addQuad(10, 10, 4, 4, 0, 0, 1, 1);
+        rr.batch(tex.get(), platform::BlendMode::NORMAL, b.get()).addQuad(20, 10, 4, 4, 0, 0, 1, 1);
+    };
+    Ref<BitmapData> shot = drawAndRead(draw, Rect{0, 0, 40, 20});
+    EXPECT_TRUE(bmtest::nearColor(shot->getPixel32(11, 11), 0xFF0000FF));
+    EXPECT_TRUE(bmtest::nearColor(shot->getPixel32(21, 11), 0xFFFFFFFF));
+    EXPECT_EQ(r.programsLinked() - before, 1u);
+
+    // A shader of a dead context going touches nothing of the live one.
+    TearDown();
+    SetUp();
+    ASSERT_NE(app, nullptr);
+    Renderer& again = *Renderer::current();
+    const size_t live = again.livePrograms();
+    a = nullptr;
+    EXPECT_EQ(again.livePrograms(), live);
+    shot = drawAndRead(draw, Rect{0, 0, 40, 20});
+    EXPECT_TRUE(bmtest::nearColor(shot->getPixel32(21, 11), 0xFFFFFFFF));
+    EXPECT_TRUE(bmtest::nearColor(shot->getPixel32(11, 11), 0xFF000000));
+    EXPECT_EQ(again.livePrograms(), live + 1);
+}
+
+TEST_F(ShaderTest, TextsThatFailedAreNotCompiledAgain) {
+    Renderer& r = *Renderer::current();
+    const char* broken = "#version 120\nvoid main() { gl_FragColor = nowhere; }\n";
+    Ref<Shader> one(new Shader(kVertex, broken));
+    Ref<Shader> two(new Shader(kVertex, broken));
+    EXPECT_THROW(one->build(), ShaderError);
+    const uint64_t tried = r.programsLinked();
+    try {
+        two->build();
+        FAIL() << "built";
+    } catch (const ShaderError& e) {
+        EXPECT_NE(e.log().find("nowhere"), std::string::npos) << e.log();
+        EXPECT_NE(std::string(e.what()).find("fragment shader failed to compile"), std::string::npos);
+    }
+    EXPECT_EQ(r.programsLinked(), tried);
+    EXPECT_FALSE(two->built());
+    // A different text still gets its own try.
+    Ref<Shader> other(new Shader(kVertex, kSolid));
+    EXPECT_NO_THROW(other->build());
+    EXPECT_EQ(r.programsLinked(), tried + 1);
 }
