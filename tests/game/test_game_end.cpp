@@ -11,8 +11,10 @@
 #include "game/menus/MenuFixture.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumGame.hpp"
+#include "lumen/LumState.hpp"
 #include "platform/Timer.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Exception.hpp"
 #include "source/ApplicationMainExit.hpp"
 #include "source/CustomFadeTransition.hpp"
 #include "source/FreeplayNew.hpp"
@@ -33,6 +35,16 @@ public:
     void create() override {
         ++created;
         MusicBeatState::create();
+    }
+};
+
+// A screen whose end fails.
+class BrokenScreen : public lumen::LumState {
+    RT_CLASS(BrokenScreen)
+public:
+    void destroy() override {
+        LumState::destroy();
+        throw runtime::Exception("broken on the way out");
     }
 };
 
@@ -155,6 +167,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameEndInFreePlay,
                                          FreeplayCase{"FadeOutGlobalsThenGame", 120, true, End::GlobalsThenGame}),
                          [](const testing::TestParamInfo<FreeplayCase>& i) { return std::string(i.param.name); });
 
+TEST_F(GameEnd, AScreenFailingAtTheEndIsReportedNotThrownFromTheGamesDestructor) {
+    ASSERT_NE(open<BrokenScreen>(), nullptr);
+    LumG::staticInit();
+    game = nullptr;  // the process would end here if the error left the destructor
+    EXPECT_TRUE(traced("[ERROR] ending the game: broken on the way out"));
+}
+
 }  // namespace
 
+RT_REFLECT(BrokenScreen, "test.end.BrokenScreen", lumen::LumState) { b.constructor<>(); }
 RT_REFLECT(CountedScreen, "test.end.CountedScreen", MusicBeatState) { b.constructor<>(); }
