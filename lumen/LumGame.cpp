@@ -1,6 +1,8 @@
 #include "lumen/LumGame.hpp"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include "lumen/LumG.hpp"
 #include "lumen/LumState.hpp"
@@ -23,6 +25,7 @@
 #include "platform/Stage.hpp"
 #include "platform/Timer.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Trace.hpp"
 
 namespace lumen {
 
@@ -73,8 +76,19 @@ LumGame::LumGame(int32_t gameWidth, int32_t gameHeight, const runtime::ClassInfo
 
 LumGame::~LumGame() {
     if (self_) *self_ = nullptr;
-    // The run is over: the states go as a switch would end them, so that what their
-    // members hold of each other is let go.
+    // Nothing may leave a destructor: a state that fails on its way out is reported instead.
+    try {
+        end();
+    } catch (const std::exception& e) {
+        RT_TRACE(runtime::Dynamic(std::string("[ERROR] ending the game: ") + e.what()));
+    } catch (...) {
+        RT_TRACE(runtime::Dynamic(std::string("[ERROR] ending the game")));
+    }
+}
+
+void LumGame::end() {
+    if (ended_) return;
+    ended_ = true;
     if (_requestedState && _requestedState != _state) _requestedState->destroy();
     if (_state) _state->destroy();
 }

@@ -41,7 +41,14 @@ public:
             bool startFullscreen = false);
     // Make it with runtime::make: LumG::game holds a reference to it from the constructor on.
     // The stage may go before or after the game; listeners of a game that is gone do nothing.
+    // Ends the run if end() has not.
     ~LumGame() override;
+
+    // The run is over: the states go as a switch would end them, so that what their members
+    // hold of each other is let go; what they would still ask of the game (a screen change
+    // at the end of a fade) is dropped. Once only.
+    void end();
+    bool ended() const noexcept { return ended_; }
 
     // ---- fields, in declaration order ----
     int32_t focusLostFramerate = 10;
@@ -122,6 +129,7 @@ private:
 
     platform::Stage* stage_ = nullptr;
     std::shared_ptr<LumGame*> self_;  // what the stage's listeners reach the game through
+    bool ended_ = false;
     DisplayList children_;
 };
 

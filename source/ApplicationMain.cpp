@@ -7,13 +7,6 @@
 #include <cstring>
 #include <exception>
 
-#include "lumen/LumG.hpp"
-#include "lumen/LumCamera.hpp"
-#include "lumen/LumGame.hpp"
-#include "lumen/LumState.hpp"
-#include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
-#include "lumen/system/frontEnds/CameraFrontEnd.hpp"
-#include "lumen/tweens/LumTweenManager.hpp"
 #include "lumen/system/LumPreloader.hpp"
 #include "lumen/util/LumSharedObject.hpp"
 #include "platform/Application.hpp"
@@ -23,10 +16,9 @@
 #include "runtime/CallStack.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Exception.hpp"
-#include "source/LumTweenPlayState.hpp"
+#include "source/ApplicationMainExit.hpp"
 #include "source/Main.hpp"
 #include "source/ManifestResources.hpp"
-#include "source/openfl/display/FPS.hpp"
 
 namespace {
 
@@ -94,22 +86,7 @@ int create(int frames, int crashFrame) {
 
     start(app, crashFrame);
     const int code = app.run(frames);
-    // The states go before the static pools do at exit: the screen is destroyed as a switch
-    // would, then every cached picture, kept ones too (a picture and its frames refer to each
-    // other, so only destroying them frees them).
-    if (lumen::LumG::game && lumen::LumG::game->_state) {
-        runtime::Ref<lumen::LumState> screen = lumen::LumG::game->_state;
-        screen->destroy();
-    }
-    // The play screen's own tweens hold sprites whose pictures go next.
-    if (utils::LumTweenPlayState::globalManager) utils::LumTweenPlayState::globalManager->clear();
-    if (lumen::LumG::cameras && lumen::LumG::cameras->list)
-        for (const auto& camera : *lumen::LumG::cameras->list)
-            if (camera) camera->clearDrawStack();
-    if (lumen::LumG::bitmap) lumen::LumG::bitmap->reset();
-    Main::current = nullptr;
-    Main::fpsVar = nullptr;
-    lumen::LumG::game = nullptr;
+    endApplicationRun();
     return code;
 }
 

@@ -5,6 +5,7 @@
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
+#include "lumen/LumGame.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/tweens/LumEase.hpp"
@@ -90,7 +91,10 @@ void CustomFadeTransition::update(double elapsed) {
 void CustomFadeTransition::destroy() {
     if (leTween) {
         // A fade-out replaced before its end still carries out the (newest) change; one that
-        // already ran its finish action does not run it again when the screen goes.
+        // already ran its finish action does not run it again when the screen goes. When the
+        // run itself is over there is no screen to change to: the change is dropped, and with
+        // it the screen it would have opened.
+        if (!LumG::game || LumG::game->ended()) finishCallback = nullptr;
         if (!finishRan_ && finishCallback) {
             finishRan_ = true;
             finishCallback();

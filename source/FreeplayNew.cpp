@@ -24,13 +24,16 @@
 #include "runtime/Trace.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Controls.hpp"
+#include "source/CoolUtil.hpp"
 #include "source/DiscordClient.hpp"
 #include "source/LoadingState.hpp"
 #include "source/MainMenuState.hpp"
 #include "source/MenuFilters.hpp"
+#include "source/MenuWeeks.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
 #include "source/Song.hpp"
+#include "source/WeekData.hpp"
 #include "source/MenuSound.hpp"
 
 using lumen::LumG;
@@ -60,6 +63,15 @@ runtime::Ref<lumen::LumText> menuText(double size) {
 
 // Per-frame easing written for 60 frames a second.
 double frameRatio(double share) { return (LumG::elapsed / (1.0 / 60.0)) * share; }
+
+// The difficulties the play screen and its pause menu go by: the list of the week that has
+// the song (the default list when it gives none), at the default difficulty, whose chart is
+// the one this menu loads.
+void useSongDifficulties(const std::string& song) {
+    WeekData::reloadWeekFiles(false);
+    menuweeks::applyWeekDifficulties(menuweeks::weekOfSong(song).get());
+    PlayState::storyDifficulty = menuweeks::openingDifficulty(CoolUtil::defaultDifficulty);
+}
 
 }  // namespace
 
@@ -239,6 +251,7 @@ void FreeplayNew::enterSong() {
             return;
         }
         PlayState::isStoryMode = false;
+        useSongDifficulties(song);
         LoadingState::loadAndSwitchState(runtime::make<PlayState>().get(), true);
     });
 }

@@ -5,6 +5,7 @@
 
 #include "runtime/Utf.hpp"
 #include "source/CoolUtil.hpp"
+#include "source/Paths.hpp"
 #include "source/WeekData.hpp"
 
 using runtime::Dynamic;
@@ -36,6 +37,17 @@ std::string entryText(const Dynamic& entry, size_t at) {
 }
 
 std::string songName(const Dynamic& entry) { return entryText(entry, 0); }
+
+runtime::Ref<WeekData> weekOfSong(const std::string& song) {
+    const std::string wanted = Paths::formatToSongPath(song);
+    for (const std::string& name : WeekData::weeksList) {
+        runtime::Ref<WeekData> week = WeekData::find(name);
+        if (!week) continue;
+        for (const Dynamic& entry : songEntries(*week))
+            if (Paths::formatToSongPath(songName(entry)) == wanted) return week;
+    }
+    return nullptr;
+}
 
 void applyWeekDifficulties(const WeekData* week) {
     CoolUtil::difficulties = CoolUtil::defaultDifficulties;

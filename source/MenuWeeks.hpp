@@ -21,6 +21,9 @@ std::string songName(const runtime::Dynamic& entry);
 // The entry's element at `at` as text, or "" when it has none.
 std::string entryText(const runtime::Dynamic& entry, size_t at);
 
+// The first week of the registry that lists the song (names compared in path form), or null.
+runtime::Ref<WeekData> weekOfSong(const std::string& song);
+
 // CoolUtil::difficulties for the week: the default list, or the week's own when its text
 // gives a list whose first name is not empty.
 void applyWeekDifficulties(const WeekData* week);

@@ -5,6 +5,8 @@
 #                                           records the alert and exits 1
 #   run_game.sh early <exe> <source dir>  - an error before the crash handler is registered
 #                                           reaches the process entry: stack, "Error" alert, -1
+#   run_game.sh fade <exe> <source dir>   - a second start (the warning answered before) ends
+#                                           while the title screen's fade-in runs: exits 0
 mode=$1 exe=$2 src=$3
 # What the test run preloads (a sanitizer runtime) is for the game, not for the shell's tools.
 game_preload=${LD_PRELOAD-}
@@ -39,6 +41,17 @@ elif [ "$mode" = early ]; then
     [ ! -d crash ] || fail "a crash report was written"
     grep -q "^Called from .*ApplicationMain.cpp" out.txt || fail "no call stack printed"
     grep -q "^Error: Injected error in frame 0$" err.txt || fail "the alert was not recorded"
+elif [ "$mode" = fade ]; then
+    # The main slot of a player who answered the warning: the title screen opens at once,
+    # behind its 0.7-second fade-in, and the run ends a quarter of a second into it.
+    mkdir -p saves/saltmarsh42
+    printf 'oy10:fullscreenfy8:flashingfg' >saves/saltmarsh42/tamble.sol
+    BRIGHTMORROW_FRAMES=15 run >out.txt 2>err.txt
+    code=$?
+    [ "$code" -eq 0 ] || fail "exit code $code, not 0"
+    grep -q "Discord Client initialized" out.txt || fail "the title screen did not start"
+    ! grep -q "ERROR" out.txt err.txt || fail "an error on the way out"
+    [ ! -d crash ] || fail "a crash report was written"
 else
     BRIGHTMORROW_FRAMES=30 run >out.txt 2>err.txt
     code=$?
