@@ -146,10 +146,12 @@ Dynamic gameKey(Args a) {
 }
 
 template <bool X>
-Dynamic mouseAxis(Args) {
+Dynamic mouseAxis(Args a) {
     const auto& m = LumG::mouse;
     if (!m) return Dynamic(0);
-    const auto point = m->getScreenPosition(LumG::camera.get());
+    // With no play screen the name leads to no camera: the game's default one is read.
+    lumen::LumCamera* cam = TambleLua::cameraFromString(argText(a, 0));
+    const auto point = m->getScreenPosition(cam ? cam : LumG::camera.get());
     return Dynamic(X ? point->x : point->y);
 }
 

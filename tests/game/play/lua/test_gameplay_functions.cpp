@@ -17,6 +17,7 @@
 #include "lumen/LumCamera.hpp"
 #include "lumen/addons/transition/LumTransitionableState.hpp"
 #include "lumen/group/LumSpriteGroup.hpp"
+#include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
@@ -279,6 +280,28 @@ TEST_F(GameplayScript, CamerasAimShakeFlashAndFadeOnScreen) {
     settle(15);
     runtime::Ref<platform::BitmapData> red = shot();
     EXPECT_GT(count(*red, 0, 0, 1280, 720, 255, 0, 0), 12000 * 9 / 10);
+}
+
+// The pointer is read in the named camera's screen space: a zoomed HUD sees it elsewhere.
+TEST_F(GameplayScript, ThePointerIsReadInTheNamedCamera) {
+    PlayState* p = play("Pointer Check");
+    ASSERT_NE(script, nullptr);
+    settle(3);
+    frame();
+    p->camHUD->zoom = 2;
+    ASSERT_EQ(luaL_dostring(script->lua, "hudX, hudY = getMouseX('camHUD'), getMouseY('hud')\n"
+                                         "gameX, gameY = getMouseX('camGame'), getMouseY('')"),
+              0);
+    // At zoom 2 the HUD's view halves the pointer's distance from the middle of the screen.
+    const auto onHud = LumG::mouse->getScreenPosition(p->camHUD.get());
+    const auto plain = LumG::mouse->getScreenPosition(LumG::camera.get());
+    EXPECT_DOUBLE_EQ(global("hudX").toFloat(), onHud->x);
+    EXPECT_DOUBLE_EQ(global("hudY").toFloat(), onHud->y);
+    EXPECT_NE(global("hudX").toFloat(), plain->x);
+    EXPECT_DOUBLE_EQ(onHud->x, (640 + LumG::mouse->_globalScreenX) / 2.0);
+    const auto onStage = LumG::mouse->getScreenPosition(p->camGame.get());
+    EXPECT_DOUBLE_EQ(global("gameX").toFloat(), onStage->x);
+    EXPECT_DOUBLE_EQ(global("gameY").toFloat(), onStage->y);
 }
 
 TEST_F(GameplayScript, CountdownClockDialogueVideoAndPresence) {
