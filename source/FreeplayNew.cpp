@@ -66,10 +66,14 @@ double frameRatio(double share) { return (LumG::elapsed / (1.0 / 60.0)) * share;
 
 // The difficulties the play screen and its pause menu go by: the list of the week that has
 // the song (the default list when it gives none), at the default difficulty, whose chart is
-// the one this menu loads.
+// the one this menu loads. A week list without the default difficulty would name a chart
+// other than the one played (and keep its score under it): the default list stands then.
 void useSongDifficulties(const std::string& song) {
     WeekData::reloadWeekFiles(false);
     menuweeks::applyWeekDifficulties(menuweeks::weekOfSong(song).get());
+    const auto& list = CoolUtil::difficulties;
+    if (std::find(list.begin(), list.end(), CoolUtil::defaultDifficulty) == list.end())
+        CoolUtil::difficulties = CoolUtil::defaultDifficulties;
     PlayState::storyDifficulty = menuweeks::openingDifficulty(CoolUtil::defaultDifficulty);
 }
 

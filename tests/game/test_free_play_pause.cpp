@@ -1,7 +1,7 @@
 // A song entered from the portrait free-play menu in a real window (xvfb-run), keys pushed as
 // SDL events, then paused: the pause menu names the difficulty played and its difficulty list
-// offers the song's week's difficulties (the default ones when the week gives none), and the
-// score is kept under the chart that was played.
+// offers the song's week's difficulties (the default ones when the week gives none or leaves
+// out the default one), and the score is kept under the chart that was played.
 
 #include <gtest/gtest.h>
 
@@ -110,7 +110,9 @@ TEST_P(FreePlayPause, TheDifficultyTextShowsAndTheListOffersTheWeeksDifficulties
 INSTANTIATE_TEST_SUITE_P(
     Weeks, FreePlayPause,
     testing::Values(WeekCase{"TheDefaultList", nullptr, {"Easy", "Normal", "Hard"}},
-                    WeekCase{"TheWeeksOwnList", "Normal, Nightmare", {"Normal", "Nightmare"}}),
+                    WeekCase{"TheWeeksOwnList", "Normal, Nightmare", {"Normal", "Nightmare"}},
+                    // The menu plays the plain chart, which such a list does not name.
+                    WeekCase{"AListWithoutTheDefault", "Easy, Hard", {"Easy", "Normal", "Hard"}}),
     [](const testing::TestParamInfo<WeekCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
