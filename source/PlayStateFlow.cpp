@@ -693,11 +693,17 @@ void PlayState::openPauseMenu() {
 }
 
 void PlayState::openChartEditor() {
+    // The chart editor comes with the editors; until it is there the song goes on as it was
+    // (paused with no screen to leave to, it would play on deaf to the keys).
+    Ref<lumen::LumState> editor = makeState("editors.ChartingState");
+    if (!editor) {
+        RT_TRACE(Dynamic("[WARNING] no chart editor in this build; the song goes on"));
+        return;
+    }
     persistentUpdate = false;
     paused = true;
     cancelMusicFadeTween();
-    // The chart editor comes with the editors; until it is there the play screen stays.
-    if (Ref<lumen::LumState> editor = makeState("editors.ChartingState")) MusicBeatState::switchState(editor.get());
+    MusicBeatState::switchState(editor.get());
     chartingMode = true;
     DiscordClient::changePresence("Chart Editor", std::nullopt, std::nullopt, true);
 }

@@ -1,6 +1,6 @@
 // One frame of the play screen, its easings and guards: the camera follow and the zooms at
 // 60 frames a second, the icons' bounce and faces, the health cap, the time label's three
-// kinds, the reset key's conditions.
+// kinds, the reset key's conditions, the chart editor asked for where there is none.
 
 #include <gtest/gtest.h>
 
@@ -130,6 +130,20 @@ TEST_F(FrameUpdate, TheResetKeyEmptiesHealthOnlyWhenAllowed) {
         EXPECT_EQ(traced("RESET = True"), c.dead);
     }
     ClientPrefs::noReset = false;
+}
+
+// A script asking for the chart editor in a build without one leaves the song playing.
+TEST_F(FrameUpdate, NoChartEditorLeavesTheSongPlaying) {
+    HandBuiltPlay* play = held();
+    ASSERT_NE(play, nullptr);
+    PlayState::chartingMode = false;
+    traces.clear();
+    play->openChartEditor();
+    frame();
+    EXPECT_FALSE(play->paused);
+    EXPECT_FALSE(PlayState::chartingMode);
+    EXPECT_EQ(state<PlayState>(), play);
+    EXPECT_TRUE(traced("no chart editor"));
 }
 
 }  // namespace
