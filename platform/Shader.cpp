@@ -204,6 +204,27 @@ void Shader::build() {
             if (p.uniforms[i].name == v.name) v.uniform = int(i);
         v.dirty = true;
     }
+    // A slot for every other uniform, with room for its values: a shader first drawn or first
+    // given values in the middle of a song allocates nothing then.
+    for (size_t i = 0; i < p.uniforms.size(); ++i) {
+        const ShaderParam& u = p.uniforms[i];
+        if (u.location == matrixLocation_ || u.location == textureLocation_ || u.location == textureSizeLocation_)
+            continue;
+        bool found = false;
+        for (const Value& v : values_)
+            if (v.uniform == int(i)) found = true;
+        if (found) continue;
+        Value& v = values_.emplace_back();
+        v.name = u.name;
+        v.uniform = int(i);
+        v.dirty = false;
+        const size_t count = size_t(widthOf(u.type)) * size_t(std::max(u.arraySize, 1));
+        if (u.type == ShaderParamType::Sampler2D) continue;
+        if (isIntVector(u.type))
+            v.ints.reserve(count);
+        else
+            v.floats.reserve(count);
+    }
 }
 
 LinkedProgram Shader::link(const std::string& vertexSource, const std::string& fragmentSource) {
@@ -317,10 +338,14 @@ Shader::Value& Shader::valueFor(std::string_view name, const char* setter,
         throw runtime::Exception("Shader." + std::string(setter) + ": uniform \"" + u.name + "\" is " +
                                  shaderParamTypeName(u.type) + ", which " + setter + " cannot set");
     for (Value& v : values_)
-        if (v.uniform == index) return v;
+        if (v.uniform == index) {
+            v.set = true;
+            return v;
+        }
     values_.push_back(Value{});
     values_.back().name = u.name;
     values_.back().uniform = index;
+    values_.back().set = true;
     return values_.back();
 }
 
@@ -411,6 +436,14 @@ void Shader::applyParameters() {
     for (Value& v : values_) {
         if (v.uniform < 0) continue;
         const ShaderParam& u = p.uniforms[size_t(v.uniform)];
+        if (!v.set) {
+            // Never given a value: GL's initial zero, unless another shader's value is left there.
+            if (resend && p.changed[size_t(v.uniform)]) {
+                sendZero(u);
+                p.changed[size_t(v.uniform)] = 0;
+            }
+            continue;
+        }
         if (u.type == ShaderParamType::Sampler2D) {
             // Units are shared by every program, so the texture is bound on every use.
             if (v.bitmap)
@@ -422,7 +455,7 @@ void Shader::applyParameters() {
         }
         if (!v.dirty && !resend) continue;
         v.dirty = false;
-        sendValue(v, u);
+        sendValue(u, v.floats, v.ints);
         p.changed[size_t(v.uniform)] = 1;
     }
     if (!resend) return;
@@ -439,49 +472,57 @@ void Shader::applyParameters() {
         if (u.location == p.matrixLocation || u.location == p.textureLocation ||
             u.location == p.textureSizeLocation)
             continue;
-        if (u.type == ShaderParamType::Sampler2D) {
-            glUniform1i(u.location, 0);
-            continue;
-        }
-        Value zero;
-        const size_t count = size_t(widthOf(u.type)) * size_t(std::max(u.arraySize, 1));
-        if (isIntVector(u.type))
-            zero.ints.assign(count, 0);
-        else
-            zero.floats.assign(count, 0.0f);
-        sendValue(zero, u);
+        sendZero(u);
     }
 }
 
-void Shader::sendValue(const Value& v, const ShaderParam& u) {
+void Shader::sendZero(const ShaderParam& u) {
+    if (u.type == ShaderParamType::Sampler2D) {
+        glUniform1i(u.location, 0);
+        return;
+    }
+    // One buffer of zeros, grown to the largest uniform seen.
+    static std::vector<float> zeroFloats;
+    static std::vector<int> zeroInts;
+    const size_t count = size_t(widthOf(u.type)) * size_t(std::max(u.arraySize, 1));
+    if (isIntVector(u.type)) {
+        if (zeroInts.size() < count) zeroInts.resize(count, 0);
+        sendValue(u, {}, std::span<const int>(zeroInts.data(), count));
+    } else {
+        if (zeroFloats.size() < count) zeroFloats.resize(count, 0.0f);
+        sendValue(u, std::span<const float>(zeroFloats.data(), count), {});
+    }
+}
+
+void Shader::sendValue(const ShaderParam& u, std::span<const float> floats, std::span<const int> ints) {
     const int width = widthOf(u.type);
     switch (u.type) {
         case ShaderParamType::Float:
         case ShaderParamType::Vec2:
         case ShaderParamType::Vec3:
         case ShaderParamType::Vec4: {
-            const GLsizei n = GLsizei(v.floats.size() / size_t(width));
-            if (width == 1) glUniform1fv(u.location, n, v.floats.data());
-            if (width == 2) glUniform2fv(u.location, n, v.floats.data());
-            if (width == 3) glUniform3fv(u.location, n, v.floats.data());
-            if (width == 4) glUniform4fv(u.location, n, v.floats.data());
+            const GLsizei n = GLsizei(floats.size() / size_t(width));
+            if (width == 1) glUniform1fv(u.location, n, floats.data());
+            if (width == 2) glUniform2fv(u.location, n, floats.data());
+            if (width == 3) glUniform3fv(u.location, n, floats.data());
+            if (width == 4) glUniform4fv(u.location, n, floats.data());
             break;
         }
         case ShaderParamType::Mat2:
         case ShaderParamType::Mat3:
         case ShaderParamType::Mat4: {
-            const GLsizei n = GLsizei(v.floats.size() / size_t(width));
-            if (width == 4) glUniformMatrix2fv(u.location, n, GL_FALSE, v.floats.data());
-            if (width == 9) glUniformMatrix3fv(u.location, n, GL_FALSE, v.floats.data());
-            if (width == 16) glUniformMatrix4fv(u.location, n, GL_FALSE, v.floats.data());
+            const GLsizei n = GLsizei(floats.size() / size_t(width));
+            if (width == 4) glUniformMatrix2fv(u.location, n, GL_FALSE, floats.data());
+            if (width == 9) glUniformMatrix3fv(u.location, n, GL_FALSE, floats.data());
+            if (width == 16) glUniformMatrix4fv(u.location, n, GL_FALSE, floats.data());
             break;
         }
         default: {
-            const GLsizei n = GLsizei(v.ints.size() / size_t(width));
-            if (width == 1) glUniform1iv(u.location, n, v.ints.data());
-            if (width == 2) glUniform2iv(u.location, n, v.ints.data());
-            if (width == 3) glUniform3iv(u.location, n, v.ints.data());
-            if (width == 4) glUniform4iv(u.location, n, v.ints.data());
+            const GLsizei n = GLsizei(ints.size() / size_t(width));
+            if (width == 1) glUniform1iv(u.location, n, ints.data());
+            if (width == 2) glUniform2iv(u.location, n, ints.data());
+            if (width == 3) glUniform3iv(u.location, n, ints.data());
+            if (width == 4) glUniform4iv(u.location, n, ints.data());
             break;
         }
     }

@@ -155,12 +155,14 @@ private:
         bool smoothing = false;
         int unit = 0;
         bool dirty = true;
+        bool set = false;  // false: a slot made at build, holding no value yet
     };
 
     Value& valueFor(std::string_view name, const char* setter, bool (*accepts)(ShaderParamType));
     const std::vector<ShaderParam>& uniformList() const noexcept { return program_->uniforms; }
     void releaseProgram() noexcept;
-    static void sendValue(const Value& v, const ShaderParam& u);
+    static void sendValue(const ShaderParam& u, std::span<const float> floats, std::span<const int> ints);
+    static void sendZero(const ShaderParam& u);
 
     std::string vertexSource_;
     std::string fragmentSource_;

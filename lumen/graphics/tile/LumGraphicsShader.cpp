@@ -369,6 +369,9 @@ void LumGraphicsShader::findParameters() {
     colorOffset = param("colorOffset");
     hasColorTransform = param("hasColorTransform");
     hasTransform = param("hasTransform");
+    // Every quad draw sets these two: their room is made with the shader, not at its first draw.
+    for (ShaderParameter* p : {hasColorTransform.get(), hasTransform.get()})
+        if (p && !p->value) p->value.emplace(1, 0.0);
     bitmap = runtime::Ref<ShaderInput>(getInput("bitmap"));
 }
 

@@ -41,10 +41,7 @@ TEST_F(AutoPlay, SteadyFramesOfAFiveThousandNoteChartAllocateNothing) {
     ASSERT_TRUE(runUntil([&] { return Conductor::songPosition > 2500; }, 4000));
     ASSERT_GT(play->notes->length, 20) << "notes on screen while counted";
 
-    // Whole frames: the clock, spawning, the note pass with its kills, the receptors drawn. The
-    // notes are not drawn here: a note's colour shader gets its own GL program the first time
-    // it is drawn, and the driver compiles that program on this thread.
-    play->notes->visible = false;
+    // Whole frames: the clock, spawning, the note pass with its kills, receptors and notes drawn.
     roomInPools();
     long allocations = 0;
     int frames = 0;
@@ -63,7 +60,6 @@ TEST_F(AutoPlay, SteadyFramesOfAFiveThousandNoteChartAllocateNothing) {
     EXPECT_EQ(allocations, 0) << "over " << frames << " frames";
 
     // The frame update alone with every note live and moving.
-    play->notes->visible = true;
     bmtest::AllocationScope scope;
     for (int i = 0; i < 30; ++i) play->update(0.016);
     EXPECT_EQ(scope.allocations(), 0);
