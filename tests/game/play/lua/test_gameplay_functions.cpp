@@ -31,6 +31,7 @@
 #include "source/CustomFadeTransition.hpp"
 #include "source/DiscordClient.hpp"
 #include "source/FreeplayNew.hpp"
+#include "source/GameOverSubstate.hpp"
 #include "source/TambleLua.hpp"
 
 using lumen::LumG;
@@ -169,6 +170,36 @@ TEST_F(GameplayScript, HealthBelowZeroWaitsForTheNextFramesDeathCheck) {
     EXPECT_FALSE(p->isDead);
     settle(3);
     EXPECT_TRUE(p->isDead);
+}
+
+// Dead, the song's scripts hear the game-over screen: its start (with inGameOver already
+// set), its frames before and after their update, and the retry it confirms.
+TEST_F(GameplayScript, TheGameOverScreenTellsTheScriptsItsStartFramesAndConfirm) {
+    PlayState* p = play();
+    ASSERT_NE(script, nullptr);
+    settle(30);
+    ASSERT_EQ(luaL_dostring(script->lua,
+                            "startedInGameOver, overFrames, overPosts, overElapsed, confirmed = nil, 0, 0, 0, nil\n"
+                            "function onGameOverStart() startedInGameOver = inGameOver end\n"
+                            "function onUpdate(e) if inGameOver then overFrames = overFrames + 1; overElapsed = e end end\n"
+                            "function onUpdatePost() if inGameOver then overPosts = overPosts + 1 end end\n"
+                            "function onGameOverConfirm(retry) confirmed = retry end"),
+              0);
+    EXPECT_EQ(global("inGameOver"), Dynamic(false));
+    send("onHealth", {Dynamic(-4.5)});
+    settle(10);
+    ASSERT_TRUE(p->isDead);
+    auto* over = dynamic_cast<GameOverSubstate*>(p->subState.get());
+    ASSERT_NE(over, nullptr) << "no game-over screen";
+    EXPECT_EQ(global("startedInGameOver"), Dynamic(true));
+    EXPECT_GT(global("overFrames").toFloat(), 3);
+    // The dying frame's own update ends after the screen opened: one more "after" than "before".
+    EXPECT_EQ(global("overPosts").toFloat(), global("overFrames").toFloat() + 1);
+    EXPECT_GT(global("overElapsed").toFloat(), 0);
+    EXPECT_TRUE(global("confirmed").isNull());
+    over->endBullshit();
+    EXPECT_EQ(global("confirmed"), Dynamic(true));
+    reach<PlayState>(p);  // the retry's fade runs to its end
 }
 
 TEST_F(GameplayScript, ColourTextsReadAsTheScriptsExpect) {
