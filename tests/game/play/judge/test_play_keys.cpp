@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "lumen/LumSubState.hpp"
@@ -92,6 +94,22 @@ TEST_F(PlayKeys, AChartPlayedWithKeysGivesTheWorkedOutTable) {
     EXPECT_EQ(ps->ratingFC.toString(), "SDCB");
     EXPECT_EQ(ps->scoreTxt->text, "Score: 1030 / Misses: 2");
     EXPECT_EQ(ps->keysPressed, (std::vector<bool>{true, true, true, true}));
+
+    // The song's end keeps that score and accuracy in the save slot, under the chart played
+    // (a chart read from its file is marked as one whose scores count).
+    PlayState::SONG.rec().set("validScore", runtime::Dynamic(true));
+    ps->finishSong();
+    EXPECT_EQ(Highscore::getScore("judge-test", PlayState::storyDifficulty), 1030);
+    EXPECT_NEAR(Highscore::getRating("judge-test", PlayState::storyDifficulty), 3.1 / 7, 1e-9);
+    std::string saved;
+    for (const auto& e : fs::recursive_directory_iterator(saveDir))
+        if (e.path().filename() == "tamble.sol") {
+            std::ifstream in(e.path());
+            saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    EXPECT_NE(saved.find("judge-test"), std::string::npos) << "the score did not reach the slot's file";
+    EXPECT_NE(saved.find("1030"), std::string::npos);
+    for (int i = 0; i < 400 && game->_state.get() == ps.get(); ++i) frame();  // the way back ends
 }
 
 TEST_F(PlayKeys, APressIsJudgedAtTheSongTimeItArrivedAt) {
