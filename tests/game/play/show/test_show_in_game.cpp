@@ -1,6 +1,8 @@
 // The built-in songs' show inside the real play screen: the set-up makes the handler for the
 // song's path name and builds its show, and the song's start and steps reach it.
 
+#include <chrono>
+
 #include "game/play/setup/SetupFixture.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/group/LumSpriteGroup.hpp"
@@ -38,8 +40,10 @@ TEST_F(ShowInGame, RizavuIsSetUpAndHearsItsSongStartAndSteps) {
     EXPECT_EQ(ps->timeTxt->alpha, 0);
 
     // The countdown, then the song: its start plays the first cut-scene; step 64 brings the HUD.
+    // The song clock follows the music as it plays, so the wait is in real time, not frames.
     bool videoStarted = false;
-    for (int i = 0; i < 1200 && h.lastStep < 90; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (h.lastStep < 90 && std::chrono::steady_clock::now() < until) {
         frame();
         if (!videoStarted && ps->midSongVideo && ps->midSongVideo->bitmap)
             videoStarted = ps->midSongVideo->bitmap->get_mrl().find("CUTSCENE_1.mp4") != std::string::npos;
