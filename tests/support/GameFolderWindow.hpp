@@ -74,11 +74,21 @@ protected:
         Tree::resetPaths();
     }
 
+    // The shipped assets, with an empty mods folder beside them.
+    void shippedAssets() const {
+        linkSource("assets");
+        std::filesystem::create_directories(std::filesystem::path(folder_) / "mods");
+    }
+
     // What the title screen does at a start: the main slot bound, the player's controls read.
     void bindMainSlot() { ASSERT_TRUE(lumen::LumG::save->bind("tamble", "saltmarsh42")); }
     static void loadControls() {
         PlayerSettings::init();
         ClientPrefs::reloadControls();
+    }
+    void titleStart() {
+        ASSERT_NO_FATAL_FAILURE(bindMainSlot());
+        loadControls();
     }
 
     // A key as the window system sends it: pressed in one frame, released in the next.

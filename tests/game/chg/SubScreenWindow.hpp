@@ -35,15 +35,11 @@ class SubScreenWindow : public bmtest::GameFolderWindow {
 protected:
     SubScreenWindow() : GameFolderWindow("bm_chg") {}
 
-    void fillFolder() override {
-        linkSource("assets");
-        fs::create_directories("mods");
-    }
+    void fillFolder() override { shippedAssets(); }
     void SetUp() override {
         GameFolderWindow::SetUp();
         if (!game) return;
-        ASSERT_NO_FATAL_FAILURE(bindMainSlot());
-        loadControls();
+        ASSERT_NO_FATAL_FAILURE(titleStart());
         menu = runtime::make<lumen::LumState>();
         auto white = runtime::make<lumen::LumSprite>();
         white->makeGraphic(1280, 720, int32_t(0xFFFFFFFF));

@@ -48,15 +48,11 @@ class JudgeWindow : public bmtest::GameFolderWindow {
 protected:
     JudgeWindow() : GameFolderWindow("bm_judge") {}
 
-    void fillFolder() override {
-        linkSource("assets");
-        fs::create_directories("mods");
-    }
+    void fillFolder() override { shippedAssets(); }
     void SetUp() override {
         GameFolderWindow::SetUp();
         if (!game) return;
-        ASSERT_NO_FATAL_FAILURE(bindMainSlot());
-        loadControls();
+        ASSERT_NO_FATAL_FAILURE(titleStart());
         ClientPrefs::ghostTapping = false;
         ClientPrefs::scoreZoom = true;
         PlayState::SONG = runtime::parseJson(

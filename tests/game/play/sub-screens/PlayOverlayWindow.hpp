@@ -79,9 +79,7 @@ protected:
 
     // The song "rizavu" at `position` milliseconds, its countdown over, paused by nothing yet.
     PlayState* startSong(double position = 30000) {
-        // What the title screen does at a start: the main slot and the player's controls.
-        bindMainSlot();
-        loadControls();
+        titleStart();
         ManifestResources::init(runtime::Dynamic());
         std::vector<std::string> errors;
         EXPECT_TRUE(ManifestResources::loadLibraries(&errors)) << (errors.empty() ? "" : errors[0]);
