@@ -14,10 +14,14 @@
 #include "game/GameTree.hpp"
 #include "lumen/GameWindow.hpp"
 #include "lumen/LumG.hpp"
+#include "lumen/group/LumGroup.hpp"
 #include "lumen/math/LumPoint.hpp"
+#include "lumen/system/LumSound.hpp"
+#include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
 #include "lumen/util/LumSave.hpp"
 #include "platform/BitmapData.hpp"
+#include "platform/Sound.hpp"
 #include "platform/TestWindow.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/PlayerSettings.hpp"
@@ -107,6 +111,17 @@ protected:
         return shot.getPixel32(int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y));
     }
     bool traced(const std::string& part) const { return anyLineHas(traces, part); }
+    // Sounds of the front end's list playing now whose file path holds `name`.
+    static int soundsPlaying(const std::string& name) {
+        int n = 0;
+        auto* list = lumen::LumG::sound->get_list();
+        for (size_t i = 0; list && i < list->members.size(); ++i) {
+            lumen::LumSound* s = list->members[i].get();
+            if (s && s->get_playing() && s->platformSound() && s->platformSound()->path().find(name) != std::string::npos)
+                ++n;
+        }
+        return n;
+    }
 
     std::vector<std::string> traces;
     std::filesystem::path home_;

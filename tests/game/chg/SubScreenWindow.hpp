@@ -66,17 +66,7 @@ protected:
     bool isOpen() const { return menu->subState != nullptr; }
 
     // Effect sounds of this name playing now.
-    int playing(const std::string& name) const {
-        int n = 0;
-        auto* list = lumen::LumG::sound->get_list();
-        for (size_t i = 0; list && i < list->members.size(); ++i) {
-            lumen::LumSound* s = list->members[i].get();
-            if (s && s->get_playing() && s->platformSound() &&
-                s->platformSound()->path().find(name) != std::string::npos)
-                ++n;
-        }
-        return n;
-    }
+    int playing(const std::string& name) const { return soundsPlaying(name); }
     // Every effect sound stopped, so the next count starts from nothing.
     void hush() {
         auto* list = lumen::LumG::sound->get_list();

@@ -119,16 +119,7 @@ protected:
     lumen::LumSubState* overlay() const { return play ? play->subState.get() : nullptr; }
 
     // The playing sounds whose file path holds `name`, music included.
-    int playing(const std::string& name) const {
-        int n = 0;
-        auto* list = LumG::sound->get_list();
-        for (size_t i = 0; list && i < list->members.size(); ++i) {
-            lumen::LumSound* s = list->members[i].get();
-            if (s && s->get_playing() && s->platformSound() && s->platformSound()->path().find(name) != std::string::npos)
-                ++n;
-        }
-        return n;
-    }
+    int playing(const std::string& name) const { return soundsPlaying(name); }
     // The loudest playing effect sound of that name (0 when none).
     double volumeOf(const std::string& name) const {
         double v = 0;
