@@ -12,30 +12,21 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
-#include <ctime>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.hpp"
 #include "game/play/flow/HandBuiltPlay.hpp"
 #include "lumen/LumGame.hpp"
 #include "lumen/LumState.hpp"
 #include "lumen/addons/transition/LumTransitionableState.hpp"
-#include "platform/Application.hpp"
-#include "platform/Timer.hpp"
 #include "source/Conductor.hpp"
 
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720, kStepMs = 16;
-
-double threadMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 struct Spread {
     double median = 0, p99 = 0;
@@ -47,16 +38,12 @@ Spread spread(std::vector<double> ms) {
     return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))]};
 }
 
-bool parseInt(const char* s, int& out) {
-    const char* end = s + std::char_traits<char>::length(s);
-    return std::from_chars(s, end, out).ptr == end;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     int frames = 600, warmup = 120;
-    if ((argc > 1 && !parseInt(argv[1], frames)) || (argc > 2 && !parseInt(argv[2], warmup)) || frames <= 0) {
+    if ((argc > 1 && !bench::parseCount(argv[1], frames)) || (argc > 2 && !bench::parseCount(argv[2], warmup)) ||
+        frames <= 0) {
         std::fprintf(stderr, "usage: play_bench [frames=600] [warmup=120]\n");
         return 2;
     }
@@ -65,30 +52,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        platform::ApplicationConfig config;
-        config.width = kWidth;
-        config.height = kHeight;
-        config.title = "play_bench";
-        config.frameRate = 1000;
-        config.resizable = false;
-        platform::Application app(config);
-
-        int now = 0;
-        platform::setTimerSource([&now] { return now; });
-        lumen::LumG::staticInit();
-        auto game = runtime::make<lumen::LumGame>(kWidth, kHeight, &lumen::LumState::staticClass(), 1000 / kStepMs,
-                                                  1000 / kStepMs, true, false);
-        game->addToStage(app.stage());
-        lumen::LumG::autoPause = false;  // Xvfb may never give the window focus
+        bench::WindowGame window("play_bench", kWidth, kHeight, &lumen::LumState::staticClass(), kStepMs);
         lumen::LumG::fixedTimestep = false;
 
         auto run = [&](int count) {
             std::vector<double> ms;
             for (int f = 0; f < count; ++f) {
-                now += kStepMs;
-                const double t0 = threadMs();
-                app.step();
-                ms.push_back(threadMs() - t0);
+                const double t0 = bench::cpuMs();
+                window.step();
+                ms.push_back(bench::cpuMs() - t0);
             }
             return ms;
         };
@@ -101,8 +73,8 @@ int main(int argc, char** argv) {
         lumen::LumTransitionableState::skipNextTransOut = true;
         runtime::Ref<flowtest::HandBuiltPlay> play = runtime::make<flowtest::HandBuiltPlay>();
         lumen::LumG::switchState(play.get());
-        for (int i = 0; i < 5 && game->_state.get() != play.get(); ++i) run(1);
-        if (game->_state.get() != play.get()) {
+        for (int i = 0; i < 5 && window.game->_state.get() != play.get(); ++i) run(1);
+        if (window.game->_state.get() != play.get()) {
             std::fprintf(stderr, "play_bench: the play screen did not open\n");
             return 1;
         }
@@ -123,9 +95,6 @@ int main(int argc, char** argv) {
                     empty.median > 0 ? playing.median / empty.median : 0, empty.p99 > 0 ? playing.p99 / empty.p99 : 0,
                     live);
         play = nullptr;
-        game = nullptr;
-        lumen::LumG::staticInit();
-        platform::resetTimerSource();
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "play_bench: %s\n", e.what());

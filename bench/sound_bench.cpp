@@ -15,12 +15,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
+#include "BenchSupport.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumGame.hpp"
 #include "lumen/LumState.hpp"
@@ -37,12 +37,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double threadMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 struct Loop {
     platform::Stage& stage;
     int frameMs = 0;
@@ -50,11 +44,11 @@ struct Loop {
     template <class Work>
     double frame(Work&& work) {
         const auto start = std::chrono::steady_clock::now();
-        const double cpu0 = threadMs();
+        const double cpu0 = bench::cpuMs();
         work();
         platform::Event e(platform::Event::ENTER_FRAME);
         stage.dispatchEvent(e);
-        const double cpu = threadMs() - cpu0;
+        const double cpu = bench::cpuMs() - cpu0;
         std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
         return cpu;
     }

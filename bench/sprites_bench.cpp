@@ -18,17 +18,15 @@
 // The game clock is replaced by one that advances exactly one update step (20 ms) per
 // frame, so every frame runs one update and one draw, as the LÖVE counterpart does.
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <exception>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumGame.hpp"
@@ -40,7 +38,6 @@
 #include "platform/BitmapData.hpp"
 #include "platform/Rect.hpp"
 #include "platform/Renderer.hpp"
-#include "platform/Timer.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
 
@@ -83,18 +80,6 @@ public:
     }
 };
 
-double cpuMs(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-bool parseInt(const char* text, int& out) {
-    const char* end = text + std::strlen(text);
-    auto [p, ec] = std::from_chars(text, end, out);
-    return ec == std::errc() && p == end && out >= 0;
-}
-
 }  // namespace
 
 RT_REFLECT(SpritesState, "bench.SpritesState", lumen::LumState) {}
@@ -106,7 +91,7 @@ int main(int argc, char** argv) {
         if (args[i] == "--shot") {
             shot = args[i + 1];
         } else if (args[i] == "--size") {
-            if (!parseInt(args[i + 1].c_str(), gSize) || gSize == 0) gSize = -1;
+            if (!bench::parseCount(args[i + 1].c_str(), gSize) || gSize == 0) gSize = -1;
         } else {
             ++i;
             continue;
@@ -114,30 +99,17 @@ int main(int argc, char** argv) {
         args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
     }
     int frames = 120, warmup = 20;
-    if (args.size() < 2 || !parseInt(args[1].c_str(), gCount) ||
-        (args.size() > 2 && !parseInt(args[2].c_str(), frames)) ||
-        (args.size() > 3 && !parseInt(args[3].c_str(), warmup)) || frames == 0 || gSize <= 0) {
+    if (args.size() < 2 || !bench::parseCount(args[1].c_str(), gCount) ||
+        (args.size() > 2 && !bench::parseCount(args[2].c_str(), frames)) ||
+        (args.size() > 3 && !bench::parseCount(args[3].c_str(), warmup)) || frames == 0 || gSize <= 0) {
         std::fprintf(stderr, "usage: sprites_bench <atlas.png> <N> [frames=120] [warmup=20] [--size px] [--shot out.png]\n");
         return 2;
     }
     gAtlas = args[0];
 
     try {
-        platform::ApplicationConfig config;
-        config.width = kWidth;
-        config.height = kHeight;
-        config.title = "sprites_bench";
-        config.frameRate = 1000;
-        config.resizable = false;
-        platform::Application app(config);
-
-        int now = 0;
-        platform::setTimerSource([&now] { return now; });
-        lumen::LumG::staticInit();
-        auto game = runtime::make<lumen::LumGame>(kWidth, kHeight, &SpritesState::staticClass(), 1000 / kStepMs,
-                                                  1000 / kStepMs, true, false);
-        game->addToStage(app.stage());
-        lumen::LumG::autoPause = false;  // Xvfb may never give the window focus
+        bench::WindowGame window("sprites_bench", kWidth, kHeight, &SpritesState::staticClass(), kStepMs);
+        platform::Application& app = window.app;
 
         auto* state = lumen::LumG::get_state();
         if (!state || state->length != gCount) {
@@ -168,29 +140,24 @@ int main(int argc, char** argv) {
         for (int f = 0; f < warmup + frames; ++f) {
             if (f == warmup) {
                 t0 = std::chrono::steady_clock::now();
-                cpu0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
-                main0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+                cpu0 = bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+                main0 = bench::cpuMs();
             }
-            now += kStepMs;
-            app.step();
+            window.step();
             if (app.exitRequested()) break;
         }
         const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        const double cpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
-        const double mainCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID) - main0;
+        const double cpu = bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+        const double mainCpu = bench::cpuMs() - main0;
 
         // One more frame, not timed, to count its draw calls and look at its pixels.
-        now += kStepMs;
         app.renderer().resetDrawCalls();
         capture = true;
-        app.step();
+        window.step();
         const unsigned long long calls = app.renderer().drawCalls();
 
         std::printf("sprites N=%d size=%d frames=%d wall_ms=%.3f cpu_ms=%.3f main_cpu_ms=%.3f draw_calls=%llu lit_pixels=%ld\n",
                     gCount, gSize, frames, wall / frames, cpu / frames, mainCpu / frames, calls, lit);
-        game = nullptr;
-        lumen::LumG::staticInit();
-        platform::resetTimerSource();
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "sprites_bench: %s\n", e.what());

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -22,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumGame.hpp"
 #include "lumen/LumSprite.hpp"
@@ -37,12 +37,6 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kSprites = 1000;
-
-double threadMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 // 30 pictures of 1280 x 720 in 4:2:0, a moving grey ramp, at 30 per second.
 void writeClip(const std::string& path) {
@@ -92,9 +86,9 @@ double runScene(platform::Application& app, const std::string& clip, int frames,
             if (m.sprite->x < 0 || m.sprite->x > kWidth - 8) m.vx = -m.vx;
             if (m.sprite->y < 0 || m.sprite->y > kHeight - 8) m.vy = -m.vy;
         }
-        const double t0 = threadMs();
+        const double t0 = bench::cpuMs();
         app.step();
-        if (f >= warmup) measured += threadMs() - t0;
+        if (f >= warmup) measured += bench::cpuMs() - t0;
         next += std::chrono::microseconds(16667);
         std::this_thread::sleep_until(next);
     }

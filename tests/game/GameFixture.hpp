@@ -12,12 +12,9 @@
 #include "lumen/util/LumSave.hpp"
 #include "platform/KeyboardEvent.hpp"
 #include "runtime/Trace.hpp"
-#include "source/Achievements.hpp"
 #include "source/ClientPrefs.hpp"
-#include "source/Conductor.hpp"
-#include "source/CoolUtil.hpp"
-#include "source/Highscore.hpp"
 #include "source/PlayerSettings.hpp"
+#include "support/GameStatics.hpp"
 #include "support/VirtualPad.hpp"
 #include "support/TempFolder.hpp"
 #include "support/TraceCapture.hpp"
@@ -29,7 +26,7 @@ protected:
     void SetUp() override {
         InputHarness::SetUp();
         bmtest::pumpGameInput();
-        resetGameStatics();
+        bmtest::resetGameStatics();
         traceCapture_.emplace(traces, bmtest::TraceCapture::Lines::Message);
         startListening();
     }
@@ -45,8 +42,6 @@ protected:
         }
     }
 
-    static void resetGameStatics();
-
     // The title screen's binding of the engine's save object to the main slot.
     void bindMainSlot() { ASSERT_TRUE(lumen::LumG::save->bind("tamble", "saltmarsh42")); }
     std::string slotFile(const std::string& name) const { return saveDir + "/saltmarsh42/" + name + ".sol"; }
@@ -60,7 +55,7 @@ protected:
         std::filesystem::copy(saveDir, pattern, std::filesystem::copy_options::recursive);
         saveDir = pattern;
         setenv("BRIGHTMORROW_SAVE_DIR", saveDir.c_str(), 1);
-        resetGameStatics();
+        bmtest::resetGameStatics();
         lumen::LumG::save = runtime::make<lumen::LumSave>();
         bindMainSlot();
     }
@@ -93,14 +88,5 @@ private:
     std::optional<bmtest::TraceCapture> traceCapture_;
     std::vector<std::string> extraDirs_;
 };
-
-inline void GameTest::resetGameStatics() {
-    ClientPrefs::staticInit();
-    Conductor::staticInit();
-    Highscore::staticInit();
-    Achievements::staticInit();
-    PlayerSettings::reset();
-    CoolUtil::difficulties = CoolUtil::defaultDifficulties;
-}
 
 }  // namespace gametest

@@ -2,7 +2,6 @@
 // rows first, titles skipped by the selection, the background tinted toward the selected
 // row's colour, the description box, accept opening the link, back to the main menu.
 
-#include <optional>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,51 +14,36 @@
 #include <sys/stat.h>
 
 #include "game/AlphabetAtlas.hpp"
-#include "game/GameTree.hpp"
-#include "lumen/GameWindow.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/addons/transition/LumTransitionableState.hpp"
 #include "lumen/math/LumPoint.hpp"
-#include "lumen/system/scaleModes/BaseScaleMode.hpp"
 #include "lumen/text/LumText.hpp"
-#include "source/Achievements.hpp"
 #include "source/Alphabet.hpp"
 #include "source/AttachedSprite.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
 #include "source/CreditsState.hpp"
 #include "source/CustomFadeTransition.hpp"
-#include "source/Highscore.hpp"
 #include "source/MainMenuState.hpp"
 #include "source/PlayerSettings.hpp"
 #include "support/SoundTestSupport.hpp"
 #include "runtime/Trace.hpp"
-#include "support/TempFolder.hpp"
-#include "support/TraceCapture.hpp"
+#include "support/GameFolderWindow.hpp"
 
 using lumen::LumG;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct PathsReset : GameTree {
-    using GameTree::resetPaths;
-};
-
 int channel(uint32_t c, int shift) { return int((c >> shift) & 0xFF); }
 
-class CreditsScreen : public lumen::test::GameWindow {
+class CreditsScreen : public bmtest::GameFolderWindow {
 protected:
-    CreditsScreen() : GameWindow(1280, 720) {}
+    CreditsScreen() : GameFolderWindow("bm_credits") {}
 
-    void SetUp() override {
-        BM_REQUIRE_DISPLAY();
-        home_ = fs::current_path();
-        folder_ = bmtest::makeTempFolder("bm_credits");
-        ASSERT_FALSE(folder_.empty());
+    void fillFolder() override {
         fs::copy(fs::path(BM_FIXTURES) / "beat/credits", folder_, fs::copy_options::recursive);
-        fs::current_path(folder_);
         fs::create_directories("mods/images");
         fs::create_directories("mods/sounds");
         fs::create_directories("mods/beta/images/credits");
@@ -78,11 +62,11 @@ protected:
         chmod("xdg-open", 0755);
         if (const char* p = std::getenv("PATH")) oldPath_ = p;
         setenv("PATH", (folder_ + ":" + oldPath_).c_str(), 1);
-        traceCapture_.emplace(traces, bmtest::TraceCapture::Lines::WithParams);
-        GameWindow::SetUp();
+    }
+    void SetUp() override {
+        GameFolderWindow::SetUp();
         if (!game) return;
-        PlayerSettings::init();
-        ClientPrefs::reloadControls();
+        loadControls();
         LumG::switchState(runtime::make<CreditsState>().get());
         frame();
         screen = dynamic_cast<CreditsState*>(game->_state.get());
@@ -90,34 +74,14 @@ protected:
     }
     void TearDown() override {
         screen = nullptr;
-        GameWindow::TearDown();
-        traceCapture_.reset();
+        GameFolderWindow::TearDown();
         if (!oldPath_.empty()) setenv("PATH", oldPath_.c_str(), 1);
-        PathsReset::resetPaths();
-        fs::current_path(home_);
-        std::error_code ec;
-        if (!folder_.empty()) fs::remove_all(folder_, ec);
     }
     void clearGlobals() override {
-        ClientPrefs::staticInit();
-        Conductor::staticInit();
-        Highscore::staticInit();
-        Achievements::staticInit();
-        PlayerSettings::reset();
+        GameFolderWindow::clearGlobals();
         lumen::LumTransitionableState::skipNextTransIn = false;
         lumen::LumTransitionableState::skipNextTransOut = false;
         CustomFadeTransition::finishCallback = nullptr;
-    }
-    void tap(const char* key, uint16_t mod = 0) {
-        bmtest::pushNamedKeyDown(key, mod);
-        frame();
-        bmtest::pushNamedKeyUp(key, mod);
-        frame();
-    }
-    // The window pixel over a point of the game.
-    uint32_t at(const platform::BitmapData& shot, double gx, double gy) const {
-        const auto& mode = *LumG::scaleMode;
-        return shot.getPixel32(int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y));
     }
     std::string opened() const {
         const std::string file = folder_ + "/opened.txt";
@@ -127,19 +91,10 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    void settle(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-
-    bool traced(const std::string& part) const { return bmtest::anyLineHas(traces, part); }
 
     CreditsState* screen = nullptr;
-    std::string folder_;
-    std::vector<std::string> traces;
 
 private:
-    std::optional<bmtest::TraceCapture> traceCapture_;
-    fs::path home_;
     std::string oldPath_;
 };
 

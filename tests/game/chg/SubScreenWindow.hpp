@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "lumen/GameWindow.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/LumState.hpp"
@@ -17,18 +16,13 @@
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
-#include "lumen/system/scaleModes/BaseScaleMode.hpp"
-#include "lumen/math/LumPoint.hpp"
 #include "lumen/util/LumSave.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/Sound.hpp"
-#include "platform/TestWindow.hpp"
-#include "source/Achievements.hpp"
 #include "source/ClientPrefs.hpp"
-#include "source/Conductor.hpp"
-#include "source/CoolUtil.hpp"
 #include "source/Highscore.hpp"
 #include "source/PlayerSettings.hpp"
+#include "support/GameFolderWindow.hpp"
 #include "support/TempFolder.hpp"
 
 namespace chgtest {
@@ -37,23 +31,15 @@ namespace fs = std::filesystem;
 
 inline int channel(uint32_t c, int shift) { return int((c >> shift) & 0xFF); }
 
-class SubScreenWindow : public lumen::test::GameWindow {
+class SubScreenWindow : public bmtest::GameFolderWindow {
 protected:
-    SubScreenWindow() : GameWindow(1280, 720) {}
+    SubScreenWindow() : GameFolderWindow("bm_chg") {}
 
+    void fillFolder() override { shippedAssets(); }
     void SetUp() override {
-        BM_REQUIRE_DISPLAY();
-        home_ = fs::current_path();
-        folder_ = bmtest::makeTempFolder("bm_chg");
-        ASSERT_FALSE(folder_.empty());
-        fs::create_directory_symlink(BM_SOURCE_DIR "/assets", fs::path(folder_) / "assets");
-        fs::create_directories(fs::path(folder_) / "mods");
-        fs::current_path(folder_);
-        GameWindow::SetUp();
+        GameFolderWindow::SetUp();
         if (!game) return;
-        ASSERT_TRUE(lumen::LumG::save->bind("tamble", "saltmarsh42"));
-        PlayerSettings::init();
-        ClientPrefs::reloadControls();
+        ASSERT_NO_FATAL_FAILURE(titleStart());
         menu = runtime::make<lumen::LumState>();
         auto white = runtime::make<lumen::LumSprite>();
         white->makeGraphic(1280, 720, int32_t(0xFFFFFFFF));
@@ -63,19 +49,9 @@ protected:
     }
     void TearDown() override {
         menu = nullptr;
-        GameWindow::TearDown();
-        fs::current_path(home_);
+        GameFolderWindow::TearDown();
         std::error_code ec;
-        if (!folder_.empty()) fs::remove_all(folder_, ec);
         for (const std::string& dir : extraDirs_) fs::remove_all(dir, ec);
-    }
-    void clearGlobals() override {
-        ClientPrefs::staticInit();
-        Conductor::staticInit();
-        Highscore::staticInit();
-        Achievements::staticInit();
-        PlayerSettings::reset();
-        CoolUtil::difficulties = CoolUtil::defaultDifficulties;
     }
 
     // The menu opens the screen over itself, its own updates off, and the screen has its
@@ -89,39 +65,14 @@ protected:
     }
     bool isOpen() const { return menu->subState != nullptr; }
 
-    void tap(const char* key) {
-        bmtest::pushNamedKeyDown(key);
-        frame();
-        bmtest::pushNamedKeyUp(key);
-        frame();
-    }
-    void settle(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
     // Effect sounds of this name playing now.
-    int playing(const std::string& name) const {
-        int n = 0;
-        auto* list = lumen::LumG::sound->get_list();
-        for (size_t i = 0; list && i < list->members.size(); ++i) {
-            lumen::LumSound* s = list->members[i].get();
-            if (s && s->get_playing() && s->platformSound() &&
-                s->platformSound()->path().find(name) != std::string::npos)
-                ++n;
-        }
-        return n;
-    }
+    int playing(const std::string& name) const { return soundsPlaying(name); }
     // Every effect sound stopped, so the next count starts from nothing.
     void hush() {
         auto* list = lumen::LumG::sound->get_list();
         for (size_t i = 0; list && i < list->members.size(); ++i)
             if (list->members[i]) list->members[i]->stop();
     }
-    // The window pixel over a point of the game.
-    uint32_t at(const platform::BitmapData& shot, double gx, double gy) const {
-        const auto& mode = *lumen::LumG::scaleMode;
-        return shot.getPixel32(int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y));
-    }
-
     // The window pixels over a box of the game, channel by channel, for telling two looks apart.
     std::vector<int> region(const platform::BitmapData& shot, double x0, double y0, double w, double h) const {
         std::vector<int> out;
@@ -145,14 +96,12 @@ protected:
         ClientPrefs::staticInit();
         Highscore::staticInit();
         lumen::LumG::save = runtime::make<lumen::LumSave>();
-        ASSERT_TRUE(lumen::LumG::save->bind("tamble", "saltmarsh42"));
+        bindMainSlot();
     }
 
     runtime::Ref<lumen::LumState> menu;
-    std::string folder_;
 
 private:
-    fs::path home_;
     std::vector<std::string> extraDirs_;
 };
 

@@ -3,7 +3,6 @@
 // tests/fixtures/dlg, small one-colour sheets drawn here (portraits, the speech bubble, the
 // school box), the menu alphabet and the click sounds; key presses go in as SDL events.
 
-#include <optional>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,9 +12,7 @@
 
 #include "game/AlphabetAtlas.hpp"
 #include "game/chars/CharFixture.hpp"
-#include "game/GameTree.hpp"
 #include "game/NoteAtlas.hpp"
-#include "lumen/GameWindow.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/LumState.hpp"
@@ -23,7 +20,6 @@
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
-#include "lumen/system/scaleModes/BaseScaleMode.hpp"
 #include "platform/Sound.hpp"
 #include "source/Paths.hpp"
 #include <cmath>
@@ -34,8 +30,7 @@
 #include "source/PlayState.hpp"
 #include "source/PlayerSettings.hpp"
 #include "support/SoundTestSupport.hpp"
-#include "support/TempFolder.hpp"
-#include "support/TraceCapture.hpp"
+#include "support/GameFolderWindow.hpp"
 
 namespace dlgtest {
 
@@ -49,21 +44,12 @@ inline constexpr uint32_t kBubbleColor = 0xFFFFFF00;
 using chartest::addFrames;
 using chartest::playing;
 
-struct PathsReset : GameTree {
-    using GameTree::resetPaths;
-};
-
-class DlgWindow : public lumen::test::GameWindow {
+class DlgWindow : public bmtest::GameFolderWindow {
 protected:
-    DlgWindow() : GameWindow(1280, 720) {}
+    DlgWindow() : GameFolderWindow("bm_dlg") {}
 
-    void SetUp() override {
-        BM_REQUIRE_DISPLAY();
-        home_ = fs::current_path();
-        folder_ = bmtest::makeTempFolder("bm_dlg");
-        ASSERT_FALSE(folder_.empty());
+    void fillFolder() override {
         fs::copy(fs::path(BM_FIXTURES) / "dlg", folder_, fs::copy_options::recursive);
-        fs::current_path(folder_);
         const fs::path images = "assets/images";
         std::vector<notetest::Frame> bf, dad, gf, bubble, school, senpai, bfPixel;
         addFrames(bf, "BF talk", 4, 200, 200);
@@ -99,43 +85,19 @@ protected:
         fs::create_directories("assets/sounds");
         for (const char* s : {"dialogue", "dialogueClose", "clickText", "pixelText", "ANGRY_TEXT_BOX"})
             ASSERT_TRUE(soundtest::writeTone(std::string("assets/sounds/") + s + ".ogg", 440, 0.02));
-        PathsReset::resetPaths();
-        traceCapture_.emplace(traces, bmtest::TraceCapture::Lines::WithParams);
-        GameWindow::SetUp();
+    }
+    void SetUp() override {
+        GameFolderWindow::SetUp();
         if (!game) return;
-        PlayerSettings::init();
-        ClientPrefs::reloadControls();
+        loadControls();
         frame();
     }
     void TearDown() override {
-        GameWindow::TearDown();
-        traceCapture_.reset();
+        GameFolderWindow::TearDown();
         PlayState::SONG = runtime::Dynamic();
-        PathsReset::resetPaths();
-        fs::current_path(home_);
-        std::error_code ec;
-        if (!folder_.empty()) fs::remove_all(folder_, ec);
     }
-    void clearGlobals() override {
-        ClientPrefs::staticInit();
-        Conductor::staticInit();
-        PlayerSettings::reset();
-    }
-    // Enter as the window system sends it: pressed in one frame, released in the next.
-    void tap(const char* key = "Return") {
-        bmtest::pushNamedKeyDown(key);
-        frame();
-        bmtest::pushNamedKeyUp(key);
-        frame();
-    }
-    void settle(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    uint32_t at(const platform::BitmapData& shot, double gx, double gy) const {
-        const auto& mode = *lumen::LumG::scaleMode;
-        return shot.getPixel32(int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y));
-    }
-    bool traced(const std::string& part) const { return bmtest::anyLineHas(traces, part); }
+    // Enter, unless another key is named.
+    void tap(const char* key = "Return") { GameFolderWindow::tap(key); }
     // A sound of the front end's list that was started with this sound asset and is alive.
     static bool soundStarted(const std::string& key, double volume) {
         const auto* list = lumen::LumG::sound ? lumen::LumG::sound->get_list() : nullptr;
@@ -152,13 +114,6 @@ protected:
             return runtime::Dynamic();
         });
     }
-
-    std::vector<std::string> traces;
-    std::string folder_;
-
-private:
-    std::optional<bmtest::TraceCapture> traceCapture_;
-    fs::path home_;
 };
 
 inline int channel(uint32_t c, int shift) { return int((c >> shift) & 0xFF); }

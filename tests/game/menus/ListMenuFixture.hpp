@@ -42,8 +42,7 @@ protected:
     void SetUp() override {
         MenuWindow::SetUp();
         if (!game) return;
-        PlayerSettings::init();
-        ClientPrefs::reloadControls();
+        loadControls();
     }
     void TearDown() override {
         FreeplayState::destroyFreeplayVocals();

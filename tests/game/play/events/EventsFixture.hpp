@@ -4,7 +4,6 @@
 // and the engine's tweens and timers advancing frame by frame. Nothing of the set-up runs:
 // each test sets what its operation reads.
 
-#include <optional>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "game/GameTree.hpp"
 #include "game/NoteAtlas.hpp"
 #include "game/chars/CharFixture.hpp"
-#include "lumen/GameWindow.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumObject.hpp"
@@ -28,8 +25,7 @@
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
 #include "source/PlayState.hpp"
-#include "support/TempFolder.hpp"
-#include "support/TraceCapture.hpp"
+#include "support/GameFolderWindow.hpp"
 
 namespace eventstest {
 
@@ -37,38 +33,20 @@ namespace fs = std::filesystem;
 
 using chartest::playing;
 
-struct PathsReset : GameTree {
-    using GameTree::resetPaths;
-};
-
-class EventsWindow : public lumen::test::GameWindow {
+class EventsWindow : public bmtest::GameFolderWindow {
 protected:
-    EventsWindow() : GameWindow(1280, 720) {}
+    EventsWindow() : GameFolderWindow("bm_events") {}
 
-    void SetUp() override {
-        BM_REQUIRE_DISPLAY();
-        home_ = fs::current_path();
-        folder_ = bmtest::makeTempFolder("bm_events");
-        ASSERT_FALSE(folder_.empty());
+    void fillFolder() override {
         root = folder_;
-        fs::current_path(root);
-        PathsReset::resetPaths();
-        traceCapture_.emplace(traces, bmtest::TraceCapture::Lines::WithParams);
         writeCharacters();
-        GameWindow::SetUp();
     }
     void TearDown() override {
         ps = nullptr;
-        GameWindow::TearDown();
-        traceCapture_.reset();
-        PathsReset::resetPaths();
-        fs::current_path(home_);
-        std::error_code ec;
-        if (!folder_.empty()) fs::remove_all(folder_, ec);
+        GameFolderWindow::TearDown();
     }
     void clearGlobals() override {
-        ClientPrefs::staticInit();
-        Conductor::staticInit();
+        GameFolderWindow::clearGlobals();
         PlayState::SONG = runtime::Dynamic();
         PlayState::curStage = "";
         Character::DEFAULT_CHARACTER = "bf";
@@ -140,16 +118,8 @@ protected:
         for (double t = 0; t < seconds; t += 0.017) frame();
     }
 
-    bool traced(const std::string& part) const { return bmtest::anyLineHas(traces, part); }
-
     fs::path root;
     runtime::Ref<PlayState> ps;
-    std::vector<std::string> traces;
-
-private:
-    fs::path home_;
-    std::string folder_;
-    std::optional<bmtest::TraceCapture> traceCapture_;
 };
 
 }  // namespace eventstest

@@ -55,7 +55,7 @@ TEST_F(Stages, TheBuiltInStagesFindEveryPictureTheyAskFor) {
     fs::create_directories(gameDir);
     fs::create_directory_symlink(BM_SOURCE_DIR "/assets", gameDir / "assets");
     fs::current_path(gameDir);
-    eventstest::PathsReset::resetPaths();
+    resetPaths();
     missing.clear();
     Paths::requestHook = recordMissing;
     for (const char* name : {"rizavu", "yourFriend"}) {

@@ -10,43 +10,30 @@
 #include <filesystem>
 #include <string>
 
-#include "game/GameTree.hpp"
-#include "lumen/GameWindow.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/addons/transition/LumTransitionableState.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
-#include "lumen/system/scaleModes/BaseScaleMode.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/text/LumText.hpp"
-#include "lumen/util/LumSave.hpp"
 #include "platform/BitmapData.hpp"
-#include "platform/TestWindow.hpp"
 #include "runtime/Json.hpp"
-#include "source/Achievements.hpp"
 #include "source/Boyfriend.hpp"
 #include "source/Character.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
-#include "source/CoolUtil.hpp"
-#include "source/Highscore.hpp"
 #include "source/Note.hpp"
 #include "source/NoteSplash.hpp"
 #include "source/PlayState.hpp"
 #include "source/PlayerSettings.hpp"
 #include "source/Rating.hpp"
 #include "source/StrumNote.hpp"
-#include "support/TempFolder.hpp"
+#include "support/GameFolderWindow.hpp"
 
 namespace judgetest {
 
 namespace fs = std::filesystem;
-
-// The path service's caches emptied, as every game-folder test does.
-struct PathCaches : GameTree {
-    using GameTree::resetPaths;
-};
 
 // The play screen without its set-up: the fixture gives it what the set-up would.
 class HandBuiltPlay : public PlayState {
@@ -57,25 +44,15 @@ public:
     }
 };
 
-class JudgeWindow : public lumen::test::GameWindow {
+class JudgeWindow : public bmtest::GameFolderWindow {
 protected:
-    JudgeWindow() : GameWindow(1280, 720) {}
+    JudgeWindow() : GameFolderWindow("bm_judge") {}
 
+    void fillFolder() override { shippedAssets(); }
     void SetUp() override {
-        BM_REQUIRE_DISPLAY();
-        home_ = fs::current_path();
-        folder_ = bmtest::makeTempFolder("bm_judge");
-        ASSERT_FALSE(folder_.empty());
-        fs::create_directory_symlink(BM_SOURCE_DIR "/assets", fs::path(folder_) / "assets");
-        fs::create_directories(fs::path(folder_) / "mods");
-        fs::current_path(folder_);
-        PathCaches::resetPaths();
-        beforeGame();
-        GameWindow::SetUp();
+        GameFolderWindow::SetUp();
         if (!game) return;
-        ASSERT_TRUE(lumen::LumG::save->bind("tamble", "saltmarsh42"));
-        PlayerSettings::init();
-        ClientPrefs::reloadControls();
+        ASSERT_NO_FATAL_FAILURE(titleStart());
         ClientPrefs::ghostTapping = false;
         ClientPrefs::scoreZoom = true;
         PlayState::SONG = runtime::parseJson(
@@ -101,23 +78,8 @@ protected:
         PlayState::lastCombo = nullptr;
         PlayState::lastScore = runtime::Dynamic::array();
         PlayState::deathCounter = 0;
-        PathCaches::resetPaths();
-        GameWindow::TearDown();
-        fs::current_path(home_);
-        std::error_code ec;
-        if (!folder_.empty()) fs::remove_all(folder_, ec);
+        GameFolderWindow::TearDown();
     }
-    void clearGlobals() override {
-        ClientPrefs::staticInit();
-        Conductor::staticInit();
-        Highscore::staticInit();
-        Achievements::staticInit();
-        PlayerSettings::reset();
-        CoolUtil::difficulties = CoolUtil::defaultDifficulties;
-    }
-
-    // Runs before the game (and its sound device) exists.
-    virtual void beforeGame() {}
 
     // What the set-up makes for the judging, made by hand.
     void build() {
@@ -199,19 +161,14 @@ protected:
         up(key);
     }
     std::string receptor(int lane) const { return ps->playerStrums->members[size_t(lane)]->currentAnimation(); }
-    // The window pixel over a point of the game.
+    // The window pixel over a point of the game (`at` here is the song clock).
     uint32_t pixel(const platform::BitmapData& shot, double gx, double gy) const {
-        const auto& mode = *lumen::LumG::scaleMode;
-        return shot.getPixel32(int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y));
+        return GameFolderWindow::at(shot, gx, gy);
     }
 
     static constexpr double frameMs = 17;
     runtime::Ref<PlayState> ps;
     std::vector<runtime::Ref<Note>> kept;
-
-private:
-    fs::path home_;
-    std::string folder_;
 };
 
 }  // namespace judgetest

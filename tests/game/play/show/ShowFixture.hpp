@@ -14,15 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "game/GameTree.hpp"
-#include "lumen/GameWindow.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/group/LumSpriteGroup.hpp"
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
-#include "lumen/system/scaleModes/BaseScaleMode.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/text/LumText.hpp"
 #include "lumen/tweens/LumTween.hpp"
@@ -42,10 +39,9 @@
 #include "source/StrumNote.hpp"
 #include "source/utils/EventHandler.hpp"
 #include "source/utils/ModShaders.hpp"
-#include "support/TempFolder.hpp"
+#include "support/GameFolderWindow.hpp"
 #include "vlcvideo/VideoHandler.hpp"
 #include "vlcvideo/VideoSprite.hpp"
-#include "support/TraceCapture.hpp"
 
 namespace showtest {
 
@@ -54,10 +50,6 @@ using lumen::LumG;
 using runtime::Ref;
 
 inline constexpr uint32_t kBackdrop = 0xFFE02020;
-
-struct PathsReset : GameTree {
-    using GameTree::resetPaths;
-};
 
 inline lumen::LumCameraListRef only(lumen::LumCamera* camera) {
     return std::make_shared<lumen::LumCameraList>(lumen::LumCameraList{Ref<lumen::LumCamera>(camera)});
@@ -145,21 +137,14 @@ public:
     }
 };
 
-class ShowWindow : public lumen::test::GameWindow {
+class ShowWindow : public bmtest::GameFolderWindow {
 protected:
-    ShowWindow() : GameWindow(1280, 720) {}
+    ShowWindow() : GameFolderWindow("bm_show") {}
 
+    void fillFolder() override { linkSource("assets"); }
     void SetUp() override {
-        BM_REQUIRE_DISPLAY();
-        home_ = fs::current_path();
-        folder_ = bmtest::makeTempFolder("bm_show");
-        ASSERT_FALSE(folder_.empty());
-        fs::create_directory_symlink(BM_SOURCE_DIR "/assets", fs::path(folder_) / "assets");
-        fs::current_path(folder_);
-        PathsReset::resetPaths();
-        traceCapture_.emplace(traces, bmtest::TraceCapture::Lines::WithParams);
-        GameWindow::SetUp();
-        if (IsSkipped()) return;
+        GameFolderWindow::SetUp();
+        if (!game) return;
         LumG::switchState(runtime::make<ShowScreen>().get());
         frame();
         screen = dynamic_cast<ShowScreen*>(game->_state.get());
@@ -168,16 +153,10 @@ protected:
     void TearDown() override {
         screen = nullptr;
         handler = nullptr;
-        GameWindow::TearDown();
-        traceCapture_.reset();
-        PathsReset::resetPaths();
-        fs::current_path(home_);
-        std::error_code ec;
-        if (!folder_.empty()) fs::remove_all(folder_, ec);
+        GameFolderWindow::TearDown();
     }
     void clearGlobals() override {
-        ClientPrefs::staticInit();
-        Conductor::staticInit();
+        GameFolderWindow::clearGlobals();
         PlayState::SONG = runtime::Dynamic();
         if (utils::LumTweenPlayState::globalManager) utils::LumTweenPlayState::globalManager->clear();
     }
@@ -217,17 +196,8 @@ protected:
         return p && p->value && !p->value->empty() ? (*p->value)[0] : NAN;
     }
 
-    uint32_t at(const platform::BitmapData& shot, double gx, double gy) const {
-        const auto& mode = *LumG::scaleMode;
-        return shot.getPixel32(int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y));
-    }
-
     ShowScreen* screen = nullptr;
     Ref<utils::EventHandler> handler;
-    std::vector<std::string> traces;
-    std::string folder_;
-    fs::path home_;
-    std::optional<bmtest::TraceCapture> traceCapture_;
 };
 
 inline int brightness(uint32_t c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF); }

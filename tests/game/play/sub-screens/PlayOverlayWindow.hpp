@@ -36,17 +36,9 @@ namespace overlaytest {
 namespace fs = std::filesystem;
 using lumen::LumG;
 
-struct Request {
-    std::string kind, key;
-    bool found;
-};
-inline std::vector<Request>& requests() {
-    static std::vector<Request> list;
-    return list;
-}
-inline void record(const std::string& kind, const std::string& key, bool found) {
-    requests().push_back({kind, key, found});
-}
+using menutest::record;
+using menutest::Request;
+using menutest::requests;
 
 inline int brightness(uint32_t c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF); }
 
@@ -87,10 +79,7 @@ protected:
 
     // The song "rizavu" at `position` milliseconds, its countdown over, paused by nothing yet.
     PlayState* startSong(double position = 30000) {
-        // What the title screen does at a start: the main slot and the player's controls.
-        EXPECT_TRUE(LumG::save->bind("tamble", "saltmarsh42"));
-        PlayerSettings::init();
-        ClientPrefs::reloadControls();
+        titleStart();
         ManifestResources::init(runtime::Dynamic());
         std::vector<std::string> errors;
         EXPECT_TRUE(ManifestResources::loadLibraries(&errors)) << (errors.empty() ? "" : errors[0]);
@@ -130,16 +119,7 @@ protected:
     lumen::LumSubState* overlay() const { return play ? play->subState.get() : nullptr; }
 
     // The playing sounds whose file path holds `name`, music included.
-    int playing(const std::string& name) const {
-        int n = 0;
-        auto* list = LumG::sound->get_list();
-        for (size_t i = 0; list && i < list->members.size(); ++i) {
-            lumen::LumSound* s = list->members[i].get();
-            if (s && s->get_playing() && s->platformSound() && s->platformSound()->path().find(name) != std::string::npos)
-                ++n;
-        }
-        return n;
-    }
+    int playing(const std::string& name) const { return soundsPlaying(name); }
     // The loudest playing effect sound of that name (0 when none).
     double volumeOf(const std::string& name) const {
         double v = 0;
@@ -168,10 +148,6 @@ protected:
         return m && m->platformSound() ? m->platformSound()->path() : std::string();
     }
 
-    uint32_t at(const platform::BitmapData& shot, double gx, double gy) const {
-        const auto& mode = *LumG::scaleMode;
-        return shot.getPixel32(int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y));
-    }
     // The brightest pixel over a box of the game.
     int brightestIn(const platform::BitmapData& shot, double x0, double y0, double w, double h) const {
         int best = 0;

@@ -1,0 +1,23 @@
+#pragma once
+// The game's statics that every game test puts back at their start-up value.
+
+#include "source/Achievements.hpp"
+#include "source/ClientPrefs.hpp"
+#include "source/Conductor.hpp"
+#include "source/CoolUtil.hpp"
+#include "source/Highscore.hpp"
+#include "source/PlayerSettings.hpp"
+
+namespace bmtest {
+
+// Settings, song clock, scores, achievements, players and the difficulty list.
+inline void resetGameStatics() {
+    ClientPrefs::staticInit();
+    Conductor::staticInit();
+    Highscore::staticInit();
+    Achievements::staticInit();
+    PlayerSettings::reset();
+    CoolUtil::difficulties = CoolUtil::defaultDifficulties;
+}
+
+}  // namespace bmtest
