@@ -34,7 +34,8 @@ if [ "$sanitize" = 1 ]; then
   # Sanitized code runs a few times slower: fewer at once keeps the real-clock tests in time.
   test_jobs=$(( (jobs + 1) / 2 ))
   # Open sanitizer findings, listed by name with their reasons; the plain run still has them.
-  left_out=$(grep -v '^#' ../tests/sanitizer/open-findings.txt | grep -v '^$' | sed 's/[.]/[.]/g' | paste -sd'|')
+  # An empty list leaves grep nothing to print, which is no failure here.
+  left_out=$(grep -v '^#' ../tests/sanitizer/open-findings.txt | grep -v '^$' | sed 's/[.]/[.]/g' | paste -sd'|' || true)
   [ -n "$left_out" ] && ctest_flags=(-E "^($left_out)\$")
 fi
 # The tests that follow the real clock (music, fades, video) can miss a frame when every

@@ -64,6 +64,8 @@ LumSprite::~LumSprite() {
         animation->destroyAnimations();
     }
     releaseGraphic();
+    // The baked frame picture is the sprite's own, and it and its frame hold each other.
+    if (Ref<LumGraphic> baked = std::move(_frameGraphic)) baked->destroy();
 }
 
 void LumSprite::initVars() {

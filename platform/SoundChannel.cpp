@@ -20,10 +20,12 @@ int64_t nowNs() {
         .count();
 }
 
-// Channels waiting for their completion, in start order; main thread only.
+// Channels waiting for their completion, in start order; main thread only. Never destroyed:
+// a sound held by another static (a script's screen in the inline runner) may stop its
+// channel during the exit.
 std::vector<SoundChannel*>& liveChannels() {
-    static std::vector<SoundChannel*> list;
-    return list;
+    static auto* list = new std::vector<SoundChannel*>;
+    return *list;
 }
 
 constexpr double kMinPitch = 1.0 / 64;

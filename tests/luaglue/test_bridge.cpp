@@ -17,7 +17,9 @@
 
 #include "iscript/Interp.hpp"
 #include "lumen/LumSprite.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/graphics/frames/LumFramesCollection.hpp"
+#include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/text/LumText.hpp"
@@ -339,6 +341,15 @@ struct ShaderFolders : Bridge {
         Paths::globalMods = {"A", "B"};
     }
     void TearDown() override {
+        // The pictures the scripts loaded and their atlas frames hold each other: destroyed,
+        // not just dropped with the caches.
+        std::set<lumen::LumGraphic*> graphics;
+        for (auto& [key, graphic] : Paths::currentTrackedAssets) graphics.insert(graphic.get());
+        for (auto& [key, graphic] : lumen::BitmapFrontEnd::current()._cache) graphics.insert(graphic.get());
+        for (lumen::LumGraphic* graphic : graphics)
+            if (graphic) graphic->destroy();
+        Paths::currentTrackedAssets.clear();
+        lumen::BitmapFrontEnd::current()._cache.clear();
         Paths::currentModDirectory = "";
         Paths::globalMods.clear();
         HostFixture::TearDown();

@@ -202,6 +202,29 @@ TEST_F(SpriteTest, ADroppedSpriteGivesUpItsUse) {
     EXPECT_EQ(g->get_useCount(), 0);
 }
 
+// The picture a sprite bakes its frame into is its own: dropped without destroy, the sprite
+// still destroys it, or the picture and its frame would keep each other for good.
+TEST_F(SpriteTest, ADroppedSpriteDestroysItsBakedFramePicture) {
+    const bool tiles = LumG::renderTile;
+    LumG::renderTile = true;
+    Ref<LumGraphic> baked;
+    {
+        auto s = runtime::make<LumSprite>();
+        s->makeGraphic(4, 4, int32_t(0xFF808080));
+        s->useFramePixels = true;
+        s->dirty = true;
+        s->updateFramePixels();
+        baked = s->_frameGraphic;
+        ASSERT_TRUE(baked);
+        ASSERT_TRUE(baked->bitmap);
+        EXPECT_EQ(baked->bitmap->width(), 4);
+        EXPECT_NE(baked->_imageFrame, nullptr);
+    }
+    LumG::renderTile = tiles;
+    EXPECT_EQ(baked->bitmap->width(), 0) << "disposed";
+    EXPECT_EQ(baked->_imageFrame, nullptr);
+}
+
 TEST_F(SpriteTest, SetFramesResetsTheHelpers) {
     auto s = runtime::make<LumSprite>();
     s->offset->set(3, 4);

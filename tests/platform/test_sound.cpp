@@ -30,7 +30,26 @@ void playFor(SoundChannel* c, double ms) {
     }
 }
 
+// Made before any channel, so let go after the channel list's own static at the exit, as a
+// script's sound on a screen the inline runner still names would be.
+struct HeldToExit {
+    runtime::Ref<Sound> sound;
+    runtime::Ref<SoundChannel> channel;
+} heldToExit;
+
 }  // namespace
+
+TEST(SoundExit, AChannelLetGoDuringTheExitStopsSafely) {
+    const fs::path dir = tempDir("exit");
+    ASSERT_TRUE(writeTone(dir / "t.ogg", 440, 2.0));
+    EXPECT_EXIT(
+        {
+            heldToExit.sound = Sound::load((dir / "t.ogg").string());
+            if (heldToExit.sound) heldToExit.channel = heldToExit.sound->play(0);
+            std::exit(heldToExit.channel ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST(SoundLoad, BadFilesFailWithTheirNameAndPlayNothing) {
     const fs::path dir = tempDir("bad");

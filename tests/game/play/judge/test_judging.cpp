@@ -357,6 +357,9 @@ TEST_F(Judging, TheHitNoteOrder) {
     EXPECT_EQ(PlayState::sortHitNotes(a.get(), b.get()), 1);
     b->strumTime = 100;
     EXPECT_EQ(PlayState::sortHitNotes(a.get(), b.get()), 0);
+    // A note without a previous one names itself: only destroy lets it go.
+    a->destroy();
+    b->destroy();
 }
 
 TEST_F(Judging, AHeyNoteMakesThePlayerHeyAndTheGirlfriendCheer) {

@@ -136,7 +136,12 @@ TEST_F(PlayKeys, OnePressHitsStackedNotesButNotTheNextOne) {
         {1020, false, 1, "20 ms apart: only the earlier"},
     };
     for (const auto& c : cases) {
-        for (const auto& n : ps->notes->members) if (n) n->kill();
+        // Notes name their neighbours: cleared out of the group, only destroy frees them.
+        for (const auto& n : ps->notes->members)
+            if (n) {
+                n->kill();
+                n->destroy();
+            }
         ps->notes->clear();
         ps->sicks = ps->goods = ps->bads = ps->shits = 0;
         Note* a = note(1000, 0);
@@ -213,7 +218,12 @@ TEST_F(PlayKeys, EmptyLanePresses) {
         ps->boyfriend->stunned = c.stunned;
         ps->songMisses = ps->songScore = ps->totalPlayed = 0;
         ps->health = 1;
-        for (const auto& n : ps->notes->members) if (n) n->kill();
+        // Notes name their neighbours: cleared out of the group, only destroy frees them.
+        for (const auto& n : ps->notes->members)
+            if (n) {
+                n->kill();
+                n->destroy();
+            }
         ps->notes->clear();
         if (c.otherLaneHasANote) note(1000, 1);
         down("Left", 1000);

@@ -192,8 +192,19 @@ protected:
                                               R"(,"notes":)" + sections + R"(,"events":)" + events + "}}");
         Ref<PlayState> play = runtime::make<PlayState>();
         play->generateSong("Fixture Song");
+        made.push_back(play);
         return play;
     }
+    // These screens are never run, so never destroyed: their notes name their neighbours and
+    // only destroy frees them.
+    void TearDown() override {
+        for (const Ref<PlayState>& p : made)
+            for (const Ref<Note>& n : p->unspawnNotes)
+                if (n) n->destroy();
+        made.clear();
+        PlayWindow::TearDown();
+    }
+    std::vector<Ref<PlayState>> made;
     static std::vector<double> times(const PlayState& p) {
         std::vector<double> out;
         for (const auto& n : p.unspawnNotes) out.push_back(n->strumTime);
