@@ -10,7 +10,6 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "runtime/Dynamic.hpp"
 #include "runtime/Trace.hpp"
 #include "source/Paths.hpp"
+#include "support/CachedGraphics.hpp"
 #include "support/SoundTestSupport.hpp"
 #include "support/TraceCapture.hpp"
 
@@ -53,18 +53,11 @@ protected:
         Paths::currentLevel.reset();
         Paths::currentModDirectory.clear();
         Paths::globalMods.clear();
-        // Destroyed, not just dropped: a graphic and its atlas frames hold each other.
-        std::set<lumen::LumGraphic*> graphics;
-        for (auto& [key, graphic] : Paths::currentTrackedAssets) graphics.insert(graphic.get());
-        for (auto& [key, graphic] : lumen::BitmapFrontEnd::current()._cache) graphics.insert(graphic.get());
-        for (lumen::LumGraphic* graphic : graphics)
-            if (graphic) graphic->destroy();
-        Paths::currentTrackedAssets.clear();
+        bmtest::destroyCachedGraphics();
         Paths::currentTrackedSounds.clear();
         Paths::localTrackedAssets.clear();
         Paths::dumpExclusions = {"assets/music/freakyMenu.ogg", "assets/shared/music/breakfast.ogg",
                                  "assets/shared/music/tea-time.ogg"};
-        lumen::BitmapFrontEnd::current()._cache.clear();
     }
 
     void write(const std::string& rel, const std::string& text) {

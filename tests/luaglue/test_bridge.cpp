@@ -35,6 +35,7 @@
 #include "source/PlayState.hpp"
 #include "source/TambleLua.hpp"
 #include "HostFixture.hpp"
+#include "support/CachedGraphics.hpp"
 
 using runtime::Dynamic;
 namespace fs = std::filesystem;
@@ -341,15 +342,7 @@ struct ShaderFolders : Bridge {
         Paths::globalMods = {"A", "B"};
     }
     void TearDown() override {
-        // The pictures the scripts loaded and their atlas frames hold each other: destroyed,
-        // not just dropped with the caches.
-        std::set<lumen::LumGraphic*> graphics;
-        for (auto& [key, graphic] : Paths::currentTrackedAssets) graphics.insert(graphic.get());
-        for (auto& [key, graphic] : lumen::BitmapFrontEnd::current()._cache) graphics.insert(graphic.get());
-        for (lumen::LumGraphic* graphic : graphics)
-            if (graphic) graphic->destroy();
-        Paths::currentTrackedAssets.clear();
-        lumen::BitmapFrontEnd::current()._cache.clear();
+        bmtest::destroyCachedGraphics();  // the pictures the scripts loaded
         Paths::currentModDirectory = "";
         Paths::globalMods.clear();
         HostFixture::TearDown();
