@@ -218,8 +218,8 @@ void Shader::build() {
         v.name = u.name;
         v.uniform = int(i);
         v.dirty = false;
-        const size_t count = size_t(widthOf(u.type)) * size_t(std::max(u.arraySize, 1));
         if (u.type == ShaderParamType::Sampler2D) continue;
+        const size_t count = size_t(widthOf(u.type)) * size_t(std::max(u.arraySize, 1));
         if (isIntVector(u.type))
             v.ints.reserve(count);
         else
@@ -437,7 +437,9 @@ void Shader::applyParameters() {
         if (v.uniform < 0) continue;
         const ShaderParam& u = p.uniforms[size_t(v.uniform)];
         if (!v.set) {
-            // Never given a value: GL's initial zero, unless another shader's value is left there.
+            // Never given a value: GL's initial zero, as in a program of this shader's own, unless
+            // another shader's value is left there. Every uniform but the renderer's own inputs
+            // has a slot from build(), so this covers them all.
             if (resend && p.changed[size_t(v.uniform)]) {
                 sendZero(u);
                 p.changed[size_t(v.uniform)] = 0;
@@ -457,22 +459,6 @@ void Shader::applyParameters() {
         v.dirty = false;
         sendValue(u, v.floats, v.ints);
         p.changed[size_t(v.uniform)] = 1;
-    }
-    if (!resend) return;
-    // What the last shader set and this one never did goes back to GL's initial zeros, as in
-    // a program of this shader's own. The renderer's own inputs it sets itself.
-    for (size_t i = 0; i < p.uniforms.size(); ++i) {
-        if (!p.changed[i]) continue;
-        bool ours = false;
-        for (const Value& v : values_)
-            if (v.uniform == int(i)) ours = true;
-        if (ours) continue;
-        const ShaderParam& u = p.uniforms[i];
-        p.changed[i] = 0;
-        if (u.location == p.matrixLocation || u.location == p.textureLocation ||
-            u.location == p.textureSizeLocation)
-            continue;
-        sendZero(u);
     }
 }
 
