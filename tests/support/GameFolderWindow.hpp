@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,6 +95,15 @@ protected:
     void titleStart() {
         ASSERT_NO_FATAL_FAILURE(bindMainSlot());
         loadControls();
+    }
+    // The main slot's file as written to disk; empty before the first flush.
+    std::string mainSlotText() const {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(saveDir))
+            if (e.path().filename() == "tamble.sol") {
+                std::ifstream in(e.path());
+                return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+        return {};
     }
 
     // A key as the window system sends it: pressed in one frame, released in the next.

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "game/play/flow/FlowFixture.hpp"
 #include "lumen/addons/transition/LumTransitionableState.hpp"
@@ -46,17 +44,6 @@ protected:
     // A road back to free play is walked to its end: a fade cut short by the test's end would
     // finish into a game that is going.
     void reachFreeplay() { EXPECT_TRUE(runUntil([&] { return state<FreeplayNew>() != nullptr; }, 3000)); }
-    // The main slot's file as written to disk.
-    std::string slotText() const {
-        for (const auto& e : fs::recursive_directory_iterator(saveDir))
-            if (e.path().filename() == "tamble.sol") {
-                std::ifstream in(e.path());
-                std::stringstream s;
-                s << in.rdbuf();
-                return s.str();
-            }
-        return {};
-    }
 };
 
 TEST_F(SongEnd, FreePlaySavesTheScoreAndGoesBackWithTheMenuMusicFadingIn) {
@@ -69,7 +56,7 @@ TEST_F(SongEnd, FreePlaySavesTheScoreAndGoesBackWithTheMenuMusicFadingIn) {
     EXPECT_TRUE(traced("WENT BACK TO FREEPLAY??"));
     EXPECT_EQ(Highscore::getScore("rizavu", 1), 1234);
     EXPECT_DOUBLE_EQ(Highscore::getRating("rizavu", 1), 0.9);
-    const std::string saved = slotText();
+    const std::string saved = mainSlotText();
     EXPECT_NE(saved.find("rizavu"), std::string::npos) << "the score reached the slot's file";
     EXPECT_NE(saved.find("1234"), std::string::npos);
 
@@ -183,7 +170,7 @@ TEST_F(SongEnd, AWeeksLastSongMarksTheWeekUnlessAChangerHelped) {
         EXPECT_EQ(Highscore::getWeekScore("weekOne", 1), botplay ? 0 : 1234);
         if (!botplay) {
             EXPECT_TRUE(LumG::save->data.rec().has("weekCompleted"));
-            EXPECT_NE(slotText().find("weekOne"), std::string::npos) << "flushed to the slot's file";
+            EXPECT_NE(mainSlotText().find("weekOne"), std::string::npos) << "flushed to the slot's file";
         }
         EXPECT_TRUE(LumG::sound->music && LumG::sound->music->get_playing()) << "the menu music plays";
         Highscore::staticInit();

@@ -5,8 +5,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "lumen/LumSubState.hpp"
@@ -101,12 +99,7 @@ TEST_F(PlayKeys, AChartPlayedWithKeysGivesTheWorkedOutTable) {
     ps->finishSong();
     EXPECT_EQ(Highscore::getScore("judge-test", PlayState::storyDifficulty), 1030);
     EXPECT_NEAR(Highscore::getRating("judge-test", PlayState::storyDifficulty), 3.1 / 7, 1e-9);
-    std::string saved;
-    for (const auto& e : fs::recursive_directory_iterator(saveDir))
-        if (e.path().filename() == "tamble.sol") {
-            std::ifstream in(e.path());
-            saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
+    const std::string saved = mainSlotText();
     EXPECT_NE(saved.find("judge-test"), std::string::npos) << "the score did not reach the slot's file";
     EXPECT_NE(saved.find("1030"), std::string::npos);
     for (int i = 0; i < 400 && game->_state.get() == ps.get(); ++i) frame();  // the way back ends
