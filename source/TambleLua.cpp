@@ -7,6 +7,7 @@
 #include "source/GameOverSubstate.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
+#include "source/TambleLuaSafeLibs.hpp"
 #include "source/TambleLuaShader.hpp"
 
 #include <lua.hpp>
@@ -347,12 +348,12 @@ Dynamic* tamblelua::screenMapToChange(ScreenMap map) {
 
 TambleLua::TambleLua(const std::string& script) {
     lua = luaL_newstate();
-    luaL_openlibs(lua);
+    tamblelua::openSafeLibraries(lua);
     luaglue::Lua::set_callbacks_function(&luaglue::Lua_helper::callback_handler);
     try {
         const Calling running(this);
         luaglue::Lua::set_instruction_limit(lua, instructionLimit);
-        int status = luaL_loadfile(lua, script.c_str());
+        int status = tamblelua::loadSourceFile(lua, script.c_str());
         if (status == 0) status = lua_pcall(lua, 0, LUA_MULTRET, 0);
         const auto error = luaglue::Lua::tostring(lua, 1);
         if (status != 0 && error) {

@@ -277,19 +277,19 @@ TEST_F(PlaySetup, MissingSongAudioPlaysOnSilently) {
 TEST_F(PlaySetup, LeavingStopsEveryScriptOnceInStartOrderAndFreesTheScreen) {
     for (const char* name : {"a", "b", "c"})
         write(std::string("mods/scripts/") + name + ".lua",
-              std::string("local function note(w) local f = io.open('log.txt', 'a'); f:write(w); f:close() end\n"
+              std::string("local function note(w) local f = io.open('mods/log.txt', 'a'); f:write(w); f:close() end\n"
                           "function onCreate() note('+") + name + "') end\n" +
                   "function onDestroy() note('-" + name + "'); return Function_Stop end\n");
     ClientPrefs::gameplaySettings.smap().items.insert_or_assign("songspeed", Dynamic(1.5));
     PlayState* play = enter(builtInChart("rizavu"));
     ASSERT_NE(play, nullptr);
-    EXPECT_EQ(read("log.txt"), "+a+b+c");
+    EXPECT_EQ(read("mods/log.txt"), "+a+b+c");
     ASSERT_EQ(play->luaArray.size(), 3u);
     EXPECT_DOUBLE_EQ(lumen::LumAnimationController::globalSpeed, 1.5);
 
     lumen::LumG::switchState(runtime::make<lumen::LumState>().get());
     settle(3);
-    EXPECT_EQ(read("log.txt"), "+a+b+c-a-b-c");
+    EXPECT_EQ(read("mods/log.txt"), "+a+b+c-a-b-c");
     EXPECT_EQ(PlayState::instance, nullptr) << "the screen is still held after it was left";
     EXPECT_DOUBLE_EQ(lumen::LumAnimationController::globalSpeed, 1);
     EXPECT_EQ(TambleLua::iscript, nullptr);
@@ -364,15 +364,15 @@ TEST_F(PlaySetup, WhatTheRunLoadsAheadFollowsTheSettings) {
 
 TEST_F(PlaySetup, CharacterScriptsRunOnceAndSpareCharactersWaitNearlyInvisible) {
     write("mods/characters/bf.lua",
-          "function onCreate() local f = io.open('log.txt', 'a'); f:write('+bf'); f:close() end\n");
+          "function onCreate() local f = io.open('mods/log.txt', 'a'); f:write('+bf'); f:close() end\n");
     PlayState* play = enter(builtInChart("rizavu"));
     ASSERT_NE(play, nullptr);
-    EXPECT_EQ(read("log.txt"), "+bf");
+    EXPECT_EQ(read("mods/log.txt"), "+bf");
     ASSERT_EQ(play->luaArray.size(), 1u);
     EXPECT_EQ(play->luaArray[0]->scriptName, "mods/characters/bf.lua");
     play->startCharacterLua("bf");
     play->addCharacterToList("bf", 0);  // a spare of the same name starts no second script
-    EXPECT_EQ(read("log.txt"), "+bf");
+    EXPECT_EQ(read("mods/log.txt"), "+bf");
     EXPECT_EQ(play->luaArray.size(), 1u);
 
     ASSERT_EQ(play->boyfriendMap.smap().items.count("bf"), 1u);

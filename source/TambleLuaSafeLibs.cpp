@@ -1,0 +1,342 @@
+// The standard library of a mod script. File calls go through the host functions' guard
+// (mods/ and assets/ only); commands, native modules, the FFI, compiled chunks and the debug
+// library's reach into other functions are closed. The refused names read as nil, and
+// reading one traces a warning, so a mod's author learns why it fails.
+#include "source/TambleLuaSafeLibs.hpp"
+
+#include <lua.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/Trace.hpp"
+#include "source/TambleLua.hpp"
+#include "source/TambleLuaBodies.hpp"
+
+namespace tamblelua {
+namespace {
+
+void warn(const std::string& text) { RT_TRACE(runtime::Dynamic("[WARNING] " + text)); }
+
+// LuaJIT's compiled chunks start with the escape byte; after a "#" or BOM header LuaJIT
+// refuses them itself.
+bool compiledStart(int c) { return c == static_cast<unsigned char>(LUA_SIGNATURE[0]); }
+
+// The path argument at `index` is one the guard lets through. Absent arguments (the default
+// streams) and handles pass: the library itself deals with them. The guard sees the text up
+// to a NUL byte, as the C library opens it.
+bool pathAllowed(lua_State* L, int index) {
+    if (lua_isnoneornil(L, index) || !lua_isstring(L, index)) return true;
+    return TambleLua::insideGameFolders(lua_tostring(L, index)).has_value();
+}
+
+int absolute(lua_State* L, int index) {
+    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+}
+
+constexpr const char* kOutside = "refused: it leaves the game's folders";
+
+// A library file function behind the guard. Upvalues: the library's own function, a mask of
+// the path arguments (bit 0 the first), and whether a refusal raises (as the function's own
+// failures do) instead of answering nil and a message.
+int guardedCall(lua_State* L) {
+    const int mask = int(lua_tointeger(L, lua_upvalueindex(2)));
+    for (int i = 1; i <= 2; ++i) {
+        if (!(mask & (1 << (i - 1))) || pathAllowed(L, i)) continue;
+        if (lua_toboolean(L, lua_upvalueindex(3))) return luaL_argerror(L, i, kOutside);
+        lua_pushnil(L);
+        lua_pushfstring(L, "%s: %s", lua_tostring(L, i), kOutside);
+        return 2;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+void guard(lua_State* L, int lib, const char* name, int pathMask, bool raises) {
+    lib = absolute(L, lib);
+    lua_getfield(L, lib, name);
+    lua_pushinteger(L, pathMask);
+    lua_pushboolean(L, raises);
+    lua_pushcclosure(L, &guardedCall, 3);
+    lua_setfield(L, lib, name);
+}
+
+// __index of a library table: a refused name traces a warning and reads as nil.
+// Upvalues: the set of refused names, the library's name.
+int refusedIndex(lua_State* L) {
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    const bool refused = lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    if (refused && lua_isstring(L, 2))
+        warn(std::string("script function \"") + lua_tostring(L, lua_upvalueindex(2)) + "." + lua_tostring(L, 2) +
+             "\" refused: it is not open to mods");
+    return 0;
+}
+
+// Takes the names out of the library table at `lib` and traces any later reading of them.
+void refuse(lua_State* L, int lib, const char* libName, const std::vector<std::string>& names) {
+    lib = absolute(L, lib);
+    lua_newtable(L);
+    for (const std::string& name : names) {
+        lua_pushboolean(L, 1);
+        lua_setfield(L, -2, name.c_str());
+        lua_pushnil(L);
+        lua_setfield(L, lib, name.c_str());
+    }
+    lua_createtable(L, 0, 1);  // the metatable
+    lua_insert(L, -2);
+    lua_pushstring(L, libName);
+    lua_pushcclosure(L, &refusedIndex, 2);
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, lib);
+}
+
+// A chunk from text only, with the chunk's own name; nil and a message when it is refused.
+int loadText(lua_State* L, const char* data, size_t len, const char* chunkname) {
+    if (len > 0 && compiledStart(static_cast<unsigned char>(data[0]))) {
+        warn(std::string("script chunk \"") + chunkname + "\" refused: compiled Lua code is not loaded");
+        lua_pushnil(L);
+        lua_pushliteral(L, "compiled Lua code is not loaded");
+        return 2;
+    }
+    if (luaL_loadbufferx(L, data, len, chunkname, "t") != 0) {
+        lua_pushnil(L);
+        lua_insert(L, -2);
+        return 2;
+    }
+    return 1;
+}
+
+// load(chunk [, chunkname [, mode [, env]]]) and loadstring(text [, chunkname]): a reader
+// function's pieces are joined first, so the whole chunk is checked.
+int safeLoad(lua_State* L) {
+    if (lua_type(L, 1) == LUA_TFUNCTION) {
+        lua_settop(L, 4);
+        luaL_Buffer b;
+        luaL_buffinit(L, &b);
+        for (;;) {
+            lua_pushvalue(L, 1);
+            lua_call(L, 0, 1);
+            if (lua_isnil(L, -1) || (lua_isstring(L, -1) && lua_objlen(L, -1) == 0)) {
+                lua_pop(L, 1);
+                break;
+            }
+            if (!lua_isstring(L, -1)) return luaL_error(L, "reader function must return a string");
+            luaL_addvalue(&b);
+        }
+        luaL_pushresult(&b);
+        lua_replace(L, 1);
+        if (lua_isnil(L, 2)) {
+            lua_pushliteral(L, "=(load)");
+            lua_replace(L, 2);
+        }
+    }
+    size_t len = 0;
+    const char* data = luaL_checklstring(L, 1, &len);
+    const char* name = luaL_optstring(L, 2, data);
+    const bool withEnv = lua_istable(L, 4);
+    const int results = loadText(L, data, len, name);
+    if (results == 1 && withEnv) {
+        lua_pushvalue(L, 4);
+        lua_setfenv(L, -2);
+    }
+    return results;
+}
+
+// loadfile(path [, mode [, env]]): inside the game's folders, source text only.
+int safeLoadfile(lua_State* L) {
+    const char* path = luaL_checkstring(L, 1);
+    if (!pathAllowed(L, 1)) {
+        lua_pushnil(L);
+        lua_pushfstring(L, "%s: %s", path, kOutside);
+        return 2;
+    }
+    if (loadSourceFile(L, path) != 0) {
+        lua_pushnil(L);
+        lua_insert(L, -2);
+        return 2;
+    }
+    if (lua_istable(L, 3)) {
+        lua_pushvalue(L, 3);
+        lua_setfenv(L, -2);
+    }
+    return 1;
+}
+
+// dofile(path): as loadfile, raising its failures.
+int safeDofile(lua_State* L) {
+    const char* path = luaL_checkstring(L, 1);
+    lua_settop(L, 1);
+    if (!pathAllowed(L, 1)) return luaL_error(L, "%s: %s", path, kOutside);
+    if (loadSourceFile(L, path) != 0) return lua_error(L);
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - 1;
+}
+
+enum class Candidate { Missing, Refused, Usable };
+
+Candidate candidate(const char* file) {
+    if (!fileAt(file)) return Candidate::Missing;
+    return TambleLua::insideGameFolders(file) ? Candidate::Usable : Candidate::Refused;
+}
+
+// The searcher of Lua modules along package.path, as Lua's own, but only for files the
+// guard lets through. Upvalue: the package table.
+int searchLuaModule(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    lua_getfield(L, lua_upvalueindex(1), "path");
+    const char* templates = lua_tostring(L, -1);
+    if (!templates) return luaL_error(L, "'package.path' must be a string");
+    const char* fileName = luaL_gsub(L, name, ".", LUA_DIRSEP);
+    lua_pushliteral(L, "");  // what was tried, for the message
+    for (const char* p = templates; *p;) {
+        while (*p == ';') ++p;
+        if (!*p) break;
+        const char* end = std::strchr(p, ';');
+        if (!end) end = p + std::strlen(p);
+        lua_pushlstring(L, p, size_t(end - p));
+        const char* file = luaL_gsub(L, lua_tostring(L, -1), LUA_PATH_MARK, fileName);
+        lua_remove(L, -2);
+        p = end;
+        switch (candidate(file)) {
+            case Candidate::Missing: lua_pushfstring(L, "\n\tno file '%s'", file); break;
+            case Candidate::Refused:
+                lua_pushfstring(L, "\n\trefused file '%s' (outside the game's folders)", file);
+                break;
+            case Candidate::Usable:
+                if (loadSourceFile(L, file) != 0)
+                    return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file,
+                                      lua_tostring(L, -1));
+                return 1;
+        }
+        lua_remove(L, -2);  // the file name
+        lua_concat(L, 2);
+    }
+    return 1;
+}
+
+// Last searcher: what neither the preloaded table nor a Lua file gives is not loaded as
+// native code.
+int refuseNativeModule(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    warn(std::string("script module \"") + name + "\" refused: only Lua modules inside the game's folders are loaded");
+    lua_pushfstring(L, "\n\tno native module '%s' (native modules are not loaded)", name);
+    return 1;
+}
+
+// Preloaded modules kept: the table helpers and the profiler. The others hand out raw
+// pointers (ffi, string.buffer, thread.exdata) or addresses (jit.util).
+bool keptPreload(const char* name) {
+    for (const char* kept :
+         {"table.new", "table.clear", "table.nkeys", "table.isempty", "table.isarray", "table.clone", "jit.profile"})
+        if (std::strcmp(name, kept) == 0) return true;
+    return false;
+}
+
+void closePackage(lua_State* L) {
+    lua_getglobal(L, "package");
+    const int package = lua_gettop(L);
+    lua_pushliteral(L, "");
+    lua_setfield(L, package, "cpath");
+    refuse(L, package, "package", {"loadlib"});
+
+    lua_getfield(L, package, "preload");
+    const int preload = lua_gettop(L);
+    lua_newtable(L);  // the names to drop, gathered first: a table is not changed while walked
+    int drop = 0;
+    lua_pushnil(L);
+    while (lua_next(L, preload) != 0) {
+        lua_pop(L, 1);
+        if (lua_type(L, -1) == LUA_TSTRING && !keptPreload(lua_tostring(L, -1))) {
+            lua_pushvalue(L, -1);
+            lua_rawseti(L, preload + 1, ++drop);
+        }
+    }
+    for (int i = 1; i <= drop; ++i) {
+        lua_rawgeti(L, preload + 1, i);
+        lua_pushnil(L);
+        lua_rawset(L, preload);
+    }
+    lua_pop(L, 2);
+
+    // The preloaded table first, then Lua files, then the refusal.
+    lua_getfield(L, package, "loaders");
+    lua_createtable(L, 3, 0);
+    lua_rawgeti(L, -2, 1);
+    lua_rawseti(L, -2, 1);
+    lua_pushvalue(L, package);
+    lua_pushcclosure(L, &searchLuaModule, 1);
+    lua_rawseti(L, -2, 2);
+    lua_pushcfunction(L, &refuseNativeModule);
+    lua_rawseti(L, -2, 3);
+    lua_setfield(L, package, "loaders");
+    lua_pop(L, 2);
+}
+
+// The debug library keeps traceback alone: the rest reads and writes other functions'
+// locals, upvalues, environments and the registry.
+void closeDebug(lua_State* L) {
+    lua_getglobal(L, "debug");
+    const int debug = lua_gettop(L);
+    std::vector<std::string> names;
+    lua_pushnil(L);
+    while (lua_next(L, debug) != 0) {
+        lua_pop(L, 1);
+        if (lua_type(L, -1) == LUA_TSTRING && std::strcmp(lua_tostring(L, -1), "traceback") != 0)
+            names.emplace_back(lua_tostring(L, -1));
+    }
+    refuse(L, debug, "debug", names);
+    lua_pop(L, 1);
+}
+
+}  // namespace
+
+int loadSourceFile(lua_State* L, const char* path) {
+    if (std::FILE* f = std::fopen(path, "rb")) {
+        const int first = std::fgetc(f);
+        std::fclose(f);
+        if (compiledStart(first)) {
+            warn(std::string("script chunk \"") + path + "\" refused: compiled Lua code is not loaded");
+            lua_pushfstring(L, "%s: compiled Lua code is not loaded", path);
+            return LUA_ERRSYNTAX;
+        }
+    }
+    return luaL_loadfilex(L, path, "t");
+}
+
+void openSafeLibraries(lua_State* L) {
+    luaL_openlibs(L);
+    // Changed in place: package.loaded holds these same tables.
+    lua_pushcfunction(L, &safeLoad);
+    lua_setglobal(L, "load");
+    lua_pushcfunction(L, &safeLoad);
+    lua_setglobal(L, "loadstring");
+    lua_pushcfunction(L, &safeLoadfile);
+    lua_setglobal(L, "loadfile");
+    lua_pushcfunction(L, &safeDofile);
+    lua_setglobal(L, "dofile");
+
+    lua_getglobal(L, "io");
+    guard(L, -1, "open", 0b01, false);
+    guard(L, -1, "lines", 0b01, true);
+    guard(L, -1, "input", 0b01, true);
+    guard(L, -1, "output", 0b01, true);
+    refuse(L, -1, "io", {"popen"});
+    lua_pop(L, 1);
+
+    lua_getglobal(L, "os");
+    guard(L, -1, "remove", 0b01, false);
+    guard(L, -1, "rename", 0b11, false);
+    refuse(L, -1, "os", {"execute", "exit"});
+    lua_pop(L, 1);
+
+    closeDebug(L);
+    closePackage(L);
+}
+
+}  // namespace tamblelua

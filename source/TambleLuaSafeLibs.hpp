@@ -1,0 +1,17 @@
+#pragma once
+// Lua's standard library as mod scripts get it: mods are code that players download, so
+// nothing in it reaches past the game's folders, runs commands, loads native code or loads
+// compiled chunks. Every refusal is traced as a warning.
+
+struct lua_State;
+
+namespace tamblelua {
+
+// Opens the standard libraries in `L` and closes what a mod must not have.
+void openSafeLibraries(lua_State* L);
+
+// Loads a Lua source file as a chunk (status 0, the function pushed) or pushes the error
+// (status non-zero). A compiled chunk is refused.
+int loadSourceFile(lua_State* L, const char* path);
+
+}  // namespace tamblelua
