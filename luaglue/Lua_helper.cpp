@@ -79,6 +79,9 @@ int Lua_helper::callback_handler(lua_State* L, std::string_view name) {
             if (it == items.end()) return 0;
             const Dynamic fn = it->second;  // the table may change while it runs
             results = dispatch(L, fn);
+        } catch (const LuaError& e) {
+            message = e.what();
+            failed = true;
         } catch (const runtime::Exception& e) {
             if (!sendErrorsToLua) {
                 RT_TRACE(e.value());

@@ -2,6 +2,7 @@
 // The program-wide table of host functions and the one handler every Lua state's host
 // function globals forward to.
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,12 @@ public:
 // Registered by name for scripts; it has no members.
 class Macro : public runtime::Object {
     RT_CLASS(Macro)
+};
+
+// Thrown by a host function for an error in Lua's own words (a bad argument): the calling
+// script gets the text as Lua would give it, without the "CALLBACK ERROR! " prefix.
+struct LuaError : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 // Raised by the program: message of the thrown value's "message" field, else its text.

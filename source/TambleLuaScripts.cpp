@@ -62,8 +62,8 @@ TambleLua* asking() {
 }
 
 [[noreturn]] void badArgument(int index, const char* function) {
-    throw runtime::Exception(Dynamic("bad argument #" + std::to_string(index) + " to '" + function +
-                                     "' (string expected, got nil)"));
+    throw luaglue::LuaError("bad argument #" + std::to_string(index) + " to '" + function +
+                            "' (string expected, got nil)");
 }
 
 // A global of another script: numbers (and texts that read as numbers), texts and Booleans;

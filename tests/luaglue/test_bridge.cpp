@@ -183,8 +183,7 @@ TEST_F(Bridge, EveryCatalogueNameIsRegisteredAndSurvivesWrongArguments) {
                 continue;
             }
             if (n == 0 && namesRequired.count(info.name)) {
-                EXPECT_EQ(error, "CALLBACK ERROR! bad argument #1 to '" + std::string(info.name) +
-                                     "' (string expected, got nil)")
+                EXPECT_EQ(error, "bad argument #1 to '" + std::string(info.name) + "' (string expected, got nil)")
                     << info.name;
                 continue;
             }

@@ -148,21 +148,27 @@ TEST_F(ScriptManage, AScriptDroppingItselfMidEventLeavesTheNextOneHearingIt) {
 }
 
 TEST_F(ScriptManage, MissingNamesFailInTheCallingScript) {
+    // Lua's own form: the calling line, then the message, with no prefix of the bridge.
     const struct {
         const char* call;
+        int line;
         const char* message;
     } cases[] = {
-        {"callOnLuas", "bad argument #1 to 'callOnLuas' (string expected, got nil)"},
-        {"callScript1", "bad argument #1 to 'callScript' (string expected, got nil)"},
-        {"callScript2", "bad argument #2 to 'callScript' (string expected, got nil)"},
-        {"getGlobal1", "bad argument #1 to 'getGlobalFromScript' (string expected, got nil)"},
-        {"getGlobal2", "bad argument #2 to 'getGlobalFromScript' (string expected, got nil)"},
+        {"callOnLuas", 20, "bad argument #1 to 'callOnLuas' (string expected, got nil)"},
+        {"callScript1", 21, "bad argument #1 to 'callScript' (string expected, got nil)"},
+        {"callScript2", 22, "bad argument #2 to 'callScript' (string expected, got nil)"},
+        {"getGlobal1", 23, "bad argument #1 to 'getGlobalFromScript' (string expected, got nil)"},
+        {"getGlobal2", 24, "bad argument #2 to 'getGlobalFromScript' (string expected, got nil)"},
     };
-    for (const auto& c : cases) {
-        const std::string got = text("fails", {Dynamic(c.call)});
-        EXPECT_EQ(got.rfind("false ", 0), 0u) << c.call << ": " << got;
-        EXPECT_NE(got.find(c.message), std::string::npos) << c.call << ": " << got;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(text("fails", {Dynamic(c.call)}),
+                  "false " + kDir + "manage.lua:" + std::to_string(c.line) + ": " + c.message);
+    // An event that fails so is reported with the same text.
+    manage->set("luaDebugMode", true);
+    traced.clear();
+    manage->call("failing");
+    EXPECT_EQ(traced, (std::vector<std::string>{"ERROR (failing): " + kDir +
+                                                 "manage.lua:30: bad argument #1 to 'callOnLuas' (string expected, got nil)"}));
 }
 
 TEST_F(ScriptManage, CloseStopsTheAskingScriptWhicheverHostServes) {
