@@ -393,7 +393,8 @@ public:
     void eventPushed(const EventNoteRecord& event);
     double eventNoteEarlyTrigger(const EventNoteRecord& event);
     void checkEventNote();
-    void triggerEventNote(const std::string& eventName, const std::string& value1, const std::string& value2);
+    // An absent (null) value reaches onEvent as nil and the built-in actions as empty text.
+    void triggerEventNote(const std::string& eventName, const runtime::Dynamic& value1, const runtime::Dynamic& value2);
     void moveCameraSection();
     void moveCamera(bool isDad);
     void tweenCamIn();

@@ -203,7 +203,10 @@ C* cached(const Dynamic& map, const std::string& name) {
 
 }  // namespace
 
-void PlayState::triggerEventNote(const std::string& eventName, const std::string& value1, const std::string& value2) {
+void PlayState::triggerEventNote(const std::string& eventName, const Dynamic& given1, const Dynamic& given2) {
+    // The built-in actions read an absent value as empty text; onEvent gets it as it came.
+    const std::string value1 = given1.isNull() ? std::string() : given1.toString();
+    const std::string value2 = given2.isNull() ? std::string() : given2.toString();
     if (eventName == "Dadbattle Spotlight") {
         // Only a chart that holds the event has the pieces; a script firing it elsewhere gets nothing.
         if (dadbattleBlack && dadbattleLight && dadbattleSmokes) {
@@ -315,7 +318,7 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
             RT_TRACE(Dynamic(std::string("Set Property \"") + value1 + "\": " + e.what()));
         }
     }
-    callOnLuas("onEvent", {Dynamic(eventName), Dynamic(value1), Dynamic(value2)});
+    callOnLuas("onEvent", {Dynamic(eventName), given1, given2});
 }
 
 void PlayState::changeCharacter(int32_t slot, const std::string& name) {

@@ -219,7 +219,8 @@ Dynamic loadSong(Args a) {
     return Dynamic();
 }
 
-std::string eventValue(const Dynamic& v) { return v.isNull() ? std::string() : v.toString(); }
+// A value as text; an absent one stays absent.
+Dynamic eventValue(const Dynamic& v) { return v.isNull() ? v : Dynamic(v.toString()); }
 
 // Without a play screen these answer their failure value, false.
 Dynamic triggerEvent(Args a) {

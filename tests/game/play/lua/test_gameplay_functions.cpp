@@ -265,10 +265,17 @@ TEST_F(GameplayScript, TriggerEventRunsABuiltInEventAtOnceWithNumbersAsText) {
     send("onEventNow", {Dynamic("Set GF Speed"), Dynamic(2), Dynamic()});
     EXPECT_EQ(p->gfSpeed, 2);
     EXPECT_EQ(global("eventAnswer"), Dynamic(true));
+    // The scripts' onEvent gets the texts, and an absent value as nil.
+    EXPECT_EQ(global("heardEvent"), Dynamic("Set GF Speed:string:2:nil:nil"));
     send("onEventNow", {Dynamic("Play Animation"), Dynamic("singRIGHT"), Dynamic("dad")});
     EXPECT_EQ(p->dad->animation->get_name().value_or(""), "singRIGHT");
     send("onEventNow", {Dynamic("No Such Event"), Dynamic(2.5), Dynamic(true)});
     EXPECT_EQ(global("eventAnswer"), Dynamic(true));
+    EXPECT_EQ(global("heardEvent"), Dynamic("No Such Event:string:2.5:string:true"));
+    send("onEventNow", {Dynamic("X"), Dynamic(true), Dynamic()});
+    EXPECT_EQ(global("heardEvent"), Dynamic("X:string:true:nil:nil"));
+    send("onEventNow", {Dynamic("X")});
+    EXPECT_EQ(global("heardEvent"), Dynamic("X:nil:nil:nil:nil"));
 }
 
 TEST_F(GameplayScript, CamerasAimShakeFlashAndFadeOnScreen) {
