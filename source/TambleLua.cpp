@@ -739,9 +739,10 @@ void TambleLua::initHaxeModule() {
 }
 
 namespace {
-iscript::Parser& inlineParser() {
-    static runtime::Ref<iscript::Parser> parser = runtime::make<iscript::Parser>();
-    return *parser;
+// InlineScript.parser: one for every runner, so defined names set on it hold for all.
+const runtime::Ref<iscript::Parser>& inlineParser() {
+    static const runtime::Ref<iscript::Parser> parser = runtime::make<iscript::Parser>();
+    return parser;
 }
 
 Dynamic classOrNull(const char* path) {
@@ -791,7 +792,7 @@ InlineScript::InlineScript() : interp(runtime::make<iscript::Interp>()) {
 InlineScript::~InlineScript() = default;
 
 Dynamic InlineScript::execute(const std::string& codeToRun) {
-    iscript::Parser& parser = inlineParser();
+    iscript::Parser& parser = *inlineParser();
     parser.line = 1;
     parser.allowTypes = true;
     const auto program = parser.parseString(codeToRun);
@@ -830,7 +831,11 @@ RT_REFLECT(DebugLuaText, "DebugLuaText", lumen::LumText) {
 }
 
 RT_REFLECT(InlineScript, "InlineScript", void) {
-    b.method("execute", &InlineScript::execute).method("get_variables", &InlineScript::get_variables);
+    b.field("interp", &InlineScript::interp)
+        .property("variables", &InlineScript::get_variables)
+        .staticProperty("parser", []() -> runtime::Ref<iscript::Parser> { return inlineParser(); }, nullptr)
+        .method("execute", &InlineScript::execute)
+        .method("get_variables", &InlineScript::get_variables);
 }
 
 RT_REFLECT(TambleLua, "TambleLua", void) {
@@ -839,6 +844,7 @@ RT_REFLECT(TambleLua, "TambleLua", void) {
         .field("lastCalledFunction", &TambleLua::lastCalledFunction)
         .field("camTarget", &TambleLua::camTarget)
         .staticField("instructionLimit", &TambleLua::instructionLimit)
+        .staticField("iscript", &TambleLua::iscript)
         .method("initLuaShader", &TambleLua::initLuaShader)
         .method("initHaxeModule", &TambleLua::initHaxeModule)
         .method("resetSpriteTag", &TambleLua::resetSpriteTag)

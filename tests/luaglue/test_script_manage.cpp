@@ -253,6 +253,36 @@ TEST_F(ScriptManage, InlineCodeRunsWithThePresetVariables) {
     EXPECT_EQ(run("kept"), "nil:nil");
 }
 
+TEST_F(ScriptManage, TheRunnersParserInterpreterAndVariablesAreReachableByName) {
+    auto inline_ = start("inline.lua");
+    inline_->set("luaDebugMode", true);
+    auto run = [&](const runtime::Ref<TambleLua>& host, const std::string& code) {
+        return host->call("run", {Dynamic(code)}).toString();
+    };
+    auto other = start("inline.lua");
+    inline_->call("lib", {Dynamic("InlineScript")});
+    inline_->call("lib", {Dynamic("TambleLua")});
+    traced.clear();
+    // A defined name set on the shared parser holds for the conditional sections of later code,
+    // also another script's.
+    const std::string test = "#if SHOWN 'shown' #else 'not' #end";
+    EXPECT_EQ(run(inline_, test), "string:not");
+    EXPECT_EQ(run(inline_, "InlineScript.parser.preprocesorValues.set('SHOWN', true); 1"), "number:1");
+    EXPECT_EQ(run(inline_, test), "string:shown");
+    EXPECT_EQ(run(other, test), "string:shown");
+    // The runner's interpreter and variables are the live ones.
+    EXPECT_EQ(run(inline_, "kept = 5; TambleLua.iscript.variables.get('kept')"), "number:5");
+    EXPECT_EQ(run(inline_, "TambleLua.iscript.interp.variables.set('made', 7); made"), "number:7");
+    EXPECT_EQ(run(other, "TambleLua.iscript.interp.variables == TambleLua.iscript.variables && made == 7"),
+              "boolean:true");
+    EXPECT_EQ(traced, std::vector<std::string>{});
+    // And from Lua by class path.
+    EXPECT_EQ(inline_->call("classProp", {Dynamic("InlineScript"), Dynamic("parser.allowTypes")}), Dynamic("true"));
+    EXPECT_EQ(inline_->call("classProp", {Dynamic("InlineScript"), Dynamic("parser.line")}), Dynamic("1"));
+    EXPECT_EQ(inline_->call("classProp", {Dynamic("TambleLua"), Dynamic("iscript.interp.depth")}), Dynamic("0"));
+    run(inline_, "InlineScript.parser.preprocesorValues.remove('SHOWN')");  // the parser outlives the test
+}
+
 TEST_F(ScriptManage, NamesResolveThroughTheModFoldersThenThePathThenTheAssets) {
     write("mods/scripts/foo.lua", "where = 'top'");
     write("mods/luatest/scripts/foo.lua", "where = 'mod'");
