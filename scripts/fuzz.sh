@@ -14,7 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FUZZ_OUT:-$root/build-fuzz}
 seconds=${1:-180}
 [ $# -gt 0 ] && shift
-all=$(cd "$root/tests/fuzz" && ls fuzz_*.cpp | sed -n 's/^fuzz_\(.*\)\.cpp$/\1/p' | grep -v '^chart_paths$')
+all=$(cd "$root/tests/fuzz" && ls fuzz_*.cpp | sed -n 's/^fuzz_\(.*\)\.cpp$/\1/p' | grep -v '^chart_paths$' | tr '\n' ' ')
 targets=${*:-$all}
 
 "$root/scripts/deps.sh" --fuzz
@@ -30,18 +30,26 @@ cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DBM_FUZZ=ON -DBM_BUILD_BENCH=OFF >/dev/null
 
+# One program holds every target but the chart's, which links the chart reader alone.
 status=0
-built=""
+programs=""
 for t in $targets; do
-    if cmake --build "$out" -j"${FUZZ_JOBS:-6}" --target "fuzz_$t"; then
-        built="$built $t"
+    case $t in chart) p=fuzz_chart ;; *) p=fuzz_all ;; esac
+    case " $programs " in *" $p "*) ;; *) programs="$programs $p" ;; esac
+done
+built=""
+for p in $programs; do
+    if cmake --build "$out" -j"${FUZZ_JOBS:-6}" --target "$p"; then
+        built="$built $p"
     else
-        echo "== fuzz_$t does not build" >&2
+        echo "== $p does not build" >&2
         status=1
     fi
 done
 
-for t in $built; do
+for t in $targets; do
+    case $t in chart) p=fuzz_chart ;; *) p=fuzz_all ;; esac
+    case " $built " in *" $p "*) ;; *) continue ;; esac
     echo "== fuzz_$t for ${seconds}s"
     mkdir -p "$out/$t/corpus"
     # Scripts can make reference cycles of their own data (o.self = o), which nothing collects.
@@ -49,8 +57,8 @@ for t in $built; do
     [ "$t" = iscript_run ] && leaks=0
     # Absolute folders: some targets work in a scratch folder of their own. New inputs go into
     # the first folder, so the seeds stay as they are.
-    (cd "$out/$t" && ASAN_OPTIONS="detect_leaks=$leaks" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
-        "$out/tests/fuzz/fuzz_$t" -detect_leaks=$leaks -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    (cd "$out/$t" && BM_FUZZ_TARGET=$t ASAN_OPTIONS="detect_leaks=$leaks" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
+        "$out/tests/fuzz/$p" -detect_leaks=$leaks -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$out/$t/" "$out/$t/corpus" "$root/tests/fuzz/seeds/$t") \
         > "$out/$t/log.txt" 2>&1 || status=1
     tail -n 12 "$out/$t/log.txt"
