@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ScratchFolder.hpp"
+#include "support/CachedGraphics.hpp"
 #include "runtime/Trace.hpp"
 #include "source/Boyfriend.hpp"
 #include "source/Character.hpp"
@@ -33,5 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         c->update(1);
     }
     c->destroy();
+    bmtest::destroyCachedGraphics();  // a picture and its frames hold each other
     return 0;
 }

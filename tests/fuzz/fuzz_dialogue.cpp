@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ScratchFolder.hpp"
+#include "support/CachedGraphics.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Trace.hpp"
 #include "source/DialogueBoxVireo.hpp"
@@ -37,5 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         box->startNextDialog();
     }
     box->destroy();
+    bmtest::destroyCachedGraphics();  // a picture and its frames hold each other
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ScratchFolder.hpp"
+#include "support/CachedGraphics.hpp"
 #include "runtime/Trace.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "source/MenuCharacter.hpp"
@@ -30,5 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (c->hasConfirmAnimation) c->animation->play("confirm");
     c->update(0.1);
     c->destroy();
+    bmtest::destroyCachedGraphics();  // a picture and its frames hold each other
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ScratchFolder.hpp"
+#include "support/CachedGraphics.hpp"
 #include "runtime/Trace.hpp"
 #include "source/DialogueCharacter.hpp"
 
@@ -41,5 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)c->filePosition(0);
     (void)c->filePosition(1);
     c->destroy();
+    bmtest::destroyCachedGraphics();  // a picture and its frames hold each other
     return 0;
 }
