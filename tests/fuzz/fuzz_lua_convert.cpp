@@ -2,7 +2,8 @@
 // script call's arguments go through). The input is a small program that builds values on a
 // Lua stack: each byte picks a step, and some take the following bytes as their operand.
 // Every value built is converted to the program's form, back to Lua and again to the
-// program's form; nesting, self-reference and sparse keys must be cut, never crash.
+// program's form, and the whole stack is handed to a host function as its arguments; nesting,
+// self-reference and sparse keys must be cut, never crash.
 
 #include <lua.hpp>
 
@@ -95,6 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 (void)luaglue::Convert::fromLua(L, -1);
                 lua_pop(L, 1);
             }
+        } catch (const runtime::Exception&) {
+        }
+    }
+    // A host function's call: every value on the stack is an argument, the first comes back.
+    if (lua_checkstack(L, 4)) {
+        const runtime::Dynamic echo =
+            runtime::Dynamic::function([](runtime::Args a) { return a.size() ? a[0] : runtime::Dynamic(); });
+        try {
+            (void)luaglue::Convert::callback_handler(echo, L);
         } catch (const runtime::Exception&) {
         }
     }
