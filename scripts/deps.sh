@@ -18,8 +18,8 @@ CONTENT_PACKAGES=(
   fonts-dejavu-core fonts-liberation fonts-freefont-otf
 )
 # scripts/fuzz.sh builds with clang; libclang-rt-14-dev holds libFuzzer and the sanitizer
-# runtimes of Debian's clang 14.
-FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# runtimes of Debian's clang 14, and llvm's llvm-symbolizer names the lines of a finding.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 if [ "${1:-}" = "--content" ]; then PACKAGES=("${CONTENT_PACKAGES[@]}"); fi
 if [ "${1:-}" = "--fuzz" ]; then PACKAGES=("${FUZZ_PACKAGES[@]}"); fi
 missing=()
