@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "luaglue/LuaCallback.hpp"
@@ -21,9 +22,13 @@ Dynamic Convert::functionReferences = Dynamic::stringMap();
 
 namespace {
 
-// The containers on the path from the top value down to the one being converted.
+// The containers on the path from the top value down to the one being converted, and those
+// already converted: a container reached again (shared, not a cycle) is converted once, so a
+// value whose parts share parts costs its size and not its number of paths.
 struct Path {
     std::vector<const void*> open;
+    std::unordered_map<const void*, Dynamic> read;  // Lua table -> its value
+    int pushed = 0;  // stack index of a table: container identity -> the Lua table made for it
     bool enter(const void* id) {
         if (int(open.size()) >= Convert::kMaxDepth) return false;
         for (const void* o : open)
@@ -41,14 +46,26 @@ void pushKey(lua_State* L, std::string_view key) { lua_pushlstring(L, key.data()
 // Runs `fill` with the table on the top of the stack, or pushes nil for a cycle.
 template <class Fill>
 bool pushTable(lua_State* L, const Dynamic& v, Path& path, int narr, int nrec, Fill fill) {
-    if (!path.enter(v.identity())) {
+    luaL_checkstack(L, 4, "nesting too deep");
+    const void* id = v.identity();
+    if (path.pushed) {
+        lua_pushlightuserdata(L, const_cast<void*>(id));
+        lua_rawget(L, path.pushed);
+        if (!lua_isnil(L, -1)) return true;
+        lua_pop(L, 1);
+    }
+    if (!path.enter(id)) {
         lua_pushnil(L);
         return false;
     }
-    luaL_checkstack(L, 4, "nesting too deep");
     lua_createtable(L, narr, nrec);
     fill();
     path.leave();
+    if (path.pushed) {
+        lua_pushlightuserdata(L, const_cast<void*>(id));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, path.pushed);
+    }
     return true;
 }
 
@@ -126,7 +143,9 @@ bool isArrayKey(lua_State* L, int keyIndex) {
 
 Dynamic readTable(lua_State* L, int index, Path& path) {
     if (index < 0) index = lua_gettop(L) + index + 1;
-    if (!path.enter(lua_topointer(L, index))) return Dynamic();
+    const void* id = lua_topointer(L, index);
+    if (const auto done = path.read.find(id); done != path.read.end()) return done->second;
+    if (!path.enter(id)) return Dynamic();
     luaL_checkstack(L, 4, "nesting too deep");
     int count = 0;
     bool isArray = true;
@@ -171,6 +190,7 @@ Dynamic readTable(lua_State* L, int index, Path& path) {
         }
     }
     path.leave();
+    path.read.emplace(id, out);
     return out;
 }
 
@@ -202,7 +222,21 @@ Dynamic read(lua_State* L, int index, Path& path) {
 
 bool Convert::toLua(lua_State* L, const Dynamic& value) {
     Path path;
-    return push(L, value, path);
+    switch (value.kind()) {
+        case Kind::Array:
+        case Kind::List:
+        case Kind::StringMap:
+        case Kind::ObjectMap:
+        case Kind::Record: break;
+        default: return push(L, value, path);
+    }
+    // The tables made so far, in a table of their own below the value; removed at the end.
+    luaL_checkstack(L, 2, "nesting too deep");
+    lua_newtable(L);
+    path.pushed = lua_gettop(L);
+    const bool whole = push(L, value, path);
+    lua_remove(L, path.pushed);
+    return whole;
 }
 
 Dynamic Convert::fromLua(lua_State* L, int index) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those missing
-# (with --content: those of the content generators instead).
+# (with --content: those of the content generators instead; with --fuzz: clang and
+# libFuzzer for scripts/fuzz.sh).
 set -euo pipefail
 PACKAGES=(
   cmake ninja-build ccache g++ pkg-config python3
@@ -16,7 +17,11 @@ CONTENT_PACKAGES=(
   python3 python3-pil python3-numpy python3-fonttools vorbis-tools ffmpeg
   fonts-dejavu-core fonts-liberation fonts-freefont-otf
 )
+# scripts/fuzz.sh builds with clang; libclang-rt-14-dev holds libFuzzer and the sanitizer
+# runtimes of Debian's clang 14, and llvm's llvm-symbolizer names the lines of a finding.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 if [ "${1:-}" = "--content" ]; then PACKAGES=("${CONTENT_PACKAGES[@]}"); fi
+if [ "${1:-}" = "--fuzz" ]; then PACKAGES=("${FUZZ_PACKAGES[@]}"); fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -181,6 +181,8 @@ void DialogueBoxVireo::spawnCharacters() {
 }
 
 void DialogueBoxVireo::startNextDialog() {
+    // Scripts may call this past the last line (or with none); there is nothing to show then.
+    if (currentText < 0 || currentText >= lineCount()) return;
     Dynamic line = linesOf(dialogueList).arr().get(currentText);
     auto& rec = line.rec();
     if (textOf(rec.get("text")).empty()) rec.set("text", Dynamic(" "));

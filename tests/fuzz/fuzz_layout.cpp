@@ -1,15 +1,15 @@
 // libFuzzer target for the layout loader (scripts/fuzz.sh builds and runs it). The input is a
 // layout document, loaded into a root layout of a 1280 x 720 game whose receiver builds
-// nothing. The working folder holds a few documents that inputs can include and inject (one
+// nothing. A scratch working folder holds a few documents that inputs can include and inject (one
 // injects itself). Errors that end a load are runtime::Exception; anything else, and every
 // crash or endless loop, is a finding.
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
+
+#include "ScratchFolder.hpp"
 
 #include "lumen/LumG.hpp"
 #include "lumen/addons/ui/LumUI.hpp"
@@ -31,15 +31,12 @@ struct Receiver : runtime::Object, lumen::IEventGetter {
     Dynamic getRequest(const std::string&, runtime::Object*, const Dynamic&, const Dynamic&) override { return {}; }
 };
 
-void write(const std::string& id, const char* text) {
-    const std::filesystem::path path = "assets/xml/" + id + ".xml";
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+void write(const std::string& id, const char* text) { fuzzing::writeText("assets/xml/" + id + ".xml", text); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::enterScratchFolder("layout");
     runtime::setTraceHook(Dynamic::function([](runtime::Args) { return Dynamic(); }));  // messages are expected
     lumen::LumG::bitmap = runtime::make<lumen::BitmapFrontEnd>();
     lumen::LumG::width = 1280;

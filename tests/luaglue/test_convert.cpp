@@ -95,6 +95,17 @@ TEST_F(Conversion, SharedButAcyclicTablesArriveTwice) {
     EXPECT_EQ(describe(read("(function() local s = {1} return {a = s, b = s} end)()")), "{a=[i1],b=[i1]}");
 }
 
+// A table shared down sixty levels ({t, t} over and over) has 2^60 paths to its innermost
+// table but only 61 tables: each is converted once, both ways, and stays shared.
+TEST_F(Conversion, TablesSharedManyTimesOverConvertOnceEachWay) {
+    const Dynamic d = read("(function() local t = {} for i = 1, 60 do t = {t, t} end return t end)()");
+    ASSERT_TRUE(d.isArray());
+    EXPECT_EQ(d.arr().get(0).identity(), d.arr().get(1).identity());
+    Dynamic dag = Dynamic::record();
+    for (int i = 0; i < 60; ++i) dag = Dynamic::array({dag, dag});
+    EXPECT_TRUE(pushed(dag, "v[1] == v[2] and v[1][1][2] == v[2][2][1] and type(v[1][1][1]) == 'table'"));
+}
+
 TEST_F(Conversion, DeepNestingIsCutInsteadOfOverflowing) {
     const Dynamic d = read("(function() local t = {} for i = 1, 100000 do t = {t} end return t end)()");
     int depth = 0;

@@ -288,6 +288,14 @@ TEST_F(PortraitBox, ScriptsReachTheBoxesAndPortraitsByName) {
     Reflect::callMethod(box, "startNextDialog", {});
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Reflect::getProperty(box, "lastBoxType").toString(), "normal");
+    // Past the last line, or before the first, a script's call shows and calls nothing.
+    Reflect::callMethod(box, "startNextDialog", {});  // the third and last line
+    EXPECT_EQ(calls, 2);
+    Reflect::callMethod(box, "startNextDialog", {});
+    EXPECT_EQ(Reflect::getProperty(box, "currentText").toInt(), 3);
+    Reflect::setProperty(box, "currentText", Dynamic(-1));
+    Reflect::callMethod(box, "startNextDialog", {});
+    EXPECT_EQ(calls, 2);
 
     const runtime::ClassInfo* charClass = Type::resolveClass("DialogueCharacter");
     ASSERT_NE(charClass, nullptr);

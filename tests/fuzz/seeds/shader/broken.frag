@@ -1,0 +1,6 @@
+#pragma header
+
+void main(void)
+{
+	gl_FragColor = undeclaredColour;
+}

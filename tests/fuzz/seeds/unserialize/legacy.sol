@@ -1,0 +1,1 @@
+oy6:volumed0.3y4:mutefy10:fullscreentg

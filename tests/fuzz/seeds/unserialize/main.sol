@@ -1,0 +1,1 @@
+oy6:volumed0.7y4:mutefy13:weekCompletedby5:week1thy10:songScoresby13:tutorial-hardi51230hy8:arrowHSVaazzzhazzzhhy8:flashingtg

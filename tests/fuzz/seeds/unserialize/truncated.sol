@@ -1,0 +1,1 @@
+oy6:volumed0.5y4:mutety5:scoreaoy4:songy8:tutorialy5:pointi12000

@@ -1,0 +1,1 @@
+oy6:volumed0.5y4:muteQg
