@@ -194,15 +194,9 @@ void CreditsState::pushModCreditsToList(const std::string& folder) {
         warn(file + ": " + error);
         return;
     }
-    int32_t lineNumber = 0;
     for (const std::string& raw : splitAll(text, "\n")) {
-        ++lineNumber;
         Row row = splitAll(withLineBreaks(raw), "::");
-        // A person needs a name, an icon, a description, a link and a colour.
-        if (row.size() >= 2 && row.size() < 5) {
-            warn(file + ":" + std::to_string(lineNumber) + ": credits line skipped: a person needs five fields");
-            continue;
-        }
+        // A person of two to four fields stays selectable, without what it leaves out.
         if (row.size() >= 5) row.push_back(folder);
         creditsStuff.push_back(std::move(row));
     }
