@@ -131,7 +131,7 @@ void CreditsState::create() {
             if (row.size() > 5) Paths::currentModDirectory = row[5];
             auto icon = runtime::make<AttachedSprite>("credits/" + row[1]);
             if (!icon->graphic) icon->makeGraphic(1, 1, 0);  // missing picture: reported, shows nothing
-            icon->xAdd = line->width + 10;
+            icon->xAdd = line->get_width() + 10;  // the letters' extent; the field is not kept up to date
             icon->sprTracker = line;
             iconArray.push_back(icon);
             add(icon.get());
@@ -296,7 +296,7 @@ void CreditsState::update(double elapsed) {
     const double lerp = std::clamp(elapsed * 12, 0.0, 1.0);
     for (const runtime::Ref<Alphabet>& line : grpOptions->members) {
         if (!line || line->bold) continue;
-        const double to = line->targetY == 0 ? (LumG::width - line->width) / 2 - 70 : 200 - 40 * std::abs(line->targetY);
+        const double to = line->targetY == 0 ? (LumG::width - line->get_width()) / 2 - 70 : 200 - 40 * std::abs(line->targetY);
         line->set_x(line->x + (to - line->x) * lerp);
     }
     MusicBeatState::update(elapsed);
