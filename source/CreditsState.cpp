@@ -131,7 +131,7 @@ void CreditsState::create() {
             if (row.size() > 5) Paths::currentModDirectory = row[5];
             auto icon = runtime::make<AttachedSprite>("credits/" + row[1]);
             if (!icon->graphic) icon->makeGraphic(1, 1, 0);  // missing picture: reported, shows nothing
-            icon->xAdd = line->width + 10;
+            icon->xAdd = line->get_width() + 10;  // the letters' extent; the field is not kept up to date
             icon->sprTracker = line;
             iconArray.push_back(icon);
             add(icon.get());
@@ -194,15 +194,9 @@ void CreditsState::pushModCreditsToList(const std::string& folder) {
         warn(file + ": " + error);
         return;
     }
-    int32_t lineNumber = 0;
     for (const std::string& raw : splitAll(text, "\n")) {
-        ++lineNumber;
         Row row = splitAll(withLineBreaks(raw), "::");
-        // A person needs a name, an icon, a description, a link and a colour.
-        if (row.size() >= 2 && row.size() < 5) {
-            warn(file + ":" + std::to_string(lineNumber) + ": credits line skipped: a person needs five fields");
-            continue;
-        }
+        // A person of two to four fields stays selectable, without what it leaves out.
         if (row.size() >= 5) row.push_back(folder);
         creditsStuff.push_back(std::move(row));
     }
@@ -302,7 +296,7 @@ void CreditsState::update(double elapsed) {
     const double lerp = std::clamp(elapsed * 12, 0.0, 1.0);
     for (const runtime::Ref<Alphabet>& line : grpOptions->members) {
         if (!line || line->bold) continue;
-        const double to = line->targetY == 0 ? (LumG::width - line->width) / 2 - 70 : 200 - 40 * std::abs(line->targetY);
+        const double to = line->targetY == 0 ? (LumG::width - line->get_width()) / 2 - 70 : 200 - 40 * std::abs(line->targetY);
         line->set_x(line->x + (to - line->x) * lerp);
     }
     MusicBeatState::update(elapsed);

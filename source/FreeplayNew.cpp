@@ -141,8 +141,9 @@ void FreeplayNew::create() {
 
     scoreText = runtime::make<lumen::LumText>(0, 0, LumG::width, std::string("0000"));
     scoreText->setFormat(Paths::font("options.ttf"), 32, int32_t(0xFFFFFFFF), std::string("center"));
-    // Plus 40: the line sits mostly below the screen, as the layout has always had it.
-    scoreText->y = LumG::height - scoreText->height + 40;
+    // Plus 40: the line sits below the screen, as the layout has always had it. The height is
+    // the formatted one (the field keeps the unformatted height until the text is redrawn).
+    scoreText->y = LumG::height - scoreText->get_height() + 40;
     scoreText->scrollFactor->set(0, 0);
     add(scoreText.get());
 

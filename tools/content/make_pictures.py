@@ -348,9 +348,12 @@ def title_and_menus():
     save_image("mainmenu/Title", text_image("BRIGHTMORROW", big, (255, 230, 120, 255), stroke=4))
     save_image("mainmenu/Version", text_image("version 0.2.8", small, (255, 255, 255, 255), stroke=2))
     save_image("mainmenu/Credit", text_image("made by the Brightmorrow team", small, (220, 220, 220, 255), stroke=2))
+    # Thin enough to leave the lowest line the menus put on screen whole: the main menu's
+    # credit line at y 654 (37 high) and free play's credit line at y 546.
+    band = 24
     bars = new(W, H)
-    ImageDraw.Draw(bars).rectangle([0, 0, W, 40], fill=(0, 0, 0, 255))
-    ImageDraw.Draw(bars).rectangle([0, H - 40, W, H], fill=(0, 0, 0, 255))
+    ImageDraw.Draw(bars).rectangle([0, 0, W, band - 1], fill=(0, 0, 0, 255))
+    ImageDraw.Draw(bars).rectangle([0, H - band, W, H], fill=(0, 0, 0, 255))
     save_image("mainmenu/ResBars", bars)
     save_image("freeplaymenu/BARS", bars)
     labels = {"story_mode": "STORY MODE", "freeplay": "FREEPLAY", "credits": "CREDITS", "options": "OPTIONS"}
@@ -367,12 +370,15 @@ def title_and_menus():
     ar = new(100, 120)
     ImageDraw.Draw(ar).polygon([(5, 60), (95, 5), (95, 115)], fill=(255, 255, 255, 255), outline=(0, 0, 0, 255))
     save_image("freeplaymenu/ARROW", ar)
+    # Free play centres a portrait on the screen between its title line (y 119, size 40) and
+    # its credit line (y 546): 360 high, the card stays clear of both.
+    side = 360
     for key, colour, label in (("rizavu", (175, 102, 206), "RIZAVU"), ("dade zaroze", (200, 60, 40), "DADE ZAROZE"),
                                ("none", (90, 90, 90), "?")):
-        p = vgradient(420, 420, colour, tuple(c // 3 for c in colour))
+        p = vgradient(side, side, colour, tuple(c // 3 for c in colour))
         pd = ImageDraw.Draw(p)
-        pd.rectangle([0, 0, 419, 419], outline=(255, 255, 255, 255), width=8)
-        p.alpha_composite(centred_text(420, 420, label, font("akira.ttf", 40 if len(label) > 6 else 90),
+        pd.rectangle([0, 0, side - 1, side - 1], outline=(255, 255, 255, 255), width=8)
+        p.alpha_composite(centred_text(side, side, label, font("akira.ttf", 34 if len(label) > 6 else 76),
                                        (255, 255, 255, 255), stroke=3))
         save_image("freeplaymenu/Portraits/" + key, p)
     save_image("menubackgrounds/menu_stage", vgradient(W, 400, (250, 210, 80), (230, 170, 40)))

@@ -13,7 +13,10 @@ from PIL import Image, ImageDraw, ImageFont
 
 from content_common import ensure_dir, out_root
 
-W, H, FPS = 640, 360, 24
+# The play screen shows a video at its own size from the top left corner: the clips are made
+# at the game's size so that they cover the screen.
+W, H, FPS = 1280, 720, 24
+S = W / 640  # the clips were laid out for 640 x 360
 OUT = out_root()
 
 CLIPS = [
@@ -25,7 +28,7 @@ CLIPS = [
 
 
 def frames(seconds, colours, caption):
-    fnt = ImageFont.truetype(os.path.join(OUT, "fonts", "akira.ttf"), 48)
+    fnt = ImageFont.truetype(os.path.join(OUT, "fonts", "akira.ttf"), int(48 * S))
     top, bottom = colours
     total = seconds * FPS
     for i in range(total):
@@ -36,14 +39,14 @@ def frames(seconds, colours, caption):
             k = y / H
             d.rectangle([0, y, W, y + 3], fill=tuple(int(top[c] + (bottom[c] - top[c]) * k) for c in range(3)))
         for j in range(6):
-            r = 30 + 20 * j
-            x = W / 2 + math.cos(t * 6.28 + j) * (80 + 30 * j)
-            y = H / 2 + math.sin(t * 6.28 * 2 + j) * 60
-            d.ellipse([x - r / 2, y - r / 2, x + r / 2, y + r / 2], outline=(255, 255, 255), width=4)
+            r = (30 + 20 * j) * S
+            x = W / 2 + math.cos(t * 6.28 + j) * (80 + 30 * j) * S
+            y = H / 2 + math.sin(t * 6.28 * 2 + j) * 60 * S
+            d.ellipse([x - r / 2, y - r / 2, x + r / 2, y + r / 2], outline=(255, 255, 255), width=int(4 * S))
         box = d.textbbox((0, 0), caption, font=fnt)
         fade = min(1.0, min(t, 1 - t) * 6)
         col = tuple(int(255 * fade) for _ in range(3))
-        d.text(((W - (box[2] - box[0])) / 2, H - 90), caption, font=fnt, fill=col)
+        d.text(((W - (box[2] - box[0])) / 2, H - 90 * S), caption, font=fnt, fill=col)
         yield im.tobytes()
 
 

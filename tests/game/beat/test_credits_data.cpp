@@ -11,6 +11,9 @@
 #include "lumen/LumSprite.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
+#include "lumen/group/LumGroup.hpp"
+#include "lumen/text/LumText.hpp"
+#include "source/Alphabet.hpp"
 #include "source/CreditsState.hpp"
 
 using lumen::LumG;
@@ -82,20 +85,47 @@ TEST_F(CreditsData, ModsListLinesDecideWhichModsAreRead) {
 }
 
 TEST_F(CreditsData, CreditsFileRowsCarryTheirFolderAndLineBreaks) {
-    file("mods/beta/data/credits.txt",
-         "Title\nA::a::one\\ntwo::https://a.example::FF0000\nShort::s\n\nB::b::d::l::0x80FF0000::extra\r\nlast");
+    file("mods/beta/data/credits.txt", "Title\nA::a::one\\ntwo::https://a.example::FF0000\nShort::s\nFour::f::Says hi::x\n\n"
+                                       "B::b::d::l::0x80FF0000::extra\r\nlast");
     CreditsState* s = open();
     ASSERT_NE(s, nullptr);
     const auto& rows = s->creditsStuff;
-    ASSERT_GE(rows.size(), 6u);
+    ASSERT_GE(rows.size(), 8u);
     EXPECT_EQ(rows[0], (CreditsState::Row{"Title"}));
     EXPECT_EQ(rows[1], (CreditsState::Row{"A", "a", "one\ntwo", "https://a.example", "FF0000", "beta"}));
-    EXPECT_EQ(rows[2], (CreditsState::Row{""}));  // "Short::s" skipped with a warning
-    EXPECT_EQ(rows[3], (CreditsState::Row{"B", "b", "d", "l", "0x80FF0000", "extra\r", "beta"}));
-    EXPECT_EQ(rows[4], (CreditsState::Row{"last"}));
-    EXPECT_EQ(rows[5], (CreditsState::Row{""}));  // the spacer after the file
-    EXPECT_TRUE(traced("mods/beta/data/credits.txt:3: credits line skipped"));
-    EXPECT_EQ(s->iconArray.size(), 2u + 7u);
+    // Two to four fields: a person all the same, without the folder field.
+    EXPECT_EQ(rows[2], (CreditsState::Row{"Short", "s"}));
+    EXPECT_EQ(rows[3], (CreditsState::Row{"Four", "f", "Says hi", "x"}));
+    EXPECT_EQ(rows[4], (CreditsState::Row{""}));
+    EXPECT_EQ(rows[5], (CreditsState::Row{"B", "b", "d", "l", "0x80FF0000", "extra\r", "beta"}));
+    EXPECT_EQ(rows[6], (CreditsState::Row{"last"}));
+    EXPECT_EQ(rows[7], (CreditsState::Row{""}));  // the spacer after the file
+    EXPECT_FALSE(traced("credits line skipped"));
+    EXPECT_EQ(s->iconArray.size(), 4u + 7u);
+}
+
+TEST_F(CreditsData, PeopleWithFewerFieldsAreSelectableWithoutWhatTheyLeaveOut) {
+    file("mods/beta/data/credits.txt", "A::a::About A::https://a.example::FF0000\nShort::s\nFour::f::Says hi::x");
+    CreditsState* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->curSelected, 0);
+    EXPECT_FALSE(s->unselectableCheck(1));
+    EXPECT_FALSE(s->unselectableCheck(2));
+    EXPECT_EQ(s->grpOptions->members.size(), s->creditsStuff.size());
+    EXPECT_FALSE(s->grpOptions->members[1]->bold);
+
+    const struct {
+        int32_t step;
+        int32_t row;
+        const char* description;
+    } moves[] = {{1, 1, ""}, {1, 2, "Says hi"}, {-1, 1, ""}};
+    for (const auto& m : moves) {
+        s->changeSelection(m.step);
+        EXPECT_EQ(s->curSelected, m.row);
+        EXPECT_EQ(s->descText->text, m.description) << m.row;
+        // Without a colour field the colour reads as colour text without digits.
+        EXPECT_EQ(s->intendedColor, int32_t(0x000000FF)) << m.row;
+    }
 }
 
 TEST_F(CreditsData, EnteringPlaysTheScrollSoundOnceAndFieldsAreReachableByName) {

@@ -225,12 +225,10 @@ TEST_F(CreditsScreen, AcceptOpensTheLinkAndBackReturnsToTheMainMenu) {
     EXPECT_NE(dynamic_cast<MainMenuState*>(game->_state.get()), nullptr);
 }
 
-TEST_F(CreditsScreen, MissingPicturesAndBrokenLinesAreReportedNotFatal) {
-    // The built-in people's icons are not in this folder, and the beta file has a short line.
+TEST_F(CreditsScreen, MissingPicturesAreReportedNotFatal) {
+    // The built-in people's icons are not in this folder.
     for (const auto& icon : screen->iconArray) EXPECT_TRUE(icon->graphic);
     EXPECT_TRUE(traced("credits/wren"));
-    EXPECT_EQ(screen->creditsStuff[2], (CreditsState::Row{""}));  // "Broken::line::only" left out
-    EXPECT_TRUE(traced("mods/beta/data/credits.txt:3: credits line skipped"));
     settle(60);
     EXPECT_EQ(game->_state.get(), screen);  // still running
 }

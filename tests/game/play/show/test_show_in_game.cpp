@@ -41,14 +41,31 @@ TEST_F(ShowInGame, RizavuIsSetUpAndHearsItsSongStartAndSteps) {
 
     // The countdown, then the song: its start plays the first cut-scene; step 64 brings the HUD.
     // The song clock follows the music as it plays, so the wait is in real time, not frames.
-    bool videoStarted = false;
+    bool videoStarted = false, pictureSeen = false;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (h.lastStep < 90 && std::chrono::steady_clock::now() < until) {
         frame();
         if (!videoStarted && ps->midSongVideo && ps->midSongVideo->bitmap)
             videoStarted = ps->midSongVideo->bitmap->get_mrl().find("CUTSCENE_1.mp4") != std::string::npos;
+        if (!pictureSeen && videoStarted && ps->midSongVideo->oneTime && h.lastStep < 40) {
+            pictureSeen = true;
+            // The cut-scene is drawn at its own size from the top left corner: it covers the
+            // whole screen, not a corner of it over the opponent.
+            EXPECT_EQ(ps->midSongVideo->frameWidth, lumen::LumG::width);
+            EXPECT_GE(ps->midSongVideo->frameHeight, lumen::LumG::height);  // the decoder may add rows below
+            auto s = shot();
+            s->savePng((home_ / "artefacts" / "menus" / "rizavu-cut-scene.png").string());
+            // Its dark-to-light sky shows in every quarter of the screen.
+            for (const auto& [x, y] : {std::pair{160.0, 90.0}, std::pair{1120.0, 90.0}, std::pair{160.0, 630.0},
+                                       std::pair{1120.0, 630.0}}) {
+                const uint32_t c = at(*s, x, y);
+                const int r = int((c >> 16) & 0xFF), b = int(c & 0xFF);
+                EXPECT_GT(b, r - 10) << "no video sky at " << x << ", " << y;
+            }
+        }
     }
     EXPECT_TRUE(videoStarted);
+    EXPECT_TRUE(pictureSeen) << "the cut-scene's picture never showed";
     ASSERT_GE(h.lastStep, 90) << "the song's steps never reached the show";
     EXPECT_GT(ps->camHUD->alpha, 0.3);
 }
