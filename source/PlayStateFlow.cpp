@@ -229,7 +229,9 @@ double PlayState::playingMusicPosition() const {
 }
 
 void PlayState::advanceSongClock() {
-    if (startedCountdown) {
+    // A song that has ended holds its clock at the end until the screen leaves: the music
+    // playing by then is the menu's, and the frame clock would run on past the last beat.
+    if (startedCountdown && !endingSong) {
         // Once the song plays, the instrumental's own playback position is the clock; before
         // that (and with no audible music) the clock runs on the frame time.
         const double music = startingSong ? -1 : playingMusicPosition();
@@ -495,7 +497,8 @@ void PlayState::setSongTime(double time) {
 }
 
 void PlayState::resyncVocals() {
-    if (finishTimer) return;
+    // Once the song is finishing, playing the music on would start the ended track again.
+    if (finishTimer || endingSong) return;
     lumen::LumSound* music = currentMusic();
     if (vocals) vocals->pause();
     if (music) {
