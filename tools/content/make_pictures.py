@@ -181,7 +181,6 @@ def note_splashes():
 LETTER_MARGIN = 2
 BOLD_STROKE = 5
 NORMAL_BOTTOM = 110  # where the line puts a normal frame's bottom edge
-NORMAL_BASELINE = NORMAL_BOTTOM - LETTER_MARGIN - 1  # room for the shimmer frame
 LATIN = "abcdefghijklmnopqrstuvwxyz"
 DIGITS = "0123456789"
 # Keys our fonts have no glyph for, drawn as the nearest mark they have.
@@ -270,11 +269,16 @@ def alphabet():
         height = baseline + bottom + LETTER_MARGIN + 1 - frame_top
         named[base + " bold"] = letter_frames(ink, width, height, LETTER_MARGIN, baseline + top - frame_top)
 
+    # Normal: one baseline for all, high enough that the lower-case descenders end inside their
+    # frames (one pixel above the margin: room for the shimmer frame).
+    descent = max(normal_font.glyph(c)[4] for c in LATIN)
+    baseline_normal = NORMAL_BOTTOM - LETTER_MARGIN - 1 - descent
+
     def normal_frames(ch, up):
         ink, left, top, right, bottom = normal_font.glyph(ch)
         frame_bottom = NORMAL_BOTTOM - up
-        # Glyphs that reach below the frame's edge (descenders) are lifted onto it.
-        ink_top = NORMAL_BASELINE + top - max(0, NORMAL_BASELINE + bottom + LETTER_MARGIN + 1 - frame_bottom)
+        # A glyph whose nudge would cut it off at the frame's edge is lifted onto it.
+        ink_top = baseline_normal + top - max(0, baseline_normal + bottom + LETTER_MARGIN + 1 - frame_bottom)
         frame_top = ink_top - LETTER_MARGIN
         return letter_frames(ink, right - left + 2 * LETTER_MARGIN, frame_bottom - frame_top, LETTER_MARGIN,
                              LETTER_MARGIN)

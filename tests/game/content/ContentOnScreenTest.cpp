@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/GameTree.hpp"
@@ -161,6 +162,33 @@ TEST_F(ContentOnScreen, TheBoldSheetDrawsEveryLetterAsItsCapital) {
         EXPECT_GE(f.box.height, h.box.height - 3);          // as tall as a capital (Q reaches lower)
         EXPECT_GT(f.box.width, 5);
     }
+}
+
+// Normal letters stand on one baseline, whatever their height, and g, j, p, q and y reach
+// below it; symbols nudged by the letter table land on the line too.
+TEST_F(ContentOnScreen, NormalLettersShareABaselineThatDescendersReachBelow) {
+    auto inkOf = [&](const std::string& c) {
+        auto text = make<Alphabet>(40, 20, c, false);
+        Ref<platform::BitmapData> shot = frame([&] { text->draw(); });
+        int top = kHeight, bottom = -1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (!nearColor(shot->getPixel32(x, y), kBackground, 24)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        text->destroy();
+        return std::pair<int, int>{top, bottom};
+    };
+    const int baseline = inkOf("x").second;
+    ASSERT_GT(baseline, 20);
+    for (const char* c : {"H", "a", "k", "7", ".", "!"}) EXPECT_NEAR(inkOf(c).second, baseline, 1) << c;
+    for (const char* c : {"g", "j", "p", "q", "y"}) EXPECT_GT(inkOf(c).second, baseline + 8) << c;
+    // The dash stands between the baseline and the top of an "x".
+    const auto dash = inkOf("-");
+    const int xTop = inkOf("x").first;
+    EXPECT_GT(dash.first, xTop);
+    EXPECT_LT(dash.second, baseline);
 }
 
 // A line of letters advances by each letter's own frame: a narrow letter takes little room,
