@@ -149,6 +149,7 @@ TEST_F(PauseMenu, EveryEntryStandsWholeOnScreen) {
         {false, "Restart Song", false, "pause_menu_entries", 4},
         {false, "Change Difficulty", true, "pause_menu_difficulties", 3},
         {true, "Leave Charting Mode", false, "pause_menu_charting_top", 5},
+        {true, "Skip Time", false, "pause_menu_skip_time", 5},  // with its time beside it
         {true, "Toggle Botplay", false, "pause_menu_charting_bottom", 5},
     };
     ASSERT_NE(startSong(), nullptr);
@@ -188,6 +189,11 @@ TEST_F(PauseMenu, EveryEntryStandsWholeOnScreen) {
                 EXPECT_NE(letter->animation->get_name().value_or("").rfind("question", 0), 0u);
         }
         EXPECT_EQ(inView, v.inView);
+        if (menu->skipTimeText && menu->skipTimeText->visible) {
+            lumen::LumText& time = *menu->skipTimeText;
+            EXPECT_GE(time.x, 0);
+            EXPECT_LE(time.x + time.get_width(), 1280);
+        }
     }
 }
 
