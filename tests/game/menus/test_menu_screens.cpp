@@ -18,6 +18,7 @@
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "lumen/text/LumText.hpp"
 #include "lumen/util/LumSave.hpp"
+#include "platform/TextField.hpp"
 #include "source/Achievements.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
@@ -31,7 +32,6 @@
 #include "source/TitleState.hpp"
 #include "source/WeekData.hpp"
 #include "source/options/OptionsState.hpp"
-#include "platform/TextField.hpp"
 #include "support/ScreenText.hpp"
 #include "support/TempFolder.hpp"
 

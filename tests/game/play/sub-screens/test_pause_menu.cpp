@@ -10,9 +10,9 @@
 
 #include "PlayOverlayWindow.hpp"
 #include "lumen/LumCamera.hpp"
+#include "lumen/addons/transition/LumTransitionableState.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/input/mouse/LumMouse.hpp"
-#include "lumen/addons/transition/LumTransitionableState.hpp"
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 #include "lumen/text/LumText.hpp"
 #include "lumen/util/LumStringUtil.hpp"
