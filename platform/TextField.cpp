@@ -38,6 +38,13 @@ namespace {
 bool isBreak(char16_t c) { return c == u'\n' || c == u'\r'; }
 bool isSpace(char16_t c) { return c == u' ' || c == u'\t'; }
 
+// From `pen` (measured from the line's left margin) to the next tab stop; a tab on a stop
+// goes on to the following one.
+double tabAdvance(double pen) {
+    const double stop = (std::floor(pen / TextField::kTabStop + 1e-9) + 1) * TextField::kTabStop;
+    return stop - pen;
+}
+
 TextFormat builtInDefaults() {
     TextFormat f;
     f.font = Font::defaultFontName();
@@ -329,6 +336,11 @@ void TextField::layout() const {
             size_t j = i;
             for (; j < items.size(); ++j) {
                 const char16_t c = units_[items[j].g.cluster];
+                // A tab's width depends on where it falls, so it is measured on each line anew.
+                if (c == u'\t') {
+                    items[j].g.advance = tabAdvance(start + pen);
+                    items[j].g.xOffset = 0;
+                }
                 if (isSpace(c)) {
                     lastBreak = j + 1;
                 } else if (wraps && j > i && start + pen + items[j].g.advance > avail + 1e-9) {
@@ -429,6 +441,7 @@ void TextField::layout() const {
 }
 
 void TextField::drawTo(BitmapData& target, double tx, double ty) const {
+    static const Font::Glyph kNoGlyph{};
     layout();
     if (placed_.empty()) return;
     const int clipX0 = std::max(0, int(std::floor(tx))), clipY0 = std::max(0, int(std::floor(ty)));
@@ -439,7 +452,9 @@ void TextField::drawTo(BitmapData& target, double tx, double ty) const {
     const int stride = target.width();
     const double scrolledX = tx - get_scrollH();
     for (const Placed& p : placed_) {
-        const Font::Glyph& g = p.font->glyph(p.index, p.size, p.bold, p.italic);
+        // A tab is blank: its glyph in most fonts is the missing-glyph box.
+        const bool blank = p.cluster < units_.size() && units_[p.cluster] == u'\t';
+        const Font::Glyph& g = blank ? kNoGlyph : p.font->glyph(p.index, p.size, p.bold, p.italic);
         const int ox = int(std::lround(scrolledX + p.x)) + g.left;
         const int oy = int(std::lround(ty + p.baseline)) - g.top;
         const uint32_t rgb = p.color & 0xFFFFFFu;

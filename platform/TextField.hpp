@@ -29,6 +29,9 @@ class TextField : public DisplayBitmap {
     RT_CLASS(TextField)
 public:
     static constexpr double kGutter = 2;
+    // A tab is blank up to the next multiple of this from the line's left margin (half an inch
+    // at 72 pixels to the inch, as word processors set their tab stops).
+    static constexpr double kTabStop = 36;
 
     TextField();
     ~TextField() override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "TestWindow.hpp"
 #include "platform/BitmapData.hpp"
@@ -104,7 +105,80 @@ TEST(TextFieldLayout, GlyphsAreRenderedOncePerFontSizeAndStyle) {
     EXPECT_GT(Font::glyphsRendered(), after);
 }
 
+TEST(TextFieldLayout, ATabReachesTheNextTabStopFromTheLinesStart) {
+    const double stop = TextField::kTabStop;
+    const double b = field("B")->get_textWidth();
+    const double abc = field("ABC")->get_textWidth();
+    ASSERT_GT(abc, stop);
+    ASSERT_LT(abc, 2 * stop);
+    struct Case {
+        const char* text;
+        double width;
+    };
+    const Case cases[] = {
+        {"\tB", stop + b},
+        {"A\tB", stop + b},              // the tab fills what is left to the stop
+        {"\t\tB", 2 * stop + b},
+        {"ABC\tB", 2 * stop + b},  // past the first stop: on to the second
+        {"B\nA\tB", stop + b},          // each line counts from its own start
+    };
+    for (const Case& c : cases) EXPECT_NEAR(field(c.text)->get_textWidth(), c.width, 0.01) << c.text;
+    // A line that ends in a tab shows nothing more than its text.
+    EXPECT_NEAR(field("AB\t")->get_textWidth(), field("AB")->get_textWidth(), 0.01);
+    std::vector<double> at;
+    field("A\tB")->unitOffsets(at);
+    ASSERT_EQ(at.size(), 4u);
+    EXPECT_NEAR(at[2], stop, 0.01);
+}
+
 class TextFieldWindowTest : public bmtest::WindowTest {};
+
+// A line with tabs drawn beside the same letters drawn without them, each piece in its own
+// field at the tab stop: the two pictures match, so a tab leaves nothing of its own on screen
+// and the text after it starts at the stop.
+TEST_F(TextFieldWindowTest, ATabIsBlankAndTheTextAfterItStartsAtTheStop) {
+    const int stop = int(TextField::kTabStop);
+    struct Piece {
+        const char* text;
+        int x;
+    };
+    struct Case {
+        const char* text;
+        std::vector<Piece> pieces;
+    };
+    const Case cases[] = {
+        {"\t\tAB", {{"AB", 2 * stop}}},
+        {"A\tB", {{"A", 0}, {"B", stop}}},
+        {"ABC\tB", {{"ABC", 0}, {"B", 2 * stop}}},
+    };
+    ASSERT_GT(field("ABC", 24)->get_textWidth(), stop);
+    ASSERT_LT(field("ABC", 24)->get_textWidth(), 2 * stop);
+    auto draw = [&](const std::vector<Piece>& pieces) {
+        Ref<platform::DisplaySprite> root = make<platform::DisplaySprite>();
+        for (const Piece& p : pieces) {
+            Ref<TextField> f = field(p.text, 24);
+            f->x = 10 + p.x;
+            f->y = 40;
+            root->addChild(f.get());
+        }
+        return drawAndRead([&](platform::Renderer& r) { platform::Compositor::render(r, *root); },
+                           platform::Rect{0, 0, kWidth, kHeight});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Ref<BitmapData> tabbed = draw({{c.text, 0}});
+        Ref<BitmapData> apart = draw(c.pieces);
+        int lit = 0, differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t a = tabbed->getPixel32(x, y) & 0xFF, b = apart->getPixel32(x, y) & 0xFF;
+                lit += a > 128;
+                differing += (a > b ? a - b : b - a) > 8;
+            }
+        EXPECT_GT(lit, 30);
+        EXPECT_EQ(differing, 0);
+    }
+}
 
 TEST_F(TextFieldWindowTest, AFieldOnTheDisplayListShowsItsText) {
     Ref<platform::DisplaySprite> root = make<platform::DisplaySprite>();

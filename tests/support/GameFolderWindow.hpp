@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/GameTree.hpp"
@@ -120,6 +122,31 @@ protected:
     uint32_t at(const platform::BitmapData& shot, double gx, double gy) const {
         const auto& mode = *lumen::LumG::scaleMode;
         return shot.getPixel32(int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y));
+    }
+    // A frame's picture at the game's own size, pixel for pixel: the window grows to 1280 x 720
+    // for it and goes back to its own size after (large frames are slow to draw).
+    runtime::Ref<platform::BitmapData> fullShot() {
+        constexpr int w = 1280, h = 720;
+        const auto& mode = *lumen::LumG::scaleMode;
+        auto resize = [&](int width, int height, double scale) {
+            app->resizeWindow(width, height);
+            pushWindow(sdl::WINDOWEVENT_SIZE_CHANGED, width, height);
+            for (int tries = 0; tries < 200 && mode.scale->x != scale; ++tries) {
+                frame();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_EQ(mode.scale->x, scale) << "the window did not take the size " << width << " x " << height;
+        };
+        const double ownScale = mode.scale->x;
+        resize(w, h, 1);
+        frame();  // the first frame drawn at the new size
+        runtime::Ref<platform::BitmapData> pixels;
+        const platform::ListenerId id = app->stage().addRenderCallback(
+            [&](platform::Renderer& r) { pixels = r.readPixels(platform::Rect{0, 0, w, h}); });
+        frame();
+        app->stage().removeRenderCallback(id);
+        resize(kWidth, kHeight, ownScale);
+        return pixels;
     }
     bool traced(const std::string& part) const { return anyLineHas(traces, part); }
     // Sounds of the front end's list playing now whose file path holds `name`.

@@ -5,13 +5,16 @@ four-digit index.
 
     make_pictures.py [ASSETS_DIR]
 """
+import ast
 import math
 import os
 import random
+import re
 
+from fontTools.ttLib import TTFont
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
-from content_common import frame_name, out_root, pack_rows, save_png, save_sparrow
+from content_common import REPO, frame_name, out_root, pack_rows, save_png, save_sparrow
 from make_data import CHARACTERS, MENU_CHARACTERS
 
 W, H = 1280, 720
@@ -168,49 +171,131 @@ def note_splashes():
 
 
 # ---------------------------------------------------------------- letters
+#
+# Each frame is cut to its glyph, with an even margin, so a line of letters advances by each
+# letter's own width. Rows are placed so that the letter table's nudges (read from the game's
+# own table in source/AlphaCharacter.cpp) land every glyph where the font puts it on the line:
+# a bold frame hangs from the row's top, shifted by its nudge; a normal frame ends 110 pixels
+# below the row's top, shifted by its nudge.
 
-ALPHA_SYMBOLS = [  # (character, base name in the atlas)
-    ("&", "&"), ("(", "("), (")", ")"), ("*", "*"), ("+", "+"), ("-", "-"), ("<", "<"), (">", ">"),
-    ("'", "apostrophe"), ('"', "quote"), ("!", "exclamation"), ("?", "question"), (".", "period"),
-    ("\u201c", "start quote"), ("\u201d", "end quote"), ("_", "_"), ("#", "#"), ("$", "$"), ("%", "%"),
-    (":", ":"), (";", ";"), ("@", "@"), ("[", "["), ("]", "]"), ("^", "^"), (",", "comma"),
-    ("\\", "back slash"), ("/", "forward slash"), ("|", "|"), ("~", "~"),
-]
+LETTER_MARGIN = 2
+BOLD_STROKE = 5
+NORMAL_BOTTOM = 110  # where the line puts a normal frame's bottom edge
+LATIN = "abcdefghijklmnopqrstuvwxyz"
+DIGITS = "0123456789"
+# Keys our fonts have no glyph for, drawn as the nearest mark they have.
+DRAWN_AS = {"\u275d": "\u201c", "\u275e": "\u201d"}
 
 
-def letter(ch, fnt, bold, box=(70, 78)):
-    im = new(*box)
-    if bold:
-        t = text_image(ch, fnt, (255, 255, 255, 255), stroke=5, stroke_fill=(0, 0, 0, 255))
-    else:
-        t = text_image(ch, fnt, (0, 0, 0, 255))
-    t.thumbnail((box[0], box[1]))
-    im.alpha_composite(t, ((box[0] - t.width) // 2, box[1] - t.height))
-    return im
+def letter_table():
+    """The symbols of the game's letter table: [(key, base name, normal nudge, bold nudge)],
+    nudges upward in pixels, as the table's rows in source/AlphaCharacter.cpp give them."""
+    src = open(os.path.join(REPO, "source", "AlphaCharacter.cpp"), encoding="utf-8").read()
+    body = src[src.index("constexpr Row kRows[] = {"):]
+    body = body[:body.index("};")]
+    row = re.compile(r'\{("(?:[^"\\]|\\.)*"), (nullptr|"[^"]*"), (true|false), (-?\d+), (true|false), (-?\d+), '
+                     r'(true|false)\}')
+    out = []
+    for m in row.finditer(body):
+        key = ast.literal_eval("b" + m.group(1)).decode("utf-8")
+        anim = key if m.group(2) == "nullptr" else ast.literal_eval(m.group(2))
+        record = m.group(7) == "true"
+        normal = int(m.group(4)) if record and m.group(3) == "true" else 0
+        bold = int(m.group(6)) if record and m.group(5) == "true" else 0
+        out.append((key, anim, normal, bold))
+    if len(out) != 30:
+        raise SystemExit("letter table: found %d symbol rows in source/AlphaCharacter.cpp, expected 30" % len(out))
+    return out
+
+
+class LetterFont:
+    """One style's font, with its glyphs measured against the baseline."""
+
+    def __init__(self, file, size, stroke, fill):
+        self.font = font(file, size)
+        self.cmap = TTFont(os.path.join(OUT, "fonts", file)).getBestCmap()
+        self.stroke = stroke
+        self.fill = fill
+        self.file = file
+
+    def glyph(self, ch):
+        """(image, left, top, right, bottom): the glyph's ink drawn on its own, with the ink's
+        box relative to the pen on the baseline."""
+        if ord(ch) not in self.cmap:
+            raise SystemExit("%s has no glyph for %r: the letter sheet would show a missing-glyph box" % (self.file, ch))
+        size = self.font.size * 3
+        im = new(size, size)
+        origin = (size // 3, size * 2 // 3)
+        ImageDraw.Draw(im).text(origin, ch, font=self.font, fill=self.fill, anchor="ls", stroke_width=self.stroke,
+                                stroke_fill=(0, 0, 0, 255))
+        box = im.getchannel("A").getbbox()
+        if not box:
+            raise SystemExit("%s draws nothing for %r" % (self.file, ch))
+        ink = im.crop(box)
+        return ink, box[0] - origin[0], box[1] - origin[1], box[2] - origin[0], box[3] - origin[1]
+
+
+def letter_frames(ink, width, height, x, y):
+    """The letter's two frames: the glyph, and the glyph one pixel lower (letters shimmer like
+    the rest of the menus)."""
+    frames = []
+    for dy in (0, 1):
+        im = new(width, height)
+        im.alpha_composite(ink, (x, y + dy))
+        frames.append(im)
+    return frames
 
 
 def alphabet():
-    bold_font = font("akira.ttf", 60)
-    normal_font = font("modern.ttf", 60)
-    frames = []
+    bold_font = LetterFont("options.ttf", 60, BOLD_STROKE, (255, 255, 255, 255))
+    normal_font = LetterFont("modern.ttf", 60, 0, (0, 0, 0, 255))
+    symbols = letter_table()
+    # (base name, character drawn, nudge) of each style; a bold Latin letter is its capital.
+    bold = [(c, c.upper(), 0) for c in LATIN] + [(c, c, 0) for c in DIGITS]
+    bold += [(base, DRAWN_AS.get(key, key), up) for key, base, _, up in symbols]
+    normal = [(c, c, 0) for c in DIGITS] + [(base, DRAWN_AS.get(key, key), up) for key, base, up, _ in symbols]
+    for base, ch, _ in bold:
+        if base in LATIN and not (ch.isupper() and ch.lower() == base):
+            raise SystemExit("bold %r would be drawn as %r, not its capital" % (base, ch))
 
-    def pair(base, ch, suffixes):
-        for suffix, fnt, bold in suffixes:
-            fr = [letter(ch, fnt, bold)]
-            # a second frame nudged one pixel down: letters shimmer like the rest of the menus
-            shifted = new(*fr[0].size)
-            shifted.alpha_composite(fr[0].crop((0, 0, fr[0].width, fr[0].height - 1)), (0, 1))
-            frames.append((base + suffix, fr + [shifted]))
+    named = {}
+    # Bold: one baseline for all, deep enough that no nudge lifts a glyph's frame above its ink.
+    inks = {base: bold_font.glyph(ch) for base, ch, _ in bold}
+    baseline = max(LETTER_MARGIN - top - up for (_, _, top, _, _), up in ((inks[base], up) for base, _, up in bold))
+    for base, _, up in bold:
+        ink, left, top, right, bottom = inks[base]
+        frame_top = -up  # the line lifts the frame by its nudge
+        width = right - left + 2 * LETTER_MARGIN
+        height = baseline + bottom + LETTER_MARGIN + 1 - frame_top
+        named[base + " bold"] = letter_frames(ink, width, height, LETTER_MARGIN, baseline + top - frame_top)
 
-    for c in "abcdefghijklmnopqrstuvwxyz":
-        pair(c, c.upper(), [(" bold", bold_font, True)])
-        pair(c, c, [(" lowercase", normal_font, False)])
-        pair(c, c.upper(), [(" uppercase", normal_font, False)])
-    for c in "0123456789":
-        pair(c, c, [(" bold", bold_font, True), (" normal", normal_font, False)])
-    for ch, base in ALPHA_SYMBOLS:
-        pair(base, ch, [(" bold", bold_font, True), (" normal", normal_font, False)])
-    save_atlas("alphabet", frames)
+    # Normal: one baseline for all, high enough that the lower-case descenders end inside their
+    # frames (one pixel above the margin: room for the shimmer frame).
+    descent = max(normal_font.glyph(c)[4] for c in LATIN)
+    baseline_normal = NORMAL_BOTTOM - LETTER_MARGIN - 1 - descent
+
+    def normal_frames(ch, up):
+        ink, left, top, right, bottom = normal_font.glyph(ch)
+        frame_bottom = NORMAL_BOTTOM - up
+        # A glyph whose nudge would cut it off at the frame's edge is lifted onto it.
+        ink_top = baseline_normal + top - max(0, baseline_normal + bottom + LETTER_MARGIN + 1 - frame_bottom)
+        frame_top = ink_top - LETTER_MARGIN
+        return letter_frames(ink, right - left + 2 * LETTER_MARGIN, frame_bottom - frame_top, LETTER_MARGIN,
+                             LETTER_MARGIN)
+
+    for c in LATIN:
+        named[c + " lowercase"] = normal_frames(c, 0)
+        named[c + " uppercase"] = normal_frames(c.upper(), 0)
+    for base, ch, up in normal:
+        named[base + " normal"] = normal_frames(ch, up)
+
+    # Sheet order: per letter its bold, lower and upper case; then digits and symbols, bold first.
+    order = []
+    for c in LATIN:
+        order += [c + " bold", c + " lowercase", c + " uppercase"]
+    for base in list(DIGITS) + [base for _, base, _, _ in symbols]:
+        order += [base + " bold", base + " normal"]
+    save_atlas("alphabet", [(name, named[name]) for name in order])
 
 
 # ---------------------------------------------------------------- characters

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/GameTree.hpp"
 #include "lumen/LumCamera.hpp"
@@ -18,6 +20,7 @@
 #include "platform/BitmapData.hpp"
 #include "platform/Renderer.hpp"
 #include "platform/TestWindow.hpp"
+#include "support/ScreenText.hpp"
 #include "runtime/Dynamic.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "source/AlphaCharacter.hpp"
@@ -129,6 +132,99 @@ TEST_F(ContentOnScreen, EscapedLettersDrawTheirOwnGlyph) {
             EXPECT_GT(differingPixels(*shot, *empty), 150);
             text->destroy();
         }
+    }
+}
+
+// Every bold letter and digit hangs its white face from the same capital height: a letter
+// drawn in its lower-case form, or shrunk to fit a cell, starts lower than the rest.
+TEST_F(ContentOnScreen, TheBoldSheetDrawsEveryLetterAsItsCapital) {
+    constexpr int kFace = 3 * 200;  // the letters' white fill, not their black outline
+    struct Face {
+        std::string letter;
+        platform::Rect box;
+    };
+    std::vector<Face> faces;
+    for (const char* set : {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "0123456789"})
+        for (const char* c = set; *c; ++c) {
+            auto text = make<Alphabet>(40, 40, std::string(1, *c), true);
+            Ref<platform::BitmapData> shot = frame([&] { text->draw(); });
+            Face f{std::string(1, *c), {}};
+            bmtest::litIn(*shot, platform::Rect{0, 0, kWidth, kHeight}, kFace, &f.box);
+            faces.push_back(f);
+            text->destroy();
+        }
+    const Face& h = faces[7];
+    ASSERT_EQ(h.letter, "H");
+    ASSERT_GT(h.box.height, 40);
+    for (const Face& f : faces) {
+        SCOPED_TRACE(f.letter);
+        EXPECT_NEAR(f.box.y, h.box.y, 2);                   // the same top line
+        EXPECT_GE(f.box.height, h.box.height - 3);          // as tall as a capital (Q reaches lower)
+        EXPECT_GT(f.box.width, 5);
+    }
+}
+
+// Normal letters stand on one baseline, whatever their height, and g, j, p, q and y reach
+// below it; symbols nudged by the letter table land on the line too.
+TEST_F(ContentOnScreen, NormalLettersShareABaselineThatDescendersReachBelow) {
+    auto inkOf = [&](const std::string& c) {
+        auto text = make<Alphabet>(40, 20, c, false);
+        Ref<platform::BitmapData> shot = frame([&] { text->draw(); });
+        int top = kHeight, bottom = -1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (!nearColor(shot->getPixel32(x, y), kBackground, 24)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        text->destroy();
+        return std::pair<int, int>{top, bottom};
+    };
+    const int baseline = inkOf("x").second;
+    ASSERT_GT(baseline, 20);
+    for (const char* c : {"H", "a", "k", "7", ".", "!"}) EXPECT_NEAR(inkOf(c).second, baseline, 1) << c;
+    for (const char* c : {"g", "j", "p", "q", "y"}) EXPECT_GT(inkOf(c).second, baseline + 8) << c;
+    // The dash stands between the baseline and the top of an "x".
+    const auto dash = inkOf("-");
+    const int xTop = inkOf("x").first;
+    EXPECT_GT(dash.first, xTop);
+    EXPECT_LT(dash.second, baseline);
+}
+
+// A line of letters advances by each letter's own frame: a narrow letter takes little room,
+// and no wide gap opens between the letters of a word.
+TEST_F(ContentOnScreen, LettersOfALineSitAtTheirOwnWidths) {
+    for (const bool bold : {true, false}) {
+        SCOPED_TRACE(bold);
+        auto text = make<Alphabet>(20, 40, "MINIWIM", bold);
+        ASSERT_EQ(text->letters.size(), 7u);
+        const AlphaCharacter& m = *text->letters[0];
+        const AlphaCharacter& i = *text->letters[1];
+        EXPECT_LT(i.width * 2, m.width);
+        for (size_t k = 1; k < text->letters.size(); ++k)
+            EXPECT_DOUBLE_EQ(text->letters[k]->x - text->letters[k - 1]->x,
+                             text->letters[k - 1]->width + (bold ? 0 : 2));
+        Ref<platform::BitmapData> shot = frame([&] { text->draw(); });
+        // Columns with ink (anything off the background) from the first to the last.
+        std::vector<bool> ink(size_t(kWidth), false);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (!nearColor(shot->getPixel32(x, y), kBackground, 24)) ink[size_t(x)] = true;
+        int first = -1, last = -1, widestGap = 0, gap = 0;
+        for (int x = 0; x < kWidth; ++x) {
+            if (!ink[size_t(x)]) {
+                ++gap;
+                continue;
+            }
+            if (first < 0) first = x;
+            else widestGap = std::max(widestGap, gap);
+            last = x;
+            gap = 0;
+        }
+        ASSERT_GE(first, 0);
+        EXPECT_LE(widestGap, 8);
+        EXPECT_NEAR(last - first + 1, text->get_width(), 12);
+        text->destroy();
     }
 }
 

@@ -96,11 +96,12 @@ protected:
     }
     // The time the test clock moves on in that many frames.
     double seconds(int frames) const { return frames * 0.017; }
-    // A frame's picture, also kept as artefacts/menus/NAME.png under the build folder.
-    runtime::Ref<platform::BitmapData> keep(const char* name) {
+    // A frame's picture (at the game's own size with `fullSize`), also kept as
+    // artefacts/menus/NAME.png under the build folder.
+    runtime::Ref<platform::BitmapData> keep(const char* name, bool fullSize = false) {
         const fs::path folder = home_ / "artefacts" / "menus";
         fs::create_directories(folder);
-        runtime::Ref<platform::BitmapData> s = shot();
+        runtime::Ref<platform::BitmapData> s = fullSize ? fullShot() : shot();
         s->savePng((folder / (std::string(name) + ".png")).string());
         return s;
     }

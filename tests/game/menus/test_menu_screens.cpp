@@ -12,11 +12,13 @@
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/effects/LumFlicker.hpp"
 #include "lumen/group/LumGroup.hpp"
+#include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "lumen/text/LumText.hpp"
 #include "lumen/util/LumSave.hpp"
+#include "platform/TextField.hpp"
 #include "source/Achievements.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
@@ -30,6 +32,7 @@
 #include "source/TitleState.hpp"
 #include "source/WeekData.hpp"
 #include "source/options/OptionsState.hpp"
+#include "support/ScreenText.hpp"
 #include "support/TempFolder.hpp"
 
 using lumen::LumG;
@@ -71,6 +74,44 @@ TEST_F(MenuScreen, GoingBackFromTheWarningSavesNothingAndReturnsAfterTheFade) {
         ASSERT_GE(n, 0) << a.what;
         EXPECT_NEAR(seconds(n + 1), 1.0, 0.08) << a.what;  // the 1-second fade of the text, no screen fade
     }
+}
+
+// The warning at the game's own size, kept as artefacts/menus/flashing_warning.png: white text
+// on black, whole on screen, each line's three tabs blank up to the third tab stop.
+TEST_F(MenuScreen, TheWarningStandsWholeOnScreenWithItsTabsBlank) {
+    lumen::LumTransitionableState::skipNextTransIn = true;
+    lumen::LumTransitionableState::skipNextTransOut = true;
+    FlashingState* warning = open<FlashingState>();
+    ASSERT_NE(warning, nullptr);
+    if (LumG::mouse) LumG::mouse->set_visible(false);
+    auto shot = keep("flashing_warning", true);
+    ASSERT_TRUE(shot);
+    constexpr int kLit = 384;
+    EXPECT_GT(bmtest::litIn(*shot, platform::Rect{0, 0, 1280, 720}, kLit), 3000);
+    EXPECT_EQ(bmtest::litOnEdges(*shot, kLit), 0);
+    EXPECT_TRUE(bmtest::missingGlyphBoxes(*shot, kLit).empty());
+
+    const lumen::LumText& text = *warning->warnText;
+    const platform::TextField& field = *text.textField;
+    ASSERT_EQ(field.get_numLines(), 9);
+    double top = text.y + platform::TextField::kGutter;
+    int tabbed = 0;
+    for (int32_t i = 0; i < field.get_numLines(); ++i) {
+        const platform::TextLineMetrics m = field.getLineMetrics(i);
+        const std::string line = field.getLineText(i);
+        platform::Rect ink;
+        bmtest::litIn(*shot, platform::Rect{0, int(top), 1280, int(m.height)}, kLit, &ink);
+        if (line.rfind("\t\t\t", 0) == 0) {
+            ++tabbed;
+            SCOPED_TRACE(line);
+            const double stop = text.x + platform::TextField::kGutter + m.x + 3 * platform::TextField::kTabStop;
+            ASSERT_GT(ink.width, 0);
+            EXPECT_NEAR(ink.x, stop, 4);  // nothing drawn before the text, which starts at the stop
+            EXPECT_LE(ink.right(), text.x + platform::TextField::kGutter + m.x + m.width + 2);
+        }
+        top += m.height;
+    }
+    EXPECT_EQ(tabbed, 4);
 }
 
 TEST_F(MenuScreen, MainMenuWrapsRefusesStoryModeAndGoesBackAtOnce) {

@@ -155,8 +155,8 @@ protected:
             for (double x = x0; x < x0 + w; x += 2) best = std::max(best, brightness(at(shot, x, y)));
         return best;
     }
-    runtime::Ref<platform::BitmapData> keep(const char* name) {
-        runtime::Ref<platform::BitmapData> s = shot();
+    runtime::Ref<platform::BitmapData> keep(const char* name, bool fullSize = false) {
+        runtime::Ref<platform::BitmapData> s = fullSize ? fullShot() : shot();
         s->savePng((artefacts_ / (std::string(name) + ".png")).string());
         return s;
     }

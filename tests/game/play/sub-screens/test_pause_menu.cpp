@@ -11,16 +11,20 @@
 #include "PlayOverlayWindow.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/addons/transition/LumTransitionableState.hpp"
+#include "lumen/animation/LumAnimationController.hpp"
+#include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 #include "lumen/text/LumText.hpp"
 #include "lumen/util/LumStringUtil.hpp"
 #include "runtime/Reflect.hpp"
+#include "source/AlphaCharacter.hpp"
 #include "source/Alphabet.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
 #include "source/CustomFadeTransition.hpp"
 #include "source/FreeplayNew.hpp"
 #include "source/PauseSubState.hpp"
+#include "support/ScreenText.hpp"
 
 using lumen::LumG;
 using overlaytest::brightness;
@@ -127,6 +131,70 @@ TEST_F(PauseMenu, ShowsTheSongOverADarkenedScreenWithItsTimedEntrance) {
     EXPECT_TRUE(requested("sound", "darkForest"));
     EXPECT_TRUE(requested("sound", "scrollMenu"));
     EXPECT_TRUE(requested("font", "vcr.ttf"));
+}
+
+// The pause menu at the game's own size, its lists shown part by part so that every entry is
+// on screen in one of the pictures (kept as artefacts/sub-screens/NAME.png): each entry in
+// view stands whole within the screen's width, no letter falls back to the question mark and
+// no text draws a missing-glyph box.
+TEST_F(PauseMenu, EveryEntryStandsWholeOnScreen) {
+    struct View {
+        bool charting;
+        const char* highlighted;
+        bool open;  // accept it: the difficulty list
+        const char* artefact;
+        size_t inView;
+    };
+    const View views[] = {
+        {false, "Restart Song", false, "pause_menu_entries", 4},
+        {false, "Change Difficulty", true, "pause_menu_difficulties", 3},
+        {true, "Leave Charting Mode", false, "pause_menu_charting_top", 5},
+        {true, "Skip Time", false, "pause_menu_skip_time", 5},  // with its time beside it
+        {true, "Toggle Botplay", false, "pause_menu_charting_bottom", 5},
+    };
+    ASSERT_NE(startSong(), nullptr);
+    if (LumG::mouse) LumG::mouse->set_visible(false);
+    // The play screen shows through the backdrop no brighter than 0.4 of white: brighter
+    // pixels are the menu's text.
+    constexpr int kText = 3 * 150;
+    for (const View& v : views) {
+        SCOPED_TRACE(v.artefact);
+        if (menu) {
+            menu->close();
+            frame();
+        }
+        PlayState::chartingMode = v.charting;
+        hush();
+        menu = openOver(runtime::make<PauseSubState>(0, 0));
+        select(v.highlighted);
+        if (v.open) tap("Return");
+        settle(60);
+        auto shot = keep(v.artefact, true);
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(bmtest::litOnEdges(*shot, kText, false), 0);
+        const auto boxes = bmtest::missingGlyphBoxes(*shot, kText);
+        EXPECT_TRUE(boxes.empty()) << boxes.size() << " boxes, the first at " << boxes[0].x << ", " << boxes[0].y;
+        size_t inView = 0;
+        for (const auto& entry : menu->grpMenuShit->members) {
+            if (entry->y >= 720 || entry->y + entry->get_height() <= 0) continue;
+            ++inView;
+            SCOPED_TRACE(entry->text);
+            EXPECT_GE(entry->x, 0);
+            EXPECT_LE(entry->x + entry->get_width(), 1280);
+            platform::Rect ink;
+            bmtest::litIn(*shot, platform::Rect{0, int(entry->y), 1280, int(entry->get_height())}, kText, &ink);
+            EXPECT_GT(ink.width, 0);
+            EXPECT_LT(ink.right(), 1279);
+            for (const auto& letter : entry->letters)
+                EXPECT_NE(letter->animation->get_name().value_or("").rfind("question", 0), 0u);
+        }
+        EXPECT_EQ(inView, v.inView);
+        if (menu->skipTimeText && menu->skipTimeText->visible) {
+            lumen::LumText& time = *menu->skipTimeText;
+            EXPECT_GE(time.x, 0);
+            EXPECT_LE(time.x + time.get_width(), 1280);
+        }
+    }
 }
 
 TEST_F(PauseMenu, UpAndDownWrapAndEveryMovePlaysTheScrollSound) {
