@@ -42,5 +42,18 @@ fi
 # processor is busy; whatever failed is run once more on its own, and still has to pass.
 run_ctest() { xvfb-run -a -s "-screen 0 1920x1080x24" ctest --timeout 600 "$@"; }
 if run_ctest --output-on-failure -j"$test_jobs" "${ctest_flags[@]}"; then exit 0; fi
+failed_log=Testing/Temporary/LastTestsFailed.log
+first_failed=$(cut -d: -f2- "$failed_log" 2>/dev/null | sort -u || true)
 echo "test.sh: running the failed tests again, one at a time"
-run_ctest --rerun-failed --output-on-failure -j1
+status=0
+run_ctest --rerun-failed --output-on-failure -j1 || status=$?
+# A rerun that passes leaves ctest's list of failures as the first run wrote it.
+still_failed=""
+[ "$status" -ne 0 ] && still_failed=$(cut -d: -f2- "$failed_log" 2>/dev/null | sort -u || true)
+passed_on_rerun=$(comm -23 <(printf '%s\n' "$first_failed") <(printf '%s\n' "$still_failed") | grep -v '^$' || true)
+if [ -n "$passed_on_rerun" ]; then
+  echo
+  echo "test.sh: these tests failed the first run and passed only when run again on their own:"
+  printf '%s\n' "$passed_on_rerun" | sed 's/^/  /'
+fi
+exit "$status"

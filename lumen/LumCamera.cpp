@@ -438,14 +438,21 @@ LumDrawQuadsItem* LumCamera::startQuadBatch(LumGraphic* graphic, bool isColored,
             return last;
     }
 
-    runtime::Ref<LumDrawQuadsItem> item;
-    if (_storageTilesHead) {
-        item = _storageTilesHead;
-        _storageTilesHead = runtime::Ref<LumDrawQuadsItem>(item->nextQuads());
-        item->reset();
-    } else {
-        item = runtime::make<LumDrawQuadsItem>();
+    if (!_storageTilesHead) {
+        // Spare items for a quarter more than were ever made (four at least): a frame a little
+        // busier than the busiest so far then finds them ready instead of allocating.
+        static int32_t made = 0;
+        const int32_t more = std::max<int32_t>(4, made / 4);
+        for (int32_t i = 0; i < more; ++i) {
+            runtime::Ref<LumDrawQuadsItem> spare = runtime::make<LumDrawQuadsItem>();
+            spare->nextTyped = _storageTilesHead;
+            _storageTilesHead = spare;
+        }
+        made += more;
     }
+    runtime::Ref<LumDrawQuadsItem> item = _storageTilesHead;
+    _storageTilesHead = runtime::Ref<LumDrawQuadsItem>(item->nextQuads());
+    item->reset();
     item->graphics = graphic;
     item->antialiasing = smooth;
     item->colored = isColored;

@@ -125,16 +125,29 @@ bool Assets::loadLibrary(const std::string& name, const std::string& manifestPat
     Library lib;
     try {
         const runtime::Dynamic manifest = runtime::parseJson(text, manifestPath);
-        if (!manifest.isRecord()) throw std::runtime_error("not an object");
+        // A manifest of the wrong shape is as broken as one that does not parse: read past, it
+        // would file every asset under a wrong path or none at all.
+        const auto wrong = [&](const std::string& field, const char* problem) {
+            throw runtime::Exception(manifestPath + ": " + field + " " + problem);
+        };
+        if (!manifest.isRecord()) wrong("the manifest", "is not an object");
         // Asset paths are relative to rootPath, itself relative to the manifest's folder.
         const runtime::Dynamic rootField = manifest.rec().get("rootPath");
+        if (!rootField.isNull() && !rootField.isString()) wrong("\"rootPath\"", "is not a text");
         fs::path root = fs::path(manifestPath).parent_path() / (rootField.isString() ? rootField.str() : "");
         const runtime::Dynamic list = manifest.rec().get("assets");
-        if (!list.isArray()) throw std::runtime_error("no \"assets\" list");
-        for (const runtime::Dynamic& item : list.arr().items) {
-            if (!item.isRecord()) continue;
+        if (list.isNull()) wrong("\"assets\"", "is missing");
+        if (!list.isArray()) wrong("\"assets\"", "is not a list");
+        for (size_t i = 0; i < list.arr().items.size(); ++i) {
+            const runtime::Dynamic& item = list.arr().items[i];
+            const std::string at = "assets[" + std::to_string(i) + "]";
+            if (!item.isRecord()) wrong(at, "is not an object");
             const runtime::Dynamic id = item.rec().get("id"), path = item.rec().get("path"), type = item.rec().get("type");
-            if (!id.isString() || !path.isString()) continue;
+            for (const auto& [name, value] : {std::pair<const char*, const runtime::Dynamic&>{"id", id}, {"path", path}}) {
+                if (value.isNull()) wrong(at + "." + name, "is missing");
+                if (!value.isString()) wrong(at + "." + name, "is not a text");
+            }
+            if (!type.isNull() && !type.isString()) wrong(at + ".type", "is not a text");  // absent: from the extension
             lib.entries[id.str()] = Entry{(root / path.str()).lexically_normal().generic_string(),
                                           type.isString() ? type.str() : typeOfFile(path.str())};
         }

@@ -33,7 +33,10 @@ public:
     static std::map<std::string, std::string> libraryPaths;
 
     // Loads the library from the manifest libraryPaths names for it (replacing one of the same
-    // name). False, with the reason, when it is not listed or the manifest cannot be read.
+    // name). False, with the reason, when it is not listed, the manifest cannot be read, or it
+    // is not of the manifest's shape (the reason names the file and the field: "rootPath" a
+    // text when present, "assets" a list of objects with texts "id" and "path", "type" a text
+    // when present, else taken from the extension).
     static bool loadLibrary(const std::string& name, std::string* error = nullptr);
     static bool loadLibrary(const std::string& name, const std::string& manifestPath, std::string* error = nullptr);
     static bool hasLibrary(const std::string& name);

@@ -159,8 +159,23 @@ void DisplayGraphics::overrideBlendMode(std::optional<BlendMode> mode) {
     blend_ = mode.value_or(BlendMode::NORMAL);
 }
 
+// Commands and their storage are kept from one frame to the next. A frame that needs more than
+// any before makes a quarter more (four at least), each ready for a few quads and a shader's
+// usual uniforms, so that a scene a little busier than its busiest frame yet allocates nothing.
+void DisplayGraphics::growCommands() {
+    constexpr size_t kReadyQuads = 4, kReadyUniforms = 8, kReadyValues = 4;
+    const size_t more = std::max<size_t>(4, commands_.size() / 4);
+    commands_.reserve(commands_.size() + more);
+    for (size_t i = 0; i < more; ++i) {
+        Command& c = commands_.emplace_back();
+        c.batch.reserve(kReadyQuads * 4, kReadyQuads * 6);
+        c.uniforms.resize(kReadyUniforms);
+        for (UniformValue& u : c.uniforms) u.values.reserve(kReadyValues);
+    }
+}
+
 DisplayGraphics::Command& DisplayGraphics::newCommand(FillKind kind) {
-    if (used_ == commands_.size()) commands_.emplace_back();
+    if (used_ == commands_.size()) growCommands();
     Command& c = commands_[used_++];
     c.kind = kind;
     c.repeat = false;

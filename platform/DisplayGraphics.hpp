@@ -92,6 +92,7 @@ public:
 
 private:
     Command& newCommand(FillKind kind);
+    void growCommands();
     void setBounds(Command& c);
 
     std::vector<Command> commands_;

@@ -97,6 +97,8 @@ bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr const char* kEmpty = "The document is empty.";
+constexpr const char* kEnd = "Unexpected end of the document.";
+constexpr const char* kEndInString = "Unexpected end of the document inside a string.";
 constexpr const char* kNotSingular = "The document root must not be followed by other values.";
 constexpr const char* kInvalidValue = "Invalid value.";
 constexpr const char* kMissName = "Missing a name for object member.";
@@ -134,7 +136,14 @@ private:
     void skipSpace() {
         while (i_ < t_.size() && isJsonSpace(t_[i_])) ++i_;
     }
-    [[noreturn]] void fail(size_t at, std::string_view problem) const { raiseAt(t_, at, problem, name_); }
+    // A text cut short is named as such, whatever the reader was waiting for when it ran out.
+    [[noreturn]] void fail(size_t at, std::string_view problem) const {
+        if (at >= t_.size() && problem != kEmpty) {
+            const bool inString = problem == kMissQuote || problem == kBadEscape || problem == kBadHex;
+            problem = inString ? kEndInString : kEnd;
+        }
+        raiseAt(t_, at, problem, name_);
+    }
 
     // Reads one value at the current place (white space skipped). True when a whole value was
     // read; false when a container was opened and its first member or element comes next.
@@ -289,7 +298,7 @@ private:
             if (c >= '0' && c <= '9') d = unsigned(c - '0');
             else if (c >= 'a' && c <= 'f') d = unsigned(c - 'a' + 10);
             else if (c >= 'A' && c <= 'F') d = unsigned(c - 'A' + 10);
-            else fail(escape, kBadHex);
+            else fail(i_ >= t_.size() ? i_ : escape, kBadHex);
             v = (v << 4) | d;
             ++i_;
         }
@@ -535,9 +544,11 @@ private:
 
 Dynamic parseJson(std::string_view text) { return parseJson(text, {}); }
 
-Dynamic parseJson(std::string_view text, std::string_view name) {
-    size_t begin = 0;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") begin = 3;  // a byte-order mark some editors write
+Dynamic parseJson(std::string_view text, std::string_view name) { return parseJson(text, name, 0); }
+
+Dynamic parseJson(std::string_view text, std::string_view name, size_t begin) {
+    begin = std::min(begin, text.size());
+    if (text.substr(begin, 3) == "\xEF\xBB\xBF") begin += 3;  // a byte-order mark some editors write
     return Reader(text, begin, name).run();
 }
 

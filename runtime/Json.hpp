@@ -9,8 +9,10 @@
 // surrogate escape keeps its half (in the generalized form the text helpers use). White space
 // may follow the value; anything else is an error. Errors raise runtime::Exception:
 // "Invalid JSON at position P (line L, column C): <problem>", positions in UTF-16 units from 0,
-// lines and columns from 1; file readers put "<path>: " in front, and a file that cannot be
-// read raises "<path>: cannot open the file (<reason>)" or "<path>: cannot read the file (...)".
+// lines and columns from 1; a text that stops before its value is complete gives "Unexpected
+// end of the document." (or "... inside a string.") at its end. File readers put "<path>: " in
+// front, and a file that cannot be read raises "<path>: cannot open the file (<reason>)" or
+// "<path>: cannot read the file (...)".
 //
 // Writing: records in field order, arrays, string- and integer-keyed maps as objects, class
 // instances as objects of their reflected stored fields (base class first), enumeration values
@@ -36,6 +38,9 @@ inline constexpr int kMaxJsonDepth = 512;
 Dynamic parseJson(std::string_view text);
 // `name` (a file name, say) is put in front of error texts.
 Dynamic parseJson(std::string_view text, std::string_view name);
+// Reads from `begin` on; error positions still count from the start of `text`, so that a
+// caller that skips part of a file reports places in the file.
+Dynamic parseJson(std::string_view text, std::string_view name, size_t begin);
 // Reads and parses a whole file; a missing or unreadable file raises too.
 Dynamic parseJsonFile(const std::string& path);
 

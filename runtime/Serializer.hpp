@@ -22,6 +22,10 @@ public:
     virtual ~CustomSerializable() = default;
     virtual void serializeContent(Serializer& s) const = 0;
     virtual void unserializeContent(Unserializer& u) = 0;
+    // Called on the instances a read made that its result does not reach (all of them when
+    // the read fails): what unserializeContent kept may refer back to the instance ("r"), a
+    // cycle that reference counts never free, so a class that keeps values lets go of them here.
+    virtual void releaseContent() {}
 };
 
 class Serializer {

@@ -238,6 +238,20 @@ void empty(Dynamic& v) {
         case Kind::StringMap: v.smap().items.clear(); break;
         case Kind::IntMap: v.imap().items.clear(); break;
         case Kind::ObjectMap: v.omap().items.clear(); break;
+        case Kind::Instance:
+            // An instance may hold itself through its content or a field of dynamic type.
+            if (auto* custom = dynamic_cast<CustomSerializable*>(v.object())) {
+                custom->releaseContent();
+                break;
+            }
+            for (const std::string& f : Reflect::fields(v)) {
+                try {
+                    if (Reflect::field(v, f).identity()) Reflect::setField(v, f, Dynamic());
+                } catch (const Exception&) {
+                    // a field that takes no null holds no reference back either
+                }
+            }
+            break;
         default: break;
     }
 }

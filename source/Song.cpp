@@ -17,11 +17,19 @@ namespace {
 
 bool isChartSpace(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
-std::string trimmed(const std::string& text) {
+// Where the chart lies in a file's text: white space off both ends (begin, trimmedEnd), and
+// whatever follows the last "}" dropped (end).
+struct ChartSpan {
+    size_t begin, trimmedEnd, end;
+};
+
+ChartSpan chartSpan(const std::string& text) {
     size_t first = 0, last = text.size();
     while (first < last && isChartSpace(text[first])) ++first;
     while (last > first && isChartSpace(text[last - 1])) --last;
-    return text.substr(first, last - first);
+    const size_t brace = text.find_last_of('}', last == 0 ? 0 : last - 1);
+    const size_t end = brace == std::string::npos || brace < first || last == first ? first : brace + 1;
+    return {first, last, end};
 }
 
 // A library path form ("shared:assets/shared/...") names the file after its colon.
@@ -75,14 +83,33 @@ void moveNegativeLanesToEvents(const Dynamic& chart, const Dynamic& events) {
 Song::Song(std::string song_, Dynamic notes_, double bpm_) : song(std::move(song_)), notes(std::move(notes_)), bpm(bpm_) {}
 
 std::string Song::cleanChartText(std::string text) {
-    text = trimmed(text);
-    const size_t brace = text.rfind('}');
-    text.resize(brace == std::string::npos ? 0 : brace + 1);
-    return text;
+    const ChartSpan span = chartSpan(text);
+    return text.substr(span.begin, span.end - span.begin);
 }
 
 Dynamic Song::parseChart(const std::string& chartText, const std::string& name) {
-    const Dynamic root = runtime::parseJson(chartText, name);
+    return chartOf(runtime::parseJson(chartText, name), name);
+}
+
+Dynamic Song::parseChartFile(const std::string& fileText, const std::string& name) {
+    // Parsed in place, so that error positions are the file's own.
+    const ChartSpan span = chartSpan(fileText);
+    const std::string_view text(fileText);
+    Dynamic root;
+    try {
+        root = runtime::parseJson(text.substr(0, span.end), name, span.begin);
+    } catch (const runtime::Exception&) {
+        // The text up to the last "}" of a file cut short ends wherever that "}" happened to
+        // be: the whole text says where the file really breaks off, or that it reads but holds
+        // no chart (a list, say).
+        if (span.end == span.trimmedEnd) throw;
+        chartOf(runtime::parseJson(text.substr(0, span.trimmedEnd), name, span.begin), name);
+        throw;
+    }
+    return chartOf(root, name);
+}
+
+Dynamic Song::chartOf(const Dynamic& root, const std::string& name) {
     const Dynamic chart = root.isRecord() ? root.rec().get("song") : Dynamic();
     if (!chart.isRecord()) {
         const std::string problem = root.isRecord() && root.rec().has("song")
@@ -123,7 +150,7 @@ Dynamic Song::loadFromJson(const std::string& fileName, const std::string& folde
     if (!runtime::readWholeFile(path, text, reason))
         chartError("file_contents: " + path + ": cannot read the chart (" + reason + ")");
 
-    const Dynamic chart = parseChart(cleanChartText(std::move(text)), path);
+    const Dynamic chart = parseChartFile(text, path);
     if (fileName != "events") StageData::loadDirectory(chart);
     try {
         onLoadJson(chart);

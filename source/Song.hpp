@@ -38,4 +38,10 @@ public:
     static std::string cleanChartText(std::string text);
     // parseJSONshit with `name` (the file) in front of every error.
     static runtime::Dynamic parseChart(const std::string& chartText, const std::string& name);
+    // A chart file's whole text, cleaned and parsed as parseChart does, with errors placed by
+    // line and column of the file; a file cut short is reported where it ends.
+    static runtime::Dynamic parseChartFile(const std::string& fileText, const std::string& name);
+
+private:
+    static runtime::Dynamic chartOf(const runtime::Dynamic& root, const std::string& name);
 };

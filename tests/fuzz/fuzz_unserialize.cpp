@@ -35,6 +35,7 @@ public:
     Dynamic content;
     void serializeContent(runtime::Serializer& s) const override { s.serialize(content); }
     void unserializeContent(runtime::Unserializer& u) override { content = u.unserialize(); }
+    void releaseContent() override { content = Dynamic(); }
 };
 
 [[maybe_unused]] const bool enumsMade =

@@ -7,6 +7,9 @@
 #                                           reaches the process entry: stack, "Error" alert, -1
 #   run_game.sh fade <exe> <source dir>   - a second start (the warning answered before) ends
 #                                           while the title screen's fade-in runs: exits 0
+#   run_game.sh shape <exe> <source dir>  - a default manifest whose rootPath is no text is
+#                                           reported with its file and field, and refused as a
+#                                           broken one is: the game folder answers, exits 0
 mode=$1 exe=$2 src=$3
 # What the test run preloads (a sanitizer runtime) is for the game, not for the shell's tools.
 game_preload=${LD_PRELOAD-}
@@ -14,7 +17,13 @@ unset LD_PRELOAD
 run() { LD_PRELOAD=$game_preload "$exe"; }
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
-ln -s "$src/manifest" "$work/manifest"
+if [ "$mode" = shape ]; then
+    cp -r "$src/manifest" "$work/manifest"
+    sed 's|"rootPath": "[^"]*"|"rootPath": 5|' "$src/manifest/default.json" >"$work/manifest/default.json"
+    grep -q '"rootPath": 5' "$work/manifest/default.json" || { echo "FAIL: no rootPath to break"; exit 1; }
+else
+    ln -s "$src/manifest" "$work/manifest"
+fi
 ln -s "$src/assets" "$work/assets"
 mkdir "$work/run"
 cd "$work" || exit 1
@@ -51,6 +60,14 @@ elif [ "$mode" = fade ]; then
     [ "$code" -eq 0 ] || fail "exit code $code, not 0"
     grep -q "Discord Client initialized" out.txt || fail "the title screen did not start"
     ! grep -q "ERROR" out.txt err.txt || fail "an error on the way out"
+    [ ! -d crash ] || fail "a crash report was written"
+elif [ "$mode" = shape ]; then
+    BRIGHTMORROW_FRAMES=30 run >out.txt 2>err.txt
+    code=$?
+    [ "$code" -eq 0 ] || fail "exit code $code, not 0"
+    grep -q 'Cannot parse asset manifest for library "default": ./manifest/default.json: "rootPath" is not a text$' out.txt ||
+        fail "the manifest's fault was not reported with its file and field"
+    ! grep -q 'not read\|not found' out.txt err.txt || fail "assets went missing"
     [ ! -d crash ] || fail "a crash report was written"
 else
     BRIGHTMORROW_FRAMES=30 run >out.txt 2>err.txt

@@ -122,6 +122,42 @@ TEST_F(Registry, UnreadableManifestsAreReported) {
     EXPECT_FALSE(platform::Assets::hasLibrary("bad"));
 }
 
+// A manifest of the wrong shape is refused like a broken one, naming the file and the field:
+// read past, it would file its assets under wrong paths or none.
+TEST_F(Registry, ManifestsOfTheWrongShapeNameTheFileAndTheField) {
+    const struct {
+        const char* text;
+        const char* problem;  // after the file's path
+    } cases[] = {
+        {R"({"rootPath": 5, "assets": []})", "\"rootPath\" is not a text"},
+        {R"({"rootPath": ["../"], "assets": []})", "\"rootPath\" is not a text"},
+        {R"({"rootPath": "../"})", "\"assets\" is missing"},
+        {R"({"rootPath": "../", "assets": {"id": "a"}})", "\"assets\" is not a list"},
+        {R"({"rootPath": "../", "assets": "a.png"})", "\"assets\" is not a list"},
+        {R"(["assets"])", "the manifest is not an object"},
+        {R"({"assets": [{"id": "a", "path": "a.png"}, 7]})", "assets[1] is not an object"},
+        {R"({"assets": [{"id": "a", "type": "IMAGE"}]})", "assets[0].path is missing"},
+        {R"({"assets": [{"id": "a", "path": null}]})", "assets[0].path is missing"},
+        {R"({"assets": [{"id": "a", "path": 3}]})", "assets[0].path is not a text"},
+        {R"({"assets": [{"path": "a.png"}]})", "assets[0].id is missing"},
+        {R"({"assets": [{"id": 1, "path": "a.png"}]})", "assets[0].id is not a text"},
+        {R"({"assets": [{"id": "a", "path": "a.png", "type": 2}]})", "assets[0].type is not a text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        write("manifest/shape.json", c.text);
+        std::string error;
+        EXPECT_FALSE(platform::Assets::loadLibrary("shape", "manifest/shape.json", &error));
+        EXPECT_EQ(error, std::string("Cannot parse asset manifest for library \"shape\": manifest/shape.json: ") + c.problem);
+        EXPECT_FALSE(platform::Assets::hasLibrary("shape"));
+    }
+    // The shapes that are fine: no rootPath (or null), no type (taken from the extension).
+    write("manifest/shape.json", R"({"rootPath": null, "assets": [{"id": "a", "path": "../assets/images/logo.png"}]})");
+    ASSERT_TRUE(platform::Assets::loadLibrary("shape", "manifest/shape.json"));
+    EXPECT_EQ(platform::Assets::kind("shape:a"), "IMAGE");
+    EXPECT_TRUE(platform::Assets::getBitmapData("shape:a"));
+}
+
 TEST_F(GameTree, WithoutADefaultLibraryTheWorkingFolderAnswers) {
     png("pics/a.png");
     EXPECT_EQ(platform::Assets::kind("pics/a.png"), "IMAGE");

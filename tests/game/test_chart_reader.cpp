@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -114,15 +115,15 @@ TEST_F(ChartReader, BrokenChartsNameTheFileAndTheProblem) {
         const char* expect;  // part of the error text after the file's path
     } cases[] = {
         {"malformed.json", "Invalid JSON at position 34 (line 1, column 35): Missing a comma"},
-        {"truncated.json", "Invalid JSON at position"},
+        {"truncated.json", "Invalid JSON at position 180 (line 10, column 12): Unexpected end of the document"},
         {"no-song-key.json", "no root key \"song\""},
-        {"array-root.json", "Missing a comma or ']'"},
+        {"array-root.json", "no root key \"song\""},  // the whole text is a list, not a chart
         {"song-not-record.json", "the root key \"song\" holds no record"},
         {"notes-not-list.json", "\"notes\" is not a list of sections"},
         {"section-notes-not-list.json", "notes[1].sectionNotes is not a list of notes"},
         {"section-not-record.json", "notes[0] is not a section"},
         {"empty.json", "Invalid JSON at position 0"},
-        {"no-brace.json", "Invalid JSON at position 0"},
+        {"no-brace.json", "The document is empty."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -134,6 +135,47 @@ TEST_F(ChartReader, BrokenChartsNameTheFileAndTheProblem) {
     const std::string missing = errorOf("nowhere");
     EXPECT_NE(missing.find("file_contents"), std::string::npos) << missing;
     EXPECT_NE(missing.find("assets/data/nowhere/nowhere.json"), std::string::npos) << missing;
+}
+
+// Where the JSON reader would say a text of `text.size()` units ends: line and column from 1.
+std::string endOf(const std::string& text) {
+    int line = 1, column = 1;
+    for (char c : text) {
+        if (c == '\n') ++line, column = 1;
+        else ++column;
+    }
+    return "position " + std::to_string(text.size()) + " (line " + std::to_string(line) + ", column " +
+           std::to_string(column) + ")";
+}
+
+// A chart file cut short is named as such, at the place in the file where it breaks off, also
+// where the clean-up after the last "}" would leave nothing or only an inner part of it.
+TEST_F(ChartReader, AChartCutShortIsReportedWhereTheFileEnds) {
+    const std::string prefix = "assets/data/broken/broken.json: Invalid JSON at ";
+    // Cut inside a string before any "}": the clean-up alone would leave an empty text.
+    const std::string truncated = fixture("charts/truncated.json");
+    write("assets/data/broken/broken.json", truncated);
+    EXPECT_EQ(errorOf("broken"), prefix + endOf(truncated) + ": Unexpected end of the document inside a string.");
+
+    // A whole chart cut at every few bytes, white space after the cut left on.
+    const std::string whole = Song::cleanChartText(fixture("charts/current.json"));
+    for (size_t cut = 1; cut + 1 < whole.size(); cut += 5) {
+        std::string text = whole.substr(0, cut);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
+        if (text.empty()) continue;
+        SCOPED_TRACE(text);
+        write("assets/data/broken/broken.json", whole.substr(0, cut) + "\n");
+        const bool inString = std::count(text.begin(), text.end(), '"') % 2 == 1;
+        EXPECT_EQ(errorOf("broken"), prefix + endOf(text) + ": Unexpected end of the document" +
+                                         (inString ? " inside a string." : "."));
+    }
+
+    // Lines before the chart count, and a fault inside it is named as before.
+    write("assets/data/broken/broken.json", "\n\n  {\"song\": {\"bpm\": 150 \"speed\": 1}}\ntail");
+    EXPECT_EQ(errorOf("broken"), prefix + "position 25 (line 3, column 24): Missing a comma or '}' after an object member.");
+    // What follows the last "}" of a whole chart is still dropped.
+    write("assets/data/broken/broken.json", "{\"song\": {\"notes\": []}}, not JSON");
+    EXPECT_EQ(errorOf("broken"), "no error");
 }
 
 // Mod folders come first: the current mod, then a global mod, then "mods/" itself, then the base.

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -152,8 +153,14 @@ struct ErrorCase {
 
 TEST(JsonRead, MalformedTextNamesProblemAndPosition) {
     const ErrorCase cases[] = {
-        {"truncated", R"({"a":1,)", 7, "Missing a name for object member."},
-        {"truncated string", R"(["abc)", 5, "Missing a closing quotation mark in string."},
+        {"truncated", R"({"a":1,)", 7, "Unexpected end of the document."},
+        {"truncated string", R"(["abc)", 5, "Unexpected end of the document inside a string."},
+        {"truncated in an escape", R"(["ab\u12)", 8, "Unexpected end of the document inside a string."},
+        {"truncated after a backslash", R"(["ab\)", 5, "Unexpected end of the document inside a string."},
+        {"truncated literal", "[tr", 3, "Unexpected end of the document."},
+        {"truncated after a name", R"({"a")", 4, "Unexpected end of the document."},
+        {"unclosed string before a line end", "[\"ab\n\"]", 4, "Invalid escape character in string."},
+        {"bad token", "[1, @]", 4, "Invalid value."},
         {"trailing comma in array", "[1,2,]", 5, "Invalid value."},
         {"trailing comma in object", R"({"a":1,})", 7, "Missing a name for object member."},
         {"bad escape", R"(["\x"])", 2, "Invalid escape character in string."},
@@ -185,6 +192,32 @@ TEST(JsonRead, MalformedTextNamesProblemAndPosition) {
         } catch (const runtime::Exception& e) {
             EXPECT_THAT(e.what(), StartsWith("Invalid JSON at position " + std::to_string(c.position) + " ("));
             EXPECT_THAT(e.what(), HasSubstr(c.problem));
+        }
+    }
+}
+
+// Wherever a document is cut short, the error says so at the place the text ends.
+TEST(JsonRead, TextCutShortAnywhereSaysUnexpectedEndAtItsEnd) {
+    const std::string whole = "{\n  \"song\": {\"bpm\": 150, \"speed\": -2.5e1,\n    \"notes\": [[0, 1, \"a\\u00e9\"], "
+                              "true, false, null],\n    \"empty\": {}, \"list\": []\n  }\n}";
+    ASSERT_NO_THROW(parseJson(whole));
+    for (size_t cut = 1; cut < whole.size(); ++cut) {
+        const std::string text = whole.substr(0, cut);
+        SCOPED_TRACE(text);
+        int line = 1, column = 1;
+        for (char c : text) {
+            if (c == '\n') ++line, column = 1;
+            else ++column;
+        }
+        try {
+            parseJson(text, "song.json");
+            ADD_FAILURE() << "no error";
+        } catch (const runtime::Exception& e) {
+            const bool inString = std::count(text.begin(), text.end(), '"') % 2 == 1;
+            EXPECT_EQ(std::string(e.what()),
+                      "song.json: Invalid JSON at position " + std::to_string(cut) + " (line " + std::to_string(line) +
+                          ", column " + std::to_string(column) + "): Unexpected end of the document" +
+                          (inString ? " inside a string." : "."));
         }
     }
 }

@@ -41,6 +41,30 @@ public:
     void unserializeContent(Unserializer& u) override { value = u.unserialize().toInt(); }
 };
 
+// Content and fields that may hold anything, the instance itself included.
+class SaveHolder : public runtime::Object, public runtime::CustomSerializable {
+    RT_CLASS(SaveHolder)
+public:
+    SaveHolder() { ++live; }
+    ~SaveHolder() override { --live; }
+    Dynamic content;
+    void serializeContent(Serializer& s) const override { s.serialize(content); }
+    void unserializeContent(Unserializer& u) override { content = u.unserialize(); }
+    void releaseContent() override { content = Dynamic(); }
+    static int live;
+};
+int SaveHolder::live = 0;
+
+class SaveBox : public runtime::Object {
+    RT_CLASS(SaveBox)
+public:
+    SaveBox() { ++live; }
+    ~SaveBox() override { --live; }
+    Dynamic item;
+    static int live;
+};
+int SaveBox::live = 0;
+
 // A class and an enumeration of the same name: the class value writes as an enumeration.
 class SaveTwin : public runtime::Object {
     RT_CLASS(SaveTwin)
@@ -65,6 +89,8 @@ RT_REFLECT(SavePoint, "test.save.Point", void) {
 }
 RT_REFLECT(SaveCustom, "test.save.Custom", void) { b.field("value", &SaveCustom::value); }
 RT_REFLECT(SaveTwin, "test.save.Twin", void) {}
+RT_REFLECT(SaveHolder, "test.save.Holder", void) {}
+RT_REFLECT(SaveBox, "test.save.Box", void) { b.field("item", &SaveBox::item); }
 
 namespace {
 
@@ -410,6 +436,31 @@ TEST(SerializedText, CyclesThatTheResultDropsAreReleased) {
         r.rec().get("a").arr().items.clear();
     }
     EXPECT_EQ(SavePoint::live, before);
+}
+
+// An instance that refers to itself through its own content or a field, in a read that then
+// fails: nothing of it is kept alive (a leak under LeakSanitizer, a count here).
+TEST(SerializedText, AFailedReadReleasesInstancesThatHoldThemselves) {
+    const int holders = SaveHolder::live, boxes = SaveBox::live;
+    const std::string cases[] = {
+        std::string("Cy16:test.save.Holderr\0\0\0\n0hg", 29),  // content is the holder; no "g" after it
+        "Cy16:test.save.Holderr0",                                // cut short after the content
+        "Cy16:test.save.Holderar0r0h",                            // a list holding it twice, cut short
+        "cy13:test.save.Boxy4:itemr0",                            // a field of dynamic type holding the box
+        "acy13:test.save.Boxy4:itemoy1:br1gg",                    // through a record, in a list cut short
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(Unserializer::run(text), runtime::Exception);
+        EXPECT_EQ(SaveHolder::live, holders);
+        EXPECT_EQ(SaveBox::live, boxes);
+    }
+    // A read that succeeds keeps what its result reaches.
+    Dynamic box = Unserializer::run("cy13:test.save.Boxy4:itemr0g");
+    EXPECT_EQ(box.as<SaveBox>()->item.identity(), box.identity());
+    box.as<SaveBox>()->item = Dynamic();  // break the cycle
+    box = Dynamic();
+    EXPECT_EQ(SaveBox::live, boxes);
 }
 
 TEST(SerializedText, RaisedValueComesBackAsAnError) {

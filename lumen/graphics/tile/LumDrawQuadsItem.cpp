@@ -18,7 +18,14 @@
 
 namespace lumen {
 
-LumDrawQuadsItem::LumDrawQuadsItem() { type = LumDrawItemType::TILES; }
+LumDrawQuadsItem::LumDrawQuadsItem() {
+    type = LumDrawItemType::TILES;
+    // Room for a few quads: most items draw one sprite (each note has a shader of its own).
+    constexpr size_t kReadyQuads = 4;
+    rects.reserve(kReadyQuads * 4);
+    transforms.reserve(kReadyQuads * 6);
+    alphas.reserve(kReadyQuads * VERTICES_PER_QUAD);
+}
 LumDrawQuadsItem::~LumDrawQuadsItem() = default;
 
 void LumDrawQuadsItem::reset() {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <filesystem>
 #include <functional>
@@ -473,4 +478,109 @@ TEST_F(SaveFolder, TheStoreIsReachableByName) {
     EXPECT_EQ(readFile(slotFile("vireoenginemods", "scripted")), "oy1:xi3g");
     Dynamic bad[] = {Dynamic("x"), Dynamic("../../etc")};
     EXPECT_THROW(runtime::Reflect::callMethod(cls, "getLocal", runtime::Args(bad, 2)), runtime::Exception);
+}
+
+// ---- what a flush that never finished leaves ----
+
+// A flush killed between making its temporary file and renaming it leaves that file; the
+// slot's next opening and its next flush remove what is the slot's own and leave the rest.
+TEST_F(SaveFolder, ASlotSweepsItsOwnStaleTemporaryFiles) {
+    const std::string folder = root + "/Kestrelworks";
+    const std::string file = slotFile("Kestrelworks", "swept");
+    writeFile(file, "oy1:ai1g");
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const std::vector<std::string> stale = {
+        "swept.sol.0123456789ab.tmp",      // part of a text written
+        "swept.sol.bad.00000000ffff.tmp",  // the backup of an unreadable file, half written
+        "swept.sol.aaaaaaaaaaaa.tmp",      // empty, and an hour old
+    };
+    for (const std::string& name : stale) writeFile(folder + "/" + name, name == stale[2] ? "" : "oy1:ai");
+    fs::last_write_time(folder + "/" + stale[2], hourAgo);
+    std::vector<std::string> kept = {
+        "swept.sol",
+        "swept.sol.bbbbbbbbbbbb.tmp",  // empty and new: a writer may not have locked it yet
+        "swept.sol.cccccccccccc.tmp",  // a writer holds it
+        "swept.sol.dddddddddddd.tmp",  // a link, which no writer makes
+        // Other slots' files and names that are not the writer's.
+        "other.sol.0123456789ab.tmp", "swept.sol.tmp", "swept.sol.0123456789AB.tmp", "swept.sol.0123456789a.tmp",
+        "swept.sol.0123456789abc.tmp", "swept.sol.0123456789ab.tmp.keep", "swept.solx.0123456789ab.tmp",
+        "swept.sol.bad", "xswept.sol.0123456789ab.tmp", "notes.txt",
+    };
+    for (const std::string& name : kept)
+        if (name != "swept.sol" && name != kept[3]) writeFile(folder + "/" + name, name == kept[1] ? "" : "x");
+    const std::string victim = base() + "/victim.txt";
+    writeFile(victim, "not a save");
+    fs::create_symlink(victim, folder + "/" + kept[3]);
+    const int held = ::open((folder + "/" + kept[2]).c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::sort(kept.begin(), kept.end());
+    auto so = LumSharedObject::getLocal("swept");
+    EXPECT_EQ(names(), kept);
+    EXPECT_EQ(so->data.rec().get("a").toInt(), 1);
+    EXPECT_EQ(readFile(victim), "not a save");
+
+    // The next flush sweeps too; a writer that let go leaves its file to the sweep.
+    ::close(held);
+    writeFile(folder + "/swept.sol.111111111111.tmp", "oy1:a");
+    so->data.rec().set("a", 2);
+    ASSERT_EQ(so->flush(), FlushStatus::FLUSHED);
+    kept.erase(std::find(kept.begin(), kept.end(), "swept.sol.cccccccccccc.tmp"));
+    EXPECT_EQ(names(), kept);
+    EXPECT_EQ(readSaved(file).rec().get("a").toInt(), 2);
+    EXPECT_FALSE(traced("could not be removed"));
+}
+
+// Real flushes killed part-way, each in a process of its own: what they leave is the slot's
+// own, and the slot's next opening takes it away while the last whole save stays.
+TEST_F(SaveFolder, WhatAKilledFlushLeavesIsSweptAtTheNextOpening) {
+    const std::string folder = root + "/Kestrelworks";
+    // A run that saves a few megabytes, whole once and then again and again until it is killed.
+    const auto run = [](int round, bool killed) {
+        const pid_t child = fork();
+        if (child != 0) return child;
+        auto so = LumSharedObject::getLocal("killed");
+        so->data.rec().set("round", round);
+        so->data.rec().set("pad", std::string(size_t(6) << 20, 'a'));
+        do so->flush();
+        while (killed);
+        _exit(0);
+    };
+    int status = 0;
+    const pid_t saver = run(-1, false);
+    ASSERT_GT(saver, 0);
+    ASSERT_EQ(waitpid(saver, &status, 0), saver);
+    ASSERT_EQ(status, 0);
+    size_t left = 0;
+    for (int round = 0; round < 20 && left == 0; ++round) {
+        const pid_t child = run(round, true);
+        ASSERT_GT(child, 0);
+        // Killed as soon as a temporary file has some of its text: in the middle of a write.
+        const auto writing = [&] {
+            for (const std::string& name : temporaryFiles(folder)) {
+                std::error_code ec;
+                if (fs::file_size(folder + "/" + name, ec) > 0 && !ec) return true;
+            }
+            return false;
+        };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!writing() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        kill(child, SIGKILL);
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        left = temporaryFiles(folder).size();
+    }
+    ASSERT_GT(left, 0u) << "no killed flush left a temporary file";
+
+    auto so = LumSharedObject::getLocal("killed");
+    EXPECT_EQ(temporaryFiles(folder), std::vector<std::string>{});
+    EXPECT_TRUE(so->data.rec().has("round")) << "the last whole save did not read";
+    EXPECT_EQ(so->data.rec().get("pad").str().size(), size_t(6) << 20);
 }

@@ -15,6 +15,8 @@ namespace {
 
 class AutoPlay : public FlowWindow {
 protected:
+    static constexpr int kSlowFrameMs = 80;
+
     // A destroyed sprite hands its points and rectangles to the engine's pools, whose storage
     // grows as it fills; room made here keeps that growth out of the counted frames.
     template <class T>
@@ -42,22 +44,25 @@ TEST_F(AutoPlay, SteadyFramesOfAFiveThousandNoteChartAllocateNothing) {
     ASSERT_GT(play->notes->length, 20) << "notes on screen while counted";
 
     // Whole frames: the clock, spawning, the note pass with its kills, receptors and notes drawn.
+    // Each frame moves the clock on by a slow machine's frame time, however long it really took,
+    // so that every run spawns and kills as many notes per frame as a loaded machine does.
     roomInPools();
+    int clock = realMs();
+    platform::setTimerSource([&clock] { return clock; });
     long allocations = 0;
-    int frames = 0;
+    const int frames = 60;
     const size_t queued = play->unspawnNotes.size();
     {
         bmtest::AllocationScope scope;
-        const int until = realMs() + 1000;
-        while (realMs() < until) {
-            pacedFrame();
-            ++frames;
+        for (int i = 0; i < frames; ++i) {
+            clock += kSlowFrameMs;
+            frame();
         }
         allocations = scope.allocations();
     }
-    EXPECT_GT(frames, 30);
-    EXPECT_GT(queued - play->unspawnNotes.size(), 20u) << "notes spawned while counted";
-    EXPECT_EQ(allocations, 0) << "over " << frames << " frames";
+    platform::setTimerSource([] { return realMs(); });
+    EXPECT_GT(queued - play->unspawnNotes.size(), 60u) << "notes spawned while counted";
+    EXPECT_EQ(allocations, 0) << "over " << frames << " frames of " << kSlowFrameMs << " ms";
 
     // The frame update alone with every note live and moving.
     bmtest::AllocationScope scope;
