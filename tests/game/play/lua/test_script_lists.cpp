@@ -70,12 +70,16 @@ TEST_F(ScriptLists, AWaitingNoteTakenOutIsNeverSpawnedOrHit) {
     run("removeFromGroup('unspawnNotes', 0, true)");
     ASSERT_EQ(ps->unspawnNotes.size(), 1u);
     EXPECT_EQ(ps->unspawnNotes[0], kept);
+    // What is not a note, written in by an index path, is dropped when the frame reaches it.
+    run("setProperty('unspawnNotes[1]', 'not a note')");
+    ASSERT_EQ(ps->unspawnNotes.size(), 2u);
 
     // Both lanes pressed as their notes are due; only the note still waiting comes and is hit.
     ClientPrefs::ghostTapping = true;  // a press on an empty lane is no miss
     at(500);
     EXPECT_TRUE(kept->spawned);
     EXPECT_FALSE(taken->spawned);
+    EXPECT_TRUE(ps->unspawnNotes.empty());
     down("Left", 1000);
     down("Down", 1000);
     EXPECT_TRUE(kept->wasGoodHit);
