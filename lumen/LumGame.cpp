@@ -23,6 +23,7 @@
 #include "platform/Application.hpp"
 #include "platform/Event.hpp"
 #include "platform/Stage.hpp"
+#include "platform/System.hpp"
 #include "platform/Timer.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Trace.hpp"
@@ -273,6 +274,8 @@ void LumGame::switchState() {
     LumG::bitmap->clearCache();
 
     _state = _requestedState;
+    // The old state and what only it held are freed by now: their pages go back to the system.
+    platform::releaseFreeMemory();
 
     if (_gameJustStarted) signals.preGameStart->dispatch();
     signals.preStateCreate->dispatch(_state.get());

@@ -166,4 +166,24 @@ void keepLargeAllocations() {
 #endif
 }
 
+#if defined(__GLIBC__) && defined(M_ARENA_MAX)
+namespace {
+// One heap for every thread, set before the first thread starts. The driver's, the video
+// decoder's and the sound threads would otherwise get heaps of their own, more of them as
+// screens come and go, whose free tops the C library keeps resident (it trims only the main
+// heap's); in the one heap releaseFreeMemory reaches all of it. The main thread allocates
+// nothing in steady frames, so the shared lock costs it nothing there.
+const bool oneHeap = [] {
+    mallopt(M_ARENA_MAX, 1);
+    return true;
+}();
+}  // namespace
+#endif
+
+void releaseFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace platform

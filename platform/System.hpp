@@ -39,6 +39,11 @@ bool openURL(const std::string& url);
 // Once per process; later calls do nothing.
 void keepLargeAllocations();
 
+// Gives the heap's free pages back to the system. With large blocks kept in the heap (above)
+// the C library never does so by itself, so the memory of assets already freed stays resident
+// until this runs. Costs a walk of the heap: call it when a screen is left or built, not per frame.
+void releaseFreeMemory();
+
 // The memory the process holds (resident), in bytes; 0 when the system does not say.
 int64_t totalMemory();
 

@@ -14,6 +14,7 @@
 #include "platform/Assets.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/Sound.hpp"
+#include "platform/System.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/FileText.hpp"
@@ -385,6 +386,7 @@ void Paths::clearUnusedMemory() {
         graphic->destroy();
         currentTrackedAssets.erase(key);
     }
+    platform::releaseFreeMemory();
 }
 
 void Paths::clearStoredMemory(bool) {
