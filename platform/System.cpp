@@ -159,26 +159,15 @@ void keepLargeAllocations() {
 #if defined(__GLIBC__) && defined(M_MMAP_THRESHOLD)
     static const bool done = [] {
         mallopt(M_MMAP_THRESHOLD, 256 << 20);
-        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+        // A free top above this goes back to the system. Other threads' heaps are never
+        // trimmed otherwise (releaseFreeMemory reaches only the main heap's top), and each
+        // would keep its largest top resident for good.
+        mallopt(M_TRIM_THRESHOLD, 16 << 20);
         return true;
     }();
     (void)done;
 #endif
 }
-
-#if defined(__GLIBC__) && defined(M_ARENA_MAX)
-namespace {
-// One heap for every thread, set before the first thread starts. The driver's, the video
-// decoder's and the sound threads would otherwise get heaps of their own, more of them as
-// screens come and go, whose free tops the C library keeps resident (it trims only the main
-// heap's); in the one heap releaseFreeMemory reaches all of it. The main thread allocates
-// nothing in steady frames, so the shared lock costs it nothing there.
-const bool oneHeap = [] {
-    mallopt(M_ARENA_MAX, 1);
-    return true;
-}();
-}  // namespace
-#endif
 
 void releaseFreeMemory() {
 #if defined(__GLIBC__)

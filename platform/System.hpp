@@ -35,13 +35,14 @@ bool openURL(const std::string& url);
 
 // Software GL drivers allocate and free large per-draw buffers every frame; with the C
 // library's default thresholds those blocks are mapped and unmapped each time and every frame
-// faults its pages in afresh. After this call they stay in the heap and are reused warm.
+// faults its pages in afresh. After this call they stay in the heap and are reused warm; only a
+// free heap top of more than 16 MB goes back to the system by itself.
 // Once per process; later calls do nothing.
 void keepLargeAllocations();
 
 // Gives the heap's free pages back to the system. With large blocks kept in the heap (above)
-// the C library never does so by itself, so the memory of assets already freed stays resident
-// until this runs. Costs a walk of the heap: call it when a screen is left or built, not per frame.
+// the C library gives back no more than a large free top, so the memory of assets freed below
+// it stays resident until this runs. Costs a walk of the heap: call it when a screen is left or built, not per frame.
 void releaseFreeMemory();
 
 // The memory the process holds (resident), in bytes; 0 when the system does not say.
