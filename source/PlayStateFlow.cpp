@@ -229,13 +229,12 @@ double PlayState::playingMusicPosition() const {
 }
 
 void PlayState::advanceSongClock() {
-    // A song that has ended holds its clock at the end until the screen leaves: the music
-    // playing by then is the menu's, and the frame clock would run on past the last beat.
-    if (startedCountdown && !endingSong) {
+    if (startedCountdown) {
         // Once the song plays, the instrumental's own playback position is the clock; before
-        // that (and with no audible music) the clock runs on the frame time.
+        // that (and with no audible music) the clock runs on the frame time. Once the song has
+        // ended the clock only moves on: the music playing by then may be the menu's.
         const double music = startingSong ? -1 : playingMusicPosition();
-        if (music >= 0) Conductor::songPosition = music;
+        if (music >= 0) Conductor::songPosition = endingSong ? std::max(Conductor::songPosition, music) : music;
         else Conductor::songPosition += LumG::elapsed * 1000 * playbackRate;
         clockStamp_ = platform::getTimer();
     }

@@ -1,6 +1,6 @@
 // The last seconds of a built-in song on the real play screen: the song clock follows the
-// instrumental to its end and then holds, so no step or beat fires again and nothing reads an
-// earlier time before the screen leaves.
+// instrumental to its end and then runs on the frame time until the screen leaves, so no step
+// or beat fires again and nothing reads an earlier time.
 
 #include <gtest/gtest.h>
 
@@ -43,8 +43,7 @@ TEST_P(SongEndClock, TheClockNeverRunsBackAndNoStepFiresTwice) {
         EXPECT_GE(seen[i].position, seen[i - 1].position) << "frame " << i << " of " << seen.size();
         EXPECT_GE(seen[i].step, seen[i - 1].step) << "frame " << i << " of " << seen.size();
     }
-    // Held at the end: never past the instrumental's length by more than one frame's rounding.
-    EXPECT_LE(seen.back().position, held->songLength + 1);
+    // Past the end it ran on from the instrumental's end, not from the menu music's start.
     EXPECT_GE(seen.back().position, held->songLength - 100 * GetParam());
 }
 
