@@ -57,7 +57,9 @@ for t in $targets; do
     [ "$t" = iscript_run ] && leaks=0
     # Absolute folders: some targets work in a scratch folder of their own. New inputs go into
     # the first folder, so the seeds stay as they are.
-    (cd "$out/$t" && BM_FUZZ_TARGET=$t ASAN_OPTIONS="detect_leaks=$leaks" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
+    # System libraries' own leaks are suppressed as in the sanitized tests.
+    (cd "$out/$t" && BM_FUZZ_TARGET=$t ASAN_OPTIONS="detect_leaks=$leaks" \
+        LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
         "$out/tests/fuzz/$p" -detect_leaks=$leaks -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$out/$t/" "$out/$t/corpus" "$root/tests/fuzz/seeds/$t") \
         > "$out/$t/log.txt" 2>&1 || status=1
