@@ -1,8 +1,8 @@
 #!/bin/sh
 # Builds the fuzz targets as libFuzzer programs with clang (AddressSanitizer and
-# UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for a bounded time. Installs clang
-# and libFuzzer first when they are missing (scripts/deps.sh --fuzz). Not part of CI: there the
-# same targets run their seeds as the tests fuzz_seeds.<target>.
+# UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for a bounded time. Installs what
+# the build needs, clang and libFuzzer first when they are missing (scripts/deps.sh). Not
+# part of CI: there the same targets run their seeds as the tests fuzz_seeds.<target>.
 #
 #   scripts/fuzz.sh [seconds per target] [target...]
 #
@@ -17,6 +17,7 @@ seconds=${1:-180}
 all=$(cd "$root/tests/fuzz" && ls fuzz_*.cpp | sed -n 's/^fuzz_\(.*\)\.cpp$/\1/p' | grep -v '^chart_paths$' | tr '\n' ' ')
 targets=${*:-$all}
 
+"$root/scripts/deps.sh"
 "$root/scripts/deps.sh" --fuzz
 
 # Boost.Stacktrace includes libbacktrace's header, which only gcc's own include folder holds.
