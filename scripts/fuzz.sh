@@ -1,8 +1,8 @@
 #!/bin/sh
 # Builds the fuzz targets as libFuzzer programs with clang (AddressSanitizer and
-# UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for a bounded time. Installs clang
-# and libFuzzer first when they are missing (scripts/deps.sh --fuzz). Not part of CI: there the
-# same targets run their seeds as the tests fuzz_seeds.<target>.
+# UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for a bounded time. Installs what
+# the build needs, clang and libFuzzer first when they are missing (scripts/deps.sh). Not
+# part of CI: there the same targets run their seeds as the tests fuzz_seeds.<target>.
 #
 #   scripts/fuzz.sh [seconds per target] [target...]
 #
@@ -17,6 +17,7 @@ seconds=${1:-180}
 all=$(cd "$root/tests/fuzz" && ls fuzz_*.cpp | sed -n 's/^fuzz_\(.*\)\.cpp$/\1/p' | grep -v '^chart_paths$' | tr '\n' ' ')
 targets=${*:-$all}
 
+"$root/scripts/deps.sh"
 "$root/scripts/deps.sh" --fuzz
 
 # Boost.Stacktrace includes libbacktrace's header, which only gcc's own include folder holds.
@@ -57,7 +58,9 @@ for t in $targets; do
     [ "$t" = iscript_run ] && leaks=0
     # Absolute folders: some targets work in a scratch folder of their own. New inputs go into
     # the first folder, so the seeds stay as they are.
-    (cd "$out/$t" && BM_FUZZ_TARGET=$t ASAN_OPTIONS="detect_leaks=$leaks" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
+    # System libraries' own leaks are suppressed as in the sanitized tests.
+    (cd "$out/$t" && BM_FUZZ_TARGET=$t ASAN_OPTIONS="detect_leaks=$leaks" \
+        LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
         "$out/tests/fuzz/$p" -detect_leaks=$leaks -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$out/$t/" "$out/$t/corpus" "$root/tests/fuzz/seeds/$t") \
         > "$out/$t/log.txt" 2>&1 || status=1
