@@ -28,7 +28,17 @@ BitmapFrontEnd::BitmapFrontEnd() {
     reset();
 }
 
-BitmapFrontEnd::~BitmapFrontEnd() = default;
+BitmapFrontEnd::~BitmapFrontEnd() {
+    // A picture and the frame collections cut from it hold each other, so dropping the cache
+    // (the engine's goes at exit) would free neither: what it still files lets go of its
+    // collections. Nothing more is done to them this late (other statics may be gone).
+    for (auto& [key, graphic] : _cache) {
+        if (!graphic) continue;
+        graphic->_imageFrame = nullptr;
+        graphic->frameCollections.reset();
+        graphic->frameCollectionTypes.reset();
+    }
+}
 
 BitmapFrontEnd& BitmapFrontEnd::current() {
     if (!LumG::bitmap) LumG::bitmap = runtime::make<BitmapFrontEnd>();

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "CharFixture.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/graphics/frames/LumFrame.hpp"
 #include "lumen/graphics/frames/LumFramesCollection.hpp"
 #include "lumen/math/LumPoint.hpp"
+#include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
+#include "platform/BitmapData.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "source/Paths.hpp"
 
 using chartest::playing;
 using runtime::Dynamic;
@@ -277,4 +282,20 @@ TEST_F(CharTest, AnAtlasSheetPlaysThroughTheAtlasPlayer) {
     EXPECT_TRUE(traced("images/dancer/Animation.json")) << (traces.empty() ? "" : traces.back());
     broken->playAnim("idle");
     broken->update(0.1);
+}
+
+// A character's sheet and the frames cut from it hold each other. When the engine's picture
+// cache and the path service's list of loaded pictures go, as they do at exit, the sheet goes
+// with them (a leak at exit otherwise), also after the character was destroyed.
+TEST_F(CharTest, TheSheetGoesWithThePictureCacheAtExit) {
+    auto dad = make<Character>(100, 50, "dad");
+    ASSERT_TRUE(dad->frames && dad->frames->parent);
+    runtime::Ref<platform::BitmapData> sheet = dad->frames->parent->bitmap;
+    ASSERT_TRUE(sheet);
+    dad->destroy();
+    dad = nullptr;
+    EXPECT_GT(sheet->refCount(), 1);  // kept for the next screen, as the path service keeps pictures
+    lumen::LumG::bitmap = make<lumen::BitmapFrontEnd>();
+    Paths::currentTrackedAssets.clear();
+    EXPECT_EQ(sheet->refCount(), 1);
 }

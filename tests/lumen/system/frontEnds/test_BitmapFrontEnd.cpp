@@ -5,6 +5,8 @@
 #include "lumen/graphics/GraphicsTest.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/graphics/frames/LumFrame.hpp"
+#include "lumen/graphics/frames/LumTileFrames.hpp"
+#include "lumen/LumG.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
@@ -133,6 +135,23 @@ TEST_F(BitmapCache, ResetDestroysEverythingButKeepsTheCounter) {
     EXPECT_TRUE(cache()._cache.empty());
     EXPECT_TRUE(persistent->bitmap->disposed());
     EXPECT_EQ(cache()._lastUniqueKeyIndex, 1);
+}
+
+// A picture and its frames hold each other: a cache that goes (the engine's, at exit) takes
+// the pictures it still files with it, kept ones and cut sheets too (a leak otherwise).
+TEST_F(BitmapCache, PicturesAndTheirFramesGoWithTheCache) {
+    Ref<BitmapData> sheetPixels = runtime::make<BitmapData>(8, 8);
+    {
+        Ref<LumGraphic> sheet = LumGraphic::fromBitmapData(sheetPixels, false, std::string("sheet"));
+        sheet->persist = true;
+        ASSERT_TRUE(sheet->get_imageFrame());  // a collection that refers back to its picture
+        ASSERT_TRUE(lumen::LumTileFrames::fromGraphic(sheet, lumen::LumPoint::get(4, 4)));
+    }
+    Ref<BitmapData> whitePixels = cache().get_whitePixel()->parent->bitmap;
+    ASSERT_GT(sheetPixels->refCount(), 1);  // its picture holds it
+    lumen::LumG::bitmap = runtime::make<BitmapFrontEnd>();
+    EXPECT_EQ(sheetPixels->refCount(), 1);
+    EXPECT_EQ(whitePixels->refCount(), 1);
 }
 
 TEST_F(BitmapCache, CacheHoldsTheLastReferenceSafely) {
