@@ -26,14 +26,8 @@ using lumen::LumG;
 
 namespace {
 
-class CreditsOnScreen : public menutest::MenuWindow {
+class CreditsOnScreen : public menutest::ControlledMenuWindow {
 protected:
-    void SetUp() override {
-        MenuWindow::SetUp();
-        if (!game) return;
-        PlayerSettings::init();
-        ClientPrefs::reloadControls();
-    }
     // A line or picture standing on the screen (scroll factor 0 here) stays between its edges.
     static void expectInside(double left, double top, double right, double bottom, bool shown,
                              const std::string& what) {

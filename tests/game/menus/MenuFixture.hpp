@@ -107,4 +107,15 @@ protected:
     }
 };
 
+// A menu window whose player has the default controls, as the title screen sets them up.
+class ControlledMenuWindow : public MenuWindow {
+protected:
+    void SetUp() override {
+        MenuWindow::SetUp();
+        if (!game) return;
+        PlayerSettings::init();
+        ClientPrefs::reloadControls();
+    }
+};
+
 }  // namespace menutest

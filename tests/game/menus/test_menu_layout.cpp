@@ -71,15 +71,7 @@ void expectWholeOnScreen(const Box& line, const char* what) {
     EXPECT_LE(line.bottom(), LumG::height) << what;
 }
 
-class MenuLayout : public menutest::MenuWindow {
-protected:
-    void SetUp() override {
-        MenuWindow::SetUp();
-        if (!game) return;
-        PlayerSettings::init();
-        ClientPrefs::reloadControls();
-    }
-};
+class MenuLayout : public menutest::ControlledMenuWindow {};
 
 TEST_F(MenuLayout, PortraitFreePlayKeepsTitleAndCreditWholeOverEveryPortrait) {
     FreeplayNew* menu = open<FreeplayNew>();

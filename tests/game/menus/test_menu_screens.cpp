@@ -40,15 +40,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class MenuScreen : public menutest::MenuWindow {
-protected:
-    void SetUp() override {
-        MenuWindow::SetUp();
-        if (!game) return;
-        PlayerSettings::init();
-        ClientPrefs::reloadControls();
-    }
-};
+class MenuScreen : public menutest::ControlledMenuWindow {};
 
 TEST_F(MenuScreen, GoingBackFromTheWarningSavesNothingAndReturnsAfterTheFade) {
     const struct {
