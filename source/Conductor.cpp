@@ -175,12 +175,13 @@ Dynamic Conductor::judgeNoteIn(const Dynamic& ratings, double diff) {
     return tiers.back();
 }
 
-Rating* Conductor::judgeNoteIn(const std::vector<runtime::Ref<Rating>>& tiers, double diff) {
+Rating* Conductor::judgeNoteIn(const runtime::TypedArray<runtime::Ref<Rating>>& tiers, double diff) {
     if (tiers.empty()) return nullptr;
     for (size_t i = 0; i + 1 < tiers.size(); ++i) {
-        if (!tiers[i]) continue;
-        const Dynamic& window = tiers[i]->hitWindow;
-        if (window.isNumber() && diff <= window.asFloat()) return tiers[i].get();
+        Rating* tier = tiers[i].get();  // the list holds it
+        if (!tier) continue;
+        const Dynamic& window = tier->hitWindow;
+        if (window.isNumber() && diff <= window.asFloat()) return tier;
     }
     return tiers.back().get();
 }

@@ -8,6 +8,7 @@
 
 #include "runtime/Dynamic.hpp"
 #include "runtime/Object.hpp"
+#include "runtime/TypedArray.hpp"
 
 // One tempo change. A time or step written as missing (NaN) never matches a lookup.
 struct BPMChangeRecord {
@@ -53,5 +54,5 @@ public:
     // The same choice over a given tier list (objects with a `hitWindow`, which may be null).
     static runtime::Dynamic judgeNoteIn(const runtime::Dynamic& ratings, double diff = 0);
     // The same choice over the play screen's own tiers, with nothing made per hit.
-    static Rating* judgeNoteIn(const std::vector<runtime::Ref<Rating>>& tiers, double diff);
+    static Rating* judgeNoteIn(const runtime::TypedArray<runtime::Ref<Rating>>& tiers, double diff);
 };

@@ -145,8 +145,8 @@ bool Controls::checkByName(const std::string& name) {
 Controls::Action* Controls::getActionFromControl(Control control) const { return actionsOf(control).actions[0]; }
 
 std::string Controls::getDialogueName(const Action* action) const {
-    if (!action || action->inputs.empty()) return "null";  // nothing bound: no name to show
-    const LumActionInput* input = action->inputs.front().get();
+    const LumActionInput* input = action ? action->inputs.front().get() : nullptr;
+    if (!input) return "null";  // nothing bound: no name to show
     switch (input->device) {
         case LumInputDevice::KEYBOARD: {
             auto name = LumKey::toString(input->inputID);
@@ -172,6 +172,7 @@ std::string Controls::getDialogueNameFromToken(const std::string& token) const {
 std::vector<int32_t> Controls::getInputsFor(Control control, Device device, std::vector<int32_t> list) const {
     const Action* held = getActionFromControl(control);
     for (const auto& input : held->inputs) {
+        if (!input) continue;
         if (device.kind == Device::Keys) {
             if (input->device == LumInputDevice::KEYBOARD) list.push_back(input->inputID);
         } else if (input->deviceID == device.id) {
@@ -191,7 +192,7 @@ void Controls::addKeys(Action* action, const std::vector<int32_t>& keys, int32_t
 void Controls::removeKeys(Action* action, const std::vector<int32_t>& keys) {
     for (size_t i = action->inputs.size(); i-- > 0;) {
         LumActionInput* input = action->inputs[i].get();
-        if (input->device == LumInputDevice::KEYBOARD && contains(keys, input->inputID)) action->remove(input);
+        if (input && input->device == LumInputDevice::KEYBOARD && contains(keys, input->inputID)) action->remove(input);
     }
 }
 
@@ -202,7 +203,7 @@ void Controls::addButtons(Action* action, const std::vector<int32_t>& buttons, i
 void Controls::removeButtons(Action* action, int32_t id, const std::vector<int32_t>& buttons) {
     for (size_t i = action->inputs.size(); i-- > 0;) {
         LumActionInput* input = action->inputs[i].get();
-        if (isGamepad(input, id) && contains(buttons, input->inputID)) action->remove(input);
+        if (input && isGamepad(input, id) && contains(buttons, input->inputID)) action->remove(input);
     }
 }
 
@@ -275,16 +276,17 @@ void Controls::addDefaultGamepad(int32_t id) { addGamepad(id, defaultGamepadBind
 
 void Controls::removeGamepad(int32_t id) {
     for (const auto& action : digitalActions)
-        for (size_t i = action->inputs.size(); i-- > 0;)
-            if (isGamepad(action->inputs[i].get(), id)) action->remove(action->inputs[i].get());
+        for (size_t i = action ? action->inputs.size() : 0; i-- > 0;)
+            if (auto input = action->inputs[i]; input && isGamepad(input.get(), id)) action->remove(input.get());
     auto it = std::find(gamepadsAdded.begin(), gamepadsAdded.end(), id);
     if (it != gamepadsAdded.end()) gamepadsAdded.erase(it);
 }
 
 void Controls::removeKeyboard() {
     for (const auto& action : digitalActions)
-        for (size_t i = action->inputs.size(); i-- > 0;)
-            if (action->inputs[i]->device == LumInputDevice::KEYBOARD) action->remove(action->inputs[i].get());
+        for (size_t i = action ? action->inputs.size() : 0; i-- > 0;)
+            if (auto input = action->inputs[i]; input && input->device == LumInputDevice::KEYBOARD)
+                action->remove(input.get());
 }
 
 void Controls::removeDevice(Device device) {
@@ -302,7 +304,7 @@ void Controls::copyFrom(const Controls& other, std::optional<Device> device) {
         Action* to = it == mine.end() ? nullptr : it->second.as<Action>();
         if (!from || !to) continue;
         for (const auto& input : from->inputs)
-            if (!device || isDevice(input.get(), *device)) to->add(input.get());
+            if (input && (!device || isDevice(input.get(), *device))) to->add(input.get());
     }
     if (!device) {
         for (int32_t id : other.gamepadsAdded)

@@ -19,9 +19,9 @@
 #include "source/TextLists.hpp"
 #include "source/PlayState.hpp"
 
-std::vector<std::string> CoolUtil::defaultDifficulties = {"Easy", "Normal", "Hard"};
+runtime::TypedArray<std::string> CoolUtil::defaultDifficulties = {"Easy", "Normal", "Hard"};
 std::string CoolUtil::defaultDifficulty = "Normal";
-std::vector<std::string> CoolUtil::difficulties;
+runtime::TypedArray<std::string> CoolUtil::difficulties;
 
 double CoolUtil::quantize(double f, double snap) {
     const double m = std::floor(f * snap + 0.5);
@@ -131,13 +131,9 @@ RT_REFLECT(CoolUtil, "CoolUtil", void) {
     using runtime::arg;
     using runtime::Dynamic;
     using runtime::opt;
-    b.staticProperty(
-         "defaultDifficulties", +[] { return textList(CoolUtil::defaultDifficulties); },
-         +[](Dynamic v) { CoolUtil::defaultDifficulties = fromTextList(v); })
+    b.staticField("defaultDifficulties", &CoolUtil::defaultDifficulties)
         .staticField("defaultDifficulty", &CoolUtil::defaultDifficulty)
-        .staticProperty(
-            "difficulties", +[] { return textList(CoolUtil::difficulties); },
-            +[](Dynamic v) { CoolUtil::difficulties = fromTextList(v); })
+        .staticField("difficulties", &CoolUtil::difficulties)
         .staticMethod("quantize", &CoolUtil::quantize, arg("f"), arg("snap"))
         .staticMethod("getDifficultyFilePath", &CoolUtil::getDifficultyFilePath, opt("index"))
         .staticMethod("difficultyString", &CoolUtil::difficultyString)

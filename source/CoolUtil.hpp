@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/TypedArray.hpp"
+
 namespace runtime {
 class ClassInfo;
 }
@@ -20,9 +22,9 @@ public:
     CoolUtil() = delete;
     static runtime::ClassInfo& staticClass();
 
-    static std::vector<std::string> defaultDifficulties;  // "Easy", "Normal", "Hard"
-    static std::string defaultDifficulty;                 // "Normal": no suffix
-    static std::vector<std::string> difficulties;         // of the chosen week or song
+    static runtime::TypedArray<std::string> defaultDifficulties;  // "Easy", "Normal", "Hard"
+    static std::string defaultDifficulty;                         // "Normal": no suffix
+    static runtime::TypedArray<std::string> difficulties;         // of the chosen week or song
 
     // f rounded to the nearest multiple of 1 / snap, halves up.
     static double quantize(double f, double snap);

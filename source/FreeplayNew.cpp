@@ -73,7 +73,7 @@ void useSongDifficulties(const std::string& song) {
     menuweeks::applyWeekDifficulties(menuweeks::weekOfSong(song).get());
     const auto& list = CoolUtil::difficulties;
     if (std::find(list.begin(), list.end(), CoolUtil::defaultDifficulty) == list.end())
-        CoolUtil::difficulties = CoolUtil::defaultDifficulties;
+        CoolUtil::difficulties = CoolUtil::defaultDifficulties.copy();
     PlayState::storyDifficulty = menuweeks::openingDifficulty(CoolUtil::defaultDifficulty);
 }
 

@@ -201,7 +201,7 @@ void FreeplayState::changeSelection(int32_t change, bool playSound) {
     if (curSelected >= count) curSelected = 0;
     // An empty list keeps the default difficulties and shows nothing selected.
     if (count == 0) {
-        CoolUtil::difficulties = CoolUtil::defaultDifficulties;
+        CoolUtil::difficulties = CoolUtil::defaultDifficulties.copy();
         curDifficulty = menuweeks::openingDifficulty(lastDifficultyName);
         return;
     }

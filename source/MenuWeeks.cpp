@@ -50,7 +50,7 @@ runtime::Ref<WeekData> weekOfSong(const std::string& song) {
 }
 
 void applyWeekDifficulties(const WeekData* week) {
-    CoolUtil::difficulties = CoolUtil::defaultDifficulties;
+    CoolUtil::difficulties = CoolUtil::defaultDifficulties.copy();
     if (!week || week->difficulties.isNull()) return;
     const std::string text = trimmed(week->difficulties.toString());
     if (text.empty()) return;

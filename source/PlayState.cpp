@@ -137,16 +137,10 @@ EventNoteRecord eventFrom(const Dynamic& d) {
 
 }  // namespace
 
-template <>
-struct runtime::Conv<EventNoteRecord> {
-    static EventNoteRecord from(const Dynamic& d) { return eventFrom(d); }
-    static Dynamic to(const EventNoteRecord& e) { return eventRecord(e); }
-};
+EventNoteRecord runtime::Conv<EventNoteRecord>::from(const Dynamic& d) { return eventFrom(d); }
+Dynamic runtime::Conv<EventNoteRecord>::to(const EventNoteRecord& e) { return eventRecord(e); }
 
 namespace {
-
-Dynamic eventNotesGet(PlayState& s) { return runtime::Conv<std::vector<EventNoteRecord>>::to(s.eventNotes); }
-void eventNotesSet(PlayState& s, const Dynamic& v) { s.eventNotes = runtime::Conv<std::vector<EventNoteRecord>>::from(v); }
 
 Note* noteArg(runtime::Args a, size_t i) { return i < a.size() ? a[i].as<Note>() : nullptr; }
 
@@ -237,7 +231,7 @@ RT_REFLECT(PlayState, "PlayState", MusicBeatState) {
         .field("boyfriend", &P::boyfriend)
         .field("notes", &P::notes)
         .field("unspawnNotes", &P::unspawnNotes)
-        .field("eventNotes", eventNotesGet, eventNotesSet)
+        .field("eventNotes", &P::eventNotes)
         .field("strumLine", &P::strumLine)
         .field("camFollow", &P::camFollow)
         .field("camFollowPos", &P::camFollowPos)

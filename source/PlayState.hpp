@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runtime/Dynamic.hpp"
+#include "runtime/TypedArray.hpp"
 #include "source/MusicBeatState.hpp"
 
 namespace lumen {
@@ -63,6 +64,12 @@ struct EventNoteRecord {
     std::string event;
     std::string value1;
     std::string value2;
+};
+// By name a queued event is a record of the four fields.
+template <>
+struct runtime::Conv<EventNoteRecord> {
+    static EventNoteRecord from(const runtime::Dynamic& d);
+    static runtime::Dynamic to(const EventNoteRecord& e);
 };
 
 class PlayState : public MusicBeatState {
@@ -114,15 +121,15 @@ public:
     runtime::Ref<Character> dad, gf;
     runtime::Ref<Boyfriend> boyfriend;
     int32_t gfSpeed = 1;
-    std::vector<std::string> singAnimations{"singLEFT", "singDOWN", "singUP", "singRIGHT"};
+    runtime::TypedArray<std::string> singAnimations{"singLEFT", "singDOWN", "singUP", "singRIGHT"};
     runtime::Dynamic boyfriendCameraOffset, opponentCameraOffset, girlfriendCameraOffset;  // [x, y] or null
     double boyfriendIdleTime = 0;
     bool boyfriendIdled = false;
 
     // ---- notes, lanes and receptors ----
     runtime::Ref<lumen::LumTypedGroup<Note>> notes;
-    std::vector<runtime::Ref<Note>> unspawnNotes;  // time order; the frame update takes from the front
-    std::vector<EventNoteRecord> eventNotes;       // ascending strumTime; consumed from the front
+    runtime::TypedArray<runtime::Ref<Note>> unspawnNotes;  // time order; the frame update takes from the front
+    runtime::TypedArray<EventNoteRecord> eventNotes;  // ascending strumTime; consumed from the front
     runtime::Dynamic noteTypeMap = runtime::Dynamic::stringMap();     // name -> true
     runtime::Dynamic eventPushedMap = runtime::Dynamic::stringMap();  // name -> true
     double spawnTime = 2000;
@@ -135,13 +142,13 @@ public:
     runtime::Ref<lumen::LumTypedGroup<StrumNote>> opponentStrums, playerStrums;
     runtime::Ref<lumen::LumTypedGroup<NoteSplash>> grpNoteSplashes;
     bool skipArrowStartTween = false;
-    std::vector<std::vector<int32_t>> keysArray;  // key codes bound to lanes 0 to 3
-    std::vector<std::string> controlArray;
-    std::vector<bool> keysPressed;
-    std::vector<bool> strumsBlocked;
+    runtime::TypedArray<runtime::TypedArray<int32_t>> keysArray;  // key codes bound to lanes 0 to 3
+    runtime::TypedArray<std::string> controlArray;
+    runtime::TypedArray<bool> keysPressed;
+    runtime::TypedArray<bool> strumsBlocked;
 
     // ---- score, combo and rating ----
-    std::vector<runtime::Ref<Rating>> ratingsData;
+    runtime::TypedArray<runtime::Ref<Rating>> ratingsData;
     int32_t sicks = 0, goods = 0, bads = 0, shits = 0;
     int32_t combo = 0;
     int32_t songScore = 0, songHits = 0, songMisses = 0;
@@ -229,7 +236,7 @@ public:
     runtime::Ref<utils::EventHandler> eventHandler;
 
     // ---- dialogue, cut-scenes and videos ----
-    std::vector<std::string> dialogue{"blah blah blah", "coolswag"};
+    runtime::TypedArray<std::string> dialogue{"blah blah blah", "coolswag"};
     runtime::Dynamic dialogueJson;
     int32_t dialogueCount = 0;
     runtime::Ref<DialogueBoxVireo> vireoDialogue;

@@ -163,11 +163,9 @@ void PlayState::generateSong(const std::string& /*dataPath*/) {
     }
     queueChartEvents(song.get("events"));
 
-    std::stable_sort(unspawnNotes.begin(), unspawnNotes.end(),
-                     [](const Ref<Note>& a, const Ref<Note>& b) { return sortByShit(a.get(), b.get()) < 0; });
+    unspawnNotes.stableSort([](const Ref<Note>& a, const Ref<Note>& b) { return sortByShit(a.get(), b.get()) < 0; });
     if (eventNotes.size() > 1)
-        std::stable_sort(eventNotes.begin(), eventNotes.end(),
-                         [](const EventNoteRecord& a, const EventNoteRecord& b) { return sortByTime(a, b) < 0; });
+        eventNotes.stableSort([](const EventNoteRecord& a, const EventNoteRecord& b) { return sortByTime(a, b) < 0; });
     checkEventNote();
     generatedMusic = true;
 }

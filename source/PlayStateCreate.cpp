@@ -173,7 +173,7 @@ void PlayState::setUp() {
 
     keysArray.clear();
     for (const char* bind : {"note_left", "note_down", "note_up", "note_right"})
-        keysArray.push_back(ClientPrefs::copyKeyList(bind));
+        keysArray.push_back(runtime::TypedArray<int32_t>(ClientPrefs::copyKeyList(bind)));
     controlArray = {"NOTE_LEFT", "NOTE_DOWN", "NOTE_UP", "NOTE_RIGHT"};
 
     ratingsData.clear();

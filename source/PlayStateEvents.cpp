@@ -156,7 +156,8 @@ double PlayState::eventNoteEarlyTrigger(const EventNoteRecord& event) {
 
 void PlayState::checkEventNote() {
     while (!eventNotes.empty()) {
-        if (Conductor::songPosition < eventNotes.front().strumTime) break;
+        // The time alone: reading the whole record each frame would copy its texts.
+        if (Conductor::songPosition < runtime::Reflect::field(eventNotes.items().front(), "strumTime").toFloat()) break;
         // A copy: the event's scripts may change the queue while it runs.
         const EventNoteRecord due = eventNotes.front();
         triggerEventNote(due.event, due.value1, due.value2);

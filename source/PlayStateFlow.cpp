@@ -273,9 +273,17 @@ void PlayState::spawnDueNotes() {
     if (unspawnNotes.empty() || !notes) return;
     double window = spawnTime;
     if (songSpeed < 1) window /= songSpeed;
+    // Scripts write this list: what is not a note is dropped where the frame meets it.
+    while (!unspawnNotes.empty() && !unspawnNotes.front()) unspawnNotes.pop_front();
+    if (unspawnNotes.empty()) return;
     if (unspawnNotes.front()->multSpeed < 1) window /= unspawnNotes.front()->multSpeed;
-    while (!unspawnNotes.empty() && unspawnNotes.front()->strumTime - Conductor::songPosition < window) {
+    while (!unspawnNotes.empty()) {
         const Ref<Note> note = unspawnNotes.front();
+        if (!note) {
+            unspawnNotes.pop_front();
+            continue;
+        }
+        if (note->strumTime - Conductor::songPosition >= window) break;
         notes->insert(0, note.get());
         note->spawned = true;
         if (!luaArray.empty())

@@ -183,7 +183,7 @@ void PlayState::pressAt(int32_t keyCode, double songTime) {
             }
         }
         hitCandidates_.clear();
-        if (size_t(key) < keysPressed.size()) keysPressed[size_t(key)] = true;
+        if (size_t(key) < keysPressed.size()) keysPressed.set(size_t(key), true);
         Conductor::songPosition = savedPosition;
     }
 

@@ -200,7 +200,7 @@ void StoryMenuState::create() {
     leftArrow->animation->play("idle");
     difficultySelectors->add(leftArrow.get());
 
-    CoolUtil::difficulties = CoolUtil::defaultDifficulties;
+    CoolUtil::difficulties = CoolUtil::defaultDifficulties.copy();
     if (lastDifficultyName.empty()) lastDifficultyName = CoolUtil::defaultDifficulty;
     {
         const auto& d = CoolUtil::defaultDifficulties;

@@ -14,7 +14,7 @@
 
 class Difficulties : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = {CoolUtil::difficulties, PlayState::storyDifficulty}; }
+    void SetUp() override { saved_ = {CoolUtil::difficulties.toVector(), PlayState::storyDifficulty}; }
     void TearDown() override {
         CoolUtil::difficulties = saved_.first;
         PlayState::storyDifficulty = saved_.second;
@@ -49,7 +49,7 @@ TEST_F(Difficulties, FileSuffixes) {
 }
 
 TEST_F(Difficulties, NameInCapitals) {
-    CoolUtil::difficulties = CoolUtil::defaultDifficulties;
+    CoolUtil::difficulties = CoolUtil::defaultDifficulties.copy();
     PlayState::storyDifficulty = 0;
     EXPECT_EQ(CoolUtil::difficultyString(), "EASY");
     PlayState::storyDifficulty = 3;

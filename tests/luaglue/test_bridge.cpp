@@ -73,7 +73,7 @@ struct Bridge : HostFixture {
 
 TEST_F(Bridge, EveryGlobalIsPublishedWithItsValue) {
     const Dynamic song = PlayState::SONG;
-    const auto difficulties = CoolUtil::difficulties;
+    const auto difficulties = CoolUtil::difficulties.toVector();
     const int32_t story = PlayState::storyDifficulty;
     PlayState::SONG = Dynamic::record({{"song", Dynamic("Tea#Time? Now")},
                                        {"bpm", Dynamic(150)},
@@ -530,4 +530,45 @@ TEST_F(Bridge, GroupsAndArraysByIndex) {
     callHost(host, "removeFromGroup", {Dynamic("group"), Dynamic(0), Dynamic(true)});
     EXPECT_TRUE(first->exists);
     EXPECT_EQ(group->members.size(), 1u);
+}
+
+// The screen's native lists are its own, whichever way a script reaches them: by group index,
+// by an index path, by removal, and from inline code; a table handed to Lua is a copy of the
+// list, which a script stores back whole.
+TEST_F(Bridge, NativeListsOfTheScreenTakeTheScriptsWrites) {
+    screen->keysArray.clear();
+    for (const std::vector<int32_t>& lane : {std::vector<int32_t>{37, 65}, {40, 83}, {38, 87}, {39, 68}})
+        screen->keysArray.push_back(runtime::TypedArray<int32_t>(lane));
+    TambleLua host(kBridge);
+    ASSERT_NE(host.lua, nullptr);
+
+    callHost(host, "setPropertyFromGroup", {Dynamic("keysArray"), Dynamic(0), Dynamic(1), Dynamic(88)});
+    EXPECT_EQ(screen->keysArray[0].toVector(), (std::vector<int32_t>{37, 88}));
+    EXPECT_EQ(screen->getKeyFromEvent(88), 0);
+    EXPECT_EQ(screen->getKeyFromEvent(65), -1);
+    EXPECT_EQ(callHost(host, "getPropertyFromGroup", {Dynamic("keysArray"), Dynamic(0), Dynamic(1)}).toInt(), 88);
+
+    EXPECT_EQ(callHost(host, "setProperty", {Dynamic("keysArray[1][0]"), Dynamic(77)}), Dynamic(true));
+    EXPECT_EQ(screen->getKeyFromEvent(77), 1);
+    EXPECT_EQ(callHost(host, "getProperty", {Dynamic("keysArray[1][0]")}).toInt(), 77);
+
+    callHost(host, "removeFromGroup", {Dynamic("keysArray"), Dynamic(3), Dynamic(true)});
+    EXPECT_EQ(screen->keysArray.size(), 3u);
+    EXPECT_EQ(screen->getKeyFromEvent(39), -1);
+
+    // Inline code pushes onto the list it reads.
+    callHost(host, "runHaxeCode", {Dynamic("game.keysArray[2].push(90); game.keysArray.push([91]);")});
+    EXPECT_EQ(screen->getKeyFromEvent(90), 2);
+    EXPECT_EQ(screen->getKeyFromEvent(91), 3);
+
+    // A table is the list's contents: inserting into it alone changes nothing, storing it does.
+    ASSERT_EQ(luaL_dostring(host.lua, "local keys = getProperty('keysArray')\n"
+                                      "table.insert(keys[1], 92)\n"
+                                      "alone = getPropertyFromGroup('keysArray', 0, 2)\n"
+                                      "setProperty('keysArray', keys)"),
+              0)
+        << lua_tostring(host.lua, -1);
+    EXPECT_TRUE(global(host, "alone").isNull());
+    EXPECT_EQ(screen->getKeyFromEvent(92), 0);
+    EXPECT_EQ(screen->getKeyFromEvent(88), 0);
 }

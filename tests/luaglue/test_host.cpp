@@ -48,7 +48,7 @@ TEST_F(Host, LoadsPublishesGlobalsAndSendsOnCreate) {
 
 TEST_F(Host, GlobalsFollowTheSettingsAndTheStory) {
     const bool downScroll = ClientPrefs::downScroll;
-    const auto difficulties = CoolUtil::difficulties;
+    const auto difficulties = CoolUtil::difficulties.toVector();
     const int32_t story = PlayState::storyDifficulty;
     ClientPrefs::downScroll = true;
     CoolUtil::difficulties = {"Easy", "Hard Mode!"};

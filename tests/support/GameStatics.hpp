@@ -17,7 +17,7 @@ inline void resetGameStatics() {
     Highscore::staticInit();
     Achievements::staticInit();
     PlayerSettings::reset();
-    CoolUtil::difficulties = CoolUtil::defaultDifficulties;
+    CoolUtil::difficulties = CoolUtil::defaultDifficulties.copy();
 }
 
 }  // namespace bmtest

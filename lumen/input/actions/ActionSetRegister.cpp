@@ -13,13 +13,13 @@ int32_t firstActiveGamepadID() { return LumG::gamepads ? LumG::gamepads->getFirs
 
 // A negative id writes nothing; an id beyond the end grows the list with "no set" entries.
 void writeEntry(ActionSetRegister::IndexList& list, int32_t id, int32_t value) {
-    if (!list || id < 0) return;
-    if (static_cast<size_t>(id) >= list->size()) list->resize(static_cast<size_t>(id) + 1, -1);
-    (*list)[static_cast<size_t>(id)] = value;
+    if (list.isNull() || id < 0) return;
+    while (list.size() <= static_cast<size_t>(id)) list.push_back(-1);
+    list.set(static_cast<size_t>(id), value);
 }
 
 LumActionSet* validSet(int32_t index, const ActionSetRegister::Sets& sets) {
-    return index >= 0 && static_cast<size_t>(index) < sets.size() ? sets[static_cast<size_t>(index)].get() : nullptr;
+    return index >= 0 ? sets[static_cast<size_t>(index)].get() : nullptr;
 }
 
 void markActive(int32_t index, const ActionSetRegister::Sets& sets) {
@@ -28,8 +28,7 @@ void markActive(int32_t index, const ActionSetRegister::Sets& sets) {
 
 void syncList(int32_t allSet, const ActionSetRegister::IndexList& list, const ActionSetRegister::Sets& sets) {
     if (validSet(allSet, sets)) return markActive(allSet, sets);
-    if (!list) return;
-    for (int32_t index : *list) markActive(index, sets);
+    for (int32_t index : list) markActive(index, sets);
 }
 
 int32_t shifted(int32_t recorded, int32_t removed) {
@@ -39,11 +38,7 @@ int32_t shifted(int32_t recorded, int32_t removed) {
 
 }  // namespace
 
-ActionSetRegister::ActionSetRegister() {
-    LumSteamController::init();
-    gamepadSets.emplace();
-    steamControllerSets.emplace();
-}
+ActionSetRegister::ActionSetRegister() { LumSteamController::init(); }
 
 void ActionSetRegister::setActivate(int32_t index, LumInputDevice device, int32_t deviceID, bool activate) {
     const int32_t v = activate ? index : -1;
@@ -90,8 +85,8 @@ void ActionSetRegister::release(int32_t index, int32_t deviceID) {
         return;
     }
     const int32_t id = deviceID == LumInputDeviceID::FIRST_ACTIVE ? firstActiveGamepadID() : deviceID;
-    if (gamepadSets && id >= 0 && static_cast<size_t>(id) < gamepadSets->size() && (*gamepadSets)[size_t(id)] == index)
-        (*gamepadSets)[size_t(id)] = -1;
+    if (id >= 0 && static_cast<size_t>(id) < gamepadSets.size() && gamepadSets[size_t(id)] == index)
+        gamepadSets.set(size_t(id), -1);
 }
 
 void ActionSetRegister::markActiveSets(const Sets& sets) const {
@@ -117,22 +112,21 @@ void ActionSetRegister::syncDevice(LumInputDevice device, const Sets& sets) cons
 }
 
 void ActionSetRegister::clearSetFromArray(int32_t index, IndexList& list) {
-    if (!list) return;
-    for (int32_t& entry : *list)
-        if (index == -1 || entry == index) entry = -1;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (index == -1 || list[i] == index) list.set(i, -1);
 }
 
 void ActionSetRegister::update(const Sets& sets) const {
     for (size_t i = 0; i < sets.size(); ++i)
-        if (sets[i]) sets[i]->update();
+        if (auto s = sets[i]) s->update();
 }
 
 int32_t ActionSetRegister::cheapChecksum(const IndexList& list) {
-    if (!list) return 0;
+    if (list.isNull()) return 0;
     int32_t s1 = 0, s2 = 0;
     // Sums wrap like 32-bit integers; the remainder keeps the dividend's sign.
     auto wrapAdd = [](int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); };
-    for (int32_t x : *list) {
+    for (int32_t x : list) {
         s1 = wrapAdd(s1, x) % 255;
         s2 = wrapAdd(s2, s1) % 255;
     }
@@ -154,13 +148,12 @@ void ActionSetRegister::onSetRemoved(int32_t index) {
     gamepadAllSet = shifted(gamepadAllSet, index);
     steamControllerAllSet = shifted(steamControllerAllSet, index);
     for (IndexList* list : {&gamepadSets, &steamControllerSets})
-        if (*list)
-            for (int32_t& entry : **list) entry = shifted(entry, index);
+        for (size_t i = 0; i < list->size(); ++i) list->set(i, shifted((*list)[i], index));
 }
 
 void ActionSetRegister::destroy() {
-    gamepadSets.reset();
-    steamControllerSets.reset();
+    gamepadSets = IndexList::share(runtime::Dynamic());
+    steamControllerSets = IndexList::share(runtime::Dynamic());
 }
 
 }  // namespace lumen

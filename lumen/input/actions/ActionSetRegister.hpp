@@ -10,6 +10,7 @@
 #include "lumen/input/actions/LumActionInput.hpp"
 #include "lumen/util/ILumDestroyable.hpp"
 #include "runtime/Object.hpp"
+#include "runtime/TypedArray.hpp"
 
 namespace lumen {
 
@@ -21,8 +22,9 @@ class LumActionSet;
 class ActionSetRegister : public runtime::Object, public ILumDestroyable {
     RT_CLASS(ActionSetRegister)
 public:
-    using Sets = std::vector<runtime::Ref<LumActionSet>>;
-    using IndexList = std::optional<std::vector<int32_t>>;
+    using Sets = runtime::TypedArray<runtime::Ref<LumActionSet>>;
+    // Null after destroy.
+    using IndexList = runtime::TypedArray<int32_t>;
 
     ActionSetRegister();
 

@@ -13,7 +13,7 @@
 namespace lumen {
 
 LumAction* LumAction::addGenericInput(LumActionInput* input) {
-    if (input && !checkExists(input)) inputs.emplace_back(input);
+    if (input && !checkExists(input)) inputs.push_back(input);
     return this;
 }
 
@@ -30,7 +30,10 @@ void LumAction::remove(LumActionInput* input, bool destroy) {
 }
 
 void LumAction::removeAll(bool destroy) {
-    while (!inputs.empty()) remove(inputs.back().get(), destroy);
+    while (!inputs.empty()) {
+        if (auto last = inputs.back()) remove(last.get(), destroy);
+        else inputs.pop_back();  // a script's entry that is not an input
+    }
 }
 
 bool LumAction::check() {
@@ -45,6 +48,7 @@ bool LumAction::check() {
     _checked = false;
     for (size_t i = inputs.size(); i-- > 0;) {
         runtime::Ref<LumActionInput> input = inputs[i];
+        if (!input) continue;  // a script's entry that is not an input
         if (input->destroyed) {
             inputs.erase(inputs.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
@@ -60,7 +64,7 @@ std::string LumAction::toString() const { return std::string("LumAction(") + nam
 
 void LumAction::destroy() {
     for (size_t i = 0; i < inputs.size(); ++i)
-        if (inputs[i]) inputs[i]->destroy();
+        if (auto in = inputs[i]) in->destroy();
     inputs.clear();
 }
 
@@ -171,13 +175,12 @@ const lumen::ILumInput* inputObject(runtime::Args a) {
 }  // namespace
 
 RT_REFLECT(LumAction, "lumen.input.actions.LumAction", void) {
-    const auto inputs = lumen::detail::listField(&LumAction::inputs);
     b.constructor<LumInputType, std::string>(runtime::arg("type"), runtime::opt("name"))
         .field("type", &LumAction::type)
         .field("name", &LumAction::name)
         .field("steamHandle", &LumAction::steamHandle)
         .field("triggered", &LumAction::triggered)
-        .field("inputs", inputs.first, inputs.second)
+        .field("inputs", &LumAction::inputs)
         .field("_x", [](LumAction& a) { return optionalValue(a._x); },
                [](LumAction& a, const runtime::Dynamic& v) { setOptional(a._x, v); })
         .field("_y", [](LumAction& a) { return optionalValue(a._y); },

@@ -12,6 +12,7 @@
 #include "lumen/util/ILumDestroyable.hpp"
 #include "runtime/Callable.hpp"
 #include "runtime/Object.hpp"
+#include "runtime/TypedArray.hpp"
 
 namespace lumen {
 
@@ -24,7 +25,7 @@ public:
     std::string name;
     int32_t steamHandle = -1;
     bool triggered = false;
-    std::vector<runtime::Ref<LumActionInput>> inputs;
+    runtime::TypedArray<runtime::Ref<LumActionInput>> inputs;
     std::optional<double> _x, _y;
     int32_t _timestamp = 0;
     bool _checked = false;

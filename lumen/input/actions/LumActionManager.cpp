@@ -121,7 +121,7 @@ void LumActionManager::onSteamDisconnected(int32_t handle) {
 
 int32_t LumActionManager::addSet(LumActionSet* set) {
     if (!set || std::any_of(sets.begin(), sets.end(), [&](const auto& s) { return s.get() == set; })) return -1;
-    sets.emplace_back(set);
+    sets.push_back(set);
     onChange();
     return static_cast<int32_t>(sets.size()) - 1;
 }
@@ -134,7 +134,7 @@ bool LumActionManager::removeSet(LumActionSet* set, bool destroy) {
     sets.erase(it);
     // Later sets moved down one place; the devices that used them follow them.
     if (register_) register_->onSetRemoved(index);
-    if (destroy) keep->destroy();
+    if (destroy && keep) keep->destroy();  // a script's entry that is not a set just goes
     onChange();
     return true;
 }
@@ -145,7 +145,7 @@ LumActionSet* LumActionManager::getSet(int32_t index) const {
 
 int32_t LumActionManager::getSetIndex(const std::string& name) const {
     for (size_t i = 0; i < sets.size(); ++i)
-        if (sets[i]->name == name) return static_cast<int32_t>(i);
+        if (auto s = sets[i]; s && s->name == name) return static_cast<int32_t>(i);
     return -1;
 }
 
@@ -168,7 +168,7 @@ LumActionSet* LumActionManager::getSetActivatedForDevice(LumInputDevice device, 
     if (!register_) return nullptr;
     const ActionSetRegister& r = *register_;
     auto entry = [](const ActionSetRegister::IndexList& list, int32_t id) {
-        return list && id >= 0 && static_cast<size_t>(id) < list->size() ? (*list)[static_cast<size_t>(id)] : -1;
+        return id >= 0 && static_cast<size_t>(id) < list.size() ? list[static_cast<size_t>(id)] : -1;
     };
     // The all-devices record counts where it names a set, as it does for the sets' flags.
     auto allOr = [&](int32_t allSet, const ActionSetRegister::IndexList& list, int32_t id) {
@@ -208,11 +208,12 @@ std::string LumActionManager::exportToJson() const {
     std::vector<runtime::Dynamic> list;
     auto names = [](const auto& actions) {
         std::vector<runtime::Dynamic> out;
-        for (const auto& a : actions) out.emplace_back(a->name);
+        for (const auto& a : actions)
+            if (a) out.emplace_back(a->name);
         return runtime::Dynamic::array(out);
     };
     for (const auto& s : sets)
-        list.push_back(runtime::Dynamic::record({{"name", runtime::Dynamic(s->name)},
+        if (s) list.push_back(runtime::Dynamic::record({{"name", runtime::Dynamic(s->name)},
                                                  {"analogActions", names(s->analogActions)},
                                                  {"digitalActions", names(s->digitalActions)}}));
     return runtime::stringifyJson(runtime::Dynamic::record({{"actionSets", runtime::Dynamic::array(list)}}), "\t");
@@ -245,7 +246,7 @@ void LumActionManager::update() {
 
 void LumActionManager::destroy() {
     for (size_t i = 0; i < sets.size(); ++i)
-        if (sets[i]) sets[i]->destroy();
+        if (auto s = sets[i]) s->destroy();
     sets.clear();
     if (register_) register_->destroy();
     register_ = nullptr;
@@ -274,31 +275,15 @@ struct runtime::Conv<ResetPolicy> : lumen::detail::EnumConv<ResetPolicy, &lumen:
 namespace {
 const runtime::Registrar resetPolicyRegistrar([] { lumen::resetPolicyEnum(); });
 
-runtime::Dynamic indexList(const ActionSetRegister::IndexList& list) {
-    return list ? lumen::detail::toNumberArray(*list) : runtime::Dynamic();
-}
-ActionSetRegister::IndexList toIndexList(const runtime::Dynamic& d) { return lumen::detail::numberList<int32_t>(d); }
 using lumen::scriptArg;
-// A list of sets given by a script; none stays none.
-std::optional<ActionSetRegister::Sets> setList(const runtime::Dynamic& d) {
-    if (d.isNull()) return std::nullopt;
-    return lumen::detail::fromList<LumActionSet>(d);
-}
 }  // namespace
 
 RT_REFLECT(ActionSetRegister, "lumen.input.actions._LumActionManager.ActionSetRegister", void) {
     using R = ActionSetRegister;
-    auto listField = [](ActionSetRegister::IndexList R::*member) {
-        return std::make_pair(std::function<runtime::Dynamic(R&)>([member](R& r) { return indexList(r.*member); }),
-                              std::function<void(R&, const runtime::Dynamic&)>(
-                                  [member](R& r, const runtime::Dynamic& v) { r.*member = toIndexList(v); }));
-    };
-    const auto gamepads = listField(&R::gamepadSets);
-    const auto steam = listField(&R::steamControllerSets);
     auto withSets = [](void (*fn)(R&, runtime::Args, const R::Sets&)) {
         return [fn](R& r, runtime::Args a) {
-            const auto sets = setList(scriptArg(a, a.empty() ? 0 : a.size() - 1));
-            fn(r, a, sets ? *sets : R::Sets{});
+            const auto sets = R::Sets::share(scriptArg(a, a.empty() ? 0 : a.size() - 1));
+            fn(r, a, sets);
             return runtime::Dynamic();
         };
     };
@@ -306,8 +291,8 @@ RT_REFLECT(ActionSetRegister, "lumen.input.actions._LumActionManager.ActionSetRe
         .field("keyboardSet", &R::keyboardSet)
         .field("gamepadAllSet", &R::gamepadAllSet)
         .field("steamControllerAllSet", &R::steamControllerAllSet)
-        .field("gamepadSets", gamepads.first, gamepads.second)
-        .field("steamControllerSets", steam.first, steam.second)
+        .field("gamepadSets", &R::gamepadSets)
+        .field("steamControllerSets", &R::steamControllerSets)
         .method("activate", &R::activate, runtime::arg("index"), runtime::arg("device"), runtime::arg("deviceID", -2))
         .method("setActivate", &R::setActivate, runtime::arg("index"), runtime::arg("device"),
                 runtime::arg("deviceID", -2), runtime::arg("activate", true))
@@ -331,11 +316,12 @@ RT_REFLECT(ActionSetRegister, "lumen.input.actions._LumActionManager.ActionSetRe
                            if (index == -1 || e.toInt() == index) e = runtime::Dynamic(-1);
                        return runtime::Dynamic();
                    })
-        .rawMethod("cheapChecksum", [](R&, runtime::Args a) { return runtime::Dynamic(R::cheapChecksum(toIndexList(scriptArg(a, 0)))); })
+        .rawMethod("cheapChecksum", [](R&, runtime::Args a) { return runtime::Dynamic(R::cheapChecksum(R::IndexList::share(scriptArg(a, 0)))); })
         .rawMethod("changeSteamControllerActionSet",
                    [](R& r, runtime::Args a) {
-                       const auto sets = setList(scriptArg(a, 2));
-                       r.changeSteamControllerActionSet(scriptArg(a, 0).toInt(), scriptArg(a, 1).toInt(), sets ? &*sets : nullptr);
+                       const auto sets = R::Sets::share(scriptArg(a, 2));
+                       r.changeSteamControllerActionSet(scriptArg(a, 0).toInt(), scriptArg(a, 1).toInt(),
+                                                        sets.isNull() ? nullptr : &sets);
                        return runtime::Dynamic();
                    })
         .method("destroy", &R::destroy);
@@ -343,8 +329,7 @@ RT_REFLECT(ActionSetRegister, "lumen.input.actions._LumActionManager.ActionSetRe
 
 RT_REFLECT(LumActionManager, "lumen.input.actions.LumActionManager", void) {
     using M = LumActionManager;
-    const auto sets = lumen::detail::listField(&M::sets);
-    b.field("sets", sets.first, sets.second)
+    b.field("sets", &M::sets)
         .field("register", &M::register_)
         .field("defaultSet", &M::defaultSet)
         .field("deviceDisconnected", &M::deviceDisconnected)

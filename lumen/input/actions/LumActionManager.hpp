@@ -36,7 +36,7 @@ public:
     LumActionManager();
     ~LumActionManager() override;
 
-    std::vector<runtime::Ref<LumActionSet>> sets;
+    ActionSetRegister::Sets sets;
     // Which set index each device uses; none after destroy.
     runtime::Ref<ActionSetRegister> register_ = runtime::make<ActionSetRegister>();
     runtime::Ref<LumActionSet> defaultSet;

@@ -14,7 +14,7 @@ namespace lumen {
 
 namespace {
 template <class T>
-bool removeFrom(std::vector<runtime::Ref<T>>& list, LumAction* action, bool destroy) {
+bool removeFrom(runtime::TypedArray<runtime::Ref<T>>& list, LumAction* action, bool destroy) {
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& a) { return a.get() == action; });
     if (it == list.end()) return false;
     runtime::Ref<T> keep = *it;
@@ -24,9 +24,9 @@ bool removeFrom(std::vector<runtime::Ref<T>>& list, LumAction* action, bool dest
 }
 
 template <class T>
-bool addTo(std::vector<runtime::Ref<T>>& list, T* action) {
+bool addTo(runtime::TypedArray<runtime::Ref<T>>& list, T* action) {
     if (std::any_of(list.begin(), list.end(), [&](const auto& a) { return a.get() == action; })) return false;
-    list.emplace_back(action);
+    list.push_back(action);
     return true;
 }
 
@@ -49,7 +49,7 @@ void attachSteamInput(LumAction& action, int32_t handle, bool attach, LumInputTy
 }
 
 template <class T>
-void attachSteamInputs(const std::vector<runtime::Ref<T>>* list, int32_t handle, bool attach, LumInputType type) {
+void attachSteamInputs(const runtime::TypedArray<runtime::Ref<T>>* list, int32_t handle, bool attach, LumInputType type) {
     if (!list) return;
     const size_t count = list->size();
     for (size_t i = 0; i < count && i < list->size(); ++i) {
@@ -80,15 +80,18 @@ bool LumActionSet::remove(LumAction* action, bool destroy) {
 
 void LumActionSet::update() {
     if (!active) return;
-    for (size_t i = 0; i < digitalActions.size(); ++i) digitalActions[i]->update();
-    for (size_t i = 0; i < analogActions.size(); ++i) analogActions[i]->update();
+    // Scripts write these lists: an entry that is not an action is passed over.
+    for (size_t i = 0; i < digitalActions.size(); ++i)
+        if (auto a = digitalActions[i]) a->update();
+    for (size_t i = 0; i < analogActions.size(); ++i)
+        if (auto a = analogActions[i]) a->update();
 }
 
 void LumActionSet::destroy() {
     for (size_t i = 0; i < digitalActions.size(); ++i)
-        if (digitalActions[i]) digitalActions[i]->destroy();
+        if (auto a = digitalActions[i]) a->destroy();
     for (size_t i = 0; i < analogActions.size(); ++i)
-        if (analogActions[i]) analogActions[i]->destroy();
+        if (auto a = analogActions[i]) a->destroy();
     digitalActions.clear();
     analogActions.clear();
 }
@@ -129,7 +132,7 @@ runtime::Ref<LumActionSet> LumActionSet::fromJson(const runtime::Dynamic& record
         for (const runtime::Dynamic& n : a.arr().items) analog.push_back(runtime::make<LumActionAnalog>(n.toString(), analogCb));
     const runtime::Dynamic name = runtime::Reflect::field(record, "name");
     if (name.isNull()) return nullptr;
-    return runtime::make<LumActionSet>(name.toString(), std::move(digital), std::move(analog));
+    return runtime::make<LumActionSet>(name.toString(), digital, analog);
 }
 
 }  // namespace lumen
@@ -147,11 +150,9 @@ RT_REFLECT(LumActionSet, "lumen.input.actions.LumActionSet", void) {
                                                               fromList<LumActionDigital>(arg(1)),
                                                               fromList<LumActionAnalog>(arg(2))));
     });
-    const auto digital = lumen::detail::listField(&LumActionSet::digitalActions);
-    const auto analog = lumen::detail::listField(&LumActionSet::analogActions);
     b.field("name", &LumActionSet::name)
-        .field("digitalActions", digital.first, digital.second)
-        .field("analogActions", analog.first, analog.second)
+        .field("digitalActions", &LumActionSet::digitalActions)
+        .field("analogActions", &LumActionSet::analogActions)
         .field("active", &LumActionSet::active)
         .method("add", &LumActionSet::add, runtime::arg("action"))
         .method("remove", &LumActionSet::remove, runtime::arg("action"), runtime::arg("destroy", true))
@@ -162,8 +163,8 @@ RT_REFLECT(LumActionSet, "lumen.input.actions.LumActionSet", void) {
         .rawMethod("attachSteamControllerSub",
                    [](LumActionSet& set, runtime::Args a) {
                        auto arg = [&](size_t i) { return lumen::scriptArg(a, i); };
-                       const auto d = fromList<LumActionDigital>(arg(3));
-                       const auto an = fromList<LumActionAnalog>(arg(4));
+                       const auto d = LumActionSet::DigitalList::share(arg(3));
+                       const auto an = LumActionSet::AnalogList::share(arg(4));
                        set.attachSteamControllerSub(arg(0).toInt(), arg(1).toBool(),
                                                     runtime::Conv<LumInputType>::from(arg(2)),
                                                     arg(3).isNull() ? nullptr : &d, arg(4).isNull() ? nullptr : &an);

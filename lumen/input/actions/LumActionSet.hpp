@@ -7,6 +7,7 @@
 #include "lumen/input/actions/LumAction.hpp"
 #include "lumen/util/ILumDestroyable.hpp"
 #include "runtime/Object.hpp"
+#include "runtime/TypedArray.hpp"
 
 namespace runtime {
 class Dynamic;
@@ -17,17 +18,17 @@ namespace lumen {
 class LumActionSet : public runtime::Object, public ILumDestroyable {
     RT_CLASS(LumActionSet)
 public:
-    explicit LumActionSet(std::string name = "", std::vector<runtime::Ref<LumActionDigital>> digital = {},
-                          std::vector<runtime::Ref<LumActionAnalog>> analog = {})
-        : name(std::move(name)), digitalActions(std::move(digital)), analogActions(std::move(analog)) {}
+    using DigitalList = runtime::TypedArray<runtime::Ref<LumActionDigital>>;
+    using AnalogList = runtime::TypedArray<runtime::Ref<LumActionAnalog>>;
+
+    explicit LumActionSet(std::string name = "", const std::vector<runtime::Ref<LumActionDigital>>& digital = {},
+                          const std::vector<runtime::Ref<LumActionAnalog>>& analog = {})
+        : name(std::move(name)), digitalActions(digital), analogActions(analog) {}
 
     std::string name;
-    std::vector<runtime::Ref<LumActionDigital>> digitalActions;
-    std::vector<runtime::Ref<LumActionAnalog>> analogActions;
+    DigitalList digitalActions;
+    AnalogList analogActions;
     bool active = true;
-
-    using DigitalList = std::vector<runtime::Ref<LumActionDigital>>;
-    using AnalogList = std::vector<runtime::Ref<LumActionAnalog>>;
 
     bool add(LumAction* action);
     bool remove(LumAction* action, bool destroy = true);

@@ -57,7 +57,7 @@ protected:
         FreeplayState::curSelected = 0;
         FreeplayState::lastDifficultyName.clear();
         FreeplayState::vocals = nullptr;
-        CoolUtil::difficulties = CoolUtil::defaultDifficulties;
+        CoolUtil::difficulties = CoolUtil::defaultDifficulties.copy();
         PlayState::storyPlaylist = runtime::Dynamic();
         PlayState::storyDifficulty = 1;
         PlayState::campaignScore = 0;

@@ -58,8 +58,7 @@ TEST_F(ChartEvents, EarlyTriggerShiftsTheFiringTime) {
         p.eventNotes.push_back(r);
         p.eventPushed(p.eventNotes.back());
     }
-    std::stable_sort(p.eventNotes.begin(), p.eventNotes.end(),
-                     [](const EventNoteRecord& a, const EventNoteRecord& b) { return a.strumTime < b.strumTime; });
+    p.eventNotes.stableSort([](const EventNoteRecord& a, const EventNoteRecord& b) { return a.strumTime < b.strumTime; });
     EXPECT_EQ(p.eventNotes.front().strumTime, 9750);
     Conductor::songPosition = 9750;
     p.checkEventNote();

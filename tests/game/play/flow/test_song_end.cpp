@@ -133,7 +133,7 @@ TEST_F(SongEnd, AStorySongLoadsTheNextOneWithoutTransitions) {
     PlayState::isStoryMode = true;
     PlayState::storyPlaylist = Dynamic::array({Dynamic("rizavu"), Dynamic("dade-zaroze")});
     PlayState::campaignScore = 100;
-    CoolUtil::difficulties = CoolUtil::defaultDifficulties;  // as the story menu leaves it
+    CoolUtil::difficulties = CoolUtil::defaultDifficulties.copy();  // as the story menu leaves it
     HandBuiltPlay* play = playing();
     ASSERT_NE(play, nullptr);
     play->camFollow->set(321, 123);

@@ -124,7 +124,7 @@ protected:
         }
         ps->keysArray.clear();
         for (const char* action : {"note_left", "note_down", "note_up", "note_right"})
-            ps->keysArray.push_back(ClientPrefs::copyKeyList(action));
+            ps->keysArray.push_back(runtime::TypedArray<int32_t>(ClientPrefs::copyKeyList(action)));
         ps->controlArray = {"NOTE_LEFT", "NOTE_DOWN", "NOTE_UP", "NOTE_RIGHT"};
         ps->keysPressed.assign(4, false);
         ps->startedCountdown = true;

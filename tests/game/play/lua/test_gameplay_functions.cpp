@@ -388,8 +388,8 @@ TEST_F(GameplayScript, LoadSongStoresTheDifficultyAndMutesTheSongDuringTheFade) 
     ASSERT_NE(script, nullptr);
     settle(60);
     for (int n = 0; n < 300 && !LumG::sound->music; ++n) frame();  // the song has started
-    const std::vector<std::string> savedDifficulties = CoolUtil::difficulties;
-    CoolUtil::difficulties = CoolUtil::defaultDifficulties;
+    const std::vector<std::string> savedDifficulties = CoolUtil::difficulties.toVector();
+    CoolUtil::difficulties = CoolUtil::defaultDifficulties.copy();
     PlayState::storyDifficulty = 1;
     send("onLoad", {Dynamic(), Dynamic()});  // the current song at the current difficulty
     EXPECT_EQ(PlayState::storyDifficulty, 1);

@@ -73,7 +73,7 @@ protected:
         PlayState::seenCutscene = false;
         PlayState::startOnTime = 0;
         PlayState::storyDifficulty = 1;
-        CoolUtil::difficulties = CoolUtil::defaultDifficulties;
+        CoolUtil::difficulties = CoolUtil::defaultDifficulties.copy();
         PauseSubState::songName = runtime::Dynamic("");
     }
 

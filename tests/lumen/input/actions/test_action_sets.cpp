@@ -10,6 +10,7 @@
 #include "lumen/input/actions/LumActionManager.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Json.hpp"
+#include "runtime/Reflect.hpp"
 
 namespace lumen {
 namespace {
@@ -158,6 +159,65 @@ TEST(SteamController, AnswersAsIfNoControllerWereConnected) {
     EXPECT_EQ(LumSteamController::getDigitalActionHandle("accept"), -1);
     LumSteamController::init();
     EXPECT_TRUE(LumSteamController::controllers && LumSteamController::controllers->empty());
+}
+
+}  // namespace
+}  // namespace lumen
+
+namespace lumen {
+namespace {
+
+// The lists a script reads by name are the sets' own: an action or input pushed onto them
+// takes part in the next update, an entry that is not one is passed over, and the manager's
+// set list and the register's per-gamepad list take writes by index.
+TEST(ActionSets, ListsReadByNameAreTheSetsOwn) {
+    using runtime::Dynamic;
+    namespace Reflect = runtime::Reflect;
+    struct Always : LumActionInput {
+        Always() : LumActionInput(LumInputType::DIGITAL, LumInputDevice::OTHER, 0, 1) {}
+        bool check(LumAction*) override { return true; }
+    };
+    auto m = runtime::make<LumActionManager>();
+    auto set = menuSet();
+    m->addSet(set.get());
+    m->activateSet(0, LumInputDevice::KEYBOARD);
+    const Dynamic manager = Dynamic::instance(m.get());
+
+    auto extra = runtime::make<LumActionDigital>("extra");
+    int calls = 0;
+    extra->callback = [&](LumActionDigital*) { ++calls; };
+    const Dynamic actions = Reflect::getPath(manager, "sets").arr().get(0);
+    Reflect::getProperty(actions, "digitalActions").arr().items.push_back(Dynamic::instance(extra.get()));
+    ASSERT_EQ(set->digitalActions.size(), 3u);
+    EXPECT_EQ(set->digitalActions[2].get(), extra.get());
+    Reflect::getProperty(Dynamic::instance(extra.get()), "inputs").arr().items.push_back(
+        Dynamic::instance(runtime::make<Always>().get()));
+    ASSERT_EQ(extra->inputs.size(), 1u);
+    extra->_timestamp = -1;  // a new tick
+    m->update();
+    EXPECT_EQ(calls, 1);
+
+    // Entries of another kind are passed over by the update and the destroy alike.
+    Reflect::getProperty(actions, "digitalActions").arr().items.push_back(Dynamic("not an action"));
+    Reflect::getProperty(Dynamic::instance(extra.get()), "inputs").arr().items.push_back(Dynamic(3));
+    extra->_timestamp = -1;  // a new tick
+    m->update();
+    EXPECT_EQ(calls, 2);
+
+    // The register's list by index: gamepad 2 uses set 0.
+    const Dynamic perGamepad = Reflect::getPath(manager, "register.gamepadSets");
+    ASSERT_TRUE(perGamepad.isArray());
+    perGamepad.arr().set(2, Dynamic(0));
+    EXPECT_EQ(m->getSetActivatedForDevice(LumInputDevice::GAMEPAD, 2), set.get());
+    EXPECT_EQ(m->getSetActivatedForDevice(LumInputDevice::GAMEPAD, 3), nullptr);
+
+    // Taking the set out of the manager's list by index.
+    auto& sets = Reflect::getPath(manager, "sets").arr().items;
+    sets.erase(sets.begin());
+    EXPECT_EQ(m->get_numSets(), 0);
+    EXPECT_EQ(m->getSet(0), nullptr);
+    set->destroy();
+    m->destroy();
 }
 
 }  // namespace

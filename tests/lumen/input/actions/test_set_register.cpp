@@ -33,9 +33,9 @@ TEST(SetRegister, ActivatingForAllDevicesLeavesSteamAlone) {
     EXPECT_EQ(r->mouseSet, 1);
     EXPECT_EQ(r->keyboardSet, 1);
     EXPECT_EQ(r->gamepadAllSet, 1);
-    EXPECT_EQ(*r->gamepadSets, (std::vector<int32_t>{-1, -1, -1}));
+    EXPECT_EQ(r->gamepadSets, (std::vector<int32_t>{-1, -1, -1}));
     EXPECT_EQ(r->steamControllerAllSet, -1);
-    EXPECT_TRUE(r->steamControllerSets->empty());
+    EXPECT_TRUE(r->steamControllerSets.empty());
 
     // Clearing for no device ends every record, whatever set it named.
     r->setActivate(0, D::NONE, -1);
@@ -61,7 +61,7 @@ TEST(SetRegister, MarkActiveSetsFollowsTheRecords) {
     for (const Case& c : cases) {
         auto r = runtime::make<ActionSetRegister>();
         r->gamepadAllSet = c.gamepadAll;
-        *r->gamepadSets = c.perGamepad;
+        r->gamepadSets = c.perGamepad;
         auto sets = makeSets(c.sets);
         r->markActiveSets(sets);
         EXPECT_EQ(flags(sets), c.active) << c.what;
@@ -72,17 +72,17 @@ TEST(SetRegister, EntriesGrowTheListsAndNegativeIdsWriteNothing) {
     auto r = runtime::make<ActionSetRegister>();
     r->activate(2, D::GAMEPAD, 0);
     r->activate(4, D::GAMEPAD, 3);
-    EXPECT_EQ(*r->gamepadSets, (std::vector<int32_t>{2, -1, -1, 4}));
+    EXPECT_EQ(r->gamepadSets, (std::vector<int32_t>{2, -1, -1, 4}));
     r->activate(3, D::GAMEPAD, -2);  // no gamepad is active
     r->activate(3, D::STEAM_CONTROLLER, -2);  // no Steam controller either
     r->activate(3, D::GAMEPAD, -7);
-    EXPECT_EQ(*r->gamepadSets, (std::vector<int32_t>{2, -1, -1, 4}));
-    EXPECT_TRUE(r->steamControllerSets->empty());
+    EXPECT_EQ(r->gamepadSets, (std::vector<int32_t>{2, -1, -1, 4}));
+    EXPECT_TRUE(r->steamControllerSets.empty());
     r->activate(1, D::STEAM_CONTROLLER, 1);
-    EXPECT_EQ(*r->steamControllerSets, (std::vector<int32_t>{-1, 1}));
+    EXPECT_EQ(r->steamControllerSets, (std::vector<int32_t>{-1, 1}));
     // NONE clears the entries naming the index, even when told to activate.
     r->setActivate(4, D::GAMEPAD, LumInputDeviceID::NONE, true);
-    EXPECT_EQ(*r->gamepadSets, (std::vector<int32_t>{2, -1, -1, -1}));
+    EXPECT_EQ(r->gamepadSets, (std::vector<int32_t>{2, -1, -1, -1}));
 
     auto sets = makeSets(3);
     sets[0]->active = true;
@@ -90,24 +90,24 @@ TEST(SetRegister, EntriesGrowTheListsAndNegativeIdsWriteNothing) {
     EXPECT_EQ(flags(sets), (std::vector<bool>{false, true, true}));
 
     r->destroy();
-    EXPECT_FALSE(r->gamepadSets);
-    EXPECT_FALSE(r->steamControllerSets);
+    EXPECT_TRUE(r->gamepadSets.isNull());
+    EXPECT_TRUE(r->steamControllerSets.isNull());
 }
 
 TEST(SetRegister, ClearsAndChecksumsLists) {
-    ActionSetRegister::IndexList list = std::vector<int32_t>{2, 1, 2};
+    ActionSetRegister::IndexList list{2, 1, 2};
     ActionSetRegister::clearSetFromArray(2, list);
-    EXPECT_EQ(*list, (std::vector<int32_t>{-1, 1, -1}));
+    EXPECT_EQ(list, (std::vector<int32_t>{-1, 1, -1}));
     list = std::vector<int32_t>{2, 1};
     ActionSetRegister::clearSetFromArray(-1, list);
-    EXPECT_EQ(*list, (std::vector<int32_t>{-1, -1}));
+    EXPECT_EQ(list, (std::vector<int32_t>{-1, -1}));
 
-    EXPECT_EQ(ActionSetRegister::cheapChecksum(std::vector<int32_t>{1, 2, 3}), 2566);
-    EXPECT_EQ(ActionSetRegister::cheapChecksum(std::vector<int32_t>{}), 0);
-    EXPECT_EQ(ActionSetRegister::cheapChecksum(std::vector<int32_t>{-1}), -1);
-    EXPECT_EQ(ActionSetRegister::cheapChecksum(std::nullopt), 0);
-    EXPECT_NE(ActionSetRegister::cheapChecksum(std::vector<int32_t>{1, 2}),
-              ActionSetRegister::cheapChecksum(std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(ActionSetRegister::cheapChecksum(ActionSetRegister::IndexList{1, 2, 3}), 2566);
+    EXPECT_EQ(ActionSetRegister::cheapChecksum(ActionSetRegister::IndexList{}), 0);
+    EXPECT_EQ(ActionSetRegister::cheapChecksum(ActionSetRegister::IndexList{-1}), -1);
+    EXPECT_EQ(ActionSetRegister::cheapChecksum(ActionSetRegister::IndexList::share(runtime::Dynamic())), 0);
+    EXPECT_NE(ActionSetRegister::cheapChecksum(ActionSetRegister::IndexList{1, 2}),
+              ActionSetRegister::cheapChecksum(ActionSetRegister::IndexList{2, 1}));
 }
 
 TEST(SetRegister, OnlyTheIndexedActiveSetsUpdate) {
@@ -139,7 +139,7 @@ TEST(SetRegister, TheManagerAnswersPerDevice) {
     m->activateSet(1, D::GAMEPAD, 2);
     m->activateSet(2, D::STEAM_CONTROLLER, 4);
     EXPECT_EQ(m->register_->gamepadAllSet, 0);
-    EXPECT_EQ(*m->register_->gamepadSets, (std::vector<int32_t>{-1, -1, 1}));
+    EXPECT_EQ(m->register_->gamepadSets, (std::vector<int32_t>{-1, -1, 1}));
     EXPECT_EQ(m->getSetActivatedForDevice(D::GAMEPAD, 2), m->getSet(0));  // all gamepads come first
     EXPECT_EQ(m->getSetActivatedForDevice(D::GAMEPAD, -1), m->getSet(0));
     EXPECT_EQ(m->getSetActivatedForDevice(D::GAMEPAD, -3), nullptr);
@@ -176,11 +176,11 @@ TEST(SetRegister, DeactivatingASetLeavesOtherSetsInUse) {
     EXPECT_TRUE(m->getSet(1)->active);
     EXPECT_EQ(m->getSetActivatedForDevice(D::MOUSE), m->getSet(1));
     EXPECT_EQ(m->getSetActivatedForDevice(D::KEYBOARD), nullptr);
-    EXPECT_EQ(*m->register_->gamepadSets, (std::vector<int32_t>{-1, -1, 1}));
+    EXPECT_EQ(m->register_->gamepadSets, (std::vector<int32_t>{-1, -1, 1}));
     // For one gamepad: the other gamepad keeps the set; the mouse, which uses it, lets go.
     m->activateSet(1, D::GAMEPAD, 0);
     m->deactivateSet(1, 0);
-    EXPECT_EQ(*m->register_->gamepadSets, (std::vector<int32_t>{-1, -1, 1}));
+    EXPECT_EQ(m->register_->gamepadSets, (std::vector<int32_t>{-1, -1, 1}));
     EXPECT_EQ(m->getSetActivatedForDevice(D::MOUSE), nullptr);
     EXPECT_TRUE(m->getSet(1)->active);
     m->destroy();

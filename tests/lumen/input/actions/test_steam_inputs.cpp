@@ -118,7 +118,7 @@ TEST(SteamInputs, TheRegisterMovesAControllerToTheWantedSet) {
     r->changeSteamControllerActionSet(2, 1, &sets);
     EXPECT_EQ(sets[1]->digitalActions[0]->inputs.size(), 1u);
     EXPECT_TRUE(sets[0]->digitalActions[0]->inputs.empty());
-    for (auto& s : sets) s->destroy();
+    for (const auto& s : sets) s->destroy();
 }
 
 TEST(SteamInputs, TheManagerRelaysSteamConnectionsAndStoresItsUpdates) {
@@ -150,7 +150,7 @@ TEST(SteamInputs, TheManagerRelaysSteamConnectionsAndStoresItsUpdates) {
 
     // A set for the first active Steam controller records nothing: there is none.
     m->activateSet(0, D::STEAM_CONTROLLER, LumInputDeviceID::FIRST_ACTIVE);
-    EXPECT_TRUE(m->register_->steamControllerSets->empty());
+    EXPECT_TRUE(m->register_->steamControllerSets.empty());
     m->destroy();
     m = nullptr;
     EXPECT_FALSE(LumSteamController::onControllerConnect);  // a gone manager is not called
