@@ -366,7 +366,8 @@ namespace {
 
 const runtime::EnumInfo* renderMethodEnum() {
     static const runtime::EnumInfo* e =
-        runtime::registry::defineEnum("lumen.LumRenderMethod", {{"DRAW_TILES", 0}, {"BLITTING", 0}});
+        runtime::registry::defineEnum("lumen.LumRenderMethod", {{"DRAW_TILES", 0}, {"BLITTING", 0}},
+                                      runtime::EnumText::Qualified);
     return e;
 }
 

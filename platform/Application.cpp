@@ -311,7 +311,9 @@ void Application::handleEvent(const void* raw) {
         }
 
         case SDL_JOYDEVICEADDED:
-        case SDL_JOYDEVICEREMOVED: GameInput::handleSystemEvent(&e); break;
+        case SDL_JOYDEVICEREMOVED:
+        case SDL_JOYBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONDOWN: GameInput::handleSystemEvent(&e); break;
 
         default: break;
     }

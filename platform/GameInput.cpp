@@ -39,6 +39,7 @@ bool GameInputDevice::open(int systemIndex) {
     const char* name = SDL_JoystickName(static_cast<SDL_Joystick*>(joystick_));
     name_ = name ? name : "";
     instanceId_ = SDL_JoystickInstanceID(static_cast<SDL_Joystick*>(joystick_));
+    wentDown_.assign(controls_.size(), false);
     for (size_t i = 0; i < controls_.size(); ++i) {
         controls_[i].device_ = this;
         controls_[i].index_ = static_cast<int>(i);
@@ -54,6 +55,17 @@ void GameInputDevice::close() {
         SDL_JoystickClose(static_cast<SDL_Joystick*>(joystick_));
     controller_ = joystick_ = nullptr;
     connected_ = false;
+}
+
+bool GameInputDevice::takeWentDown(int index) {
+    if (index < 0 || index >= numControls()) return false;
+    const bool was = wentDown_[static_cast<size_t>(index)];
+    wentDown_[static_cast<size_t>(index)] = false;
+    return was;
+}
+
+void GameInputDevice::markDown(int index) {
+    if (index >= 0 && index < numControls()) wentDown_[static_cast<size_t>(index)] = true;
 }
 
 const GameInputControl* GameInputDevice::getControlAt(int index) const noexcept {
@@ -124,13 +136,26 @@ void GameInput::remove(int32_t instanceId) {
     device->close();
 }
 
+void GameInput::buttonDown(int32_t instanceId, int button, bool fromController) {
+    const int index = indexOfInstance(instanceId);
+    if (index < 0) return;
+    GameInputDevice& device = *devices_[static_cast<size_t>(index)];
+    // A game controller reports each press twice, as its own button and as the joystick's
+    // raw one; only the form that matches the device's control layout counts.
+    if ((device.controller_ != nullptr) != fromController) return;
+    device.markDown(device.axes_ + button);
+}
+
 void GameInput::handleSystemEvent(const void* sdlEvent) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
     GameInput& input = instance();
-    if (e.type == SDL_JOYDEVICEADDED)
-        input.add(e.jdevice.which, true);
-    else if (e.type == SDL_JOYDEVICEREMOVED)
-        input.remove(e.jdevice.which);
+    switch (e.type) {
+        case SDL_JOYDEVICEADDED: input.add(e.jdevice.which, true); break;
+        case SDL_JOYDEVICEREMOVED: input.remove(e.jdevice.which); break;
+        case SDL_JOYBUTTONDOWN: input.buttonDown(e.jbutton.which, e.jbutton.button, false); break;
+        case SDL_CONTROLLERBUTTONDOWN: input.buttonDown(e.cbutton.which, e.cbutton.button, true); break;
+        default: break;
+    }
 }
 
 void GameInput::pumpEvents() {
@@ -138,10 +163,10 @@ void GameInput::pumpEvents() {
     SDL_PumpEvents();
     SDL_Event events[16];
     int n;
-    while ((n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_JOYDEVICEADDED, SDL_JOYDEVICEREMOVED)) > 0)
+    // Device and button-down events; motion is read as states, so the rest is dropped to keep
+    // the queue short.
+    while ((n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_JOYAXISMOTION, SDL_CONTROLLERDEVICEREMAPPED)) > 0)
         for (int i = 0; i < n; ++i) handleSystemEvent(&events[i]);
-    // Motion and button events are read as states; the queue only needs to be kept short.
-    SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_CONTROLLERDEVICEREMAPPED);
 }
 
 }  // namespace platform

@@ -49,12 +49,16 @@ public:
     // 0 for an index outside the controls and for a device that has gone.
     double controlValue(int index) const;
     bool connected() const noexcept { return connected_; }
+    // Whether the button at that index went down since the last call, even when it is up
+    // again by now: a press and release between two reads is still one press.
+    bool takeWentDown(int index);
 
 private:
     friend class GameInput;
     GameInputDevice() = default;
     bool open(int systemIndex);
     void close();
+    void markDown(int index);
 
     std::string name_;
     void* joystick_ = nullptr;
@@ -63,6 +67,7 @@ private:
     int axes_ = 0;
     bool connected_ = false;
     std::vector<GameInputControl> controls_;
+    std::vector<bool> wentDown_;
 };
 
 class GameInputEvent : public Event {
@@ -86,7 +91,7 @@ public:
     // Null for an index outside the list and for a hole.
     GameInputDevice* getDeviceAt(int index) const noexcept;
 
-    // Device arrival and removal from the application's event loop.
+    // Device arrival and removal, and button presses, from the application's event loop.
     static void handleSystemEvent(const void* sdlEvent);
     // Reads pending device events and control changes when no application loop does.
     static void pumpEvents();
@@ -96,6 +101,7 @@ private:
     void add(int systemIndex, bool announce);
     void remove(int32_t instanceId);
     int indexOfInstance(int32_t instanceId) const;
+    void buttonDown(int32_t instanceId, int button, bool fromController);
 
     std::vector<runtime::Ref<GameInputDevice>> devices_;
 };

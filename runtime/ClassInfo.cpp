@@ -135,8 +135,9 @@ Ref<Object> ClassInfo::createEmptyInstance() const {
     throw Exception("Class " + name_ + " cannot be created empty");
 }
 
-EnumInfo::EnumInfo(std::string name, std::vector<EnumConstructor> ctors)
+EnumInfo::EnumInfo(std::string name, std::vector<EnumConstructor> ctors, EnumText text)
     : name_(std::move(name)), ctors_(std::move(ctors)) {
+    if (text == EnumText::Qualified) textPrefix_ = name_.substr(name_.rfind('.') + 1) + ".";
     plain_.resize(ctors_.size());
     for (size_t i = 0; i < ctors_.size(); ++i)
         if (ctors_[i].argCount == 0) plain_[i] = Dynamic::enumValue(this, int(i));
@@ -174,8 +175,8 @@ void addEnum(std::unique_ptr<EnumInfo> e) {
     tables().enums[name] = std::move(e);
 }
 
-const EnumInfo* defineEnum(std::string name, std::vector<EnumConstructor> ctors) {
-    auto e = std::make_unique<EnumInfo>(std::move(name), std::move(ctors));
+const EnumInfo* defineEnum(std::string name, std::vector<EnumConstructor> ctors, EnumText text) {
+    auto e = std::make_unique<EnumInfo>(std::move(name), std::move(ctors), text);
     const EnumInfo* p = e.get();
     addEnum(std::move(e));
     return p;

@@ -119,10 +119,16 @@ struct EnumConstructor {
     int argCount = 0;
 };
 
+// How a value of an enumeration reads as text: its constructor name alone ("BOTH"), or
+// behind the enumeration's own short name ("LumSaveStatus.BOUND").
+enum class EnumText : uint8_t { ConstructorName, Qualified };
+
 class EnumInfo {
 public:
-    EnumInfo(std::string name, std::vector<EnumConstructor> ctors);
+    EnumInfo(std::string name, std::vector<EnumConstructor> ctors, EnumText text = EnumText::ConstructorName);
     const std::string& name() const noexcept { return name_; }
+    // What comes before the constructor name in a value's text form; empty for most.
+    const std::string& textPrefix() const noexcept { return textPrefix_; }
     const std::vector<EnumConstructor>& constructors() const noexcept { return ctors_; }
     int indexOf(std::string_view ctor) const;  // -1 when unknown
     // The shared value of an argument-less constructor.
@@ -131,6 +137,7 @@ public:
 
 private:
     std::string name_;
+    std::string textPrefix_;
     std::vector<EnumConstructor> ctors_;
     std::vector<Dynamic> plain_;
 };
@@ -141,7 +148,8 @@ void addEnum(std::unique_ptr<EnumInfo> e);
 const ClassInfo* resolveClass(std::string_view name);
 const EnumInfo* resolveEnum(std::string_view name);
 // Registers an enumeration under its dotted name and returns it.
-const EnumInfo* defineEnum(std::string name, std::vector<EnumConstructor> ctors);
+const EnumInfo* defineEnum(std::string name, std::vector<EnumConstructor> ctors,
+                           EnumText text = EnumText::ConstructorName);
 std::vector<const ClassInfo*> allClasses();
 }  // namespace registry
 

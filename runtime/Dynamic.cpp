@@ -301,8 +301,10 @@ void appendText(std::string& out, const Dynamic& v, int depth) {
         case Kind::Enum: out += v.enumInfo()->name(); return;
         case Kind::EnumValue: {
             const EnumValueData& e = v.enumData();
-            out += e.type ? e.type->constructors()[size_t(e.index)].name : std::to_string(e.index);
-            if (!e.args.empty()) {
+            if (e.type) out += e.type->textPrefix() + e.type->constructors()[size_t(e.index)].name;
+            else out += std::to_string(e.index);
+            // A qualified text form names the constructor only, as the types' own texts do.
+            if (!e.args.empty() && !(e.type && !e.type->textPrefix().empty())) {
                 out += '(';
                 appendJoined(out, e.args, depth);
                 out += ')';

@@ -15,7 +15,8 @@ double Alphabet::Y_PER_ROW = 85;
 
 const runtime::EnumInfo* alignmentEnum() {
     static const runtime::EnumInfo* info =
-        runtime::registry::defineEnum("Alignment", {{"LEFT", 0}, {"CENTERED", 0}, {"RIGHT", 0}});
+        runtime::registry::defineEnum("Alignment", {{"LEFT", 0}, {"CENTERED", 0}, {"RIGHT", 0}},
+                                      runtime::EnumText::Qualified);
     return info;
 }
 

@@ -231,9 +231,10 @@ double PlayState::playingMusicPosition() const {
 void PlayState::advanceSongClock() {
     if (startedCountdown) {
         // Once the song plays, the instrumental's own playback position is the clock; before
-        // that (and with no audible music) the clock runs on the frame time.
+        // that (and with no audible music) the clock runs on the frame time. Once the song has
+        // ended the clock only moves on: the music playing by then may be the menu's.
         const double music = startingSong ? -1 : playingMusicPosition();
-        if (music >= 0) Conductor::songPosition = music;
+        if (music >= 0) Conductor::songPosition = endingSong ? std::max(Conductor::songPosition, music) : music;
         else Conductor::songPosition += LumG::elapsed * 1000 * playbackRate;
         clockStamp_ = platform::getTimer();
     }
@@ -503,7 +504,8 @@ void PlayState::setSongTime(double time) {
 }
 
 void PlayState::resyncVocals() {
-    if (finishTimer) return;
+    // Once the song is finishing, playing the music on would start the ended track again.
+    if (finishTimer || endingSong) return;
     lumen::LumSound* music = currentMusic();
     if (vocals) vocals->pause();
     if (music) {

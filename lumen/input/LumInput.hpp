@@ -27,21 +27,42 @@ public:
     int32_t last = LumInputStatus::RELEASED;
 
     void press() {
+        if (_releaseHeld) release();  // the held-back up of an earlier short press comes first
         last = current;
         current = isDown(current) ? LumInputStatus::PRESSED : LumInputStatus::JUST_PRESSED;
+        _downThisStep = current == LumInputStatus::JUST_PRESSED;
     }
     void release() {
+        _releaseHeld = false;
         last = current;
         current = isDown(current) ? LumInputStatus::JUST_RELEASED : LumInputStatus::RELEASED;
     }
+    // An up event from a device. A button that went down and up between two steps would
+    // otherwise read just released without ever reading just pressed, so such an up is held
+    // back to the step after the one that shows the press.
+    void releaseFromEvent() {
+        if (_downThisStep && current == LumInputStatus::JUST_PRESSED)
+            _releaseHeld = true;
+        else
+            release();
+    }
     virtual void update() {
+        if (_releaseHeld && !_downThisStep) {
+            release();
+            last = current;
+            return;
+        }
+        _downThisStep = false;
         if (last == LumInputStatus::JUST_RELEASED && current == LumInputStatus::JUST_RELEASED)
             current = LumInputStatus::RELEASED;
         else if (last == LumInputStatus::JUST_PRESSED && current == LumInputStatus::JUST_PRESSED)
             current = LumInputStatus::PRESSED;
         last = current;
     }
-    void reset() { current = last = LumInputStatus::RELEASED; }
+    void reset() {
+        current = last = LumInputStatus::RELEASED;
+        _downThisStep = _releaseHeld = false;
+    }
     bool hasState(int32_t state) const { return stateMatches(current, state); }
 
     bool get_justReleased() const override { return current == LumInputStatus::JUST_RELEASED; }
@@ -65,6 +86,10 @@ public:
             default: return false;
         }
     }
+
+private:
+    bool _downThisStep = false;  // went down since the last update
+    bool _releaseHeld = false;   // an up event waits for the step after the press
 };
 
 }  // namespace lumen

@@ -77,7 +77,7 @@ void LumKeyManager::onKeyUp(platform::KeyboardEvent& event) {
     const int32_t code = resolveKeyCode(event);
     handlePreventDefaultKeys(code, event);
     if (enabled)
-        if (LumInput* key = cell(code)) key->release();
+        if (LumInput* key = cell(code)) key->releaseFromEvent();
 }
 
 int32_t LumKeyManager::resolveKeyCode(const platform::KeyboardEvent& event) { return event.keyCode; }

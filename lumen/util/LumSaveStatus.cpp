@@ -29,7 +29,8 @@ std::string LumSaveStatus::toString() const {
 
 const runtime::EnumInfo* LumSaveStatus::enumInfo() {
     static const runtime::EnumInfo* e =
-        runtime::registry::defineEnum("lumen.util.LumSaveStatus", {{"EMPTY", 0}, {"BOUND", 2}, {"ERROR", 1}});
+        runtime::registry::defineEnum("lumen.util.LumSaveStatus", {{"EMPTY", 0}, {"BOUND", 2}, {"ERROR", 1}},
+                                      runtime::EnumText::Qualified);
     return e;
 }
 

@@ -297,6 +297,7 @@ TEST_F(LetterTest, ScriptsCreateTextsByNameAndAssignThroughTheSetters) {
     ASSERT_NE(alignment, nullptr);
     runtime::Reflect::setProperty(line, "alignment", runtime::Type::createEnum(alignment, "RIGHT"));
     EXPECT_EQ(runtime::Reflect::getProperty(line, "alignment").enumData().index, 2);
+    EXPECT_EQ(runtime::Reflect::getProperty(line, "alignment").toString(), "Alignment.RIGHT");
     const std::vector<Dynamic> word = {Dynamic(std::string("center"))};
     runtime::Reflect::callMethod(line, "setAlignmentFromString", word);
     EXPECT_EQ(runtime::Reflect::getProperty(line, "alignment").enumData().index, 1);

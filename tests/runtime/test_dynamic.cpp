@@ -7,6 +7,7 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/Reflect.hpp"
 
 using runtime::Dynamic;
 using runtime::Kind;
@@ -89,6 +90,8 @@ TEST(DynamicValue, Conversions) {
 TEST(DynamicValue, TextForms) {
     const runtime::EnumInfo* e =
         runtime::registry::defineEnum("test.Shape", {{"Dot", 0}, {"Circle", 1}});
+    const runtime::EnumInfo* q =
+        runtime::registry::defineEnum("test.pkg.Status", {{"EMPTY", 0}, {"BOUND", 2}}, runtime::EnumText::Qualified);
     struct Case {
         Dynamic v;
         const char* text;
@@ -107,8 +110,13 @@ TEST(DynamicValue, TextForms) {
         {Dynamic::array({1, "a", Dynamic()}), "[1,a,null]"},
         {e->value(0), "Dot"},
         {e->create(1, {2.5}), "Circle(2.5)"},
+        // Qualified: the enumeration's short name before the constructor, arguments left out.
+        {q->value(0), "Status.EMPTY"},
+        {q->create(1, {"slot", Dynamic()}), "Status.BOUND"},
+        {Dynamic::array({q->value(0)}), "[Status.EMPTY]"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.v.toString(), c.text);
+    EXPECT_EQ(runtime::Type::enumConstructor(q->value(0)), "EMPTY");  // the name itself stays bare
 }
 
 TEST(DynamicValue, NumberTextIgnoresTheLocale) {

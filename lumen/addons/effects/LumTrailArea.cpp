@@ -62,6 +62,7 @@ void LumTrailArea::setSize(double width, double height) {
 }
 
 double LumTrailArea::set_width(double value) {
+    if (_showingArea) return _width;
     if (value <= 0) value = LumG::width;
     if (value != _width) newArea(value, _height);
     _width = value;
@@ -69,6 +70,7 @@ double LumTrailArea::set_width(double value) {
 }
 
 double LumTrailArea::set_height(double value) {
+    if (_showingArea) return _height;
     if (value <= 0) value = LumG::height;
     if (value != _height) newArea(_width, value);
     _height = value;
@@ -96,7 +98,11 @@ void LumTrailArea::redraw() {
             if (member && member->exists) stamp(*member);
         }
     }
+    // A fractional area would otherwise be cut to whole pixels here, and its stamped bitmap
+    // swapped for an empty one.
+    _showingArea = true;
     set_pixels(_areaPixels.get());
+    _showingArea = false;
 }
 
 void LumTrailArea::stamp(LumSprite& member) {

@@ -55,6 +55,10 @@ public:
     void destroy() override;
 
 private:
+    // Set while the sprite takes up the area bitmap: the size its new frame brings is the
+    // bitmap's whole-pixel size, not a new area size.
+    bool _showingArea = false;
+
     void redraw();
     void stamp(LumSprite& member);
     void newArea(double width, double height);

@@ -16,7 +16,8 @@ std::string GamepadAutoConnectPreference::toString() const {
 const runtime::EnumInfo* GamepadAutoConnectPreference::enumInfo() {
     static const runtime::EnumInfo* info = runtime::registry::defineEnum(
         "lumen.addons.ui.GamepadAutoConnectPreference",
-        {{"Never", 0}, {"FirstActive", 0}, {"LastActive", 0}, {"GamepadID", 1}});
+        {{"Never", 0}, {"FirstActive", 0}, {"LastActive", 0}, {"GamepadID", 1}},
+                                      runtime::EnumText::Qualified);
     return info;
 }
 

@@ -4,7 +4,8 @@
 
 const runtime::EnumInfo* lumen::drawItemTypeEnum() {
     static const runtime::EnumInfo* info =
-        runtime::registry::defineEnum("lumen.graphics.tile.LumDrawItemType", {{"TILES", 0}, {"TRIANGLES", 0}});
+        runtime::registry::defineEnum("lumen.graphics.tile.LumDrawItemType", {{"TILES", 0}, {"TRIANGLES", 0}},
+                                      runtime::EnumText::Qualified);
     return info;
 }
 

@@ -3,7 +3,8 @@
 #include "runtime/ClassBuilder.hpp"
 
 const runtime::EnumInfo* lumen::lumAnalogToDigitalModeEnum() {
-    static const runtime::EnumInfo* info = runtime::registry::defineEnum("lumen.input.gamepad.LumAnalogToDigitalMode", {{"BOTH", 0}, {"ONLY_DIGITAL", 0}, {"ONLY_ANALOG", 0}});
+    static const runtime::EnumInfo* info = runtime::registry::defineEnum("lumen.input.gamepad.LumAnalogToDigitalMode", {{"BOTH", 0}, {"ONLY_DIGITAL", 0}, {"ONLY_ANALOG", 0}},
+                                      runtime::EnumText::Qualified);
     return info;
 }
 

@@ -59,9 +59,11 @@ void LumGamepad::update() {
         if (isAxisForAnalogStick(i)) handleAxisMove(i, value, button->value);
         button->value = value;
         const double a = std::fabs(value), d = get_deadZone();
-        if (a < d)
+        // A button that went down and up again since the last step reads pressed for this one.
+        const bool tapped = _device->takeWentDown(i);
+        if (a < d && !tapped)
             button->release();
-        else if (a > d)
+        else if (a > d || tapped)
             button->press();
     }
     for (auto& b : buttons)

@@ -29,7 +29,7 @@ void LumMouseButton::onDown(platform::Event*) {
 }
 
 void LumMouseButton::onUp(platform::Event*) {
-    if (LumG::mouse && LumG::mouse->enabled) release();
+    if (LumG::mouse && LumG::mouse->enabled) releaseFromEvent();
 }
 
 void LumMouseButton::update() {

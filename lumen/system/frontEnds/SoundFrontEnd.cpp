@@ -63,11 +63,27 @@ void SoundFrontEnd::playMusic(const Dynamic& asset, double volume, bool looped, 
     music->play();
 }
 
+// The first listed sound that does not exist and that nothing but the list and its group
+// holds, revived; else a new one added. A dead sound that a screen or a script still keeps
+// (an unloaded vocal track) stays theirs: handed out, their later calls would change the
+// sound that plays.
+Ref<LumSound> SoundFrontEnd::recycleSound() {
+    for (const Ref<LumSound>& member : list_->members) {
+        LumSound* s = member.get();
+        if (!s || s->exists) continue;
+        const int32_t ownRefs = 1 + (s->get_group() ? 1 : 0);
+        if (s->refCount() > ownRefs) continue;
+        s->revive();
+        return member;
+    }
+    return list_->recycleCreateObject(LumClass::of<LumSound>());
+}
+
 LumSound* SoundFrontEnd::load(const Dynamic& asset, double volume, bool looped, LumSoundGroup* group, bool autoDestroy,
                               bool autoPlay, const std::optional<std::string>& url, Callback onComplete,
                               Callback onLoad) {
     if (asset.isNull() && !url) return nullptr;
-    Ref<LumSound> sound = list_->recycle(LumClass::of<LumSound>());
+    Ref<LumSound> sound = recycleSound();
     if (!asset.isNull()) {
         sound->loadEmbedded(asset, looped, autoDestroy, std::move(onComplete));
         loadHelper(sound.get(), volume, group, autoPlay);
@@ -111,7 +127,7 @@ LumSound* SoundFrontEnd::play(const Dynamic& asset, double volume, bool looped, 
         Ref<platform::Sound> s = cache(asset.str());
         resolved = s ? Dynamic(Ref<runtime::Object>(s)) : Dynamic();
     }
-    Ref<LumSound> sound = list_->recycle(LumClass::of<LumSound>());
+    Ref<LumSound> sound = recycleSound();
     sound->loadEmbedded(resolved, looped, autoDestroy, std::move(onComplete));
     return loadHelper(sound.get(), volume, group, true);
 }

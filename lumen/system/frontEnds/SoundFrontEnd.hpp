@@ -81,6 +81,7 @@ public:
 
 private:
     bool released(const std::vector<int32_t>& keys) const;
+    runtime::Ref<LumSound> recycleSound();
 
     runtime::Ref<LumTypedGroup<LumSound>> list_;
     double volume_ = 1;

@@ -220,4 +220,21 @@ TEST_F(MenuScreen, ALaterTitleEntryShowsThePictureAtOnce) {
     EXPECT_EQ(title->sickBeats, beats);  // beats no longer count
 }
 
+// A tap on a touchpad: the button goes down and up before the next frame.
+TEST_F(MenuScreen, TheTitleBeginsOnAShortClick) {
+    TitleState::initialized = true;
+    TitleState::closedState = true;
+    FlashingState::leftState = true;
+    TitleState* title = open<TitleState>();
+    ASSERT_NE(title, nullptr);
+    settle(5);
+    ASSERT_TRUE(title->skippedIntro);
+    EXPECT_FALSE(title->transitioning);
+    bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_LEFT, 160, 120);
+    bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, 160, 120);
+    frame();
+    EXPECT_TRUE(title->transitioning);
+    EXPECT_EQ(waitFor<MainMenuState>(200) >= 0, true);
+}
+
 }  // namespace

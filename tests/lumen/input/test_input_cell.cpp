@@ -16,7 +16,7 @@ using S = lumen::LumInputStatus;
 
 struct Case {
     const char* what;
-    std::vector<char> ops;  // p press, r release, u update, x reset
+    std::vector<char> ops;  // p press, r release, e up event, u update, x reset
     int current;
     int last;
 };
@@ -30,6 +30,7 @@ TEST_P(CellRuns, EndInTheExpectedState) {
         switch (op) {
             case 'p': cell.press(); break;
             case 'r': cell.release(); break;
+            case 'e': cell.releaseFromEvent(); break;
             case 'u': cell.update(); break;
             case 'x': cell.reset(); break;
         }
@@ -54,7 +55,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"release when just released", {'p', 'u', 'u', 'r', 'r'}, S::RELEASED, S::JUST_RELEASED},
                       Case{"press when just released", {'p', 'u', 'u', 'r', 'p'}, S::JUST_PRESSED, S::JUST_RELEASED},
                       Case{"reset when held", {'p', 'u', 'u', 'x'}, S::RELEASED, S::RELEASED},
-                      Case{"reset, then a step", {'p', 'u', 'u', 'x', 'u'}, S::RELEASED, S::RELEASED}),
+                      Case{"reset, then a step", {'p', 'u', 'u', 'x', 'u'}, S::RELEASED, S::RELEASED},
+                      // An up event in the step of its down waits for the step after.
+                      Case{"short click inside one step", {'p', 'e'}, S::JUST_PRESSED, S::RELEASED},
+                      Case{"short click, one step", {'p', 'e', 'u'}, S::JUST_PRESSED, S::JUST_PRESSED},
+                      Case{"short click, two steps", {'p', 'e', 'u', 'u'}, S::JUST_RELEASED, S::JUST_RELEASED},
+                      Case{"short click, three steps", {'p', 'e', 'u', 'u', 'u'}, S::RELEASED, S::RELEASED},
+                      Case{"short click, then a second", {'p', 'e', 'u', 'p', 'e', 'u'}, S::JUST_PRESSED, S::JUST_PRESSED},
+                      Case{"up event of a held button", {'p', 'u', 'e'}, S::JUST_RELEASED, S::JUST_PRESSED},
+                      Case{"up event when released", {'e', 'u'}, S::RELEASED, S::RELEASED},
+                      Case{"reset drops a waiting up", {'p', 'e', 'x', 'u', 'u'}, S::RELEASED, S::RELEASED},
+                      Case{"release drops a waiting up", {'p', 'e', 'u', 'r', 'u', 'u'}, S::RELEASED, S::RELEASED}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& ch : n)

@@ -68,6 +68,41 @@ TEST_F(InputWindow, KeysAreJustPressedPressedAndJustReleasedStepByStep) {
     expect({"after", false, false, false, false, true});
 }
 
+// A quick tap or a touchpad click: down and up arrive before one frame.
+TEST_F(InputWindow, AShortKeyPressOrClickBetweenTwoFramesIsJustPressedInTheNext) {
+    lumen::LumKeyboard& keys = *LumG::keys;
+    lumen::LumMouse& mouse = *LumG::mouse;
+    struct Row {
+        const char* when;
+        bool justPressed, pressed, justReleased;
+    };
+    auto expect = [&](const Row& r) {
+        EXPECT_EQ(keys.justPressed->check(LumKey::A), r.justPressed) << "key " << r.when;
+        EXPECT_EQ(keys.pressed->check(LumKey::A), r.pressed) << "key " << r.when;
+        EXPECT_EQ(keys.justReleased->check(LumKey::A), r.justReleased) << "key " << r.when;
+        EXPECT_EQ(mouse.get_justPressed(), r.justPressed) << "mouse " << r.when;
+        EXPECT_EQ(mouse.get_pressed(), r.pressed) << "mouse " << r.when;
+        EXPECT_EQ(mouse.get_justReleased(), r.justReleased) << "mouse " << r.when;
+    };
+    pushMotion(20, 50);
+    frame();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        key(sdl::KEYDOWN, sdl::SYM_A, sdl::SCANCODE_A);
+        key(sdl::KEYUP, sdl::SYM_A, sdl::SCANCODE_A);
+        pushButton(sdl::MOUSEBUTTONDOWN, sdl::BUTTON_LEFT, 20, 50);
+        pushButton(sdl::MOUSEBUTTONUP, sdl::BUTTON_LEFT, 40, 50);
+        frame();
+        expect({"tap", true, true, false});
+        frame();
+        expect({"next", false, false, true});
+        frame();
+        expect({"after", false, false, false});
+    }
+    // Each click still ends in one swipe.
+    EXPECT_EQ(swipes.size(), 2u);
+}
+
 TEST_F(InputWindow, EveryKeyOfThePlatformTableReachesItsNamedCell) {
     lumen::LumKeyboard& keys = *LumG::keys;
     std::set<int32_t> reached;

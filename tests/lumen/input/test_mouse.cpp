@@ -123,14 +123,24 @@ TEST_F(Mouse, MiddleAndRightButtonsHaveTheirOwnStates) {
     EXPECT_TRUE(mouse->get_pressedRight());
 }
 
-TEST_F(Mouse, ATapInsideOneStepReportsThePreviousPress) {
+// Down and up before one step: the press is seen in that step, the release in the next.
+TEST_F(Mouse, ATapInsideOneStepIsJustPressedThenJustReleased) {
     send(platform::MouseEvent::MOUSE_DOWN);
     send(platform::MouseEvent::MOUSE_UP);
     step();
+    EXPECT_TRUE(mouse->get_justPressed());
+    EXPECT_FALSE(mouse->get_justReleased());
+    EXPECT_TRUE(seen.empty());
+    const int32_t pressedAt = game->ticks;
+    EXPECT_EQ(LumMouseButton::getByID(-1)->justPressedTimeInTicks, pressedAt);
+    step();
     EXPECT_TRUE(mouse->get_justReleased());
+    EXPECT_FALSE(mouse->get_pressed());
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_DOUBLE_EQ(seen[0].sx, 0);
-    EXPECT_EQ(LumMouseButton::getByID(-1)->justPressedTimeInTicks, -1);
+    EXPECT_DOUBLE_EQ(seen[0].ex - seen[0].sx, 0);
+    step();
+    EXPECT_TRUE(mouse->get_released() && !mouse->get_justReleased());
+    EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST_F(Mouse, TheWheelLastsOneStepAndTheLastEventWins) {

@@ -111,6 +111,35 @@ TEST_F(SoundFront, PlayRecyclesTheFirstSoundThatNoLongerExists) {
     EXPECT_EQ(front().load(), nullptr);
 }
 
+// A screen's own track that never loaded (a song without vocals) is dead but still held:
+// the screen will set its volume and time later, so it is never an effect's sound.
+TEST_F(SoundFront, PlayNeverHandsOutADeadSoundThatSomeoneStillHolds) {
+    Ref<LumSound> held = runtime::make<LumSound>();
+    front().get_list()->add(held.get());
+    ASSERT_FALSE(held->exists);
+    LumSound* effect = front().play(Dynamic(std::string("tone.ogg")));
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(effect, held.get());
+    EXPECT_TRUE(effect->get_playing());
+    EXPECT_FALSE(held->exists);
+    EXPECT_EQ(held->get_group(), nullptr);
+    held->set_volume(0);  // what the screen does to its track
+    EXPECT_DOUBLE_EQ(effect->get_volume(), 1);
+    EXPECT_EQ(front().get_list()->members.size(), 2u);
+
+    // A held sound in a group, dead after its end, is kept out too.
+    Ref<LumSound> grouped(front().play(Dynamic(std::string("short.ogg"))));
+    run(400);
+    ASSERT_FALSE(grouped->exists);
+    ASSERT_NE(grouped->get_group(), nullptr);
+    EXPECT_NE(front().load(Dynamic(std::string("tone.ogg"))), grouped.get());
+
+    // Once the holder lets go, the slot is reused as before.
+    LumSound* freed = held.get();
+    held = nullptr;
+    EXPECT_EQ(front().play(Dynamic(std::string("tone.ogg"))), freed);
+}
+
 TEST_F(SoundFront, MusicIsReusedPersistentAndSurvivesStateSwitches) {
     front().playMusic(Dynamic(std::string("music/song.ogg")), 0.7);
     Ref<LumSound> music = front().music;

@@ -10,7 +10,8 @@ using ID = LumGamepadInputID;
 
 const runtime::EnumInfo* manufacturerEnum() {
     static const runtime::EnumInfo* info = runtime::registry::defineEnum(
-        "lumen.input.gamepad.mappings.Manufacturer", {{"GooglePepper", 0}, {"AdobeWindows", 0}, {"Unknown", 0}});
+        "lumen.input.gamepad.mappings.Manufacturer", {{"GooglePepper", 0}, {"AdobeWindows", 0}, {"Unknown", 0}},
+                                      runtime::EnumText::Qualified);
     return info;
 }
 

@@ -330,5 +330,28 @@ TEST_F(MissSound, OnlyAMissPressIsHeardAndItIsQuiet) {
     EXPECT_LE(loudest, 0.2 + 1e-3);
 }
 
+// A chart without vocals leaves the screen's vocal track unloaded, dead in the sound list;
+// the miss sound must be a sound of its own, not that track, which the miss then silences.
+TEST_F(MissSound, AMissInASongWithoutVocalsIsHeard) {
+    SOUNDTEST_REQUIRE_WAVE(*wave);
+    ps->generateSong("");
+    ASSERT_TRUE(ps->vocals);
+    ASSERT_FALSE(ps->vocals->exists);
+    tapAt("Up", 2000);  // a miss press on an empty lane
+    soundtest::sleepMs(600);
+    EXPECT_EQ(ps->songMisses, 1);
+    EXPECT_FALSE(ps->vocals->exists) << "the vocal track was handed out for the miss sound";
+
+    platform::SoundDevice::close();
+    const soundtest::Mix m = soundtest::readWave(wave->file);
+    ASSERT_TRUE(m.ok());
+    const auto seg = soundtest::segments(m, 4800);
+    ASSERT_EQ(seg.size(), 1u) << "the miss is not heard";
+    const double loudest = std::max(soundtest::peak(m.left, seg[0].first, seg[0].second),
+                                    soundtest::peak(m.right, seg[0].first, seg[0].second));
+    EXPECT_GT(loudest, 0.001);
+    EXPECT_LE(loudest, 0.2 + 1e-3);
+}
+
 }  // namespace
 }  // namespace judgetest

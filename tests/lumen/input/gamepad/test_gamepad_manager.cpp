@@ -101,6 +101,36 @@ TEST_F(GamepadTest, FirstActiveGamepadIsTheLowestIdWithInput) {
     EXPECT_TRUE(manager->anyHasState(ID::NONE, 1));
 }
 
+// Down and up reach SDL before one engine step, as a quick tap does.
+TEST_F(GamepadTest, AShortPressBetweenTwoStepsIsJustPressedInTheNext) {
+    auto& pad = plug("Pad One");
+    LumGamepad* one = padNamed("Pad One");
+    ASSERT_NE(one, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        pad.setButton(0, true);
+        bmtest::pumpGameInput();
+        pad.setButton(0, false);
+        step();
+        EXPECT_TRUE(manager->anyJustPressed(ID::A));
+        EXPECT_TRUE(one->checkStatus(ID::A, 1));
+        EXPECT_FALSE(manager->anyJustPressed(ID::B));
+        step();
+        EXPECT_FALSE(manager->anyJustPressed(ID::A));
+        EXPECT_TRUE(one->checkStatus(ID::A, -1));
+        EXPECT_FALSE(one->checkStatus(ID::A, 1));
+        step();
+        EXPECT_FALSE(one->checkStatus(ID::A, -1));
+        EXPECT_TRUE(one->checkStatus(ID::A, 0));
+    }
+    // A held button reads pressed on, whether or not its down was seen as an event.
+    pad.setButton(0, true);
+    step();
+    step();
+    EXPECT_TRUE(one->checkStatus(ID::A, 1));
+    EXPECT_FALSE(manager->anyJustPressed(ID::A));
+}
+
 TEST_F(GamepadTest, AnyMovedAxisTakesTheLowestIdOffCentre) {
     auto& a = plug("Pad One");
     auto& b = plug("Pad Two");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lumen/input/gamepad/GamepadFixture.hpp"
+#include "lumen/input/gamepad/LumGamepadAnalogStick.hpp"
 #include "lumen/input/gamepad/LumGamepadInputID.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Json.hpp"
@@ -74,6 +75,46 @@ TEST(GamepadInputIDNames, EveryNamedIdIsAConstantOfTheClass) {
         EXPECT_FALSE(f->set) << n.name;  // constants
     }
     EXPECT_EQ(c->findStaticField("UNKNOWN_NAME"), nullptr);
+}
+
+}  // namespace
+}  // namespace gptest
+
+namespace gptest {
+namespace {
+
+// Enumerations whose values read as their type's short name and the constructor; the others
+// read as the constructor alone.
+TEST(EnumerationTexts, QualifiedWhereTheTypeSaysSo) {
+    struct Case {
+        const char* type;
+        const char* ctor;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"lumen.input.gamepad.LumAnalogToDigitalMode", "ONLY_ANALOG", "LumAnalogToDigitalMode.ONLY_ANALOG"},
+        {"lumen.input.gamepad.mappings.Manufacturer", "GooglePepper", "Manufacturer.GooglePepper"},
+        {"lumen.graphics.tile.LumDrawItemType", "TRIANGLES", "LumDrawItemType.TRIANGLES"},
+        {"lumen.LumRenderMethod", "BLITTING", "LumRenderMethod.BLITTING"},
+        {"lumen.util.LumSaveStatus", "EMPTY", "LumSaveStatus.EMPTY"},
+        {"lumen.addons.ui.GamepadAutoConnectPreference", "FirstActive", "GamepadAutoConnectPreference.FirstActive"},
+        {"lumen.input.gamepad.LumGamepadModel", "PS4", "PS4"},
+        {"lumen.input.actions.LumInputType", "ANALOG", "ANALOG"},
+    };
+    for (const Case& c : cases) {
+        const runtime::EnumInfo* e = runtime::Type::resolveEnum(c.type);
+        ASSERT_NE(e, nullptr) << c.type;
+        const Dynamic v = runtime::Type::createEnum(e, c.ctor);
+        EXPECT_EQ(v.toString(), c.text) << c.type;
+        EXPECT_EQ(runtime::Type::enumConstructor(v), c.ctor) << c.type;
+    }
+    // The auto-connect preference with its argument reads as the name alone, as its own text.
+    const runtime::EnumInfo* pref = runtime::Type::resolveEnum("lumen.addons.ui.GamepadAutoConnectPreference");
+    ASSERT_NE(pref, nullptr);
+    EXPECT_EQ(pref->create(3, {Dynamic(2)}).toString(), "GamepadAutoConnectPreference.GamepadID");
+    // A stick's own debug text keeps the bare constructor name for its mode.
+    const lumen::LumGamepadAnalogStick stick(0, 1);
+    EXPECT_NE(stick.toString().find("mode: BOTH)"), std::string::npos) << stick.toString();
 }
 
 }  // namespace

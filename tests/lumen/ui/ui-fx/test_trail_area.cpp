@@ -79,6 +79,34 @@ TEST_F(TrailArea, ItsBitmapIsItsSize) {
     EXPECT_EQ(area->_areaPixels->height(), 30);
 }
 
+// The sprite taking up the bitmap at a redraw brings a whole-pixel frame size; that must not
+// resize a fractional area and throw away what the redraw stamped.
+TEST_F(TrailArea, AFractionalSizeSurvivesItsRedrawsWithTheirStamps) {
+    auto area = make<LumTrailArea>(0, 0, 40, 40);
+    area->setSize(40.5, 30.25);
+    area->delay = 1;
+    Ref<LumSprite> red = block(10, 10, 4, 4, kRed);
+    area->add(red.get());
+    area->draw();
+    EXPECT_DOUBLE_EQ(area->get_width(), 40.5);
+    EXPECT_DOUBLE_EQ(area->get_height(), 30.25);
+    ASSERT_EQ(area->_areaPixels->width(), 40);
+    ASSERT_EQ(area->_areaPixels->height(), 30);
+    EXPECT_EQ(area->get_pixels(), area->_areaPixels);
+    EXPECT_EQ(at(*area, 11, 11), kRed);
+    red->setPosition(20, 20);
+    area->draw();
+    EXPECT_EQ(area->get_pixels(), area->_areaPixels);
+    EXPECT_DOUBLE_EQ(area->get_width(), 40.5);
+    EXPECT_EQ(at(*area, 21, 21), kRed);
+    const uint32_t faded = at(*area, 11, 11);
+    EXPECT_NEAR(double(faded >> 24), 255 * 0.8, 2) << "the first stamp was dropped";
+    // A size set from outside still makes a new area.
+    area->set_width(12.5);
+    EXPECT_EQ(area->_areaPixels->width(), 12);
+    EXPECT_DOUBLE_EQ(area->get_width(), 12.5);
+}
+
 TEST_F(TrailArea, RedrawsEveryDelayDraws) {
     struct Case {
         int delay;
