@@ -449,4 +449,12 @@ public:
 
 private:
     void releaseHeld();
+    // The preloaded videos' lists, by the screen that was showing: its videos end with it
+    // instead of playing on, each with its decoder, after the song has been left.
+    struct Preload {
+        PlayState* screen;
+        std::weak_ptr<std::vector<runtime::Ref<vlcvideo::VideoSprite>>> list;
+    };
+    static std::vector<Preload> preloads_;
+    void endPreloads();
 };

@@ -200,5 +200,22 @@ void PlayState::preloadvideo(const std::string& name) {
     vlcvideo::VideoSprite& video = *(*holder)[0];
     video.graphicLoadedCallback = [] { RT_TRACE(Dynamic("videoloaded")); };
     video.finishCallback = [holder] { (*holder)[0] = nullptr; };
+    std::erase_if(preloads_, [](const Preload& p) { return p.list.expired(); });
+    preloads_.push_back({instance, holder});
     video.playVideo(Paths::video(name));
+}
+
+std::vector<PlayState::Preload> PlayState::preloads_;
+
+void PlayState::endPreloads() {
+    std::vector<Preload> mine;
+    std::erase_if(preloads_, [&](const Preload& p) {
+        if (p.screen != this) return p.list.expired();
+        mine.push_back(p);
+        return true;
+    });
+    for (const Preload& p : mine) {
+        // The list is held while its sprite goes: the sprite's callback holds the list.
+        if (auto list = p.list.lock()) (*list)[0] = nullptr;
+    }
 }

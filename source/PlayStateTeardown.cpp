@@ -144,6 +144,7 @@ void PlayState::releaseHeld() {
     vireoDialogue = nullptr;
     introDialogueBox = nullptr;
     midSongVideo = midSongVideo1 = nullptr;
+    endPreloads();
 }
 
 void PlayState::cancelMusicFadeTween() {
