@@ -73,8 +73,8 @@ TEST_F(SongMemory, LeavingASongGivesBackWhatItLoaded) {
     expectEveryRequestFound();
 }
 
-// Off for now: the second and third rounds each still keep 40 to 100 MB of the heap in use
-// (more with the larger cut-scene video) before the level holds from the fourth on.
+// Off for now: the heap in use holds from round to round, but the resident size still grows
+// by 60 to 100 MB over the third and fourth rounds, outside the heap.
 TEST_F(SongMemory, DISABLED_TheProcessStaysAsLargeAsAfterTheFirstRound) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's quarantine holds freed memory back";
