@@ -1,1 +1,1 @@
-uniform float uTime; uniform vec2 uPos[4]; uniform bool on; uniform bvec3 flags; uniform int n; uniform sampler2D extra; void main() { gl_FragColor = flixel_texture2D(bitmap, openfl_TextureCoordv); }
+uniform float uTime; uniform vec2 uPos[4]; uniform bool on; uniform bvec3 flags; uniform int n; uniform sampler2D extra; void main() { gl_FragColor = lumen_texture2D(bitmap, openfl_TextureCoordv); }
