@@ -13,8 +13,15 @@
 #include <string_view>
 
 #include "platform/BitmapData.hpp"
+#include "runtime/Dynamic.hpp"
+#include "runtime/Trace.hpp"
 
 namespace fuzzing {
+
+// Readers trace every fault they meet; a fuzz run would print millions of lines.
+inline void quietTraces() {
+    runtime::setTraceHook(runtime::Dynamic::function([](runtime::Args) { return runtime::Dynamic(); }));
+}
 
 inline std::filesystem::path& scratchFolder() {
     static std::filesystem::path dir;

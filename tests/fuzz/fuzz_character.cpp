@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::enterScratchFolder("character");
     fuzzing::writeSparrowSheet("characters/sheet", {"BF idle dance0000", "BF idle dance0001", "sing0000", "sing0001"});
     fuzzing::writeText("assets/characters/bf.json", R"({"image": "characters/sheet"})");
-    runtime::setTraceHook(runtime::Dynamic::function([](runtime::Args) { return runtime::Dynamic(); }));
+    fuzzing::quietTraces();
     return 0;
 }
 

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::writeSparrowSheet("dialogue/sheet", {"talk0000", "talk idle0000"});
     fuzzing::writeText("assets/images/dialogue/bf.json",
                        R"({"image": "sheet", "animations": [{"anim": "talk", "loop_name": "talk", "idle_name": "talk idle"}]})");
-    runtime::setTraceHook(runtime::Dynamic::function([](runtime::Args) { return runtime::Dynamic(); }));
+    fuzzing::quietTraces();
     return 0;
 }
 

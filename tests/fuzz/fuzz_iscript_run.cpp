@@ -13,10 +13,11 @@
 #include "iscript/Parser.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Trace.hpp"
+#include "ScratchFolder.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
-        runtime::setTraceHook(runtime::Dynamic::function([](runtime::Args) { return runtime::Dynamic(); }));
+        fuzzing::quietTraces();
         return true;
     }();
     (void)quiet;

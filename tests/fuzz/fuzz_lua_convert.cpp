@@ -15,6 +15,7 @@
 #include "luaglue/Convert.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Trace.hpp"
+#include "ScratchFolder.hpp"
 
 namespace {
 
@@ -38,7 +39,7 @@ int nothing(lua_State*) { return 0; }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    runtime::setTraceHook(runtime::Dynamic::function([](runtime::Args) { return runtime::Dynamic(); }));
+    fuzzing::quietTraces();
     return 0;
 }
 

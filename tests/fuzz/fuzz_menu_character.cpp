@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::enterScratchFolder("menu-character");
     fuzzing::writeSparrowSheet("menucharacters/sheet", {"idle0000", "idle0001", "confirm0000"});
     fuzzing::writeText("assets/images/menucharacters/bf.json", R"({"image": "sheet", "idle_anim": "idle"})");
-    runtime::setTraceHook(runtime::Dynamic::function([](runtime::Args) { return runtime::Dynamic(); }));
+    fuzzing::quietTraces();
     return 0;
 }
 

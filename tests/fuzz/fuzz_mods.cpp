@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::writeText("assets/weeks/w.json", R"({"songs": [["a", "bf", [1, 2, 3]]]})");
     fuzzing::writeText("mods/b/weeks/weekList.txt", "w\n");
     fuzzing::writeText("mods/b/weeks/w.json", R"({"songs": []})");
-    runtime::setTraceHook(runtime::Dynamic::function([](runtime::Args) { return runtime::Dynamic(); }));
+    fuzzing::quietTraces();
     return 0;
 }
 

@@ -14,9 +14,10 @@
 #include "platform/ShaderParameter.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Trace.hpp"
+#include "ScratchFolder.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    runtime::setTraceHook(runtime::Dynamic::function([](runtime::Args) { return runtime::Dynamic(); }));
+    fuzzing::quietTraces();
     return 0;
 }
 

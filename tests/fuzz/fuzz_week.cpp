@@ -15,7 +15,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::enterScratchFolder("week");
     fuzzing::writeText("assets/weeks/weekList.txt", "fuzz\n");
-    runtime::setTraceHook(runtime::Dynamic::function([](runtime::Args) { return runtime::Dynamic(); }));
+    fuzzing::quietTraces();
     return 0;
 }
 
