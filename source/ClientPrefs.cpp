@@ -1,5 +1,7 @@
 #include "source/ClientPrefs.hpp"
 
+#include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "lumen/LumG.hpp"
@@ -8,6 +10,7 @@
 #include "lumen/util/LumSave.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Trace.hpp"
 #include "source/Achievements.hpp"
 #include "source/ControlsReflect.hpp"
 #include "source/GameClasses.hpp"
@@ -113,36 +116,104 @@ Dynamic stored(const Dynamic& data, const char* key) {
     return data.rec().get(key);
 }
 
-// A stored value of another type than the setting's leaves the setting as it is.
+constexpr ClientPrefs::Range kRanges[] = {
+    {"framerate", 60, 240},   {"hitsoundVolume", 0, 1}, {"ratingOffset", -30, 30}, {"sickWindow", 15, 45},
+    {"goodWindow", 15, 90},   {"badWindow", 15, 135},   {"safeFrames", 2, 10},
+};
+
+void warnSetting(const char* key, const Dynamic& v, const char* why) {
+    RT_TRACE(Dynamic(std::string("Saved setting \"") + key + "\" " + why + " (" + v.toString() +
+                     "), the default is kept"));
+}
+
+// A stored value of another kind than the setting's, or out of its range, leaves the setting
+// at its default and says so; a missing one says nothing.
+bool inRange(const char* key, double v) {
+    const ClientPrefs::Range* r = ClientPrefs::rangeOf(key);
+    return !r || (v >= r->min && v <= r->max);
+}
 bool read(const Dynamic& data, const char* key, bool& out) {
     Dynamic v = stored(data, key);
-    if (!v.isBool()) return false;
+    if (v.isNull()) return false;
+    if (!v.isBool()) {
+        warnSetting(key, v, "is not on/off");
+        return false;
+    }
     out = v.asBool();
     return true;
 }
-bool read(const Dynamic& data, const char* key, int32_t& out) {
+bool readNumber(const Dynamic& data, const char* key, double& out) {
     Dynamic v = stored(data, key);
-    if (!v.isNumber()) return false;
-    out = v.toInt();
-    return true;
-}
-bool read(const Dynamic& data, const char* key, double& out) {
-    Dynamic v = stored(data, key);
-    if (!v.isNumber()) return false;
+    if (v.isNull()) return false;
+    if (!v.isNumber() || !std::isfinite(v.asFloat())) {
+        warnSetting(key, v, "is not a number");
+        return false;
+    }
+    if (!inRange(key, v.asFloat())) {
+        warnSetting(key, v, "is out of range");
+        return false;
+    }
     out = v.asFloat();
     return true;
 }
+bool read(const Dynamic& data, const char* key, int32_t& out) {
+    double v = 0;
+    if (!readNumber(data, key, v)) return false;
+    if (v < double(INT32_MIN) || v > double(INT32_MAX)) {
+        warnSetting(key, stored(data, key), "is out of range");
+        return false;
+    }
+    out = int32_t(v);
+    return true;
+}
+bool read(const Dynamic& data, const char* key, double& out) { return readNumber(data, key, out); }
 bool read(const Dynamic& data, const char* key, std::string& out) {
     Dynamic v = stored(data, key);
-    if (!v.isString()) return false;
+    if (v.isNull()) return false;
+    if (!v.isString()) {
+        warnSetting(key, v, "is not a text");
+        return false;
+    }
     out = v.str();
     return true;
 }
+bool numbers(const Dynamic& list, size_t count) {
+    if (!list.isArray() && !list.isList()) return false;
+    const auto& items = list.arr().items;
+    if (items.size() != count) return false;
+    for (const Dynamic& item : items)
+        if (!item.isNumber()) return false;
+    return true;
+}
 // Lists are taken over as they are, so the setting and the slot share them.
-bool readList(const Dynamic& data, const char* key, Dynamic& out) {
+bool readList(const Dynamic& data, const char* key, Dynamic& out, bool (*fits)(const Dynamic&)) {
     Dynamic v = stored(data, key);
-    if (!v.isArray() && !v.isList()) return false;
+    if (v.isNull()) return false;
+    if (!fits(v)) {
+        warnSetting(key, v, "has not the shape of the setting");
+        return false;
+    }
     out = v;
+    return true;
+}
+bool comboOffsetFits(const Dynamic& v) { return numbers(v, 4); }
+bool arrowHSVFits(const Dynamic& v) {
+    if (!v.isArray() && !v.isList()) return false;
+    const auto& lanes = v.arr().items;
+    if (lanes.size() != 4) return false;
+    for (const Dynamic& lane : lanes)
+        if (!numbers(lane, 3)) return false;
+    return true;
+}
+// A binding is a list of key codes of the key table, or -1 for none.
+bool keyListFits(const Dynamic& v) {
+    if (!v.isArray() && !v.isList()) return false;
+    for (const Dynamic& code : v.arr().items) {
+        if (!code.isNumber() || code.asFloat() != std::floor(code.asFloat())) return false;
+        if (code.asFloat() < -1 || code.asFloat() > 100000) return false;
+        const int32_t c = code.toInt();
+        if (c != LumKey::NONE && !LumKey::toString(c)) return false;
+    }
     return true;
 }
 
@@ -150,16 +221,6 @@ void write(Dynamic& data, const char* key, Dynamic value) { data.rec().set(key, 
 
 // What the slot's data shows for a float setting: kept a float even when whole.
 Dynamic floatValue(double v) { return Dynamic::floatExact(v); }
-
-void applyFramerate(int32_t rate) {
-    if (rate > LumG::drawFramerate) {
-        LumG::set_updateFramerate(rate);
-        LumG::set_drawFramerate(rate);
-    } else {
-        LumG::set_drawFramerate(rate);
-        LumG::set_updateFramerate(rate);
-    }
-}
 
 // The achievements table writes its own keys. Before its unlocks have been read back, its
 // map is empty, and writing that over the stored one would lose every earlier unlock.
@@ -183,6 +244,22 @@ runtime::Ref<lumen::LumSave> bindControlsSlot() {
 }
 
 }  // namespace
+
+const ClientPrefs::Range* ClientPrefs::rangeOf(std::string_view setting) {
+    for (const Range& r : kRanges)
+        if (setting == r.name) return &r;
+    return nullptr;
+}
+
+void ClientPrefs::applyFramerate(int32_t rate) {
+    if (rate > LumG::drawFramerate) {
+        LumG::set_updateFramerate(rate);
+        LumG::set_drawFramerate(rate);
+    } else {
+        LumG::set_drawFramerate(rate);
+        LumG::set_updateFramerate(rate);
+    }
+}
 
 void ClientPrefs::staticInit() {
     downScroll = false;
@@ -294,13 +371,13 @@ void ClientPrefs::loadPrefs() {
     read(data, "camZooms", camZooms);
     read(data, "hideHud", hideHud);
     read(data, "noteOffset", noteOffset);
-    readList(data, "arrowHSV", arrowHSV);
+    readList(data, "arrowHSV", arrowHSV, arrowHSVFits);
     read(data, "ghostTapping", ghostTapping);
     read(data, "timeBarType", timeBarType);
     read(data, "scoreZoom", scoreZoom);
     read(data, "noReset", noReset);
     read(data, "healthBarAlpha", healthBarAlpha);
-    readList(data, "comboOffset", comboOffset);
+    readList(data, "comboOffset", comboOffset, comboOffsetFits);
     read(data, "ratingOffset", ratingOffset);
     read(data, "sickWindow", sickWindow);
     read(data, "goodWindow", goodWindow);
@@ -326,8 +403,14 @@ void ClientPrefs::loadPrefs() {
     auto slot = bindControlsSlot();
     const Dynamic custom = stored(slot->data, "customControls");
     if (custom.kind() == runtime::Kind::StringMap && keyBinds.kind() == runtime::Kind::StringMap) {
-        for (const auto& [name, list] : custom.smap().items)
-            if (list.isArray() || list.isList()) keyBinds.smap().items[name] = list;
+        for (const auto& [name, list] : custom.smap().items) {
+            if (keyListFits(list)) {
+                keyBinds.smap().items[name] = list;
+                continue;
+            }
+            RT_TRACE(Dynamic("Saved keys of \"" + name + "\" are not key codes (" + list.toString() +
+                             "), the default keys are kept"));
+        }
         reloadControls();
     }
 }

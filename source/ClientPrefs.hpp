@@ -53,6 +53,17 @@ public:
     static runtime::Dynamic keyBinds;     // string map: action name to [key, key], -1 for none
     static runtime::Dynamic defaultKeys;  // the start-up copy of keyBinds; null before loadDefaultKeys
 
+    // The values a numeric setting may take; a saved value outside them loads as the default.
+    struct Range {
+        const char* name;
+        double min;
+        double max;
+    };
+    // Null for a setting without a range.
+    static const Range* rangeOf(std::string_view setting);
+    // Update and draw rates to `rate`, the one that must move first first.
+    static void applyFramerate(int32_t rate);
+
     // Every setting back to its default, the maps made anew (what class initialisation does).
     static void staticInit();
 

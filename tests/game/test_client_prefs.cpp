@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -235,20 +236,21 @@ TEST_F(ClientPrefsTest, StoredBindingsLackingAnActionKeepItsKeys) {
 
 TEST_F(ClientPrefsTest, LoadedFrameRateSetsTheRatesInTheSafeOrder) {
     struct Case {
+        int from;
         int rate;
         double maxAccumulation;
     } cases[] = {
         // Raising: the update rate first, so the draw rate's cap is not raised to the old step.
-        {120, 2000.0 / 120 - 1},
+        {60, 120, 2000.0 / 120 - 1},
         // Lowering or equal: the draw rate first.
-        {30, 2000.0 / 30 - 1},
-        {60, 2000.0 / 60 - 1 < 1000.0 / 60 ? 1000.0 / 60 : 2000.0 / 60 - 1},
+        {240, 100, 2000.0 / 100 - 1},
+        {60, 60, 2000.0 / 60 - 1 < 1000.0 / 60 ? 1000.0 / 60 : 2000.0 / 60 - 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.rate);
-        LumG::set_updateFramerate(60);
-        LumG::set_drawFramerate(60);
-        game->_maxAccumulation = 2000.0 / 60 - 1;
+        LumG::set_updateFramerate(k.from);
+        LumG::set_drawFramerate(k.from);
+        game->_maxAccumulation = 2000.0 / k.from - 1;
         LumG::save = runtime::make<lumen::LumSave>();
         bindMainSlot();
         data().rec().set("framerate", k.rate);
@@ -280,6 +282,79 @@ TEST_F(ClientPrefsTest, StoredValuesMergeOrAreSkipped) {
     EXPECT_EQ(ClientPrefs::sickWindow, 30);
     EXPECT_DOUBLE_EQ(LumG::sound->get_volume(), 0.25);
     EXPECT_TRUE(LumG::sound->muted);
+}
+
+// A save whose settings hold values of the wrong kind or out of their list's range, and key
+// lists with codes that are no keys: those load as the defaults with a warning each, and the
+// rest of the save comes back.
+TEST_F(ClientPrefsTest, MalformedSavedValuesLoadAsDefaultsWithAWarning) {
+    bindMainSlot();
+    const struct {
+        const char* key;
+        Dynamic value;
+    } bad[] = {
+        {"framerate", "fast"},      {"framerate", 1000},      {"sickWindow", 5},
+        {"badWindow", 400.5},       {"hitsoundVolume", 2.5},  {"ratingOffset", -31},
+        {"safeFrames", "ten"},      {"downScroll", 1},        {"timeBarType", 3},
+        {"comboOffset", ints({1, 2})}, {"arrowHSV", ints({0, 0, 0, 0})},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.key);
+        ClientPrefs::staticInit();
+        LumG::set_updateFramerate(60);
+        LumG::set_drawFramerate(60);
+        traces.clear();
+        for (const auto& other : bad) data().rec().set(other.key, Dynamic());
+        data().rec().set(b.key, b.value);
+        data().rec().set("middleScroll", true);  // a good value beside it
+        data().rec().set("goodWindow", 70);
+        EXPECT_NO_THROW(ClientPrefs::loadPrefs());
+        const auto fallback = std::find_if(defaults().begin(), defaults().end(),
+                                           [&](const auto& d) { return std::string(d.first) == b.key; });
+        if (fallback != defaults().end()) EXPECT_EQ(setting(b.key), fallback->second);
+        EXPECT_TRUE(traced(std::string("Saved setting \"") + b.key + "\"")) << ::testing::PrintToString(traces);
+        EXPECT_TRUE(ClientPrefs::middleScroll);
+        EXPECT_EQ(ClientPrefs::goodWindow, 70);
+        EXPECT_EQ(LumG::drawFramerate, 60);
+    }
+    EXPECT_EQ(ClientPrefs::comboOffset.arr().length(), 4);
+    EXPECT_EQ(ClientPrefs::arrowHSV.arr().length(), 4);
+
+    // Values at the ends of the ranges are taken.
+    for (const auto& b : bad) data().rec().set(b.key, Dynamic());  // the slot keeps its data
+    data().rec().set("sickWindow", 15);
+    data().rec().set("ratingOffset", -30);
+    data().rec().set("framerate", 240);
+    traces.clear();
+    ClientPrefs::loadPrefs();
+    EXPECT_EQ(ClientPrefs::sickWindow, 15);
+    EXPECT_EQ(ClientPrefs::ratingOffset, -30);
+    EXPECT_EQ(LumG::drawFramerate, 240);
+    EXPECT_FALSE(traced("Saved setting")) << ::testing::PrintToString(traces);
+
+    // Key codes outside the key table keep that action's defaults; the other bindings load.
+    {
+        auto slot = runtime::make<lumen::LumSave>();
+        ASSERT_TRUE(slot->bind("controls_v2", "saltmarsh42"));
+        Dynamic custom = Dynamic::stringMap();
+        custom.smap().items["note_left"] = ints({LumKey::Q, -1});
+        custom.smap().items["note_down"] = ints({99999, LumKey::DOWN});
+        custom.smap().items["note_up"] = Dynamic::array({Dynamic("W"), Dynamic(LumKey::UP)});
+        custom.smap().items["note_right"] = Dynamic::array({Dynamic::floatExact(68.5)});
+        slot->data.rec().set("customControls", custom);
+        slot->flush();
+    }
+    restart();
+    traces.clear();
+    ClientPrefs::loadPrefs();
+    EXPECT_EQ(bound("note_left"), (std::vector<int32_t>{LumKey::Q, -1}));
+    EXPECT_EQ(bound("note_down"), (std::vector<int32_t>{LumKey::S, LumKey::DOWN}));
+    EXPECT_EQ(bound("note_up"), (std::vector<int32_t>{LumKey::W, LumKey::UP}));
+    EXPECT_EQ(bound("note_right"), (std::vector<int32_t>{LumKey::D, LumKey::RIGHT}));
+    EXPECT_TRUE(traced("Saved keys of \"note_down\""));
+    EXPECT_TRUE(traced("Saved keys of \"note_up\""));
+    EXPECT_TRUE(traced("Saved keys of \"note_right\""));
+    EXPECT_FALSE(traced("Saved keys of \"note_left\""));
 }
 
 TEST_F(ClientPrefsTest, DefaultKeysAreASnapshot) {
