@@ -1,7 +1,6 @@
 #include "source/GameplayChangersSubstate.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "lumen/LumG.hpp"
@@ -16,6 +15,7 @@
 #include "source/ClientPrefs.hpp"
 #include "source/Controls.hpp"
 #include "source/MenuSound.hpp"
+#include "source/options/Option.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -24,18 +24,6 @@ namespace {
 
 
 bool isTrue(const Dynamic& v) { return v.isBool() && v.asBool(); }
-
-// Numbers in the shortest general form; everything else as its own text.
-std::string valueText(const Dynamic& v) {
-    if (v.isNumber()) return runtime::formatFloat(v.asFloat());
-    return v.toString();
-}
-
-std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
-    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += with.size())
-        text.replace(at, what.size(), with);
-    return text;
-}
 
 Dynamic& changerMap() {
     if (ClientPrefs::gameplaySettings.kind() != runtime::Kind::StringMap)
@@ -104,19 +92,7 @@ Dynamic GameplayOption::set_text(const Dynamic& value) {
 }
 
 std::string GameplayOption::get_type() {
-    std::string t = type;
-    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    const size_t first = t.find_first_not_of(" \t\r\n");
-    const size_t last = t.find_last_not_of(" \t\r\n");
-    t = first == std::string::npos ? std::string() : t.substr(first, last - first + 1);
-    std::string normal;
-    if (t == "integer") normal = "int";
-    else if (t == "str") normal = "string";
-    else if (t == "fl") normal = "float";
-    // Known kinds keep their lower-case form, so " Float " works as a float row does.
-    else if (t == "int" || t == "float" || t == "percent" || t == "string") normal = t;
-    else normal = "bool";
-    type = normal;
+    type = options::Option::normalType(type);
     return type;
 }
 
@@ -173,7 +149,7 @@ GameplayChangersSubstate::GameplayChangersSubstate() {
             box->scrollFactor->set(0, 0);
         } else {
             label->snapToPosition();
-            auto value = runtime::make<AttachedText>(valueText(row.getValue()), label->get_width(), -72, true, 0.8);
+            auto value = runtime::make<AttachedText>(options::Option::valueText(row.getValue()), label->get_width(), -72, true, 0.8);
             value->sprTracker = label;
             value->copyAlpha = true;
             value->ID = i;
@@ -336,9 +312,7 @@ void GameplayChangersSubstate::updateTextFrom(GameplayOption* option) {
     if (!option) return;
     Dynamic value = option->getValue();
     if (option->get_type() == "percent") value = Dynamic(value.toFloat() * 100);
-    std::string text = replaceAll(option->displayFormat, "%v", valueText(value));
-    text = replaceAll(text, "%d", valueText(option->defaultValue));
-    option->set_text(Dynamic(text));
+    option->set_text(Dynamic(options::Option::formatText(option->displayFormat, value, option->defaultValue)));
 }
 
 void GameplayChangersSubstate::reloadCheckboxes() {
