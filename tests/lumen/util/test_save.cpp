@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -17,9 +12,8 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "support/ChildProcess.hpp"
 #include "test_save_fixture.hpp"
-
-extern char** environ;
 
 using lumen::LumSave;
 using lumen::LumSaveStatus;
@@ -344,42 +338,12 @@ void childRead() {
     EXPECT_EQ(main->data.rec().get("highest").toInt(), 42);
 }
 
-struct ChildResult {
-    int status = -1;
-    std::string output;
-};
+using bmtest::ChildResult;
 
 ChildResult runChild(const std::string& step, const std::string& folder, bool withApp) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("BM_SAVE_CHILD", 0) != 0) env.emplace_back(*e);
-    env.push_back("BM_SAVE_CHILD=" + step);
+    std::vector<std::string> env{"BM_SAVE_CHILD=" + step};
     if (withApp) env.push_back("BM_SAVE_CHILD_APP=1");
-    std::vector<char*> envp;
-    for (auto& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=SaveChild.Run";
-    char* argv[] = {exe.data(), filter.data(), nullptr};
-    std::string log = folder + "/child_" + step + ".log";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    ChildResult r;
-    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream f(log);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    r.output = ss.str();
-    return r;
+    return bmtest::runTestInChild("SaveChild.Run", "BM_SAVE_CHILD", env, folder + "/child_" + step + ".log");
 }
 
 }  // namespace

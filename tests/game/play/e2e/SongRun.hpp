@@ -61,6 +61,8 @@ protected:
         lumen::LumAnimationController::globalSpeed = 1;
     }
 
+    // A fixture's change to the loaded chart before the screen is built.
+    virtual void shapeChart(Dynamic& /*song*/) {}
     // The song on a fresh play screen, at `rate` times its speed, auto-played or not.
     PlayState* enterSong(const std::string& song, double rate, bool autoPlay) {
         // What the title screen does at a start: the main slot and the player's controls.
@@ -72,6 +74,7 @@ protected:
         PlayState::isStoryMode = false;
         PlayState::storyDifficulty = 1;
         PlayState::SONG = Song::loadFromJson(song, song);
+        shapeChart(PlayState::SONG);
         lumen::LumTransitionableState::skipNextTransOut = true;
         // As free play goes on once a song is chosen.
         LoadingState::loadAndSwitchState(runtime::make<PlayState>().get(), true);
