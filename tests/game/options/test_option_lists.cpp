@@ -359,6 +359,19 @@ TEST_F(OptionLists, OnlyExactLabelsOpenAMenuAndTheHiddenOnesAreReachedByName) {
     } else {
         EXPECT_EQ(screen->subState, nullptr);
     }
+    if (screen->subState) {
+        screen->closeSubState();
+        frame();
+    }
+    // The calibration screen is a screen of its own that replaces this one.
+    screen->openSelectedSubstate("Adjust Delay and Combo");
+    settle(30);
+    if (runtime::Type::resolveClass("options.NoteOffsetState")) {
+        ASSERT_TRUE(game->_state);
+        EXPECT_EQ(game->_state->classInfo()->name(), "options.NoteOffsetState");
+    } else {
+        EXPECT_EQ(state<options::OptionsState>(), screen);
+    }
 }
 
 }  // namespace

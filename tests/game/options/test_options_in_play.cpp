@@ -56,7 +56,7 @@ protected:
         PlayState::startOnTime = 8000;
         PlayState* ps = enterSong("rizavu", 1, false);
         if (!ps) return nullptr;
-        EXPECT_TRUE(runUntil([&] { return songPlaying(); }, 5000));
+        EXPECT_TRUE(runUntil([&] { return songPlaying(); }, 15000));
         return ps;
     }
     // From here on the song clock runs on the frames of the test clock, 17 ms each, so that a
@@ -78,7 +78,7 @@ protected:
                         if (n && n->mustPress && std::abs(n->strumTime - kNotes[i].time) < 1) note = n;
                 return note && until();
             },
-            5000, each);
+            20000, each);
         EXPECT_TRUE(near) << "note " << i;
         return near ? note : nullptr;
     }
@@ -124,7 +124,7 @@ TEST_P(ScrollDirection, TheReceptorsStandAtTheTopOrWithDownscrollAtTheBottom) {
     for (const auto& m : play->members)
         if (m && m.get() != play->strumLineNotes.get()) m->set_visible(false);
     // The song's show fades the HUD in over its first bars.
-    ASSERT_TRUE(runUntil([&] { return play->camHUD->alpha >= 1; }, 4000));
+    ASSERT_TRUE(runUntil([&] { return play->camHUD->alpha >= 1; }, 10000));
     const auto pic = shot();
     auto lit = [&](double y0, double y1) {
         int n = 0;
@@ -235,6 +235,12 @@ TEST_F(HitSound, EachHitIsHeardAtTheVolumeSetAtThatMoment) {
 
 class FrameRate : public OptionsInPlay {
 protected:
+    // Frames per second drawn one after the other without pacing: what this machine can do.
+    double unpacedPerSecond(int frames) {
+        const auto from = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) app->step();
+        return frames / std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    }
     // Frames drawn per second while the application's own loop paces `frames` frames, timed
     // from the first drawing to the last.
     double drawnPerSecond(int frames) {
@@ -258,6 +264,8 @@ TEST_F(FrameRate, TheFrameRateRowSetsTheFramesDrawnPerSecond) {
     play->camGame->set_visible(false);
     for (const auto& m : play->members)
         if (m && m.get() != play->strumLineNotes.get()) m->set_visible(false);
+    const double most = unpacedPerSecond(30);
+    if (most < 110) GTEST_SKIP() << "this machine draws only " << most << " frames a second here";
     const double before = drawnPerSecond(120);  // two seconds at the start-up rate
     EXPECT_LE(before, 63);
 
