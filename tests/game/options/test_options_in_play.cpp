@@ -101,14 +101,6 @@ protected:
         tapLane(i);
         return note->rating;
     }
-    // On the song's own clock: the kept note `i` pressed at about its time.
-    std::string pressedNear(size_t i, const std::function<void()>& each) {
-        const runtime::Ref<Note> note =
-            waitForNote(i, [&] { return play->songTimeAt(platform::getTimer()) >= kNotes[i].time; }, each);
-        if (!note) return "";
-        tapLane(i);
-        return note->rating;
-    }
 };
 
 // ---- receptors ----
@@ -200,24 +192,21 @@ protected:
 TEST_F(HitSound, EachHitIsHeardAtTheVolumeSetAtThatMoment) {
     SOUNDTEST_REQUIRE_WAVE(*wave);
     ASSERT_NE(start(), nullptr);
-    // The instrumental silenced, so only the hits are heard.
-    auto mute = [&] {
-        if (LumG::sound->music) LumG::sound->music->set_volume(0);
-    };
-    mute();
+    onTestClock();  // which also takes the instrumental away, so only the hits are heard
+    soundtest::sleepMs(300);
     const double volumes[] = {0, 0.3, 1};
     for (size_t i = 0; i < 3; ++i) {
         ClientPrefs::hitsoundVolume = volumes[i];
-        EXPECT_NE(pressedNear(i, mute), "unknown") << i;
+        EXPECT_EQ(pressedAt(i, 0), "sick") << i;
+        soundtest::sleepMs(500);  // the song waits on the test clock; the mixer runs on
     }
-    soundtest::sleepMs(600);
     EXPECT_EQ(play->songMisses, 0);
 
     platform::SoundDevice::close();
     const soundtest::Mix m = soundtest::readWave(wave->file);
     ASSERT_TRUE(m.ok());
     // The last two runs of sound are the two audible hits, the first one at 0 is silent; a
-    // run before them can only be the instrumental's first moment before it was silenced.
+    // run before them can only be the instrumental's first moment before it was taken away.
     const auto seg = soundtest::segments(m, 4800);
     ASSERT_GE(seg.size(), 2u);
     ASSERT_LE(seg.size(), 3u);
@@ -227,8 +216,7 @@ TEST_F(HitSound, EachHitIsHeardAtTheVolumeSetAtThatMoment) {
     const double quiet = loudest(seg[seg.size() - 2]), loud = loudest(seg.back());
     EXPECT_GT(quiet, 0.01);
     EXPECT_NEAR(loud / quiet, 1 / 0.3, 0.4);
-    // About 872 ms apart, as the notes are.
-    EXPECT_NEAR(double(seg.back().first - seg[seg.size() - 2].first) / m.rate, 0.872, 0.06);
+    EXPECT_GT(double(seg.back().first - seg[seg.size() - 2].first) / m.rate, 0.4);  // the wait between them
 }
 
 // ---- frame rate ----
