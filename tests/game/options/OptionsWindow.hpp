@@ -13,6 +13,7 @@
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "lumen/util/LumSave.hpp"
 #include "source/ClientPrefs.hpp"
+#include "source/Paths.hpp"
 #include "source/options/BaseOptionsMenu.hpp"
 #include "source/options/OptionsState.hpp"
 
@@ -26,10 +27,16 @@ protected:
         ControlledMenuWindow::clearGlobals();
         options::OptionsState::curSelected = 0;
     }
-    // With the main slot bound as the title screen binds it.
+    // With the main slot bound as the title screen binds it; every asset asked for recorded.
     void SetUp() override {
+        menutest::requests().clear();
+        Paths::requestHook = &menutest::record;
         ControlledMenuWindow::SetUp();
         if (game) bindMainSlot();
+    }
+    void TearDown() override {
+        ControlledMenuWindow::TearDown();
+        Paths::requestHook = nullptr;
     }
     // The running state's sub-state as a T, null when another one (or none) is open.
     template <class T>
@@ -56,10 +63,20 @@ protected:
         bmtest::pushNamedKeyUp(key);
         frame();
     }
+    // Every sound stopped, and the count of sounds asked for started again.
     void hush() {
         auto* list = LumG::sound->get_list();
         for (size_t i = 0; list && i < list->members.size(); ++i)
             if (list->members[i]) list->members[i]->stop();
+        menutest::requests().clear();
+    }
+    // How many times a sound of this name was played since the last hush: each play asks for
+    // it once, however short the sound and however slow the frames.
+    static int asked(const std::string& name) {
+        int n = 0;
+        for (const menutest::Request& r : menutest::requests())
+            n += r.kind == "sound" && r.key.find(name) != std::string::npos;
+        return n;
     }
 };
 

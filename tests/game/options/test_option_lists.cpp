@@ -132,7 +132,7 @@ TEST_F(OptionLists, OpeningPlaysTheScrollSoundOnceAndTheFirstFiveFramesOnlyMoveT
     frame();
     auto* list = sub<options::GameplaySettingsSubState>();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(soundsPlaying("scrollMenu"), 1);
+    EXPECT_EQ(asked("scrollMenu"), 1);
     EXPECT_EQ(list->optionsArray.size(), 12u);
     EXPECT_EQ(list->curSelected, 0);
     tap("Return");  // "Controller Mode", too early
@@ -174,8 +174,8 @@ TEST_F(OptionLists, NumberRowsStopAtTheirBoundsAndStillRunTheirHook) {
         tap(c.key);
         EXPECT_NEAR(row->getValue().toFloat(), c.value.toFloat(), 1e-9);
         EXPECT_EQ(text(row), c.shown);
-        EXPECT_EQ(soundsPlaying("scrollMenu"), 1);
-        if (std::string(c.variable) == "hitsoundVolume") EXPECT_EQ(soundsPlaying("hitsound"), 1);  // its hook
+        EXPECT_EQ(asked("scrollMenu"), 1);
+        if (std::string(c.variable) == "hitsoundVolume") EXPECT_EQ(asked("hitsound"), 1);  // its hook
     }
     tap("Escape");
     frame();
@@ -190,7 +190,7 @@ TEST_F(OptionLists, NumberRowsStopAtTheirBoundsAndStillRunTheirHook) {
     tap("Left");
     EXPECT_EQ(ClientPrefs::framerate, 60);
     EXPECT_EQ(text(rate), "60 FPS");
-    EXPECT_EQ(soundsPlaying("scrollMenu"), 1);
+    EXPECT_EQ(asked("scrollMenu"), 1);
     EXPECT_EQ(LumG::drawFramerate, 60);
     EXPECT_EQ(LumG::updateFramerate, 60);
 }
@@ -213,7 +213,7 @@ TEST_F(OptionLists, AHeldKeyStepsOnceThenRunsAtTheRowsSpeedButAChoiceChangesOnly
     hush();
     bmtest::pushNamedKeyUp("Right");
     frame();
-    EXPECT_EQ(soundsPlaying("scrollMenu"), 1);  // the end of a long hold
+    EXPECT_EQ(asked("scrollMenu"), 1);  // the end of a long hold
     EXPECT_DOUBLE_EQ(gameplay->holdTime, 0);
     // Held on, it stops at the bound.
     hold("Right", 150);
@@ -256,7 +256,7 @@ TEST_F(OptionLists, TheResetKeyPutsEveryRowBackAndRunsEveryHook) {
     EXPECT_DOUBLE_EQ(ClientPrefs::hitsoundVolume, 0);
     EXPECT_FALSE(ClientPrefs::downScroll);
     EXPECT_DOUBLE_EQ(ClientPrefs::safeFrames, 10);
-    EXPECT_EQ(soundsPlaying("cancelMenu"), 1);
+    EXPECT_EQ(asked("cancelMenu"), 1);
     tap("Escape");
     frame();
     EXPECT_EQ(LumG::save->data.rec().get("sickWindow"), Dynamic(45));  // saved as the list closed

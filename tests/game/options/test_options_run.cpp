@@ -155,7 +155,7 @@ TEST_F(OptionsRun, EveryListChangesItsRowsWithTheKeysAndASecondStartReadsThemBac
     hush();
     tap("R");
     EXPECT_TRUE(ClientPrefs::noteSplashes);
-    EXPECT_EQ(soundsPlaying("cancelMenu"), 1);
+    EXPECT_EQ(asked("cancelMenu"), 1);
     tap("Down");
     tap("Return");  // "Hide HUD"
     EXPECT_TRUE(ClientPrefs::hideHud);
@@ -180,7 +180,7 @@ TEST_F(OptionsRun, EveryListChangesItsRowsWithTheKeysAndASecondStartReadsThemBac
     tap("Right");  // "Hitsound Volume"
     EXPECT_DOUBLE_EQ(ClientPrefs::hitsoundVolume, 0.1);
     EXPECT_EQ(gameplay->curOption->get_text().toString(), "10%");
-    EXPECT_EQ(soundsPlaying("hitsound"), 1);
+    EXPECT_EQ(asked("hitsound"), 1);
     tap("Down");
     hold("Left", 45);  // "Rating Offset": a step, then 20 a second
     const int32_t offset = ClientPrefs::ratingOffset;
