@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "game/chg/SubScreenWindow.hpp"
-#include "game/play/judge/JudgeWindow.hpp"
 #include "OptionsArtefacts.hpp"
+#include "OptionsPlay.hpp"
 #include "lumen/input/keyboard/LumKey.hpp"
 #include "source/Alphabet.hpp"
 #include "source/AttachedText.hpp"
 #include "source/Controls.hpp"
+#include "source/PlayerSettings.hpp"
 #include "source/options/ControlsSubState.hpp"
+#include "support/VirtualPad.hpp"
 
 using lumen::LumKey;
 using options::ControlsSubState;
@@ -200,18 +202,8 @@ TEST_F(ControlsMenu, LeavingPutsTheNewMenuKeysInForceAndTheScreenShowsTheWait) {
 }
 
 // The play screen, its lanes taken from the bindings as its set-up takes them.
-class RebindThenPlay : public judgetest::JudgeWindow {
+class RebindThenPlay : public optstest::OptionsPlay {
 protected:
-    void rebuildPlay() {
-        kept.clear();
-        ps->unregisterKeyHandlers();
-        lumen::LumTransitionableState::skipNextTransIn = true;
-        lumen::LumTransitionableState::skipNextTransOut = true;
-        ps = runtime::make<judgetest::HandBuiltPlay>();
-        lumen::LumG::switchState(ps.get());
-        frame();
-        build();
-    }
     // The menu over the play screen: lane left's first key to Q, or the defaults back.
     void throughMenu(bool reset) {
         ControlsSubState::curSelected = reset ? 26 : 1;
@@ -224,12 +216,6 @@ protected:
         tapKey("Escape");
         ASSERT_EQ(ps->subState, nullptr);
         ControlsSubState::curSelected = 1;
-    }
-    void tapKey(const char* key) {
-        bmtest::pushNamedKeyDown(key);
-        frame();
-        bmtest::pushNamedKeyUp(key);
-        frame();
     }
 };
 
@@ -257,6 +243,114 @@ TEST_F(RebindThenPlay, TheNewKeyHitsTheLaneAndTheOldOneNoLongerDoes) {
     Note* a2 = note(1400, 0);
     tapAt("A", 1400);
     EXPECT_TRUE(a2->wasGoodHit);
+}
+
+}  // namespace
+
+namespace {
+
+// Keys another action of the same group uses may be bound (both actions then answer to it);
+// within one action the two keys never match, so an action keeps a key through any binding,
+// and the menu can still be walked, left and reset.
+TEST_F(ControlsMenu, ASharedKeyAnswersBothActionsAndNoActionIsLeftWithoutAKey) {
+    openMenu();
+    for (int i = 0; i < 5; ++i) tap("Down");
+    ASSERT_EQ(ControlsSubState::curSelected, 8);  // ui_down
+    bind("W");
+    EXPECT_EQ(binds("ui_down"), (std::vector<int32_t>{LumKey::W, LumKey::DOWN}));
+    EXPECT_EQ(binds("ui_up"), (std::vector<int32_t>{LumKey::W, LumKey::UP}));
+    // Either column's key moved over to the other leaves the action that key.
+    tap("Right");
+    bind("W");
+    EXPECT_EQ(binds("ui_down"), (std::vector<int32_t>{LumKey::NONE, LumKey::W}));
+    tap("Left");
+    bind("W");
+    EXPECT_EQ(binds("ui_down"), (std::vector<int32_t>{LumKey::W, LumKey::NONE}));
+    for (const char* action : {"note_left", "note_down", "note_up", "note_right", "ui_left", "ui_down", "ui_up",
+                               "ui_right", "accept", "back", "pause", "reset"}) {
+        int keys = 0;
+        for (int32_t k : binds(action)) keys += k != LumKey::NONE;
+        EXPECT_GE(keys, 1) << action;
+    }
+    // Leaving puts W on both: up then down in one frame, and the row stays.
+    tap("Escape");
+    ASSERT_FALSE(isOpen());
+    ControlsSubState::curSelected = 2;
+    openMenu();
+    tap("W");
+    EXPECT_EQ(ControlsSubState::curSelected, 2);
+    // The arrows still walk the menu, and the reset row gives the defaults back.
+    tap("Up");
+    tap("Up");
+    ASSERT_EQ(ControlsSubState::curSelected, 26);
+    tap("Return");
+    EXPECT_EQ(binds("ui_down"), (std::vector<int32_t>{LumKey::S, LumKey::DOWN}));
+}
+
+// A gamepad walks the menu and starts a wait, but the wait takes keyboard keys only; the
+// pad's lane buttons go on hitting notes after the keys are rebound and after the reset.
+TEST_F(RebindThenPlay, AGamepadDrivesTheMenuAndItsLaneButtonsKeepHitting) {
+    ClientPrefs::loadDefaultKeys();
+    bmtest::VirtualPad pad("Xbox 360 Controller");
+    frame();
+    Controls& controls = *PlayerSettings::player1->controls;
+    controls.addDefaultGamepad(0);  // what the start does with a pad plugged in
+    ClientPrefs::controllerMode = true;
+    constexpr int kA = 0, kB = 1, kX = 2, kDpadDown = 12;
+    auto press = [&](int button) {
+        pad.setButton(button, true);
+        frame();
+        pad.setButton(button, false);
+        frame();
+    };
+
+    ControlsSubState::curSelected = 1;
+    ControlsSubState::curAlt = false;
+    auto menu = runtime::make<ControlsSubState>();
+    ps->openSubState(menu.get());
+    settle(6);
+    press(kDpadDown);
+    ASSERT_EQ(ControlsSubState::curSelected, 2);  // note_down
+    press(kA);
+    ASSERT_TRUE(menu->rebindingKey);
+    press(kX);
+    EXPECT_TRUE(menu->rebindingKey);
+    EXPECT_EQ(binds("note_down"), (std::vector<int32_t>{LumKey::S, LumKey::DOWN}));
+    tapKey("Q");
+    EXPECT_FALSE(menu->rebindingKey);
+    EXPECT_EQ(binds("note_down"), (std::vector<int32_t>{LumKey::Q, LumKey::DOWN}));
+    press(kB);
+    ASSERT_EQ(ps->subState, nullptr);
+
+    rebuildPlay();
+    auto padAt = [&](int button, double ms) {
+        at(ms - frameMs);
+        pad.setButton(button, true);
+        frame();
+        pad.setButton(button, false);
+        frame();
+    };
+    Note* byPad = note(1000, 1);
+    padAt(kDpadDown, 1000);
+    EXPECT_TRUE(byPad->wasGoodHit);
+    EXPECT_EQ(byPad->rating, "sick");
+    Note* byOldKey = note(1400, 1);
+    tapAt("S", 1400);
+    EXPECT_FALSE(byOldKey->wasGoodHit);
+    Note* byNewKey = note(1800, 1);
+    tapAt("Q", 1800);
+    EXPECT_TRUE(byNewKey->wasGoodHit);
+
+    // The defaults back: the pad still hits, S hits again.
+    ASSERT_NO_FATAL_FAILURE(throughMenu(true));
+    rebuildPlay();
+    Note* padAgain = note(1000, 1);
+    padAt(kDpadDown, 1000);
+    EXPECT_TRUE(padAgain->wasGoodHit);
+    Note* sAgain = note(1400, 1);
+    tapAt("S", 1400);
+    EXPECT_TRUE(sAgain->wasGoodHit);
+    ClientPrefs::controllerMode = false;
 }
 
 }  // namespace
