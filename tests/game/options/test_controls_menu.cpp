@@ -168,6 +168,21 @@ TEST_F(ControlsMenu, LeavingPutsTheNewMenuKeysInForceAndTheScreenShowsTheWait) {
     tap("K");
     ASSERT_TRUE(waiting);
     optstest::keepPicture(home_, *waiting, "controls_menu_waiting");
+    // The selected row is drawn in full white, the row above it dimmed over the tinted backdrop.
+    auto whiteIn = [&](const Alphabet& row) {
+        int n = 0;
+        for (double y = row.y; y < row.y + row.get_height(); y += 2)
+            for (double x = row.x; x < row.x + row.get_width(); x += 2) {
+                const uint32_t c = waiting->getPixel32(int(x), int(y));
+                if (chgtest::channel(c, 16) > 235 && chgtest::channel(c, 8) > 235 && chgtest::channel(c, 0) > 235) ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(whiteIn(*screen->grpOptions->members[8]), 50);
+    EXPECT_EQ(whiteIn(*screen->grpOptions->members[7]), 0);
+    const uint32_t backdrop = waiting->getPixel32(1200, 360);
+    EXPECT_GT(chgtest::channel(backdrop, 16), chgtest::channel(backdrop, 8) + 30);
+    EXPECT_GT(chgtest::channel(backdrop, 0), chgtest::channel(backdrop, 8) + 30);
     // The hidden key text: the "S" beside "Down" is gone while the menu waits.
     const AttachedText& s = *screen->grpInputs[5];
     int changed = 0;

@@ -1,6 +1,6 @@
 // The delay and combo calibration screen in a real window, keys and the mouse pushed as SDL
 // events: the combo picture and digits move by fixed keys and by dragging, the delay moves
-// by one a tap and runs on while held, both stay where the Part of the screen bounds them,
+// by one a tap and runs on while held, the delay stays inside 0 to 500 ms,
 // the beat drives the dance and the flash, and back returns to the options screen.
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "lumen/ui/LumBar.hpp"
 #include "source/Alphabet.hpp"
 #include "source/Character.hpp"
+#include "source/CustomFadeTransition.hpp"
 #include "source/options/NoteOffsetState.hpp"
 #include "source/options/OptionsState.hpp"
 
@@ -32,6 +33,11 @@ int entry(int i) { return ClientPrefs::comboOffset.arr().get(i).toInt(); }
 
 class Calibration : public chgtest::SubScreenWindow {
 protected:
+    void TearDown() override {
+        screen = nullptr;
+        SubScreenWindow::TearDown();
+        CustomFadeTransition::nextCamera = nullptr;  // the screen's top camera outlives no test
+    }
     NoteOffsetState* enter() {
         lumen::LumTransitionableState::skipNextTransIn = true;
         lumen::LumTransitionableState::skipNextTransOut = true;
