@@ -16,24 +16,17 @@
 #include "source/MainMenuState.hpp"
 #include "source/MenuSound.hpp"
 #include "source/Paths.hpp"
+#include "source/options/ControlsSubState.hpp"
 #include "source/options/GameplaySettingsSubState.hpp"
 #include "source/options/GraphicsSettingsSubState.hpp"
+#include "source/options/NoteOffsetState.hpp"
+#include "source/options/NotesSubState.hpp"
 #include "source/options/VisualsUISubState.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
 
 namespace options {
-
-namespace {
-
-// A new instance of a registered class by its name; null while the class is not there.
-Dynamic byName(const char* className) {
-    const runtime::ClassInfo* c = runtime::Type::resolveClass(className);
-    return c ? runtime::Type::createInstance(c, {}) : Dynamic();
-}
-
-}  // namespace
 
 int32_t OptionsState::curSelected = 0;
 
@@ -119,9 +112,9 @@ void OptionsState::changeSelection(int32_t change) {
 void OptionsState::openSelectedSubstate(const std::string& label) {
     runtime::Ref<lumen::LumSubState> menu;
     if (label == "Note Colors") {
-        menu = runtime::Ref<lumen::LumSubState>(byName("options.NotesSubState").as<lumen::LumSubState>());
+        menu = runtime::make<NotesSubState>();
     } else if (label == "Controls") {
-        menu = runtime::Ref<lumen::LumSubState>(byName("options.ControlsSubState").as<lumen::LumSubState>());
+        menu = runtime::make<ControlsSubState>();
     } else if (label == "Graphics") {
         menu = runtime::make<GraphicsSettingsSubState>();
     } else if (label == "Visuals and UI") {
@@ -129,8 +122,7 @@ void OptionsState::openSelectedSubstate(const std::string& label) {
     } else if (label == "Gameplay") {
         menu = runtime::make<GameplaySettingsSubState>();
     } else if (label == "Adjust Delay and Combo") {
-        const Dynamic screen = byName("options.NoteOffsetState");
-        if (auto* next = screen.as<lumen::LumState>()) LoadingState::loadAndSwitchState(next, false);
+        LoadingState::loadAndSwitchState(runtime::make<NoteOffsetState>().get(), false);
         return;
     }
     if (menu) openSubState(menu.get());

@@ -363,9 +363,10 @@ TEST_F(OptionLists, OnlyExactLabelsOpenAMenuAndTheHiddenOnesAreReachedByName) {
         screen->closeSubState();
         frame();
     }
-    // The calibration screen is a screen of its own that replaces this one.
+    // The calibration screen is a screen of its own that replaces this one, after the fade.
     screen->openSelectedSubstate("Adjust Delay and Combo");
-    settle(30);
+    for (int i = 0; i < 120 && state<options::OptionsState>() == screen; ++i) frame();
+    settle(2);
     if (runtime::Type::resolveClass("options.NoteOffsetState")) {
         ASSERT_TRUE(game->_state);
         EXPECT_EQ(game->_state->classInfo()->name(), "options.NoteOffsetState");
