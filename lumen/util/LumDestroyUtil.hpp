@@ -8,6 +8,7 @@
 #include "lumen/util/ILumDestroyable.hpp"
 #include "lumen/util/ILumPooled.hpp"
 #include "runtime/Object.hpp"
+#include "runtime/TypedArray.hpp"
 
 namespace platform {
 class BitmapData;
@@ -56,6 +57,13 @@ public:
 
     template <class T>
     static std::nullptr_t putArray(std::vector<runtime::Ref<T>>* array) {
+        if (!array) return nullptr;
+        for (size_t i = 0; i < array->size(); ++i) put((*array)[i]);
+        array->clear();
+        return nullptr;
+    }
+    template <class T>
+    static std::nullptr_t putArray(runtime::TypedArray<runtime::Ref<T>>* array) {
         if (!array) return nullptr;
         for (size_t i = 0; i < array->size(); ++i) put((*array)[i]);
         array->clear();
