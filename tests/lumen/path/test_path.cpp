@@ -473,6 +473,12 @@ TEST(Path, ScriptsMakeAPathAndAttachItByName) {
     Reflect::setField(path, "active", false);
     Dynamic step[] = {0.5};
     Reflect::callMethod(object, "update", step);  // an inactive path is passed over
+    // A script's write goes through the setter: the object is made immovable at once.
+    Reflect::setProperty(path, "immovable", true);
+    EXPECT_TRUE(Reflect::field(object, "immovable").toBool());
+    EXPECT_TRUE(Reflect::field(path, "immovable").toBool());
+    Reflect::setProperty(path, "immovable", false);
+    EXPECT_FALSE(Reflect::field(object, "immovable").toBool());
     Reflect::setProperty(object, "path", Dynamic());
     EXPECT_TRUE(Reflect::field(path, "object").isNull());
 }
