@@ -8,7 +8,6 @@
 #include "lumen/util/ILumDestroyable.hpp"
 #include "lumen/util/ILumPooled.hpp"
 #include "runtime/Object.hpp"
-#include "runtime/TypedArray.hpp"
 
 namespace platform {
 class BitmapData;
@@ -55,15 +54,9 @@ public:
         return nullptr;
     }
 
-    template <class T>
-    static std::nullptr_t putArray(std::vector<runtime::Ref<T>>* array) {
-        if (!array) return nullptr;
-        for (size_t i = 0; i < array->size(); ++i) put((*array)[i]);
-        array->clear();
-        return nullptr;
-    }
-    template <class T>
-    static std::nullptr_t putArray(runtime::TypedArray<runtime::Ref<T>>* array) {
+    // Any list of pooled references: a vector or a script-visible typed array.
+    template <class List>
+    static std::nullptr_t putArray(List* array) {
         if (!array) return nullptr;
         for (size_t i = 0; i < array->size(); ++i) put((*array)[i]);
         array->clear();
