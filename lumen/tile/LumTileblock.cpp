@@ -71,7 +71,8 @@ LumTileblock* LumTileblock::loadFrames(LumFramesCollection* tileFrames, int32_t 
 }
 
 void LumTileblock::setTile(int32_t x, int32_t y, int32_t index) {
-    if (!tileSprite) return;
+    // A negative index names no frame: the brush would stamp whatever it showed last.
+    if (!tileSprite || index < 0) return;
     tileSprite->animation->set_frameIndex(index);
     stamp(tileSprite.get(), x * int32_t(tileSprite->get_width()), y * int32_t(tileSprite->get_height()));
     dirty = true;

@@ -31,7 +31,7 @@ public:
     // pixel leave the block as it is.
     LumTileblock* loadFrames(LumFramesCollection* tileFrames, int32_t empties = 0);
     // Stamps frame `index` (wrapped by the frame count) at the cell. Nothing before tiles
-    // are loaded.
+    // are loaded, nor for a negative index.
     void setTile(int32_t x, int32_t y, int32_t index);
 
     void destroy() override;

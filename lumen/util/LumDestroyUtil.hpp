@@ -54,8 +54,9 @@ public:
         return nullptr;
     }
 
-    template <class T>
-    static std::nullptr_t putArray(std::vector<runtime::Ref<T>>* array) {
+    // Any list of pooled references: a vector or a script-visible typed array.
+    template <class List>
+    static std::nullptr_t putArray(List* array) {
         if (!array) return nullptr;
         for (size_t i = 0; i < array->size(); ++i) put((*array)[i]);
         array->clear();

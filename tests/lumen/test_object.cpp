@@ -161,6 +161,7 @@ TEST(ObjectMotion, AngleFollowsTheSameRule) {
 TEST(ObjectUpdate, RefreshesLastAndTouchingAndRunsAnActivePath) {
     auto o = runtime::make<LumObject>(5, 6);
     auto path = runtime::make<CountingPath>();
+    path->active = true;
     o->set_path(path.get());
     o->moves = false;
     o->velocity->set(10, 10);

@@ -8,6 +8,7 @@
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
+#include "lumen/LumObject.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/graphics/frames/LumFramesCollection.hpp"
 #include "lumen/math/LumPoint.hpp"
@@ -15,6 +16,7 @@
 #include "lumen/math/LumRect.hpp"
 #include "lumen/tile/LumTileblock.hpp"
 #include "lumen/util/LumCollision.hpp"
+#include "lumen/util/LumDirectionFlags.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/Reflect.hpp"
 #include "../test_sprite_fixture.hpp"
@@ -174,6 +176,8 @@ TEST_F(Tileblock, SetTileStampsOneFrameAndReloadingReplacesThePicture) {
     }
     EXPECT_EQ(block->graphic->bitmap->getPixel32(31, 16), 0u);
     EXPECT_EQ(block->graphic->bitmap->getPixel32(48, 16), 0u);
+    block->setTile(0, 0, -1);  // no frame of that index: nothing stamped
+    EXPECT_EQ(block->graphic->bitmap->getPixel32(0, 0), 0u);
 
     block->loadTiles(Dynamic(sheet(1)), 16, 16, 0);
     EXPECT_EQ(block->tileSprite, brush);  // reused
@@ -292,4 +296,44 @@ TEST_F(CameraWall, OutsideWallsLeaveTheCornerStripsBesideTheViewOpen) {
     auto* byName = made.as<lumen::LumGroup>();
     ASSERT_NE(byName, nullptr);
     EXPECT_EQ(byName->members.size(), 4u);
+}
+
+TEST_F(CameraWall, EachWallStopsAnObjectMovingIntoIt) {
+    // Walls inside a 320 x 240 view at the origin: left and right 10 wide, top and bottom 10 high.
+    auto camera = runtime::make<lumen::LumCamera>(0, 0, 320, 240, 1);
+    auto walls = LumCollision::createCameraWall(camera.get(), false, 10, true);
+    struct Case {
+        const char* wall;
+        double x, y, vx, vy;
+        double endX, endY;
+        int32_t touching;
+    };
+    const Case cases[] = {
+        {"left", 20, 100, -300, 0, 10, 100, lumen::LumDirectionFlags::LEFT},
+        {"right", 290, 100, 300, 0, 300, 100, lumen::LumDirectionFlags::RIGHT},
+        {"top", 100, 20, 0, -300, 100, 10, lumen::LumDirectionFlags::UP},
+        {"bottom", 100, 210, 0, 300, 100, 220, lumen::LumDirectionFlags::DOWN},
+    };
+    for (const Case& c : cases) {
+        auto mover = runtime::make<lumen::LumObject>(c.x, c.y, 10, 10);
+        mover->velocity->set(c.vx, c.vy);
+        bool hit = false;
+        for (int i = 0; i < 5; ++i) {
+            mover->update(0.02);  // 6 pixels a step
+            if (LumG::collide(mover.get(), walls.get())) {
+                hit = true;
+                EXPECT_EQ(int32_t(mover->touching), c.touching) << c.wall;
+            }
+        }
+        EXPECT_TRUE(hit) << c.wall;
+        EXPECT_DOUBLE_EQ(mover->x, c.endX) << c.wall;
+        EXPECT_DOUBLE_EQ(mover->y, c.endY) << c.wall;
+    }
+    // The walls never give way.
+    std::vector<Wall> after;
+    for (const auto& m : walls->members) {
+        auto* block = dynamic_cast<LumTileblock*>(m.get());
+        after.push_back(Wall{int(block->x), int(block->y), int(block->width), int(block->height)});
+    }
+    EXPECT_EQ(after, (std::vector<Wall>{{0, 10, 10, 220}, {310, 10, 10, 220}, {0, 0, 320, 10}, {0, 230, 320, 10}}));
 }
