@@ -17,9 +17,7 @@ LumTypedPathfinderData& need(LumTypedPathfinderData* data) {
 
 LumDiagonalPathfinder::LumDiagonalPathfinder(int32_t policy) : LumTypedPathfinder(nullptr), diagonalPolicy(policy) {}
 
-bool LumDiagonalPathfinder::canGo(LumTypedPathfinderData* data, int32_t to, int32_t) {
-    return need(data).getTileCollisionsByIndex(to) == 0;
-}
+void LumDiagonalPathfinder::nullRecord() { runtime::throwNullObject(); }
 
 int32_t LumDiagonalPathfinder::getInBoundDirections(LumTypedPathfinderData* data, int32_t from) {
     LumTypedPathfinderData& d = need(data);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lumen/path/LumTypedPathfinder.hpp"
+#include "lumen/path/LumTypedPathfinderData.hpp"
 
 namespace lumen {
 
@@ -24,9 +25,15 @@ public:
     void getNeighbors(LumTypedPathfinderData* data, int32_t from, std::vector<int32_t>& out) override;
     int32_t getDistance(LumTypedPathfinderData* data, int32_t from, int32_t to) override;
     // Whether the target's tile does not collide; the direction is not consulted.
-    bool canGo(LumTypedPathfinderData* data, int32_t to, int32_t direction = 0);
+    bool canGo(LumTypedPathfinderData* data, int32_t to, int32_t direction = 0) {
+        if (!data) nullRecord();
+        return data->getTileCollisionsByIndex(to) == 0;
+    }
     // The directions in which the map has a cell next to `from`.
     int32_t getInBoundDirections(LumTypedPathfinderData* data, int32_t from);
+
+private:
+    [[noreturn]] static void nullRecord();
 };
 
 }  // namespace lumen

@@ -31,11 +31,6 @@ LumTypedPathfinderData::LumTypedPathfinderData(LumBaseTilemap* mapIn, int32_t st
 
 LumTypedPathfinderData::~LumTypedPathfinderData() = default;
 
-void LumTypedPathfinderData::exclude(int32_t index) {
-    excluded_.push_back(index);
-    if (index >= 0 && size_t(index) < settled_.size()) settled_[size_t(index)] = 1;
-}
-
 std::optional<std::vector<int32_t>> LumTypedPathfinderData::getPathIndicesTo(int32_t end) const {
     if (end == startIndex) return std::vector<int32_t>{startIndex, end};
     if (end < 0 || size_t(end) >= moves.size() || moves[size_t(end)] == -1) return std::nullopt;
@@ -64,19 +59,26 @@ int32_t LumTypedPathfinderData::getY(int32_t index) const {
     return int32_t(LumBaseTilemap::quotient(index, map->widthInTiles));
 }
 
-int32_t LumTypedPathfinderData::getTileCollisionsByIndex(int32_t index) const {
+int32_t LumTypedPathfinderData::tileCollisionsOf(int32_t index) const {
     if (!map) runtime::throwNullObject();
-    const int32_t value = map->getTileByIndex(index);
-    if (!collisionsByValue_.empty())
-        return value >= 0 && size_t(value) < collisionsByValue_.size() ? collisionsByValue_[size_t(value)] : 0;
-    return map->getTileCollisions(value);
+    return map->getTileCollisions(map->getTileByIndex(index));
 }
 
 void LumTypedPathfinderData::holdTileCollisions() {
     if (!map) runtime::throwNullObject();
+    // Per tile value first, then per cell: one pass over the grid instead of a read of the
+    // map's list and of a tile object for every step the search tries.
     const size_t count = map->_tileObjects.size();
-    collisionsByValue_.assign(count + 1, 0);  // one past the last: never empty while held
-    for (size_t v = 0; v < count; ++v) collisionsByValue_[v] = map->getTileCollisions(int32_t(v));
+    std::vector<int32_t> byValue(count);
+    for (size_t v = 0; v < count; ++v) byValue[v] = map->getTileCollisions(int32_t(v));
+    const size_t cells = distances.size();
+    cellCollisions_.resize(cells);
+    const std::vector<runtime::Dynamic>& grid = map->_data.items();
+    for (size_t i = 0; i < cells; ++i) {
+        const int32_t value =
+            i < grid.size() && grid[i].isInt() ? grid[i].asInt() : map->getTileByIndex(int64_t(i));
+        cellCollisions_[i] = value >= 0 && size_t(value) < count ? byValue[size_t(value)] : 0;
+    }
 }
 
 void LumTypedPathfinderData::destroy() {
@@ -85,7 +87,7 @@ void LumTypedPathfinderData::destroy() {
     moves = {};
     excluded_ = {};
     settled_ = {};
-    collisionsByValue_ = {};
+    cellCollisions_ = {};
 }
 
 }  // namespace lumen

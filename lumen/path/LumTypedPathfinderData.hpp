@@ -29,7 +29,10 @@ public:
 
     // Settled cells; a cell may come more than once. Appended through exclude().
     const std::vector<int32_t>& excluded() const noexcept { return excluded_; }
-    void exclude(int32_t index);
+    void exclude(int32_t index) {
+        excluded_.push_back(index);
+        if (index >= 0 && size_t(index) < settled_.size()) settled_[size_t(index)] = 1;
+    }
     bool isExcluded(int32_t index) const {
         return index >= 0 && size_t(index) < settled_.size() && settled_[size_t(index)];
     }
@@ -42,19 +45,24 @@ public:
     int32_t getX(int32_t index) const;
     int32_t getY(int32_t index) const;
     // The collision flags of the cell's tile value.
-    int32_t getTileCollisionsByIndex(int32_t index) const;
+    int32_t getTileCollisionsByIndex(int32_t index) const {
+        if (cellCollisions_.empty()) return tileCollisionsOf(index);
+        return index >= 0 && size_t(index) < cellCollisions_.size() ? cellCollisions_[size_t(index)] : 0;
+    }
 
-    // While a search runs the tile objects' flags are read once per tile value.
+    // While a search runs the collision flags are read once per cell, up front.
     void holdTileCollisions();
-    void releaseTileCollisions() { collisionsByValue_.clear(); }
+    void releaseTileCollisions() { cellCollisions_ = {}; }
 
     // Drops the map and the lists; the indices and foundEnd stay.
     void destroy();
 
 private:
+    int32_t tileCollisionsOf(int32_t index) const;
+
     std::vector<int32_t> excluded_;
     std::vector<uint8_t> settled_;  // per cell: in excluded_
-    std::vector<int32_t> collisionsByValue_;
+    std::vector<int32_t> cellCollisions_;  // per cell, while a search runs
 };
 
 }  // namespace lumen
