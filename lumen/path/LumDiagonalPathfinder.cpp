@@ -29,10 +29,12 @@ void LumDiagonalPathfinder::getNeighbors(LumTypedPathfinderData* data, int32_t f
     LumTypedPathfinderData& d = need(data);
     const int32_t inBound = getInBoundDirections(data, from);
     const int64_t w = d.map->widthInTiles;
+    const bool held = d.holdsTileCollisions();
     auto offer = [&](bool condition, int64_t target, int32_t direction) {
         if (!condition || target < INT32_MIN || target > INT32_MAX) return false;
         const int32_t t = int32_t(target);
-        if (d.isExcluded(t) || !canGo(data, t, direction)) return false;
+        // During a search both checks are one read of the cell's state.
+        if (held ? !d.isFreeStep(t) : d.isExcluded(t) || !canGo(data, t, direction)) return false;
         out.push_back(t);
         return true;
     };

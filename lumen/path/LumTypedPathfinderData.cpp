@@ -23,7 +23,7 @@ LumTypedPathfinderData::LumTypedPathfinderData(LumBaseTilemap* mapIn, int32_t st
     distances.assign(n, -1);
     if (start >= 0 && size_t(start) < n) distances[size_t(start)] = 0;
     moves.assign(n, -1);
-    settled_.assign(n, 0);
+    cells_.assign(n, 0);
     exclude(start);
     startIndex = start;
     endIndex = end;
@@ -69,16 +69,20 @@ void LumTypedPathfinderData::holdTileCollisions() {
     // Per tile value first, then per cell: one pass over the grid instead of a read of the
     // map's list and of a tile object for every step the search tries.
     const size_t count = map->_tileObjects.size();
-    std::vector<int32_t> byValue(count);
-    for (size_t v = 0; v < count; ++v) byValue[v] = map->getTileCollisions(int32_t(v));
-    const size_t cells = distances.size();
-    cellCollisions_.resize(cells);
+    std::vector<uint8_t> collides(count);
+    for (size_t v = 0; v < count; ++v) collides[v] = map->getTileCollisions(int32_t(v)) != 0;
     const std::vector<runtime::Dynamic>& grid = map->_data.items();
-    for (size_t i = 0; i < cells; ++i) {
+    for (size_t i = 0; i < cells_.size(); ++i) {
         const int32_t value =
             i < grid.size() && grid[i].isInt() ? grid[i].asInt() : map->getTileByIndex(int64_t(i));
-        cellCollisions_[i] = value >= 0 && size_t(value) < count ? byValue[size_t(value)] : 0;
+        if (value >= 0 && size_t(value) < count && collides[size_t(value)]) cells_[i] |= kCollides;
     }
+    held_ = true;
+}
+
+void LumTypedPathfinderData::releaseTileCollisions() {
+    held_ = false;
+    for (uint8_t& c : cells_) c &= uint8_t(~kCollides);
 }
 
 void LumTypedPathfinderData::destroy() {
@@ -86,8 +90,8 @@ void LumTypedPathfinderData::destroy() {
     distances = {};
     moves = {};
     excluded_ = {};
-    settled_ = {};
-    cellCollisions_ = {};
+    cells_ = {};
+    held_ = false;
 }
 
 }  // namespace lumen

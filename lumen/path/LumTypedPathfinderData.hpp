@@ -31,10 +31,10 @@ public:
     const std::vector<int32_t>& excluded() const noexcept { return excluded_; }
     void exclude(int32_t index) {
         excluded_.push_back(index);
-        if (index >= 0 && size_t(index) < settled_.size()) settled_[size_t(index)] = 1;
+        if (index >= 0 && size_t(index) < cells_.size()) cells_[size_t(index)] |= kSettled;
     }
     bool isExcluded(int32_t index) const {
-        return index >= 0 && size_t(index) < settled_.size() && settled_[size_t(index)];
+        return index >= 0 && size_t(index) < cells_.size() && (cells_[size_t(index)] & kSettled);
     }
 
     // The cells from the start to `end`, start first: [start, start] for the start itself,
@@ -46,13 +46,19 @@ public:
     int32_t getY(int32_t index) const;
     // The collision flags of the cell's tile value.
     int32_t getTileCollisionsByIndex(int32_t index) const {
-        if (cellCollisions_.empty()) return tileCollisionsOf(index);
-        return index >= 0 && size_t(index) < cellCollisions_.size() ? cellCollisions_[size_t(index)] : 0;
+        if (!held_) return tileCollisionsOf(index);
+        if (index < 0 || size_t(index) >= cells_.size() || !(cells_[size_t(index)] & kCollides)) return 0;
+        return tileCollisionsOf(index);
     }
 
-    // While a search runs the collision flags are read once per cell, up front.
+    // While a search runs: a cell on the map, not settled, whose tile does not collide.
+    bool isFreeStep(int32_t index) const {
+        return index >= 0 && size_t(index) < cells_.size() && cells_[size_t(index)] == 0;
+    }
+    bool holdsTileCollisions() const noexcept { return held_; }
+    // While a search runs, whether each cell collides is read once, up front.
     void holdTileCollisions();
-    void releaseTileCollisions() { cellCollisions_ = {}; }
+    void releaseTileCollisions();
 
     // Drops the map and the lists; the indices and foundEnd stay.
     void destroy();
@@ -61,8 +67,9 @@ private:
     int32_t tileCollisionsOf(int32_t index) const;
 
     std::vector<int32_t> excluded_;
-    std::vector<uint8_t> settled_;  // per cell: in excluded_
-    std::vector<int32_t> cellCollisions_;  // per cell, while a search runs
+    static constexpr uint8_t kSettled = 1, kCollides = 2;
+    std::vector<uint8_t> cells_;  // per cell: in excluded_, and (while a search runs) collides
+    bool held_ = false;
 };
 
 }  // namespace lumen
