@@ -274,14 +274,15 @@ void LumGame::switchState() {
     LumG::bitmap->clearCache();
 
     _state = _requestedState;
-    // The old state and what only it held are freed by now: their pages go back to the system.
-    platform::releaseFreeMemory();
 
     if (_gameJustStarted) signals.preGameStart->dispatch();
     signals.preStateCreate->dispatch(_state.get());
     if (_state) _state->create();
     if (_gameJustStarted) gameStart();
     signals.postStateSwitch->dispatch();
+    // The old state is freed by now, the new one loaded; what the first draw of it and the
+    // driver let go of comes at the end of this frame, so the pages go back to the system then.
+    platform::releaseFreeMemoryAfterFrame();
 }
 
 void LumGame::resetGame() {

@@ -13,6 +13,7 @@
 #include "platform/Mouse.hpp"
 #include "platform/MouseEvent.hpp"
 #include "platform/Renderer.hpp"
+#include "platform/System.hpp"
 #include "platform/Timer.hpp"
 #include "platform/TouchEvent.hpp"
 #include "runtime/Exception.hpp"
@@ -50,6 +51,7 @@ bool Application::displayAvailable() {
 Application::Application(const ApplicationConfig& config)
     : stage_(config.width, config.height, config.frameRate) {
     if (gCurrent) throw runtime::Exception("Cannot open the window: an Application already exists");
+    keepLargeAllocations();  // before the GL driver and the sound start their threads
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fail("SDL video did not start");
 
     SDL_GL_ResetAttributes();
@@ -181,6 +183,10 @@ void Application::step() {
             stage_.dispatchEvent(*e);
         }
         render();
+        if (releaseAfterFrame_) {
+            releaseAfterFrame_ = false;
+            releaseFreeMemory();
+        }
     } catch (...) {
         stage_.handleError(std::current_exception());
     }

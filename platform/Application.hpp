@@ -69,6 +69,9 @@ public:
     void resizeWindow(int width, int height);
     uint32_t windowId() const noexcept { return windowId_; }
 
+    // Gives the heap's free pages back (releaseFreeMemory) once the frame under way is shown.
+    void releaseFreeMemoryAfterFrame() noexcept { releaseAfterFrame_ = true; }
+
 private:
     friend class Stage;
     void applyDisplayState(StageDisplayState state);
@@ -88,6 +91,7 @@ private:
     bool exitHooksRan_ = false;
     std::vector<ExitHook> exitHooks_;
     uint64_t frames_ = 0;
+    bool releaseAfterFrame_ = false;
 
     int mouseButtons_ = 0;
     double mouseX_ = 0;

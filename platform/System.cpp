@@ -163,6 +163,11 @@ void keepLargeAllocations() {
         // trimmed otherwise (releaseFreeMemory reaches only the main heap's top), and each
         // would keep its largest top resident for good.
         mallopt(M_TRIM_THRESHOLD, 16 << 20);
+        // Below that threshold a free top stays resident in every heap but the main one, out
+        // of releaseFreeMemory's reach. libVLC's decoder threads, new ones for every video,
+        // would spread their pictures over up to eight heaps per core, each keeping such a
+        // top, and the process grew with every song: so all threads share two heaps.
+        mallopt(M_ARENA_MAX, 2);
         return true;
     }();
     (void)done;
@@ -173,6 +178,11 @@ void releaseFreeMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+}
+
+void releaseFreeMemoryAfterFrame() {
+    if (Application* app = Application::current()) app->releaseFreeMemoryAfterFrame();
+    else releaseFreeMemory();
 }
 
 }  // namespace platform

@@ -36,14 +36,20 @@ bool openURL(const std::string& url);
 // Software GL drivers allocate and free large per-draw buffers every frame; with the C
 // library's default thresholds those blocks are mapped and unmapped each time and every frame
 // faults its pages in afresh. After this call they stay in the heap and are reused warm; only a
-// free heap top of more than 16 MB goes back to the system by itself.
-// Once per process; later calls do nothing.
+// free heap top of more than 16 MB goes back to the system by itself. Threads share two heaps,
+// so what stays resident below that threshold is bounded however many threads come and go.
+// Once per process, before other threads allocate; later calls do nothing.
 void keepLargeAllocations();
 
 // Gives the heap's free pages back to the system. With large blocks kept in the heap (above)
 // the C library gives back no more than a large free top, so the memory of assets freed below
 // it stays resident until this runs. Costs a walk of the heap: call it when a screen is left or built, not per frame.
 void releaseFreeMemory();
+
+// The same once the frame under way has been drawn and shown, for a screen switch: what the
+// old screen's last objects, the new one's first draw and the GL driver free during that frame
+// is given back with it. Without an Application, at once.
+void releaseFreeMemoryAfterFrame();
 
 // The memory the process holds (resident), in bytes; 0 when the system does not say.
 int64_t totalMemory();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -229,4 +231,27 @@ TEST_F(ApplicationTest, OnlyOneApplicationAtATime) {
     EXPECT_EQ(platform::Application::current(), app.get());
     EXPECT_THROW(platform::Application second, runtime::Exception);
     EXPECT_EQ(platform::Application::current(), app.get());
+}
+
+// Freed memory inside the heap stays resident until trimmed; a switch asks for the trim once
+// its frame is shown, so what that frame's drawing frees goes back too.
+TEST_F(ApplicationTest, FreePagesGoBackOnceTheFrameIsShown) {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "needs the C library's own heap";
+#endif
+    constexpr size_t kBlock = size_t(64) << 20;
+    char* block = static_cast<char*>(std::malloc(kBlock));
+    // Held above the block, so that the freed block is not the heap's top, trimmed by itself.
+    char* above = static_cast<char*>(std::malloc(size_t(32) << 20));
+    ASSERT_TRUE(block && above > block && above < block + kBlock + 4096) << "the block is not below";
+    std::memset(block, 1, kBlock);
+    char* volatile freed = block;
+    std::free(freed);
+    const int64_t held = platform::totalMemory();
+
+    platform::releaseFreeMemoryAfterFrame();
+    EXPECT_GT(platform::totalMemory(), held - (int64_t(16) << 20)) << "given back before the frame";
+    app->step();
+    EXPECT_LT(platform::totalMemory(), held - (int64_t(48) << 20)) << "still resident after the frame";
+    std::free(above);
 }

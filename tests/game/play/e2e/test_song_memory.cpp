@@ -1,15 +1,18 @@
 // A built-in song played again and again, leaving for free play between rounds, as a player
 // does: leaving gives back what the song loaded, so from the second round on the caches hold
-// what they held after the first and the process stays as large as it was then.
+// what they held after the first and the process stays as large as it was then, in free play
+// after each round and in the main menu after the last.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "game/play/e2e/SongRun.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "platform/System.hpp"
+#include "source/MainMenuState.hpp"
 
 using namespace e2etest;
 
@@ -33,24 +36,27 @@ protected:
         if (!ps && runUntil([&] { return state<PlayState>() != nullptr; }, 10000)) ps = play = state<PlayState>();
         ASSERT_NE(ps, nullptr);
         ps->cpuControlled = true;
-        const runtime::Ref<PlayState> held(ps);
+        runtime::Ref<PlayState> held(ps);
         ASSERT_TRUE(runUntil([&] { return state<PlayState>() != ps || (songPlaying() && Conductor::songPosition > 500); },
                              20000));
         if (state<PlayState>() == ps) LumG::sound->music->set_time(LumG::sound->music->get_length() - 4000);
         ASSERT_TRUE(runUntil([&] { return state<PlayState>() != ps; }, 30000)) << "the song never ended";
         ASSERT_TRUE(runUntil([&] { return state<FreeplayNew>() != nullptr; }, 6000));
-        settle(20);
         EXPECT_EQ(held->refCount(), 1) << "something still holds the play screen left";
+        held = nullptr;  // as in the game, nothing but the switch held it
+        settle(20);
     }
 
-    // Four rounds of the same song from free play; the levels after each.
-    std::vector<Level> playRounds() {
+    // Rounds of the same song from free play; the levels after each. `menus` is the level in
+    // free play before the first.
+    std::vector<Level> playRounds(int count, Level* menus = nullptr) {
         std::vector<Level> rounds;
         if (!game) return rounds;
         LumG::switchState(runtime::make<FreeplayNew>().get());
         settle(30);
         if (!state<FreeplayNew>()) return rounds;
-        for (int i = 0; i < 4; ++i) {
+        if (menus) *menus = level();
+        for (int i = 0; i < count; ++i) {
             round("rizavu");
             if (HasFatalFailure()) return rounds;
             rounds.push_back(level());
@@ -60,7 +66,7 @@ protected:
 };
 
 TEST_F(SongMemory, LeavingASongGivesBackWhatItLoaded) {
-    const std::vector<Level> rounds = playRounds();
+    const std::vector<Level> rounds = playRounds(4);
     ASSERT_EQ(rounds.size(), 4u);
     const Level& first = rounds.front();
     EXPECT_GT(first.tracked, 0u);
@@ -73,19 +79,33 @@ TEST_F(SongMemory, LeavingASongGivesBackWhatItLoaded) {
     expectEveryRequestFound();
 }
 
-// Off for now: the heap in use holds from round to round, but the resident size still grows
-// by 60 to 100 MB over the third and fourth rounds, outside the heap.
-TEST_F(SongMemory, DISABLED_TheProcessStaysAsLargeAsAfterTheFirstRound) {
+// The song's cut-scene videos are decoded on libVLC's threads, new ones every round, and the
+// game's screens free large graphics at every switch: both must give their pages back.
+TEST_F(SongMemory, TheProcessStaysAsLargeAsAfterTheFirstRound) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's quarantine holds freed memory back";
 #endif
-    const std::vector<Level> rounds = playRounds();
-    ASSERT_EQ(rounds.size(), 4u);
-    for (size_t i = 1; i < rounds.size(); ++i) {
-        EXPECT_LT(rounds[i].resident - rounds[0].resident, int64_t(48) << 20)
-            << "round " << i + 1 << ": " << (rounds[i].resident >> 20) << " MB resident, "
-            << (rounds[0].resident >> 20) << " MB after the first";
-    }
+    constexpr int64_t kMargin = int64_t(48) << 20;
+    Level menus{};
+    const std::vector<Level> rounds = playRounds(5, &menus);
+    ASSERT_EQ(rounds.size(), 5u);
+    LumG::switchState(runtime::make<MainMenuState>().get());
+    ASSERT_TRUE(runUntil([&] { return state<MainMenuState>() != nullptr; }, 6000));
+    settle(20);
+    const int64_t mainMenu = platform::totalMemory();
+
+    std::string figures = "MB resident: menus " + std::to_string(menus.resident >> 20) + ", after each song";
+    for (const Level& l : rounds) figures += " " + std::to_string(l.resident >> 20);
+    figures += ", main menu " + std::to_string(mainMenu >> 20);
+    std::printf("%s\n", figures.c_str());
+    RecordProperty("residentMB_menus", int(menus.resident >> 20));
+    RecordProperty("residentMB_firstSong", int(rounds.front().resident >> 20));
+    RecordProperty("residentMB_fifthSong", int(rounds.back().resident >> 20));
+    RecordProperty("residentMB_mainMenu", int(mainMenu >> 20));
+
+    for (size_t i = 1; i < rounds.size(); ++i)
+        EXPECT_LT(rounds[i].resident - rounds[0].resident, kMargin) << "round " << i + 1 << "; " << figures;
+    EXPECT_LT(mainMenu - rounds[0].resident, kMargin) << "back in the main menu; " << figures;
 }
 
 }  // namespace
