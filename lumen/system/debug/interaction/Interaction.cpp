@@ -13,6 +13,7 @@
 #include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/system/debug/DebuggerIcons.hpp"
 #include "lumen/system/debug/LumDebugger.hpp"
+#include "lumen/system/debug/interaction/tools/Pointer.hpp"
 #include "lumen/system/debug/interaction/tools/Tool.hpp"
 #include "lumen/system/frontEnds/DebuggerFrontEnd.hpp"
 #include "lumen/system/frontEnds/SignalFrontEnd.hpp"
@@ -59,7 +60,8 @@ Interaction::Interaction(platform::DisplaySprite* container)
     _customCursor->mouseEnabled = false;
     if (!_container) throw runtime::Exception("Null Object Reference");
     _container->addChild(_customCursor.get());
-    // The built-in tools are added here.
+    addTool(make<Pointer>().get());
+    // The mover, the eraser and the transform tool follow here.
     listen();
 }
 

@@ -1,20 +1,29 @@
 #pragma once
 // An interaction window in a running game, made as a script makes it: tooltips get the
 // display container first, then the window is made with it and shown in it, and the debugger
-// front end is visible. The owner's per-frame update of the window is the test's `turn`.
+// front end is visible. The game renders by blitting into its camera's buffer, where the
+// window and its tools draw. The owner's per-frame update of the window is the test's `turn`.
 
 #include "DebuggerScreen.hpp"
+#include "lumen/system/debug/interaction/tools/Tool.hpp"
+#include "lumen/system/ui/LumSystemButton.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/LumState.hpp"
 #include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/system/debug/interaction/Interaction.hpp"
+#include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 #include "lumen/system/frontEnds/DebuggerFrontEnd.hpp"
 
 namespace lumen::test {
 
 class InteractionScreen : public DebuggerScreen {
 protected:
+    void gameMade() override {
+        LumG::renderTile = false;
+        LumG::renderBlit = true;
+        LumG::cameras->reset();
+    }
     void SetUp() override {
         DebuggerScreen::SetUp();
         if (!game) return;
@@ -40,6 +49,8 @@ protected:
         window->update();
         frame();
     }
+    // The middle of a tool's button on the stage.
+    void clickButton(Tool& t);
     // A solid sprite of the game's current state.
     LumSprite& sprite(double x, double y, int w, int h, uint32_t color = 0xFFE0C020) {
         runtime::Ref<LumSprite> s = runtime::make<LumSprite>(x, y);
@@ -52,5 +63,22 @@ protected:
     runtime::Ref<Interaction> window;
     std::vector<runtime::Ref<LumSprite>> sprites;
 };
+
+inline void InteractionScreen::clickButton(Tool& t) {
+    const int x = int(window->x + t.button->x + 4), y = int(window->y + t.button->y + 4);
+    click(x, y);
+    move(300, 220);  // off the button again
+}
+
+// Whether a pixel near (x, y), one pixel either way, is red (a thin line drawn over the
+// test's blue background or over a yellow sprite).
+inline bool redNear(const platform::BitmapData& s, int x, int y) {
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            const uint32_t c = s.getPixel32(x + dx, y + dy);
+            if (red(c) > 60 && red(c) > green(c) * 8 / 5 && red(c) > blue(c) + 20) return true;
+        }
+    return false;
+}
 
 }  // namespace lumen::test

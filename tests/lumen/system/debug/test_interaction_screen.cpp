@@ -58,12 +58,6 @@ protected:
         window->addTool(t.get());
         return *t;
     }
-    // The middle of a tool's button on the stage.
-    void clickButton(Tool& t) {
-        const int x = int(window->x + t.button->x + 4), y = int(window->y + t.button->y + 4);
-        click(x, y);
-        move(300, 220);  // off the button again
-    }
 };
 
 TEST_F(InteractionHost, ToolButtonsGoTwoToALineAndTheWindowGrows) {
