@@ -49,15 +49,19 @@ protected:
         press(x, y);
         release(x, y);
     }
-    // The drawn picture, also kept under the build folder for a look.
+    // The drawn picture, also kept under the build folder for a look (the folder the test
+    // started in, whatever folder it works in later).
     runtime::Ref<platform::BitmapData> keepShot(const std::string& name) {
         runtime::Ref<platform::BitmapData> s = shot();
-        std::filesystem::create_directories("screenshots");
-        EXPECT_TRUE(s->savePng("screenshots/" + name + ".png"));
+        std::filesystem::create_directories(shots_);
+        EXPECT_TRUE(s->savePng((shots_ / (name + ".png")).string()));
         return s;
     }
 
     runtime::Ref<platform::DisplaySprite> container;
+
+private:
+    const std::filesystem::path shots_ = std::filesystem::current_path() / "screenshots";
 };
 
 inline int red(uint32_t c) { return int((c >> 16) & 0xFF); }

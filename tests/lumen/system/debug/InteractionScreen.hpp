@@ -17,15 +17,31 @@
 
 namespace lumen::test {
 
-class InteractionScreen : public DebuggerScreen {
+// A game in blit rendering, the way the interaction window's drawing needs it.
+class BlitDebuggerScreen : public DebuggerScreen {
 protected:
     void gameMade() override {
         LumG::renderTile = false;
         LumG::renderBlit = true;
         LumG::cameras->reset();
     }
+    void TearDown() override {
+        if (LumG::debugger) LumG::debugger->set_visible(false);
+        if (LumG::mouse) LumG::mouse->enabled = true;
+        DebuggerScreen::TearDown();
+    }
+    // Clicks a tool's button in the window (at the window's place on the stage).
+    void clickButton(const Window& window, Tool& t) {
+        const int x = int(window.x + t.button->x + 4), y = int(window.y + t.button->y + 4);
+        click(x, y);
+        move(300, 220);  // off the button again
+    }
+};
+
+class InteractionScreen : public BlitDebuggerScreen {
+protected:
     void SetUp() override {
-        DebuggerScreen::SetUp();
+        BlitDebuggerScreen::SetUp();
         if (!game) return;
         Tooltip::init(container.get());
         window = runtime::make<Interaction>(container.get());
@@ -40,17 +56,14 @@ protected:
         }
         window = nullptr;
         sprites.clear();
-        if (LumG::debugger) LumG::debugger->set_visible(false);
-        if (LumG::mouse) LumG::mouse->enabled = true;
-        DebuggerScreen::TearDown();
+        BlitDebuggerScreen::TearDown();
     }
     // The owner's update, then a frame.
     void turn() {
         window->update();
         frame();
     }
-    // The middle of a tool's button on the stage.
-    void clickButton(Tool& t);
+    void clickButton(Tool& t) { BlitDebuggerScreen::clickButton(*window, t); }
     // A solid sprite of the game's current state.
     LumSprite& sprite(double x, double y, int w, int h, uint32_t color = 0xFFE0C020) {
         runtime::Ref<LumSprite> s = runtime::make<LumSprite>(x, y);
@@ -63,12 +76,6 @@ protected:
     runtime::Ref<Interaction> window;
     std::vector<runtime::Ref<LumSprite>> sprites;
 };
-
-inline void InteractionScreen::clickButton(Tool& t) {
-    const int x = int(window->x + t.button->x + 4), y = int(window->y + t.button->y + 4);
-    click(x, y);
-    move(300, 220);  // off the button again
-}
 
 // Whether a pixel near (x, y), one pixel either way, is red (a thin line drawn over the
 // test's blue background or over a yellow sprite).
