@@ -13,8 +13,11 @@
 #include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/system/debug/DebuggerIcons.hpp"
 #include "lumen/system/debug/LumDebugger.hpp"
+#include "lumen/system/debug/interaction/tools/Eraser.hpp"
+#include "lumen/system/debug/interaction/tools/Mover.hpp"
 #include "lumen/system/debug/interaction/tools/Pointer.hpp"
 #include "lumen/system/debug/interaction/tools/Tool.hpp"
+#include "lumen/system/debug/interaction/tools/Transform.hpp"
 #include "lumen/system/frontEnds/DebuggerFrontEnd.hpp"
 #include "lumen/system/frontEnds/SignalFrontEnd.hpp"
 #include "lumen/system/ui/LumSystemButton.hpp"
@@ -61,7 +64,9 @@ Interaction::Interaction(platform::DisplaySprite* container)
     if (!_container) throw runtime::Exception("Null Object Reference");
     _container->addChild(_customCursor.get());
     addTool(make<Pointer>().get());
-    // The mover, the eraser and the transform tool follow here.
+    addTool(make<Mover>().get());
+    addTool(make<Eraser>().get());
+    addTool(make<Transform>().get());
     listen();
 }
 
