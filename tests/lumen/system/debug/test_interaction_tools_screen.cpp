@@ -457,14 +457,78 @@ TEST_F(TransformScreen, HoverPicksTheCursorOfTheMarkerInReach) {
     EXPECT_EQ(t->cursorInUse, Transform::CURSOR_SCALE_Y);
 }
 
-TEST_F(TransformScreen, AStateSwitchDropsTheTarget) {
+TEST_F(TransformScreen, AStateSwitchDropsTheTargetButNotTheDragUnderWay) {
+    at(145, 75);
+    down(145, 75);
+    at(155, 75);
+    ASSERT_TRUE(t->_actionHappening);
     LumG::signals->preStateSwitch->dispatch();
     EXPECT_EQ(t->_target.get(), nullptr);
-    // Nothing updates without a target.
+    EXPECT_TRUE(t->_actionHappening);
+    EXPECT_TRUE(t->_tooltip->visible);
+    // Nothing updates without a target, not even the release.
+    up(170, 75);
+    EXPECT_TRUE(t->_actionHappening);
+    EXPECT_DOUBLE_EQ(target->scale->x, 2);
+    // An activation finds the target again; the drag follows the pointer until a release.
+    choose(nullptr);
+    choose(t);
+    at(175, 75);
+    EXPECT_DOUBLE_EQ(target->scale->x, 4);
+    up(175, 75);
+    EXPECT_FALSE(t->_actionHappening);
+    EXPECT_FALSE(t->_tooltip->visible);
+}
+
+TEST_F(TransformScreen, TwoMarkersInReach) {
+    // A sprite without size: its markers stand 10 pixels apart.
+    choose(nullptr);
+    LumSprite* dot = sprite(200, 150, 1, 1);
+    dot->scale->set(0, 0);
+    dot->updateHitbox();
+    select({dot});
+    choose(t);
+    turn();
+    ASSERT_EQ(t->_target.get(), dot);
+    ASSERT_DOUBLE_EQ(t->_markers[0]->x, 195);
+    ASSERT_DOUBLE_EQ(t->_markers[1]->x, 205);
+    // Halfway, 5 pixels from both: hovering shows the later marker's cursor, a press starts
+    // the earlier marker's action and keeps its cursor.
+    at(200, 145);
+    EXPECT_EQ(t->cursorInUse, Transform::CURSOR_SCALE_X);
+    down(200, 145);
+    EXPECT_EQ(t->_actionMarker, Transform::MARKER_ROTATE);
+    EXPECT_EQ(t->cursorInUse, Transform::CURSOR_ROTATE);
+    at(210, 160);
+    EXPECT_EQ(t->cursorInUse, Transform::CURSOR_ROTATE);
+    up(210, 160);
+}
+
+TEST_F(TransformScreen, AScrolledCameraChangesNeitherTheMarkersOnScreenNorTheGrab) {
+    LumG::camera->scroll->set(30, 20);
+    target->setPosition(130, 100);
+    turn();
+    EXPECT_DOUBLE_EQ(t->_markers[0]->x, 95);
+    EXPECT_DOUBLE_EQ(t->_markers[0]->y, 75);
+    // A grab of the rotation marker leaves the sprite unturned, then follows the pointer.
     at(95, 75);
     down(95, 75);
-    EXPECT_FALSE(t->_actionHappening);
-    up(95, 75);
+    at(95, 75);
+    EXPECT_NEAR(target->angle, 0, 1e-9);
+    at(135, 65);
+    EXPECT_NEAR(target->angle, 90, 1e-9);
+    up(135, 65);
+}
+
+TEST_F(TransformScreen, WithoutBlittingItWorksButDrawsNothing) {
+    LumG::renderBlit = false;
+    at(145, 75);
+    down(145, 75);
+    at(155, 75);
+    EXPECT_DOUBLE_EQ(target->scale->x, 2);
+    EXPECT_TRUE(t->_tooltip->visible);
+    up(155, 75);
+    LumG::renderBlit = true;
 }
 
 TEST(TransformTool, NamesAndNumbers) {
