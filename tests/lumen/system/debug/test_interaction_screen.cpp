@@ -257,6 +257,29 @@ TEST_F(InteractionHost, TheActiveToolsCursorIsCentredOnThePointer) {
     for (const auto& c : window->_customCursor->children()) EXPECT_EQ(c->visible, c->name == "Other") << c->name;
 }
 
+TEST_F(InteractionHost, TheEngineCursorIsSavedWhenTheDebuggerShowsAndBackWhenItHides) {
+    LumG::mouse->set_useSystemCursor(false);
+    LumG::mouse->set_visible(true);
+    LumG::debugger->visibilityChanged->dispatch();  // shown: the cursor's state is kept
+    EXPECT_TRUE(window->_wasMouseVisible);
+    EXPECT_FALSE(window->_wasUsingSystemCursor);
+    window->setActiveTool(window->getTool<Pointer>());
+    move(200, 150);
+    turn();
+    EXPECT_FALSE(LumG::mouse->visible);  // the tool's cursor stands in for it
+    LumG::debugger->set_visible(false);
+    LumG::debugger->visibilityChanged->dispatch();
+    EXPECT_TRUE(LumG::mouse->visible);
+    EXPECT_FALSE(LumG::mouse->useSystemCursor);
+    EXPECT_FALSE(window->_customCursor->visible);
+    // Putting no tool away still shows the platform cursor and frees the game's mouse.
+    window->setActiveTool(nullptr);
+    window->setActiveTool(nullptr);
+    EXPECT_TRUE(LumG::mouse->useSystemCursor);
+    EXPECT_TRUE(LumG::mouse->enabled);
+    LumG::mouse->set_visible(false);
+}
+
 TEST_F(InteractionHost, ATooltipNamesEachToolButtonWhileThePointerIsOverIt) {
     ProbeTool& t = probe();
     TooltipOverlay* tip = nullptr;
