@@ -1,15 +1,19 @@
 // A mod's script uses the debugger's interaction tools on the running game, with real SDL
-// mouse events: Tooltip.init with its own container, the interaction window made by class
-// name, the pointer tool chosen by a click on its button, a drag that selects the sprites
-// under it (outlined while dragging, red outlines after), checked by the drawn pixels.
+// mouse and key events: Tooltip.init with its own container, the interaction window made by
+// class name, the pointer tool chosen by a click on its button, a drag that selects the
+// sprites under it (outlined while dragging, red outlines after), a Shift-drag that moves
+// them, the transform tool scaling and turning the first of them by its markers, and Delete
+// killing them; checked by the drawn pixels.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
 #include "lumen/system/debug/InteractionScreen.hpp"
 #include "lumen/system/debug/interaction/tools/Pointer.hpp"
+#include "lumen/system/debug/interaction/tools/Transform.hpp"
 #include "platform/TextField.hpp"
 #include "source/TambleLua.hpp"
 #include "StandInScreen.hpp"
@@ -72,7 +76,24 @@ protected:
         return *s;
     }
     std::string ask(const char* f) { return script->call(f, {}).toString(); }
+    // Pointer and key events, each followed by a frame with the script's update.
+    void dragInGame(int x0, int y0, int x1, int y1) {
+        move(x0, y0);
+        press(x0, y0);
+        turn();
+        for (int i = 1; i <= 4; ++i) {
+            move(x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4);
+            turn();
+        }
+        release(x1, y1);
+        turn();
+    }
 };
+
+bool yellowAt(const platform::BitmapData& s, int x, int y) {
+    const uint32_t c = s.getPixel32(x, y);
+    return red(c) > 200 && green(c) > 170 && blue(c) < 80;
+}
 
 TEST_F(ScriptDebugger, ThePointerToolSelectsTheSpritesUnderADraggedArea) {
     LumSprite& a = sprite(60, 60, 30, 30);
@@ -135,6 +156,56 @@ TEST_F(ScriptDebugger, ThePointerToolSelectsTheSpritesUnderADraggedArea) {
     EXPECT_FALSE(redNear(*s, 40, 100));   // the area's outline is gone
     EXPECT_FALSE(redNear(*s, 250, 55));   // the sprite outside is not outlined
     EXPECT_FALSE(redNear(*s, 280, 55));
+
+    // A Shift-drag moves the selection by the drag's distance; the selection stays.
+    bmtest::pushNamedKeyDown("Left Shift");
+    frame();
+    dragInGame(70, 70, 110, 90);
+    bmtest::pushNamedKeyUp("Left Shift");
+    frame();
+    turn();
+    EXPECT_EQ(a.x, 100);
+    EXPECT_EQ(a.y, 80);
+    EXPECT_EQ(b.x, 160);
+    EXPECT_EQ(b.y, 110);
+    EXPECT_EQ(ask("selectedCount"), "2");
+    s = keepShot("script_tools_moved");
+    EXPECT_TRUE(yellowAt(*s, 115, 95));
+    EXPECT_TRUE(yellowAt(*s, 180, 125));
+    EXPECT_FALSE(yellowAt(*s, 65, 65));
+    EXPECT_TRUE(redNear(*s, 100, 95));
+
+    // The transform tool, chosen by its button, works on the first selected sprite on screen:
+    // its scale marker widens it, its rotation marker turns it.
+    auto* transform = w->getTool<Transform>();
+    ASSERT_NE(transform, nullptr);
+    clickButton(*w, *transform);
+    turn();
+    EXPECT_EQ(ask("activeToolName"), "Transform");
+    LumSprite* first = transform->_target.get();
+    ASSERT_TRUE(first == &a || first == &b);
+    ASSERT_GE(transform->_markers.size(), 4u);
+    const int sx = int(std::lround(transform->_markers[1]->x)), sy = int(std::lround(transform->_markers[1]->y));
+    dragInGame(sx, sy, sx + 20, sy);
+    EXPECT_GT(first->scale->x, 1.5);
+    EXPECT_DOUBLE_EQ(first->scale->y, 1);
+    turn();
+    const int rx = int(std::lround(transform->_markers[0]->x)), ry = int(std::lround(transform->_markers[0]->y));
+    dragInGame(rx, ry, rx + 30, ry - 30);
+    EXPECT_GT(std::fabs(first->angle), 10);
+    keepShot("script_tools_transformed");
+
+    // Delete kills the selection, whichever tool is active; the sprites are no longer drawn.
+    bmtest::pushNamedKey("Delete");
+    frame();
+    turn();
+    turn();
+    EXPECT_FALSE(a.exists);
+    EXPECT_FALSE(b.exists);
+    EXPECT_EQ(ask("selectedCount"), "0");
+    s = keepShot("script_tools_deleted");
+    EXPECT_FALSE(yellowAt(*s, 115, 95));
+    EXPECT_TRUE(yellowAt(*s, 265, 55));  // the sprite that was not selected stays
     for (const std::string& line : traced) EXPECT_EQ(line.find("rror"), std::string::npos) << line;
 }
 

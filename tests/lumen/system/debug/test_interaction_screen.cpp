@@ -10,7 +10,11 @@
 #include "lumen/input/LumPointer.hpp"
 #include "lumen/system/debug/DebuggerIcons.hpp"
 #include "lumen/system/debug/LumDebugger.hpp"
+#include "lumen/system/debug/interaction/tools/Eraser.hpp"
+#include "lumen/system/debug/interaction/tools/Mover.hpp"
+#include "lumen/system/debug/interaction/tools/Pointer.hpp"
 #include "lumen/system/debug/interaction/tools/Tool.hpp"
+#include "lumen/system/debug/interaction/tools/Transform.hpp"
 #include "lumen/system/ui/LumSystemButton.hpp"
 #include "platform/DisplayGraphics.hpp"
 #include "platform/TextField.hpp"
@@ -85,6 +89,30 @@ TEST_F(InteractionHost, ToolButtonsGoTwoToALineAndTheWindowGrows) {
     // getTool answers the first tool of a class, a base class included.
     EXPECT_EQ(window->getTool(&Tool::staticClass()), window->_tools->front().get());
     EXPECT_EQ(window->getTool(&Window::staticClass()), nullptr);
+}
+
+TEST_F(InteractionHost, StartsWithItsFourToolsAndThreeButtons) {
+    ASSERT_EQ(window->_tools->size(), 4u);
+    Tool* pointer = window->getTool<Pointer>();
+    Tool* mover = window->getTool<Mover>();
+    Tool* eraser = window->getTool<Eraser>();
+    Tool* transform = window->getTool<Transform>();
+    const std::vector<Tool*> order{pointer, mover, eraser, transform};
+    for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ((*window->_tools)[i].get(), order[i]) << i;
+    EXPECT_EQ(window->countToolsWithUIButton(), 3);
+    struct Spot {
+        Tool* tool;
+        int x, y;
+    };
+    for (const Spot& s : {Spot{pointer, 10, 20}, Spot{mover, 35, 20}, Spot{transform, 10, 40}}) {
+        ASSERT_TRUE(s.tool->button) << s.tool->getName();
+        EXPECT_EQ(s.tool->button->x, s.x) << s.tool->getName();
+        EXPECT_EQ(s.tool->button->y, s.y) << s.tool->getName();
+    }
+    EXPECT_FALSE(eraser->button);
+    EXPECT_EQ(window->_width, 60);
+    EXPECT_EQ(window->_height, 60);
+    EXPECT_EQ(window->getTool(&Tool::staticClass()), pointer);
 }
 
 TEST_F(InteractionHost, AButtonClickChoosesItsToolAndASecondPutsItAway) {
@@ -227,6 +255,29 @@ TEST_F(InteractionHost, TheActiveToolsCursorIsCentredOnThePointer) {
     window->setActiveTool(&other);
     turn();
     for (const auto& c : window->_customCursor->children()) EXPECT_EQ(c->visible, c->name == "Other") << c->name;
+}
+
+TEST_F(InteractionHost, TheEngineCursorIsSavedWhenTheDebuggerShowsAndBackWhenItHides) {
+    LumG::mouse->set_useSystemCursor(false);
+    LumG::mouse->set_visible(true);
+    LumG::debugger->visibilityChanged->dispatch();  // shown: the cursor's state is kept
+    EXPECT_TRUE(window->_wasMouseVisible);
+    EXPECT_FALSE(window->_wasUsingSystemCursor);
+    window->setActiveTool(window->getTool<Pointer>());
+    move(200, 150);
+    turn();
+    EXPECT_FALSE(LumG::mouse->visible);  // the tool's cursor stands in for it
+    LumG::debugger->set_visible(false);
+    LumG::debugger->visibilityChanged->dispatch();
+    EXPECT_TRUE(LumG::mouse->visible);
+    EXPECT_FALSE(LumG::mouse->useSystemCursor);
+    EXPECT_FALSE(window->_customCursor->visible);
+    // Putting no tool away still shows the platform cursor and frees the game's mouse.
+    window->setActiveTool(nullptr);
+    window->setActiveTool(nullptr);
+    EXPECT_TRUE(LumG::mouse->useSystemCursor);
+    EXPECT_TRUE(LumG::mouse->enabled);
+    LumG::mouse->set_visible(false);
 }
 
 TEST_F(InteractionHost, ATooltipNamesEachToolButtonWhileThePointerIsOverIt) {
