@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "InteractionScreen.hpp"
 #include "lumen/LumG.hpp"
@@ -555,6 +556,29 @@ TEST(TransformTool, ReachableByName) {
     EXPECT_EQ(runtime::Reflect::field(runtime::Dynamic::classValue(info), "CURSOR_SCALE_XY").toString(), "transformScaleXY");
     for (const char* name : {"lumen.system.debug.interaction.tools.Mover", "lumen.system.debug.interaction.tools.Eraser"})
         EXPECT_NE(runtime::Type::resolveClass(name), nullptr) << name;
+}
+
+TEST(InteractionTools, WithoutAHostTheyThrowANullReference) {
+    auto thrown = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const runtime::Exception& e) {
+            return std::string(e.what());
+        }
+        return std::string("nothing");
+    };
+    auto mover = make<Mover>();
+    auto eraser = make<Eraser>();
+    auto transform = make<Transform>();
+    EXPECT_EQ(thrown([&] { mover->update(); }), "Null Object Reference");
+    EXPECT_EQ(thrown([&] { mover->init(nullptr); }), "Null Object Reference");
+    EXPECT_EQ(thrown([&] { eraser->update(); }), "Null Object Reference");
+    EXPECT_EQ(thrown([&] { eraser->activate(); }), "Null Object Reference");
+    EXPECT_EQ(thrown([&] { transform->activate(); }), "Null Object Reference");
+    // Without a target or markers the transform tool's per-frame work does nothing.
+    EXPECT_EQ(thrown([&] { transform->update(); }), "nothing");
+    EXPECT_EQ(thrown([&] { transform->updateMarkersPosition(); }), "nothing");
+    EXPECT_EQ(thrown([&] { transform->updateAction(); }), "nothing");
 }
 
 }  // namespace

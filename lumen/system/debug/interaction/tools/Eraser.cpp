@@ -25,16 +25,16 @@ Tool* Eraser::init(Interaction* brain) {
 }
 
 void Eraser::update() {
-    if (_brain->keyJustPressed(kDelete)) doDeletion(_brain->keyPressed(kShift));
+    if (host().keyJustPressed(kDelete)) doDeletion(host().keyPressed(kShift));
 }
 
 void Eraser::activate() {
-    doDeletion(_brain->keyPressed(kShift));
-    _brain->setActiveTool(nullptr);
+    doDeletion(host().keyPressed(kShift));
+    host().setActiveTool(nullptr);
 }
 
 void Eraser::doDeletion(bool remove) {
-    LumTypedGroupBase* selection = _brain->selectedItems.get();
+    LumTypedGroupBase* selection = host().selectedItems.get();
     if (!selection) return;
     findAndDelete(selection, remove);
     selection->clear();

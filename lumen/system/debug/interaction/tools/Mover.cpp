@@ -14,7 +14,7 @@ constexpr int32_t kShift = 16;
 
 Tool* Mover::init(Interaction* brain) {
     Tool::init(brain);
-    _lastCursorPosition = runtime::make<LumPoint>(_brain->lumenPointer->x, _brain->lumenPointer->y);
+    _lastCursorPosition = runtime::make<LumPoint>(host().lumenPointer->x, host().lumenPointer->y);
     _name = "Mover";
     _shortcut = "Shift";
     setButton(&GraphicMoverTool::staticClass());
@@ -23,29 +23,34 @@ Tool* Mover::init(Interaction* brain) {
 }
 
 void Mover::update() {
-    if (!isActive() && !_brain->keyPressed(kShift)) return;
-    if (_brain->pointerPressed && !_dragging)
+    Interaction& brain = host();
+    if (!isActive() && !brain.keyPressed(kShift)) return;
+    if (brain.pointerPressed && !_dragging)
         startDragging();
-    else if (_brain->pointerPressed && _dragging)
+    else if (brain.pointerPressed && _dragging)
         doDragging();
-    else if (_brain->pointerJustReleased)
+    else if (brain.pointerJustReleased)
         stopDragging();
-    _lastCursorPosition->set_x(_brain->lumenPointer->x);
-    _lastCursorPosition->set_y(_brain->lumenPointer->y);
+    if (!_lastCursorPosition) _lastCursorPosition = runtime::make<LumPoint>();
+    _lastCursorPosition->set_x(brain.lumenPointer->x);
+    _lastCursorPosition->set_y(brain.lumenPointer->y);
 }
 
 void Mover::startDragging() {
     if (_dragging) return;
     _dragging = true;
     // Working through Shift under the Pointer: the press just began an area selection there.
-    if (_brain->activeTool.get() != this)
-        if (auto* pointer = dynamic_cast<Pointer*>(_brain->activeTool.get())) pointer->cancelSelection();
+    Tool* active = host().activeTool.get();
+    if (active != this)
+        if (auto* pointer = dynamic_cast<Pointer*>(active)) pointer->cancelSelection();
 }
 
 void Mover::doDragging() {
-    const double dx = _brain->lumenPointer->x - _lastCursorPosition->x;
-    const double dy = _brain->lumenPointer->y - _lastCursorPosition->y;
-    auto& members = _brain->selectedItems->members;
+    Interaction& brain = host();
+    if (!_lastCursorPosition || !brain.selectedItems) return;
+    const double dx = brain.lumenPointer->x - _lastCursorPosition->x;
+    const double dy = brain.lumenPointer->y - _lastCursorPosition->y;
+    auto& members = brain.selectedItems->members;
     for (size_t i = 0; i < members.size(); ++i) {
         LumObject* member = members[i].get();
         if (!member) continue;

@@ -6,6 +6,7 @@
 #include "lumen/system/debug/interaction/Interaction.hpp"
 #include "lumen/system/ui/LumSystemButton.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace lumen {
@@ -37,6 +38,11 @@ void Tool::setButton(const runtime::ClassInfo* iconClass) {
 void Tool::setCursor(platform::BitmapData* icon) {
     cursor = icon;
     if (_brain) _brain->registerCustomCursor(_name, icon);
+}
+
+Interaction& Tool::host() const {
+    if (!_brain) throw runtime::Exception("Null Object Reference");
+    return *_brain;
 }
 
 void Tool::onButtonClicked() {

@@ -55,6 +55,11 @@ public:
         if (!cursorInUse.empty()) cursorInUse.clear();
     }
     void onButtonClicked();
+
+protected:
+    // The host; a hook reached by name on a tool that was never added throws as a null
+    // reference does.
+    Interaction& host() const;
 };
 
 }  // namespace lumen

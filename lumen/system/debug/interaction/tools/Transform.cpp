@@ -63,10 +63,10 @@ Tool* Transform::init(Interaction* brain) {
     _name = "Transform";
     setButton(&GraphicTransformTool::staticClass());
     setCursor(make<GraphicTransformCursorDefault>(0, 0).get());
-    _brain->registerCustomCursor(CURSOR_ROTATE, make<GraphicTransformCursorRotate>(0, 0).get());
-    _brain->registerCustomCursor(CURSOR_SCALE_X, make<GraphicTransformCursorScaleX>(0, 0).get());
-    _brain->registerCustomCursor(CURSOR_SCALE_Y, make<GraphicTransformCursorScaleY>(0, 0).get());
-    _brain->registerCustomCursor(CURSOR_SCALE_XY, make<GraphicTransformCursorScaleXY>(0, 0).get());
+    host().registerCustomCursor(CURSOR_ROTATE, make<GraphicTransformCursorRotate>(0, 0).get());
+    host().registerCustomCursor(CURSOR_SCALE_X, make<GraphicTransformCursorScaleX>(0, 0).get());
+    host().registerCustomCursor(CURSOR_SCALE_Y, make<GraphicTransformCursorScaleY>(0, 0).get());
+    host().registerCustomCursor(CURSOR_SCALE_XY, make<GraphicTransformCursorScaleXY>(0, 0).get());
     _tooltip = Tooltip::add(nullptr, "");
     if (_tooltip && _tooltip->textField) _tooltip->textField->set_wordWrap(false);
     for (int i = 0; i < 4; ++i) _markers.push_back(make<LumPoint>());
@@ -91,27 +91,27 @@ bool Transform::markers(LumPoint* (&out)[4]) const {
 
 void Transform::activate() {
     _target = nullptr;
-    LumTypedGroup<LumObject>* selection = _brain->selectedItems.get();
+    LumTypedGroup<LumObject>* selection = host().selectedItems.get();
     if (!selection || selection->length == 0) return;
     for (const runtime::Ref<LumObject>& member : selection->members) {
         if (!member || !member->scrollFactor || !member->isOnScreen()) continue;
         _target = dynamic_cast<LumSprite*>(member.get());
         break;
     }
-    _brain->shouldDrawItemsSelection = false;
+    host().shouldDrawItemsSelection = false;
 }
 
-void Transform::deactivate() { _brain->shouldDrawItemsSelection = true; }
+void Transform::deactivate() { host().shouldDrawItemsSelection = true; }
 
 void Transform::update() {
     if (!isActive() || !_target) return;
-    _mouseCursor->set(_brain->lumenPointer->x - scrollX(), _brain->lumenPointer->y - scrollY());
+    _mouseCursor->set(host().lumenPointer->x - scrollX(), host().lumenPointer->y - scrollY());
     updateTargetArea();
     updateMarkersPosition();
     handleInteractionsWithMarkersUI();
     if (_actionHappening) {
         updateAction();
-        if (_brain->pointerJustReleased) stopAction();
+        if (host().pointerJustReleased) stopAction();
     }
 }
 
@@ -158,7 +158,7 @@ void Transform::handleInteractionsWithMarkersUI() {
     for (int32_t i = 0; i < 4; ++i) {
         if (_mouseCursor->distanceTo(runtime::Ref<LumPoint>(m[i])) > MARKER_INTERACTION_DISTANCE) continue;
         cursorName = getCursorNameByMarker(i);
-        if (_brain->pointerJustPressed) {
+        if (host().pointerJustPressed) {
             startAction(i);
             break;
         }
@@ -181,7 +181,7 @@ void Transform::startAction(int32_t marker) {
     if (_actionHappening) return;
     _actionHappening = true;
     _actionMarker = marker;
-    _actionStartPoint->set(_brain->lumenPointer->x - scrollX(), _brain->lumenPointer->y - scrollY());
+    _actionStartPoint->set(host().lumenPointer->x - scrollX(), host().lumenPointer->y - scrollY());
     LumPoint* m[4];
     if (_target && markers(m)) {
         // The marker is on screen, the sprite in the world; the turn is measured in the world.
@@ -210,7 +210,7 @@ void Transform::updateRotateAction() {
     if (!_target) return;
     // Turned by the pointer's turn about the origin since the grab, from the angle it had then:
     // grabbing the marker leaves the sprite as it is.
-    const double turn = LumAngle::angleBetweenPoint(*_target, _brain->lumenPointer, true) - _actionTargetStartAngle;
+    const double turn = LumAngle::angleBetweenPoint(*_target, host().lumenPointer, true) - _actionTargetStartAngle;
     _target->set_angle(actionTargetOwnStartAngle_ + turn);
     const double angle = _target->angle;
     showTooltip("deg: " + formatFloat(angle) + "\nrad: " + formatFloat(angle * kPi / 180));
@@ -250,7 +250,7 @@ std::string Transform::formatFloat(double value) {
 }
 
 void Transform::draw() {
-    LumSpriteCanvas* gfx = _brain->getDebugGraphics();
+    LumSpriteCanvas* gfx = host().getDebugGraphics();
     if (!gfx || !_target || !isActive()) return;
     drawTargetAreaOutline(gfx);
     drawMarkers(gfx);
