@@ -77,6 +77,8 @@ LumGame::LumGame(int32_t gameWidth, int32_t gameHeight, const runtime::ClassInfo
 
 LumGame::~LumGame() {
     if (self_) *self_ = nullptr;
+    for (const runtime::Ref<runtime::Object>& child : children_)
+        if (auto* shown = dynamic_cast<DisplaySprite*>(child.get())) shown->setTopLevel(nullptr);
     // Nothing may leave a destructor: a state that fails on its way out is reported instead.
     try {
         end();
@@ -115,12 +117,17 @@ runtime::Object* LumGame::addChildAt(runtime::Object* child, int32_t index) {
     if (current >= 0) children_.erase(children_.begin() + current);
     index = std::clamp(index, 0, numChildren());
     children_.insert(children_.begin() + index, keep);
+    // Display objects shown by the game are on its stage (their pointer events, their stage).
+    if (auto* shown = dynamic_cast<DisplaySprite*>(child)) shown->setTopLevel(stage_, x, y);
     return child;
 }
 
 runtime::Object* LumGame::removeChild(runtime::Object* child) {
     int32_t index = getChildIndex(child);
-    if (index >= 0) children_.erase(children_.begin() + index);
+    if (index >= 0) {
+        if (auto* shown = dynamic_cast<DisplaySprite*>(child)) shown->setTopLevel(nullptr);
+        children_.erase(children_.begin() + index);
+    }
     return child;
 }
 
@@ -134,6 +141,8 @@ void LumGame::listen(const char* type, void (LumGame::*handler)()) {
 void LumGame::addToStage(platform::Stage& stage) {
     if (stage_) return;
     stage_ = &stage;
+    for (const runtime::Ref<runtime::Object>& child : children_)
+        if (auto* shown = dynamic_cast<DisplaySprite*>(child.get())) shown->setTopLevel(stage_, x, y);
     create();
 }
 

@@ -178,7 +178,8 @@ void Application::step() {
         if (exitRequested_) return;
         for (Event* e : {&enterFrame_, &frameConstructed_, &exitFrame_}) {
             e->resetFlags();
-            stage_.dispatchEvent(*e);
+            if (e == &enterFrame_) stage_.dispatchFrame(*e);
+            else stage_.dispatchEvent(*e);
         }
         render();
     } catch (...) {
@@ -290,7 +291,7 @@ void Application::handleEvent(const void* raw) {
             event.buttons = mouseButtons_;
             event.timestamp = arrivalTime(e.common.timestamp);
             stage_.setMousePosition(mouseX_, mouseY_);
-            stage_.dispatchEvent(event);
+            stage_.dispatchMouse(event);
             break;
         }
 

@@ -16,6 +16,9 @@ public:
 
     runtime::Ref<BitmapData> bitmapData;
     bool smoothing = false;
+
+    std::optional<DisplayRect> contentRect() const override;
+    bool interactive() const override { return false; }
 };
 
 }  // namespace platform

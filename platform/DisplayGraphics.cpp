@@ -79,6 +79,19 @@ Shader& DisplayGraphics::fillShader() {
 DisplayGraphics::DisplayGraphics() = default;
 DisplayGraphics::~DisplayGraphics() = default;
 
+std::optional<DisplayRect> DisplayGraphics::bounds() const {
+    if (used_ == 0) return std::nullopt;
+    double x0 = commands_[0].minX, y0 = commands_[0].minY, x1 = commands_[0].maxX, y1 = commands_[0].maxY;
+    for (size_t i = 1; i < used_; ++i) {
+        const Command& c = commands_[i];
+        x0 = std::min(x0, c.minX);
+        y0 = std::min(y0, c.minY);
+        x1 = std::max(x1, c.maxX);
+        y1 = std::max(y1, c.maxY);
+    }
+    return DisplayRect{x0, y0, x1 - x0, y1 - y0};
+}
+
 void DisplayGraphics::clear() {
     for (size_t i = 0; i < used_; ++i) {
         Command& c = commands_[i];

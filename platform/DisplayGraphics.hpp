@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/BlendMode.hpp"
+#include "platform/DisplaySprite.hpp"
 #include "platform/DrawBatch.hpp"
 #include "runtime/Object.hpp"
 
@@ -64,6 +65,8 @@ public:
     ~DisplayGraphics() override;
 
     void clear();
+    // The area the drawn geometry covers, in the owner's coordinates; none when nothing is drawn.
+    std::optional<DisplayRect> bounds() const;
 
     // rgb is 0xRRGGBB (higher bits ignored); alpha 0..1.
     void beginFill(uint32_t rgb, double alpha = 1.0);

@@ -13,6 +13,7 @@ namespace platform {
 DisplaySprite::DisplaySprite() : colorTransform_(runtime::make<ColorTransform>()) {}
 
 DisplaySprite::~DisplaySprite() {
+    forgetEvents();
     for (const runtime::Ref<DisplaySprite>& c : children_) c->parent_ = nullptr;
 }
 
@@ -98,5 +99,13 @@ RT_REFLECT(DisplaySprite, "openfl.display.Sprite", void) {
         .property("alpha", &DisplaySprite::get_alpha, &DisplaySprite::set_alpha)
         .property("numChildren", &DisplaySprite::numChildren)
         .property("graphics", &DisplaySprite::get_graphics)
-        .property("colorTransform", &DisplaySprite::get_colorTransform);
+        .property("colorTransform", &DisplaySprite::get_colorTransform)
+        .field("name", &DisplaySprite::name)
+        .field("mouseEnabled", &DisplaySprite::mouseEnabled)
+        .field("mouseChildren", &DisplaySprite::mouseChildren)
+        .property("mouseX", &DisplaySprite::get_mouseX)
+        .property("mouseY", &DisplaySprite::get_mouseY)
+        .property("width", &DisplaySprite::get_width)
+        .property("height", &DisplaySprite::get_height)
+        .property("parent", &DisplaySprite::parent);
 }

@@ -5,6 +5,8 @@
 
 namespace platform {
 
+class DisplaySprite;
+
 class MouseEvent : public Event {
 public:
     static constexpr const char* MOUSE_DOWN = "mouseDown";
@@ -47,6 +49,9 @@ public:
     bool buttonDown = false;  // the primary (left) button is held
     int buttons = 0;          // every held button, LEFT_BUTTON | RIGHT_BUTTON | MIDDLE_BUTTON
     int delta = 0;            // wheel lines; positive away from the user
+    // On the display list: the object under the pointer, and the one whose listeners run.
+    DisplaySprite* target = nullptr;
+    DisplaySprite* currentTarget = nullptr;
 };
 
 }  // namespace platform

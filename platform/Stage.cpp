@@ -7,6 +7,7 @@
 #include "platform/Compositor.hpp"
 #include "platform/DisplaySprite.hpp"
 #include "platform/Event.hpp"
+#include "platform/MouseEvent.hpp"
 #include "platform/UncaughtErrorEvent.hpp"
 #include "runtime/CallStack.hpp"
 
@@ -19,7 +20,9 @@ constexpr const char* kRenderType = "render";
 Stage::Stage(int width, int height, double frameRate)
     : width_(width), height_(height), frameRate_(std::clamp(frameRate, 0.01, 1000.0)) {}
 
-Stage::~Stage() = default;
+Stage::~Stage() {
+    if (root_) root_->stage_ = nullptr;
+}
 
 void Stage::setFrameRate(double fps) {
     if (!(fps == fps)) return;  // NaN leaves the rate as it is
@@ -39,8 +42,29 @@ ListenerId Stage::addRenderCallback(RenderCallback callback) {
 bool Stage::removeRenderCallback(ListenerId id) { return renderCallbacks_.removeEventListener(id); }
 
 DisplaySprite& Stage::root() {
-    if (!root_) root_ = runtime::make<DisplaySprite>();
+    if (!root_) {
+        root_ = runtime::make<DisplaySprite>();
+        root_->stage_ = this;
+    }
     return *root_;
+}
+
+void Stage::dispatchMouse(MouseEvent& event) {
+    trees_.clear();
+    if (root_) trees_.push_back(root_.get());
+    if (overlayTrees_) overlayTrees_(trees_);
+    // The stage's listeners see the object under the pointer as the target too.
+    const runtime::Ref<DisplaySprite> target = DisplaySprite::dispatchPointer(trees_, event);
+    trees_.clear();
+    event.resetFlags();
+    event.target = target.get();
+    dispatchEvent(event);
+    event.target = nullptr;
+}
+
+void Stage::dispatchFrame(Event& event) {
+    dispatchEvent(event);
+    DisplaySprite::broadcast(event);
 }
 
 void Stage::render(Renderer& renderer) {

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <functional>
+#include <vector>
 
 #include "platform/Event.hpp"
 
@@ -16,6 +17,7 @@ namespace platform {
 
 class Application;
 class DisplaySprite;
+class MouseEvent;
 class Renderer;
 
 enum class StageScaleMode { EXACT_FIT, NO_BORDER, NO_SCALE, SHOW_ALL };
@@ -59,6 +61,16 @@ public:
         mouseY_ = y;
     }
 
+    // A mouse event of the pointer: first to the display list (the object under the pointer and
+    // its parents, see DisplaySprite), then to the stage's own listeners.
+    void dispatchMouse(MouseEvent& event);
+    // Adds the top-level trees that render callbacks draw over the root, in drawing order,
+    // so that pointer events reach them as well.
+    using OverlayTrees = std::function<void(std::vector<DisplaySprite*>&)>;
+    void setOverlayTrees(OverlayTrees trees) { overlayTrees_ = std::move(trees); }
+    // A frame event: to the stage's listeners, then to every display object listening for it.
+    void dispatchFrame(Event& event);
+
     // Drawing callbacks, run each frame after the frame events, in the order added.
     ListenerId addRenderCallback(RenderCallback callback);
     bool removeRenderCallback(ListenerId id);
@@ -93,6 +105,8 @@ private:
     EventDispatcher renderCallbacks_;
     Renderer* rendering_ = nullptr;
     runtime::Ref<DisplaySprite> root_;
+    OverlayTrees overlayTrees_;
+    std::vector<DisplaySprite*> trees_;
     EventDispatcher uncaughtErrorEvents_;
 };
 

@@ -96,6 +96,10 @@ public:
     // Brings the display bitmap up to date with the text; the compositor calls it.
     void refreshBitmap();
 
+    // The field's box: pointer events land on it, and it is what the field covers.
+    std::optional<DisplayRect> contentRect() const override { return DisplayRect{0, 0, get_width(), get_height()}; }
+    bool interactive() const override { return true; }
+
 private:
     struct Resolved;
     struct Placed;

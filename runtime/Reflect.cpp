@@ -330,8 +330,14 @@ Dynamic createEnumIndex(const EnumInfo* e, int index, Args args) {
 
 Dynamic createEnum(const EnumInfo* e, std::string_view ctor, Args args) {
     if (!e) return Dynamic();
-    int index = e->indexOf(ctor);
-    if (index < 0) throw Exception("No such constructor " + std::string(ctor));
+    const int index = e->indexOf(ctor);
+    // The argument count is checked first: an unknown name expects -1 arguments.
+    const int expected = index < 0 ? -1 : e->constructors()[size_t(index)].argCount;
+    const std::string owner = e->name().substr(e->name().rfind('.') + 1) + "_obj";
+    if (int(args.size()) != expected)
+        throw Exception("Invalid enum arg count for " + owner + "." + std::string(ctor) + ": expected " +
+                        std::to_string(expected) + ", got " + std::to_string(args.size()));
+    if (index < 0) throw Exception("Invalid enum constructor for " + owner + ": " + std::string(ctor));
     return createEnumIndex(e, index, args);
 }
 

@@ -33,6 +33,16 @@ void DisplayRenderer::attachTo(platform::Stage& stage) {
         LumGame* game = LumG::game.get();
         if (game && game->stage() == s) renderGame(r, *game);
     });
+    // What the game draws takes the pointer's events, as drawn: its children over the root.
+    stage.setOverlayTrees([s](std::vector<DisplaySprite*>& trees) {
+        LumGame* game = LumG::game.get();
+        if (!game || game->stage() != s) return;
+        for (const runtime::Ref<runtime::Object>& child : game->children())
+            if (auto* shown = dynamic_cast<DisplaySprite*>(child.get())) {
+                shown->setTopLevel(s, game->x, game->y);
+                trees.push_back(shown);
+            }
+    });
 }
 
 size_t DisplayRenderer::pooledLayers() { return platform::Compositor::pooledLayers(); }
