@@ -243,6 +243,11 @@ TEST_F(ConsoleUtilTest, FieldListsInConsoleOrder) {
     EXPECT_EQ(ConsoleUtil::getFields(consoleClass()),
               (Names{"getFields", "init", "interp", "log", "parseCommand", "parser", "registerFunction",
                      "registerObject", "runCommand", "runExpr", "sortFields"}));
+    // An enumeration lists its constructors.
+    const runtime::EnumInfo* layout = runtime::Type::resolveEnum("lumen.system.debug.LumDebuggerLayout");
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(ConsoleUtil::getFields(Dynamic::enumType(layout)),
+              (Names{"BIG", "LEFT", "MICRO", "RIGHT", "STANDARD", "TOP"}));
     // Accessors fold into their property: x is listed, y only through get_y/set_y.
     auto probe = runtime::make<ConsoleProbe>();
     EXPECT_EQ(ConsoleUtil::getFields(Dynamic(probe)), (Names{"x", "y", "z"}));
@@ -250,7 +255,7 @@ TEST_F(ConsoleUtilTest, FieldListsInConsoleOrder) {
     auto child = runtime::make<ConsoleProbeChild>();
     EXPECT_EQ(ConsoleUtil::getFields(Dynamic(child)), (Names{"clamped", "own", "x", "y", "z"}));
     // Values without fields.
-    const Dynamic none[] = {Dynamic(), Dynamic(3), Dynamic(2.5), Dynamic(false),
+    const Dynamic none[] = {Dynamic(), Dynamic(3), Dynamic(2.5), Dynamic(false), layout->value(3),
                             Dynamic::function([](runtime::Args) { return Dynamic(); })};
     for (const Dynamic& v : none) EXPECT_TRUE(ConsoleUtil::getFields(v).empty()) << v.toString();
     // A record lists its own fields.
