@@ -669,9 +669,10 @@ def built_in_stages():
         return out
 
     # "stage": the back wall, the floor, lamps, curtains; the spotlight event's light and smoke
-    save_image("stageback", plain(1600, 900, (34, 30, 52, 255), (60, 52, 80, 255),
-                                  [((0, 700, 1600, 900), (44, 38, 60, 255))]))
-    save_image("stagefront", plain(1500, 300, (90, 64, 48, 255), (60, 42, 30, 255)))
+    # Wide enough for the calibration screen's view, which looks further right than a song's.
+    save_image("stageback", plain(2400, 1300, (34, 30, 52, 255), (60, 52, 80, 255),
+                                  [((0, 700, 2400, 1300), (44, 38, 60, 255))]))
+    save_image("stagefront", plain(2300, 400, (90, 64, 48, 255), (60, 42, 30, 255)))
     lamp = new(200, 500)
     ImageDraw.Draw(lamp).polygon([(80, 0), (120, 0), (200, 500), (0, 500)], fill=(255, 240, 190, 60))
     save_image("stage_light", lamp)
