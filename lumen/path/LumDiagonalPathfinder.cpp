@@ -51,6 +51,64 @@ void LumDiagonalPathfinder::getNeighbors(LumTypedPathfinderData* data, int32_t f
     offer(down && right, from + w + 1, D | R);
 }
 
+bool LumDiagonalPathfinder::runWaves(LumTypedPathfinderData& d, bool stopOnEnd, std::vector<int32_t>& current,
+                                     std::vector<int32_t>& next) {
+    if (!d.map || d.map->widthInTiles <= 0 || !d.holdsTileCollisions() || d.moves.size() != d.distances.size() ||
+        d.cellStates().size() != d.distances.size())
+        return false;
+    if (diagonalPolicy == ORTHOGONAL_ONLY)
+        waves<0>(d, stopOnEnd, current, next);
+    else if (diagonalPolicy == DIAGONAL_COST_TWO)
+        waves<2>(d, stopOnEnd, current, next);
+    else
+        waves<1>(d, stopOnEnd, current, next);
+    return true;
+}
+
+// DiagonalCost 0: edge steps only.
+template <int32_t DiagonalCost>
+void LumDiagonalPathfinder::waves(LumTypedPathfinderData& d, bool stopOnEnd, std::vector<int32_t>& current,
+                                  std::vector<int32_t>& next) {
+    const int64_t w = d.map->widthInTiles, h = d.map->heightInTiles;
+    const int64_t cells = int64_t(d.distances.size());
+    int32_t* const distances = d.distances.data();
+    int32_t* const moves = d.moves.data();
+    // 0: on the map, not settled, does not collide. Settling happens between waves only.
+    const uint8_t* const state = d.cellStates().data();
+    while (!current.empty()) {
+        next.clear();
+        for (const int32_t tile : current) {
+            const int64_t x = tile % w, y = tile / w;
+            const int32_t here = distances[tile];
+            auto offer = [&](bool condition, int64_t target, int32_t step) {
+                if (!condition || target < 0 || target >= cells || state[target]) return false;
+                const int32_t known = distances[target];
+                if (known != -1 && known <= here) return true;
+                const int32_t cost = here + step;
+                if (known != -1 && cost >= known) return true;
+                distances[target] = cost;
+                moves[target] = tile;
+                next.push_back(int32_t(target));
+                return true;
+            };
+            const bool up = offer(y > 0, tile - w, 1);
+            const bool down = offer(y < h - 1, tile + w, 1);
+            const bool left = offer(x > 0, tile - 1, 1);
+            const bool right = offer(x < w - 1, int64_t(tile) + 1, 1);
+            if constexpr (DiagonalCost != 0) {
+                offer(up && left, tile - w - 1, DiagonalCost);
+                offer(up && right, tile - w + 1, DiagonalCost);
+                offer(down && left, tile + w - 1, DiagonalCost);
+                offer(down && right, tile + w + 1, DiagonalCost);
+            }
+        }
+        for (const int32_t n : next) d.exclude(n);
+        d.foundEnd = isComplete(&d);
+        if (stopOnEnd && d.foundEnd) break;
+        std::swap(current, next);
+    }
+}
+
 int32_t LumDiagonalPathfinder::getDistance(LumTypedPathfinderData* data, int32_t from, int32_t to) {
     if (diagonalPolicy == ORTHOGONAL_ONLY) return 1;
     const int32_t w = need(data).map->widthInTiles;

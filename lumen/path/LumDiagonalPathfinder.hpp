@@ -33,6 +33,16 @@ public:
     int32_t getInBoundDirections(LumTypedPathfinderData* data, int32_t from);
 
 private:
+    friend class LumTypedPathfinder;
+    // The search's waves with these very rules read inline, cell states from the record's
+    // flat arrays; same record, same order as the waves through getNeighbors/getDistance.
+    // False (nothing done) when the record's map cannot be walked that way.
+    bool runWaves(LumTypedPathfinderData& data, bool stopOnEnd, std::vector<int32_t>& current,
+                  std::vector<int32_t>& next);
+    template <int32_t DiagonalCost>
+    void waves(LumTypedPathfinderData& data, bool stopOnEnd, std::vector<int32_t>& current,
+               std::vector<int32_t>& next);
+
     [[noreturn]] static void nullRecord();
 };
 

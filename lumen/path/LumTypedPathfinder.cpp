@@ -1,8 +1,10 @@
 #include "lumen/path/LumTypedPathfinder.hpp"
 
+#include <typeinfo>
 #include <utility>
 
 #include "lumen/math/LumPoint.hpp"
+#include "lumen/path/LumDiagonalPathfinder.hpp"
 #include "lumen/path/LumTypedPathfinderData.hpp"
 #include "lumen/tile/LumBaseTilemap.hpp"
 #include "lumen/util/LumScriptArgs.hpp"
@@ -101,7 +103,10 @@ Ref<LumTypedPathfinderData> LumTypedPathfinder::compute(const Ref<LumTypedPathfi
     std::vector<int32_t>& distances = data.distances;
     const size_t cells = distances.size();
     data.foundEnd = isComplete(&data);
-    if (!(stopOnEnd && data.foundEnd)) {
+    // The diagonal pathfinder's own rules run inline; a class deriving from it may change them.
+    const bool inlineRules = typeid(*this) == typeid(LumDiagonalPathfinder);
+    if (!(stopOnEnd && data.foundEnd) &&
+        !(inlineRules && static_cast<LumDiagonalPathfinder*>(this)->runWaves(data, stopOnEnd, current, next))) {
         while (!current.empty()) {
             next.clear();
             for (const int32_t tile : current) {

@@ -20,10 +20,23 @@ size_t cellCount(const LumBaseTilemap& map) {
 LumTypedPathfinderData::LumTypedPathfinderData(LumBaseTilemap* mapIn, int32_t start, int32_t end) : map(mapIn) {
     if (!mapIn) runtime::throwNullObject();
     const size_t n = cellCount(*mapIn);
+    LumBaseTilemap::SearchLists& spare = mapIn->_searchLists;
+    // Lists kept from a larger grid than today's are not worth their memory.
+    auto take = [n](auto& from, auto& to) {
+        if (from.capacity() <= 2 * n + 16) to = std::move(from);
+        from = {};
+        to.clear();
+    };
+    take(spare.distances, distances);
+    take(spare.moves, moves);
+    take(spare.excluded, excluded_);
+    take(spare.cells, cells_);
     distances.assign(n, -1);
     if (start >= 0 && size_t(start) < n) distances[size_t(start)] = 0;
     moves.assign(n, -1);
     cells_.assign(n, 0);
+    // Each wave of edge steps settles a cell at most once.
+    excluded_.reserve(n + 1);
     exclude(start);
     startIndex = start;
     endIndex = end;
@@ -86,6 +99,13 @@ void LumTypedPathfinderData::releaseTileCollisions() {
 }
 
 void LumTypedPathfinderData::destroy() {
+    if (map) {
+        LumBaseTilemap::SearchLists& spare = map->_searchLists;
+        spare.distances = std::move(distances);
+        spare.moves = std::move(moves);
+        spare.excluded = std::move(excluded_);
+        spare.cells = std::move(cells_);
+    }
     map = nullptr;
     distances = {};
     moves = {};

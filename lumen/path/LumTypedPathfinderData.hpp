@@ -56,6 +56,8 @@ public:
         return index >= 0 && size_t(index) < cells_.size() && cells_[size_t(index)] == 0;
     }
     bool holdsTileCollisions() const noexcept { return held_; }
+    // Per cell: settled, and (while a search runs) collides; 0 for neither.
+    const std::vector<uint8_t>& cellStates() const noexcept { return cells_; }
     // While a search runs, whether each cell collides is read once, up front.
     void holdTileCollisions();
     void releaseTileCollisions();

@@ -64,6 +64,13 @@ public:
     IntList _data = IntList::share(nullptr);
     int32_t _drawIndex = 0;
     int32_t _collideIndex = 0;
+    // The per-cell lists of the last route search record destroyed, lent to the next record
+    // so that searches on a large map reuse their memory instead of faulting in fresh pages.
+    struct SearchLists {
+        std::vector<int32_t> distances, moves, excluded;
+        std::vector<uint8_t> cells;
+    };
+    SearchLists _searchLists;
 
     // ---- loaders; each returns the map ----
     // Map text (or the id of a text asset holding it): rows split at line breaks with the

@@ -400,3 +400,69 @@ TEST(Pathfinder, TheTilemapsQueriesShareOnePathfinder) {
     EXPECT_FALSE(open->computePathData(0, 9));
     EXPECT_FALSE(open->computePathDistance(0, 9));
 }
+
+namespace {
+// A diagonal pathfinder whose rules come through the virtual calls, one neighbour at a time.
+class ForwardingFinder : public LumDiagonalPathfinder {
+public:
+    using LumDiagonalPathfinder::LumDiagonalPathfinder;
+    void getNeighbors(LumTypedPathfinderData* d, int32_t from, std::vector<int32_t>& out) override {
+        LumDiagonalPathfinder::getNeighbors(d, from, out);
+    }
+};
+}  // namespace
+
+// The diagonal pathfinder's own rules run inline: records wave for wave the same as through
+// the virtual rules, on maps with walls, a cell improved twice in one wave, an unreachable end.
+TEST(Pathfinder, InlineRulesLeaveTheSameRecord) {
+    const std::vector<std::vector<std::string>> maps = {
+        {"....#...", ".##.#.#.", ".#..#.#.", ".#.##.#.", "...#..#.", "#.....#."},
+        {".....", ".....", ".....", "....."},
+        {"..#..", "..#..", "..#.."},
+        {"."},
+    };
+    for (const auto& rows : maps) {
+        const Ref<GridMap> m = mapOf(rows);
+        const int32_t last = m->totalTiles - 1;
+        for (int32_t policy : {ORTHO, ONE, TWO, 3})
+            for (bool stop : {true, false})
+                for (int32_t end : {last, last / 2, 0}) {
+                    LumDiagonalPathfinder own(policy);
+                    ForwardingFinder virtualRules(policy);
+                    Ref<LumTypedPathfinderData> a = own.computePathData(m.get(), 0, end, stop);
+                    Ref<LumTypedPathfinderData> b = virtualRules.computePathData(m.get(), 0, end, stop);
+                    const std::string what = rows[0] + " policy " + std::to_string(policy) + " end " +
+                                             std::to_string(end) + (stop ? " stop" : "");
+                    ASSERT_EQ(bool(a), bool(b)) << what;
+                    if (!a) continue;
+                    EXPECT_EQ(a->distances, b->distances) << what;
+                    EXPECT_EQ(a->moves, b->moves) << what;
+                    EXPECT_EQ(a->excluded(), b->excluded()) << what;
+                    EXPECT_EQ(a->foundEnd, b->foundEnd) << what;
+                    EXPECT_EQ(own.findPathIndices(m.get(), 0, end), virtualRules.findPathIndices(m.get(), 0, end))
+                        << what;
+                }
+    }
+}
+
+// A destroyed record lends its per-cell lists to the map's next record: repeated searches on
+// one map reuse that memory, and a new record still starts from unknown cells.
+TEST(Pathfinder, RecordsReuseTheMapsLists) {
+    const Ref<GridMap> m = mapOf({"....", ".##.", "...."});
+    Ref<LumTypedPathfinderData> first = runtime::make<LumTypedPathfinderData>(m.get(), 0, 11);
+    LumDiagonalPathfinder finder(ORTHO);
+    finder.compute(first);
+    const int32_t* lists = first->distances.data();
+    first->destroy();
+    EXPECT_TRUE(first->distances.empty());
+    Ref<LumTypedPathfinderData> second = runtime::make<LumTypedPathfinderData>(m.get(), 4, 11);
+    EXPECT_EQ(second->distances.data(), lists);
+    EXPECT_EQ(second->distances, (Cells{-1, -1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(second->moves, Cells(12, -1));
+    EXPECT_EQ(second->excluded(), (Cells{4}));
+    EXPECT_FALSE(second->isExcluded(0));
+    // A record alive at the same time gets lists of its own.
+    Ref<LumTypedPathfinderData> third = runtime::make<LumTypedPathfinderData>(m.get(), 0, 11);
+    EXPECT_NE(third->distances.data(), second->distances.data());
+    EXPECT_EQ(finder.findPathIndices(m.get(), 4, 11), (Cells{4, 8, 9, 10, 11}));
+}
