@@ -16,14 +16,14 @@
 #include "source/Controls.hpp"
 #include "source/MenuSound.hpp"
 #include "source/options/Option.hpp"
+#include "source/options/RowEditing.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
 
+using options::rows::isTrue;
+
 namespace {
-
-
-bool isTrue(const Dynamic& v) { return v.isBool() && v.asBool(); }
 
 Dynamic& changerMap() {
     if (ClientPrefs::gameplaySettings.kind() != runtime::Kind::StringMap)
@@ -175,14 +175,7 @@ void GameplayChangersSubstate::changeSelection(int32_t change) {
     if (curSelected < 0) curSelected = count - 1;
     if (curSelected >= count) curSelected = 0;
 
-    int32_t k = 0;
-    for (const runtime::Ref<Alphabet>& label : grpOptions->members) {
-        label->targetY = k - curSelected;
-        label->set_alpha(label->targetY == 0 ? 1.0 : 0.6);
-        ++k;
-    }
-    for (const runtime::Ref<AttachedText>& text : grpTexts->members)
-        text->set_alpha(text->ID == curSelected ? 1.0 : 0.6);
+    options::rows::highlight(*grpOptions, *grpTexts, curSelected);
 
     curOption = count > 0 ? optionsArray[size_t(curSelected)] : nullptr;
     playMenuSound("scrollMenu");
@@ -191,12 +184,7 @@ void GameplayChangersSubstate::changeSelection(int32_t change) {
 void GameplayChangersSubstate::stepOption(GameplayOption& option, bool left, bool leftPressed) {
     const std::string type = option.get_type();
     if (type == "string") {
-        const int32_t count = option.optionCount();
-        int32_t index = leftPressed ? option.curOption - 1 : option.curOption + 1;
-        if (index < 0) index = count - 1;
-        if (index >= count) index = 0;
-        option.curOption = index;
-        option.setValue(option.optionAt(index));
+        options::rows::stepChoice(option, leftPressed);
 
         if (option.name == "Scroll Type") {
             if (GameplayOption* speed = getOptionByName("Scroll Speed")) {
@@ -213,18 +201,7 @@ void GameplayChangersSubstate::stepOption(GameplayOption& option, bool left, boo
         }
         return;
     }
-    const double step = left ? -option.changeValue : option.changeValue;
-    holdValue = option.getValue().toFloat() + step;
-    if (option.minValue.isNumber() && holdValue < option.minValue.asFloat()) holdValue = option.minValue.asFloat();
-    else if (option.maxValue.isNumber() && holdValue > option.maxValue.asFloat())
-        holdValue = option.maxValue.asFloat();
-    if (type == "int") {
-        holdValue = std::floor(holdValue + 0.5);
-        option.setValue(Dynamic(int32_t(holdValue)));
-    } else {
-        holdValue = lumen::LumMath::roundDecimal(holdValue, option.decimals);
-        option.setValue(Dynamic::floatExact(holdValue));
-    }
+    options::rows::stepNumber(option, left ? -option.changeValue : option.changeValue, holdValue);
 }
 
 void GameplayChangersSubstate::holdOption(GameplayOption& option, bool left, double elapsed) {
@@ -232,21 +209,17 @@ void GameplayChangersSubstate::holdOption(GameplayOption& option, bool left, dou
     const double direction = left ? -1.0 : 1.0;
     holdValue = std::max(lo, std::min(hi, holdValue + option.scrollSpeed * elapsed * direction));
     if (option.get_type() == "int") {
-        option.setValue(Dynamic(int32_t(std::floor(holdValue + 0.5))));
+        options::rows::writeNumber(option, holdValue);
         return;
     }
-    double v = holdValue + option.changeValue - std::fmod(holdValue, option.changeValue);
-    v = std::max(lo, std::min(hi, v));
-    option.setValue(Dynamic::floatExact(lumen::LumMath::roundDecimal(v, option.decimals)));
+    // Held, a float row lands on its step's grid.
+    const double v = holdValue + option.changeValue - std::fmod(holdValue, option.changeValue);
+    options::rows::writeNumber(option, std::max(lo, std::min(hi, v)));
 }
 
 void GameplayChangersSubstate::resetAll() {
     for (const runtime::Ref<GameplayOption>& row : optionsArray) {
-        row->setValue(row->defaultValue);
-        if (row->get_type() != "bool") {
-            if (row->get_type() == "string") row->curOption = row->optionIndex(row->getValue());
-            updateTextFrom(row.get());
-        }
+        options::rows::resetRow(*this, *row);
         if (row->name == "Scroll Speed") {
             row->displayFormat = "%vX";
             row->maxValue = Dynamic(3);
@@ -272,36 +245,11 @@ void GameplayChangersSubstate::update(double elapsed) {
         }
 
         if (nextAccept <= 0 && curOption) {
-            GameplayOption& row = *curOption;
-            const std::string type = row.get_type();
-            if (type == "bool") {
-                if (c->get_ACCEPT()) {
-                    playMenuSound("scrollMenu");
-                    row.setValue(Dynamic(!isTrue(row.getValue())));
-                    row.change();
-                    reloadCheckboxes();
-                }
-            } else {
-                const bool left = c->get_UI_LEFT(), right = c->get_UI_RIGHT();
-                if (left || right) {
-                    const bool leftP = c->get_UI_LEFT_P();
-                    const bool pressed = leftP || c->get_UI_RIGHT_P();
-                    if (pressed) {
-                        stepOption(row, left, leftP);
-                        updateTextFrom(&row);
-                        row.change();
-                        playMenuSound("scrollMenu");
-                    } else if (holdTime > 0.5 && type != "string") {
-                        holdOption(row, left, elapsed);
-                        updateTextFrom(&row);
-                        row.change();
-                    }
-                    if (type != "string") holdTime += elapsed;
-                } else if (c->get_UI_LEFT_R() || c->get_UI_RIGHT_R()) {
-                    clearHold();
-                }
-            }
-            if (c->get_RESET()) resetAll();
+            options::rows::editRow(
+                *this, *curOption, *c, elapsed,
+                [this](GameplayOption& row, bool left, bool leftP) { stepOption(row, left, leftP); },
+                [this](GameplayOption& row, bool left, double dt) { holdOption(row, left, dt); },
+                [this] { resetAll(); });
         }
     }
     if (nextAccept > 0) nextAccept -= 1;
@@ -316,17 +264,10 @@ void GameplayChangersSubstate::updateTextFrom(GameplayOption* option) {
 }
 
 void GameplayChangersSubstate::reloadCheckboxes() {
-    for (const runtime::Ref<CheckboxThingie>& box : checkboxGroup->members) {
-        const int32_t id = box->ID;
-        const bool on = id >= 0 && id < int32_t(optionsArray.size()) && isTrue(optionsArray[size_t(id)]->getValue());
-        box->set_daValue(on);
-    }
+    options::rows::reloadCheckboxes(*checkboxGroup, optionsArray);
 }
 
-void GameplayChangersSubstate::clearHold() {
-    if (holdTime > 0.5) playMenuSound("scrollMenu");
-    holdTime = 0;
-}
+void GameplayChangersSubstate::clearHold() { options::rows::clearHold(holdTime); }
 
 GameplayOption* GameplayChangersSubstate::getOptionByName(const std::string& label) const {
     for (const runtime::Ref<GameplayOption>& row : optionsArray)

@@ -19,17 +19,15 @@
 #include "source/DiscordClient.hpp"
 #include "source/MenuSound.hpp"
 #include "source/Paths.hpp"
+#include "source/options/MenuBackground.hpp"
+#include "source/options/RowEditing.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
 
 namespace options {
 
-namespace {
-
-bool isTrue(const Dynamic& v) { return v.isBool() && v.asBool(); }
-
-}  // namespace
+using rows::isTrue;
 
 BaseOptionsMenu::BaseOptionsMenu() { build(); }
 
@@ -41,13 +39,7 @@ void BaseOptionsMenu::build() {
 
     DiscordClient::changePresence(rpcTitle.toString(), std::nullopt);
 
-    auto bg = runtime::make<lumen::LumSprite>();
-    if (runtime::Ref<lumen::LumGraphic> picture = Paths::image("menuDesat")) bg->loadGraphic(Dynamic(picture));
-    else bg->makeGraphic(LumG::width, LumG::height, int32_t(0xFFFFFFFF));  // plain, still tinted
-    bg->set_color(int32_t(0xFFEA71FD));
-    bg->updateHitbox();
-    bg->screenCenter();
-    bg->set_antialiasing(ClientPrefs::globalAntialiasing);
+    auto bg = menuBackground();
     add(bg.get());
 
     grpOptions = runtime::make<lumen::LumTypedGroup<Alphabet>>();
@@ -121,14 +113,7 @@ void BaseOptionsMenu::changeSelection(int32_t change) {
     descText->set_text(selected.description);
     descText->set_y((LumG::height - descText->get_height()) / 2 + 270);
 
-    int32_t k = 0;
-    for (const runtime::Ref<Alphabet>& label : grpOptions->members) {
-        label->targetY = k - curSelected;
-        label->set_alpha(label->targetY == 0 ? 1.0 : 0.6);
-        ++k;
-    }
-    for (const runtime::Ref<AttachedText>& text : grpTexts->members)
-        text->set_alpha(text->ID == curSelected ? 1.0 : 0.6);
+    rows::highlight(*grpOptions, *grpTexts, curSelected);
 
     descBox->setPosition(descText->x - 10, descText->y - 10);
     descBox->setGraphicSize(int32_t(descText->get_width() + 20), int32_t(descText->get_height() + 25));
@@ -139,38 +124,18 @@ void BaseOptionsMenu::changeSelection(int32_t change) {
     playMenuSound("scrollMenu");
 }
 
-double BaseOptionsMenu::clamped(const Option& row, double value) const {
-    if (row.minValue.isNumber() && row.minValue.asFloat() > value) return row.minValue.asFloat();
-    if (row.maxValue.isNumber() && row.maxValue.asFloat() < value) return row.maxValue.asFloat();
-    return value;
-}
-
-void BaseOptionsMenu::writeNumber(Option& row, double value) {
-    if (row.get_type() == "int") row.setValue(Dynamic(int32_t(std::floor(value + 0.5))));
-    else row.setValue(Dynamic::floatExact(lumen::LumMath::roundDecimal(value, row.decimals)));
-}
-
 void BaseOptionsMenu::pressValue(Option& row, bool left, bool leftPressed) {
     if (row.get_type() == "string") {
-        const int32_t count = row.optionCount();
-        int32_t index = leftPressed ? row.curOption - 1 : row.curOption + 1;
-        if (index < 0) index = count - 1;
-        if (index >= count) index = 0;
-        row.curOption = index;
-        row.setValue(row.optionAt(index));
+        rows::stepChoice(row, leftPressed);
         return;
     }
-    const double step = left ? -row.changeValue.toFloat() : row.changeValue.toFloat();
-    holdValue = clamped(row, row.getValue().toFloat() + step);
-    holdValue = row.get_type() == "int" ? std::floor(holdValue + 0.5)
-                                        : lumen::LumMath::roundDecimal(holdValue, row.decimals);
-    writeNumber(row, holdValue);
+    rows::stepNumber(row, left ? -row.changeValue.toFloat() : row.changeValue.toFloat(), holdValue);
 }
 
 void BaseOptionsMenu::holdValueBy(Option& row, bool left, double elapsed) {
     holdValue += left ? -row.scrollSpeed * elapsed : row.scrollSpeed * elapsed;
-    holdValue = clamped(row, holdValue);
-    writeNumber(row, holdValue);
+    holdValue = rows::clamped(row, holdValue);
+    rows::writeNumber(row, holdValue);
 }
 
 void BaseOptionsMenu::resetAll() {
@@ -178,11 +143,7 @@ void BaseOptionsMenu::resetAll() {
     const size_t count = optionsArray.size();
     for (size_t i = 0; i < count && i < optionsArray.size(); ++i) {
         runtime::Ref<Option> row = optionsArray[i];
-        row->setValue(row->defaultValue);
-        if (row->get_type() != "bool") {
-            if (row->get_type() == "string") row->curOption = row->optionIndex(row->getValue());
-            updateTextFrom(row.get());
-        }
+        rows::resetRow(*this, *row);
         row->change();
     }
     playMenuSound("cancelMenu");
@@ -202,38 +163,10 @@ void BaseOptionsMenu::update(double elapsed) {
 
         if (nextAccept <= 0 && curOption) {
             runtime::Ref<Option> keep = curOption;
-            Option& row = *keep;
-            const std::string type = row.get_type();
-            if (type == "bool") {
-                if (c->get_ACCEPT()) {
-                    playMenuSound("scrollMenu");
-                    row.setValue(Dynamic(!isTrue(row.getValue())));
-                    row.change();
-                    reloadCheckboxes();
-                }
-            } else {
-                const bool left = c->get_UI_LEFT(), right = c->get_UI_RIGHT();
-                if (left || right) {
-                    const bool leftP = c->get_UI_LEFT_P();
-                    const bool pressed = leftP || c->get_UI_RIGHT_P();
-                    if (pressed || holdTime > 0.5) {
-                        if (pressed) {
-                            pressValue(row, left, leftP);
-                            updateTextFrom(&row);
-                            row.change();
-                            playMenuSound("scrollMenu");
-                        } else if (type != "string") {
-                            holdValueBy(row, left, elapsed);
-                            updateTextFrom(&row);
-                            row.change();
-                        }
-                    }
-                    if (type != "string") holdTime += elapsed;
-                } else if (c->get_UI_LEFT_R() || c->get_UI_RIGHT_R()) {
-                    clearHold();
-                }
-            }
-            if (c->get_RESET()) resetAll();
+            rows::editRow(
+                *this, *keep, *c, elapsed,
+                [this](Option& row, bool left, bool leftP) { pressValue(row, left, leftP); },
+                [this](Option& row, bool left, double dt) { holdValueBy(row, left, dt); }, [this] { resetAll(); });
         }
     }
 
@@ -251,11 +184,7 @@ void BaseOptionsMenu::updateTextFrom(Option* option) {
 }
 
 void BaseOptionsMenu::reloadCheckboxes() {
-    for (const runtime::Ref<CheckboxThingie>& box : checkboxGroup->members) {
-        const int32_t id = box->ID;
-        const bool on = id >= 0 && id < int32_t(optionsArray.size()) && isTrue(optionsArray[size_t(id)]->getValue());
-        box->set_daValue(on);
-    }
+    rows::reloadCheckboxes(*checkboxGroup, optionsArray);
 }
 
 void BaseOptionsMenu::reloadBoyfriend() {
@@ -274,10 +203,7 @@ void BaseOptionsMenu::reloadBoyfriend() {
     boyfriend->set_visible(wasVisible);
 }
 
-void BaseOptionsMenu::clearHold() {
-    if (holdTime > 0.5) playMenuSound("scrollMenu");
-    holdTime = 0;
-}
+void BaseOptionsMenu::clearHold() { rows::clearHold(holdTime); }
 
 void BaseOptionsMenu::destroy() {
     // The rows' hooks point at this list; a row a script kept must not call into it.

@@ -71,8 +71,6 @@ protected:
 private:
     void pressValue(Option& row, bool left, bool leftPressed);
     void holdValueBy(Option& row, bool left, double elapsed);
-    void writeNumber(Option& row, double value);
-    double clamped(const Option& row, double value) const;
     void resetAll();
 };
 

@@ -16,6 +16,7 @@
 #include "source/InputFormatter.hpp"
 #include "source/MenuSound.hpp"
 #include "source/Paths.hpp"
+#include "source/options/MenuBackground.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -89,12 +90,7 @@ ControlsSubState::ControlsSubState()
                  {"DEBUG"},
                  {"Key 1", "debug_1"},
                  {"Key 2", "debug_2"}} {
-    bg = runtime::make<lumen::LumSprite>();
-    if (runtime::Ref<lumen::LumGraphic> picture = Paths::image("menuDesat")) bg->loadGraphic(Dynamic(picture));
-    else bg->makeGraphic(LumG::width, LumG::height, int32_t(0xFFFFFFFF));
-    bg->set_color(int32_t(0xFFEA71FD));
-    bg->screenCenter();
-    bg->set_antialiasing(ClientPrefs::globalAntialiasing);
+    bg = menuBackground();
     add(bg.get());
 
     grpOptions = runtime::make<lumen::LumTypedGroup<Alphabet>>();

@@ -18,6 +18,7 @@
 #include "source/Controls.hpp"
 #include "source/MenuSound.hpp"
 #include "source/Paths.hpp"
+#include "source/options/MenuBackground.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -56,12 +57,7 @@ int32_t hsvValue(int32_t row, int32_t column) {
 }  // namespace
 
 NotesSubState::NotesSubState() {
-    auto bg = runtime::make<lumen::LumSprite>();
-    if (runtime::Ref<lumen::LumGraphic> picture = Paths::image("menuDesat")) bg->loadGraphic(Dynamic(picture));
-    else bg->makeGraphic(LumG::width, LumG::height, int32_t(0xFFFFFFFF));
-    bg->set_color(int32_t(0xFFEA71FD));
-    bg->screenCenter();
-    bg->set_antialiasing(ClientPrefs::globalAntialiasing);
+    auto bg = menuBackground();
     add(bg.get());
 
     blackBG = runtime::make<lumen::LumSprite>(posX - 25, 0);

@@ -19,6 +19,7 @@
 #include "source/options/ControlsSubState.hpp"
 #include "source/options/GameplaySettingsSubState.hpp"
 #include "source/options/GraphicsSettingsSubState.hpp"
+#include "source/options/MenuBackground.hpp"
 #include "source/options/NoteOffsetState.hpp"
 #include "source/options/NotesSubState.hpp"
 #include "source/options/VisualsUISubState.hpp"
@@ -41,13 +42,7 @@ void OptionsState::create() {
     DiscordClient::changePresence("Looking through the Options...", std::nullopt, std::nullopt, std::nullopt,
                                   std::nullopt, std::string("icon"));
 
-    auto bg = runtime::make<lumen::LumSprite>();
-    if (runtime::Ref<lumen::LumGraphic> picture = Paths::image("menuDesat")) bg->loadGraphic(Dynamic(picture));
-    else bg->makeGraphic(LumG::width, LumG::height, int32_t(0xFFFFFFFF));  // plain, still tinted
-    bg->set_color(int32_t(0xFFEA71FD));
-    bg->updateHitbox();
-    bg->screenCenter();
-    bg->set_antialiasing(ClientPrefs::globalAntialiasing);
+    auto bg = menuBackground();
     add(bg.get());
 
     grpOptions = runtime::make<lumen::LumTypedGroup<Alphabet>>();

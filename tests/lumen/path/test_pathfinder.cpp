@@ -23,6 +23,7 @@ using lumen::LumTypedPathfinder;
 using lumen::LumTypedPathfinderData;
 using runtime::Dynamic;
 using runtime::Ref;
+using tiletest::errorOf;
 using tiletest::GridMap;
 
 namespace {
@@ -36,9 +37,7 @@ Ref<GridMap> mapOf(const std::vector<std::string>& rows) {
     Cells cells;
     for (const std::string& r : rows)
         for (char c : r) cells.push_back(c == '#' ? 1 : 0);
-    auto m = runtime::make<GridMap>();
-    m->loadMapFromArray(LumBaseTilemap::IntList(cells), int32_t(rows[0].size()), int32_t(rows.size()), Dynamic());
-    return m;
+    return tiletest::gridOf(cells, int32_t(rows[0].size()), int32_t(rows.size()));
 }
 
 Ref<LumPoint> centre(int col, int row) { return LumPoint::get(col * 16 + 8, row * 16 + 8); }
@@ -86,16 +85,6 @@ public:
     }
     int32_t getDistance(LumTypedPathfinderData*, int32_t, int32_t) override { return 1; }
 };
-
-template <class F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const runtime::Exception& e) {
-        return e.what();
-    }
-    return "";
-}
 
 }  // namespace
 

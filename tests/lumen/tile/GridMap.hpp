@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/tile/LumBaseTilemap.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Exception.hpp"
 
 namespace tiletest {
 
@@ -171,6 +173,25 @@ inline void registerGridMap() {
         return true;
     }();
     (void)done;
+}
+
+// A map of w by h cells of the given values, 16-pixel cells unless the mode's load says else.
+inline Ref<GridMap> gridOf(const std::vector<int32_t>& cells, int32_t w, int32_t h,
+                           std::optional<lumen::LumTilemapAutoTiling> mode = std::nullopt) {
+    auto m = runtime::make<GridMap>();
+    m->loadMapFromArray(lumen::LumBaseTilemap::IntList(cells), w, h, Dynamic(), 0, 0, mode);
+    return m;
+}
+
+// The error text a call raises, or "" when it raises none.
+template <class F>
+std::string errorOf(F&& f) {
+    try {
+        f();
+    } catch (const runtime::Exception& e) {
+        return e.what();
+    }
+    return "";
 }
 
 }  // namespace tiletest

@@ -19,6 +19,7 @@ using lumen::LumBaseTilemap;
 using lumen::LumTilemapAutoTiling;
 using runtime::Dynamic;
 using runtime::Ref;
+using tiletest::errorOf;
 using tiletest::GridMap;
 
 namespace {
@@ -32,23 +33,6 @@ Ref<GridMap> fromCSV(const std::string& text, std::optional<LumTilemapAutoTiling
     auto m = runtime::make<GridMap>();
     m->loadMapFromCSV(text, Dynamic(), 0, 0, mode);
     return m;
-}
-
-Ref<GridMap> fromGrid(const Grid& cells, int32_t w, int32_t h, std::optional<LumTilemapAutoTiling> mode) {
-    auto m = runtime::make<GridMap>();
-    m->loadMapFromArray(IntList(cells), w, h, Dynamic(), 0, 0, mode);
-    return m;
-}
-
-// The error text a call raises, or "" when it raises none.
-template <class F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const runtime::Exception& e) {
-        return e.what();
-    }
-    return "";
 }
 
 }  // namespace
@@ -204,7 +188,7 @@ TEST(TilemapLoad, AutoTilingOnSmallGrids) {
         {"OFF keeps values", {3, 0, 7}, 3, 1, A::OFF, {3, 0, 7}},
     };
     for (const Case& c : cases) {
-        Ref<GridMap> m = fromGrid(c.cells, c.w, c.h, c.mode);
+        Ref<GridMap> m = tiletest::gridOf(c.cells, c.w, c.h, c.mode);
         EXPECT_EQ(data(*m), c.expected) << c.name;
         EXPECT_EQ(m->autoTiling, c.mode) << c.name;
     }
@@ -222,9 +206,9 @@ TEST(TilemapLoad, AutoTilingOnSmallGrids) {
     EXPECT_EQ(table[2], 0);
 
     // Width 0 with a solid cell cannot place it.
-    EXPECT_EQ(errorOf([&] { fromGrid({1}, 0, 1, A::AUTO); }), "Mod by 0 Error.");
-    EXPECT_EQ(errorOf([&] { fromGrid({1}, 0, 1, A::FULL); }), "Mod by 0 Error.");
-    EXPECT_EQ(errorOf([&] { fromGrid({0, 0}, 0, 1, A::AUTO); }), "");  // nothing solid to place
+    EXPECT_EQ(errorOf([&] { tiletest::gridOf({1}, 0, 1, A::AUTO); }), "Mod by 0 Error.");
+    EXPECT_EQ(errorOf([&] { tiletest::gridOf({1}, 0, 1, A::FULL); }), "Mod by 0 Error.");
+    EXPECT_EQ(errorOf([&] { tiletest::gridOf({0, 0}, 0, 1, A::AUTO); }), "");  // nothing solid to place
 }
 
 TEST(TilemapLoad, IndicesModesAndTheAutoTilingName) {

@@ -21,6 +21,7 @@ using lumen::LumPoint;
 using lumen::LumTilemapAutoTiling;
 using runtime::Dynamic;
 using runtime::Ref;
+using tiletest::errorOf;
 using tiletest::GridMap;
 
 namespace {
@@ -30,21 +31,10 @@ using Grid = std::vector<int32_t>;
 
 Ref<GridMap> grid(const Grid& cells, int32_t w, int32_t h,
                   std::optional<LumTilemapAutoTiling> mode = std::nullopt) {
-    auto m = runtime::make<GridMap>();
-    m->loadMapFromArray(IntList(cells), w, h, Dynamic(), 0, 0, mode);
+    Ref<GridMap> m = tiletest::gridOf(cells, w, h, mode);
     m->updatedTiles.clear();
     m->dirtyCalls = 0;
     return m;
-}
-
-template <class F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const runtime::Exception& e) {
-        return e.what();
-    }
-    return "";
 }
 
 }  // namespace

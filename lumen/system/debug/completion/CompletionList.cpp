@@ -5,6 +5,7 @@
 #include "lumen/LumG.hpp"
 #include "lumen/system/debug/completion/CompletionListEntry.hpp"
 #include "lumen/system/debug/completion/CompletionListScrollBar.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 #include "platform/KeyboardEvent.hpp"
 #include "platform/Stage.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -214,10 +215,7 @@ using runtime::Args;
 using runtime::Dynamic;
 
 namespace {
-const Dynamic& at(Args a, size_t i) {
-    static const Dynamic none;
-    return i < a.size() ? a[i] : none;
-}
+const Dynamic& at(Args a, size_t i) { return lumen::scriptArg(a, i); }
 std::optional<std::string> optText(Args a, size_t i) {
     return at(a, i).isNull() ? std::nullopt : std::optional<std::string>(at(a, i).toString());
 }

@@ -8,6 +8,7 @@
 #include "lumen/LumG.hpp"
 #include "lumen/system/debug/log/LogStyle.hpp"
 #include "lumen/system/frontEnds/LogFrontEnd.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 #include "lumen/util/LumStringUtil.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassInfo.hpp"
@@ -172,10 +173,7 @@ using runtime::Args;
 using runtime::Dynamic;
 
 namespace {
-const Dynamic& at(Args a, size_t i) {
-    static const Dynamic none;
-    return i < a.size() ? a[i] : none;
-}
+const Dynamic& at(Args a, size_t i) { return lumen::scriptArg(a, i); }
 std::string text(Args a, size_t i) { return at(a, i).isNull() ? std::string() : at(a, i).toString(); }
 Dynamic texts(const std::vector<std::string>& list) {
     std::vector<Dynamic> out(list.begin(), list.end());

@@ -3,20 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "lumen/system/debug/watch/ByName.hpp"
 #include "lumen/system/debug/watch/TrackerProfile.hpp"
 #include "runtime/Reflect.hpp"
 
 using lumen::TrackerProfile;
 using runtime::Dynamic;
 namespace Reflect = runtime::Reflect;
+using watch_test::create;
 
 namespace {
-
-Dynamic create(const char* className, std::vector<Dynamic> args = {}) {
-    const runtime::ClassInfo* c = runtime::Type::resolveClass(className);
-    EXPECT_NE(c, nullptr) << className;
-    return runtime::Type::createInstance(c, runtime::Args(args));
-}
 
 TEST(TrackerProfile, TextFormListsVariablesAndExtensions) {
     const Dynamic pointClass = Dynamic::classValue(runtime::Type::resolveClass("lumen.math.LumBasePoint"));

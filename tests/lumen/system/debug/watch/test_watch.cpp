@@ -7,6 +7,7 @@
 #include "lumen/LumState.hpp"
 #include "lumen/math/LumRect.hpp"
 #include "lumen/system/debug/Window.hpp"
+#include "lumen/system/debug/watch/ByName.hpp"
 #include "lumen/system/debug/watch/Tracker.hpp"
 #include "lumen/system/debug/watch/Watch.hpp"
 #include "platform/BitmapData.hpp"
@@ -16,14 +17,9 @@
 using lumen::Window;
 using runtime::Dynamic;
 namespace Reflect = runtime::Reflect;
+using watch_test::create;
 
 namespace {
-
-Dynamic create(const char* className, std::vector<Dynamic> args = {}) {
-    const runtime::ClassInfo* c = runtime::Type::resolveClass(className);
-    EXPECT_NE(c, nullptr) << className;
-    return runtime::Type::createInstance(c, runtime::Args(args));
-}
 
 // Windows that cannot close read the engine save, so a game is running.
 class WatchWindows : public lumen::test::EngineHarness {
