@@ -2,6 +2,7 @@
 // running the same two programs in one process: a recursive fib(25), and a loop of a million
 // additions that writes a field each round. Prints each time and the ratio script / Lua.
 
+#include "bench/BestOf.hpp"
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -34,14 +35,7 @@ const Program kPrograms[] = {
 };
 
 double bestOf(int rounds, const std::function<std::string()>& run, std::string& result) {
-    double best = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        result = run();
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (s < best) best = s;
-    }
-    return best;
+    return bench::bestOf(rounds, [&] { result = run(); });
 }
 
 std::string luaRun(lua_State* L, const char* src) {

@@ -3,6 +3,7 @@
 // Prints both times and the ratio ours / plain at each size, edge steps only (the same problem
 // for both), and ours with diagonal steps for reference.
 
+#include "bench/BestOf.hpp"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,18 +18,8 @@ using runtime::Ref;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
-template <class F>
-double bestOf(int runs, F&& f) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = Clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    return best;
-}
+using bench::bestOf;
 
 // The baseline: four neighbours, a flat queue, a predecessor per cell; the route start first.
 std::optional<std::vector<int32_t>> plainSearch(const std::vector<uint8_t>& solid, int32_t w, int32_t h,

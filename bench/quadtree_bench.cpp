@@ -1,6 +1,7 @@
 // The quad tree's overlap query against a brute-force pair check over the same objects,
 // timed in the same run. Prints the ratio quad tree / brute force at each scene size.
 
+#include "bench/BestOf.hpp"
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,7 +21,6 @@ using runtime::Ref;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 bool swept(const LumObject& a, const LumObject& b) {
     const double ax = std::min(a.x, a.last->x), ay = std::min(a.y, a.last->y);
@@ -30,16 +30,7 @@ bool swept(const LumObject& a, const LumObject& b) {
     return ax + aw > bx && bx + bw > ax && ay + ah > by && by + bh > ay;
 }
 
-template <class F>
-double bestOf(int runs, F&& f) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = Clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    return best;
-}
+using bench::bestOf;
 
 }  // namespace
 
