@@ -322,6 +322,8 @@ TEST_F(ConsoleUtilTest, ToArrayWalksAnyIterator) {
     // From a command, on an iterator the language makes.
     ConsoleUtil::registerObject("console", Dynamic::instance(ConsoleUtil::interp.get()));
     EXPECT_EQ(ConsoleUtil::runCommand("console.toArray(0...3)").toString(), "[0,1,2]");
+    // The interpreter held in its own variables would keep itself alive.
+    ConsoleUtil::registerObject("console", Dynamic());
 }
 
 TEST_F(ConsoleUtilTest, NothingWorksBeforeInit) {
