@@ -3,6 +3,7 @@
 // to its text from the left. The colour's alpha becomes the field's opacity. fixSize is the
 // hook every icon passes through before it is shown.
 
+#include <cmath>
 #include <cstdint>
 
 #include "runtime/Object.hpp"
@@ -25,5 +26,9 @@ public:
                                               uint32_t color = 0xFFFFFFFF, int32_t size = 12);
     static platform::BitmapData* fixSize(platform::BitmapData* bitmapData) { return bitmapData; }
 };
+
+// A size given in pixels as the debugger's windows and tooltips keep it: whole, never negative,
+// 0 for NaN.
+inline int32_t debuggerPixelSize(double v) { return v != v ? 0 : int32_t(std::trunc(std::fabs(v))); }
 
 }  // namespace lumen

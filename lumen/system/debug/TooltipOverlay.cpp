@@ -24,12 +24,6 @@ double TooltipOverlay::MARGIN_Y = 10.0;
 runtime::Ref<platform::DisplaySprite> Tooltip::_container;
 std::vector<runtime::Ref<TooltipOverlay>> Tooltip::_tooltips;
 
-namespace {
-
-int32_t truncAbs(double v) { return v != v ? 0 : int32_t(std::trunc(std::fabs(v))); }
-
-}  // namespace
-
 TooltipOverlay::TooltipOverlay(platform::DisplaySprite* owner_, const std::string& text, double width, double height) {
     owner = owner_;
     maxSize = make<LumPoint>(width, height);
@@ -73,7 +67,7 @@ void TooltipOverlay::updateSize() {
 
 void TooltipOverlay::resize(double width, double height) {
     if (!maxSize) return;
-    maxSize->set(truncAbs(width), truncAbs(height));
+    maxSize->set(debuggerPixelSize(width), debuggerPixelSize(height));
     updateSize();
 }
 

@@ -38,8 +38,6 @@ LumSave* boundSave() {
     return save && save->isBound() ? save : nullptr;
 }
 
-int32_t truncAbs(double v) { return v != v ? 0 : int32_t(std::trunc(std::fabs(v))); }
-
 // Lower limit first, upper limit last, so the upper one wins when they cross.
 double clampUpperWins(double v, double lo, double hi) { return std::min(std::max(v, lo), hi); }
 
@@ -55,8 +53,8 @@ double bitmapHeight(const runtime::Ref<DisplayBitmap>& b) {
 Window::Window(const std::string& title, BitmapData* icon, double width, double height, bool resizable,
                LumRect* bounds, bool closable, bool alwaysOnTop) {
     minSize = make<LumPoint>(50, 30);
-    _width = truncAbs(width);
-    _height = truncAbs(height);
+    _width = debuggerPixelSize(width);
+    _height = debuggerPixelSize(height);
     updateBounds(bounds);
     _drag = make<LumPoint>(0, 0);
     _resizable = resizable;
@@ -128,8 +126,8 @@ void Window::init(platform::Event&) {
 }
 
 void Window::resize(double width, double height) {
-    _width = truncAbs(width);
-    _height = truncAbs(height);
+    _width = debuggerPixelSize(width);
+    _height = debuggerPixelSize(height);
     updateSize();
 }
 
