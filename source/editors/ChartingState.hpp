@@ -1,0 +1,225 @@
+#pragma once
+// The chart editor: one section of the play screen's own chart at a time on a grid of an
+// event column and eight lanes, edited with the mouse, the keys and five tabs, played back
+// with hit sounds, a metronome and a waveform, autosaved and saved as files.
+//
+// The class is written in several files, one per concern; each keeps its own members in its
+// own block below so that the blocks can grow independently.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/Dynamic.hpp"
+#include "runtime/Object.hpp"
+#include "source/MusicBeatState.hpp"
+
+class AttachedSprite;
+class HealthIcon;
+class LumUIDropDownMenuCustom;
+class Note;
+class StrumNote;
+namespace platform {
+class FileReference;
+}
+namespace lumen {
+class LumObject;
+class LumSound;
+class LumSprite;
+class LumText;
+class LumUICheckBox;
+class LumUIInputText;
+class LumUINumericStepper;
+class LumUISlider;
+class LumUITabMenu;
+class LumUIButton;
+template <class T>
+class LumTypedGroup;
+}  // namespace lumen
+
+namespace editors {
+
+class AttachedLumText;
+
+class ChartingState : public MusicBeatState {
+    RT_CLASS(ChartingState)
+public:
+    explicit ChartingState(lumen::TransitionData* transIn = nullptr, lumen::TransitionData* transOut = nullptr);
+    ~ChartingState() override;
+
+    // ---- state, set-up, sections, grid and drawn notes (ChartingState.cpp, ChartingGrid.cpp) ----
+    static std::vector<std::string> noteTypeList;
+    static const int32_t GRID_SIZE = 40;
+    static int32_t quantization;
+    static int32_t curQuant;
+    static int32_t curSec;
+    static bool vortex;
+    static std::string lastSong;
+    static bool goToPlayState;
+    static int32_t lastSection;
+
+    runtime::Dynamic _song;  // the very record PlayState::SONG holds
+    std::string currentSongName;
+    double tempBpm = 0;
+    runtime::Ref<lumen::LumSound> vocals;
+    double playbackSpeed = 1;
+    runtime::Ref<platform::FileReference> _file;
+    bool ignoreWarnings = false;
+    runtime::Dynamic undos;
+    runtime::Dynamic redos;
+    int32_t curUndoIndex = 0;
+    int32_t curRedoIndex = 0;
+
+    runtime::Ref<lumen::LumTypedGroup<lumen::LumSprite>> gridLayer;
+    runtime::Ref<lumen::LumSprite> gridBG;
+    runtime::Ref<lumen::LumSprite> nextGridBG;
+    runtime::Ref<lumen::LumSprite> waveformSprite;
+    runtime::Dynamic wavData;
+    bool waveformPrinted = false;
+    runtime::Ref<lumen::LumSprite> dummyArrow;
+    runtime::Ref<lumen::LumSprite> strumLine;
+    runtime::Ref<lumen::LumTypedGroup<StrumNote>> strumLineNotes;
+    runtime::Ref<AttachedSprite> quant;
+    runtime::Ref<lumen::LumObject> camPos;
+    int32_t CAM_OFFSET = 360;
+    std::vector<double> zoomList{0.25, 0.5, 1, 2, 3, 4, 6, 8, 12, 16, 24};
+    int32_t curZoom = 2;
+    std::vector<int32_t> quantizations{4, 8, 12, 16, 20, 24, 32, 48, 64, 96, 192};
+    bool mouseQuant = false;
+    double lastSecBeats = 0;
+    double lastSecBeatsNext = 0;
+    double lastConductorPos = 0;
+    double colorSine = 0;
+
+    runtime::Ref<lumen::LumTypedGroup<Note>> curRenderedNotes;
+    runtime::Ref<lumen::LumTypedGroup<lumen::LumSprite>> curRenderedSustains;
+    runtime::Ref<lumen::LumTypedGroup<AttachedLumText>> curRenderedNoteType;
+    runtime::Ref<lumen::LumTypedGroup<Note>> nextRenderedNotes;
+    runtime::Ref<lumen::LumTypedGroup<lumen::LumSprite>> nextRenderedSustains;
+    runtime::Dynamic curSelectedNote;  // the chart's own row, not a copy
+    int32_t curEventSelected = 0;
+    int32_t currentType = 0;
+    std::map<std::string, int32_t> noteTypeMap;
+    std::map<int32_t, std::string> noteTypeIntMap;
+    std::vector<std::vector<std::string>> eventStuff;
+    int32_t sectionToCopy = 0;
+    runtime::Dynamic notesCopied;
+
+    runtime::Ref<lumen::LumUITabMenu> UI_box;
+    runtime::Ref<lumen::LumText> bpmTxt;
+    runtime::Ref<lumen::LumText> zoomTxt;
+    runtime::Ref<HealthIcon> leftIcon;
+    runtime::Ref<HealthIcon> rightIcon;
+    std::string text;
+
+    std::vector<runtime::Ref<lumen::LumUIInputText>> blockPressWhileTypingOn;
+    std::vector<runtime::Ref<lumen::LumUINumericStepper>> blockPressWhileTypingOnStepper;
+    std::vector<runtime::Ref<LumUIDropDownMenuCustom>> blockPressWhileScrolling;
+
+    void create() override;
+    void addSection(int32_t sectionBeats = 4);
+    void changeSection(int32_t sec = 0, bool updateMusic = true);
+    double getSectionBeats(const runtime::Dynamic& section = runtime::Dynamic()) const;
+    runtime::Dynamic getNotes() const;
+    double getStrumTime(double y, bool doZoomCalc = true) const;
+    double getYfromStrum(double strumTime, bool doZoomCalc = true) const;
+    double getYfromStrumNotes(double strumTime, double beats) const;
+    void reloadGridLayer();
+    void updateGrid();
+    runtime::Ref<Note> setupNoteData(const runtime::Dynamic& row, bool isNextSection);
+    runtime::Ref<lumen::LumSprite> setupSusNote(Note* note, double beats);
+    double sectionStartTime(int32_t add = 0) const;
+    int32_t recalculateSteps(double add = 0);
+    void resetSection(bool songBeginning = false);
+    static int32_t sortByTime(const runtime::Dynamic& a, const runtime::Dynamic& b);
+
+    // ---- frame update, playback, selection, note placing and controls
+    //      (ChartingUpdate.cpp, ChartingNotes.cpp) ----
+    void update(double elapsed) override;
+    void addNote(const runtime::Dynamic& strum = runtime::Dynamic(), const runtime::Dynamic& data = runtime::Dynamic(),
+                 const runtime::Dynamic& type = runtime::Dynamic());
+    void deleteNote(Note* note);
+    void doANoteThing(double cs, int32_t d, int32_t style);
+    void changeNoteSustain(double value);
+    void redo();
+    void undo();
+    void selectNote(Note* note);
+    void updateHeads();
+    void strumLineUpdateY();
+    void updateZoom();
+    void loadHealthIconFromCharacter(const std::string& character);  // see its definition for the result
+    static void setAllLabelsOffset(lumen::LumUIButton* button, double x, double y);
+
+    // ---- Song, Section and Charting tabs, confirmation prompt (ChartingSongTab.cpp,
+    //      ChartingSectionTab.cpp, ChartingChartingTab.cpp) ----
+    runtime::Ref<lumen::LumUIInputText> UI_songTitle;
+    runtime::Ref<lumen::LumUIInputText> noteSkinInputText;
+    runtime::Ref<lumen::LumUIInputText> noteSplashesInputText;
+    runtime::Ref<LumUIDropDownMenuCustom> stageDropDown;
+    runtime::Ref<lumen::LumUINumericStepper> stepperBeats;
+    runtime::Ref<lumen::LumUICheckBox> check_mustHitSection;
+    runtime::Ref<lumen::LumUICheckBox> check_gfSection;
+    runtime::Ref<lumen::LumUICheckBox> check_changeBPM;
+    runtime::Ref<lumen::LumUINumericStepper> stepperSectionBPM;
+    runtime::Ref<lumen::LumUICheckBox> check_altAnim;
+    runtime::Ref<lumen::LumUICheckBox> check_mute_inst;
+    runtime::Ref<lumen::LumUICheckBox> check_vortex;
+    runtime::Ref<lumen::LumUICheckBox> check_warnings;
+    runtime::Ref<lumen::LumUICheckBox> playSoundBf;
+    runtime::Ref<lumen::LumUICheckBox> playSoundDad;
+    runtime::Ref<lumen::LumUISlider> sliderRate;
+    runtime::Ref<lumen::LumUICheckBox> metronome;
+    runtime::Ref<lumen::LumUICheckBox> mouseScrollingQuant;
+    runtime::Ref<lumen::LumUINumericStepper> metronomeStepper;
+    runtime::Ref<lumen::LumUINumericStepper> metronomeOffsetStepper;
+    runtime::Ref<lumen::LumUICheckBox> disableAutoScrolling;
+    runtime::Ref<lumen::LumUICheckBox> waveformUseInstrumental;
+    runtime::Ref<lumen::LumUICheckBox> waveformUseVoices;
+    runtime::Ref<lumen::LumUINumericStepper> instVolume;
+    runtime::Ref<lumen::LumUINumericStepper> voicesVolume;
+
+    void addSongUI();
+    void addSectionUI();
+    void addChartingUI();
+    void updateSectionUI();
+
+    // ---- Note and Events tabs, widget events (ChartingNoteTab.cpp, ChartingEventsTab.cpp,
+    //      ChartingWidgetEvents.cpp) ----
+    runtime::Ref<lumen::LumUINumericStepper> stepperSusLength;
+    runtime::Ref<lumen::LumUIInputText> strumTimeInputText;
+    runtime::Ref<LumUIDropDownMenuCustom> noteTypeDropDown;
+    runtime::Ref<LumUIDropDownMenuCustom> eventDropDown;
+    runtime::Ref<lumen::LumText> descText;
+    runtime::Ref<lumen::LumText> selectedEventText;
+    runtime::Ref<lumen::LumUIInputText> value1InputText;
+    runtime::Ref<lumen::LumUIInputText> value2InputText;
+
+    void addNoteUI();
+    void addEventsUI();
+    void changeEventSelected(int32_t change = 0);
+    static std::string getEventName(const runtime::Dynamic& names);
+    void updateNoteUI();
+    void getEvent(const std::string& id, runtime::Object* sender, const runtime::Dynamic& data,
+                  const runtime::Dynamic& params) override;
+
+    // ---- audio, waveform, chart-wide operations and files (ChartingAudio.cpp,
+    //      ChartingWaveform.cpp, ChartingFiles.cpp) ----
+    void loadSong();
+    void generateSong();
+    void autosaveSong();
+    void clearEvents();
+    void clearSong();
+    void updateWaveform();
+    runtime::Dynamic waveformData(const runtime::Dynamic& buffer, const runtime::Dynamic& bytes, double time,
+                                  double endTime, double multiply = 1, const runtime::Dynamic& array = runtime::Dynamic(),
+                                  const runtime::Dynamic& steps = runtime::Dynamic());
+    void loadJson(const std::string& song);
+    void saveLevel();
+    void saveEvents();
+    void onSaveComplete(const runtime::Dynamic& event);
+    void onSaveCancel(const runtime::Dynamic& event);
+    void onSaveError(const runtime::Dynamic& event);
+};
+
+}  // namespace editors
