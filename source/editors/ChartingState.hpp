@@ -76,7 +76,7 @@ public:
     runtime::Ref<lumen::LumSprite> nextGridBG;
     runtime::Ref<lumen::LumSprite> waveformSprite;
     runtime::Dynamic wavData;
-    bool waveformPrinted = false;
+    bool waveformPrinted = true;
     runtime::Ref<lumen::LumSprite> dummyArrow;
     runtime::Ref<lumen::LumSprite> strumLine;
     runtime::Ref<lumen::LumTypedGroup<StrumNote>> strumLineNotes;
@@ -133,6 +133,11 @@ public:
     int32_t recalculateSteps(double add = 0);
     void resetSection(bool songBeginning = false);
     static int32_t sortByTime(const runtime::Dynamic& a, const runtime::Dynamic& b);
+    // The empty section the last set-up appended, while it is the chart's last and still
+    // empty: set-ups don't append another and saved text leaves it out, so visits don't grow a chart.
+    static runtime::Dynamic appendedSection;
+    // The chart as it is to be written: the same record, or a shallow copy without appendedSection.
+    runtime::Dynamic savedChart() const;
 
     // ---- frame update, playback, selection, note placing and controls
     //      (ChartingUpdate.cpp, ChartingNotes.cpp) ----
