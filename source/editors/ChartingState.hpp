@@ -153,8 +153,33 @@ public:
     void updateHeads();
     void strumLineUpdateY();
     void updateZoom();
-    void loadHealthIconFromCharacter(const std::string& character);  // see its definition for the result
+    // The health-icon name in the character's file (mods first), the default character's without one.
+    std::string loadHealthIconFromCharacter(const std::string& character);
     static void setAllLabelsOffset(lumen::LumUIButton* button, double x, double y);
+    // A left click on a drawn note: Ctrl selects, Alt selects and gives it the chosen type, else delete.
+    void onNoteClicked(Note* note);
+    // Per frame: the selected note pulses, passed notes dim, and one passed while playing flashes
+    // its receptor and may play a hit sound (at most one per direction and frame, `played`).
+    void notePlaybackFeedback(Note* note, bool (&played)[4], double elapsed);
+
+    // Steps of the frame update.
+    void keepMusicInSong();
+    void followMusic();
+    void vocalsFollowMusic();
+    void placeReceptors(bool showPlaying);
+    bool mouseOnGrid() const;
+    void placeCursor();
+    void handleClick();
+    bool inputBlocked();
+    bool handleInput();  // false once the editor is being left for the editors menu
+    void togglePlayback();
+    double snappedBeat(bool back) const;
+    void wheelSeek(int32_t wheel);
+    void holdSeek();
+    void beatStep(bool withTween);
+    void updatePlaybackRate();
+    void writeInfoText();
+    void tickMetronome();
 
     // ---- Song, Section and Charting tabs, confirmation prompt (ChartingSongTab.cpp,
     //      ChartingSectionTab.cpp, ChartingChartingTab.cpp) ----
