@@ -184,10 +184,33 @@ public:
     runtime::Ref<lumen::LumUINumericStepper> instVolume;
     runtime::Ref<lumen::LumUINumericStepper> voicesVolume;
 
+    // The Section tab's own widgets: what "Paste Section" and "Clear" act on, and how many
+    // sections back "Copy last section" copies from.
+    runtime::Ref<lumen::LumUICheckBox> check_notesSec;
+    runtime::Ref<lumen::LumUICheckBox> check_eventsSec;
+    runtime::Ref<lumen::LumUINumericStepper> stepperCopy;
+
     void addSongUI();
     void addSectionUI();
     void addChartingUI();
     void updateSectionUI();
+
+    // Song tab buttons without a confirmation.
+    void reloadAudio();
+    void loadAutosave();
+    void loadEvents();
+    // Song tab buttons that ask first (unless ignoreWarnings is set).
+    void confirmReloadJson();
+    void confirmClearEvents();
+    void confirmClearNotes();
+    // Section tab buttons.
+    void copySection();
+    void pasteSection();
+    void clearSection();
+    void swapSection();
+    void copyLastSection();
+    void duetNotes();
+    void mirrorNotes();
 
     // ---- Note and Events tabs, widget events (ChartingNoteTab.cpp, ChartingEventsTab.cpp,
     //      ChartingWidgetEvents.cpp) ----
