@@ -6,7 +6,7 @@
 
 namespace platform {
 
-enum class EventClass { Basic, Keyboard, Mouse, Touch, GameInput, Text, UncaughtError };
+enum class EventClass { Basic, Keyboard, Mouse, Touch, GameInput, Text, UncaughtError, IOError };
 
 class Event {
 public:
@@ -17,6 +17,9 @@ public:
     static constexpr const char* DEACTIVATE = "deactivate";
     static constexpr const char* RESIZE = "resize";
     static constexpr const char* MOUSE_LEAVE = "mouseLeave";
+    static constexpr const char* SELECT = "select";
+    static constexpr const char* COMPLETE = "complete";
+    static constexpr const char* CANCEL = "cancel";
 
     explicit Event(std::string type, bool bubbles = false, bool cancelable = false)
         : type(std::move(type)), bubbles(bubbles), cancelable(cancelable) {}
