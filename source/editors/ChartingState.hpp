@@ -34,6 +34,7 @@ class LumUINumericStepper;
 class LumUISlider;
 class LumUITabMenu;
 class LumUIButton;
+class LumTypedButton;
 template <class T>
 class LumTypedGroup;
 }  // namespace lumen
@@ -154,7 +155,8 @@ public:
     void strumLineUpdateY();
     void updateZoom();
     void loadHealthIconFromCharacter(const std::string& character);  // see its definition for the result
-    static void setAllLabelsOffset(lumen::LumUIButton* button, double x, double y);
+    // Any button with label offsets: the Events tab passes plain text buttons (LumButton).
+    static void setAllLabelsOffset(lumen::LumTypedButton* button, double x, double y);
 
     // ---- Song, Section and Charting tabs, confirmation prompt (ChartingSongTab.cpp,
     //      ChartingSectionTab.cpp, ChartingChartingTab.cpp) ----
@@ -207,6 +209,23 @@ public:
     void updateNoteUI();
     void getEvent(const std::string& id, runtime::Object* sender, const runtime::Dynamic& data,
                   const runtime::Dynamic& params) override;
+    // The 16 built-in [name, description] rows the constructor puts into eventStuff.
+    static std::vector<std::vector<std::string>> builtInEvents();
+    // The folders the note-type and event lists come from: "mods/" + sub, then the current mod's
+    // and every global mod's sub-folder, in that order (the base assets are not searched).
+    static std::vector<std::string> customFolders(const std::string& sub);
+    // The names of the files (not folders) of a folder that end in `ext`, sorted; none when
+    // the folder is missing.
+    static std::vector<std::string> filesEndingIn(const std::string& folder, const std::string& ext);
+    // The triples of an event row (its element 1), or null when it is not a list.
+    static runtime::Dynamic eventTriples(const runtime::Dynamic& row);
+    // The selection is an event row: its element 2 holds nothing.
+    bool eventRowSelected() const;
+    // The handlers of the two tabs' drop-downs (given the chosen row's id) and buttons.
+    void onNoteTypeChosen(const std::string& id);
+    void onEventChosen(const std::string& id);
+    void removeShownEvent();
+    void addEventToRow();
 
     // ---- audio, waveform, chart-wide operations and files (ChartingAudio.cpp,
     //      ChartingWaveform.cpp, ChartingFiles.cpp) ----
