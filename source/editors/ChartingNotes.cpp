@@ -11,7 +11,7 @@
 #include "lumen/input/keyboard/LumKeyboard.hpp"
 #include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/math/LumPoint.hpp"
-#include "lumen/addons/ui/LumUIButton.hpp"
+#include "lumen/ui/LumTypedButton.hpp"
 #include "lumen/addons/ui/LumUICheckBox.hpp"
 #include "lumen/addons/ui/LumUIInputText.hpp"
 #include "lumen/system/LumSound.hpp"
@@ -288,7 +288,7 @@ void ChartingState::updateZoom() {
     reloadGridLayer();
 }
 
-void ChartingState::setAllLabelsOffset(lumen::LumUIButton* button, double x, double y) {
+void ChartingState::setAllLabelsOffset(lumen::LumTypedButton* button, double x, double y) {
     if (!button) return;
     for (const runtime::Ref<lumen::LumPoint>& p : button->labelOffsets)
         if (p) p->set(x, y);
