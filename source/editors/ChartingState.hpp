@@ -13,6 +13,7 @@
 
 #include "runtime/Dynamic.hpp"
 #include "runtime/Object.hpp"
+#include "runtime/TypedArray.hpp"
 #include "source/MusicBeatState.hpp"
 
 class AttachedSprite;
@@ -34,6 +35,7 @@ class LumUINumericStepper;
 class LumUISlider;
 class LumUITabMenu;
 class LumUIButton;
+class LumTypedButton;
 template <class T>
 class LumTypedGroup;
 }  // namespace lumen
@@ -49,7 +51,8 @@ public:
     ~ChartingState() override;
 
     // ---- state, set-up, sections, grid and drawn notes (ChartingState.cpp, ChartingGrid.cpp) ----
-    static std::vector<std::string> noteTypeList;
+    // Scripts and the play screen read these lists by name, so they are runtime arrays.
+    static runtime::TypedArray<std::string> noteTypeList;
     static const int32_t GRID_SIZE = 40;
     static int32_t quantization;
     static int32_t curQuant;
@@ -83,9 +86,9 @@ public:
     runtime::Ref<AttachedSprite> quant;
     runtime::Ref<lumen::LumObject> camPos;
     int32_t CAM_OFFSET = 360;
-    std::vector<double> zoomList{0.25, 0.5, 1, 2, 3, 4, 6, 8, 12, 16, 24};
+    runtime::TypedArray<double> zoomList{0.25, 0.5, 1, 2, 3, 4, 6, 8, 12, 16, 24};
     int32_t curZoom = 2;
-    std::vector<int32_t> quantizations{4, 8, 12, 16, 20, 24, 32, 48, 64, 96, 192};
+    runtime::TypedArray<int32_t> quantizations{4, 8, 12, 16, 20, 24, 32, 48, 64, 96, 192};
     bool mouseQuant = false;
     double lastSecBeats = 0;
     double lastSecBeatsNext = 0;
@@ -118,7 +121,7 @@ public:
     std::vector<runtime::Ref<LumUIDropDownMenuCustom>> blockPressWhileScrolling;
 
     void create() override;
-    void addSection(int32_t sectionBeats = 4);
+    void addSection(double sectionBeats = 4);
     void changeSection(int32_t sec = 0, bool updateMusic = true);
     double getSectionBeats(const runtime::Dynamic& section = runtime::Dynamic()) const;
     runtime::Dynamic getNotes() const;
@@ -128,7 +131,7 @@ public:
     void reloadGridLayer();
     void updateGrid();
     runtime::Ref<Note> setupNoteData(const runtime::Dynamic& row, bool isNextSection);
-    runtime::Ref<lumen::LumSprite> setupSusNote(Note* note, double beats);
+    runtime::Ref<lumen::LumSprite> setupSusNote(Note* note, double beats = 0);  // beats unused
     double sectionStartTime(int32_t add = 0) const;
     int32_t recalculateSteps(double add = 0);
     void resetSection(bool songBeginning = false);
@@ -153,8 +156,34 @@ public:
     void updateHeads();
     void strumLineUpdateY();
     void updateZoom();
-    void loadHealthIconFromCharacter(const std::string& character);  // see its definition for the result
-    static void setAllLabelsOffset(lumen::LumUIButton* button, double x, double y);
+    // The health-icon name in the character's file (mods first), the default character's without one.
+    std::string loadHealthIconFromCharacter(const std::string& character);
+    // Any button with label offsets: the Events tab passes plain text buttons (LumButton).
+    static void setAllLabelsOffset(lumen::LumTypedButton* button, double x, double y);
+    // A left click on a drawn note: Ctrl selects, Alt selects and gives it the chosen type, else delete.
+    void onNoteClicked(Note* note);
+    // Per frame: the selected note pulses, passed notes dim, and one passed while playing flashes
+    // its receptor and may play a hit sound (at most one per direction and frame, `played`).
+    void notePlaybackFeedback(Note* note, bool (&played)[4], double elapsed);
+
+    // Steps of the frame update.
+    void keepMusicInSong();
+    void followMusic();
+    void vocalsFollowMusic();
+    void placeReceptors(bool showPlaying);
+    bool mouseOnGrid() const;
+    void placeCursor();
+    void handleClick();
+    bool inputBlocked();
+    bool handleInput();  // false once the editor is being left for the editors menu
+    void togglePlayback();
+    double snappedBeat(bool back) const;
+    void wheelSeek(int32_t wheel);
+    void holdSeek();
+    void beatStep(bool withTween);
+    void updatePlaybackRate();
+    void writeInfoText();
+    void tickMetronome();
 
     // ---- Song, Section and Charting tabs, confirmation prompt (ChartingSongTab.cpp,
     //      ChartingSectionTab.cpp, ChartingChartingTab.cpp) ----
@@ -230,6 +259,23 @@ public:
     void updateNoteUI();
     void getEvent(const std::string& id, runtime::Object* sender, const runtime::Dynamic& data,
                   const runtime::Dynamic& params) override;
+    // The 16 built-in [name, description] rows the constructor puts into eventStuff.
+    static std::vector<std::vector<std::string>> builtInEvents();
+    // The folders the note-type and event lists come from: "mods/" + sub, then the current mod's
+    // and every global mod's sub-folder, in that order (the base assets are not searched).
+    static std::vector<std::string> customFolders(const std::string& sub);
+    // The names of the files (not folders) of a folder that end in `ext`, sorted; none when
+    // the folder is missing.
+    static std::vector<std::string> filesEndingIn(const std::string& folder, const std::string& ext);
+    // The triples of an event row (its element 1), or null when it is not a list.
+    static runtime::Dynamic eventTriples(const runtime::Dynamic& row);
+    // The selection is an event row: its element 2 holds nothing.
+    bool eventRowSelected() const;
+    // The handlers of the two tabs' drop-downs (given the chosen row's id) and buttons.
+    void onNoteTypeChosen(const std::string& id);
+    void onEventChosen(const std::string& id);
+    void removeShownEvent();
+    void addEventToRow();
 
     // ---- audio, waveform, chart-wide operations and files (ChartingAudio.cpp,
     //      ChartingWaveform.cpp, ChartingFiles.cpp) ----
