@@ -24,11 +24,6 @@ void ChartingState::updateZoom() {}
 void ChartingState::loadHealthIconFromCharacter(const std::string&) {}
 void ChartingState::setAllLabelsOffset(lumen::LumUIButton*, double, double) {}
 
-void ChartingState::addSongUI() {}
-void ChartingState::addSectionUI() {}
-void ChartingState::addChartingUI() {}
-void ChartingState::updateSectionUI() {}
-
 void ChartingState::addNoteUI() {}
 void ChartingState::addEventsUI() {}
 void ChartingState::changeEventSelected(int32_t) {}
