@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/FileReference.hpp"
 #include "platform/GameInput.hpp"
 #include "platform/KeyMapping.hpp"
 #include "platform/KeyboardEvent.hpp"
@@ -106,6 +107,7 @@ Application::Application(const ApplicationConfig& config)
 }
 
 Application::~Application() {
+    FileReference::closeAll();  // a chooser left open must not outlive the window
     try {
         runExitHooks(exitCode_);
     } catch (const std::exception& e) {
@@ -178,6 +180,7 @@ void Application::step() {
     try {
         pumpEvents();
         if (exitRequested_) return;
+        FileReference::dispatchPending();
         for (Event* e : {&enterFrame_, &frameConstructed_, &exitFrame_}) {
             e->resetFlags();
             if (e == &enterFrame_) stage_.dispatchFrame(*e);

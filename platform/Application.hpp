@@ -2,7 +2,8 @@
 // The application: one SDL window with an OpenGL 2.1 compatibility context, the stage,
 // the renderer, and the native loop. One exists per process at a time.
 //
-// A frame (step): pump the SDL events and translate them into stage events; dispatch
+// A frame (step): pump the SDL events and translate them into stage events; deliver the
+// outcomes of file dialogs that ended (FileReference::dispatchPending); dispatch
 // "enterFrame", "frameConstructed", "exitFrame"; clear the window to black, run the
 // stage's render callbacks, flush, swap. run() paces frames at the stage's frame rate by
 // sleeping (vsync is off); step() runs one frame without waiting.

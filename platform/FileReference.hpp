@@ -85,8 +85,11 @@ public:
     // Delivers the outcomes of the dialogs that ended since the last call, in the order
     // they ended. Main thread only; the application's frame step calls it.
     static void dispatchPending();
-    // Dialogs still open (tests; the application's shutdown).
+    // Dialogs still open, ended or not, whose outcome is not yet delivered.
     static int openDialogs();
+    // Waits until every open dialog has ended (its outcome then waits for dispatchPending), or
+    // `timeoutMs` passed; false on the timeout. For tests that answer dialogs through the hook.
+    static bool waitForDialogs(int timeoutMs = 5000);
     // Ends every open chooser and waits for its thread; their outcomes are dropped.
     static void closeAll();
 

@@ -10,6 +10,7 @@ PACKAGES=(
   libvlc-dev vlc-plugin-base libboost-stacktrace-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
+  zenity xdotool
 )
 # Only the content generators (tools/content/make_all.sh, which passes --content) need these;
 # the game's build and tests use the generated files committed under assets/.

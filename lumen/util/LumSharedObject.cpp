@@ -1,32 +1,22 @@
 #include "lumen/util/LumSharedObject.hpp"
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <random>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
+#ifndef _WIN32
 #include <pwd.h>
-#include <sys/file.h>
 #include <unistd.h>
 #endif
 
 #include "lumen/system/LumVersion.hpp"
 #include "lumen/util/LumSave.hpp"
 #include "platform/Application.hpp"
+#include "platform/AtomicFile.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/FileText.hpp"
 #include "runtime/Reflect.hpp"
@@ -187,195 +177,32 @@ std::optional<FileText> readSlotFile(const std::string& name, const std::string&
     return std::nullopt;
 }
 
-// Temporary files are named after the file they replace: "." and 12 lower-case hexadecimal
-// digits, then ".tmp".
-constexpr size_t kTemporaryDigits = 12;
-
-// Creates a new temporary file beside `path` under a name no one else uses: never an existing
-// file, never through a symbolic link planted there. Two processes flushing one slot get two
-// names. The writer holds a lock on it until it is closed, so that a sweep never takes it.
-// Returns the descriptor, or -1 with `error` set.
-int createTemporary(const std::string& path, std::string& tmp, std::string& error) {
-    static std::atomic<uint32_t> counter{0};
-    std::random_device entropy;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[40];
-        std::snprintf(suffix, sizeof suffix, ".%08x%04x.tmp", unsigned(entropy()),
-                      unsigned(counter.fetch_add(1) & 0xFFFF));
-        tmp = path + suffix;
-#ifdef _WIN32
-        int fd = _open(tmp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-#else
-        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) ::flock(fd, LOCK_EX);
-#endif
-        if (fd >= 0) return fd;
-        if (errno != EEXIST) break;
-    }
-    error = std::string("cannot open ") + tmp + ": " + std::strerror(errno);
-    return -1;
-}
-
-// True for the names createTemporary gives temporaries of `target` (a file name, no folder).
-bool isTemporaryOf(std::string_view name, std::string_view target) {
-    if (name.size() != target.size() + 1 + kTemporaryDigits + 4) return false;
-    if (name.substr(0, target.size()) != target || name[target.size()] != '.') return false;
-    if (name.substr(name.size() - 4) != ".tmp") return false;
-    for (char c : name.substr(target.size() + 1, kTemporaryDigits))
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
-}
-
-// A temporary that no writer holds any more. An empty one may belong to a writer that has
-// made it and not yet locked it, so it counts only once it is a minute old.
-bool isAbandoned(const fs::path& file) {
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(file, ec))) return false;  // never what the writer made
-    const auto size = fs::file_size(file, ec);
-    if (ec) return false;
-    if (size == 0) {
-        const auto written = fs::last_write_time(file, ec);
-        if (ec || fs::file_time_type::clock::now() - written < std::chrono::minutes(1)) return false;
-    }
-#ifdef _WIN32
-    return true;  // a file that a writer has open cannot be removed there
-#else
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return free;
-#endif
-}
-
-// A flush killed between making its temporary file and renaming it leaves that file behind.
-// Removes what earlier flushes of the file at `path` (and of its ".bad" backup) left so; no
-// other file is touched.
+// A flush killed between making its temporary file and renaming it leaves that file behind,
+// beside the slot file or beside its ".bad" backup.
 void sweepTemporaries(const std::string& path) {
-    const fs::path target(path);
-    const std::string name = target.filename().string();
-    const std::string backup = name + ".bad";
-    std::error_code ec;
-    fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec);
-    if (ec) return;  // no folder yet: nothing was left there
-    std::vector<fs::path> stale;
-    for (const fs::directory_entry& e : it) {
-        const std::string entry = e.path().filename().string();
-        if ((isTemporaryOf(entry, name) || isTemporaryOf(entry, backup)) && isAbandoned(e.path()))
-            stale.push_back(e.path());
-    }
-    for (const fs::path& p : stale) {
-        if (!fs::remove(p, ec) && ec)
-            trace("A temporary save file " + p.string() + " could not be removed (" + ec.message() + ").");
-    }
+    platform::sweepAbandonedTemporaries(path);
+    platform::sweepAbandonedTemporaries(path + ".bad");
 }
 
-// Writes all of `text`, then makes it durable; false with errno set on failure.
-bool writeAndSync(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-#ifdef _WIN32
-        const int n = _write(fd, text.data() + done, unsigned(std::min<size_t>(text.size() - done, 1u << 30)));
-#else
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-#endif
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        done += size_t(n);
+// An unreadable old file (`backUpOld`) is kept as ".bad" once the new text is safely written.
+bool writeSlotFile(const std::string& path, const std::string& text, bool backUpOld, std::string& error) {
+    platform::AtomicWriteOptions options;
+    options.makeFolders = true;
+    if (backUpOld) {
+        options.beforeReplace = [&path](std::string& why) {
+            std::error_code ec;
+            if (!fs::exists(path, ec)) return true;
+            // Written the same way, so that a link planted at the backup's name is replaced, not followed.
+            std::string old, reason;
+            if (!runtime::readWholeFile(path, old, reason) ||
+                !platform::writeFileAtomically(path + ".bad", old, reason)) {
+                why = "cannot keep the unreadable file as " + path + ".bad: " + reason;
+                return false;
+            }
+            return true;
+        };
     }
-#ifdef _WIN32
-    return _commit(fd) == 0;
-#else
-    return fsync(fd) == 0;
-#endif
-}
-
-void syncFolder(const fs::path& folder) {
-#ifndef _WIN32
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        fsync(fd);
-        ::close(fd);
-    }
-#else
-    (void)folder;
-#endif
-}
-
-// Keeps the lock that createTemporary took on a file after its descriptor is closed.
-class HeldLock {
-public:
-#ifdef _WIN32
-    explicit HeldLock(int) {}
-#else
-    explicit HeldLock(int fd) : fd_(::fcntl(fd, F_DUPFD_CLOEXEC, 0)) {}
-    ~HeldLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-private:
-    int fd_;
-#endif
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
-};
-
-// Writes a temporary file beside `path` and renames it over `path`, so a crash or a full disk
-// leaves either the old file or the new one, never a part of either.
-bool writeAtomically(const std::string& path, const std::string& text, bool backUpOld, std::string& error) {
-    fs::path target(path);
-    fs::path folder = target.parent_path();
-    std::error_code ec;
-    if (!folder.empty() && !fs::is_directory(folder, ec)) {
-        fs::create_directories(folder, ec);
-        if (ec) {
-            error = "cannot make the folder " + folder.string() + ": " + ec.message();
-            return false;
-        }
-    }
-    std::string tmp;
-    const int fd = createTemporary(path, tmp, error);
-    if (fd < 0) return false;
-    const HeldLock lock(fd);  // till the rename is done, not just till the close
-    bool ok = writeAndSync(fd, text);
-    int writeErrno = errno;
-#ifdef _WIN32
-    const bool closed = _close(fd) == 0;
-#else
-    const bool closed = ::close(fd) == 0;
-#endif
-    if (!closed && ok) {
-        ok = false;
-        writeErrno = errno;
-    }
-    if (!ok) {
-        error = std::string("cannot write ") + tmp + ": " + std::strerror(writeErrno);
-        fs::remove(tmp, ec);
-        return false;
-    }
-    if (backUpOld && fs::exists(target, ec)) {
-        // Written the same way, so that a link planted at the backup's name is replaced, not followed.
-        std::string old, why;
-        if (!runtime::readWholeFile(path, old, why) || !writeAtomically(path + ".bad", old, false, why)) {
-            error = "cannot keep the unreadable file as " + path + ".bad: " + why;
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        error = "cannot replace " + path + ": " + ec.message();
-        fs::remove(tmp, ec);
-        return false;
-    }
-    syncFolder(folder);
-    return true;
+    return platform::writeFileAtomically(path, text, error, options);
 }
 
 }  // namespace
@@ -387,7 +214,7 @@ LumSharedObject::FlushStatus LumSharedObject::flush(int32_t /*minDiskSpace*/) {
     std::string text = runtime::Serializer::run(data);  // a value that cannot be written raises
     sweepTemporaries(filePath_);
     std::string error;
-    if (!writeAtomically(filePath_, text, keepUnreadable_, error)) {
+    if (!writeSlotFile(filePath_, text, keepUnreadable_, error)) {
         trace("Save file " + filePath_ + " was not written (" + error + "); the previous file is kept.");
         return FlushStatus::PENDING;
     }

@@ -36,6 +36,7 @@ class LumUINumericStepper;
 class LumUISlider;
 class LumUITabMenu;
 class LumUIButton;
+class LumTypedButton;
 template <class T>
 class LumTypedGroup;
 }  // namespace lumen
@@ -155,8 +156,34 @@ public:
     void updateHeads();
     void strumLineUpdateY();
     void updateZoom();
-    void loadHealthIconFromCharacter(const std::string& character);  // see its definition for the result
-    static void setAllLabelsOffset(lumen::LumUIButton* button, double x, double y);
+    // The health-icon name in the character's file (mods first), the default character's without one.
+    std::string loadHealthIconFromCharacter(const std::string& character);
+    // Any button with label offsets: the Events tab passes plain text buttons (LumButton).
+    static void setAllLabelsOffset(lumen::LumTypedButton* button, double x, double y);
+    // A left click on a drawn note: Ctrl selects, Alt selects and gives it the chosen type, else delete.
+    void onNoteClicked(Note* note);
+    // Per frame: the selected note pulses, passed notes dim, and one passed while playing flashes
+    // its receptor and may play a hit sound (at most one per direction and frame, `played`).
+    void notePlaybackFeedback(Note* note, bool (&played)[4], double elapsed);
+
+    // Steps of the frame update.
+    void keepMusicInSong();
+    void followMusic();
+    void vocalsFollowMusic();
+    void placeReceptors(bool showPlaying);
+    bool mouseOnGrid() const;
+    void placeCursor();
+    void handleClick();
+    bool inputBlocked();
+    bool handleInput();  // false once the editor is being left for the editors menu
+    void togglePlayback();
+    double snappedBeat(bool back) const;
+    void wheelSeek(int32_t wheel);
+    void holdSeek();
+    void beatStep(bool withTween);
+    void updatePlaybackRate();
+    void writeInfoText();
+    void tickMetronome();
 
     // ---- Song, Section and Charting tabs, confirmation prompt (ChartingSongTab.cpp,
     //      ChartingSectionTab.cpp, ChartingChartingTab.cpp) ----
@@ -186,10 +213,33 @@ public:
     runtime::Ref<lumen::LumUINumericStepper> instVolume;
     runtime::Ref<lumen::LumUINumericStepper> voicesVolume;
 
+    // The Section tab's own widgets: what "Paste Section" and "Clear" act on, and how many
+    // sections back "Copy last section" copies from.
+    runtime::Ref<lumen::LumUICheckBox> check_notesSec;
+    runtime::Ref<lumen::LumUICheckBox> check_eventsSec;
+    runtime::Ref<lumen::LumUINumericStepper> stepperCopy;
+
     void addSongUI();
     void addSectionUI();
     void addChartingUI();
     void updateSectionUI();
+
+    // Song tab buttons without a confirmation.
+    void reloadAudio();
+    void loadAutosave();
+    void loadEvents();
+    // Song tab buttons that ask first (unless ignoreWarnings is set).
+    void confirmReloadJson();
+    void confirmClearEvents();
+    void confirmClearNotes();
+    // Section tab buttons.
+    void copySection();
+    void pasteSection();
+    void clearSection();
+    void swapSection();
+    void copyLastSection();
+    void duetNotes();
+    void mirrorNotes();
 
     // ---- Note and Events tabs, widget events (ChartingNoteTab.cpp, ChartingEventsTab.cpp,
     //      ChartingWidgetEvents.cpp) ----
@@ -209,6 +259,23 @@ public:
     void updateNoteUI();
     void getEvent(const std::string& id, runtime::Object* sender, const runtime::Dynamic& data,
                   const runtime::Dynamic& params) override;
+    // The 16 built-in [name, description] rows the constructor puts into eventStuff.
+    static std::vector<std::vector<std::string>> builtInEvents();
+    // The folders the note-type and event lists come from: "mods/" + sub, then the current mod's
+    // and every global mod's sub-folder, in that order (the base assets are not searched).
+    static std::vector<std::string> customFolders(const std::string& sub);
+    // The names of the files (not folders) of a folder that end in `ext`, sorted; none when
+    // the folder is missing.
+    static std::vector<std::string> filesEndingIn(const std::string& folder, const std::string& ext);
+    // The triples of an event row (its element 1), or null when it is not a list.
+    static runtime::Dynamic eventTriples(const runtime::Dynamic& row);
+    // The selection is an event row: its element 2 holds nothing.
+    bool eventRowSelected() const;
+    // The handlers of the two tabs' drop-downs (given the chosen row's id) and buttons.
+    void onNoteTypeChosen(const std::string& id);
+    void onEventChosen(const std::string& id);
+    void removeShownEvent();
+    void addEventToRow();
 
     // ---- audio, waveform, chart-wide operations and files (ChartingAudio.cpp,
     //      ChartingWaveform.cpp, ChartingFiles.cpp) ----

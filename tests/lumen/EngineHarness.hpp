@@ -16,6 +16,7 @@
 #include "lumen/LumState.hpp"
 #include "lumen/system/LumSplash.hpp"
 #include "platform/Event.hpp"
+#include "platform/FileReference.hpp"
 #include "platform/Stage.hpp"
 #include "platform/Timer.hpp"
 #include "support/TempFolder.hpp"
@@ -73,9 +74,11 @@ protected:
         return *game;
     }
 
-    // Advances the clock by `ms` and dispatches the stage's "enterFrame".
+    // Advances the clock by `ms`, delivers ended file dialogs as the application's frame
+    // does, and dispatches the stage's "enterFrame".
     void frame(int32_t ms) {
         now += ms;
+        platform::FileReference::dispatchPending();
         platform::Event e(platform::Event::ENTER_FRAME);
         stage->dispatchEvent(e);
     }

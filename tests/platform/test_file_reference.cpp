@@ -1,0 +1,466 @@
+// The file dialogs: outcomes as events on the main thread between frames, the save's whole-
+// or-nothing write, the chooser run as a child process (faked by small scripts on PATH), and
+// errors when no chooser can run.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/DisplayRequired.hpp"
+#include "platform/Event.hpp"
+#include "platform/FileReference.hpp"
+#include "platform/IOErrorEvent.hpp"
+#include "runtime/Object.hpp"
+#include "platform/TestWindow.hpp"
+#include "support/TempFolder.hpp"
+#include "support/TraceCapture.hpp"
+
+namespace fs = std::filesystem;
+using platform::FileDialogAnswer;
+using platform::FileDialogKind;
+using platform::FileDialogRequest;
+using platform::FileFilter;
+using platform::FileReference;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
+
+std::vector<std::string> folderEntries(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FileReferenceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = bmtest::makeTempFolder("bm_fileref");
+        ASSERT_FALSE(dir.empty());
+        if (const char* p = std::getenv("PATH")) savedPath = p;
+        if (const char* d = std::getenv("XDG_CURRENT_DESKTOP")) savedDesktop = d;
+        unsetenv("XDG_CURRENT_DESKTOP");
+        unsetenv("KDE_FULL_SESSION");
+        capture.emplace(traces, bmtest::TraceCapture::Lines::Message);
+    }
+    void TearDown() override {
+        FileReference::closeAll();
+        FileReference::setAnswerProvider({});
+        setenv("PATH", savedPath.c_str(), 1);
+        if (savedDesktop) setenv("XDG_CURRENT_DESKTOP", savedDesktop->c_str(), 1);
+        else unsetenv("XDG_CURRENT_DESKTOP");
+        capture.reset();
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (const auto& e : fs::recursive_directory_iterator(dir, ec))
+            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+
+    // Each event the reference dispatches, as "select", "complete", "cancel" or "ioError:<text>".
+    runtime::Ref<FileReference> watched() {
+        auto file = runtime::make<FileReference>();
+        for (const char* type : {platform::Event::SELECT, platform::Event::COMPLETE, platform::Event::CANCEL,
+                                 platform::IOErrorEvent::IO_ERROR}) {
+            file->addEventListener(type, [this](platform::Event& e) {
+                if (std::this_thread::get_id() != mainThread) offThread = true;
+                std::string line = e.type;
+                if (auto* io = e.as<platform::IOErrorEvent>()) line += ":" + io->text;
+                events.push_back(line);
+            });
+        }
+        return file;
+    }
+
+    // Delivers outcomes, as the frame step does, until the reference's dialog has ended.
+    void deliver(FileReference& file) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (file.dialogOpen() && std::chrono::steady_clock::now() < until) {
+            FileReference::dispatchPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(file.dialogOpen()) << "the dialog never ended";
+    }
+
+    // A script on an otherwise empty PATH standing in for the chooser `program`: it writes its
+    // arguments one per line to args.txt, then runs `body`.
+    void fakeChooser(const std::string& program, const std::string& body) {
+        const std::string bin = dir + "/bin";
+        fs::create_directories(bin);
+        const std::string script = bin + "/" + program;
+        writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir + "/args.txt'\n" + body + "\n");
+        ::chmod(script.c_str(), 0755);
+        setenv("PATH", bin.c_str(), 1);
+    }
+    std::vector<std::string> chooserArguments() {
+        std::vector<std::string> lines;
+        std::istringstream in(readFile(dir + "/args.txt"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    std::string dir;
+    std::string savedPath;
+    std::optional<std::string> savedDesktop;
+    std::vector<std::string> events;
+    std::vector<std::string> traces;
+    std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<bool> offThread{false};
+    std::optional<bmtest::TraceCapture> capture;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST(FileFilter, PatternsFromTheExtensionList) {
+    const struct {
+        const char* extension;
+        Strings patterns;
+    } cases[] = {
+        {"json", {"*.json"}},
+        {"*.json", {"*.json"}},
+        {".png", {"*.png"}},
+        {"*.json;*.txt", {"*.json", "*.txt"}},
+        {" json ; ;txt;", {"*.json", "*.txt"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FileFilter("Any", c.extension).patterns(), c.patterns) << c.extension;
+}
+
+TEST_F(FileReferenceTest, SaveWritesTheWholeTextThenSelectsAndCompletes) {
+    const std::string target = dir + "/rad-ivedad.json";
+    writeFile(target, "an older, much longer chart that the new text replaces whole");
+    FileDialogRequest asked;
+    FileReference::setAnswerProvider([&](const FileDialogRequest& r) {
+        asked = r;
+        return FileDialogAnswer::chosen(target);
+    });
+    auto file = watched();
+    const std::string text = "{\n\t\"song\": {}\n}";
+    ASSERT_TRUE(file->save(text, "rad-ivedad.json"));
+    EXPECT_TRUE(file->dialogOpen());
+    deliver(*file);
+
+    EXPECT_EQ(asked.kind, FileDialogKind::Save);
+    EXPECT_EQ(asked.defaultFileName, "rad-ivedad.json");
+    EXPECT_EQ(events, (Strings{"select", "complete"}));
+    EXPECT_FALSE(offThread);
+    EXPECT_EQ(readFile(target), text);
+    EXPECT_EQ(file->name, "rad-ivedad.json");
+    EXPECT_EQ(file->path(), target);
+    EXPECT_EQ(folderEntries(dir), (Strings{"rad-ivedad.json"}));  // no temporary left beside it
+}
+
+TEST_F(FileReferenceTest, BrowseSelectsTheChosenFileAndPassesItsFilters) {
+    const std::string chosen = dir + "/week1.json";
+    FileDialogRequest asked;
+    FileReference::setAnswerProvider([&](const FileDialogRequest& r) {
+        asked = r;
+        return FileDialogAnswer::chosen(chosen);
+    });
+    auto file = watched();
+    ASSERT_TRUE(file->browse({FileFilter("JSON", "json")}));
+    deliver(*file);
+
+    EXPECT_EQ(asked.kind, FileDialogKind::Open);
+    ASSERT_EQ(asked.filters.size(), 1u);
+    EXPECT_EQ(asked.filters[0].description, "JSON");
+    EXPECT_EQ(asked.filters[0].patterns(), Strings{"*.json"});
+    EXPECT_EQ(events, Strings{"select"});
+    EXPECT_EQ(file->name, "week1.json");
+    EXPECT_EQ(file->path(), chosen);
+    EXPECT_FALSE(fs::exists(chosen));  // browsing writes nothing
+}
+
+TEST_F(FileReferenceTest, CancelAndChooserErrorsEndTheDialogAndItCanOpenAgain) {
+    const struct {
+        FileDialogAnswer answer;
+        Strings events;
+    } cases[] = {
+        {FileDialogAnswer::cancelled(), {"cancel"}},
+        {FileDialogAnswer::failed("the chooser crashed"), {"ioError:the chooser crashed"}},
+        {FileDialogAnswer::chosen(""), {"ioError:The file dialog gave no file"}},
+    };
+    auto file = watched();
+    for (const auto& c : cases) {
+        for (bool saving : {true, false}) {
+            events.clear();
+            traces.clear();
+            FileReference::setAnswerProvider([&](const FileDialogRequest&) { return c.answer; });
+            ASSERT_TRUE(saving ? file->save("text", "a.json") : file->browse());
+            deliver(*file);
+            EXPECT_EQ(events, c.events) << saving;
+            if (c.answer.outcome != FileDialogAnswer::Outcome::Cancelled) {
+                EXPECT_TRUE(bmtest::anyLineHas(traces, c.events[0].substr(8))) << "the reason is traced";
+            }
+        }
+    }
+    EXPECT_EQ(folderEntries(dir), Strings{});
+}
+
+TEST_F(FileReferenceTest, AFailedWriteSelectsThenGivesIoErrorAndLeavesNoFile) {
+    const std::string blocker = dir + "/plain-file";
+    writeFile(blocker, "x");
+    const std::string readOnly = dir + "/locked";
+    fs::create_directories(readOnly);
+    ::chmod(readOnly.c_str(), 0555);
+    const bool canLock = ::access(readOnly.c_str(), W_OK) != 0;  // not so for root
+    const struct {
+        std::string path;
+        bool run;
+    } cases[] = {
+        {dir + "/missing/chart.json", true},
+        {blocker + "/chart.json", true},
+        {readOnly + "/chart.json", canLock},
+        {dir, true},                     // a folder is no file to write over
+        {"/proc/bm-chart.json", true},  // read-only for every user, root too
+    };
+    for (const auto& c : cases) {
+        if (!c.run) continue;
+        events.clear();
+        FileReference::setAnswerProvider([&](const FileDialogRequest&) { return FileDialogAnswer::chosen(c.path); });
+        auto file = watched();
+        ASSERT_TRUE(file->save("the chart", "chart.json"));
+        deliver(*file);
+        ASSERT_EQ(events.size(), 2u) << c.path;
+        EXPECT_EQ(events[0], "select");
+        EXPECT_EQ(events[1].rfind("ioError:The file " + c.path + " was not written (", 0), 0u) << events[1];
+        EXPECT_TRUE(bmtest::anyLineHas(traces, "was not written")) << c.path;
+        EXPECT_EQ(file->path(), c.path);
+    }
+    EXPECT_FALSE(fs::exists(dir + "/missing"));
+    EXPECT_EQ(folderEntries(readOnly), Strings{});
+    EXPECT_EQ(folderEntries(dir), (Strings{"locked", "plain-file"}));
+    EXPECT_EQ(readFile(blocker), "x");
+}
+
+TEST_F(FileReferenceTest, OutcomesWaitForTheFrameStepOnTheMainThread) {
+    std::atomic<bool> answered{false};
+    std::atomic<bool> answeredOffMain{false};
+    FileReference::setAnswerProvider([&](const FileDialogRequest&) {
+        answeredOffMain = std::this_thread::get_id() != mainThread;
+        answered = true;
+        return FileDialogAnswer::chosen(dir + "/a.json");
+    });
+    auto first = watched();
+    ASSERT_TRUE(first->save("one", "a.json"));
+    EXPECT_FALSE(first->save("two", "b.json")) << "one dialog per reference at a time";
+    EXPECT_FALSE(first->browse());
+    ASSERT_TRUE(FileReference::waitForDialogs());
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(answeredOffMain) << "the chooser runs off the main thread";
+    EXPECT_EQ(events, Strings{}) << "nothing arrives before the frame step";
+    EXPECT_TRUE(first->dialogOpen());
+    EXPECT_EQ(FileReference::openDialogs(), 1);
+    deliver(*first);
+    EXPECT_EQ(events, (Strings{"select", "complete"}));
+    EXPECT_FALSE(offThread);
+    EXPECT_EQ(FileReference::openDialogs(), 0);
+    EXPECT_EQ(readFile(dir + "/a.json"), "one");
+}
+
+TEST_F(FileReferenceTest, AReferenceLetGoOfStillDeliversAndListenersMayRemoveThemselves) {
+    FileReference::setAnswerProvider([&](const FileDialogRequest&) { return FileDialogAnswer::cancelled(); });
+    int heard = 0;
+    {
+        auto file = runtime::make<FileReference>();
+        platform::ListenerId ids[3];
+        auto endAll = [&](platform::Event&) {
+            ++heard;
+            for (platform::ListenerId id : ids) file->removeEventListener(id);
+        };
+        ids[0] = file->addEventListener(platform::Event::COMPLETE, endAll);
+        ids[1] = file->addEventListener(platform::Event::CANCEL, endAll);
+        ids[2] = file->addEventListener(platform::IOErrorEvent::IO_ERROR, endAll);
+        ASSERT_TRUE(file->save("text", "x.json"));
+    }  // the owner lets go: the open dialog keeps it
+    EXPECT_EQ(FileReference::openDialogs(), 1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (FileReference::openDialogs() > 0 && std::chrono::steady_clock::now() < until) {
+        FileReference::dispatchPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(heard, 1);
+}
+
+TEST_F(FileReferenceTest, NoChooserOnThePathGivesIoErrorWithTheReason) {
+    setenv("PATH", dir.c_str(), 1);
+    auto file = watched();
+    ASSERT_TRUE(file->save("text", "chart.json"));
+    deliver(*file);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], "ioError:No file dialog can open: neither zenity nor kdialog was found on the PATH");
+    EXPECT_TRUE(bmtest::anyLineHas(traces, "neither zenity nor kdialog"));
+    EXPECT_EQ(folderEntries(dir), Strings{});
+}
+
+TEST_F(FileReferenceTest, ZenityIsRunWithoutAShellAndItsAnswerIsRead) {
+    const std::string target = dir + "/out $(touch pwned); x.json";
+    const struct {
+        std::string body;
+        Strings events;
+    } cases[] = {
+        {"printf '%s\\n' '" + target + "'", {"select", "complete"}},
+        {"exit 1", {"cancel"}},
+        {"echo 'Gtk-WARNING: cannot open display' >&2; exit 255",
+         {"ioError:The file dialog zenity failed with status 255: Gtk-WARNING: cannot open display"}},
+        {"exit 0", {"ioError:The file dialog zenity gave no file"}},
+        {"kill -9 $$", {"ioError:The file dialog zenity was ended by signal 9"}},
+    };
+    for (const auto& c : cases) {
+        events.clear();
+        fakeChooser("zenity", c.body);
+        auto file = watched();
+        ASSERT_TRUE(file->save("the chart", "my song;$(x).json"));
+        deliver(*file);
+        EXPECT_EQ(events, c.events) << c.body;
+        EXPECT_EQ(chooserArguments(), (Strings{"--file-selection", "--save", "--confirm-overwrite",
+                                               "--filename=my song;$(x).json"}));
+    }
+    EXPECT_EQ(readFile(target), "the chart");
+    EXPECT_FALSE(fs::exists(dir + "/pwned"));
+    EXPECT_FALSE(fs::exists("pwned"));
+
+    events.clear();
+    fakeChooser("zenity", "printf '%s\\n' '" + dir + "/week.json'");
+    auto file = watched();
+    ASSERT_TRUE(file->browse({FileFilter("JSON", "json"), FileFilter("Text", "*.txt;*.text")}));
+    deliver(*file);
+    EXPECT_EQ(events, Strings{"select"});
+    EXPECT_EQ(file->path(), dir + "/week.json");
+    EXPECT_EQ(chooserArguments(),
+              (Strings{"--file-selection", "--file-filter=JSON | *.json", "--file-filter=Text | *.txt *.text"}));
+}
+
+TEST_F(FileReferenceTest, KdialogServesAKdeDesktopOrWhenZenityIsMissing) {
+    fakeChooser("kdialog", "printf '%s\\n' '" + dir + "/k.json'");
+    auto file = watched();
+    ASSERT_TRUE(file->save("kde", "-dash.json"));
+    deliver(*file);
+    EXPECT_EQ(events, (Strings{"select", "complete"}));
+    EXPECT_EQ(chooserArguments(), (Strings{"--getsavefilename", "./-dash.json"}));
+    EXPECT_EQ(readFile(dir + "/k.json"), "kde");
+
+    // Both there: zenity, unless the desktop is KDE's.
+    const std::string bin = dir + "/bin";
+    writeFile(bin + "/zenity", "#!/bin/sh\nexit 1\n");
+    ::chmod((bin + "/zenity").c_str(), 0755);
+    for (const char* desktop : {"GNOME", "KDE"}) {
+        setenv("XDG_CURRENT_DESKTOP", desktop, 1);
+        events.clear();
+        ASSERT_TRUE(file->browse({FileFilter("JSON", "json")}));
+        deliver(*file);
+        if (std::string(desktop) == "KDE") {
+            EXPECT_EQ(events, Strings{"select"});
+            EXPECT_EQ(chooserArguments(), (Strings{"--getopenfilename", ".", "*.json|JSON"}));
+        } else {
+            EXPECT_EQ(events, Strings{"cancel"});
+        }
+    }
+}
+
+TEST_F(FileReferenceTest, ClosingAllEndsARunningChooser) {
+    fakeChooser("zenity", "exec /bin/sleep 30");
+    auto file = watched();
+    ASSERT_TRUE(file->save("text", "a.json"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto before = std::chrono::steady_clock::now();
+    FileReference::closeAll();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    EXPECT_FALSE(file->dialogOpen());
+    EXPECT_EQ(FileReference::openDialogs(), 0);
+    FileReference::dispatchPending();
+    EXPECT_EQ(events, Strings{}) << "outcomes of closed dialogs are dropped";
+}
+
+// The desktop's own chooser on the test's X display, answered by synthetic keys.
+class FileDialogWindowTest : public bmtest::WindowTest {
+protected:
+    void TearDown() override {
+        WindowTest::TearDown();  // the application's end closes a chooser still open
+        if (typist.joinable()) typist.join();
+        if (!savedHome.empty()) setenv("HOME", savedHome.c_str(), 1);
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+    static bool onPath(const std::string& program) {
+        return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+    }
+    std::string dir;
+    std::string savedHome;
+    std::thread typist;
+};
+
+TEST_F(FileDialogWindowTest, TheRealSaveDialogWritesTheFileNamedByTypedKeys) {
+    if (!app) return;  // no display: SetUp failed or skipped the test
+    for (const char* program : {"zenity", "xdotool", "timeout"}) {
+        if (onPath(program)) continue;
+        if (bmtest::underCI()) FAIL() << program << " is not installed (scripts/deps.sh installs it)";
+        GTEST_SKIP() << program << " is not installed";
+    }
+    dir = bmtest::makeTempFolder("bm_filedialog");
+    ASSERT_FALSE(dir.empty());
+    // The toolkit's recent-files list goes into the test's folder, not the user's.
+    if (const char* h = std::getenv("HOME")) savedHome = h;
+    setenv("HOME", dir.c_str(), 1);
+
+    auto file = runtime::make<FileReference>();
+    std::vector<std::string> events;
+    for (const char* type : {platform::Event::SELECT, platform::Event::COMPLETE, platform::Event::CANCEL,
+                             platform::IOErrorEvent::IO_ERROR}) {
+        file->addEventListener(type, [&events](platform::Event& e) {
+            std::string line = e.type;
+            if (auto* io = e.as<platform::IOErrorEvent>()) line += ":" + io->text;
+            events.push_back(line);
+        });
+    }
+    const std::string text = "{\n\t\"song\": \"typed\"\n}";
+    ASSERT_TRUE(file->save(text, dir + "/proposed.json"));
+
+    // Waits for the dialog's window, focuses it, replaces the proposed name and confirms.
+    typist = std::thread([] {
+        std::system(
+            "timeout 15 xdotool search --sync --onlyvisible --class zenity windowfocus --sync "
+            "sleep 0.3 key --clearmodifiers ctrl+a type --delay 15 typed-name.json");
+        std::system("timeout 5 xdotool search --onlyvisible --class zenity windowfocus --sync key Return");
+    });
+    uint64_t framesWhileOpen = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (file->dialogOpen() && std::chrono::steady_clock::now() < until) {
+        app->step();  // the game keeps drawing while the dialog is up
+        ++framesWhileOpen;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(file->dialogOpen()) << "the dialog did not end";
+    EXPECT_GT(framesWhileOpen, 10u);
+    EXPECT_EQ(events, (Strings{"select", "complete"}));
+    EXPECT_EQ(file->name, "typed-name.json");
+    EXPECT_EQ(readFile(dir + "/typed-name.json"), text);
+    EXPECT_FALSE(fs::exists(dir + "/proposed.json"));
+}
+
+}  // namespace
