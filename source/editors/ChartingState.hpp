@@ -14,6 +14,7 @@
 
 #include "runtime/Dynamic.hpp"
 #include "runtime/Object.hpp"
+#include "runtime/TypedArray.hpp"
 #include "source/MusicBeatState.hpp"
 
 class AttachedSprite;
@@ -52,7 +53,8 @@ public:
     ~ChartingState() override;
 
     // ---- state, set-up, sections, grid and drawn notes (ChartingState.cpp, ChartingGrid.cpp) ----
-    static std::vector<std::string> noteTypeList;
+    // Scripts and the play screen read these lists by name, so they are runtime arrays.
+    static runtime::TypedArray<std::string> noteTypeList;
     static const int32_t GRID_SIZE = 40;
     static int32_t quantization;
     static int32_t curQuant;
@@ -86,9 +88,9 @@ public:
     runtime::Ref<AttachedSprite> quant;
     runtime::Ref<lumen::LumObject> camPos;
     int32_t CAM_OFFSET = 360;
-    std::vector<double> zoomList{0.25, 0.5, 1, 2, 3, 4, 6, 8, 12, 16, 24};
+    runtime::TypedArray<double> zoomList{0.25, 0.5, 1, 2, 3, 4, 6, 8, 12, 16, 24};
     int32_t curZoom = 2;
-    std::vector<int32_t> quantizations{4, 8, 12, 16, 20, 24, 32, 48, 64, 96, 192};
+    runtime::TypedArray<int32_t> quantizations{4, 8, 12, 16, 20, 24, 32, 48, 64, 96, 192};
     bool mouseQuant = false;
     double lastSecBeats = 0;
     double lastSecBeatsNext = 0;
@@ -121,7 +123,7 @@ public:
     std::vector<runtime::Ref<LumUIDropDownMenuCustom>> blockPressWhileScrolling;
 
     void create() override;
-    void addSection(int32_t sectionBeats = 4);
+    void addSection(double sectionBeats = 4);
     void changeSection(int32_t sec = 0, bool updateMusic = true);
     double getSectionBeats(const runtime::Dynamic& section = runtime::Dynamic()) const;
     runtime::Dynamic getNotes() const;
@@ -131,7 +133,7 @@ public:
     void reloadGridLayer();
     void updateGrid();
     runtime::Ref<Note> setupNoteData(const runtime::Dynamic& row, bool isNextSection);
-    runtime::Ref<lumen::LumSprite> setupSusNote(Note* note, double beats);
+    runtime::Ref<lumen::LumSprite> setupSusNote(Note* note, double beats = 0);  // beats unused
     double sectionStartTime(int32_t add = 0) const;
     int32_t recalculateSteps(double add = 0);
     void resetSection(bool songBeginning = false);
