@@ -190,6 +190,9 @@ TEST_F(EditorsMenu, AcceptOpensTheEditorByItsClassName) {
         MasterEditorMenu* menu = openMenu();
         for (int i = 0; i < c.downs; ++i) tap("Down");
         ASSERT_EQ(menu->options[size_t(menu->curSelected)], c.label);
+        tap("Right");  // the first mod folder, which the editor then finds first
+        const std::string mod = Paths::currentModDirectory;
+        ASSERT_FALSE(mod.empty());
         LumG::sound->playMusic(runtime::Dynamic(Paths::music("freakyMenu")), 1, true);
         traces.clear();
         tap("Return");
@@ -205,6 +208,7 @@ TEST_F(EditorsMenu, AcceptOpensTheEditorByItsClassName) {
         EXPECT_DOUBLE_EQ(LumG::sound->music->get_volume(), 0);
         for (int n = 0; n < 120 && game->_state.get() == menu; ++n) frame();
         EXPECT_STREQ(runningClass(), c.className);
+        EXPECT_EQ(Paths::currentModDirectory, mod);
     }
 }
 
