@@ -42,6 +42,15 @@ public:
     // line and column of the file; a file cut short is reported where it ends.
     static runtime::Dynamic parseChartFile(const std::string& fileText, const std::string& name);
 
+    // The chart editor works on a chart only when it has this shape: the keys it reads hold
+    // their kinds (texts, numbers, flags, or nothing), "notes" is a list of sections whose
+    // "sectionNotes" are rows [time, lane, ...] with numbers first, and "events" (when set) is
+    // a list of event rows. Raises naming the first key that is wrong; a script-built `Song`
+    // passes (its fields are typed).
+    static void checkChart(const runtime::Dynamic& chart);
+    // Event rows [time, [[name, value 1, value 2], ...]]; `where` names the list in errors.
+    static void checkEvents(const runtime::Dynamic& events, const std::string& where = "\"events\"");
+
 private:
     static runtime::Dynamic chartOf(const runtime::Dynamic& root, const std::string& name);
 };

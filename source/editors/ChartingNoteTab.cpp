@@ -26,9 +26,12 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> ChartingState::customFolders(const std::string& sub) {
     std::vector<std::string> folders{Paths::mods(sub)};
-    // With no current mod its folder is "mods/" itself, already first.
-    if (!Paths::currentModDirectory.empty()) folders.push_back(Paths::mods(Paths::currentModDirectory + "/" + sub));
-    for (const std::string& mod : Paths::getGlobalMods()) folders.push_back(Paths::mods(mod + "/" + sub));
+    // With no current mod its folder is "mods/" itself, already first. A name that would
+    // leave "mods/" is refused, as every other mod-folder look-up refuses it.
+    const std::string& current = Paths::currentModDirectory;
+    if (!current.empty() && Paths::isPlainModFolder(current)) folders.push_back(Paths::mods(current + "/" + sub));
+    for (const std::string& mod : Paths::getGlobalMods())
+        if (!mod.empty() && Paths::isPlainModFolder(mod)) folders.push_back(Paths::mods(mod + "/" + sub));
     return folders;
 }
 

@@ -35,7 +35,7 @@
 #include "source/PlayState.hpp"
 #include "source/StrumNote.hpp"
 #include "source/editors/AttachedLumText.hpp"
-#include "source/editors/ChartData.hpp"
+#include "source/editors/ChartRows.hpp"
 
 using runtime::Dynamic;
 using runtime::Ref;
@@ -73,41 +73,6 @@ const char* const kHelpLines[] = {
     "Space - Stop/Resume song",
 };
 
-const char* const kBuiltInEvents[][2] = {
-    {"", "Nothing. Yep, that's right."},
-    {"Dadbattle Spotlight", "Used in Rad Ivedad,\nValue 1: 0/1 = ON/OFF,\n2 = Target Dad\n3 = Target BF"},
-    {"Hey!",
-     "Plays the \"Hey!\" animation from Ruzizod,\nValue 1: BF = Only Boyfriend, GF = Only Girlfriend,\nSomething "
-     "else = Both.\nValue 2: Custom animation duration,\nleave it blank for 0.6s"},
-    {"Set GF Speed",
-     "Sets GF head bopping speed,\nValue 1: 1 = Normal speed,\n2 = 1/2 speed, 4 = 1/4 speed etc.\nUsed on Fresh "
-     "during the beatbox parts.\n\nWarning: Value must be integer!"},
-    {"Philly Glow", "Exclusive to Week 3\nValue 1: 0/1/2 = OFF/ON/Reset Gradient\n \nNo, i won't add it to other weeks."},
-    {"Kill Henchmen", "For Mom's songs, don't use this please, i love them :("},
-    {"Add Camera Zoom",
-     "Used on MILF on that one \"hard\" part\nValue 1: Camera zoom add (Default: 0.015)\nValue 2: UI zoom add "
-     "(Default: 0.03)\nLeave the values blank if you want to use Default."},
-    {"BG Freaks Expression", "Should be used only in \"school\" Stage!"},
-    {"Trigger BG Ghouls", "Should be used only in \"schoolEvil\" Stage!"},
-    {"Play Animation",
-     "Plays an animation on a Character,\nonce the animation is completed,\nthe animation changes to Idle\n\nValue 1: "
-     "Animation to play.\nValue 2: Character (Dad, BF, GF)"},
-    {"Camera Follow Pos",
-     "Value 1: X\nValue 2: Y\n\nThe camera won't change the follow point\nafter using this, for getting it "
-     "back\nto normal, leave both values blank."},
-    {"Alt Idle Animation",
-     "Sets a specified suffix after the idle animation name.\nYou can use this to trigger 'idle-alt' if you "
-     "set\nValue 2 to -alt\n\nValue 1: Character to set (Dad, BF or GF)\nValue 2: New suffix (Leave it blank to "
-     "disable)"},
-    {"Screen Shake",
-     "Value 1: Camera shake\nValue 2: HUD shake\n\nEvery value works as the following example: \"1, 0.05\".\nThe "
-     "first number (1) is the duration.\nThe second number (0.05) is the intensity."},
-    {"Change Character", "Value 1: Character to change (Dad, BF, GF)\nValue 2: New character's name"},
-    {"Change Scroll Speed",
-     "Value 1: Scroll Speed Multiplier (1 is default)\nValue 2: Time it takes to change fully in seconds."},
-    {"Set Property", "Value 1: Variable name\nValue 2: New value"},
-};
-
 Dynamic defaultChart() {
     return Dynamic::record({{"song", Dynamic("Test")},
                             {"notes", Dynamic::array()},
@@ -138,15 +103,12 @@ ChartingState::ChartingState(lumen::TransitionData* transIn, lumen::TransitionDa
     redos = Dynamic::array();
     wavData = Dynamic::array({Dynamic::array({Dynamic::array({Dynamic(0)}), Dynamic::array({Dynamic(0)})}),
                               Dynamic::array({Dynamic::array({Dynamic(0)}), Dynamic::array({Dynamic(0)})})});
-    for (const auto& row : kBuiltInEvents) eventStuff.push_back({row[0], row[1]});
+    eventStuff = builtInEvents();
 }
 
 ChartingState::~ChartingState() = default;
 
 void ChartingState::create() {
-    using chartdata::get;
-    using chartdata::count;
-
     // 1. The play screen's own chart, or a default one that becomes it.
     if (!PlayState::SONG.isNull()) {
         _song = PlayState::SONG;
@@ -156,10 +118,10 @@ void ChartingState::create() {
         addSection();
         PlayState::SONG = _song;
     }
-    const std::string songName = get(_song, "song").isNull() ? std::string() : get(_song, "song").toString();
+    const std::string songName = rows::field(_song, "song").isNull() ? std::string() : rows::field(_song, "song").toString();
     DiscordClient::changePresence("Chart Editor", spacedName(songName));
-    vortex = chartdata::savedFlag("chart_vortex");
-    ignoreWarnings = chartdata::savedFlag("ignoreWarnings");
+    vortex = rows::savedFlag("chart_vortex");
+    ignoreWarnings = rows::savedFlag("ignoreWarnings");
 
     auto bg = runtime::make<lumen::LumSprite>(0, 0);
     if (Ref<lumen::LumGraphic> picture = Paths::image("menuDesat")) bg->loadGraphic(Dynamic(picture));
@@ -198,27 +160,27 @@ void ChartingState::create() {
     nextRenderedSustains = runtime::make<lumen::LumTypedGroup<lumen::LumSprite>>();
     nextRenderedNotes = runtime::make<lumen::LumTypedGroup<Note>>();
 
-    const int64_t sections = count(get(_song, "notes"));
+    const int64_t sections = rows::length(rows::field(_song, "notes"));
     if (curSec >= sections) curSec = sections > 0 ? int32_t(sections - 1) : 0;
 
     if (lumen::LumG::mouse) lumen::LumG::mouse->set_visible(true);
-    tempBpm = chartdata::number(get(_song, "bpm"));
+    tempBpm = rows::number(rows::field(_song, "bpm"));
 
     // The empty section every set-up offers at the end is made once: a chart that still ends
     // with the one made last time, still empty, is not grown again.
-    const Dynamic notes = get(_song, "notes");
-    const bool keptAppended = !appendedSection.isNull() && count(notes) > 0 &&
-                              chartdata::at(notes, count(notes) - 1).identity() == appendedSection.identity() &&
-                              count(get(appendedSection, "sectionNotes")) == 0;
+    const Dynamic notes = rows::field(_song, "notes");
+    const bool keptAppended = !appendedSection.isNull() && rows::length(notes) > 0 &&
+                              rows::at(notes, rows::length(notes) - 1).identity() == appendedSection.identity() &&
+                              rows::length(rows::field(appendedSection, "sectionNotes")) == 0;
     if (!keptAppended) {
         addSection();
-        appendedSection = chartdata::at(get(_song, "notes"), count(get(_song, "notes")) - 1);
+        appendedSection = rows::at(rows::field(_song, "notes"), rows::length(rows::field(_song, "notes")) - 1);
     }
 
     currentSongName = Paths::formatToSongPath(songName);
     loadSong();
     reloadGridLayer();
-    Conductor::changeBPM(chartdata::number(get(_song, "bpm")));
+    Conductor::changeBPM(rows::number(rows::field(_song, "bpm")));
     Conductor::mapBPMChanges(_song);
 
     bpmTxt = runtime::make<lumen::LumText>(1000, 50, 0, std::string(), 16);
@@ -332,10 +294,10 @@ Dynamic eventRows(const ChartingState& s) {
 
 void setEventRows(ChartingState& s, const Dynamic& v) {
     s.eventStuff.clear();
-    if (const auto* rows = chartdata::items(v))
-        for (const Dynamic& row : *rows) {
+    if (const auto* table = editors::rows::items(v))
+        for (const Dynamic& row : *table) {
             std::vector<std::string> cells;
-            if (const auto* list = chartdata::items(row))
+            if (const auto* list = editors::rows::items(row))
                 for (const Dynamic& c : *list) cells.push_back(c.toString());
             s.eventStuff.push_back(std::move(cells));
         }

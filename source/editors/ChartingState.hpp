@@ -23,6 +23,7 @@ class Note;
 class StrumNote;
 namespace platform {
 class FileReference;
+struct SampleBuffer;
 }
 namespace lumen {
 class LumObject;
@@ -283,19 +284,34 @@ public:
     //      ChartingWaveform.cpp, ChartingFiles.cpp) ----
     void loadSong();
     void generateSong();
+    // The music's end: back to section 0, both tracks on from the start (the music loops).
+    void onMusicComplete();
     void autosaveSong();
     void clearEvents();
     void clearSong();
     void updateWaveform();
+    // Per channel side (0 left, 1 right) and kind (0 largest negative swing, 1 largest positive)
+    // one value per row of `steps` rows (1280 when none) over time..endTime ms, added onto
+    // `array`. `buffer` is the sound (a LumSound or a platform sound) whose decoded samples are
+    // read; they come with their rate and channels, so `bytes` is not needed and is ignored.
     runtime::Dynamic waveformData(const runtime::Dynamic& buffer, const runtime::Dynamic& bytes, double time,
                                   double endTime, double multiply = 1, const runtime::Dynamic& array = runtime::Dynamic(),
                                   const runtime::Dynamic& steps = runtime::Dynamic());
+    static runtime::Dynamic waveformRows(const platform::SampleBuffer& samples, double time, double endTime,
+                                         double multiply, const runtime::Dynamic& array, int32_t steps);
     void loadJson(const std::string& song);
     void saveLevel();
     void saveEvents();
     void onSaveComplete(const runtime::Dynamic& event);
     void onSaveCancel(const runtime::Dynamic& event);
     void onSaveError(const runtime::Dynamic& event);
+
+private:
+    // Offers the text through a new save dialog (the one `_file` tracks) under the proposed name.
+    void offerFile(const std::string& text, const std::string& proposedName);
+    // Takes the dialog's three listeners off `_file` and clears it.
+    void releaseFile();
+    uint64_t fileListeners_[3] = {0, 0, 0};
 };
 
 }  // namespace editors
