@@ -161,7 +161,9 @@ public:
     std::string loadHealthIconFromCharacter(const std::string& character);
     // Any button with label offsets: the Events tab passes plain text buttons (LumButton).
     static void setAllLabelsOffset(lumen::LumTypedButton* button, double x, double y);
-    // A left click on a drawn note: Ctrl selects, Alt selects and gives it the chosen type, else delete.
+    // A left click on a drawn note under the pointer (the caller tests that before the first
+    // note's change redraws the grid): Ctrl selects, Alt selects and gives it the chosen type,
+    // else delete.
     void onNoteClicked(Note* note);
     // Per frame: the selected note pulses, passed notes dim, and one passed while playing flashes
     // its receptor and may play a hit sound (at most one per direction and frame, `played`).
