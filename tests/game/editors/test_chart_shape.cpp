@@ -44,7 +44,7 @@ TEST(ChartShape, WellFormedChartsPass) {
         R"({"song":{"bpm":100,"notes":[],"stage":null,"player3":null}})",
         R"({"song":{"bpm":100.5,"notes":[{"sectionNotes":[[5.5,3,null]]}]}})",
     };
-    for (const char* text : good) EXPECT_EQ(problemOf(text), "") << text;
+    for (const char* text : good) EXPECT_EQ(problemOf(std::string(text)), "") << text;
 
     for (const char* file : {"assets/data/rizavu/rizavu.json", "assets/data/dade-zaroze/dade-zaroze.json"}) {
         const Dynamic chart = Song::parseChartFile(runtime::readWholeFile(std::string(BM_SOURCE_DIR) + "/" + file), file);
