@@ -73,41 +73,6 @@ const char* const kHelpLines[] = {
     "Space - Stop/Resume song",
 };
 
-const char* const kBuiltInEvents[][2] = {
-    {"", "Nothing. Yep, that's right."},
-    {"Dadbattle Spotlight", "Used in Rad Ivedad,\nValue 1: 0/1 = ON/OFF,\n2 = Target Dad\n3 = Target BF"},
-    {"Hey!",
-     "Plays the \"Hey!\" animation from Ruzizod,\nValue 1: BF = Only Boyfriend, GF = Only Girlfriend,\nSomething "
-     "else = Both.\nValue 2: Custom animation duration,\nleave it blank for 0.6s"},
-    {"Set GF Speed",
-     "Sets GF head bopping speed,\nValue 1: 1 = Normal speed,\n2 = 1/2 speed, 4 = 1/4 speed etc.\nUsed on Fresh "
-     "during the beatbox parts.\n\nWarning: Value must be integer!"},
-    {"Philly Glow", "Exclusive to Week 3\nValue 1: 0/1/2 = OFF/ON/Reset Gradient\n \nNo, i won't add it to other weeks."},
-    {"Kill Henchmen", "For Mom's songs, don't use this please, i love them :("},
-    {"Add Camera Zoom",
-     "Used on MILF on that one \"hard\" part\nValue 1: Camera zoom add (Default: 0.015)\nValue 2: UI zoom add "
-     "(Default: 0.03)\nLeave the values blank if you want to use Default."},
-    {"BG Freaks Expression", "Should be used only in \"school\" Stage!"},
-    {"Trigger BG Ghouls", "Should be used only in \"schoolEvil\" Stage!"},
-    {"Play Animation",
-     "Plays an animation on a Character,\nonce the animation is completed,\nthe animation changes to Idle\n\nValue 1: "
-     "Animation to play.\nValue 2: Character (Dad, BF, GF)"},
-    {"Camera Follow Pos",
-     "Value 1: X\nValue 2: Y\n\nThe camera won't change the follow point\nafter using this, for getting it "
-     "back\nto normal, leave both values blank."},
-    {"Alt Idle Animation",
-     "Sets a specified suffix after the idle animation name.\nYou can use this to trigger 'idle-alt' if you "
-     "set\nValue 2 to -alt\n\nValue 1: Character to set (Dad, BF or GF)\nValue 2: New suffix (Leave it blank to "
-     "disable)"},
-    {"Screen Shake",
-     "Value 1: Camera shake\nValue 2: HUD shake\n\nEvery value works as the following example: \"1, 0.05\".\nThe "
-     "first number (1) is the duration.\nThe second number (0.05) is the intensity."},
-    {"Change Character", "Value 1: Character to change (Dad, BF, GF)\nValue 2: New character's name"},
-    {"Change Scroll Speed",
-     "Value 1: Scroll Speed Multiplier (1 is default)\nValue 2: Time it takes to change fully in seconds."},
-    {"Set Property", "Value 1: Variable name\nValue 2: New value"},
-};
-
 Dynamic defaultChart() {
     return Dynamic::record({{"song", Dynamic("Test")},
                             {"notes", Dynamic::array()},
@@ -138,7 +103,7 @@ ChartingState::ChartingState(lumen::TransitionData* transIn, lumen::TransitionDa
     redos = Dynamic::array();
     wavData = Dynamic::array({Dynamic::array({Dynamic::array({Dynamic(0)}), Dynamic::array({Dynamic(0)})}),
                               Dynamic::array({Dynamic::array({Dynamic(0)}), Dynamic::array({Dynamic(0)})})});
-    for (const auto& row : kBuiltInEvents) eventStuff.push_back({row[0], row[1]});
+    eventStuff = builtInEvents();
 }
 
 ChartingState::~ChartingState() = default;

@@ -136,7 +136,8 @@ protected:
     void beforeGame() override {
         EditorTabs::beforeGame();
         Paths::currentModDirectory = "ModA";
-        Paths::globalMods = {"GlobalB"};
+        // A name that would lead out of its folder is refused.
+        Paths::globalMods = {"GlobalB", "ModA/../Other"};
     }
 };
 
@@ -212,6 +213,7 @@ TEST_F(EditorModTree, NoteTypesFromModsTheCurrentModAndGlobalModsInOrder) {
     EXPECT_EQ(ed->noteTypeMap.at("Hey!"), 2);
     EXPECT_EQ(ed->noteTypeMap.count("Omega"), 0u);
     EXPECT_EQ(ed->noteTypeMap.count("notes"), 0u);
+    EXPECT_TRUE(bmtest::anyLineHas(traces, "mod folder \"ModA/../Other\" refused"));
 }
 
 TEST_F(EditorModTree, EventsFromTheDescriptionFilesReadmeSkipped) {
