@@ -23,6 +23,7 @@
 #include "lumen/ui/LumButtonEvent.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/Conductor.hpp"
+#include "source/HealthIcon.hpp"
 #include "source/LumUIDropDownMenuCustom.hpp"
 #include "source/Paths.hpp"
 #include "source/editors/ChartingState.hpp"
@@ -477,6 +478,20 @@ TEST_F(EditorTabs, SectionCheckBoxesWriteTheCurrentSection) {
             else EXPECT_EQ(section.rec().get("mustHitSection"), before);
         }
     }
+}
+
+TEST_F(EditorTabs, ClickingTheMustHitBoxFlipsTheSectionAndSwapsTheIcons) {
+    ChartingState* ed = openTab("Section");
+    ASSERT_NE(ed, nullptr);
+    Dynamic section = Reflect::field(ed->_song, "notes").arr().get(ChartingState::curSec);
+    ASSERT_TRUE(Reflect::field(section, "mustHitSection").toBool());
+    const std::string left = ed->leftIcon->getCharacter(), right = ed->rightIcon->getCharacter();
+    ASSERT_NE(left, right);
+    lumen::LumUICheckBox& box = *ed->check_mustHitSection;
+    clickAt(box.x + 5, box.y + 5);
+    EXPECT_FALSE(Reflect::field(section, "mustHitSection").toBool());
+    EXPECT_EQ(ed->leftIcon->getCharacter(), right);
+    EXPECT_EQ(ed->rightIcon->getCharacter(), left);
 }
 
 TEST_F(EditorTabs, TextInputsWriteTheSelection) {
