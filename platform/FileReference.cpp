@@ -55,6 +55,12 @@ struct FileReference::Job {
 #endif
     FileDialogAnswer answer;
     std::thread thread;
+
+    // Delivery and closeAll join first; only a dialog still open at program exit gets here
+    // with its thread running, and it must not hold the exit up.
+    ~Job() {
+        if (thread.joinable()) thread.detach();
+    }
 };
 
 namespace {

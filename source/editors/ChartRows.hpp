@@ -5,9 +5,14 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "runtime/Dynamic.hpp"
 #include "runtime/Reflect.hpp"
+
+namespace lumen {
+class LumSound;
+}
 
 namespace editors::rows {
 
@@ -23,6 +28,20 @@ inline runtime::Dynamic at(const runtime::Dynamic& list, int64_t i) {
 }
 
 inline int32_t length(const runtime::Dynamic& list) { return isList(list) ? list.arr().length() : 0; }
+
+// The elements of a list value; null for anything that is not a list.
+inline std::vector<runtime::Dynamic>* items(const runtime::Dynamic& list) {
+    return isList(list) ? &list.arr().items : nullptr;
+}
+inline double number(const runtime::Dynamic& v) { return v.isNull() ? 0.0 : v.toFloat(); }
+inline bool flag(const runtime::Dynamic& v) { return v.toBool(); }
+
+// A flag of the main save slot's data; false when absent or while no slot is bound.
+bool savedFlag(const char* key);
+// The engine's music (null while none); its position and length in milliseconds, 0 without it.
+lumen::LumSound* music();
+double musicTime();
+double musicLength();
 
 // The list under `name`, made empty when it is missing, so that rows can be added to it.
 inline runtime::Dynamic listField(const runtime::Dynamic& o, std::string_view name) {

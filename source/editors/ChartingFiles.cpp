@@ -16,6 +16,7 @@
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
 #include "source/Song.hpp"
+#include "source/editors/ChartData.hpp"
 #include "source/editors/ChartingState.hpp"
 
 using lumen::LumG;
@@ -25,8 +26,6 @@ namespace Reflect = runtime::Reflect;
 namespace editors {
 
 namespace {
-
-bool isList(const Dynamic& v) { return v.isArray() || v.isList(); }
 
 std::string trimmed(const std::string& text) {
     auto space = [](unsigned char c) { return std::isspace(c) != 0; };
@@ -42,9 +41,9 @@ std::string lowerCased(std::string text) {
 
 // The chart's events in time order before they are written.
 void sortEvents(const Dynamic& chart) {
-    const Dynamic events = Reflect::field(chart, "events");
-    if (!isList(events) || events.arr().length() < 2) return;
-    auto& rows = events.arr().items;
+    std::vector<Dynamic>* list = chartdata::items(chartdata::get(chart, "events"));
+    if (!list || list->size() < 2) return;
+    auto& rows = *list;
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Dynamic& a, const Dynamic& b) { return ChartingState::sortByTime(a, b) < 0; });
 }
@@ -74,13 +73,11 @@ void ChartingState::clearEvents() {
 }
 
 void ChartingState::clearSong() {
-    const Dynamic notes = Reflect::field(_song, "notes");
-    if (isList(notes)) {
-        const size_t count = notes.arr().length();
-        for (size_t i = 0; i < count; ++i) {
-            const Dynamic section = notes.arr().get(int32_t(i));
-            if (section.isRecord() || section.isInstance()) Reflect::setField(section, "sectionNotes", Dynamic::array());
-        }
+    const Dynamic notes = chartdata::get(_song, "notes");
+    const int64_t count = chartdata::count(notes);
+    for (int64_t i = 0; i < count; ++i) {
+        const Dynamic section = chartdata::at(notes, i);
+        if (section.isRecord() || section.isInstance()) Reflect::setField(section, "sectionNotes", Dynamic::array());
     }
     updateGrid();
 }
@@ -113,7 +110,7 @@ void ChartingState::saveLevel() {
         RT_TRACE(Dynamic(std::string("The chart was not saved: ") + e.what()));
         return;
     }
-    const Dynamic name = Reflect::field(_song, "song");
+    const Dynamic name = chartdata::get(_song, "song");
     offerFile(text, Paths::formatToSongPath(name.isNull() ? std::string() : name.toString()) + ".json");
 }
 
@@ -121,7 +118,7 @@ void ChartingState::saveEvents() {
     sortEvents(_song);
     std::string text;
     try {
-        const Dynamic events = Reflect::field(_song, "events");
+        const Dynamic events = chartdata::get(_song, "events");
         text = runtime::stringifyJson(Dynamic::record({{"song", Dynamic::record({{"events", events}})}}), "\t");
     } catch (const runtime::Exception& e) {
         RT_TRACE(Dynamic(std::string("The events were not saved: ") + e.what()));

@@ -11,6 +11,7 @@
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/math/LumMath.hpp"
+#include "lumen/math/LumPoint.hpp"
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "lumen/text/LumTextAlign.hpp"
@@ -20,16 +21,16 @@
 #include "source/Note.hpp"
 #include "source/Paths.hpp"
 #include "source/editors/AttachedLumText.hpp"
-#include "source/editors/ChartData.hpp"
+#include "source/editors/ChartRows.hpp"
 #include "source/editors/ChartingState.hpp"
 
 using runtime::Dynamic;
 using runtime::Ref;
 
-namespace chartdata {
+namespace editors::rows {
 
 bool savedFlag(const char* key) {
-    return lumen::LumG::save && get(lumen::LumG::save->data, key).toBool();
+    return lumen::LumG::save && field(lumen::LumG::save->data, key).toBool();
 }
 lumen::LumSound* music() { return lumen::LumG::sound ? lumen::LumG::sound->music.get() : nullptr; }
 double musicTime() {
@@ -41,30 +42,53 @@ double musicLength() {
     return m ? m->get_length() : 0;
 }
 
-}  // namespace chartdata
+}  // namespace editors::rows
 
 namespace editors {
-
-using namespace chartdata;
 
 namespace {
 
 double zoomOf(const ChartingState& s) { return s.zoomList[size_t(std::max(0, s.curZoom))]; }
 
+// Bitmaps have a largest side, which a long section at a high zoom passes: such a picture is
+// drawn that many times shorter and stretched back, so the sprite keeps its exact height (the
+// time mapping reads it) and cells keep their look.
+int32_t shrinkFor(int64_t height) {
+    const int64_t most = platform::BitmapData::kMaxSide;
+    if (height <= most) return 1;
+    for (int32_t k : {2, 4, 5, 8, 10, 20, 40})
+        if ((height + k - 1) / k <= most) return k;
+    return int32_t((height + most - 1) / most);
+}
+
+void stretchTo(lumen::LumSprite& s, int64_t height, int32_t k) {
+    if (k == 1) return;
+    s.scale->y = double(height) / s.frameHeight;
+    s.updateHitbox();
+    s.height = double(height);
+}
+
 // One section's grid: a checkerboard of cells, whatever its height (a fraction of a step included).
 Ref<lumen::LumSprite> makeGrid(double beats, double zoom) {
     const int32_t w = ChartingState::GRID_SIZE * 9;
-    const int32_t h = std::max(1, int32_t(zoom * (beats * ChartingState::GRID_SIZE * 4)));
+    const int64_t h = std::max<int64_t>(1, int64_t(zoom * (beats * ChartingState::GRID_SIZE * 4)));
+    const int32_t k = shrinkFor(h);
     auto grid = runtime::make<lumen::LumSprite>(0, 0);
-    grid->set_pixels(lumen::LumGridOverlay::createGrid(ChartingState::GRID_SIZE, ChartingState::GRID_SIZE, w, h, true,
-                                                       int32_t(0xFFE7E6E6), int32_t(0xFFD9D5D5))
+    grid->set_pixels(lumen::LumGridOverlay::createGrid(ChartingState::GRID_SIZE,
+                                                       std::max(1, ChartingState::GRID_SIZE / k), w,
+                                                       int32_t((h + k - 1) / k), true, int32_t(0xFFE7E6E6),
+                                                       int32_t(0xFFD9D5D5))
                          .get());
+    stretchTo(*grid, h, k);
     return grid;
 }
 
-Ref<lumen::LumSprite> block(double x, double y, int32_t w, int32_t h, uint32_t color) {
+Ref<lumen::LumSprite> block(double x, double y, int32_t w, int64_t h, uint32_t color) {
     auto s = runtime::make<lumen::LumSprite>(x, y);
-    s->makeGraphic(std::max(1, w), std::max(1, h), int32_t(color));
+    h = std::max<int64_t>(1, h);
+    const int32_t k = shrinkFor(h);
+    s->makeGraphic(std::max(1, w), int32_t((h + k - 1) / k), int32_t(color));
+    stretchTo(*s, h, k);
     return s;
 }
 
@@ -82,28 +106,28 @@ double stepOfTempo(double bpm) { return 60000.0 / bpm / 4.0; }
 
 void ChartingState::addSection(double sectionBeats) {
     Dynamic section = Dynamic::record({{"sectionBeats", Dynamic(sectionBeats)},
-                                       {"bpm", get(_song, "bpm")},
+                                       {"bpm", rows::field(_song, "bpm")},
                                        {"changeBPM", Dynamic(false)},
                                        {"mustHitSection", Dynamic(true)},
                                        {"gfSection", Dynamic(false)},
                                        {"sectionNotes", Dynamic::array()},
                                        {"typeOfSection", Dynamic(0)},
                                        {"altAnim", Dynamic(false)}});
-    Dynamic notes = get(_song, "notes");
-    if (!items(notes)) {
+    Dynamic notes = rows::field(_song, "notes");
+    if (!rows::items(notes)) {
         // A chart without a section list gets one rather than losing the section.
         notes = Dynamic::array();
         runtime::Reflect::setField(_song, "notes", notes);
     }
-    items(notes)->push_back(section);
+    rows::items(notes)->push_back(section);
 }
 
 void ChartingState::changeSection(int32_t sec, bool updateMusic) {
-    const Dynamic notes = get(_song, "notes");
-    if (sec >= 0 && sec < count(notes) && !at(notes, sec).isNull()) {
+    const Dynamic notes = rows::field(_song, "notes");
+    if (sec >= 0 && sec < rows::length(notes) && !rows::at(notes, sec).isNull()) {
         curSec = sec;
         if (updateMusic) {
-            if (lumen::LumSound* m = music()) {
+            if (lumen::LumSound* m = rows::music()) {
                 m->pause();
                 m->set_time(sectionStartTime());
                 if (vocals) {
@@ -115,7 +139,7 @@ void ChartingState::changeSection(int32_t sec, bool updateMusic) {
         }
         const double beats = getSectionBeats();
         double nextBeats = getSectionBeats(Dynamic(curSec + 1));
-        if (sectionStartTime(1) > musicLength()) nextBeats = 0;
+        if (sectionStartTime(1) > rows::musicLength()) nextBeats = 0;
         if (beats != lastSecBeats || nextBeats != lastSecBeatsNext) reloadGridLayer();
         else updateGrid();
         updateSectionUI();
@@ -123,20 +147,20 @@ void ChartingState::changeSection(int32_t sec, bool updateMusic) {
         changeSection();
     }
     // (a chart with no section at all stays where it is instead of asking for section 0 forever)
-    if (lumen::LumSound* m = music()) Conductor::songPosition = m->get_time();
+    if (lumen::LumSound* m = rows::music()) Conductor::songPosition = m->get_time();
     updateWaveform();
 }
 
 double ChartingState::getSectionBeats(const Dynamic& section) const {
     const int64_t index = section.isNull() ? curSec : int64_t(section.toInt());
-    const Dynamic beats = get(at(get(_song, "notes"), index), "sectionBeats");
+    const Dynamic beats = rows::field(rows::at(rows::field(_song, "notes"), index), "sectionBeats");
     return beats.isNull() ? 4 : beats.toFloat();
 }
 
 Dynamic ChartingState::getNotes() const {
     std::vector<Dynamic> list;
-    if (const auto* sections = items(get(_song, "notes")))
-        for (const Dynamic& s : *sections) list.push_back(get(s, "sectionNotes"));
+    if (const auto* sections = rows::items(rows::field(_song, "notes")))
+        for (const Dynamic& s : *sections) list.push_back(rows::field(s, "sectionNotes"));
     return Dynamic::array(std::move(list));
 }
 
@@ -160,14 +184,14 @@ double ChartingState::getYfromStrumNotes(double strumTime, double) const {
 }
 
 double ChartingState::sectionStartTime(int32_t add) const {
-    double bpm = number(get(_song, "bpm"));
+    double bpm = rows::number(rows::field(_song, "bpm"));
     double position = 0;
-    const Dynamic notes = get(_song, "notes");
+    const Dynamic notes = rows::field(_song, "notes");
     const int64_t end = int64_t(curSec) + add;
     for (int64_t i = 0; i < end; ++i) {
-        const Dynamic section = at(notes, i);
+        const Dynamic section = rows::at(notes, i);
         if (section.isNull()) continue;
-        if (flag(get(section, "changeBPM"))) bpm = number(get(section, "bpm"));
+        if (rows::flag(rows::field(section, "changeBPM"))) bpm = rows::number(rows::field(section, "bpm"));
         position += getSectionBeats(Dynamic(int32_t(i))) * (60000 / bpm);
     }
     return position;
@@ -177,13 +201,13 @@ void ChartingState::reloadGridLayer() {
     gridLayer->clear();
     const double zoom = zoomOf(*this);
     gridBG = makeGrid(getSectionBeats(), zoom);
-    if (savedFlag("chart_waveformInst") || savedFlag("chart_waveformVoices")) updateWaveform();
+    if (rows::savedFlag("chart_waveformInst") || rows::savedFlag("chart_waveformVoices")) updateWaveform();
 
-    int32_t totalHeight = int32_t(gridBG->height);
-    const bool hasNext = !(sectionStartTime(1) > musicLength());
+    int64_t totalHeight = int64_t(gridBG->height);
+    const bool hasNext = !(sectionStartTime(1) > rows::musicLength());
     if (hasNext) {
         nextGridBG = makeGrid(getSectionBeats(Dynamic(curSec + 1)), zoom);
-        totalHeight = int32_t(gridBG->height + nextGridBG->height);
+        totalHeight = int64_t(gridBG->height + nextGridBG->height);
     } else {
         nextGridBG = block(0, 0, 1, 1, 0);
     }
@@ -192,7 +216,7 @@ void ChartingState::reloadGridLayer() {
     gridLayer->add(gridBG);
 
     if (hasNext) {
-        Ref<lumen::LumSprite> dim = block(0, gridBG->height, GRID_SIZE * 9, int32_t(nextGridBG->height), 0xFF000000);
+        Ref<lumen::LumSprite> dim = block(0, gridBG->height, GRID_SIZE * 9, int64_t(nextGridBG->height), 0xFF000000);
         dim->set_alpha(0.4);
         gridLayer->add(dim);
     }
@@ -204,7 +228,7 @@ void ChartingState::reloadGridLayer() {
     updateGrid();
 
     lastSecBeats = getSectionBeats();
-    lastSecBeatsNext = sectionStartTime(1) > musicLength() ? 0 : getSectionBeats(Dynamic(curSec + 1));
+    lastSecBeatsNext = sectionStartTime(1) > rows::musicLength() ? 0 : getSectionBeats(Dynamic(curSec + 1));
 }
 
 void ChartingState::updateGrid() {
@@ -214,27 +238,27 @@ void ChartingState::updateGrid() {
     emptyNotes(*nextRenderedNotes);
     nextRenderedSustains->clear();
 
-    const Dynamic notes = get(_song, "notes");
-    const Dynamic section = at(notes, curSec);
-    if (flag(get(section, "changeBPM")) && number(get(section, "bpm")) > 0) {
-        Conductor::changeBPM(number(get(section, "bpm")));
+    const Dynamic notes = rows::field(_song, "notes");
+    const Dynamic section = rows::at(notes, curSec);
+    if (rows::flag(rows::field(section, "changeBPM")) && rows::number(rows::field(section, "bpm")) > 0) {
+        Conductor::changeBPM(rows::number(rows::field(section, "bpm")));
     } else {
-        double bpm = number(get(_song, "bpm"));
+        double bpm = rows::number(rows::field(_song, "bpm"));
         for (int64_t i = 0; i < curSec; ++i) {
-            const Dynamic earlier = at(notes, i);
-            if (!earlier.isNull() && flag(get(earlier, "changeBPM"))) bpm = number(get(earlier, "bpm"));
+            const Dynamic earlier = rows::at(notes, i);
+            if (!earlier.isNull() && rows::flag(rows::field(earlier, "changeBPM"))) bpm = rows::number(rows::field(earlier, "bpm"));
         }
         Conductor::changeBPM(bpm);
     }
 
     const std::string font = Paths::font("vcr.ttf");
-    if (const auto* rows = items(get(section, "sectionNotes"))) {
+    if (const auto* rows = rows::items(rows::field(section, "sectionNotes"))) {
         for (size_t r = 0; r < rows->size(); ++r) {
             const Dynamic row = (*rows)[r];
             Ref<Note> note = setupNoteData(row, false);
             curRenderedNotes->add(note);
             if (note->sustainLength > 0) curRenderedSustains->add(setupSusNote(note.get()));
-            if (count(row) > 3 && note->noteType.isString() && !note->noteType.str().empty()) {
+            if (rows::length(row) > 3 && note->noteType.isString() && !note->noteType.str().empty()) {
                 const auto found = noteTypeMap.find(note->noteType.str());
                 auto label = runtime::make<AttachedLumText>(
                     0, 0, 100, found == noteTypeMap.end() ? std::string("?") : std::to_string(found->second), 24);
@@ -247,16 +271,16 @@ void ChartingState::updateGrid() {
                 label->setPosition(note->x + label->xAdd, note->y + label->yAdd);
                 curRenderedNoteType->add(label);
             }
-            const bool mustHit = flag(get(section, "mustHitSection"));
-            note->mustPress = number(at(row, 1)) > 3 ? !mustHit : mustHit;
+            const bool mustHit = rows::flag(rows::field(section, "mustHitSection"));
+            note->mustPress = rows::number(rows::at(row, 1)) > 3 ? !mustHit : mustHit;
         }
     }
 
-    const Dynamic events = get(_song, "events");
+    const Dynamic events = rows::field(_song, "events");
     const double start = sectionStartTime(), end = sectionStartTime(1), after = sectionStartTime(2);
-    if (const auto* rows = items(events)) {
+    if (const auto* rows = rows::items(events)) {
         for (const Dynamic& row : *rows) {
-            const double t = number(at(row, 0));
+            const double t = rows::number(rows::at(row, 0));
             if (!(start <= t && t < end)) continue;
             Ref<Note> note = setupNoteData(row, false);
             curRenderedNotes->add(note);
@@ -278,8 +302,8 @@ void ChartingState::updateGrid() {
         }
     }
 
-    if (curSec < count(notes) - 1) {
-        if (const auto* rows = items(get(at(notes, curSec + 1), "sectionNotes"))) {
+    if (curSec < rows::length(notes) - 1) {
+        if (const auto* rows = rows::items(rows::field(rows::at(notes, curSec + 1), "sectionNotes"))) {
             for (size_t r = 0; r < rows->size(); ++r) {
                 Ref<Note> note = setupNoteData((*rows)[r], true);
                 note->set_alpha(0.6);
@@ -288,9 +312,9 @@ void ChartingState::updateGrid() {
             }
         }
     }
-    if (const auto* rows = items(events)) {
+    if (const auto* rows = rows::items(events)) {
         for (const Dynamic& row : *rows) {
-            const double t = number(at(row, 0));
+            const double t = rows::number(rows::at(row, 0));
             if (!(end <= t && t < after)) continue;
             Ref<Note> note = setupNoteData(row, true);
             note->set_alpha(0.6);
@@ -300,19 +324,20 @@ void ChartingState::updateGrid() {
 }
 
 Ref<Note> ChartingState::setupNoteData(const Dynamic& row, bool isNextSection) {
-    const Dynamic laneValue = at(row, 1);
-    const double time = number(at(row, 0));
-    const Dynamic hold = at(row, 2);
+    const Dynamic laneValue = rows::at(row, 1);
+    const double time = rows::number(rows::at(row, 0));
+    const Dynamic hold = rows::at(row, 2);
     const bool isEvent = hold.isNull();
-    const int32_t lane = isEvent || !laneValue.isNumber() ? 0 : int32_t(std::fmod(laneValue.toFloat(), 4));
+    const double lane = isEvent ? 0 : rows::number(laneValue);
 
-    Ref<Note> note = runtime::make<Note>(time, lane, nullptr, false, true);
-    int32_t column = lane;
+    Ref<Note> note = runtime::make<Note>(time, int32_t(std::fmod(lane, 4)), nullptr, false, true);
+    double column = lane;  // the whole lane, 0 to 7: lane n sits in column n + 1
     if (!isEvent) {
         auto& list = row.arr().items;
-        if (!at(row, 3).isString()) {
-            // An old numeric note type becomes its name; one the list lacks becomes null.
-            const Dynamic type = at(row, 3);
+        // An old numeric note type becomes its name; one the list lacks becomes null. The
+        // set-up draws once before the Note tab has listed the types: that drawing leaves it.
+        if (!rows::at(row, 3).isString() && !noteTypeIntMap.empty()) {
+            const Dynamic type = rows::at(row, 3);
             Dynamic name;
             if (!type.isNull()) {
                 const auto found = noteTypeIntMap.find(type.toInt());
@@ -323,16 +348,16 @@ Ref<Note> ChartingState::setupNoteData(const Dynamic& row, bool isNextSection) {
         if (list.size() > 3 && (list[3].isNull() || (list[3].isString() && list[3].str().empty())))
             list.erase(list.begin() + 3);
         note->sustainLength = hold.toFloat();
-        note->set_noteType(at(row, 3));
+        note->set_noteType(rows::at(row, 3));
     } else {
         note->loadGraphic(Dynamic(Paths::image("eventArrow")));
-        const Dynamic entries = at(row, 1);
+        const Dynamic entries = rows::at(row, 1);
         note->eventName = getEventName(entries);
-        note->eventLength = int32_t(count(entries));
+        note->eventLength = int32_t(rows::length(entries));
         if (note->eventLength == 1) {
-            const Dynamic entry = at(entries, 0);
-            note->eventVal1 = at(entry, 1).isNull() ? std::string() : at(entry, 1).toString();
-            note->eventVal2 = at(entry, 2).isNull() ? std::string() : at(entry, 2).toString();
+            const Dynamic entry = rows::at(entries, 0);
+            note->eventVal1 = rows::at(entry, 1).isNull() ? std::string() : rows::at(entry, 1).toString();
+            note->eventVal2 = rows::at(entry, 2).isNull() ? std::string() : rows::at(entry, 2).toString();
         }
         note->noteData = -1;
         column = -1;
@@ -341,19 +366,19 @@ Ref<Note> ChartingState::setupNoteData(const Dynamic& row, bool isNextSection) {
     note->updateHitbox();
     note->set_x(std::floor(column * GRID_SIZE) + GRID_SIZE);
 
-    const Dynamic notes = get(_song, "notes");
-    if (isNextSection && flag(get(at(notes, curSec), "mustHitSection")) !=
-                             flag(get(at(notes, curSec + 1), "mustHitSection"))) {
-        if (!isEvent) note->set_x(note->x + (number(laneValue) > 3 ? -GRID_SIZE * 4 : GRID_SIZE * 4));
+    const Dynamic notes = rows::field(_song, "notes");
+    if (isNextSection && rows::flag(rows::field(rows::at(notes, curSec), "mustHitSection")) !=
+                             rows::flag(rows::field(rows::at(notes, curSec + 1), "mustHitSection"))) {
+        if (!isEvent) note->set_x(note->x + (lane > 3 ? -GRID_SIZE * 4 : GRID_SIZE * 4));
     }
 
     double y;
     if (isNextSection) {
         // The next section's rows are drawn with its own step length: a tempo change there
         // would otherwise put its notes off the rows of the grid below.
-        const Dynamic next = at(notes, curSec + 1);
-        const double nextStep = flag(get(next, "changeBPM")) && number(get(next, "bpm")) > 0
-                                    ? stepOfTempo(number(get(next, "bpm")))
+        const Dynamic next = rows::at(notes, curSec + 1);
+        const double nextStep = rows::flag(rows::field(next, "changeBPM")) && rows::number(rows::field(next, "bpm")) > 0
+                                    ? stepOfTempo(rows::number(rows::field(next, "bpm")))
                                     : Conductor::stepCrochet;
         const double nextStart = sectionStartTime(1);
         y = getYfromStrumNotes(nextStart - sectionStartTime(), getSectionBeats()) +
@@ -367,18 +392,18 @@ Ref<Note> ChartingState::setupNoteData(const Dynamic& row, bool isNextSection) {
 
 Ref<lumen::LumSprite> ChartingState::setupSusNote(Note* note, double) {
     const double zoom = zoomOf(*this);
-    int32_t height = int32_t(std::floor(lumen::LumMath::remapToRange(note->sustainLength, 0, Conductor::stepCrochet * 16,
+    int64_t height = int64_t(std::floor(lumen::LumMath::remapToRange(note->sustainLength, 0, Conductor::stepCrochet * 16,
                                                                      0, GRID_SIZE * 16 * zoom) +
                                         GRID_SIZE * zoom - GRID_SIZE / 2.0));
-    const int32_t minimum = int32_t(GRID_SIZE * zoom / 2 + GRID_SIZE / 2.0);
-    height = std::max({height, minimum, 1});
+    const int64_t minimum = int64_t(GRID_SIZE * zoom / 2 + GRID_SIZE / 2.0);
+    height = std::max<int64_t>({height, minimum, 1});
     return block(note->x + GRID_SIZE * 0.5 - 4, note->y + GRID_SIZE / 2.0, 8, height, 0xFFFFFFFF);
 }
 
 // The step is counted from the last tempo change at or before the music's position, with that
 // change's own step length: the change is where its step count is exact.
 int32_t ChartingState::recalculateSteps(double add) {
-    const double position = musicTime();
+    const double position = rows::musicTime();
     const BPMChangeRecord* last = nullptr;
     for (const BPMChangeRecord& change : Conductor::bpmChangeMap)
         if (position >= change.songTime) last = &change;
@@ -391,7 +416,7 @@ int32_t ChartingState::recalculateSteps(double add) {
 
 void ChartingState::resetSection(bool songBeginning) {
     updateGrid();
-    lumen::LumSound* m = music();
+    lumen::LumSound* m = rows::music();
     if (m) {
         m->pause();
         m->set_time(sectionStartTime());
@@ -411,16 +436,16 @@ void ChartingState::resetSection(bool songBeginning) {
 }
 
 int32_t ChartingState::sortByTime(const Dynamic& a, const Dynamic& b) {
-    const double ta = number(at(a, 0)), tb = number(at(b, 0));
+    const double ta = rows::number(rows::at(a, 0)), tb = rows::number(rows::at(b, 0));
     return ta < tb ? -1 : ta > tb ? 1 : 0;
 }
 
 Dynamic ChartingState::savedChart() const {
-    const Dynamic notes = get(_song, "notes");
-    const auto* sections = items(notes);
+    const Dynamic notes = rows::field(_song, "notes");
+    const auto* sections = rows::items(notes);
     if (!_song.isRecord() || !sections || sections->empty() || appendedSection.isNull() ||
         sections->back().identity() != appendedSection.identity() ||
-        count(get(appendedSection, "sectionNotes")) != 0)
+        rows::length(rows::field(appendedSection, "sectionNotes")) != 0)
         return _song;
     Dynamic copy = Dynamic::record();
     for (const auto& [name, value] : _song.rec().fields) copy.rec().set(name, value);

@@ -201,7 +201,7 @@ void ChartingState::selectNote(Note* note) {
 }
 
 void ChartingState::onNoteClicked(Note* note) {
-    if (!note || !LumG::mouse || !LumG::mouse->overlaps(note)) return;
+    if (!note) return;
     if (held(LumKey::CONTROL)) {
         selectNote(note);
     } else if (held(LumKey::ALT)) {

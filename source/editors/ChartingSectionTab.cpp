@@ -12,6 +12,7 @@
 #include "lumen/text/LumText.hpp"
 #include "lumen/ui/LumButton.hpp"
 #include "source/Conductor.hpp"
+#include "source/editors/ChartData.hpp"
 #include "source/editors/ChartingState.hpp"
 
 using runtime::Dynamic;
@@ -22,25 +23,23 @@ namespace editors {
 
 namespace {
 
-bool isList(const Dynamic& v) { return v.isArray() || v.isList(); }
+using chartdata::at;
+using chartdata::get;
 
-Dynamic field(const Dynamic& record, const char* name) { return record.isRecord() ? record.rec().get(name) : Dynamic(); }
+bool isList(const Dynamic& v) { return chartdata::items(v) != nullptr; }
 
 // The section at that index of the chart, null when there is none.
-Dynamic sectionAt(const Dynamic& song, int64_t index) {
-    const Dynamic notes = field(song, "notes");
-    return isList(notes) ? notes.arr().get(index) : Dynamic();
-}
+Dynamic sectionAt(const Dynamic& song, int64_t index) { return at(get(song, "notes"), index); }
 
 // The section's note list; null when the section holds none.
 Dynamic notesOf(const Dynamic& section) {
-    const Dynamic list = field(section, "sectionNotes");
+    const Dynamic list = get(section, "sectionNotes");
     return isList(list) ? list : Dynamic();
 }
 
 // The chart's event list, made (empty) when the chart has none.
 Dynamic eventsOf(const Dynamic& song) {
-    Dynamic events = field(song, "events");
+    Dynamic events = get(song, "events");
     if (!isList(events) && song.isRecord()) {
         events = Dynamic::array();
         song.rec().set("events", events);
@@ -48,15 +47,13 @@ Dynamic eventsOf(const Dynamic& song) {
     return events;
 }
 
-Dynamic item(const Dynamic& list, int64_t i) { return isList(list) ? list.arr().get(i) : Dynamic(); }
-double timeOf(const Dynamic& entry) { return item(entry, 0).toFloat(); }
+double timeOf(const Dynamic& entry) { return chartdata::number(at(entry, 0)); }
 
 // New [name, value 1, value 2] lists for every event of an event entry's list.
 Dynamic copyEvents(const Dynamic& events) {
     Dynamic copy = Dynamic::array();
-    if (!isList(events)) return copy;
-    for (const Dynamic& e : events.arr().items)
-        copy.arr().items.push_back(Dynamic::array({item(e, 0), item(e, 1), item(e, 2)}));
+    if (const auto* list = chartdata::items(events))
+        for (const Dynamic& e : *list) copy.arr().items.push_back(Dynamic::array({at(e, 0), at(e, 1), at(e, 2)}));
     return copy;
 }
 
@@ -79,24 +76,24 @@ void ChartingState::addSectionUI() {
 
     check_mustHitSection = make<lumen::LumUICheckBox>(10, 15, Dynamic(), Dynamic(), "Must hit section", 100);
     check_mustHitSection->name = "check_mustHit";
-    check_mustHitSection->set_checked(field(section, "mustHitSection").toBool());
+    check_mustHitSection->set_checked(get(section, "mustHitSection").toBool());
 
     check_gfSection = make<lumen::LumUICheckBox>(10, check_mustHitSection->y + 22, Dynamic(), Dynamic(), "GF section", 100);
     check_gfSection->name = "check_gf";
-    check_gfSection->set_checked(field(section, "gfSection").toBool());
+    check_gfSection->set_checked(get(section, "gfSection").toBool());
 
     check_altAnim = make<lumen::LumUICheckBox>(check_gfSection->x + 120, check_gfSection->y, Dynamic(), Dynamic(),
                                                "Alt Animation", 100);
     check_altAnim->name = "check_altAnim";
-    check_altAnim->set_checked(field(section, "altAnim").toBool());
+    check_altAnim->set_checked(get(section, "altAnim").toBool());
 
     check_changeBPM = make<lumen::LumUICheckBox>(10, stepperBeats->y + 30, Dynamic(), Dynamic(), "Change BPM", 100);
     check_changeBPM->name = "check_changeBPM";
-    check_changeBPM->set_checked(field(section, "changeBPM").toBool());
+    check_changeBPM->set_checked(get(section, "changeBPM").toBool());
 
     stepperSectionBPM =
         make<lumen::LumUINumericStepper>(10, check_changeBPM->y + 20, 1, Conductor::bpm, 0, 999, 1);
-    stepperSectionBPM->set_value(check_changeBPM->checked ? field(section, "bpm").toFloat() : Conductor::bpm);
+    stepperSectionBPM->set_value(check_changeBPM->checked ? get(section, "bpm").toFloat() : Conductor::bpm);
     stepperSectionBPM->name = "section_bpm";
     blockPressWhileTypingOnStepper.push_back(stepperSectionBPM);
 
@@ -146,11 +143,11 @@ void ChartingState::addSectionUI() {
 void ChartingState::updateSectionUI() {
     const Dynamic section = sectionAt(_song, curSec);
     if (stepperBeats) stepperBeats->set_value(getSectionBeats());
-    if (check_mustHitSection) check_mustHitSection->set_checked(field(section, "mustHitSection").toBool());
-    if (check_gfSection) check_gfSection->set_checked(field(section, "gfSection").toBool());
-    if (check_altAnim) check_altAnim->set_checked(field(section, "altAnim").toBool());
-    if (check_changeBPM) check_changeBPM->set_checked(field(section, "changeBPM").toBool());
-    if (stepperSectionBPM) stepperSectionBPM->set_value(field(section, "bpm").toFloat());
+    if (check_mustHitSection) check_mustHitSection->set_checked(get(section, "mustHitSection").toBool());
+    if (check_gfSection) check_gfSection->set_checked(get(section, "gfSection").toBool());
+    if (check_altAnim) check_altAnim->set_checked(get(section, "altAnim").toBool());
+    if (check_changeBPM) check_changeBPM->set_checked(get(section, "changeBPM").toBool());
+    if (stepperSectionBPM) stepperSectionBPM->set_value(get(section, "bpm").toFloat());
     updateHeads();
 }
 
@@ -163,12 +160,12 @@ void ChartingState::copySection() {
     for (const Dynamic& note : notes.arr().items) copied.push_back(note);
 
     const double start = sectionStartTime(0), end = sectionStartTime(1);
-    const Dynamic events = field(_song, "events");
+    const Dynamic events = get(_song, "events");
     if (!isList(events)) return;
     for (const Dynamic& entry : events.arr().items) {
         const double t = timeOf(entry);
         if (entry.isNull() || t < start || t >= end) continue;
-        copied.push_back(Dynamic::array({item(entry, 0), Dynamic(-1), copyEvents(item(entry, 1))}));
+        copied.push_back(Dynamic::array({at(entry, 0), Dynamic(-1), copyEvents(at(entry, 1))}));
     }
 }
 
@@ -183,12 +180,12 @@ void ChartingState::pasteSection() {
     const bool withEvents = !check_eventsSec || check_eventsSec->checked;
     for (const Dynamic& entry : notesCopied.arr().items) {
         const Dynamic newTime(timeOf(entry) + shift);
-        const Dynamic lane = item(entry, 1);
+        const Dynamic lane = at(entry, 1);
         if (lane.isNumber() && lane.asFloat() < 0) {
-            if (withEvents) eventsOf(_song).arr().items.push_back(Dynamic::array({newTime, copyEvents(item(entry, 2))}));
+            if (withEvents) eventsOf(_song).arr().items.push_back(Dynamic::array({newTime, copyEvents(at(entry, 2))}));
         } else if (withNotes) {
-            Dynamic copy = Dynamic::array({newTime, lane, item(entry, 2), item(entry, 3)});
-            if (!item(entry, 4).isNull()) copy.arr().items.push_back(item(entry, 4));
+            Dynamic copy = Dynamic::array({newTime, lane, at(entry, 2), at(entry, 3)});
+            if (!at(entry, 4).isNull()) copy.arr().items.push_back(at(entry, 4));
             notes.arr().items.push_back(copy);
         }
     }
@@ -201,7 +198,7 @@ void ChartingState::clearSection() {
     if (!check_notesSec || check_notesSec->checked) section.rec().set("sectionNotes", Dynamic::array());
     if (!check_eventsSec || check_eventsSec->checked) {
         const double start = sectionStartTime(0), end = sectionStartTime(1);
-        const Dynamic events = field(_song, "events");
+        const Dynamic events = get(_song, "events");
         if (isList(events)) {
             auto& list = events.arr().items;
             for (size_t i = list.size(); i-- > 0;) {
@@ -218,7 +215,7 @@ void ChartingState::swapSection() {
     const Dynamic notes = notesOf(sectionAt(_song, curSec));
     if (notes.isNull()) return;
     for (const Dynamic& note : notes.arr().items)
-        if (isList(note)) note.arr().set(1, Dynamic(std::fmod(item(note, 1).toFloat() + 4, 8)));
+        if (isList(note)) note.arr().set(1, Dynamic(std::fmod(at(note, 1).toFloat() + 4, 8)));
     updateGrid();
 }
 
@@ -235,7 +232,7 @@ void ChartingState::copyLastSection() {
     const std::vector<Dynamic> source = sourceNotes.arr().items;
     for (const Dynamic& note : source)
         targetNotes.arr().items.push_back(
-            Dynamic::array({Dynamic(timeOf(note) + shift), item(note, 1), item(note, 2), item(note, 3)}));
+            Dynamic::array({Dynamic(timeOf(note) + shift), at(note, 1), at(note, 2), at(note, 3)}));
 
     const double start = sectionStartTime(-count), end = sectionStartTime(1 - count);
     const Dynamic events = eventsOf(_song);
@@ -247,7 +244,7 @@ void ChartingState::copyLastSection() {
         const Dynamic entry = list[i];
         const double t = timeOf(entry);
         if (entry.isNull() || t < start || t >= end) continue;
-        list.push_back(Dynamic::array({Dynamic(t + shift), copyEvents(item(entry, 1))}));
+        list.push_back(Dynamic::array({Dynamic(t + shift), copyEvents(at(entry, 1))}));
     }
     updateGrid();
 }
@@ -257,9 +254,9 @@ void ChartingState::duetNotes() {
     if (notes.isNull()) return;
     std::vector<Dynamic> twins;
     for (const Dynamic& note : notes.arr().items) {
-        const int32_t lane = item(note, 1).toInt();
+        const int32_t lane = at(note, 1).toInt();
         const int32_t other = lane > 3 ? lane - 4 : lane + 4;
-        twins.push_back(Dynamic::array({item(note, 0), Dynamic(other), item(note, 2), item(note, 3)}));
+        twins.push_back(Dynamic::array({at(note, 0), Dynamic(other), at(note, 2), at(note, 3)}));
     }
     for (Dynamic& twin : twins) notes.arr().items.push_back(std::move(twin));
     updateGrid();
@@ -270,7 +267,7 @@ void ChartingState::mirrorNotes() {
     if (notes.isNull()) return;
     for (const Dynamic& note : notes.arr().items) {
         if (!isList(note)) continue;
-        const double lane = item(note, 1).toFloat();
+        const double lane = at(note, 1).toFloat();
         double mirrored = 3 - std::fmod(lane, 4);
         if (lane > 3) mirrored += 4;
         note.arr().set(1, Dynamic(mirrored));

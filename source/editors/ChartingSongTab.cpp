@@ -30,6 +30,7 @@
 #include "source/PlayState.hpp"
 #include "source/Prompt.hpp"
 #include "source/Song.hpp"
+#include "source/editors/ChartData.hpp"
 #include "source/editors/ChartingState.hpp"
 
 namespace fs = std::filesystem;
@@ -44,10 +45,11 @@ namespace {
 
 const char* const kClearWarning = "This action will clear current progress.\n\nProceed?";
 
-bool isList(const Dynamic& v) { return v.isArray() || v.isList(); }
-Dynamic field(const Dynamic& record, const char* name) { return record.isRecord() ? record.rec().get(name) : Dynamic(); }
+using chartdata::get;
+
+bool isList(const Dynamic& v) { return chartdata::items(v) != nullptr; }
 std::string textField(const Dynamic& record, const char* name) {
-    const Dynamic v = field(record, name);
+    const Dynamic v = get(record, name);
     return v.isNull() ? std::string() : v.toString();
 }
 
@@ -120,7 +122,7 @@ std::string eventsProblem(const Dynamic& events) {
 
 // Why a chart read from outside cannot be edited; empty when it can.
 std::string chartProblem(const Dynamic& chart) {
-    const Dynamic notes = field(chart, "notes");
+    const Dynamic notes = get(chart, "notes");
     if (!isList(notes)) return "\"notes\" is not a list of sections";
     const auto& sections = notes.arr().items;
     for (size_t s = 0; s < sections.size(); ++s) {
@@ -133,7 +135,7 @@ std::string chartProblem(const Dynamic& chart) {
                 if (!isList(note) || !note.arr().get(0).isNumber() || !note.arr().get(1).isNumber())
                     return where + " holds a note that is not [time, lane, ...]";
     }
-    const Dynamic events = field(chart, "events");
+    const Dynamic events = get(chart, "events");
     return events.isNull() ? std::string() : eventsProblem(events);
 }
 
@@ -161,7 +163,7 @@ void ChartingState::addSongUI() {
     blockPressWhileTypingOn.push_back(UI_songTitle);
 
     auto check_voices = make<lumen::LumUICheckBox>(10, 25, Dynamic(), Dynamic(), "Has voice track", 100);
-    check_voices->set_checked(field(_song, "needsVoices").toBool());
+    check_voices->set_checked(get(_song, "needsVoices").toBool());
     lumen::LumUICheckBox* voices = check_voices.get();
     check_voices->callback = [this, voices] {
         if (_song.isRecord()) _song.rec().set("needsVoices", voices->checked);
@@ -187,7 +189,7 @@ void ChartingState::addSongUI() {
     blockPressWhileTypingOnStepper.push_back(stepperBPM);
 
     auto stepperSpeed = make<lumen::LumUINumericStepper>(10, stepperBPM->y + 35, 0.1, 1, 0.1, 10, 1);
-    stepperSpeed->set_value(field(_song, "speed").toFloat());
+    stepperSpeed->set_value(get(_song, "speed").toFloat());
     stepperSpeed->name = "song_speed";
     blockPressWhileTypingOnStepper.push_back(stepperSpeed);
 
@@ -215,21 +217,21 @@ void ChartingState::addSongUI() {
     };
 
     auto player1DropDown = dropDown(10, stepperSpeed->y + 45, characterItems, pickCharacter("player1"),
-                                    field(_song, "player1"));
+                                    get(_song, "player1"));
     auto gfVersionDropDown = dropDown(player1DropDown->x, player1DropDown->y + 40, characterItems,
-                                      pickCharacter("gfVersion"), field(_song, "gfVersion"));
+                                      pickCharacter("gfVersion"), get(_song, "gfVersion"));
     auto player2DropDown = dropDown(player1DropDown->x, gfVersionDropDown->y + 40, characterItems,
-                                    pickCharacter("player2"), field(_song, "player2"));
+                                    pickCharacter("player2"), get(_song, "player2"));
     stageDropDown = dropDown(
         player1DropDown->x + 140, player1DropDown->y, LumUIDropDownMenuCustom::makeStrIdLabelArray(stages, true),
         [this, stages](const std::string& id) {
             if (const std::string* name = chosen(stages, id); name && _song.isRecord()) _song.rec().set("stage", *name);
         },
-        field(_song, "stage"));
+        get(_song, "stage"));
     for (const Ref<LumUIDropDownMenuCustom>& menu : {player1DropDown, gfVersionDropDown, player2DropDown, stageDropDown})
         blockPressWhileScrolling.push_back(menu);
 
-    const Dynamic skin = field(PlayState::SONG, "arrowSkin");
+    const Dynamic skin = get(PlayState::SONG, "arrowSkin");
     noteSkinInputText = make<lumen::LumUIInputText>(player2DropDown->x, player2DropDown->y + 50, 150,
                                                     skin.isNull() ? std::string() : skin.toString(), 8);
     blockPressWhileTypingOn.push_back(noteSkinInputText);
@@ -280,7 +282,7 @@ void ChartingState::reloadAudio() {
 
 void ChartingState::loadAutosave() {
     const Dynamic data = LumG::save ? LumG::save->data : Dynamic();
-    const Dynamic text = field(data, "autosave");
+    const Dynamic text = get(data, "autosave");
     if (!text.isString()) {
         RT_TRACE(Dynamic(std::string("No autosave to load: the save slot holds no \"autosave\" text")));
         return;
@@ -306,7 +308,7 @@ void ChartingState::loadEvents() {
     // Read and checked before the chart's events go, so a bad file loses nothing.
     Dynamic events;
     try {
-        events = field(Song::loadFromJson("events", folder), "events");
+        events = get(Song::loadFromJson("events", folder), "events");
     } catch (const runtime::Exception& e) {
         RT_TRACE(Dynamic(std::string("The events could not be loaded: ") + e.what()));
         return;

@@ -35,7 +35,7 @@
 #include "source/PlayState.hpp"
 #include "source/StrumNote.hpp"
 #include "source/editors/AttachedLumText.hpp"
-#include "source/editors/ChartData.hpp"
+#include "source/editors/ChartRows.hpp"
 
 using runtime::Dynamic;
 using runtime::Ref;
@@ -109,9 +109,6 @@ ChartingState::ChartingState(lumen::TransitionData* transIn, lumen::TransitionDa
 ChartingState::~ChartingState() = default;
 
 void ChartingState::create() {
-    using chartdata::get;
-    using chartdata::count;
-
     // 1. The play screen's own chart, or a default one that becomes it.
     if (!PlayState::SONG.isNull()) {
         _song = PlayState::SONG;
@@ -121,10 +118,10 @@ void ChartingState::create() {
         addSection();
         PlayState::SONG = _song;
     }
-    const std::string songName = get(_song, "song").isNull() ? std::string() : get(_song, "song").toString();
+    const std::string songName = rows::field(_song, "song").isNull() ? std::string() : rows::field(_song, "song").toString();
     DiscordClient::changePresence("Chart Editor", spacedName(songName));
-    vortex = chartdata::savedFlag("chart_vortex");
-    ignoreWarnings = chartdata::savedFlag("ignoreWarnings");
+    vortex = rows::savedFlag("chart_vortex");
+    ignoreWarnings = rows::savedFlag("ignoreWarnings");
 
     auto bg = runtime::make<lumen::LumSprite>(0, 0);
     if (Ref<lumen::LumGraphic> picture = Paths::image("menuDesat")) bg->loadGraphic(Dynamic(picture));
@@ -163,27 +160,27 @@ void ChartingState::create() {
     nextRenderedSustains = runtime::make<lumen::LumTypedGroup<lumen::LumSprite>>();
     nextRenderedNotes = runtime::make<lumen::LumTypedGroup<Note>>();
 
-    const int64_t sections = count(get(_song, "notes"));
+    const int64_t sections = rows::length(rows::field(_song, "notes"));
     if (curSec >= sections) curSec = sections > 0 ? int32_t(sections - 1) : 0;
 
     if (lumen::LumG::mouse) lumen::LumG::mouse->set_visible(true);
-    tempBpm = chartdata::number(get(_song, "bpm"));
+    tempBpm = rows::number(rows::field(_song, "bpm"));
 
     // The empty section every set-up offers at the end is made once: a chart that still ends
     // with the one made last time, still empty, is not grown again.
-    const Dynamic notes = get(_song, "notes");
-    const bool keptAppended = !appendedSection.isNull() && count(notes) > 0 &&
-                              chartdata::at(notes, count(notes) - 1).identity() == appendedSection.identity() &&
-                              count(get(appendedSection, "sectionNotes")) == 0;
+    const Dynamic notes = rows::field(_song, "notes");
+    const bool keptAppended = !appendedSection.isNull() && rows::length(notes) > 0 &&
+                              rows::at(notes, rows::length(notes) - 1).identity() == appendedSection.identity() &&
+                              rows::length(rows::field(appendedSection, "sectionNotes")) == 0;
     if (!keptAppended) {
         addSection();
-        appendedSection = chartdata::at(get(_song, "notes"), count(get(_song, "notes")) - 1);
+        appendedSection = rows::at(rows::field(_song, "notes"), rows::length(rows::field(_song, "notes")) - 1);
     }
 
     currentSongName = Paths::formatToSongPath(songName);
     loadSong();
     reloadGridLayer();
-    Conductor::changeBPM(chartdata::number(get(_song, "bpm")));
+    Conductor::changeBPM(rows::number(rows::field(_song, "bpm")));
     Conductor::mapBPMChanges(_song);
 
     bpmTxt = runtime::make<lumen::LumText>(1000, 50, 0, std::string(), 16);
@@ -297,10 +294,10 @@ Dynamic eventRows(const ChartingState& s) {
 
 void setEventRows(ChartingState& s, const Dynamic& v) {
     s.eventStuff.clear();
-    if (const auto* rows = chartdata::items(v))
-        for (const Dynamic& row : *rows) {
+    if (const auto* table = editors::rows::items(v))
+        for (const Dynamic& row : *table) {
             std::vector<std::string> cells;
-            if (const auto* list = chartdata::items(row))
+            if (const auto* list = editors::rows::items(row))
                 for (const Dynamic& c : *list) cells.push_back(c.toString());
             s.eventStuff.push_back(std::move(cells));
         }

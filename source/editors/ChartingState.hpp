@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,7 +161,9 @@ public:
     std::string loadHealthIconFromCharacter(const std::string& character);
     // Any button with label offsets: the Events tab passes plain text buttons (LumButton).
     static void setAllLabelsOffset(lumen::LumTypedButton* button, double x, double y);
-    // A left click on a drawn note: Ctrl selects, Alt selects and gives it the chosen type, else delete.
+    // A left click on a drawn note under the pointer (the caller tests that before the first
+    // note's change redraws the grid): Ctrl selects, Alt selects and gives it the chosen type,
+    // else delete.
     void onNoteClicked(Note* note);
     // Per frame: the selected note pulses, passed notes dim, and one passed while playing flashes
     // its receptor and may play a hit sound (at most one per direction and frame, `played`).
@@ -288,10 +289,14 @@ public:
     void clearSong();
     void updateWaveform();
     // Per channel side (0 left, 1 right) and kind (0 largest negative swing, 1 largest positive)
-    // one value per row of `steps` rows (1280 when none) over time..endTime ms, added onto `array`.
-    runtime::Dynamic waveformData(const platform::SampleBuffer& buffer, double time, double endTime,
-                                  double multiply = 1, const runtime::Dynamic& array = runtime::Dynamic(),
-                                  std::optional<int32_t> steps = std::nullopt);
+    // one value per row of `steps` rows (1280 when none) over time..endTime ms, added onto
+    // `array`. `buffer` is the sound (a LumSound or a platform sound) whose decoded samples are
+    // read; they come with their rate and channels, so `bytes` is not needed and is ignored.
+    runtime::Dynamic waveformData(const runtime::Dynamic& buffer, const runtime::Dynamic& bytes, double time,
+                                  double endTime, double multiply = 1, const runtime::Dynamic& array = runtime::Dynamic(),
+                                  const runtime::Dynamic& steps = runtime::Dynamic());
+    static runtime::Dynamic waveformRows(const platform::SampleBuffer& samples, double time, double endTime,
+                                         double multiply, const runtime::Dynamic& array, int32_t steps);
     void loadJson(const std::string& song);
     void saveLevel();
     void saveEvents();

@@ -9,10 +9,10 @@
 #include "lumen/LumSprite.hpp"
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
-#include "lumen/util/LumSave.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/Sound.hpp"
 #include "source/Conductor.hpp"
+#include "source/editors/ChartData.hpp"
 #include "source/editors/ChartingState.hpp"
 
 using lumen::LumG;
@@ -28,11 +28,6 @@ constexpr uint32_t kBar = 0xFF0000FF;
 Dynamic emptyWavData(bool withZero) {
     auto list = [withZero] { return withZero ? Dynamic::array({Dynamic(0)}) : Dynamic::array(); };
     return Dynamic::array({Dynamic::array({list(), list()}), Dynamic::array({list(), list()})});
-}
-
-bool savedFlag(const char* key) {
-    const lumen::LumSave* save = LumG::save.get();
-    return save && save->data.isRecord() && save->data.rec().get(key).toBool();
 }
 
 // Adds v onto the row-th value of the list, or appends it as that row.
@@ -56,14 +51,21 @@ bool wellFormed(const Dynamic& data) {
 
 }  // namespace
 
-Dynamic ChartingState::waveformData(const platform::SampleBuffer& buffer, double time, double endTime,
-                                    double multiply, const Dynamic& array, std::optional<int32_t> steps) {
+Dynamic ChartingState::waveformData(const Dynamic& buffer, const Dynamic&, double time, double endTime,
+                                    double multiply, const Dynamic& array, const Dynamic& steps) {
+    platform::SampleBuffer samples;
+    if (auto* sound = buffer.as<lumen::LumSound>()) samples = sound->decodedSamples();
+    else if (auto* raw = buffer.as<platform::Sound>()) samples = raw->decodedSamples();
+    return waveformRows(samples, time, endTime, multiply, array, steps.isNumber() ? steps.toInt() : 1280);
+}
+
+Dynamic ChartingState::waveformRows(const platform::SampleBuffer& buffer, double time, double endTime,
+                                    double multiply, const Dynamic& array, int32_t rows) {
     if (buffer.empty()) return emptyWavData(true);
     const double khz = buffer.sampleRate / 1000.0;
     const int channels = buffer.channels;
     int64_t index = int64_t(time * khz);
     const double samples = (endTime - time) * khz;
-    const int32_t rows = steps.value_or(1280);
     const int64_t samplesPerRow = rows > 0 ? int64_t(samples / rows) : 0;
     const Dynamic data = wellFormed(array) ? array : emptyWavData(true);
     std::vector<Dynamic>* lists[4] = {&listAt(data, 0, 0), &listAt(data, 0, 1), &listAt(data, 1, 0), &listAt(data, 1, 1)};
@@ -111,20 +113,20 @@ void ChartingState::updateWaveform() {
             pixels->fillRect(platform::Rect{0, 0, int(gridBG->width), gridHeight}, kClear);
     }
     waveformPrinted = false;
-    const bool inst = savedFlag("chart_waveformInst"), voices = savedFlag("chart_waveformVoices");
+    const bool inst = chartdata::savedFlag("chart_waveformInst"), voices = chartdata::savedFlag("chart_waveformVoices");
     if (!inst && !voices) return;
 
     wavData = emptyWavData(false);
     const int32_t steps = int32_t(std::floor(getSectionBeats() * 4 + 0.5));
     const double start = sectionStartTime();
     const double end = start + Conductor::stepCrochet * steps;
-    if (inst && LumG::sound->music) {
-        const platform::SampleBuffer samples = LumG::sound->music->decodedSamples();
-        if (!samples.empty()) wavData = waveformData(samples, start, end, 1, wavData, gridHeight);
+    if (lumen::LumSound* music = chartdata::music(); inst && music) {
+        const platform::SampleBuffer samples = music->decodedSamples();
+        if (!samples.empty()) wavData = waveformRows(samples, start, end, 1, wavData, gridHeight);
     }
     if (voices && vocals) {
         const platform::SampleBuffer samples = vocals->decodedSamples();
-        if (!samples.empty()) wavData = waveformData(samples, start, end, 1, wavData, gridHeight);
+        if (!samples.empty()) wavData = waveformRows(samples, start, end, 1, wavData, gridHeight);
     }
 
     const auto pixels = waveformSprite->get_pixels();

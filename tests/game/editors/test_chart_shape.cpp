@@ -27,7 +27,7 @@ std::string problemOf(const Dynamic& chart) {
     return "";
 }
 
-std::string problemOf(const std::string& chartJson) { return problemOf(Song::parseJSONshit(chartJson)); }
+std::string problemOfText(const std::string& chartJson) { return problemOf(Song::parseJSONshit(chartJson)); }
 
 }  // namespace
 
@@ -44,7 +44,7 @@ TEST(ChartShape, WellFormedChartsPass) {
         R"({"song":{"bpm":100,"notes":[],"stage":null,"player3":null}})",
         R"({"song":{"bpm":100.5,"notes":[{"sectionNotes":[[5.5,3,null]]}]}})",
     };
-    for (const char* text : good) EXPECT_EQ(problemOf(std::string(text)), "") << text;
+    for (const char* text : good) EXPECT_EQ(problemOfText(text), "") << text;
 
     for (const char* file : {"assets/data/rizavu/rizavu.json", "assets/data/dade-zaroze/dade-zaroze.json"}) {
         const Dynamic chart = Song::parseChartFile(runtime::readWholeFile(std::string(BM_SOURCE_DIR) + "/" + file), file);
@@ -92,7 +92,7 @@ TEST(ChartShape, WronglyTypedKeysAreNamed) {
         {R"({"bpm":120,"notes":[],"events":[[0,["Hey!"]]]})", "\"events\"[0] is not an event row"},
     };
     for (const auto& c : cases) {
-        const std::string problem = problemOf(std::string(R"({"song":)") + c.chart + "}");
+        const std::string problem = problemOfText(std::string(R"({"song":)") + c.chart + "}");
         EXPECT_NE(problem.find(c.problem), std::string::npos) << c.chart << " gave: " << problem;
     }
     EXPECT_NE(problemOf(Dynamic("a chart")).find("not a record"), std::string::npos);
