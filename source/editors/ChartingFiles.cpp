@@ -91,7 +91,11 @@ void ChartingState::loadJson(const std::string& song) {
     Dynamic chart;
     try {
         chart = Song::loadFromJson(file, lower);
-        Song::checkChart(chart);
+        try {
+            Song::checkChart(chart);
+        } catch (const runtime::Exception& e) {
+            throw runtime::Exception(Song::chartFilePath(file, lower) + ": " + e.what());
+        }
     } catch (const runtime::Exception& e) {
         // The error names the file; the chart being edited stays as it is.
         RT_TRACE(Dynamic(std::string("The chart was not reloaded: ") + e.what()));
