@@ -66,6 +66,9 @@ protected:
         if (const char* d = std::getenv("XDG_CURRENT_DESKTOP")) savedDesktop = d;
         unsetenv("XDG_CURRENT_DESKTOP");
         unsetenv("KDE_FULL_SESSION");
+        // The fake choosers need no display, but a chooser is run only where there is one.
+        if (const char* d = std::getenv("DISPLAY")) savedDisplay = d;
+        setenv("DISPLAY", ":fake", 1);
         capture.emplace(traces, bmtest::TraceCapture::Lines::Message);
     }
     void TearDown() override {
@@ -74,6 +77,9 @@ protected:
         setenv("PATH", savedPath.c_str(), 1);
         if (savedDesktop) setenv("XDG_CURRENT_DESKTOP", savedDesktop->c_str(), 1);
         else unsetenv("XDG_CURRENT_DESKTOP");
+        if (savedDisplay) setenv("DISPLAY", savedDisplay->c_str(), 1);
+        else unsetenv("DISPLAY");
+        if (savedWayland) setenv("WAYLAND_DISPLAY", savedWayland->c_str(), 1);
         capture.reset();
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
@@ -127,6 +133,8 @@ protected:
     std::string dir;
     std::string savedPath;
     std::optional<std::string> savedDesktop;
+    std::optional<std::string> savedDisplay;
+    std::optional<std::string> savedWayland;
     std::vector<std::string> events;
     std::vector<std::string> traces;
     std::thread::id mainThread = std::this_thread::get_id();
@@ -252,6 +260,9 @@ TEST_F(FileReferenceTest, AFailedWriteSelectsThenGivesIoErrorAndLeavesNoFile) {
         EXPECT_TRUE(bmtest::anyLineHas(traces, "was not written")) << c.path;
         EXPECT_EQ(file->path(), c.path);
     }
+    const std::string parent = fs::path(dir).parent_path().string(), own = fs::path(dir).filename().string() + ".";
+    for (const std::string& entry : folderEntries(parent))
+        EXPECT_NE(entry.rfind(own, 0), 0u) << entry << " left beside the folder written over";
     EXPECT_FALSE(fs::exists(dir + "/missing"));
     EXPECT_EQ(folderEntries(readOnly), Strings{});
     EXPECT_EQ(folderEntries(dir), (Strings{"locked", "plain-file"}));
@@ -316,6 +327,20 @@ TEST_F(FileReferenceTest, NoChooserOnThePathGivesIoErrorWithTheReason) {
     EXPECT_EQ(events[0], "ioError:No file dialog can open: neither zenity nor kdialog was found on the PATH");
     EXPECT_TRUE(bmtest::anyLineHas(traces, "neither zenity nor kdialog"));
     EXPECT_EQ(folderEntries(dir), Strings{});
+}
+
+TEST_F(FileReferenceTest, NoDisplayGivesIoErrorWithoutRunningTheChooser) {
+    fakeChooser("zenity", "printf '%s\\n' '" + dir + "/x.json'");
+    if (const char* w = std::getenv("WAYLAND_DISPLAY")) savedWayland = w;
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("DISPLAY");
+    auto file = watched();
+    ASSERT_TRUE(file->save("text", "x.json"));
+    deliver(*file);
+    EXPECT_EQ(events, Strings{"ioError:No file dialog can open: there is no display (DISPLAY and WAYLAND_DISPLAY are "
+                              "not set)"});
+    EXPECT_FALSE(fs::exists(dir + "/args.txt")) << "the chooser was not started";
+    EXPECT_FALSE(fs::exists(dir + "/x.json"));
 }
 
 TEST_F(FileReferenceTest, ZenityIsRunWithoutAShellAndItsAnswerIsRead) {
@@ -417,6 +442,10 @@ protected:
 
 TEST_F(FileDialogWindowTest, TheRealSaveDialogWritesTheFileNamedByTypedKeys) {
     if (!app) return;  // no display: SetUp failed or skipped the test
+    if (!std::getenv("DISPLAY")) {  // drawing off screen: there is no display for the chooser
+        if (bmtest::underCI()) FAIL() << "no X display for the file dialog";
+        GTEST_SKIP() << "no X display for the file dialog";
+    }
     for (const char* program : {"zenity", "xdotool", "timeout"}) {
         if (onPath(program)) continue;
         if (bmtest::underCI()) FAIL() << program << " is not installed (scripts/deps.sh installs it)";
