@@ -10,6 +10,7 @@
 
 #include "platform/SoundChannel.hpp"
 #include "platform/SoundVoice.hpp"
+#include "runtime/Trace.hpp"
 
 namespace platform {
 
@@ -230,6 +231,23 @@ int Sound::channels() const { return data_->channels; }
 const std::string& Sound::path() const { return data_->path; }
 const std::string& Sound::title() const { return data_->title; }
 const std::string& Sound::artist() const { return data_->artist; }
+
+SampleBuffer Sound::decodedSamples() {
+    SoundData& d = *data_;
+    if (d.streamed && !d.wholeDecodeTried) {
+        d.wholeDecodeTried = true;
+        SoundData whole;
+        OggVorbis_File vf{};
+        std::string error;
+        if (openFile(d.path, vf, whole, &error) && decodeWhole(d.path, vf, whole, &error))
+            d.wholePcm = std::move(whole.pcm);
+        else
+            RT_TRACE(runtime::Dynamic("[WARNING] " + error));
+    }
+    const std::vector<int16_t>& pcm = d.streamed ? d.wholePcm : d.pcm;
+    if (pcm.empty() || d.channels < 1) return {};
+    return SampleBuffer{d.rate, d.channels, pcm.data(), int64_t(pcm.size() / size_t(d.channels))};
+}
 
 runtime::Ref<SoundChannel> Sound::play(double startMs, const SoundTransform& transform) {
     return SoundChannel::start(data_, startMs, transform);

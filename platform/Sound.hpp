@@ -15,6 +15,16 @@ namespace platform {
 class SoundChannel;
 struct SoundData;
 
+// A whole sound's decoded samples: 16-bit, channels interleaved (frame n of channel c is
+// samples[n * channels + c]). Valid while the sound that gave it lives.
+struct SampleBuffer {
+    int sampleRate = 0;
+    int channels = 0;
+    const int16_t* samples = nullptr;
+    int64_t frames = 0;
+    bool empty() const { return !samples || frames <= 0; }
+};
+
 class Sound : public runtime::Object {
 public:
     // Null, with a reason naming the file in *error, for a missing, empty or corrupt file.
@@ -39,6 +49,11 @@ public:
     // From the file's comments ("TITLE", "ARTIST"); empty when absent.
     const std::string& title() const;
     const std::string& artist() const;
+
+    // The samples of the whole sound. A stream's file is decoded on the first call and the
+    // result kept with the sound's data; empty for a sound without samples or a file that no
+    // longer decodes (traced once).
+    SampleBuffer decodedSamples();
 
     // A new playback from startMs; null when the sound cannot play at all. Without an audio
     // device the channel runs silently on the wall clock.

@@ -20,6 +20,9 @@ struct SoundData {
     int channels = 0;
     int64_t frames = 0;
     std::vector<int16_t> pcm;  // whole sounds only: interleaved samples
+    // Streams: the whole file decoded once on request (the chart editor's waveform), then kept.
+    std::vector<int16_t> wholePcm;
+    bool wholeDecodeTried = false;
     std::string title, artist;
 
     // Whole sounds: the uploaded buffer of the current device (0 when none yet).

@@ -81,13 +81,13 @@ Character::Character(double x_, double y_, const std::string& character, bool pl
       healthColorArray(Dynamic::array({Dynamic(255), Dynamic(0), Dynamic(0)})) {
     isPlayer = player;
     set_antialiasing(ClientPrefs::globalAntialiasing);
-    applyDefinition(readDefinition());
+    applyDefinition(readDefinition(curCharacter));
 }
 
 Character::~Character() = default;
 
-Dynamic Character::readDefinition() {
-    const std::string rel = "characters/" + curCharacter + ".json";
+Dynamic Character::readDefinition(const std::string& character) {
+    const std::string rel = "characters/" + character + ".json";
     const std::string fallback = "assets/characters/" + DEFAULT_CHARACTER + ".json";
     std::string path = fallback;
     if (Paths::isSafeKey(rel)) {
@@ -102,7 +102,7 @@ Dynamic Character::readDefinition() {
                  DEFAULT_CHARACTER + "\" (" + fallback + ")");
         if (contentfile::readObject(fallback, json, error)) return json;
     }
-    RT_TRACE("Default character file " + fallback + " could not be read (" + error + "); \"" + curCharacter +
+    RT_TRACE("Default character file " + fallback + " could not be read (" + error + "); \"" + character +
              "\" has no sheet and one idle animation");
     return Dynamic::record();
 }

@@ -68,8 +68,11 @@ public:
     const std::string& currentAnimName() const;
     bool currentAnimFinished() const;
 
+    // The character's file as an object: the mods' copy first, then the base one, then the
+    // default character's; an empty object when even that cannot be read.
+    static runtime::Dynamic readDefinition(const std::string& character);
+
 private:
-    runtime::Dynamic readDefinition();
     void loadSheet(const std::string& image);
     void applyDefinition(const runtime::Dynamic& json);
     void shootOnNotes();

@@ -38,6 +38,7 @@
 #include "source/MenuWeeks.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
+#include "source/StateByName.hpp"
 #include "source/ResetScoreSubState.hpp"
 #include "source/Song.hpp"
 #include "source/StoryMenuState.hpp"
@@ -402,10 +403,7 @@ void FreeplayState::playSelected(bool toChartEditor) {
 
     runtime::Ref<lumen::LumState> next;
     if (toChartEditor) {
-        if (const runtime::ClassInfo* editor = runtime::Type::resolveClass("editors.ChartingState")) {
-            const Dynamic made = runtime::Type::createInstance(editor, {});
-            next = runtime::Ref<lumen::LumState>(dynamic_cast<lumen::LumState*>(made.as<runtime::Object>()));
-        }
+        next = makeStateByName("editors.ChartingState");
         if (!next) RT_TRACE(Dynamic("[WARNING] no chart editor in this build; playing the song instead"));
     }
     if (!next) next = runtime::make<PlayState>();

@@ -16,6 +16,7 @@
 #include "source/NoteSkin.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
+#include "source/editors/ChartingState.hpp"
 
 using runtime::Dynamic;
 
@@ -149,7 +150,7 @@ void Note::reloadNote(const Dynamic& prefixArg, const Dynamic& textureArg, const
     if (!playing.empty()) animation->play(playing, true);
 
     if (inEditor) {
-        setGraphicSize(noteskin::kGridSize, noteskin::kGridSize);
+        setGraphicSize(editors::ChartingState::GRID_SIZE, editors::ChartingState::GRID_SIZE);
         updateHitbox();
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// What the note sprites share: the chart's skins and the editor's grid cell.
+// What the note sprites share: the chart's skins.
 
 #include <string>
 
@@ -21,7 +21,5 @@ runtime::Dynamic chartValue(const char* key);
 std::string chartArrowSkin();
 // The chart's `splashSkin` when non-empty, else "noteSplashes".
 std::string chartSplashSkin();
-// The chart editor's grid cell, in pixels.
-constexpr int kGridSize = 40;
 
 }  // namespace noteskin

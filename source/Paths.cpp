@@ -244,6 +244,8 @@ std::string Paths::modsVideo(const std::string& key) { return modFolders("videos
 
 std::vector<std::string> Paths::getGlobalMods() { return globalMods; }
 
+bool Paths::isPlainModFolder(const std::string& name) { return isPlainFolderName(name); }
+
 std::vector<std::string> Paths::pushGlobalMods() {
     globalMods.clear();
     const std::string listFile = "modsList.txt";

@@ -86,6 +86,9 @@ public:
     static std::string modsTxt(const std::string& key);
     static std::string modsVideo(const std::string& key);
     static std::vector<std::string> getGlobalMods();
+    // Whether a mod folder name (current or global) is one plain folder inside "mods/"; a
+    // refused one is traced.
+    static bool isPlainModFolder(const std::string& name);
     // Rebuilt from "modsList.txt" (enabled lines) and each mod's pack.json (runsGlobally).
     static std::vector<std::string> pushGlobalMods();
     static std::vector<std::string> getModDirectories();

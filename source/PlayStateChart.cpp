@@ -17,6 +17,7 @@
 #include "source/Note.hpp"
 #include "source/Paths.hpp"
 #include "source/Song.hpp"
+#include "source/editors/ChartingState.hpp"
 #include "platform/Assets.hpp"
 #include "platform/Sound.hpp"
 
@@ -25,9 +26,6 @@ using runtime::Dynamic;
 using runtime::Ref;
 
 namespace {
-
-// A numeric note type indexes the chart editor's list of built-in types.
-const char* const kNoteTypeList[] = {"", "Alt Animation", "Hey!", "Hurt Note", "GF Sing", "No Animation"};
 
 bool isList(const Dynamic& v) { return v.isArray() || v.isList(); }
 
@@ -132,8 +130,10 @@ void PlayState::generateSong(const std::string& /*dataPath*/) {
             head->gfNote = gfNote;
             Dynamic type = e.size() > 3 ? e[3] : Dynamic(0);
             if (!type.isString()) {
+                // A numeric note type indexes the chart editor's list of built-in types.
+                const runtime::TypedArray<std::string>& types = editors::ChartingState::noteTypeList;
                 const int32_t i = type.toInt();
-                type = Dynamic(i >= 0 && i < int32_t(std::size(kNoteTypeList)) ? kNoteTypeList[i] : "");
+                type = Dynamic(i >= 0 && i < int32_t(types.size()) ? types[size_t(i)] : std::string());
             }
             head->set_noteType(type);
             head->scrollFactor->set(0, 0);

@@ -48,6 +48,7 @@
 #include "source/Paths.hpp"
 #include "source/PauseSubState.hpp"
 #include "source/PlayState.hpp"
+#include "source/StateByName.hpp"
 #include "source/Song.hpp"
 #include "source/StoryMenuState.hpp"
 #include "source/StrumNote.hpp"
@@ -82,16 +83,6 @@ void tickDance(Character* c, int32_t loopsLeft, int32_t every) {
     const std::string& anim = c->currentAnimName();
     if (anim.empty() || anim.starts_with("sing") || c->stunned) return;
     c->dance();
-}
-
-// Screens that other branches of the game provide; made by name so the play screen needs
-// no more of them than their registered class.
-Ref<lumen::LumState> makeState(const char* name, std::initializer_list<Dynamic> args = {}) {
-    const runtime::ClassInfo* info = runtime::Type::resolveClass(name);
-    if (!info) return nullptr;
-    const std::vector<Dynamic> list(args);
-    const Dynamic made = runtime::Type::createInstance(info, list);
-    return Ref<lumen::LumState>(made.as<lumen::LumState>());
 }
 
 }  // namespace
@@ -145,7 +136,8 @@ void PlayState::update(double elapsed) {
     if (LumG::keys && !debugKeysCharacter.empty() && LumG::keys->anyJustPressed(&debugKeysCharacter) && !endingSong &&
         !inCutscene) {
         const std::string opponent = runtime::Reflect::field(SONG, "player2").toString();
-        Ref<lumen::LumState> editor = makeState("editors.CharacterEditorState", {Dynamic(opponent), Dynamic(true)});
+        Ref<lumen::LumState> editor =
+            makeStateByName("editors.CharacterEditorState", {Dynamic(opponent), Dynamic(true)});
         if (editor) {
             persistentUpdate = false;
             paused = true;
@@ -597,7 +589,7 @@ void PlayState::endSong() {
             LumG::sound->playMusic(Dynamic(Paths::music("DadivOzar")));
             cancelMusicFadeTween();
             if (lumen::LumTransitionableState::skipNextTransIn) CustomFadeTransition::nextCamera = nullptr;
-            if (Ref<lumen::LumState> menu = makeState("StoryMenuState")) MusicBeatState::switchState(menu.get());
+            if (Ref<lumen::LumState> menu = makeStateByName("StoryMenuState")) MusicBeatState::switchState(menu.get());
             if (!changerOn("practice") && !changerOn("botplay")) {
                 if (storyWeek >= 0 && size_t(storyWeek) < WeekData::weeksList.size()) {
                     if (!StoryMenuState::weekCompleted.isMap()) StoryMenuState::weekCompleted = Dynamic::stringMap();
@@ -705,7 +697,7 @@ void PlayState::openPauseMenu() {
 void PlayState::openChartEditor() {
     // The chart editor comes with the editors; until it is there the song goes on as it was
     // (paused with no screen to leave to, it would play on deaf to the keys).
-    Ref<lumen::LumState> editor = makeState("editors.ChartingState");
+    Ref<lumen::LumState> editor = makeStateByName("editors.ChartingState");
     if (!editor) {
         RT_TRACE(Dynamic("[WARNING] no chart editor in this build; the song goes on"));
         return;

@@ -78,7 +78,67 @@ void moveNegativeLanesToEvents(const Dynamic& chart, const Dynamic& events) {
     }
 }
 
+// A key that, when set, must hold one kind of value.
+enum class Kind { Text, Number, Flag };
+
+const char* kindName(Kind k) { return k == Kind::Text ? "a text" : k == Kind::Number ? "a number" : "true or false"; }
+
+void checkKey(const Dynamic& record, const char* key, Kind kind, const std::string& where) {
+    const Dynamic v = record.rec().get(key);
+    if (v.isNull()) return;
+    const bool ok = kind == Kind::Text ? v.isString() : kind == Kind::Number ? v.isNumber() : v.isBool();
+    if (!ok) chartError(where + "\"" + key + "\" is not " + kindName(kind));
+}
+
+void checkSection(const Dynamic& section, const std::string& where) {
+    if (section.isInstance()) return;
+    if (!section.isRecord()) chartError(where + " is not a section");
+    for (const char* key : {"sectionBeats", "bpm", "lengthInSteps"}) checkKey(section, key, Kind::Number, where + ".");
+    for (const char* key : {"mustHitSection", "gfSection", "altAnim", "changeBPM"})
+        checkKey(section, key, Kind::Flag, where + ".");
+    const Dynamic rows = section.rec().get("sectionNotes");
+    if (!isList(rows)) chartError(where + ".sectionNotes is not a list of notes");
+    const auto& items = rows.arr().items;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Dynamic& row = items[i];
+        const bool ok = isList(row) && row.arr().length() >= 2 && row.arr().get(0).isNumber() &&
+                        row.arr().get(1).isNumber() && (row.arr().length() < 3 || row.arr().get(2).isNumber() ||
+                                                        row.arr().get(2).isNull() || row.arr().get(1).asFloat() < 0);
+        if (!ok)
+            chartError(where + ".sectionNotes[" + std::to_string(i) + "] is not a note [time, lane, sustain, type]");
+    }
+}
+
 }  // namespace
+
+void Song::checkEvents(const Dynamic& events, const std::string& where) {
+    if (!isList(events)) chartError(where + " is not a list of event rows");
+    const auto& rows = events.arr().items;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Dynamic& row = rows[i];
+        bool ok = isList(row) && row.arr().length() >= 2 && row.arr().get(0).isNumber() && isList(row.arr().get(1));
+        if (ok)
+            for (const Dynamic& entry : row.arr().get(1).arr().items) ok = ok && isList(entry);
+        if (!ok)
+            chartError(where + "[" + std::to_string(i) + "] is not an event row [time, [[name, value 1, value 2], ...]]");
+    }
+}
+
+void Song::checkChart(const Dynamic& chart) {
+    if (chart.isInstance()) return;
+    if (!chart.isRecord()) chartError("the chart is not a record");
+    for (const char* key : {"song", "player1", "player2", "player3", "gfVersion", "stage", "arrowSkin", "splashSkin"})
+        checkKey(chart, key, Kind::Text, "");
+    for (const char* key : {"bpm", "speed"}) checkKey(chart, key, Kind::Number, "");
+    for (const char* key : {"needsVoices", "validScore"}) checkKey(chart, key, Kind::Flag, "");
+    if (!chart.rec().get("bpm").isNumber()) chartError("\"bpm\" is missing");
+    const Dynamic notes = chart.rec().get("notes");
+    if (!isList(notes)) chartError("\"notes\" is not a list of sections");
+    const auto& sections = notes.arr().items;
+    for (size_t s = 0; s < sections.size(); ++s) checkSection(sections[s], "notes[" + std::to_string(s) + "]");
+    const Dynamic events = chart.rec().get("events");
+    if (!events.isNull()) checkEvents(events);
+}
 
 Song::Song(std::string song_, Dynamic notes_, double bpm_) : song(std::move(song_)), notes(std::move(notes_)), bpm(bpm_) {}
 
@@ -136,7 +196,7 @@ void Song::onLoadJson(const Dynamic& chart) {
     }
 }
 
-Dynamic Song::loadFromJson(const std::string& fileName, const std::string& folderName) {
+std::string Song::chartFilePath(const std::string& fileName, const std::string& folderName) {
     const std::string folder = Paths::formatToSongPath(folderName);
     const std::string file = Paths::formatToSongPath(fileName);
     const std::string key = "data/" + folder + "/" + file + ".json";
@@ -144,8 +204,12 @@ Dynamic Song::loadFromJson(const std::string& fileName, const std::string& folde
     // A name that climbs out of the game's folders reads nothing (isSafeKey traces it).
     if (!Paths::isSafeKey(key))
         chartError("file_contents: " + key + ": cannot read the chart (the name leaves the game's folders)");
-    std::string path = Paths::modFolders(key);
-    if (!contentfile::exists(path)) path = onDiskPath(Paths::getPath(key, "TEXT"));
+    const std::string path = Paths::modFolders(key);
+    return contentfile::exists(path) ? path : onDiskPath(Paths::getPath(key, "TEXT"));
+}
+
+Dynamic Song::loadFromJson(const std::string& fileName, const std::string& folderName) {
+    const std::string path = chartFilePath(fileName, folderName);
     std::string text, reason;
     if (!runtime::readWholeFile(path, text, reason))
         chartError("file_contents: " + path + ": cannot read the chart (" + reason + ")");

@@ -29,6 +29,9 @@ public:
     // data/FOLDER/NAME.json, both in path form; mod folders first. Raises with the file's
     // path in front of the problem when the file is missing, not JSON or not a chart.
     static runtime::Dynamic loadFromJson(const std::string& fileName, const std::string& folderName);
+    // The file loadFromJson reads for these names (the mod copy when there is one); raises for
+    // a name that leaves the game's folders.
+    static std::string chartFilePath(const std::string& fileName, const std::string& folderName);
     // The record under "song", with `validScore` set true.
     static runtime::Dynamic parseJSONshit(const std::string& chartText);
     // Older layouts in place: `player3` becomes `gfVersion`, negative-lane notes become `events`.
@@ -41,6 +44,15 @@ public:
     // A chart file's whole text, cleaned and parsed as parseChart does, with errors placed by
     // line and column of the file; a file cut short is reported where it ends.
     static runtime::Dynamic parseChartFile(const std::string& fileText, const std::string& name);
+
+    // The chart editor works on a chart only when it has this shape: the keys it reads hold
+    // their kinds (texts, numbers, flags, or nothing), "notes" is a list of sections whose
+    // "sectionNotes" are rows [time, lane, ...] with numbers first, and "events" (when set) is
+    // a list of event rows. Raises naming the first key that is wrong; a script-built `Song`
+    // passes (its fields are typed).
+    static void checkChart(const runtime::Dynamic& chart);
+    // Event rows [time, [[name, value 1, value 2], ...]]; `where` names the list in errors.
+    static void checkEvents(const runtime::Dynamic& events, const std::string& where = "\"events\"");
 
 private:
     static runtime::Dynamic chartOf(const runtime::Dynamic& root, const std::string& name);

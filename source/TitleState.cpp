@@ -86,6 +86,13 @@ TitleState::TitleState(lumen::TransitionData* transIn, lumen::TransitionData* tr
 
 TitleState::~TitleState() = default;
 
+void TitleState::restoreVolumeKeys() {
+    if (!LumG::sound) return;
+    LumG::sound->muteKeys = keyCodes(muteKeys);
+    LumG::sound->volumeDownKeys = keyCodes(volumeDownKeys);
+    LumG::sound->volumeUpKeys = keyCodes(volumeUpKeys);
+}
+
 void TitleState::create() {
     Paths::clearStoredMemory();
     Paths::clearUnusedMemory();
@@ -93,11 +100,7 @@ void TitleState::create() {
     WeekData::loadTheFirstEnabledMod();
 
     if (LumG::game) LumG::game->focusLostFramerate = 60;
-    if (LumG::sound) {
-        LumG::sound->muteKeys = keyCodes(muteKeys);
-        LumG::sound->volumeDownKeys = keyCodes(volumeDownKeys);
-        LumG::sound->volumeUpKeys = keyCodes(volumeUpKeys);
-    }
+    restoreVolumeKeys();
     if (LumG::keys) LumG::keys->preventDefaultKeys = {9};
 
     PlayerSettings::init();

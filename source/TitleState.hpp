@@ -29,6 +29,9 @@ public:
     static runtime::Dynamic muteKeys;
     static runtime::Dynamic volumeDownKeys;
     static runtime::Dynamic volumeUpKeys;
+    // The sound front end's mute and volume keys set from the three lists above (editors take
+    // them away while a text field has focus and put them back with this).
+    static void restoreVolumeKeys();
     static bool initialized;
     static bool closedState;
     static std::string updateVersion;

@@ -147,6 +147,10 @@ void LumSound::update(double elapsed) {
     if (endTime && _time >= *endTime) stopped();
 }
 
+platform::SampleBuffer LumSound::decodedSamples() const {
+    return _sound ? _sound->decodedSamples() : platform::SampleBuffer{};
+}
+
 void LumSound::startSound(double startTime) {
     if (!_sound) return;
     _time = startTime;

@@ -15,6 +15,7 @@
 namespace platform {
 class Sound;
 class SoundChannel;
+struct SampleBuffer;
 }  // namespace platform
 
 namespace lumen {
@@ -99,6 +100,8 @@ public:
     // The output volume last handed to the channel (read by tests and the amplitude).
     double outputVolume() const { return _transform ? _transform->volume : 0; }
     platform::Sound* platformSound() const { return _sound.get(); }
+    // The loaded sound's samples, decoded whole once (platform/Sound.hpp); empty when none is loaded.
+    platform::SampleBuffer decodedSamples() const;
     platform::SoundChannel* channel() const { return _channel.get(); }
 
     // ---- private state, reflected under these names ----

@@ -13,6 +13,7 @@
 
 #include "runtime/Dynamic.hpp"
 #include "runtime/Object.hpp"
+#include "runtime/TypedArray.hpp"
 #include "source/MusicBeatState.hpp"
 
 class AttachedSprite;
@@ -22,6 +23,7 @@ class Note;
 class StrumNote;
 namespace platform {
 class FileReference;
+struct SampleBuffer;
 }
 namespace lumen {
 class LumObject;
@@ -34,6 +36,7 @@ class LumUINumericStepper;
 class LumUISlider;
 class LumUITabMenu;
 class LumUIButton;
+class LumTypedButton;
 template <class T>
 class LumTypedGroup;
 }  // namespace lumen
@@ -49,7 +52,8 @@ public:
     ~ChartingState() override;
 
     // ---- state, set-up, sections, grid and drawn notes (ChartingState.cpp, ChartingGrid.cpp) ----
-    static std::vector<std::string> noteTypeList;
+    // Scripts and the play screen read these lists by name, so they are runtime arrays.
+    static runtime::TypedArray<std::string> noteTypeList;
     static const int32_t GRID_SIZE = 40;
     static int32_t quantization;
     static int32_t curQuant;
@@ -83,9 +87,9 @@ public:
     runtime::Ref<AttachedSprite> quant;
     runtime::Ref<lumen::LumObject> camPos;
     int32_t CAM_OFFSET = 360;
-    std::vector<double> zoomList{0.25, 0.5, 1, 2, 3, 4, 6, 8, 12, 16, 24};
+    runtime::TypedArray<double> zoomList{0.25, 0.5, 1, 2, 3, 4, 6, 8, 12, 16, 24};
     int32_t curZoom = 2;
-    std::vector<int32_t> quantizations{4, 8, 12, 16, 20, 24, 32, 48, 64, 96, 192};
+    runtime::TypedArray<int32_t> quantizations{4, 8, 12, 16, 20, 24, 32, 48, 64, 96, 192};
     bool mouseQuant = false;
     double lastSecBeats = 0;
     double lastSecBeatsNext = 0;
@@ -118,7 +122,7 @@ public:
     std::vector<runtime::Ref<LumUIDropDownMenuCustom>> blockPressWhileScrolling;
 
     void create() override;
-    void addSection(int32_t sectionBeats = 4);
+    void addSection(double sectionBeats = 4);
     void changeSection(int32_t sec = 0, bool updateMusic = true);
     double getSectionBeats(const runtime::Dynamic& section = runtime::Dynamic()) const;
     runtime::Dynamic getNotes() const;
@@ -128,7 +132,7 @@ public:
     void reloadGridLayer();
     void updateGrid();
     runtime::Ref<Note> setupNoteData(const runtime::Dynamic& row, bool isNextSection);
-    runtime::Ref<lumen::LumSprite> setupSusNote(Note* note, double beats);
+    runtime::Ref<lumen::LumSprite> setupSusNote(Note* note, double beats = 0);  // beats unused
     double sectionStartTime(int32_t add = 0) const;
     int32_t recalculateSteps(double add = 0);
     void resetSection(bool songBeginning = false);
@@ -153,8 +157,36 @@ public:
     void updateHeads();
     void strumLineUpdateY();
     void updateZoom();
-    void loadHealthIconFromCharacter(const std::string& character);  // see its definition for the result
-    static void setAllLabelsOffset(lumen::LumUIButton* button, double x, double y);
+    // The health-icon name in the character's file (mods first), the default character's without one.
+    std::string loadHealthIconFromCharacter(const std::string& character);
+    // Any button with label offsets: the Events tab passes plain text buttons (LumButton).
+    static void setAllLabelsOffset(lumen::LumTypedButton* button, double x, double y);
+    // A left click on a drawn note under the pointer (the caller tests that before the first
+    // note's change redraws the grid): Ctrl selects, Alt selects and gives it the chosen type,
+    // else delete.
+    void onNoteClicked(Note* note);
+    // Per frame: the selected note pulses, passed notes dim, and one passed while playing flashes
+    // its receptor and may play a hit sound (at most one per direction and frame, `played`).
+    void notePlaybackFeedback(Note* note, bool (&played)[4], double elapsed);
+
+    // Steps of the frame update.
+    void keepMusicInSong();
+    void followMusic();
+    void vocalsFollowMusic();
+    void placeReceptors(bool showPlaying);
+    bool mouseOnGrid() const;
+    void placeCursor();
+    void handleClick();
+    bool inputBlocked();
+    bool handleInput();  // false once the editor is being left for the editors menu
+    void togglePlayback();
+    double snappedBeat(bool back) const;
+    void wheelSeek(int32_t wheel);
+    void holdSeek();
+    void beatStep(bool withTween);
+    void updatePlaybackRate();
+    void writeInfoText();
+    void tickMetronome();
 
     // ---- Song, Section and Charting tabs, confirmation prompt (ChartingSongTab.cpp,
     //      ChartingSectionTab.cpp, ChartingChartingTab.cpp) ----
@@ -184,10 +216,33 @@ public:
     runtime::Ref<lumen::LumUINumericStepper> instVolume;
     runtime::Ref<lumen::LumUINumericStepper> voicesVolume;
 
+    // The Section tab's own widgets: what "Paste Section" and "Clear" act on, and how many
+    // sections back "Copy last section" copies from.
+    runtime::Ref<lumen::LumUICheckBox> check_notesSec;
+    runtime::Ref<lumen::LumUICheckBox> check_eventsSec;
+    runtime::Ref<lumen::LumUINumericStepper> stepperCopy;
+
     void addSongUI();
     void addSectionUI();
     void addChartingUI();
     void updateSectionUI();
+
+    // Song tab buttons without a confirmation.
+    void reloadAudio();
+    void loadAutosave();
+    void loadEvents();
+    // Song tab buttons that ask first (unless ignoreWarnings is set).
+    void confirmReloadJson();
+    void confirmClearEvents();
+    void confirmClearNotes();
+    // Section tab buttons.
+    void copySection();
+    void pasteSection();
+    void clearSection();
+    void swapSection();
+    void copyLastSection();
+    void duetNotes();
+    void mirrorNotes();
 
     // ---- Note and Events tabs, widget events (ChartingNoteTab.cpp, ChartingEventsTab.cpp,
     //      ChartingWidgetEvents.cpp) ----
@@ -207,24 +262,54 @@ public:
     void updateNoteUI();
     void getEvent(const std::string& id, runtime::Object* sender, const runtime::Dynamic& data,
                   const runtime::Dynamic& params) override;
+    // The 16 built-in [name, description] rows the constructor puts into eventStuff.
+    static std::vector<std::vector<std::string>> builtInEvents();
+    // The folders the note-type and event lists come from: "mods/" + sub, then the current mod's
+    // and every global mod's sub-folder, in that order (the base assets are not searched).
+    static std::vector<std::string> customFolders(const std::string& sub);
+    // The names of the files (not folders) of a folder that end in `ext`, sorted; none when
+    // the folder is missing.
+    static std::vector<std::string> filesEndingIn(const std::string& folder, const std::string& ext);
+    // The selection is an event row: its element 2 holds nothing.
+    bool eventRowSelected() const;
+    // The handlers of the two tabs' drop-downs (given the chosen row's id) and buttons.
+    void onNoteTypeChosen(const std::string& id);
+    void onEventChosen(const std::string& id);
+    void removeShownEvent();
+    void addEventToRow();
 
     // ---- audio, waveform, chart-wide operations and files (ChartingAudio.cpp,
     //      ChartingWaveform.cpp, ChartingFiles.cpp) ----
     void loadSong();
     void generateSong();
+    // The music's end: back to section 0, both tracks on from the start (the music loops).
+    void onMusicComplete();
     void autosaveSong();
     void clearEvents();
     void clearSong();
     void updateWaveform();
+    // Per channel side (0 left, 1 right) and kind (0 largest negative swing, 1 largest positive)
+    // one value per row of `steps` rows (1280 when none) over time..endTime ms, added onto
+    // `array`. `buffer` is the sound (a LumSound or a platform sound) whose decoded samples are
+    // read; they come with their rate and channels, so `bytes` is not needed and is ignored.
     runtime::Dynamic waveformData(const runtime::Dynamic& buffer, const runtime::Dynamic& bytes, double time,
                                   double endTime, double multiply = 1, const runtime::Dynamic& array = runtime::Dynamic(),
                                   const runtime::Dynamic& steps = runtime::Dynamic());
+    static runtime::Dynamic waveformRows(const platform::SampleBuffer& samples, double time, double endTime,
+                                         double multiply, const runtime::Dynamic& array, int32_t steps);
     void loadJson(const std::string& song);
     void saveLevel();
     void saveEvents();
     void onSaveComplete(const runtime::Dynamic& event);
     void onSaveCancel(const runtime::Dynamic& event);
     void onSaveError(const runtime::Dynamic& event);
+
+private:
+    // Offers the text through a new save dialog (the one `_file` tracks) under the proposed name.
+    void offerFile(const std::string& text, const std::string& proposedName);
+    // Takes the dialog's three listeners off `_file` and clears it.
+    void releaseFile();
+    uint64_t fileListeners_[3] = {0, 0, 0};
 };
 
 }  // namespace editors

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -240,4 +241,46 @@ TEST(SoundOutput, StreamPlaysToItsEndAndCompletes) {
     ASSERT_EQ(seg.size(), 1u);
     EXPECT_NEAR(double(seg[0].second - seg[0].first) / m.rate * 1000, 1000, 15);
     EXPECT_NEAR(frequency(m.left, seg[0].first + 4800, seg[0].second - 4800, m.rate), 330, 3);
+}
+
+// The waveform's samples: a whole sound gives its own, a stream is decoded whole once on
+// request (the same samples as a whole load), and a sound with nothing to decode gives none.
+TEST(SoundSamples, WholeAndStreamedSoundsGiveTheSameDecodedSamples) {
+    const fs::path dir = tempDir("samples");
+    const fs::path tone = dir / "stereo.ogg";
+    constexpr int64_t kFrames = kRate / 2;
+    ASSERT_TRUE(writeOgg(tone, kRate, 2, kFrames, [](int64_t i, int c) {
+        return float((c == 0 ? 0.5 : 0.25) * std::sin(2 * M_PI * 440 * double(i) / kRate));
+    }));
+    auto whole = Sound::load(tone.string());
+    auto stream = Sound::openStream(tone.string());
+    ASSERT_TRUE(whole && stream);
+    const platform::SampleBuffer a = whole->decodedSamples();
+    const platform::SampleBuffer b = stream->decodedSamples();
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(a.sampleRate, kRate);
+    EXPECT_EQ(b.sampleRate, kRate);
+    EXPECT_EQ(a.channels, 2);
+    EXPECT_EQ(b.channels, 2);
+    EXPECT_EQ(a.frames, kFrames);
+    ASSERT_EQ(b.frames, a.frames);
+    EXPECT_TRUE(std::equal(a.samples, a.samples + a.frames * 2, b.samples));
+    // Channels interleaved: the left channel peaks near half of full scale, the right near a quarter.
+    int peak[2] = {0, 0};
+    for (int64_t i = 0; i < a.frames; ++i)
+        for (int c = 0; c < 2; ++c) peak[c] = std::max(peak[c], std::abs(int(a.samples[i * 2 + c])));
+    EXPECT_NEAR(peak[0], 16384, 800);
+    EXPECT_NEAR(peak[1], 8192, 800);
+    // Kept: a second request hands out the same buffer, no second decode.
+    EXPECT_EQ(stream->decodedSamples().samples, b.samples);
+
+    EXPECT_TRUE(runtime::make<Sound>()->decodedSamples().empty());
+    // A stream whose file went away after it was opened has nothing to give.
+    const fs::path gone = dir / "gone.ogg";
+    ASSERT_TRUE(writeTone(gone, 440, 0.2));
+    auto lost = Sound::openStream(gone.string());
+    ASSERT_TRUE(lost);
+    fs::remove(gone);
+    EXPECT_TRUE(lost->decodedSamples().empty());
 }

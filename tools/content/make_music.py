@@ -324,6 +324,16 @@ def sounds():
     ln = int(0.05 * RATE)
     t = np.arange(ln) / RATE
     out["hitsound"] = (np.sin(2 * np.pi * 2400 * t) * 0.6 + rng.uniform(-1, 1, ln) * 0.4) * np.exp(-t * 120) * 0.6
+    # the chart editor: the metronome's tick, and the four hit sounds of charts whose player
+    # is the girlfriend (one pitch per direction); sharp starts, so they sit on their beat
+    tick = np.random.default_rng(83)
+    ln = int(0.03 * RATE)
+    t = np.arange(ln) / RATE
+    out["Metronome_Tick"] = (np.sin(2 * np.pi * 1600 * t) * 0.7 + tick.uniform(-1, 1, ln) * 0.3) * np.exp(-t * 160) * 0.6
+    for i, midi in enumerate((76, 79, 83, 86), 1):
+        ln = int(0.12 * RATE)
+        out["GF_%d" % i] = voice(midi_hz(midi), ln, VOWELS["a"]) * env(ln, 0.001, 0.04)
+        out["GF_%d" % i] *= 0.5 / np.max(np.abs(out["GF_%d" % i]))
     # the built-in stages: thunder of the lightning stage, the lights going out in the mall
     storm = np.random.default_rng(91)
     for i, (crack, rumble) in enumerate(((0.5, 300), (0.35, 220)), 1):

@@ -6,6 +6,7 @@ four-digit index.
     make_pictures.py [ASSETS_DIR]
 """
 import ast
+import colorsys
 import math
 import os
 import random
@@ -793,7 +794,37 @@ def built_in_stages():
     save_atlas("weeb/bgGhouls", [("BG freaks glitch instance", girls((120, 0, 40, 255), 6))])
 
 
+# The chart editor's snaps (ChartingState's quantizations), one frame of "chart_quant" each.
+CHART_SNAPS = [4, 8, 12, 16, 20, 24, 32, 48, 64, 96, 192]
+
+
+def chart_editor():
+    """The chart editor's event marker and its snap indicator: a right-pointing flag per snap,
+    coloured from red (whole beats) toward violet (the finest snaps), with its number."""
+    # One grid cell (40 px), the size the grid draws it at.
+    im = new(40, 40)
+    d = ImageDraw.Draw(im)
+    d.polygon([(20, 1), (39, 20), (20, 39), (1, 20)], fill=(0, 0, 0, 255))
+    d.polygon([(20, 5), (35, 20), (20, 35), (5, 20)], fill=(250, 250, 250, 255))
+    d.polygon([(20, 11), (29, 20), (20, 29), (11, 20)], fill=(120, 120, 130, 255))
+    save_image("eventArrow", im)
+
+    digits = font("vcr.ttf", 12)
+    frames = []
+    for i, snap in enumerate(CHART_SNAPS):
+        hue = i / (len(CHART_SNAPS) - 1) * 0.8
+        r, g, b = (int(255 * c) for c in colorsys.hsv_to_rgb(hue, 0.75, 1.0))
+        fr = new(32, 32)
+        fd = ImageDraw.Draw(fr)
+        fd.polygon([(1, 1), (30, 16), (1, 31)], fill=(0, 0, 0, 255))
+        fd.polygon([(3, 5), (25, 16), (3, 27)], fill=(r, g, b, 255))
+        fr.alpha_composite(centred_text(22, 32, str(snap), digits, (0, 0, 0, 255)))
+        frames.append(fr)
+    save_atlas("chart_quant", [("chart_quant", frames)])
+
+
 def main():
+    chart_editor()
     loading_screen()
     achievements()
     other_menus()

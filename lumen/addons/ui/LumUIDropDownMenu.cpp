@@ -5,6 +5,7 @@
 #include "lumen/addons/ui/LumUI9SliceSprite.hpp"
 #include "lumen/addons/ui/LumUIButton.hpp"
 #include "lumen/addons/ui/LumUIDropDownHeader.hpp"
+#include "lumen/addons/ui/LumUIDropDownParts.hpp"
 #include "lumen/addons/ui/LumUIFormImages.hpp"
 #include "lumen/addons/ui/LumUISpriteButton.hpp"
 #include "lumen/addons/ui/LumUIText.hpp"
@@ -33,15 +34,6 @@ namespace {
 
 const runtime::Registrar registrar([] { dropDirectionEnum(); });
 
-Ref<LumUI9SliceSprite> boxPanel(double w, double h) {
-    LumUIFormImages::install();
-    const Ref<LumRect> r = LumRect::get(0, 0, w, h);
-    auto panel = runtime::make<LumUI9SliceSprite>(0, 0, runtime::Dynamic(LumUIFormImages::BOX), r.get(),
-                                                  std::vector<int32_t>{1, 1, 14, 14});
-    r->put();
-    return panel;
-}
-
 std::string labelText(const LumUIButton& b) {
     const LumUIText* t = b.getLabel();
     return t ? t->text : std::string();
@@ -54,21 +46,10 @@ std::string labelText(const LumUIButton& b) {
 LumUIDropDownHeader::LumUIDropDownHeader(int32_t width, Ref<LumSprite> bg, Ref<LumUIText> textArg,
                                          Ref<LumUISpriteButton> buttonArg)
     : LumUIGroup(0, 0), background(std::move(bg)), text(std::move(textArg)), button(std::move(buttonArg)) {
-    LumUIFormImages::install();
-    if (!background) background = boxPanel(width, 20);
-    if (!button) {
-        button = runtime::make<LumUISpriteButton>(
-            0, 0, runtime::make<LumSprite>(0, 0, runtime::Dynamic(LumUIFormImages::DROPDOWN_MARK)).get());
-        button->loadGraphicSlice9(LumUITypedButton::Assets{{runtime::Dynamic(LumUIFormImages::BUTTON_THIN)}}, 80, 20,
-                                  LumUITypedButton::Grids{{std::vector<int32_t>{6, 6, 11, 11}}}, 0, -1, false, 18, 18);
-    }
-    const double bh = background->get_height();
-    button->resize(bh, bh);
-    // The hit box spans the header; the drawn graphic, shifted by the offset, stays at the right.
-    button->set_width(width);
-    button->offset->set_x(button->offset->x - (width - button->frameWidth));
-    button->set_x(offset->x);
-    if (button->label) button->label->offset->set_x(button->label->offset->x + button->offset->x);
+    if (!background) background = dropdown::makeBox(width, 20);
+    if (!button) button = dropdown::makeMarkButton();
+    dropdown::fitMarkButton(*button, background->x, background->get_width(), background->get_height(), width,
+                            offset->x);
     if (!text) text = runtime::make<LumUIText>(0, 0, double(int32_t(background->get_width())));
     text->setPosition(2, 4);
     text->set_color(int32_t(0xFF000000));
@@ -95,7 +76,7 @@ LumUIDropDownMenu::LumUIDropDownMenu(double x, double y, Items items, Callback c
       callback(std::move(callbackArg)) {
     list.emplace();
     if (!header) header = runtime::make<LumUIDropDownHeader>();
-    if (!dropPanel) dropPanel = boxPanel(rowWidth(), rowHeight());
+    if (!dropPanel) dropPanel = dropdown::makeBox(rowWidth(), rowHeight());
     if (items) {
         for (size_t i = 0; i < items->size(); ++i) {
             const StrNameLabel& item = *(*items)[i];
@@ -128,25 +109,11 @@ double LumUIDropDownMenu::rowHeight() const { return header->background->get_hei
 double LumUIDropDownMenu::rowWidth() const { return header->background->get_width(); }
 
 Ref<LumUIButton> LumUIDropDownMenu::makeListButton(int32_t i, const std::string& label, const std::string& id) {
-    LumUIFormImages::install();
     auto b = runtime::make<LumUIButton>(0, 0, label);
     b->broadcastToLumUI = false;
     b->onUp->callback = [this, i] { onClickItem(i); };
     b->name = id;
-    const LumUITypedButton::Grid grid = std::vector<int32_t>{1, 1, 3, 3};
-    b->loadGraphicSlice9(LumUITypedButton::Assets{{runtime::Dynamic(LumUIFormImages::INVIS),
-                                                   runtime::Dynamic(LumUIFormImages::HILIGHT),
-                                                   runtime::Dynamic(LumUIFormImages::HILIGHT)}},
-                         int32_t(rowWidth()), int32_t(rowHeight()), LumUITypedButton::Grids{{grid, grid, grid}}, 0);
-    if (b->labelOffsets.size() > 2) b->labelOffsets[2]->set_y(b->labelOffsets[2]->y - 1);
-    b->up_color = 0xFF000000u;
-    b->over_color = 0xFFFFFFFFu;
-    b->down_color = 0xFFFFFFFFu;
-    b->resize(rowWidth() - 2, rowHeight() - 1);
-    if (LumUIText* t = b->getLabel()) t->set_alignment("left");
-    b->autoCenterLabel();
-    b->set_x(1);
-    for (const Ref<LumPoint>& p : b->labelOffsets) p->set_x(p->x + 2);
+    dropdown::dressEntry(*b, rowWidth(), rowHeight());
     return b;
 }
 

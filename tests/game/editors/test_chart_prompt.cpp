@@ -1,0 +1,145 @@
+// The chart editor's question box over a screen: OK goes ahead and closes, CANCEL closes and
+// does nothing else, the accept-at-once flag goes ahead without showing anything; its rounded
+// panel on screen.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/menus/MenuFixture.hpp"
+#include "lumen/LumSprite.hpp"
+#include "lumen/system/scaleModes/BaseScaleMode.hpp"
+#include "lumen/text/LumText.hpp"
+#include "lumen/ui/LumButton.hpp"
+#include "platform/BitmapData.hpp"
+#include "source/MusicBeatState.hpp"
+#include "source/Prompt.hpp"
+#include "platform/TestWindow.hpp"
+
+namespace {
+
+using lumen::LumG;
+namespace fs = std::filesystem;
+
+class PromptWindow : public menutest::MenuWindow {
+protected:
+    void SetUp() override {
+        MenuWindow::SetUp();
+        if (!game) return;
+        screen = open<MusicBeatState>();
+        settle(50);  // the fade-in over
+    }
+    // Opens the prompt over the screen and lets it set itself up.
+    Prompt* ask(bool goAnyway, Prompt::Action cancel = nullptr) {
+        auto prompt = runtime::make<Prompt>("This action will clear current progress.\n\nProceed?", 0,
+                                            [this] { ++accepted; }, std::move(cancel), goAnyway);
+        screen->openSubState(prompt.get());
+        frame();
+        frame();
+        return prompt.get();
+    }
+    // A left click on a point of the game.
+    void clickAt(double gx, double gy) {
+        const auto& mode = *LumG::scaleMode;
+        const int wx = int(mode.offset->x + gx * mode.scale->x), wy = int(mode.offset->y + gy * mode.scale->y);
+        bmtest::pushMotion(wx, wy);
+        frame();
+        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_LEFT, wx, wy);
+        frame();
+        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, wx, wy);
+        frame();
+        frame();
+    }
+    void clickMiddle(const lumen::LumSprite& s) { clickAt(s.x + s.get_width() / 2, s.y + s.get_height() / 2); }
+    bool isOpen() const { return screen->subState != nullptr; }
+
+    MusicBeatState* screen = nullptr;
+    int accepted = 0;
+};
+
+TEST_F(PromptWindow, OkGoesAheadOnceAndCloses) {
+    Prompt* prompt = ask(false);
+    ASSERT_TRUE(isOpen());
+    EXPECT_EQ(accepted, 0);
+    ASSERT_TRUE(prompt->buttonAccept && prompt->buttonNo);
+    EXPECT_EQ(prompt->buttonAccept->get_text().value_or(""), "OK");
+    EXPECT_EQ(prompt->buttonNo->get_text().value_or(""), "CANCEL");
+    // Centred on the game: the panel with its 2-pixel black border, the buttons 30 above its foot.
+    EXPECT_DOUBLE_EQ(prompt->panel->x, 490);
+    EXPECT_DOUBLE_EQ(prompt->panel->y, 285);
+    EXPECT_DOUBLE_EQ(prompt->panelbg->x, 488);
+    EXPECT_DOUBLE_EQ(prompt->panelbg->y, 283);
+    EXPECT_DOUBLE_EQ(prompt->buttonAccept->y, 405);
+    EXPECT_DOUBLE_EQ(prompt->buttonNo->y, 405);
+    EXPECT_LT(prompt->buttonAccept->x, prompt->buttonNo->x);
+
+    clickMiddle(*prompt->buttonAccept);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_FALSE(isOpen());
+    settle(3);
+    EXPECT_EQ(accepted, 1);
+}
+
+TEST_F(PromptWindow, CancelClosesWithoutGoingAhead) {
+    struct Case {
+        const char* what;
+        bool withCancelAction;
+    } cases[] = {{"no cancel action", false}, {"a cancel action", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int refused = 0;
+        Prompt* prompt = ask(false, c.withCancelAction ? Prompt::Action([&refused] { ++refused; }) : nullptr);
+        ASSERT_TRUE(isOpen());
+        clickMiddle(*prompt->buttonNo);
+        EXPECT_EQ(accepted, 0);
+        EXPECT_EQ(refused, c.withCancelAction ? 1 : 0);
+        EXPECT_FALSE(isOpen());
+    }
+}
+
+TEST_F(PromptWindow, AcceptAtOnceShowsNothing) {
+    Prompt* prompt = ask(true);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_FALSE(prompt->panel);
+    EXPECT_FALSE(isOpen());
+    settle(3);
+    EXPECT_EQ(accepted, 1);
+}
+
+TEST_F(PromptWindow, LabelsGivenReplaceOkAndCancel) {
+    auto prompt = runtime::make<Prompt>("?", 0, nullptr, nullptr, false, std::string("Yes"), std::string("No"));
+    EXPECT_EQ(prompt->buttonAccept->get_text().value_or(""), "Yes");
+    EXPECT_EQ(prompt->buttonNo->get_text().value_or(""), "No");
+}
+
+TEST_F(PromptWindow, RoundedPanelOnScreen) {
+    Prompt* prompt = ask(false);
+    ASSERT_TRUE(prompt->panel);
+    const platform::BitmapData& panel = *prompt->panel->get_pixels();
+    const uint32_t grey = 0xFF999999u;
+    // Each corner: the outermost pixel and the one in from it cut away, the rounding's first
+    // row reaching in from the edge.
+    struct Corner {
+        int x, y;
+        uint32_t expected;
+    } pixels[] = {{0, 0, 0}, {1, 1, 0}, {8, 1, grey}, {299, 0, 0}, {291, 1, grey}, {0, 149, 0},
+                  {1, 148, 0}, {8, 148, grey}, {299, 149, 0}, {150, 75, grey}, {10, 0, grey}, {0, 10, grey}};
+    for (const Corner& c : pixels) EXPECT_EQ(panel.getPixel32(c.x, c.y), c.expected) << c.x << "," << c.y;
+    EXPECT_EQ(prompt->panelbg->get_pixels()->getPixel32(152, 0), 0xFF000000u);
+
+    const fs::path folder = home_ / "artefacts" / "editors";
+    fs::create_directories(folder);
+    auto shot = fullShot();
+    shot->savePng((folder / "chart_prompt.png").string());
+    const auto rgb = [&](int x, int y) { return shot->getPixel32(x, y) & 0xFFFFFFu; };
+    EXPECT_EQ(rgb(640, 300), 0x999999u);  // the panel
+    EXPECT_EQ(rgb(640, 284), 0x000000u);  // the black border above it
+    EXPECT_NE(rgb(490, 285), 0x999999u);  // its cut corner
+    // The text, dark on the grey, somewhere in the panel's upper half.
+    int text = 0;
+    for (int y = 290; y < 370; ++y)
+        for (int x = 500; x < 780; ++x) text += rgb(x, y) != 0x999999u;
+    EXPECT_GT(text, 50);
+}
+
+}  // namespace
