@@ -113,6 +113,14 @@ bool kdeSession() {
     return full && std::strcmp(full, "true") == 0;
 }
 
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return true;
+    }
+    return false;
+}
+
 std::string joined(const std::vector<std::string>& parts, const char* separator) {
     std::string out;
     for (const std::string& p : parts) {
@@ -172,6 +180,9 @@ FileDialogAnswer runChooser(FileReference::Job& job) {
     if (zenity.empty() && kdialog.empty())
         return FileDialogAnswer::failed("No file dialog can open: neither zenity nor kdialog was found on the PATH");
     const std::string shown = useKdialog ? "kdialog" : "zenity";
+    // Without a display the chooser would end at once as if cancelled.
+    if (!hasDisplay())
+        return FileDialogAnswer::failed("No file dialog can open: there is no display (DISPLAY and WAYLAND_DISPLAY are not set)");
     const std::vector<std::string> args =
         useKdialog ? kdialogArguments(kdialog, job.request) : zenityArguments(zenity, job.request);
 

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +32,8 @@
 #include "platform/TestWindow.hpp"
 #include "support/TempFolder.hpp"
 #include "support/TraceCapture.hpp"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using platform::FileDialogAnswer;
@@ -66,6 +73,9 @@ protected:
         if (const char* d = std::getenv("XDG_CURRENT_DESKTOP")) savedDesktop = d;
         unsetenv("XDG_CURRENT_DESKTOP");
         unsetenv("KDE_FULL_SESSION");
+        // The fake choosers need no display, but a chooser is run only where there is one.
+        if (const char* d = std::getenv("DISPLAY")) savedDisplay = d;
+        setenv("DISPLAY", ":fake", 1);
         capture.emplace(traces, bmtest::TraceCapture::Lines::Message);
     }
     void TearDown() override {
@@ -74,6 +84,9 @@ protected:
         setenv("PATH", savedPath.c_str(), 1);
         if (savedDesktop) setenv("XDG_CURRENT_DESKTOP", savedDesktop->c_str(), 1);
         else unsetenv("XDG_CURRENT_DESKTOP");
+        if (savedDisplay) setenv("DISPLAY", savedDisplay->c_str(), 1);
+        else unsetenv("DISPLAY");
+        if (savedWayland) setenv("WAYLAND_DISPLAY", savedWayland->c_str(), 1);
         capture.reset();
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
@@ -127,6 +140,8 @@ protected:
     std::string dir;
     std::string savedPath;
     std::optional<std::string> savedDesktop;
+    std::optional<std::string> savedDisplay;
+    std::optional<std::string> savedWayland;
     std::vector<std::string> events;
     std::vector<std::string> traces;
     std::thread::id mainThread = std::this_thread::get_id();
@@ -252,6 +267,9 @@ TEST_F(FileReferenceTest, AFailedWriteSelectsThenGivesIoErrorAndLeavesNoFile) {
         EXPECT_TRUE(bmtest::anyLineHas(traces, "was not written")) << c.path;
         EXPECT_EQ(file->path(), c.path);
     }
+    const std::string parent = fs::path(dir).parent_path().string(), own = fs::path(dir).filename().string() + ".";
+    for (const std::string& entry : folderEntries(parent))
+        EXPECT_NE(entry.rfind(own, 0), 0u) << entry << " left beside the folder written over";
     EXPECT_FALSE(fs::exists(dir + "/missing"));
     EXPECT_EQ(folderEntries(readOnly), Strings{});
     EXPECT_EQ(folderEntries(dir), (Strings{"locked", "plain-file"}));
@@ -316,6 +334,20 @@ TEST_F(FileReferenceTest, NoChooserOnThePathGivesIoErrorWithTheReason) {
     EXPECT_EQ(events[0], "ioError:No file dialog can open: neither zenity nor kdialog was found on the PATH");
     EXPECT_TRUE(bmtest::anyLineHas(traces, "neither zenity nor kdialog"));
     EXPECT_EQ(folderEntries(dir), Strings{});
+}
+
+TEST_F(FileReferenceTest, NoDisplayGivesIoErrorWithoutRunningTheChooser) {
+    fakeChooser("zenity", "printf '%s\\n' '" + dir + "/x.json'");
+    if (const char* w = std::getenv("WAYLAND_DISPLAY")) savedWayland = w;
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("DISPLAY");
+    auto file = watched();
+    ASSERT_TRUE(file->save("text", "x.json"));
+    deliver(*file);
+    EXPECT_EQ(events, Strings{"ioError:No file dialog can open: there is no display (DISPLAY and WAYLAND_DISPLAY are "
+                              "not set)"});
+    EXPECT_FALSE(fs::exists(dir + "/args.txt")) << "the chooser was not started";
+    EXPECT_FALSE(fs::exists(dir + "/x.json"));
 }
 
 TEST_F(FileReferenceTest, ZenityIsRunWithoutAShellAndItsAnswerIsRead) {
@@ -397,27 +429,64 @@ TEST_F(FileReferenceTest, ClosingAllEndsARunningChooser) {
     EXPECT_EQ(events, Strings{}) << "outcomes of closed dialogs are dropped";
 }
 
-// The desktop's own chooser on the test's X display, answered by synthetic keys.
+// The desktop's own chooser, answered by synthetic keys. It shows on an X server of the
+// test's own: windows of other tests on the shared display take the keyboard focus, and the
+// typed keys would go astray. The game's window stays on the shared display and keeps drawing.
 class FileDialogWindowTest : public bmtest::WindowTest {
 protected:
     void TearDown() override {
         WindowTest::TearDown();  // the application's end closes a chooser still open
         if (typist.joinable()) typist.join();
-        if (!savedHome.empty()) setenv("HOME", savedHome.c_str(), 1);
+        if (server > 0) {
+            ::kill(server, SIGTERM);
+            ::waitpid(server, nullptr, 0);
+        }
+        if (savedDisplay) setenv("DISPLAY", savedDisplay->c_str(), 1);
+        if (savedHome) setenv("HOME", savedHome->c_str(), 1);
         std::error_code ec;
         if (!dir.empty()) fs::remove_all(dir, ec);
     }
     static bool onPath(const std::string& program) {
         return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
     }
+    // Starts Xvfb on a free display and returns its name (":N"), or "" when it did not start.
+    std::string startOwnServer() {
+        int fds[2];
+        if (::pipe(fds) != 0) return {};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int spawned = posix_spawnp(&server, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (spawned != 0) server = -1;
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (spawned == 0 && ::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        return number.empty() ? std::string() : ":" + number;
+    }
     std::string dir;
-    std::string savedHome;
+    std::optional<std::string> savedHome;
+    std::optional<std::string> savedDisplay;
+    pid_t server = -1;
     std::thread typist;
 };
 
 TEST_F(FileDialogWindowTest, TheRealSaveDialogWritesTheFileNamedByTypedKeys) {
     if (!app) return;  // no display: SetUp failed or skipped the test
-    for (const char* program : {"zenity", "xdotool", "timeout"}) {
+    if (!std::getenv("DISPLAY")) {  // drawing off screen: there is no display for the chooser
+        if (bmtest::underCI()) FAIL() << "no X display for the file dialog";
+        GTEST_SKIP() << "no X display for the file dialog";
+    }
+    for (const char* program : {"zenity", "xdotool", "timeout", "Xvfb"}) {
         if (onPath(program)) continue;
         if (bmtest::underCI()) FAIL() << program << " is not installed (scripts/deps.sh installs it)";
         GTEST_SKIP() << program << " is not installed";
@@ -427,6 +496,10 @@ TEST_F(FileDialogWindowTest, TheRealSaveDialogWritesTheFileNamedByTypedKeys) {
     // The toolkit's recent-files list goes into the test's folder, not the user's.
     if (const char* h = std::getenv("HOME")) savedHome = h;
     setenv("HOME", dir.c_str(), 1);
+    const std::string own = startOwnServer();
+    ASSERT_FALSE(own.empty()) << "Xvfb did not start";
+    savedDisplay = std::string(std::getenv("DISPLAY"));
+    setenv("DISPLAY", own.c_str(), 1);  // the chooser (and xdotool) inherit it
 
     auto file = runtime::make<FileReference>();
     std::vector<std::string> events;
