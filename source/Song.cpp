@@ -196,7 +196,7 @@ void Song::onLoadJson(const Dynamic& chart) {
     }
 }
 
-Dynamic Song::loadFromJson(const std::string& fileName, const std::string& folderName) {
+std::string Song::chartFilePath(const std::string& fileName, const std::string& folderName) {
     const std::string folder = Paths::formatToSongPath(folderName);
     const std::string file = Paths::formatToSongPath(fileName);
     const std::string key = "data/" + folder + "/" + file + ".json";
@@ -204,8 +204,12 @@ Dynamic Song::loadFromJson(const std::string& fileName, const std::string& folde
     // A name that climbs out of the game's folders reads nothing (isSafeKey traces it).
     if (!Paths::isSafeKey(key))
         chartError("file_contents: " + key + ": cannot read the chart (the name leaves the game's folders)");
-    std::string path = Paths::modFolders(key);
-    if (!contentfile::exists(path)) path = onDiskPath(Paths::getPath(key, "TEXT"));
+    const std::string path = Paths::modFolders(key);
+    return contentfile::exists(path) ? path : onDiskPath(Paths::getPath(key, "TEXT"));
+}
+
+Dynamic Song::loadFromJson(const std::string& fileName, const std::string& folderName) {
+    const std::string path = chartFilePath(fileName, folderName);
     std::string text, reason;
     if (!runtime::readWholeFile(path, text, reason))
         chartError("file_contents: " + path + ": cannot read the chart (" + reason + ")");

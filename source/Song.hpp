@@ -29,6 +29,9 @@ public:
     // data/FOLDER/NAME.json, both in path form; mod folders first. Raises with the file's
     // path in front of the problem when the file is missing, not JSON or not a chart.
     static runtime::Dynamic loadFromJson(const std::string& fileName, const std::string& folderName);
+    // The file loadFromJson reads for these names (the mod copy when there is one); raises for
+    // a name that leaves the game's folders.
+    static std::string chartFilePath(const std::string& fileName, const std::string& folderName);
     // The record under "song", with `validScore` set true.
     static runtime::Dynamic parseJSONshit(const std::string& chartText);
     // Older layouts in place: `player3` becomes `gfVersion`, negative-lane notes become `events`.

@@ -15,7 +15,7 @@
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "lumen/text/LumText.hpp"
 #include "lumen/util/LumSave.hpp"
-#include "source/editors/ChartData.hpp"
+#include "source/editors/ChartRows.hpp"
 #include "source/editors/ChartingState.hpp"
 
 using lumen::LumG;
@@ -33,7 +33,7 @@ Dynamic slotData() { return LumG::save && LumG::save->data.isRecord() ? LumG::sa
 bool storedFlag(const char* key) {
     const Dynamic data = slotData();
     if (!data.isNull() && data.rec().get(key).isNull()) data.rec().set(key, false);
-    return chartdata::savedFlag(key);
+    return rows::savedFlag(key);
 }
 
 void storeFlag(const char* key, bool value) {
@@ -72,7 +72,7 @@ void ChartingState::addChartingUI() {
     check_mute_inst = box(10, 310, "Mute Instrumental (in editor)");
     check_mute_inst->set_checked(false);
     check_mute_inst->callback = [this] {
-        if (lumen::LumSound* m = chartdata::music()) m->set_volume(check_mute_inst->checked ? 0 : 1);
+        if (lumen::LumSound* m = rows::music()) m->set_volume(check_mute_inst->checked ? 0 : 1);
     };
 
     mouseScrollingQuant = box(10, 200, "Mouse Scrolling Quantization");
@@ -127,7 +127,7 @@ void ChartingState::addChartingUI() {
     disableAutoScrolling->set_checked(storedFlag("chart_noAutoScroll"));
     disableAutoScrolling->callback = [this] { storeFlag("chart_noAutoScroll", disableAutoScrolling->checked); };
 
-    lumen::LumSound* inst = chartdata::music();
+    lumen::LumSound* inst = rows::music();
     instVolume = make<lumen::LumUINumericStepper>(metronomeStepper->x, 270, 0.1, 1, 0, 1, 1);
     instVolume->set_value(inst ? inst->get_volume() : 1);
     instVolume->name = "inst_volume";

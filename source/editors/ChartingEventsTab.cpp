@@ -14,9 +14,9 @@
 #include "lumen/ui/LumButtonEvent.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/FileText.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 #include "source/LumUIDropDownMenuCustom.hpp"
+#include "source/editors/ChartRows.hpp"
 #include "source/editors/ChartingState.hpp"
 
 namespace editors {
@@ -155,45 +155,38 @@ void ChartingState::onEventChosen(const std::string& id) {
         descText->set_text(eventStuff[size_t(selectedEvent)][1]);
     if (curSelectedNote.isNull()) return;
     if (eventRowSelected()) {
-        const Dynamic triples = eventTriples(curSelectedNote);
-        const Dynamic shown = triples.isNull() ? Dynamic() : triples.arr().get(curEventSelected);
-        if ((shown.isArray() || shown.isList()) && selectedEvent >= 0 && selectedEvent < int32_t(eventStuff.size()))
+        const Dynamic shown = rows::at(rows::at(curSelectedNote, 1), curEventSelected);
+        if (rows::items(shown) && selectedEvent >= 0 && selectedEvent < int32_t(eventStuff.size()))
             shown.arr().set(0, Dynamic(eventStuff[size_t(selectedEvent)][0]));
     }
     updateGrid();
 }
 
+// Takes the first element that is that very value out of a list.
+static void removeFirst(std::vector<Dynamic>* list, const Dynamic& value) {
+    if (!list) return;
+    for (auto it = list->begin(); it != list->end(); ++it)
+        if (it->identity() == value.identity()) {
+            list->erase(it);
+            return;
+        }
+}
+
 void ChartingState::removeShownEvent() {
     if (!eventRowSelected()) return;
-    const Dynamic triples = eventTriples(curSelectedNote);
-    if (triples.isNull() || triples.arr().length() < 2) {
-        const Dynamic events = runtime::Reflect::field(_song, "events");
-        if (events.isArray() || events.isList()) {
-            auto& items = events.arr().items;
-            for (auto it = items.begin(); it != items.end(); ++it) {
-                if (it->identity() == curSelectedNote.identity()) {
-                    items.erase(it);
-                    break;
-                }
-            }
-        }
+    const Dynamic triples = rows::at(curSelectedNote, 1);
+    if (rows::length(triples) < 2) {
+        removeFirst(rows::items(rows::field(_song, "events")), curSelectedNote);
         curSelectedNote = Dynamic();
     } else {
-        auto& items = triples.arr().items;
-        const Dynamic shown = triples.arr().get(curEventSelected);
-        for (auto it = items.begin(); it != items.end(); ++it) {
-            if (it->identity() == shown.identity()) {
-                items.erase(it);
-                break;
-            }
-        }
+        removeFirst(rows::items(triples), rows::at(triples, curEventSelected));
     }
 
     --curEventSelected;
     if (curEventSelected < 0) {
         curEventSelected = 0;
     } else if (!curSelectedNote.isNull()) {
-        const int32_t n = eventTriples(curSelectedNote).arr().length();
+        const int32_t n = int32_t(rows::length(rows::at(curSelectedNote, 1)));
         if (curEventSelected >= n) curEventSelected = n - 1;
     }
     changeEventSelected();
@@ -202,8 +195,8 @@ void ChartingState::removeShownEvent() {
 
 void ChartingState::addEventToRow() {
     if (!eventRowSelected()) return;
-    Dynamic triples = eventTriples(curSelectedNote);
-    if (triples.isNull()) {
+    Dynamic triples = rows::at(curSelectedNote, 1);
+    if (!rows::items(triples)) {
         // A chart file's row without a list of triples gets one to add to.
         triples = Dynamic::array();
         curSelectedNote.arr().set(1, triples);
@@ -215,8 +208,7 @@ void ChartingState::addEventToRow() {
 
 void ChartingState::changeEventSelected(int32_t change) {
     if (eventRowSelected()) {
-        const Dynamic triples = eventTriples(curSelectedNote);
-        const int32_t n = triples.isNull() ? 0 : triples.arr().length();
+        const int32_t n = int32_t(rows::length(rows::at(curSelectedNote, 1)));
         curEventSelected += change;
         if (curEventSelected < 0) curEventSelected = n - 1;
         else if (curEventSelected >= n) curEventSelected = 0;
@@ -233,12 +225,10 @@ void ChartingState::changeEventSelected(int32_t change) {
 
 std::string ChartingState::getEventName(const Dynamic& names) {
     std::string retStr;
-    if (!names.isArray() && !names.isList()) return retStr;
-    bool addedOne = false;
-    for (const Dynamic& triple : names.arr().items) {
-        if (addedOne) retStr += ", ";
-        retStr += triple.isArray() || triple.isList() ? triple.arr().get(0).toString() : std::string("null");
-        addedOne = true;
+    const auto* triples = rows::items(names);
+    for (size_t i = 0; triples && i < triples->size(); ++i) {
+        if (i > 0) retStr += ", ";
+        retStr += rows::at((*triples)[i], 0).toString();
     }
     return retStr;
 }

@@ -12,7 +12,7 @@
 #include "lumen/text/LumText.hpp"
 #include "lumen/ui/LumButton.hpp"
 #include "source/Conductor.hpp"
-#include "source/editors/ChartData.hpp"
+#include "source/editors/ChartRows.hpp"
 #include "source/editors/ChartingState.hpp"
 
 using runtime::Dynamic;
@@ -23,23 +23,23 @@ namespace editors {
 
 namespace {
 
-using chartdata::at;
-using chartdata::get;
+using rows::at;
+using rows::field;
 
-bool isList(const Dynamic& v) { return chartdata::items(v) != nullptr; }
+using rows::isList;
 
 // The section at that index of the chart, null when there is none.
-Dynamic sectionAt(const Dynamic& song, int64_t index) { return at(get(song, "notes"), index); }
+Dynamic sectionAt(const Dynamic& song, int64_t index) { return at(field(song, "notes"), index); }
 
 // The section's note list; null when the section holds none.
 Dynamic notesOf(const Dynamic& section) {
-    const Dynamic list = get(section, "sectionNotes");
+    const Dynamic list = field(section, "sectionNotes");
     return isList(list) ? list : Dynamic();
 }
 
 // The chart's event list, made (empty) when the chart has none.
 Dynamic eventsOf(const Dynamic& song) {
-    Dynamic events = get(song, "events");
+    Dynamic events = field(song, "events");
     if (!isList(events) && song.isRecord()) {
         events = Dynamic::array();
         song.rec().set("events", events);
@@ -47,12 +47,12 @@ Dynamic eventsOf(const Dynamic& song) {
     return events;
 }
 
-double timeOf(const Dynamic& entry) { return chartdata::number(at(entry, 0)); }
+double timeOf(const Dynamic& entry) { return rows::number(at(entry, 0)); }
 
 // New [name, value 1, value 2] lists for every event of an event entry's list.
 Dynamic copyEvents(const Dynamic& events) {
     Dynamic copy = Dynamic::array();
-    if (const auto* list = chartdata::items(events))
+    if (const auto* list = rows::items(events))
         for (const Dynamic& e : *list) copy.arr().items.push_back(Dynamic::array({at(e, 0), at(e, 1), at(e, 2)}));
     return copy;
 }
@@ -76,24 +76,24 @@ void ChartingState::addSectionUI() {
 
     check_mustHitSection = make<lumen::LumUICheckBox>(10, 15, Dynamic(), Dynamic(), "Must hit section", 100);
     check_mustHitSection->name = "check_mustHit";
-    check_mustHitSection->set_checked(get(section, "mustHitSection").toBool());
+    check_mustHitSection->set_checked(field(section, "mustHitSection").toBool());
 
     check_gfSection = make<lumen::LumUICheckBox>(10, check_mustHitSection->y + 22, Dynamic(), Dynamic(), "GF section", 100);
     check_gfSection->name = "check_gf";
-    check_gfSection->set_checked(get(section, "gfSection").toBool());
+    check_gfSection->set_checked(field(section, "gfSection").toBool());
 
     check_altAnim = make<lumen::LumUICheckBox>(check_gfSection->x + 120, check_gfSection->y, Dynamic(), Dynamic(),
                                                "Alt Animation", 100);
     check_altAnim->name = "check_altAnim";
-    check_altAnim->set_checked(get(section, "altAnim").toBool());
+    check_altAnim->set_checked(field(section, "altAnim").toBool());
 
     check_changeBPM = make<lumen::LumUICheckBox>(10, stepperBeats->y + 30, Dynamic(), Dynamic(), "Change BPM", 100);
     check_changeBPM->name = "check_changeBPM";
-    check_changeBPM->set_checked(get(section, "changeBPM").toBool());
+    check_changeBPM->set_checked(field(section, "changeBPM").toBool());
 
     stepperSectionBPM =
         make<lumen::LumUINumericStepper>(10, check_changeBPM->y + 20, 1, Conductor::bpm, 0, 999, 1);
-    stepperSectionBPM->set_value(check_changeBPM->checked ? get(section, "bpm").toFloat() : Conductor::bpm);
+    stepperSectionBPM->set_value(check_changeBPM->checked ? field(section, "bpm").toFloat() : Conductor::bpm);
     stepperSectionBPM->name = "section_bpm";
     blockPressWhileTypingOnStepper.push_back(stepperSectionBPM);
 
@@ -143,11 +143,11 @@ void ChartingState::addSectionUI() {
 void ChartingState::updateSectionUI() {
     const Dynamic section = sectionAt(_song, curSec);
     if (stepperBeats) stepperBeats->set_value(getSectionBeats());
-    if (check_mustHitSection) check_mustHitSection->set_checked(get(section, "mustHitSection").toBool());
-    if (check_gfSection) check_gfSection->set_checked(get(section, "gfSection").toBool());
-    if (check_altAnim) check_altAnim->set_checked(get(section, "altAnim").toBool());
-    if (check_changeBPM) check_changeBPM->set_checked(get(section, "changeBPM").toBool());
-    if (stepperSectionBPM) stepperSectionBPM->set_value(get(section, "bpm").toFloat());
+    if (check_mustHitSection) check_mustHitSection->set_checked(field(section, "mustHitSection").toBool());
+    if (check_gfSection) check_gfSection->set_checked(field(section, "gfSection").toBool());
+    if (check_altAnim) check_altAnim->set_checked(field(section, "altAnim").toBool());
+    if (check_changeBPM) check_changeBPM->set_checked(field(section, "changeBPM").toBool());
+    if (stepperSectionBPM) stepperSectionBPM->set_value(field(section, "bpm").toFloat());
     updateHeads();
 }
 
@@ -160,7 +160,7 @@ void ChartingState::copySection() {
     for (const Dynamic& note : notes.arr().items) copied.push_back(note);
 
     const double start = sectionStartTime(0), end = sectionStartTime(1);
-    const Dynamic events = get(_song, "events");
+    const Dynamic events = field(_song, "events");
     if (!isList(events)) return;
     for (const Dynamic& entry : events.arr().items) {
         const double t = timeOf(entry);
@@ -198,7 +198,7 @@ void ChartingState::clearSection() {
     if (!check_notesSec || check_notesSec->checked) section.rec().set("sectionNotes", Dynamic::array());
     if (!check_eventsSec || check_eventsSec->checked) {
         const double start = sectionStartTime(0), end = sectionStartTime(1);
-        const Dynamic events = get(_song, "events");
+        const Dynamic events = field(_song, "events");
         if (isList(events)) {
             auto& list = events.arr().items;
             for (size_t i = list.size(); i-- > 0;) {

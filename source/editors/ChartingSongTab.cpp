@@ -30,7 +30,7 @@
 #include "source/PlayState.hpp"
 #include "source/Prompt.hpp"
 #include "source/Song.hpp"
-#include "source/editors/ChartData.hpp"
+#include "source/editors/ChartRows.hpp"
 #include "source/editors/ChartingState.hpp"
 
 namespace fs = std::filesystem;
@@ -45,11 +45,10 @@ namespace {
 
 const char* const kClearWarning = "This action will clear current progress.\n\nProceed?";
 
-using chartdata::get;
+using rows::field;
 
-bool isList(const Dynamic& v) { return chartdata::items(v) != nullptr; }
 std::string textField(const Dynamic& record, const char* name) {
-    const Dynamic v = get(record, name);
+    const Dynamic v = field(record, name);
     return v.isNull() ? std::string() : v.toString();
 }
 
@@ -106,39 +105,6 @@ std::vector<std::string> stageList() {
     return list;
 }
 
-// Why an events list cannot stand in a chart; empty when it can.
-std::string eventsProblem(const Dynamic& events) {
-    if (!isList(events)) return "\"events\" is not a list";
-    const auto& rows = events.arr().items;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Dynamic& row = rows[i];
-        if (!isList(row) || !row.arr().get(0).isNumber() || !isList(row.arr().get(1)))
-            return "events[" + std::to_string(i) + "] is not [time, list of events]";
-        for (const Dynamic& e : row.arr().get(1).arr().items)
-            if (!isList(e)) return "events[" + std::to_string(i) + "] holds an event that is not a list";
-    }
-    return {};
-}
-
-// Why a chart read from outside cannot be edited; empty when it can.
-std::string chartProblem(const Dynamic& chart) {
-    const Dynamic notes = get(chart, "notes");
-    if (!isList(notes)) return "\"notes\" is not a list of sections";
-    const auto& sections = notes.arr().items;
-    for (size_t s = 0; s < sections.size(); ++s) {
-        const std::string where = "notes[" + std::to_string(s) + "]";
-        if (!sections[s].isRecord()) return where + " is not a section";
-        const Dynamic list = sections[s].rec().get("sectionNotes");
-        if (!list.isNull() && !isList(list)) return where + ".sectionNotes is not a list of notes";
-        if (isList(list))
-            for (const Dynamic& note : list.arr().items)
-                if (!isList(note) || !note.arr().get(0).isNumber() || !note.arr().get(1).isNumber())
-                    return where + " holds a note that is not [time, lane, ...]";
-    }
-    const Dynamic events = get(chart, "events");
-    return events.isNull() ? std::string() : eventsProblem(events);
-}
-
 Ref<lumen::LumButton> button(double x, double y, const char* label, runtime::Callable<void()> onClick) {
     return make<lumen::LumButton>(x, y, std::string(label), std::move(onClick));
 }
@@ -163,7 +129,7 @@ void ChartingState::addSongUI() {
     blockPressWhileTypingOn.push_back(UI_songTitle);
 
     auto check_voices = make<lumen::LumUICheckBox>(10, 25, Dynamic(), Dynamic(), "Has voice track", 100);
-    check_voices->set_checked(get(_song, "needsVoices").toBool());
+    check_voices->set_checked(field(_song, "needsVoices").toBool());
     lumen::LumUICheckBox* voices = check_voices.get();
     check_voices->callback = [this, voices] {
         if (_song.isRecord()) _song.rec().set("needsVoices", voices->checked);
@@ -189,7 +155,7 @@ void ChartingState::addSongUI() {
     blockPressWhileTypingOnStepper.push_back(stepperBPM);
 
     auto stepperSpeed = make<lumen::LumUINumericStepper>(10, stepperBPM->y + 35, 0.1, 1, 0.1, 10, 1);
-    stepperSpeed->set_value(get(_song, "speed").toFloat());
+    stepperSpeed->set_value(field(_song, "speed").toFloat());
     stepperSpeed->name = "song_speed";
     blockPressWhileTypingOnStepper.push_back(stepperSpeed);
 
@@ -217,21 +183,21 @@ void ChartingState::addSongUI() {
     };
 
     auto player1DropDown = dropDown(10, stepperSpeed->y + 45, characterItems, pickCharacter("player1"),
-                                    get(_song, "player1"));
+                                    field(_song, "player1"));
     auto gfVersionDropDown = dropDown(player1DropDown->x, player1DropDown->y + 40, characterItems,
-                                      pickCharacter("gfVersion"), get(_song, "gfVersion"));
+                                      pickCharacter("gfVersion"), field(_song, "gfVersion"));
     auto player2DropDown = dropDown(player1DropDown->x, gfVersionDropDown->y + 40, characterItems,
-                                    pickCharacter("player2"), get(_song, "player2"));
+                                    pickCharacter("player2"), field(_song, "player2"));
     stageDropDown = dropDown(
         player1DropDown->x + 140, player1DropDown->y, LumUIDropDownMenuCustom::makeStrIdLabelArray(stages, true),
         [this, stages](const std::string& id) {
             if (const std::string* name = chosen(stages, id); name && _song.isRecord()) _song.rec().set("stage", *name);
         },
-        get(_song, "stage"));
+        field(_song, "stage"));
     for (const Ref<LumUIDropDownMenuCustom>& menu : {player1DropDown, gfVersionDropDown, player2DropDown, stageDropDown})
         blockPressWhileScrolling.push_back(menu);
 
-    const Dynamic skin = get(PlayState::SONG, "arrowSkin");
+    const Dynamic skin = field(PlayState::SONG, "arrowSkin");
     noteSkinInputText = make<lumen::LumUIInputText>(player2DropDown->x, player2DropDown->y + 50, 150,
                                                     skin.isNull() ? std::string() : skin.toString(), 8);
     blockPressWhileTypingOn.push_back(noteSkinInputText);
@@ -282,7 +248,7 @@ void ChartingState::reloadAudio() {
 
 void ChartingState::loadAutosave() {
     const Dynamic data = LumG::save ? LumG::save->data : Dynamic();
-    const Dynamic text = get(data, "autosave");
+    const Dynamic text = field(data, "autosave");
     if (!text.isString()) {
         RT_TRACE(Dynamic(std::string("No autosave to load: the save slot holds no \"autosave\" text")));
         return;
@@ -290,12 +256,9 @@ void ChartingState::loadAutosave() {
     Dynamic chart;
     try {
         chart = Song::parseJSONshit(text.str());
+        Song::checkChart(chart);
     } catch (const runtime::Exception& e) {
         RT_TRACE(Dynamic(std::string("The autosave could not be loaded: ") + e.what()));
-        return;
-    }
-    if (const std::string problem = chartProblem(chart); !problem.empty()) {
-        RT_TRACE(Dynamic("The autosave could not be loaded: " + problem));
         return;
     }
     PlayState::SONG = chart;
@@ -304,17 +267,15 @@ void ChartingState::loadAutosave() {
 
 void ChartingState::loadEvents() {
     const std::string folder = Paths::formatToSongPath(textField(_song, "song"));
-    if (!Paths::fileExists("data/" + folder + "/events.json", "TEXT")) return;
+    const std::string key = "data/" + folder + "/events.json";
+    if (!Paths::fileExists(key, "TEXT")) return;
     // Read and checked before the chart's events go, so a bad file loses nothing.
     Dynamic events;
     try {
-        events = get(Song::loadFromJson("events", folder), "events");
+        events = field(Song::loadFromJson("events", folder), "events");
+        Song::checkEvents(events, key + ": \"events\"");
     } catch (const runtime::Exception& e) {
         RT_TRACE(Dynamic(std::string("The events could not be loaded: ") + e.what()));
-        return;
-    }
-    if (const std::string problem = eventsProblem(events); !problem.empty()) {
-        RT_TRACE(Dynamic("The events could not be loaded: data/" + folder + "/events.json: " + problem));
         return;
     }
     clearEvents();

@@ -471,8 +471,6 @@ RT_REFLECT(editors::ChartingState, "editors.ChartingState", MusicBeatState) {
         .method("clearEvents", &C::clearEvents)
         .method("clearSong", &C::clearSong)
         .method("updateWaveform", &C::updateWaveform)
-        .method("waveformData", &C::waveformData, arg("buffer"), arg("bytes"), arg("time"), arg("endTime"),
-                arg("multiply", 1.0), arg("array", Dynamic()), arg("steps", Dynamic()))
         .method("loadJson", &C::loadJson, arg("song"))
         .method("saveLevel", &C::saveLevel)
         .method("saveEvents", &C::saveEvents)

@@ -270,8 +270,6 @@ public:
     // The names of the files (not folders) of a folder that end in `ext`, sorted; none when
     // the folder is missing.
     static std::vector<std::string> filesEndingIn(const std::string& folder, const std::string& ext);
-    // The triples of an event row (its element 1), or null when it is not a list.
-    static runtime::Dynamic eventTriples(const runtime::Dynamic& row);
     // The selection is an event row: its element 2 holds nothing.
     bool eventRowSelected() const;
     // The handlers of the two tabs' drop-downs (given the chosen row's id) and buttons.

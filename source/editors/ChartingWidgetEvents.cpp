@@ -14,6 +14,7 @@
 #include "runtime/Dynamic.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/Conductor.hpp"
+#include "source/editors/ChartRows.hpp"
 #include "source/editors/ChartingState.hpp"
 
 namespace editors {
@@ -24,10 +25,8 @@ namespace {
 
 // The section record at curSec, or null when the chart has none there.
 Dynamic currentSection(const Dynamic& song) {
-    const Dynamic notes = runtime::Reflect::field(song, "notes");
-    if (!notes.isArray() && !notes.isList()) return Dynamic();
-    Dynamic section = notes.arr().get(ChartingState::curSec);
-    return section.isRecord() ? section : Dynamic();
+    Dynamic section = rows::at(rows::field(song, "notes"), ChartingState::curSec);
+    return section.isRecord() || section.isInstance() ? section : Dynamic();
 }
 
 void setSectionField(const Dynamic& section, const char* name, const Dynamic& value) {
@@ -72,7 +71,7 @@ void ChartingState::getEvent(const std::string& id, runtime::Object* sender, con
             Conductor::mapBPMChanges(_song);
             Conductor::changeBPM(value);
         } else if (wname == "note_susLength") {
-            if ((curSelectedNote.isArray() || curSelectedNote.isList()) && !curSelectedNote.arr().get(2).isNull()) {
+            if (rows::items(curSelectedNote) && !rows::at(curSelectedNote, 2).isNull()) {
                 curSelectedNote.arr().set(2, value);
                 updateGrid();
             }
@@ -91,12 +90,10 @@ void ChartingState::getEvent(const std::string& id, runtime::Object* sender, con
             runtime::Reflect::setField(_song, "splashSkin", input->text);
             return;
         }
-        if (!curSelectedNote.isArray() && !curSelectedNote.isList()) return;
+        if (!rows::items(curSelectedNote)) return;
         if (input == value1InputText.get() || input == value2InputText.get()) {
-            const Dynamic triples = curSelectedNote.arr().get(1);
-            if (!triples.isArray() && !triples.isList()) return;
-            const Dynamic shown = triples.arr().get(curEventSelected);
-            if (!shown.isArray() && !shown.isList()) return;
+            const Dynamic shown = rows::at(rows::at(curSelectedNote, 1), curEventSelected);
+            if (!rows::items(shown)) return;
             shown.arr().set(input == value1InputText.get() ? 1 : 2, Dynamic(input->text));
             updateGrid();
         } else if (input == strumTimeInputText.get()) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,10 +23,12 @@
 #include "lumen/text/LumText.hpp"
 #include "lumen/ui/LumButton.hpp"
 #include "lumen/util/LumSave.hpp"
+#include "platform/FileReference.hpp"
 #include "platform/TestWindow.hpp"
 #include "runtime/Json.hpp"
 #include "source/LumUIDropDownMenuCustom.hpp"
 #include "source/Prompt.hpp"
+#include "source/Song.hpp"
 
 namespace charttest {
 namespace {
@@ -50,6 +54,11 @@ std::string events(const Dynamic& song) {
 std::string entryText(const lumen::LumUIButton& b) {
     auto* t = dynamic_cast<lumen::LumText*>(b.label.get());
     return t ? t->text : std::string();
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class ChartTabs : public ChartEditorWindow {
@@ -339,6 +348,47 @@ TEST_F(ChartTabs, SongWidgetsWriteTheChart) {
     EXPECT_EQ(ed->currentSongName, "my-song");
 }
 
+TEST_F(ChartTabs, SaveButtonsOfferTheChartAndItsEvents) {
+    std::vector<std::string> proposed;
+    std::mutex lock;
+    const std::string folder = fs::current_path().string();
+    platform::FileReference::setAnswerProvider([&](const platform::FileDialogRequest& r) {
+        std::lock_guard<std::mutex> hold(lock);
+        proposed.push_back(r.defaultFileName);
+        return platform::FileDialogAnswer::chosen(folder + "/saved_" + r.defaultFileName);
+    });
+    ChartingState* ed = openSmall("Song");
+    ASSERT_NE(ed, nullptr);
+    // Each dialog is answered and delivered before the next is opened.
+    for (const char* label : {"Save", "Save Events"}) {
+        click(*button("Song", label));
+        ASSERT_TRUE(platform::FileReference::waitForDialogs());
+        settle(3);
+    }
+    platform::FileReference::setAnswerProvider(nullptr);
+    ASSERT_EQ(proposed, (std::vector<std::string>{"rizavu.json", "events.json"}));
+    const Dynamic chart = Song::parseChartFile(readText(folder + "/saved_rizavu.json"), "saved");
+    EXPECT_EQ(rows(chart, 0), "0:0 500:5 1000:2");
+    EXPECT_EQ(events(chart), "750:Hey!");
+    const Dynamic eventsFile = runtime::parseJson(readText(folder + "/saved_events.json"));
+    EXPECT_EQ(events(field(eventsFile, "song")), "750:Hey!");
+    EXPECT_TRUE(field(field(eventsFile, "song"), "notes").isNull()) << "the events alone";
+}
+
+TEST_F(ChartTabs, ReloadJsonAsksThenReadsTheSongsChartFile) {
+    ChartingState* ed = openSmall("Song");
+    ASSERT_NE(ed, nullptr);
+    click(*button("Song", "Reload JSON"));
+    ASSERT_NE(prompt(), nullptr);
+    EXPECT_EQ(editor(), ed);
+    click(*prompt()->buttonAccept);
+    for (int n = 0; n < 120 && editor() == ed; ++n) frame();
+    ASSERT_NE(editor(), ed) << "the editor starts over on the file's chart";
+    const Dynamic fromFile = Song::loadFromJson("rizavu", "rizavu");
+    EXPECT_EQ(rows(editor()->_song, 0), rows(fromFile, 0));
+    EXPECT_NE(rows(editor()->_song, 0), "0:0 500:5 1000:2");
+}
+
 TEST_F(ChartTabs, CharacterAndStageListsAndTheirDropDowns) {
     // A mod's character files: one already in the base list, one dead, one new.
     writeFile("mods/characters/bf.json", "{}");
@@ -398,6 +448,22 @@ TEST_F(ChartTabs, LoadAutosaveRestoresTheAutosavedChart) {
     EXPECT_EQ(rows(editor()->_song, 0), "0:0 500:5 1000:2 1750:7");
     EXPECT_TRUE(field(editor()->_song, "validScore").toBool());
     EXPECT_EQ(editor()->_song.identity(), PlayState::SONG.identity());
+}
+
+TEST_F(ChartTabs, LoadAutosaveUndoesTheEditsSinceTheAutosave) {
+    ChartingState* ed = openSmall("Song");
+    ASSERT_NE(ed, nullptr);
+    ed->autosaveSong();
+    ed->ignoreWarnings = true;
+    click(*button("Song", "Clear notes"));
+    ASSERT_EQ(rows(ed->_song, 0), "");
+    click(*button("Song", "Load Autosave"));
+    for (int n = 0; n < 120 && editor() == ed; ++n) frame();
+    ASSERT_NE(editor(), ed);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(rows(editor()->_song, 0), "0:0 500:5 1000:2");
+    EXPECT_EQ(rows(editor()->_song, 1), "2250:1 2500:6");
+    EXPECT_EQ(events(editor()->_song), "750:Hey!");
 }
 
 TEST_F(ChartTabs, AMissingOrMalformedAutosaveKeepsTheChart) {
