@@ -419,6 +419,8 @@ TEST_F(EditorTabs, EachNamedStepperWritesItsChartKey) {
         EXPECT_DOUBLE_EQ(c.read(), c.value);
     }
     EXPECT_DOUBLE_EQ(Conductor::bpm, 150);
+    frame();  // the frame update takes the tempo into the chart
+    EXPECT_DOUBLE_EQ(Reflect::field(ed->_song, "bpm").toFloat(), 150);
 
     // A stepper without a name, or another event id, changes nothing.
     auto unnamed = runtime::make<lumen::LumUINumericStepper>(0, 0, 1, 0, -999, 999);
