@@ -16,7 +16,7 @@
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
 #include "source/Song.hpp"
-#include "source/editors/ChartData.hpp"
+#include "source/editors/ChartRows.hpp"
 #include "source/editors/ChartingState.hpp"
 
 using lumen::LumG;
@@ -41,7 +41,7 @@ std::string lowerCased(std::string text) {
 
 // The chart's events in time order before they are written.
 void sortEvents(const Dynamic& chart) {
-    std::vector<Dynamic>* list = chartdata::items(chartdata::get(chart, "events"));
+    std::vector<Dynamic>* list = rows::items(rows::field(chart, "events"));
     if (!list || list->size() < 2) return;
     auto& rows = *list;
     std::stable_sort(rows.begin(), rows.end(),
@@ -73,10 +73,10 @@ void ChartingState::clearEvents() {
 }
 
 void ChartingState::clearSong() {
-    const Dynamic notes = chartdata::get(_song, "notes");
-    const int64_t count = chartdata::count(notes);
+    const Dynamic notes = rows::field(_song, "notes");
+    const int64_t count = rows::length(notes);
     for (int64_t i = 0; i < count; ++i) {
-        const Dynamic section = chartdata::at(notes, i);
+        const Dynamic section = rows::at(notes, i);
         if (section.isRecord() || section.isInstance()) Reflect::setField(section, "sectionNotes", Dynamic::array());
     }
     updateGrid();
@@ -114,7 +114,7 @@ void ChartingState::saveLevel() {
         RT_TRACE(Dynamic(std::string("The chart was not saved: ") + e.what()));
         return;
     }
-    const Dynamic name = chartdata::get(_song, "song");
+    const Dynamic name = rows::field(_song, "song");
     offerFile(text, Paths::formatToSongPath(name.isNull() ? std::string() : name.toString()) + ".json");
 }
 
@@ -122,7 +122,7 @@ void ChartingState::saveEvents() {
     sortEvents(_song);
     std::string text;
     try {
-        const Dynamic events = chartdata::get(_song, "events");
+        const Dynamic events = rows::field(_song, "events");
         text = runtime::stringifyJson(Dynamic::record({{"song", Dynamic::record({{"events", events}})}}), "\t");
     } catch (const runtime::Exception& e) {
         RT_TRACE(Dynamic(std::string("The events were not saved: ") + e.what()));

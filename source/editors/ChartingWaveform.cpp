@@ -12,7 +12,7 @@
 #include "platform/BitmapData.hpp"
 #include "platform/Sound.hpp"
 #include "source/Conductor.hpp"
-#include "source/editors/ChartData.hpp"
+#include "source/editors/ChartRows.hpp"
 #include "source/editors/ChartingState.hpp"
 
 using lumen::LumG;
@@ -113,14 +113,14 @@ void ChartingState::updateWaveform() {
             pixels->fillRect(platform::Rect{0, 0, int(gridBG->width), gridHeight}, kClear);
     }
     waveformPrinted = false;
-    const bool inst = chartdata::savedFlag("chart_waveformInst"), voices = chartdata::savedFlag("chart_waveformVoices");
+    const bool inst = rows::savedFlag("chart_waveformInst"), voices = rows::savedFlag("chart_waveformVoices");
     if (!inst && !voices) return;
 
     wavData = emptyWavData(false);
     const int32_t steps = int32_t(std::floor(getSectionBeats() * 4 + 0.5));
     const double start = sectionStartTime();
     const double end = start + Conductor::stepCrochet * steps;
-    if (lumen::LumSound* music = chartdata::music(); inst && music) {
+    if (lumen::LumSound* music = rows::music(); inst && music) {
         const platform::SampleBuffer samples = music->decodedSamples();
         if (!samples.empty()) wavData = waveformRows(samples, start, end, 1, wavData, gridHeight);
     }
