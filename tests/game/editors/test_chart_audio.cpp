@@ -104,6 +104,14 @@ TEST_F(ChartAudio, WaveformBarsFollowTheTonesLoudness) {
         }
         EXPECT_EQ(pixels->getPixel32(0, 320) >> 24, c.left >= 160 ? 0xFFu : 0u);
     }
+    // At zoom 2 the same span of time has twice the rows.
+    ChartingState* ed = editor();
+    ed->curZoom = 3;
+    ed->updateZoom();
+    const auto pixels = ed->waveformSprite->get_pixels();
+    EXPECT_EQ(pixels->height(), 1280);
+    EXPECT_EQ(ed->wavData.arr().get(0).arr().get(1).arr().length(), 1281);
+    EXPECT_EQ(bar(*pixels, 1000), (std::pair<int, int>{0, 319}));
 }
 
 TEST_F(ChartAudio, NoWaveformAskedForOrNoSamplesPaintsNothing) {
