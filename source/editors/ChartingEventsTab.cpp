@@ -16,7 +16,7 @@
 #include "runtime/FileText.hpp"
 #include "runtime/Trace.hpp"
 #include "source/LumUIDropDownMenuCustom.hpp"
-#include "source/editors/ChartData.hpp"
+#include "source/editors/ChartRows.hpp"
 #include "source/editors/ChartingState.hpp"
 
 namespace editors {
@@ -155,8 +155,8 @@ void ChartingState::onEventChosen(const std::string& id) {
         descText->set_text(eventStuff[size_t(selectedEvent)][1]);
     if (curSelectedNote.isNull()) return;
     if (eventRowSelected()) {
-        const Dynamic shown = chartdata::at(chartdata::at(curSelectedNote, 1), curEventSelected);
-        if (chartdata::items(shown) && selectedEvent >= 0 && selectedEvent < int32_t(eventStuff.size()))
+        const Dynamic shown = rows::at(rows::at(curSelectedNote, 1), curEventSelected);
+        if (rows::items(shown) && selectedEvent >= 0 && selectedEvent < int32_t(eventStuff.size()))
             shown.arr().set(0, Dynamic(eventStuff[size_t(selectedEvent)][0]));
     }
     updateGrid();
@@ -174,19 +174,19 @@ static void removeFirst(std::vector<Dynamic>* list, const Dynamic& value) {
 
 void ChartingState::removeShownEvent() {
     if (!eventRowSelected()) return;
-    const Dynamic triples = chartdata::at(curSelectedNote, 1);
-    if (chartdata::count(triples) < 2) {
-        removeFirst(chartdata::items(chartdata::get(_song, "events")), curSelectedNote);
+    const Dynamic triples = rows::at(curSelectedNote, 1);
+    if (rows::length(triples) < 2) {
+        removeFirst(rows::items(rows::field(_song, "events")), curSelectedNote);
         curSelectedNote = Dynamic();
     } else {
-        removeFirst(chartdata::items(triples), chartdata::at(triples, curEventSelected));
+        removeFirst(rows::items(triples), rows::at(triples, curEventSelected));
     }
 
     --curEventSelected;
     if (curEventSelected < 0) {
         curEventSelected = 0;
     } else if (!curSelectedNote.isNull()) {
-        const int32_t n = int32_t(chartdata::count(chartdata::at(curSelectedNote, 1)));
+        const int32_t n = int32_t(rows::length(rows::at(curSelectedNote, 1)));
         if (curEventSelected >= n) curEventSelected = n - 1;
     }
     changeEventSelected();
@@ -195,8 +195,8 @@ void ChartingState::removeShownEvent() {
 
 void ChartingState::addEventToRow() {
     if (!eventRowSelected()) return;
-    Dynamic triples = chartdata::at(curSelectedNote, 1);
-    if (!chartdata::items(triples)) {
+    Dynamic triples = rows::at(curSelectedNote, 1);
+    if (!rows::items(triples)) {
         // A chart file's row without a list of triples gets one to add to.
         triples = Dynamic::array();
         curSelectedNote.arr().set(1, triples);
@@ -208,7 +208,7 @@ void ChartingState::addEventToRow() {
 
 void ChartingState::changeEventSelected(int32_t change) {
     if (eventRowSelected()) {
-        const int32_t n = int32_t(chartdata::count(chartdata::at(curSelectedNote, 1)));
+        const int32_t n = int32_t(rows::length(rows::at(curSelectedNote, 1)));
         curEventSelected += change;
         if (curEventSelected < 0) curEventSelected = n - 1;
         else if (curEventSelected >= n) curEventSelected = 0;
@@ -225,10 +225,10 @@ void ChartingState::changeEventSelected(int32_t change) {
 
 std::string ChartingState::getEventName(const Dynamic& names) {
     std::string retStr;
-    const auto* triples = chartdata::items(names);
+    const auto* triples = rows::items(names);
     for (size_t i = 0; triples && i < triples->size(); ++i) {
         if (i > 0) retStr += ", ";
-        retStr += chartdata::at((*triples)[i], 0).toString();
+        retStr += rows::at((*triples)[i], 0).toString();
     }
     return retStr;
 }

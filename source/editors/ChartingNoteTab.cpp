@@ -17,7 +17,7 @@
 #include "source/Conductor.hpp"
 #include "source/LumUIDropDownMenuCustom.hpp"
 #include "source/Paths.hpp"
-#include "source/editors/ChartData.hpp"
+#include "source/editors/ChartRows.hpp"
 #include "source/editors/ChartingState.hpp"
 
 namespace editors {
@@ -56,7 +56,7 @@ std::vector<std::string> ChartingState::filesEndingIn(const std::string& folder,
 static std::string shownValue(const Dynamic& v) { return v.isNull() ? std::string() : v.toString(); }
 
 bool ChartingState::eventRowSelected() const {
-    return chartdata::items(curSelectedNote) && chartdata::at(curSelectedNote, 2).isNull();
+    return rows::items(curSelectedNote) && rows::at(curSelectedNote, 2).isNull();
 }
 
 void ChartingState::addNoteUI() {
@@ -107,7 +107,7 @@ void ChartingState::addNoteUI() {
 void ChartingState::onNoteTypeChosen(const std::string& id) {
     currentType = runtime::parseIntPrefix(id);
     // Only a note takes the type; an event row keeps its data.
-    const Dynamic lane = chartdata::at(curSelectedNote, 1);
+    const Dynamic lane = rows::at(curSelectedNote, 1);
     if (lane.isNumber() && lane.asFloat() >= 0) {
         const auto found = noteTypeIntMap.find(currentType);
         curSelectedNote.arr().set(3, found != noteTypeIntMap.end() ? Dynamic(found->second) : Dynamic());
@@ -116,7 +116,7 @@ void ChartingState::onNoteTypeChosen(const std::string& id) {
 }
 
 void ChartingState::updateNoteUI() {
-    if (!chartdata::items(curSelectedNote)) return;
+    if (!rows::items(curSelectedNote)) return;
     const runtime::ArrayData& row = curSelectedNote.arr();
     if (!row.get(2).isNull()) {
         stepperSusLength->set_value(row.get(2).toFloat());
@@ -129,9 +129,9 @@ void ChartingState::updateNoteUI() {
                                                                  : std::to_string(currentType) + ". " + name);
         }
     } else {
-        const Dynamic shown = chartdata::at(row.get(1), curEventSelected);
+        const Dynamic shown = rows::at(row.get(1), curEventSelected);
         // A row without triples (only a chart file makes one) has nothing to show.
-        if (chartdata::items(shown)) {
+        if (rows::items(shown)) {
             const runtime::ArrayData& triple = shown.arr();
             eventDropDown->set_selectedLabel(triple.get(0).toString());
             const int32_t k = runtime::parseIntPrefix(eventDropDown->get_selectedId().value_or(""));

@@ -49,8 +49,6 @@ namespace {
 bool held(int32_t key) { return LumG::keys && LumG::keys->pressedKeys().check(key); }
 bool tapped(int32_t key) { return LumG::keys && LumG::keys->justPressedKeys().check(key); }
 
-lumen::LumSound* instrumental() { return LumG::sound ? LumG::sound->music.get() : nullptr; }
-
 bool hasFocus(const lumen::LumText* field) {
     const auto* input = dynamic_cast<const lumen::LumInputText*>(field);
     return input && input->hasFocus;
@@ -64,7 +62,7 @@ constexpr int32_t kLaneKeys[8] = {LumKey::ONE,  LumKey::TWO, LumKey::THREE, LumK
 // The instrumental stays within the song: before the start it waits at 0, past its end it
 // goes back to the first section.
 void ChartingState::keepMusicInSong() {
-    lumen::LumSound* inst = instrumental();
+    lumen::LumSound* inst = rw::music();
     if (!inst) return;
     if (inst->get_time() < 0) {
         inst->pause();
@@ -77,13 +75,13 @@ void ChartingState::keepMusicInSong() {
 }
 
 void ChartingState::followMusic() {
-    if (lumen::LumSound* inst = instrumental()) Conductor::songPosition = inst->get_time();
+    if (lumen::LumSound* inst = rw::music()) Conductor::songPosition = inst->get_time();
 }
 
 void ChartingState::vocalsFollowMusic() {
     if (!vocals) return;
     vocals->pause();
-    if (lumen::LumSound* inst = instrumental()) vocals->set_time(inst->get_time());
+    if (lumen::LumSound* inst = rw::music()) vocals->set_time(inst->get_time());
 }
 
 void ChartingState::update(double elapsed) {
@@ -133,7 +131,7 @@ void ChartingState::update(double elapsed) {
 
 void ChartingState::placeReceptors(bool showPlaying) {
     if (!strumLineNotes || !strumLine) return;
-    lumen::LumSound* inst = instrumental();
+    lumen::LumSound* inst = rw::music();
     const bool playing = inst && inst->get_playing();
     for (const runtime::Ref<StrumNote>& receptor : strumLineNotes->members) {
         if (!receptor) continue;
@@ -218,7 +216,7 @@ bool ChartingState::handleInput() {
         autosaveSong();
         if (LumG::mouse) LumG::mouse->set_visible(false);
         PlayState::SONG = _song;
-        if (lumen::LumSound* inst = instrumental()) inst->stop();
+        if (lumen::LumSound* inst = rw::music()) inst->stop();
         if (vocals) vocals->stop();
         StageData::loadDirectory(_song);
         LoadingState::loadAndSwitchState(runtime::make<PlayState>().get());
@@ -288,7 +286,7 @@ bool ChartingState::handleInput() {
 }
 
 void ChartingState::togglePlayback() {
-    lumen::LumSound* inst = instrumental();
+    lumen::LumSound* inst = rw::music();
     if (inst && inst->get_playing()) {
         inst->pause();
         if (vocals) vocals->pause();
@@ -311,7 +309,7 @@ double ChartingState::snappedBeat(bool back) const {
 }
 
 void ChartingState::wheelSeek(int32_t wheel) {
-    lumen::LumSound* inst = instrumental();
+    lumen::LumSound* inst = rw::music();
     if (!inst) return;
     inst->pause();
     if (!mouseQuant) inst->set_time(inst->get_time() - wheel * Conductor::stepCrochet * 0.8);
@@ -320,7 +318,7 @@ void ChartingState::wheelSeek(int32_t wheel) {
 }
 
 void ChartingState::holdSeek() {
-    lumen::LumSound* inst = instrumental();
+    lumen::LumSound* inst = rw::music();
     if (!inst) return;
     inst->pause();
     const double factor = held(LumKey::CONTROL) ? 0.25 : held(LumKey::SHIFT) ? 4 : 1;
@@ -330,7 +328,7 @@ void ChartingState::holdSeek() {
 }
 
 void ChartingState::beatStep(bool withTween) {
-    lumen::LumSound* inst = instrumental();
+    lumen::LumSound* inst = rw::music();
     if (!inst) return;
     inst->pause();
     updateCurStep();
@@ -366,13 +364,13 @@ void ChartingState::updatePlaybackRate() {
     if (held(LumKey::ALT) && (lHeld || rHeld || lTap || rTap)) playbackSpeed = 1;
     if (playbackSpeed <= 0.5) playbackSpeed = 0.5;
     if (playbackSpeed >= 3) playbackSpeed = 3;
-    if (lumen::LumSound* inst = instrumental()) inst->set_pitch(playbackSpeed);
+    if (lumen::LumSound* inst = rw::music()) inst->set_pitch(playbackSpeed);
     if (vocals) vocals->set_pitch(playbackSpeed);
 }
 
 void ChartingState::writeInfoText() {
     if (!bpmTxt) return;
-    lumen::LumSound* inst = instrumental();
+    lumen::LumSound* inst = rw::music();
     const double length = inst ? inst->get_length() : 0;
     const std::string beat = runtime::formatFloat(curDecBeat).substr(0, 4);
     bpmTxt->set_text(runtime::formatFloat(lumen::LumMath::roundDecimal(Conductor::songPosition / 1000, 2)) + " / " +

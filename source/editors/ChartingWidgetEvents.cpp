@@ -14,7 +14,7 @@
 #include "runtime/Dynamic.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/Conductor.hpp"
-#include "source/editors/ChartData.hpp"
+#include "source/editors/ChartRows.hpp"
 #include "source/editors/ChartingState.hpp"
 
 namespace editors {
@@ -25,7 +25,7 @@ namespace {
 
 // The section record at curSec, or null when the chart has none there.
 Dynamic currentSection(const Dynamic& song) {
-    Dynamic section = chartdata::at(chartdata::get(song, "notes"), ChartingState::curSec);
+    Dynamic section = rows::at(rows::field(song, "notes"), ChartingState::curSec);
     return section.isRecord() || section.isInstance() ? section : Dynamic();
 }
 
@@ -71,7 +71,7 @@ void ChartingState::getEvent(const std::string& id, runtime::Object* sender, con
             Conductor::mapBPMChanges(_song);
             Conductor::changeBPM(value);
         } else if (wname == "note_susLength") {
-            if (chartdata::items(curSelectedNote) && !chartdata::at(curSelectedNote, 2).isNull()) {
+            if (rows::items(curSelectedNote) && !rows::at(curSelectedNote, 2).isNull()) {
                 curSelectedNote.arr().set(2, value);
                 updateGrid();
             }
@@ -90,10 +90,10 @@ void ChartingState::getEvent(const std::string& id, runtime::Object* sender, con
             runtime::Reflect::setField(_song, "splashSkin", input->text);
             return;
         }
-        if (!chartdata::items(curSelectedNote)) return;
+        if (!rows::items(curSelectedNote)) return;
         if (input == value1InputText.get() || input == value2InputText.get()) {
-            const Dynamic shown = chartdata::at(chartdata::at(curSelectedNote, 1), curEventSelected);
-            if (!chartdata::items(shown)) return;
+            const Dynamic shown = rows::at(rows::at(curSelectedNote, 1), curEventSelected);
+            if (!rows::items(shown)) return;
             shown.arr().set(input == value1InputText.get() ? 1 : 2, Dynamic(input->text));
             updateGrid();
         } else if (input == strumTimeInputText.get()) {

@@ -48,6 +48,9 @@ protected:
     }
 
     void TearDown() override {
+        // A dialog left open must not deliver to the listeners of a test that has ended.
+        platform::FileReference::closeAll();
+        platform::FileReference::setAnswerProvider({});
         game = nullptr;
         LumG::staticInit();  // drops the game object before its stage goes
         stage.reset();

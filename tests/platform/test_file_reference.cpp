@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +32,8 @@
 #include "platform/TestWindow.hpp"
 #include "support/TempFolder.hpp"
 #include "support/TraceCapture.hpp"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using platform::FileDialogAnswer;
@@ -422,21 +429,54 @@ TEST_F(FileReferenceTest, ClosingAllEndsARunningChooser) {
     EXPECT_EQ(events, Strings{}) << "outcomes of closed dialogs are dropped";
 }
 
-// The desktop's own chooser on the test's X display, answered by synthetic keys.
+// The desktop's own chooser, answered by synthetic keys. It shows on an X server of the
+// test's own: windows of other tests on the shared display take the keyboard focus, and the
+// typed keys would go astray. The game's window stays on the shared display and keeps drawing.
 class FileDialogWindowTest : public bmtest::WindowTest {
 protected:
     void TearDown() override {
         WindowTest::TearDown();  // the application's end closes a chooser still open
         if (typist.joinable()) typist.join();
-        if (!savedHome.empty()) setenv("HOME", savedHome.c_str(), 1);
+        if (server > 0) {
+            ::kill(server, SIGTERM);
+            ::waitpid(server, nullptr, 0);
+        }
+        if (savedDisplay) setenv("DISPLAY", savedDisplay->c_str(), 1);
+        if (savedHome) setenv("HOME", savedHome->c_str(), 1);
         std::error_code ec;
         if (!dir.empty()) fs::remove_all(dir, ec);
     }
     static bool onPath(const std::string& program) {
         return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
     }
+    // Starts Xvfb on a free display and returns its name (":N"), or "" when it did not start.
+    std::string startOwnServer() {
+        int fds[2];
+        if (::pipe(fds) != 0) return {};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int spawned = posix_spawnp(&server, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (spawned != 0) server = -1;
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (spawned == 0 && ::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        return number.empty() ? std::string() : ":" + number;
+    }
     std::string dir;
-    std::string savedHome;
+    std::optional<std::string> savedHome;
+    std::optional<std::string> savedDisplay;
+    pid_t server = -1;
     std::thread typist;
 };
 
@@ -446,7 +486,7 @@ TEST_F(FileDialogWindowTest, TheRealSaveDialogWritesTheFileNamedByTypedKeys) {
         if (bmtest::underCI()) FAIL() << "no X display for the file dialog";
         GTEST_SKIP() << "no X display for the file dialog";
     }
-    for (const char* program : {"zenity", "xdotool", "timeout"}) {
+    for (const char* program : {"zenity", "xdotool", "timeout", "Xvfb"}) {
         if (onPath(program)) continue;
         if (bmtest::underCI()) FAIL() << program << " is not installed (scripts/deps.sh installs it)";
         GTEST_SKIP() << program << " is not installed";
@@ -456,6 +496,10 @@ TEST_F(FileDialogWindowTest, TheRealSaveDialogWritesTheFileNamedByTypedKeys) {
     // The toolkit's recent-files list goes into the test's folder, not the user's.
     if (const char* h = std::getenv("HOME")) savedHome = h;
     setenv("HOME", dir.c_str(), 1);
+    const std::string own = startOwnServer();
+    ASSERT_FALSE(own.empty()) << "Xvfb did not start";
+    savedDisplay = std::string(std::getenv("DISPLAY"));
+    setenv("DISPLAY", own.c_str(), 1);  // the chooser (and xdotool) inherit it
 
     auto file = runtime::make<FileReference>();
     std::vector<std::string> events;

@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/editors/ChartEditorFixture.hpp"
+#include "lumen/addons/ui/LumUICheckBox.hpp"
+#include "lumen/addons/ui/LumUIGroup.hpp"
+#include "lumen/addons/ui/LumUITabMenu.hpp"
 #include "lumen/group/LumGroup.hpp"
+#include "lumen/ui/LumButton.hpp"
 #include "platform/Sound.hpp"
 
 namespace charttest {
@@ -77,6 +82,35 @@ protected:
         const double cell = ChartingState::GRID_SIZE / (ChartingState::quantization / 16.0);
         clickWorld((column + 0.5) * ChartingState::GRID_SIZE, (row + 0.5) * cell, held);
     }
+
+    // The widgets of the tab box, which stand fixed on the screen.
+    void showTab(const char* name) {
+        editor()->UI_box->showTabId(std::string(name));
+        frame();
+    }
+    template <class T>
+    T* widget(const char* tabName, const std::function<bool(T&)>& match) const {
+        lumen::LumUIGroup* g = editor()->UI_box->getTabGroup(std::string(tabName));
+        if (!g || !g->_sprites) return nullptr;
+        for (const auto& s : *g->_sprites)
+            if (auto* w = dynamic_cast<T*>(s.get()); w && match(*w)) return w;
+        return nullptr;
+    }
+    lumen::LumButton* button(const char* tabName, const std::string& text) const {
+        return widget<lumen::LumButton>(tabName, [&](lumen::LumButton& b) { return b.get_text() == text; });
+    }
+    void clickScreen(double gx, double gy) {
+        const auto [x, y] = window(gx, gy);
+        bmtest::pushMotion(x, y);
+        frame();
+        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_LEFT, x, y);
+        frame();
+        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, x, y);
+        frame();
+        frame();
+    }
+    void clickWidget(const lumen::LumObject& w) { clickScreen(w.x + w.get_width() / 2, w.y + w.get_height() / 2); }
+    void clickBox(const lumen::LumUICheckBox& b) { clickWidget(*b.box); }
 
     Dynamic chartField(const char* name) const { return runtime::Reflect::field(editor()->_song, name); }
     Dynamic sectionAt(int i) const { return chartField("notes").arr().get(i); }

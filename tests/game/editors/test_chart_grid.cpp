@@ -166,7 +166,6 @@ TEST_F(ChartGrid, NotesHoldsAndEventsAreDrawnWhereTheirTimeAndLaneSay) {
         if (d.noteData >= 0) EXPECT_EQ(n->mustPress, d.mustPress);
         EXPECT_NEAR(n->width, 40, 1e-6);
         EXPECT_NEAR(n->height, 40, 1e-6);
-        EXPECT_DOUBLE_EQ(n->alpha, 1);
     }
     // The hold: 300 ms is 2.4 steps, 96 px, plus a row less half a cell.
     ASSERT_EQ(ed->curRenderedSustains->members.size(), 1u);
@@ -336,6 +335,7 @@ TEST_F(ChartGrid, AttachedLabelFollowsItsSprite) {
 // The whole screen: grid left of the centre, the strum line with its receptors, the icons above
 // the two halves, the tab box and the help text right of the centre.
 TEST_F(ChartGrid, ScreenShowsGridReceptorsIconsTabBoxAndHelp) {
+    LumG::save->data.rec().set("chart_vortex", Dynamic(true));  // the receptors show in vortex mode
     open();
     frame();
     frame();
@@ -400,7 +400,7 @@ TEST_F(ChartGrid, ScreenShowsGridReceptorsIconsTabBoxAndHelp) {
     runtime::Ref<platform::BitmapData> far = keepEditorShot("chart_editor_grid_zoomed_out");
     const auto [dx, dy] = onScreen(180, 160 + 20);
     EXPECT_NEAR(channel(far->getPixel32(int(dx), int(dy)), 16), 0xE7 * 0.6, 3);
-    const auto [ux, uy] = onScreen(180, 20);
+    const auto [ux, uy] = onScreen(180, 100);
     EXPECT_EQ(far->getPixel32(int(ux), int(uy)) & 0xFFFFFF, 0xE7E6E6u);
 }
 

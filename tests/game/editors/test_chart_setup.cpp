@@ -56,7 +56,9 @@ TEST_F(ChartSetUp, NoChartGivesTheDefaultChartWithTwoSections) {
     EXPECT_FALSE(ChartingState::vortex);
     EXPECT_FALSE(ed->ignoreWarnings);
     EXPECT_EQ(ed->zoomTxt->text, "Zoom: 1 / 1");
-    EXPECT_EQ(ed->bpmTxt->text, "");
+    EXPECT_EQ(ed->bpmTxt->x, 1000);
+    EXPECT_EQ(ed->bpmTxt->y, 50);
+    EXPECT_EQ(ed->bpmTxt->get_size(), 16);
     EXPECT_EQ(ed->eventStuff.size(), 16u);
     EXPECT_EQ(ed->eventStuff[2][0], "Hey!");
     EXPECT_EQ(ed->eventStuff[15][1], "Value 1: Variable name\nValue 2: New value");

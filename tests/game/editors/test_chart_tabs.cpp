@@ -450,6 +450,22 @@ TEST_F(ChartTabs, LoadAutosaveRestoresTheAutosavedChart) {
     EXPECT_EQ(editor()->_song.identity(), PlayState::SONG.identity());
 }
 
+TEST_F(ChartTabs, LoadAutosaveUndoesTheEditsSinceTheAutosave) {
+    ChartingState* ed = openSmall("Song");
+    ASSERT_NE(ed, nullptr);
+    ed->autosaveSong();
+    ed->ignoreWarnings = true;
+    click(*button("Song", "Clear notes"));
+    ASSERT_EQ(rows(ed->_song, 0), "");
+    click(*button("Song", "Load Autosave"));
+    for (int n = 0; n < 120 && editor() == ed; ++n) frame();
+    ASSERT_NE(editor(), ed);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(rows(editor()->_song, 0), "0:0 500:5 1000:2");
+    EXPECT_EQ(rows(editor()->_song, 1), "2250:1 2500:6");
+    EXPECT_EQ(events(editor()->_song), "750:Hey!");
+}
+
 TEST_F(ChartTabs, AMissingOrMalformedAutosaveKeepsTheChart) {
     const char* texts[] = {nullptr, "{\"song\": {\"notes\": [", "{\"nosong\": 1}", "{\"song\": {\"notes\": 5}}",
                            "{\"song\": {\"notes\": [{\"sectionNotes\": [\"x\"]}]}}"};

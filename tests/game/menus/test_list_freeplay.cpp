@@ -25,6 +25,7 @@
 #include "source/MenuWeeks.hpp"
 #include "source/ResetScoreSubState.hpp"
 #include "source/WeekData.hpp"
+#include "source/editors/ChartingState.hpp"
 #include "support/SoundTestSupport.hpp"
 
 namespace {
@@ -343,7 +344,7 @@ TEST_F(ListFreeplay, ThePreviewOutlivesTheMenuAndTheMainMenuRaisesItWithTheMusic
     EXPECT_NO_THROW(FreeplayState::destroyFreeplayVocals()) << "with nothing left to destroy";
 }
 
-TEST_F(ListFreeplay, ShiftWithAcceptWantsTheChartEditorAndWithoutOneStartsTheSong) {
+TEST_F(ListFreeplay, ShiftWithAcceptOpensTheChartEditorOnTheChosenChart) {
     FreeplayState* menu = open<FreeplayState>();
     ASSERT_NE(menu, nullptr);
     settle(5);
@@ -351,9 +352,10 @@ TEST_F(ListFreeplay, ShiftWithAcceptWantsTheChartEditorAndWithoutOneStartsTheSon
     frame();
     tap("Return");
     bmtest::pushNamedKeyUp("Left Shift");
-    EXPECT_TRUE(traced("[WARNING] no chart editor"));
-    ASSERT_GE(waitFor<PlayState>(120), 0);
+    EXPECT_FALSE(traced("[WARNING] no chart editor"));
+    ASSERT_GE(waitFor<editors::ChartingState>(240), 0);
     EXPECT_EQ(PlayState::SONG.rec().get("song").toString(), "Rizavu");
+    EXPECT_EQ(state<editors::ChartingState>()->_song.identity(), PlayState::SONG.identity());
 }
 
 TEST_F(ListFreeplay, AMissingChartIsReportedAndTheMenuStays) {

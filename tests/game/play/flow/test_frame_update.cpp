@@ -1,6 +1,6 @@
 // One frame of the play screen, its easings and guards: the camera follow and the zooms at
 // 60 frames a second, the icons' bounce and faces, the health cap, the time label's three
-// kinds, the reset key's conditions, the chart editor asked for where there is none.
+// kinds, the reset key's conditions, the chart editor opened by name.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "lumen/ui/LumBar.hpp"
 #include "source/HealthIcon.hpp"
 #include "source/PlayerSettings.hpp"
+#include "source/editors/ChartingState.hpp"
 
 using namespace flowtest;
 
@@ -133,17 +134,20 @@ TEST_F(FrameUpdate, TheResetKeyEmptiesHealthOnlyWhenAllowed) {
 }
 
 // A script asking for the chart editor in a build without one leaves the song playing.
-TEST_F(FrameUpdate, NoChartEditorLeavesTheSongPlaying) {
+// No key of the play screen calls it; by name it pauses the song and switches straight to the
+// chart editor on the chart being played.
+TEST_F(FrameUpdate, OpenChartEditorPausesAndSwitchesToTheEditorOnTheChart) {
     HandBuiltPlay* play = held();
     ASSERT_NE(play, nullptr);
     PlayState::chartingMode = false;
-    traces.clear();
+    const Dynamic song = PlayState::SONG;
     play->openChartEditor();
-    frame();
-    EXPECT_FALSE(play->paused);
-    EXPECT_FALSE(PlayState::chartingMode);
-    EXPECT_EQ(state<PlayState>(), play);
-    EXPECT_TRUE(traced("no chart editor"));
+    EXPECT_TRUE(play->paused);
+    EXPECT_TRUE(PlayState::chartingMode);
+    ASSERT_TRUE(runUntil([&] { return dynamic_cast<editors::ChartingState*>(game->_state.get()) != nullptr; }, 3000));
+    auto* editor = dynamic_cast<editors::ChartingState*>(game->_state.get());
+    EXPECT_EQ(editor->_song.identity(), song.identity());
+    EXPECT_FALSE(traced("no chart editor"));
 }
 
 }  // namespace
