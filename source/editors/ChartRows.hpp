@@ -5,25 +5,43 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "runtime/Dynamic.hpp"
 #include "runtime/Reflect.hpp"
-#include "source/editors/ChartData.hpp"
+
+namespace lumen {
+class LumSound;
+}
 
 namespace editors::rows {
 
-// The same readings as chartdata's, under the names the tabs' code uses.
-inline bool isList(const runtime::Dynamic& v) { return chartdata::items(v) != nullptr; }
-inline runtime::Dynamic field(const runtime::Dynamic& o, std::string_view name) { return chartdata::get(o, name); }
-using chartdata::at;
-using chartdata::flag;
-using chartdata::items;
-using chartdata::music;
-using chartdata::musicLength;
-using chartdata::musicTime;
-using chartdata::number;
-using chartdata::savedFlag;
-inline int32_t length(const runtime::Dynamic& list) { return int32_t(chartdata::count(list)); }
+inline bool isList(const runtime::Dynamic& v) { return v.isArray() || v.isList(); }
+
+inline runtime::Dynamic field(const runtime::Dynamic& o, std::string_view name) {
+    if (o.isRecord()) return o.rec().get(name);
+    return o.isInstance() ? runtime::Reflect::field(o, name) : runtime::Dynamic();
+}
+
+inline runtime::Dynamic at(const runtime::Dynamic& list, int64_t i) {
+    return isList(list) ? list.arr().get(i) : runtime::Dynamic();
+}
+
+inline int32_t length(const runtime::Dynamic& list) { return isList(list) ? list.arr().length() : 0; }
+
+// The elements of a list value; null for anything that is not a list.
+inline std::vector<runtime::Dynamic>* items(const runtime::Dynamic& list) {
+    return isList(list) ? &list.arr().items : nullptr;
+}
+inline double number(const runtime::Dynamic& v) { return v.isNull() ? 0.0 : v.toFloat(); }
+inline bool flag(const runtime::Dynamic& v) { return v.toBool(); }
+
+// A flag of the main save slot's data; false when absent or while no slot is bound.
+bool savedFlag(const char* key);
+// The engine's music (null while none); its position and length in milliseconds, 0 without it.
+lumen::LumSound* music();
+double musicTime();
+double musicLength();
 
 // The list under `name`, made empty when it is missing, so that rows can be added to it.
 inline runtime::Dynamic listField(const runtime::Dynamic& o, std::string_view name) {

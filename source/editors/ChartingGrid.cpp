@@ -27,10 +27,10 @@
 using runtime::Dynamic;
 using runtime::Ref;
 
-namespace chartdata {
+namespace editors::rows {
 
 bool savedFlag(const char* key) {
-    return lumen::LumG::save && get(lumen::LumG::save->data, key).toBool();
+    return lumen::LumG::save && field(lumen::LumG::save->data, key).toBool();
 }
 lumen::LumSound* music() { return lumen::LumG::sound ? lumen::LumG::sound->music.get() : nullptr; }
 double musicTime() {
@@ -42,7 +42,7 @@ double musicLength() {
     return m ? m->get_length() : 0;
 }
 
-}  // namespace chartdata
+}  // namespace editors::rows
 
 namespace editors {
 

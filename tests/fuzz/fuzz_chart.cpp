@@ -1,7 +1,9 @@
 // libFuzzer target for the chart reader (scripts/fuzz.sh builds and runs it): the text clean-up,
 // the parse with its root-key check, the migration of older layouts and the stage picked from
-// the chart. Any input must either read or raise runtime::Exception; after a migration that
-// built the events list no note entry with a negative lane is left.
+// the chart, and the chart editor's shape check. Any input must either read or raise
+// runtime::Exception; after a migration that built the events list no note entry with a
+// negative lane is left; a chart that passes the shape check is written, tab-indented as the
+// editor saves it, and reads back the same.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "runtime/Exception.hpp"
+#include "runtime/Json.hpp"
 #include "source/Song.hpp"
 #include "source/StageData.hpp"
 
@@ -46,6 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::fprintf(stderr, "the migration left no events list\n");
                 std::abort();
             }
+        }
+        Song::checkChart(chart);
+        const Dynamic root = Dynamic::record({{"song", chart}});
+        if (runtime::stringifyJson(Song::parseChart(runtime::stringifyJson(root, "\t"), "saved.json")) !=
+            runtime::stringifyJson(chart)) {
+            std::fprintf(stderr, "a saved chart read back differently\n");
+            std::abort();
         }
     } catch (const runtime::Exception&) {
     }

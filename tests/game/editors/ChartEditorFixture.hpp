@@ -20,6 +20,7 @@
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
 #include "platform/BitmapData.hpp"
+#include "platform/TestWindow.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/Conductor.hpp"
@@ -136,6 +137,16 @@ protected:
     std::pair<int, int> window(double gx, double gy) const {
         const auto& mode = *LumG::scaleMode;
         return {int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y)};
+    }
+    // A left click on a point of the game's picture, a frame after the move, the press and the release.
+    void clickAt(double gx, double gy) {
+        const auto [wx, wy] = window(gx, gy);
+        bmtest::pushMotion(wx, wy);
+        frame();
+        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_LEFT, wx, wy);
+        frame();
+        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, wx, wy);
+        frame();
     }
     // A frame's picture at the game's own size, also kept as artefacts/editors/NAME.png under
     // the build folder.

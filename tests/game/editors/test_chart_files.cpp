@@ -146,7 +146,10 @@ TEST_F(ChartFiles, EventsFileAndCancelledDialogs) {
     ASSERT_NE(ed, nullptr);
     answerWith(fs::path());
     ed->saveEvents();
+    const runtime::Ref<FileReference> first = ed->_file;
+    ASSERT_TRUE(first);
     ASSERT_TRUE(dialogEnds(ed));
+    for (const char* type : {"complete", "cancel", "ioError"}) EXPECT_FALSE(first->hasEventListener(type)) << type;
     ed->saveLevel();
     ASSERT_TRUE(dialogEnds(ed));
     EXPECT_EQ(proposed(), (std::vector<std::string>{"events.json", "rad-ivedad.json"}));
@@ -185,6 +188,31 @@ TEST_F(ChartFiles, ANewChartSavedAtOnce) {
               R"("sectionNotes":[],"typeOfSection":0,"altAnim":false}])");
     for (const char* key : {"needsVoices", "speed", "player1", "player2", "gfVersion", "stage", "arrowSkin", "splashSkin"})
         EXPECT_TRUE(c.rec().has(key)) << key;
+}
+
+// An older chart read by the editor and saved again: the third character under its new key
+// with "player3" kept as null, the old negative-lane rows as events and gone from the sections;
+// the shown section's note types by name, an empty one dropped.
+TEST_F(ChartFiles, AnOlderChartSavedAgainIsInTheCurrentLayout) {
+    writeFile(scratch() / "mods/data/rizavu/rizavu.json",
+              R"({"song":{"song":"Rizavu","bpm":120,"player1":"bf","player2":"dad","player3":"gf-car",
+                  "notes":[{"sectionBeats":4,"mustHitSection":true,"sectionNotes":[[0,0,0,1],[250,-1,"Hey!","BF",0.6],
+                  [500,1,0,""],[750,2,0,null],[1000,3,0,"Hurt Note"]]},
+                  {"sectionBeats":4,"mustHitSection":false,"sectionNotes":[[2100,-1,"Play Animation","idle","dad"]]}]}})");
+    ChartingState* ed = openEditor(Song::loadFromJson("rizavu", "rizavu"));
+    ASSERT_NE(ed, nullptr);
+    const fs::path out = scratch() / "again.json";
+    answerWith(out);
+    ed->saveLevel();
+    ASSERT_TRUE(dialogEnds(ed));
+    const Dynamic c = field(runtime::parseJson(readFile(out)), "song");
+    EXPECT_EQ(field(c, "gfVersion"), Dynamic("gf-car"));
+    ASSERT_TRUE(c.rec().has("player3"));
+    EXPECT_TRUE(field(c, "player3").isNull());
+    EXPECT_EQ(json(field(c, "events")), R"([[250,[["Hey!","BF",0.6]]],[2100,[["Play Animation","idle","dad"]]]])");
+    EXPECT_EQ(json(field(field(c, "notes").arr().get(0), "sectionNotes")),
+              R"([[0,0,0,"Alt Animation"],[500,1,0],[750,2,0],[1000,3,0,"Hurt Note"]])");
+    EXPECT_EQ(json(field(field(c, "notes").arr().get(1), "sectionNotes")), "[]");
 }
 
 // Every chart the game ships, opened and saved without an edit, reads back equal.

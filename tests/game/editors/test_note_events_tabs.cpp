@@ -27,7 +27,6 @@
 #include "source/LumUIDropDownMenuCustom.hpp"
 #include "source/Paths.hpp"
 #include "source/editors/ChartingState.hpp"
-#include "platform/TestWindow.hpp"
 
 namespace {
 
@@ -80,16 +79,6 @@ void select(ChartingState& ed, const Dynamic& row, int event = 0) {
 
 class EditorTabs : public charttest::ChartEditorWindow {
 protected:
-    // A left click at a place of the game area (the window is the game's size).
-    void clickAt(double x, double y) {
-        const auto [wx, wy] = window(x, y);
-        bmtest::pushMotion(wx, wy);
-        frame();
-        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_LEFT, wx, wy);
-        frame();
-        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, wx, wy);
-        frame();
-    }
     // A pixel of a picture at the game's own size.
     static uint32_t px(const platform::BitmapData& s, double x, double y) { return s.getPixel32(int(x), int(y)); }
     // Whether a box of such a picture holds a dark (text) pixel.
@@ -419,6 +408,8 @@ TEST_F(EditorTabs, EachNamedStepperWritesItsChartKey) {
         EXPECT_DOUBLE_EQ(c.read(), c.value);
     }
     EXPECT_DOUBLE_EQ(Conductor::bpm, 150);
+    frame();  // the frame update takes the tempo into the chart
+    EXPECT_DOUBLE_EQ(Reflect::field(ed->_song, "bpm").toFloat(), 150);
 
     // A stepper without a name, or another event id, changes nothing.
     auto unnamed = runtime::make<lumen::LumUINumericStepper>(0, 0, 1, 0, -999, 999);
@@ -559,7 +550,7 @@ TEST_F(EditorTabs, NoteAndEventsTabsOnScreen) {
     ASSERT_NE(ed, nullptr);
     select(*ed, addNoteRow(*ed, 0, 1, 0, Dynamic("Hurt Note")));
     settle(3);
-    auto note = keepEditorShot("note_tab");
+    auto note = keepEditorShot("chart_tab_Note");
     // The time field's white box and its black text, the drop-down's header.
     const lumen::LumUIInputText& field = *ed->strumTimeInputText;
     EXPECT_EQ(px(*note, field.x + field.get_width() - 4, field.y + 4) & 0xFFFFFF, 0xFFFFFFu);
@@ -569,7 +560,7 @@ TEST_F(EditorTabs, NoteAndEventsTabsOnScreen) {
     ed->UI_box->showTabId(std::string("Events"));
     select(*ed, addEventRow(*ed, 0, {triple("Hey!", "BF", "0.6")}));
     settle(3);
-    auto events = keepEditorShot("events_tab");
+    auto events = keepEditorShot("chart_tab_Events");
     // The red remove and green add buttons, the two value fields' texts.
     lumen::LumButton* remove = tabButton(*ed, "-");
     lumen::LumButton* add = tabButton(*ed, "+");
