@@ -225,6 +225,7 @@ TEST_F(ChartControls, VortexLaneKeysToggleANoteUnderTheStrumLine) {
     ChartingState* ed = open10();
     ASSERT_NE(ed, nullptr);
     EXPECT_FALSE(ed->strumLineNotes->visible) << "receptors only show in vortex mode";
+    EXPECT_FALSE(ed->quant->visible) << "nor does the snap marker";
     ChartingState::vortex = true;
     frame();
     EXPECT_TRUE(ed->strumLineNotes->visible);
