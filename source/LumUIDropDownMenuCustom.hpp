@@ -4,8 +4,9 @@
 // or UP and DOWN. Picking an entry selects it, closes the column, calls the owner's callback
 // with the entry's id and sends "click_dropdown". A press outside the widget closes it.
 //
-// Unlike the toolkit's list of the same short name it opens downward by default, scrolls, and
-// tests the mouse against its own camera; both exist side by side.
+// Unlike the toolkit's drop-down list it opens downward by default, scrolls, and tests the
+// mouse against its own camera; its header class and direction enum share their short names
+// with the toolkit's, and both sets exist side by side.
 
 #include <cstdint>
 #include <optional>

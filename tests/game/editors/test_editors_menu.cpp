@@ -213,3 +213,25 @@ TEST_F(EditorsMenu, AcceptOpensTheEditorByItsClassName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chart editor entered from here comes back here on Backspace, with the menu music.
+TEST_F(EditorsMenu, BackspaceInTheChartEditorReturnsHere) {
+    if (!runtime::Type::resolveClass("editors.ChartingState")) GTEST_SKIP() << "no chart editor in this build";
+    MasterEditorMenu* menu = openMenu();
+    tap("Up");
+    ASSERT_EQ(menu->options[size_t(menu->curSelected)], "Chart Editor");
+    tap("Return");
+    for (int n = 0; n < 120 && game->_state.get() == menu; ++n) frame();
+    ASSERT_STREQ(runningClass(), "editors.ChartingState");
+    settle(50);
+    tap("Backspace");
+    ASSERT_GE(waitFor<MasterEditorMenu>(120), 0);
+    EXPECT_EQ(state<MasterEditorMenu>()->curSelected, 0);
+    ASSERT_TRUE(LumG::sound->music);
+    EXPECT_TRUE(LumG::sound->music->get_playing());
+    EXPECT_NE(LumG::sound->music->platformSound()->path().find("freakyMenu"), std::string::npos);
+}
+
+}  // namespace
