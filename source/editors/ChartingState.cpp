@@ -197,6 +197,7 @@ void ChartingState::create() {
     quant->sprTracker = strumLine;
     quant->xAdd = -32;
     quant->yAdd = 8;
+    quant->copyVisible = false;  // shown only in vortex mode, whatever the strum line does
     add(quant.get());
 
     strumLineNotes = runtime::make<lumen::LumTypedGroup<StrumNote>>();

@@ -67,12 +67,8 @@ protected:
     }
     void clickWorld(double wx, double wy, unsigned held = kNone) {
         holdDown(held, true);
-        const auto [x, y] = windowAtWorld(wx, wy);
-        bmtest::pushMotion(x, y);
-        frame();
-        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_LEFT, x, y);
-        frame();
-        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, x, y);
+        const auto [gx, gy] = onScreen(wx, wy);
+        clickAt(gx, gy);
         holdDown(held, false);
         frame();
     }
@@ -99,17 +95,10 @@ protected:
     lumen::LumButton* button(const char* tabName, const std::string& text) const {
         return widget<lumen::LumButton>(tabName, [&](lumen::LumButton& b) { return b.get_text() == text; });
     }
-    void clickScreen(double gx, double gy) {
-        const auto [x, y] = window(gx, gy);
-        bmtest::pushMotion(x, y);
-        frame();
-        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_LEFT, x, y);
-        frame();
-        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, x, y);
-        frame();
+    void clickWidget(const lumen::LumObject& w) {
+        clickAt(w.x + w.get_width() / 2, w.y + w.get_height() / 2);
         frame();
     }
-    void clickWidget(const lumen::LumObject& w) { clickScreen(w.x + w.get_width() / 2, w.y + w.get_height() / 2); }
     void clickBox(const lumen::LumUICheckBox& b) { clickWidget(*b.box); }
 
     Dynamic chartField(const char* name) const { return runtime::Reflect::field(editor()->_song, name); }

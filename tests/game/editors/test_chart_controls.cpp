@@ -79,6 +79,28 @@ TEST_F(ChartControls, ZoomKeysStepThroughTheFactorsAndCtrlZIsUndo) {
     }
 }
 
+TEST_F(ChartControls, TheStrumLineTurnsTheSectionsAndAddsOnePastTheLast) {
+    ChartingState* ed = openEditor(chart({section(4, true), section(4, true)}));
+    ASSERT_NE(ed, nullptr);
+    const int sections = chartField("notes").arr().length();
+    ed->changeSection(sections - 1);
+    frame();
+    // A seek just past the last section's end: one more 4-beat section, shown, music left there.
+    seekTo(sections * 2000 + 100);
+    EXPECT_EQ(chartField("notes").arr().length(), sections + 1);
+    EXPECT_EQ(ChartingState::curSec, sections);
+    EXPECT_DOUBLE_EQ(runtime::Reflect::field(sectionAt(sections), "sectionBeats").toFloat(), 4);
+    EXPECT_NEAR(musicTime(), sections * 2000 + 100, 1);
+    // Back before the section's start: the section before.
+    seekTo(sections * 2000 - 500);
+    EXPECT_EQ(ChartingState::curSec, sections - 1);
+    // With auto-scrolling off the strum line runs past the grid and the section stays.
+    ed->disableAutoScrolling->checked = true;
+    seekTo(sections * 2000 + 900);
+    EXPECT_EQ(ChartingState::curSec, sections - 1);
+    EXPECT_GT(ed->strumLine->y, ed->gridBG->height);
+}
+
 TEST_F(ChartControls, ArrowKeysChangeTheSnapAndWrapAtBothEnds) {
     ChartingState* ed = open10();
     ASSERT_NE(ed, nullptr);
@@ -225,6 +247,7 @@ TEST_F(ChartControls, VortexLaneKeysToggleANoteUnderTheStrumLine) {
     ChartingState* ed = open10();
     ASSERT_NE(ed, nullptr);
     EXPECT_FALSE(ed->strumLineNotes->visible) << "receptors only show in vortex mode";
+    EXPECT_FALSE(ed->quant->visible) << "nor does the snap marker";
     ChartingState::vortex = true;
     frame();
     EXPECT_TRUE(ed->strumLineNotes->visible);
