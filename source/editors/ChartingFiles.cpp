@@ -11,6 +11,7 @@
 #include "runtime/Json.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/Utf.hpp"
 #include "source/CoolUtil.hpp"
 #include "source/MusicBeatState.hpp"
 #include "source/Paths.hpp"
@@ -32,11 +33,6 @@ std::string trimmed(const std::string& text) {
     const auto first = std::find_if_not(text.begin(), text.end(), space);
     const auto last = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(first), space).base();
     return std::string(first, last);
-}
-
-std::string lowerCased(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // The chart's events in time order before they are written.
@@ -83,7 +79,7 @@ void ChartingState::clearSong() {
 }
 
 void ChartingState::loadJson(const std::string& song) {
-    const std::string lower = lowerCased(song);
+    const std::string lower = runtime::utf::toLower(song);
     const int32_t index = PlayState::storyDifficulty;
     const bool known = index >= 0 && size_t(index) < CoolUtil::difficulties.size();
     const std::string difficulty = known ? CoolUtil::difficulties[size_t(index)] : std::string();

@@ -7,6 +7,7 @@
 
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
+#include "lumen/math/LumPoint.hpp"
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "platform/BitmapData.hpp"
@@ -106,11 +107,17 @@ Dynamic ChartingState::waveformRows(const platform::SampleBuffer& buffer, double
 
 void ChartingState::updateWaveform() {
     if (!waveformSprite || !gridBG) return;
-    const int gridHeight = int(gridBG->height);
+    // One row per pixel row of the grid; a grid taller than a bitmap can be (a long section at
+    // a high zoom) gets a row per few pixels, the picture stretched back to the grid's height.
+    const int64_t gridRows = std::max<int64_t>(1, int64_t(gridBG->height));
+    const int64_t shrink = (gridRows + platform::BitmapData::kMaxSide - 1) / platform::BitmapData::kMaxSide;
+    const int gridHeight = int((gridRows + shrink - 1) / shrink);
     if (waveformPrinted) {
         waveformSprite->makeGraphic(GRID_SIZE * 8, gridHeight, int32_t(kClear), true);
         if (auto pixels = waveformSprite->get_pixels())
             pixels->fillRect(platform::Rect{0, 0, int(gridBG->width), gridHeight}, kClear);
+        waveformSprite->scale->y = double(shrink);
+        waveformSprite->updateHitbox();
     }
     waveformPrinted = false;
     const bool inst = rows::savedFlag("chart_waveformInst"), voices = rows::savedFlag("chart_waveformVoices");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -112,6 +113,33 @@ TEST_F(ChartAudio, WaveformBarsFollowTheTonesLoudness) {
     EXPECT_EQ(pixels->height(), 1280);
     EXPECT_EQ(ed->wavData.arr().get(0).arr().get(1).arr().length(), 1281);
     EXPECT_EQ(bar(*pixels, 1000), (std::pair<int, int>{0, 319}));
+}
+
+// A grid taller than a bitmap may be (16 beats at zoom 24: 61440 rows) gets one row of the
+// waveform per 4 pixels, stretched back over the whole grid.
+TEST_F(ChartAudio, WaveformOfAVeryTallGrid) {
+    tones("tall", 9, {0.5f});
+    waveformsShown(true, false);
+    Dynamic song = chart({section(16, true), section(4, true)});
+    song.rec().set("song", Dynamic("tall"));
+    ChartingState* ed = openEditor(song);
+    ASSERT_NE(ed, nullptr);
+    ed->curZoom = 10;
+    ed->updateZoom();
+    ASSERT_NEAR(ed->gridBG->height, 61440, 1);
+    const auto pixels = ed->waveformSprite->get_pixels();
+    EXPECT_EQ(pixels->height(), 15360);
+    EXPECT_NEAR(ed->waveformSprite->height, 61440, 1);
+    EXPECT_NEAR(ed->waveformSprite->y, 0, 1e-9);
+    // A row is 22 frames now, less than half the tone's period: a few rows together swing both ways.
+    int first = 320, last = -1;
+    for (int row = 15000; row < 15010; ++row) {
+        const auto [f, l] = bar(*pixels, row);
+        if (f >= 0) first = std::min(first, f);
+        last = std::max(last, l);
+    }
+    EXPECT_NEAR(160 - first, 2 * reach(0.5), 3);
+    EXPECT_NEAR(last + 1 - 160, 2 * reach(0.5), 3);
 }
 
 TEST_F(ChartAudio, NoWaveformAskedForOrNoSamplesPaintsNothing) {

@@ -550,7 +550,7 @@ TEST_F(EditorTabs, NoteAndEventsTabsOnScreen) {
     ASSERT_NE(ed, nullptr);
     select(*ed, addNoteRow(*ed, 0, 1, 0, Dynamic("Hurt Note")));
     settle(3);
-    auto note = keepEditorShot("note_tab");
+    auto note = keepEditorShot("chart_tab_Note");
     // The time field's white box and its black text, the drop-down's header.
     const lumen::LumUIInputText& field = *ed->strumTimeInputText;
     EXPECT_EQ(px(*note, field.x + field.get_width() - 4, field.y + 4) & 0xFFFFFF, 0xFFFFFFu);
@@ -560,7 +560,7 @@ TEST_F(EditorTabs, NoteAndEventsTabsOnScreen) {
     ed->UI_box->showTabId(std::string("Events"));
     select(*ed, addEventRow(*ed, 0, {triple("Hey!", "BF", "0.6")}));
     settle(3);
-    auto events = keepEditorShot("events_tab");
+    auto events = keepEditorShot("chart_tab_Events");
     // The red remove and green add buttons, the two value fields' texts.
     lumen::LumButton* remove = tabButton(*ed, "-");
     lumen::LumButton* add = tabButton(*ed, "+");
