@@ -48,6 +48,12 @@ int32_t laneOf(const Note& note, bool mustHitSection) {
     return lane;
 }
 
+// Whether a note row stands at this time in this column.
+bool rowAt(const Dynamic& row, double time, int32_t lane) {
+    const Dynamic rowLane = rw::at(row, 1);
+    return rw::timeIs(row, time) && rowLane.isNumber() && rowLane.asFloat() == lane;
+}
+
 // The living drawn notes as they are now: the operations below redraw the grid, which empties
 // the group, while the walk must still visit every note it started with.
 std::vector<runtime::Ref<Note>> aliveNotes(lumen::LumTypedGroup<Note>* group) {
@@ -116,8 +122,7 @@ void ChartingState::deleteNote(Note* note) {
         const Dynamic notes = rw::field(section, "sectionNotes");
         for (int32_t i = 0; i < rw::length(notes); ++i) {
             const Dynamic row = notes.arr().items[size_t(i)];
-            const Dynamic rowLane = rw::at(row, 1);
-            if (!rw::timeIs(row, note->strumTime) || !rowLane.isNumber() || rowLane.asFloat() != lane) continue;
+            if (!rowAt(row, note->strumTime, lane)) continue;
             if (rw::sameValue(curSelectedNote, row)) curSelectedNote = Dynamic();
             notes.arr().items.erase(notes.arr().items.begin() + i);
             break;
@@ -178,9 +183,8 @@ void ChartingState::selectNote(Note* note) {
         const Dynamic notes = rw::field(section, "sectionNotes");
         for (int32_t i = 0; i < rw::length(notes); ++i) {
             const Dynamic row = notes.arr().items[size_t(i)];
-            const Dynamic rowLane = rw::at(row, 1);
             if (rw::sameValue(row, curSelectedNote) || rw::length(row) <= 2) continue;
-            if (rw::timeIs(row, note->strumTime) && rowLane.isNumber() && rowLane.asFloat() == lane) {
+            if (rowAt(row, note->strumTime, lane)) {
                 curSelectedNote = row;
                 break;
             }
