@@ -38,7 +38,7 @@ namespace rw = editors::rows;
 
 namespace {
 
-bool held(int32_t key) { return LumG::keys && LumG::keys->pressedKeys().check(key); }
+using rw::held;
 
 // The column of a drawn note: its direction, on the other half when its side is not the
 // one the section puts on lanes 0 to 3; events stay in column -1.
