@@ -62,19 +62,13 @@ inline Dynamic section(double beats, bool mustHit, std::vector<Dynamic> notes = 
 // A chart of the built-in song "Rizavu" (so its instrumental gives the music a length) at
 // 120 beats a minute: 500 ms a beat, 125 ms a step, 2000 ms a 4-beat section.
 inline Dynamic chart(std::vector<Dynamic> sections, std::vector<Dynamic> events = {}, double bpm = 120) {
-    return Dynamic::record({{"song", Dynamic("Rizavu")},
-                            {"notes", Dynamic::array(std::move(sections))},
-                            {"events", Dynamic::array(std::move(events))},
-                            {"bpm", Dynamic(bpm)},
-                            {"needsVoices", Dynamic(true)},
-                            {"arrowSkin", Dynamic("")},
-                            {"splashSkin", Dynamic("noteSplashes")},
-                            {"player1", Dynamic("bf")},
-                            {"player2", Dynamic("dad")},
-                            {"gfVersion", Dynamic("gf")},
-                            {"speed", Dynamic(1)},
-                            {"stage", Dynamic("stage")},
-                            {"validScore", Dynamic(true)}});
+    Dynamic c = editors::defaultChart();
+    c.rec().set("song", Dynamic("Rizavu"));
+    c.rec().set("notes", Dynamic::array(std::move(sections)));
+    c.rec().set("events", Dynamic::array(std::move(events)));
+    c.rec().set("bpm", Dynamic(bpm));
+    c.rec().set("validScore", Dynamic(true));
+    return c;
 }
 // Three 4-beat sections: two notes and a typed hold in the first, the player's side flipped in
 // the second, one event in the first.
