@@ -78,15 +78,8 @@ LumUIDropDownMenuCustom::LumUIDropDownMenuCustom(double x, double y, Items dataL
         selectSomething((*dataList)[0]->name.value_or(""), (*dataList)[0]->label.value_or(""));
     updateButtonPositions();
     dropPanel->resize(rowWidth(), getPanelHeight());
-    dropPanel->set_visible(false);
-    add(dropPanel.get());
-    for (const Ref<LumUIButton>& b : *list) {
-        if (!b) continue;
-        add(b.get());
-        b->set_visible(false);
-    }
     header->button->onUp->callback = [this] { onDropdown(); };
-    add(header.get());
+    lumen::dropdown::mountParts(*this, *dropPanel, list, *header);
 }
 
 LumUIDropDownMenuCustom::~LumUIDropDownMenuCustom() = default;

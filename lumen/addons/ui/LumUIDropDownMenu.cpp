@@ -70,15 +70,8 @@ LumUIDropDownMenu::LumUIDropDownMenu(double x, double y, Items items, Callback c
     if (items && !items->empty()) selectSomething((*items)[0]->name.value_or(""), (*items)[0]->label.value_or(""));
     updateButtonPositions();
     dropPanel->resize(rowWidth(), getPanelHeight());
-    dropPanel->set_visible(false);
-    add(dropPanel.get());
-    for (const Ref<LumUIButton>& b : *list) {
-        if (!b) continue;
-        add(b.get());
-        b->set_visible(false);
-    }
     header->button->onUp->callback = [this] { onDropdown(); };
-    add(header.get());
+    dropdown::mountParts(*this, *dropPanel, list, *header);
 }
 
 LumUIDropDownMenu::~LumUIDropDownMenu() = default;

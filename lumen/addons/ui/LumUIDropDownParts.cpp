@@ -100,6 +100,18 @@ void fillEntries(Entries& list, const Items& items, const Entries& buttons, cons
     }
 }
 
+void mountParts(LumUIGroup& owner, LumSprite& panel, const Entries& list, LumUIGroup& header) {
+    panel.set_visible(false);
+    owner.add(&panel);
+    if (list)
+        for (const Ref<LumUIButton>& b : *list) {
+            if (!b) continue;
+            owner.add(b.get());
+            b->set_visible(false);
+        }
+    owner.add(&header);
+}
+
 void refillEntries(LumUIGroup& owner, Entries& list, const Items& items, const MakeEntry& make) {
     if (!items) return;
     if (!list) list.emplace();

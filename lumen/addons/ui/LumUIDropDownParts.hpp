@@ -49,6 +49,8 @@ runtime::Ref<LumUIButton> makeEntry(const std::string& label, const std::string&
 // The entries of a new list: one made per item, else the given buttons fitted to a row.
 void fillEntries(Entries& list, const Items& items, const Entries& buttons, const MakeEntry& make,
                  double rowWidth, double rowHeight);
+// Adds a new list's parts to it in drawing order: the panel and the entries hidden, the header on top.
+void mountParts(LumUIGroup& owner, LumSprite& panel, const Entries& list, LumUIGroup& header);
 // Gives the entries the items' labels and ids: missing entries are made and added hidden,
 // surplus ones removed and destroyed.
 void refillEntries(LumUIGroup& owner, Entries& list, const Items& items, const MakeEntry& make);
