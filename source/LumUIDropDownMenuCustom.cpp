@@ -33,11 +33,6 @@ namespace {
 
 const runtime::Registrar registrar([] { customDropDirectionEnum(); });
 
-std::string labelText(const LumUIButton& b) {
-    const LumUIText* t = b.getLabel();
-    return t ? t->text : std::string();
-}
-
 // Whether the point (in the camera's screen space) lies over the object's box there.
 bool pointOver(lumen::LumObject& o, const lumen::LumPoint& p, lumen::LumCamera* camera, double w, double h) {
     const Ref<lumen::LumPoint> at = o.getScreenPosition(nullptr, camera);
@@ -55,14 +50,7 @@ LumUIDropDownHeader::LumUIDropDownHeader(int32_t width, Ref<lumen::LumUI9SliceSp
     : LumUIGroup(0, 0), background(std::move(bg)), text(std::move(textArg)), button(std::move(buttonArg)) {
     if (!background) background = lumen::dropdown::makeBox(width, 20);
     if (!button) button = lumen::dropdown::makeMarkButton();
-    lumen::dropdown::fitMarkButton(*button, background->x, background->get_width(), background->get_height(), width,
-                                   offset->x);
-    if (!text) text = runtime::make<LumUIText>(0, 0, double(int32_t(background->get_width())));
-    text->setPosition(2, 4);
-    text->set_color(int32_t(0xFF000000));
-    add(background.get());
-    add(button.get());
-    add(text.get());
+    lumen::dropdown::assembleHeader(*this, *background, text, *button, width);
 }
 
 LumUIDropDownHeader::~LumUIDropDownHeader() = default;
@@ -84,33 +72,14 @@ LumUIDropDownMenuCustom::LumUIDropDownMenuCustom(double x, double y, Items dataL
     list.emplace();
     if (!header) header = runtime::make<LumUIDropDownHeader>();
     if (!dropPanel) dropPanel = lumen::dropdown::makeBox(rowWidth(), rowHeight());
-    if (dataList) {
-        for (size_t i = 0; i < dataList->size(); ++i) {
-            const lumen::StrNameLabel& item = *(*dataList)[i];
-            list->push_back(makeListButton(int32_t(i), item.label.value_or(""), item.name.value_or("")));
-        }
-        // An empty list has no first item to select: the widget starts without a choice.
-        if (!dataList->empty())
-            selectSomething((*dataList)[0]->name.value_or(""), (*dataList)[0]->label.value_or(""));
-    } else if (buttonList) {
-        for (const Ref<LumUIButton>& b : *buttonList) {
-            list->push_back(b);
-            if (!b) continue;
-            b->resize(rowWidth(), rowHeight());
-            b->set_x(1);
-        }
-    }
+    lumen::dropdown::fillEntries(list, dataList, buttonList, makeEntry(), rowWidth(), rowHeight());
+    // An empty list has no first item to select: the widget starts without a choice.
+    if (dataList && !dataList->empty())
+        selectSomething((*dataList)[0]->name.value_or(""), (*dataList)[0]->label.value_or(""));
     updateButtonPositions();
     dropPanel->resize(rowWidth(), getPanelHeight());
-    dropPanel->set_visible(false);
-    add(dropPanel.get());
-    for (const Ref<LumUIButton>& b : *list) {
-        if (!b) continue;
-        add(b.get());
-        b->set_visible(false);
-    }
     header->button->onUp->callback = [this] { onDropdown(); };
-    add(header.get());
+    lumen::dropdown::mountParts(*this, *dropPanel, list, *header);
 }
 
 LumUIDropDownMenuCustom::~LumUIDropDownMenuCustom() = default;
@@ -120,12 +89,15 @@ double LumUIDropDownMenuCustom::rowWidth() const { return header->background->ge
 
 Ref<LumUIButton> LumUIDropDownMenuCustom::makeListButton(int32_t i, const std::string& label,
                                                          const std::string& name) {
-    auto b = runtime::make<LumUIButton>(0, 0, label);
-    b->broadcastToLumUI = false;
+    Ref<LumUIButton> b = lumen::dropdown::makeEntry(label, name, rowWidth(), rowHeight());
     b->onUp->callback = [this, i] { onClickItem(i); };
-    b->name = name;
-    lumen::dropdown::dressEntry(*b, rowWidth(), rowHeight());
     return b;
+}
+
+lumen::dropdown::MakeEntry LumUIDropDownMenuCustom::makeEntry() {
+    return [this](int32_t i, const std::string& label, const std::string& name) {
+        return makeListButton(i, label, name);
+    };
 }
 
 // ---- layout ----
@@ -193,7 +165,7 @@ void LumUIDropDownMenuCustom::onClickItem(int32_t i) {
     if (!entry) return;
     const Ref<LumUIButton> keep(entry);  // the callback may refill the list
     const std::string id = entry->name.value_or("");
-    selectSomething(id, labelText(*entry));
+    selectSomething(id, lumen::dropdown::labelText(*entry));
     showList(false);
     if (callback) callback(id);
     if (broadcastToLumUI) lumen::LumUI::event(CLICK_EVENT, this, runtime::Dynamic(id), params);
@@ -208,92 +180,50 @@ void LumUIDropDownMenuCustom::selectSomething(const std::string& name, const std
 }
 
 std::optional<std::string> LumUIDropDownMenuCustom::set_selectedId(const std::optional<std::string>& id) {
-    if (id == _selectedId || !list) return id;
-    for (const Ref<LumUIButton>& b : *list) {
-        if (!b || b->name != id) continue;
+    if (id == _selectedId) return id;
+    if (LumUIButton* b = lumen::dropdown::entryNamed(list, id)) {
         _selectedId = id;
-        _selectedLabel = labelText(*b);
+        _selectedLabel = lumen::dropdown::labelText(*b);
         header->text->set_text(*_selectedLabel);
-        return id;
     }
     return id;
 }
 
 std::optional<std::string> LumUIDropDownMenuCustom::set_selectedLabel(const std::optional<std::string>& label) {
-    if (label == _selectedLabel || !label || !list) return label;
-    for (const Ref<LumUIButton>& b : *list) {
-        if (!b || !b->getLabel() || labelText(*b) != *label) continue;
+    if (label == _selectedLabel || !label) return label;
+    if (LumUIButton* b = lumen::dropdown::entryLabelled(list, *label)) {
         _selectedId = b->name;
         _selectedLabel = label;
         header->text->set_text(*label);
-        return label;
     }
     return label;
 }
 
 void LumUIDropDownMenuCustom::changeLabelByIndex(int32_t i, const std::string& label) {
-    if (LumUIButton* b = getBtnByIndex(i))
-        if (LumUIText* t = b->getLabel()) t->set_text(label);
+    lumen::dropdown::relabel(getBtnByIndex(i), label);
 }
 
 void LumUIDropDownMenuCustom::changeLabelById(const std::string& name, const std::string& label) {
-    if (LumUIButton* b = getBtnById(name))
-        if (LumUIText* t = b->getLabel()) t->set_text(label);
+    lumen::dropdown::relabel(getBtnById(name), label);
 }
 
-LumUIButton* LumUIDropDownMenuCustom::getBtnByIndex(int32_t i) const {
-    if (!list || i < 0 || size_t(i) >= list->size()) return nullptr;
-    return (*list)[size_t(i)].get();
-}
+LumUIButton* LumUIDropDownMenuCustom::getBtnByIndex(int32_t i) const { return lumen::dropdown::entryAt(list, i); }
 
 LumUIButton* LumUIDropDownMenuCustom::getBtnById(const std::string& name) const {
-    if (list)
-        for (const Ref<LumUIButton>& b : *list)
-            if (b && b->name == name) return b.get();
-    return nullptr;
+    return lumen::dropdown::entryNamed(list, name);
 }
 
 void LumUIDropDownMenuCustom::setData(Items dataList) {
-    if (dataList) {
-        if (!list) list.emplace();
-        for (size_t i = 0; i < dataList->size(); ++i) {
-            const lumen::StrNameLabel& item = *(*dataList)[i];
-            if (i < list->size() && (*list)[i]) {
-                LumUIButton& b = *(*list)[i];
-                if (LumUIText* t = b.getLabel()) t->set_text(item.label.value_or(""));
-                b.name = item.name.value_or("");
-            } else {
-                Ref<LumUIButton> b = makeListButton(int32_t(i), item.label.value_or(""), item.name.value_or(""));
-                if (i < list->size()) (*list)[i] = b;  // a null slot is filled in place
-                else list->push_back(b);
-                add(b.get());
-                b->set_visible(false);
-            }
-        }
-        const size_t surplus = list->size() > dataList->size() ? list->size() - dataList->size() : 0;
-        for (size_t n = 0; n < surplus; ++n) {
-            Ref<LumUIButton> b = list->back();
-            list->pop_back();
-            if (!b) continue;
-            b->set_visible(false);
-            b->set_active(false);
-            remove(b.get(), true);
-            b->destroy();
-        }
-        if (!dataList->empty())
-            selectSomething((*dataList)[0]->name.value_or(""), (*dataList)[0]->label.value_or(""));
-    }
+    lumen::dropdown::refillEntries(*this, list, dataList, makeEntry());
+    if (dataList && !dataList->empty())
+        selectSomething((*dataList)[0]->name.value_or(""), (*dataList)[0]->label.value_or(""));
     dropPanel->resize(rowWidth(), getPanelHeight());
     updateButtonPositions();
 }
 
 std::vector<Ref<lumen::StrNameLabel>> LumUIDropDownMenuCustom::makeStrIdLabelArray(
     const std::vector<std::string>& texts, bool useIndexID) {
-    std::vector<Ref<lumen::StrNameLabel>> out;
-    out.reserve(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i)
-        out.push_back(runtime::make<lumen::StrNameLabel>(useIndexID ? std::to_string(i) : texts[i], texts[i]));
-    return out;
+    return lumen::dropdown::makeStrIdLabelArray(texts, useIndexID);
 }
 
 // ---- interface properties ----
@@ -343,15 +273,11 @@ void LumUIDropDownMenuCustom::update(double elapsed) {
 
 bool LumUIDropDownMenuCustom::set_visible(bool v) {
     const bool panelShown = dropPanel && dropPanel->visible;
-    std::vector<bool> shown;
-    if (list)
-        for (const Ref<LumUIButton>& b : *list) shown.push_back(b && b->visible);
+    const std::vector<bool> shown = lumen::dropdown::shownEntries(list);
     LumUIGroup::set_visible(v);
     // The column stays open or closed as it was.
     if (dropPanel) dropPanel->set_visible(panelShown);
-    if (list)
-        for (size_t i = 0; i < list->size() && i < shown.size(); ++i)
-            if ((*list)[i]) (*list)[i]->set_visible(shown[i]);
+    lumen::dropdown::restoreShown(list, shown);
     return v;
 }
 

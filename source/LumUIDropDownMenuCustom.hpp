@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lumen/addons/ui/LumUIButton.hpp"
+#include "lumen/addons/ui/LumUIDropDownParts.hpp"
 #include "lumen/addons/ui/LumUIGroup.hpp"
 #include "lumen/addons/ui/StrNameLabel.hpp"
 #include "lumen/addons/ui/interfaces/IHasParams.hpp"
@@ -111,4 +112,5 @@ public:
 private:
     double rowHeight() const;
     double rowWidth() const;
+    lumen::dropdown::MakeEntry makeEntry();
 };

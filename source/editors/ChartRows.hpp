@@ -38,6 +38,8 @@ inline bool flag(const runtime::Dynamic& v) { return v.toBool(); }
 
 // A flag of the main save slot's data; false when absent or while no slot is bound.
 bool savedFlag(const char* key);
+// Whether the key is held down; false while there is no keyboard.
+bool held(int32_t key);
 // The engine's music (null while none); its position and length in milliseconds, 0 without it.
 lumen::LumSound* music();
 double musicTime();

@@ -9,6 +9,7 @@
 #include "lumen/LumSprite.hpp"
 #include "lumen/addons/display/LumGridOverlay.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
+#include "lumen/input/keyboard/LumKeyboard.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/math/LumMath.hpp"
 #include "lumen/math/LumPoint.hpp"
@@ -32,6 +33,7 @@ namespace editors::rows {
 bool savedFlag(const char* key) {
     return lumen::LumG::save && field(lumen::LumG::save->data, key).toBool();
 }
+bool held(int32_t key) { return lumen::LumG::keys && lumen::LumG::keys->pressedKeys().check(key); }
 lumen::LumSound* music() { return lumen::LumG::sound ? lumen::LumG::sound->music.get() : nullptr; }
 double musicTime() {
     lumen::LumSound* m = music();

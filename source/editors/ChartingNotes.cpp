@@ -38,7 +38,7 @@ namespace rw = editors::rows;
 
 namespace {
 
-bool held(int32_t key) { return LumG::keys && LumG::keys->pressedKeys().check(key); }
+using rw::held;
 
 // The column of a drawn note: its direction, on the other half when its side is not the
 // one the section puts on lanes 0 to 3; events stay in column -1.
@@ -46,6 +46,12 @@ int32_t laneOf(const Note& note, bool mustHitSection) {
     int32_t lane = note.noteData;
     if (lane > -1 && note.mustPress != mustHitSection) lane += 4;
     return lane;
+}
+
+// Whether a note row stands at this time in this column.
+bool rowAt(const Dynamic& row, double time, int32_t lane) {
+    const Dynamic rowLane = rw::at(row, 1);
+    return rw::timeIs(row, time) && rowLane.isNumber() && rowLane.asFloat() == lane;
 }
 
 // The living drawn notes as they are now: the operations below redraw the grid, which empties
@@ -116,8 +122,7 @@ void ChartingState::deleteNote(Note* note) {
         const Dynamic notes = rw::field(section, "sectionNotes");
         for (int32_t i = 0; i < rw::length(notes); ++i) {
             const Dynamic row = notes.arr().items[size_t(i)];
-            const Dynamic rowLane = rw::at(row, 1);
-            if (!rw::timeIs(row, note->strumTime) || !rowLane.isNumber() || rowLane.asFloat() != lane) continue;
+            if (!rowAt(row, note->strumTime, lane)) continue;
             if (rw::sameValue(curSelectedNote, row)) curSelectedNote = Dynamic();
             notes.arr().items.erase(notes.arr().items.begin() + i);
             break;
@@ -178,9 +183,8 @@ void ChartingState::selectNote(Note* note) {
         const Dynamic notes = rw::field(section, "sectionNotes");
         for (int32_t i = 0; i < rw::length(notes); ++i) {
             const Dynamic row = notes.arr().items[size_t(i)];
-            const Dynamic rowLane = rw::at(row, 1);
             if (rw::sameValue(row, curSelectedNote) || rw::length(row) <= 2) continue;
-            if (rw::timeIs(row, note->strumTime) && rowLane.isNumber() && rowLane.asFloat() == lane) {
+            if (rowAt(row, note->strumTime, lane)) {
                 curSelectedNote = row;
                 break;
             }

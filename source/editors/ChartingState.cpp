@@ -73,6 +73,14 @@ const char* const kHelpLines[] = {
     "Space - Stop/Resume song",
 };
 
+std::string spacedName(std::string name) {
+    for (char& c : name)
+        if (c == '-') c = ' ';
+    return name;
+}
+
+}  // namespace
+
 Dynamic defaultChart() {
     return Dynamic::record({{"song", Dynamic("Test")},
                             {"notes", Dynamic::array()},
@@ -88,14 +96,6 @@ Dynamic defaultChart() {
                             {"stage", Dynamic("stage")},
                             {"validScore", Dynamic(false)}});
 }
-
-std::string spacedName(std::string name) {
-    for (char& c : name)
-        if (c == '-') c = ' ';
-    return name;
-}
-
-}  // namespace
 
 ChartingState::ChartingState(lumen::TransitionData* transIn, lumen::TransitionData* transOut)
     : MusicBeatState(transIn, transOut) {

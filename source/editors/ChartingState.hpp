@@ -312,4 +312,7 @@ private:
     uint64_t fileListeners_[3] = {0, 0, 0};
 };
 
+// The chart a new editor starts from when the play screen has none: no sections, no events.
+runtime::Dynamic defaultChart();
+
 }  // namespace editors

@@ -46,7 +46,7 @@ namespace rw = editors::rows;
 
 namespace {
 
-bool held(int32_t key) { return LumG::keys && LumG::keys->pressedKeys().check(key); }
+using rw::held;
 bool tapped(int32_t key) { return LumG::keys && LumG::keys->justPressedKeys().check(key); }
 
 bool hasFocus(const lumen::LumText* field) {

@@ -13,11 +13,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "game/GameTree.hpp"
 #include "lumen/GameWindow.hpp"
 #include "lumen/LumG.hpp"
+#include "lumen/LumObject.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/system/LumSound.hpp"
@@ -119,9 +121,28 @@ protected:
         for (int i = 0; i < n; ++i) frame();
     }
     // The window pixel over a point of the game.
-    uint32_t at(const platform::BitmapData& shot, double gx, double gy) const {
+    std::pair<int, int> window(double gx, double gy) const {
         const auto& mode = *lumen::LumG::scaleMode;
-        return shot.getPixel32(int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y));
+        return {int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y)};
+    }
+    uint32_t at(const platform::BitmapData& shot, double gx, double gy) const {
+        const auto [wx, wy] = window(gx, gy);
+        return shot.getPixel32(wx, wy);
+    }
+    // A left click on a point of the game's picture, a frame after the move, the press and the release.
+    void clickAt(double gx, double gy) {
+        const auto [wx, wy] = window(gx, gy);
+        pushMotion(wx, wy);
+        frame();
+        pushButton(sdl::MOUSEBUTTONDOWN, sdl::BUTTON_LEFT, wx, wy);
+        frame();
+        pushButton(sdl::MOUSEBUTTONUP, sdl::BUTTON_LEFT, wx, wy);
+        frame();
+    }
+    // A click in the middle of a widget fixed to the screen, and a frame for what it set off.
+    void clickWidget(const lumen::LumObject& w) {
+        clickAt(w.x + w.get_width() / 2, w.y + w.get_height() / 2);
+        frame();
     }
     // A frame's picture at the game's own size, pixel for pixel: the window grows to 1280 x 720
     // for it and goes back to its own size after (large frames are slow to draw).

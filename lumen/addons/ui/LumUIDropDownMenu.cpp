@@ -34,11 +34,6 @@ namespace {
 
 const runtime::Registrar registrar([] { dropDirectionEnum(); });
 
-std::string labelText(const LumUIButton& b) {
-    const LumUIText* t = b.getLabel();
-    return t ? t->text : std::string();
-}
-
 }  // namespace
 
 // ---- header ----
@@ -48,14 +43,7 @@ LumUIDropDownHeader::LumUIDropDownHeader(int32_t width, Ref<LumSprite> bg, Ref<L
     : LumUIGroup(0, 0), background(std::move(bg)), text(std::move(textArg)), button(std::move(buttonArg)) {
     if (!background) background = dropdown::makeBox(width, 20);
     if (!button) button = dropdown::makeMarkButton();
-    dropdown::fitMarkButton(*button, background->x, background->get_width(), background->get_height(), width,
-                            offset->x);
-    if (!text) text = runtime::make<LumUIText>(0, 0, double(int32_t(background->get_width())));
-    text->setPosition(2, 4);
-    text->set_color(int32_t(0xFF000000));
-    add(background.get());
-    add(button.get());
-    add(text.get());
+    dropdown::assembleHeader(*this, *background, text, *button, width);
 }
 
 LumUIDropDownHeader::~LumUIDropDownHeader() = default;
@@ -77,30 +65,13 @@ LumUIDropDownMenu::LumUIDropDownMenu(double x, double y, Items items, Callback c
     list.emplace();
     if (!header) header = runtime::make<LumUIDropDownHeader>();
     if (!dropPanel) dropPanel = dropdown::makeBox(rowWidth(), rowHeight());
-    if (items) {
-        for (size_t i = 0; i < items->size(); ++i) {
-            const StrNameLabel& item = *(*items)[i];
-            list->push_back(makeListButton(int32_t(i), item.label.value_or(""), item.name.value_or("")));
-        }
-        // An empty list has no item 0 to select.
-        if (!items->empty()) selectSomething((*items)[0]->name.value_or(""), (*items)[0]->label.value_or(""));
-    } else if (buttons) {
-        for (const Ref<LumUIButton>& b : *buttons) {
-            list->push_back(b);
-            b->resize(rowWidth(), rowHeight());
-            b->set_x(1);
-        }
-    }
+    dropdown::fillEntries(list, items, buttons, makeEntry(), rowWidth(), rowHeight());
+    // An empty list has no item 0 to select.
+    if (items && !items->empty()) selectSomething((*items)[0]->name.value_or(""), (*items)[0]->label.value_or(""));
     updateButtonPositions();
     dropPanel->resize(rowWidth(), getPanelHeight());
-    dropPanel->set_visible(false);
-    add(dropPanel.get());
-    for (const Ref<LumUIButton>& b : *list) {
-        add(b.get());
-        b->set_visible(false);
-    }
     header->button->onUp->callback = [this] { onDropdown(); };
-    add(header.get());
+    dropdown::mountParts(*this, *dropPanel, list, *header);
 }
 
 LumUIDropDownMenu::~LumUIDropDownMenu() = default;
@@ -109,12 +80,13 @@ double LumUIDropDownMenu::rowHeight() const { return header->background->get_hei
 double LumUIDropDownMenu::rowWidth() const { return header->background->get_width(); }
 
 Ref<LumUIButton> LumUIDropDownMenu::makeListButton(int32_t i, const std::string& label, const std::string& id) {
-    auto b = runtime::make<LumUIButton>(0, 0, label);
-    b->broadcastToLumUI = false;
+    Ref<LumUIButton> b = dropdown::makeEntry(label, id, rowWidth(), rowHeight());
     b->onUp->callback = [this, i] { onClickItem(i); };
-    b->name = id;
-    dropdown::dressEntry(*b, rowWidth(), rowHeight());
     return b;
+}
+
+dropdown::MakeEntry LumUIDropDownMenu::makeEntry() {
+    return [this](int32_t i, const std::string& label, const std::string& id) { return makeListButton(i, label, id); };
 }
 
 void LumUIDropDownMenu::updateButtonPositions() {
@@ -139,31 +111,8 @@ bool LumUIDropDownMenu::dropsUp() const {
 bool LumUIDropDownMenu::exceedsHeight() const { return y + getPanelHeight() + rowHeight() > LumG::height; }
 
 void LumUIDropDownMenu::setData(Items items) {
-    if (items) {
-        if (!list) list.emplace();
-        for (size_t i = 0; i < items->size(); ++i) {
-            const StrNameLabel& item = *(*items)[i];
-            if (i < list->size()) {
-                LumUIButton& b = *(*list)[i];
-                if (LumUIText* t = b.getLabel()) t->set_text(item.label.value_or(""));
-                b.name = item.name.value_or("");
-            } else {
-                Ref<LumUIButton> b = makeListButton(int32_t(i), item.label.value_or(""), item.name.value_or(""));
-                list->push_back(b);
-                add(b.get());
-                b->set_visible(false);
-            }
-        }
-        while (list->size() > items->size()) {
-            Ref<LumUIButton> b = list->back();
-            list->pop_back();
-            b->set_visible(false);
-            b->set_active(false);
-            remove(b.get(), true);
-            b->destroy();
-        }
-        if (!items->empty()) selectSomething((*items)[0]->name.value_or(""), (*items)[0]->label.value_or(""));
-    }
+    dropdown::refillEntries(*this, list, items, makeEntry());
+    if (items && !items->empty()) selectSomething((*items)[0]->name.value_or(""), (*items)[0]->label.value_or(""));
     dropPanel->resize(rowWidth(), getPanelHeight());
     updateButtonPositions();
 }
@@ -176,26 +125,22 @@ void LumUIDropDownMenu::selectSomething(const std::string& id, const std::string
 
 std::optional<std::string> LumUIDropDownMenu::set_selectedId(const std::optional<std::string>& id) {
     if (id == _selectedId) return id;
-    if (!id || !list) return id;
-    for (const Ref<LumUIButton>& b : *list) {
-        if (b->name != id) continue;
+    if (!id) return id;
+    if (LumUIButton* b = dropdown::entryNamed(list, id)) {
         _selectedId = id;
-        _selectedLabel = labelText(*b);
+        _selectedLabel = dropdown::labelText(*b);
         header->text->set_text(*_selectedLabel);
-        return id;
     }
     return id;
 }
 
 std::optional<std::string> LumUIDropDownMenu::set_selectedLabel(const std::optional<std::string>& label) {
     if (label == _selectedLabel) return label;
-    if (!label || !list) return label;
-    for (const Ref<LumUIButton>& b : *list) {
-        if (!b->getLabel() || labelText(*b) != *label) continue;
+    if (!label) return label;
+    if (LumUIButton* b = dropdown::entryLabelled(list, *label)) {
         _selectedId = b->name;
         _selectedLabel = label;
         header->text->set_text(*label);
-        return label;
     }
     return label;
 }
@@ -227,52 +172,35 @@ void LumUIDropDownMenu::onClickItem(int32_t i) {
     if (!list || i < 0 || size_t(i) >= list->size()) return;
     const Ref<LumUIButton> item = (*list)[size_t(i)];
     const std::string id = item->name.value_or("");
-    selectSomething(id, labelText(*item));
+    selectSomething(id, dropdown::labelText(*item));
     showList(false);
     if (callback) callback(id);
     if (broadcastToLumUI) LumUI::event(CLICK_EVENT, this, runtime::Dynamic(id), params);
 }
 
 void LumUIDropDownMenu::changeLabelById(const std::string& id, const std::string& label) {
-    if (LumUIButton* b = getBtnById(id))
-        if (LumUIText* t = b->getLabel()) t->set_text(label);
+    dropdown::relabel(getBtnById(id), label);
 }
 
 void LumUIDropDownMenu::changeLabelByIndex(int32_t index, const std::string& label) {
-    if (LumUIButton* b = getBtnByIndex(index))
-        if (LumUIText* t = b->getLabel()) t->set_text(label);
+    dropdown::relabel(getBtnByIndex(index), label);
 }
 
-LumUIButton* LumUIDropDownMenu::getBtnById(const std::string& id) const {
-    if (list)
-        for (const Ref<LumUIButton>& b : *list)
-            if (b->name == id) return b.get();
-    return nullptr;
-}
+LumUIButton* LumUIDropDownMenu::getBtnById(const std::string& id) const { return dropdown::entryNamed(list, id); }
 
-LumUIButton* LumUIDropDownMenu::getBtnByIndex(int32_t index) const {
-    if (!list || index < 0 || size_t(index) >= list->size()) return nullptr;
-    return (*list)[size_t(index)].get();
-}
+LumUIButton* LumUIDropDownMenu::getBtnByIndex(int32_t index) const { return dropdown::entryAt(list, index); }
 
 std::vector<Ref<StrNameLabel>> LumUIDropDownMenu::makeStrIdLabelArray(const std::vector<std::string>& texts,
                                                                       bool useIndexAsId) {
-    std::vector<Ref<StrNameLabel>> out;
-    out.reserve(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i)
-        out.push_back(runtime::make<StrNameLabel>(useIndexAsId ? std::to_string(i) : texts[i], texts[i]));
-    return out;
+    return dropdown::makeStrIdLabelArray(texts, useIndexAsId);
 }
 
 bool LumUIDropDownMenu::set_visible(bool value) {
     const bool panelShown = dropPanel && dropPanel->visible;
-    std::vector<bool> shown;
-    if (list)
-        for (const Ref<LumUIButton>& b : *list) shown.push_back(b->visible);
+    const std::vector<bool> shown = dropdown::shownEntries(list);
     LumUIGroup::set_visible(value);
     if (dropPanel) dropPanel->set_visible(panelShown);
-    if (list)
-        for (size_t i = 0; i < list->size() && i < shown.size(); ++i) (*list)[i]->set_visible(shown[i]);
+    dropdown::restoreShown(list, shown);
     return value;
 }
 

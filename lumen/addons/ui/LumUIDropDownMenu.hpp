@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lumen/addons/ui/LumUIButton.hpp"
+#include "lumen/addons/ui/LumUIDropDownParts.hpp"
 #include "lumen/addons/ui/LumUIGroup.hpp"
 #include "lumen/addons/ui/StrNameLabel.hpp"
 #include "lumen/addons/ui/interfaces/IHasParams.hpp"
@@ -81,6 +82,7 @@ public:
 private:
     double rowHeight() const;
     double rowWidth() const;
+    dropdown::MakeEntry makeEntry();
 };
 
 }  // namespace lumen

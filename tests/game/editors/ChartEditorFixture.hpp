@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,10 +16,14 @@
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/addons/transition/LumTransitionableState.hpp"
+#include "lumen/addons/ui/LumUICheckBox.hpp"
+#include "lumen/addons/ui/LumUIGroup.hpp"
+#include "lumen/addons/ui/LumUITabMenu.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
+#include "lumen/ui/LumButton.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/TestWindow.hpp"
 #include "runtime/Dynamic.hpp"
@@ -62,19 +67,13 @@ inline Dynamic section(double beats, bool mustHit, std::vector<Dynamic> notes = 
 // A chart of the built-in song "Rizavu" (so its instrumental gives the music a length) at
 // 120 beats a minute: 500 ms a beat, 125 ms a step, 2000 ms a 4-beat section.
 inline Dynamic chart(std::vector<Dynamic> sections, std::vector<Dynamic> events = {}, double bpm = 120) {
-    return Dynamic::record({{"song", Dynamic("Rizavu")},
-                            {"notes", Dynamic::array(std::move(sections))},
-                            {"events", Dynamic::array(std::move(events))},
-                            {"bpm", Dynamic(bpm)},
-                            {"needsVoices", Dynamic(true)},
-                            {"arrowSkin", Dynamic("")},
-                            {"splashSkin", Dynamic("noteSplashes")},
-                            {"player1", Dynamic("bf")},
-                            {"player2", Dynamic("dad")},
-                            {"gfVersion", Dynamic("gf")},
-                            {"speed", Dynamic(1)},
-                            {"stage", Dynamic("stage")},
-                            {"validScore", Dynamic(true)}});
+    Dynamic c = editors::defaultChart();
+    c.rec().set("song", Dynamic("Rizavu"));
+    c.rec().set("notes", Dynamic::array(std::move(sections)));
+    c.rec().set("events", Dynamic::array(std::move(events)));
+    c.rec().set("bpm", Dynamic(bpm));
+    c.rec().set("validScore", Dynamic(true));
+    return c;
 }
 // Three 4-beat sections: two notes and a typed hold in the first, the player's side flipped in
 // the second, one event in the first.
@@ -133,21 +132,26 @@ protected:
     std::pair<double, double> onScreen(double wx, double wy) const {
         return {wx - LumG::camera->scroll->x, wy - LumG::camera->scroll->y};
     }
-    // The window pixel over a point of the game.
-    std::pair<int, int> window(double gx, double gy) const {
-        const auto& mode = *LumG::scaleMode;
-        return {int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y)};
-    }
-    // A left click on a point of the game's picture, a frame after the move, the press and the release.
-    void clickAt(double gx, double gy) {
-        const auto [wx, wy] = window(gx, gy);
-        bmtest::pushMotion(wx, wy);
-        frame();
-        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_LEFT, wx, wy);
-        frame();
-        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, wx, wy);
+
+    // The widgets of the tab box, which stand fixed on the screen.
+    lumen::LumUIGroup* tabGroup(const char* name) const { return editor()->UI_box->getTabGroup(std::string(name)); }
+    void showTab(const char* name) {
+        editor()->UI_box->showTabId(std::string(name));
         frame();
     }
+    template <class T>
+    T* widget(const char* tabName, const std::function<bool(T&)>& match) const {
+        lumen::LumUIGroup* g = tabGroup(tabName);
+        if (!g || !g->_sprites) return nullptr;
+        for (const auto& s : *g->_sprites)
+            if (auto* w = dynamic_cast<T*>(s.get()); w && match(*w)) return w;
+        return nullptr;
+    }
+    lumen::LumButton* button(const char* tabName, const std::string& text) const {
+        return widget<lumen::LumButton>(tabName, [&](lumen::LumButton& b) { return b.get_text() == text; });
+    }
+    // A check box is clicked on its box.
+    void clickBox(const lumen::LumUICheckBox& b) { clickWidget(*b.box); }
     // A frame's picture at the game's own size, also kept as artefacts/editors/NAME.png under
     // the build folder.
     runtime::Ref<platform::BitmapData> keepEditorShot(const char* name) {

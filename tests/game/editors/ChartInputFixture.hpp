@@ -25,13 +25,12 @@ enum Held : unsigned { kNone = 0, kCtrl = 1, kShift = 2, kAlt = 4 };
 class ChartInputWindow : public ChartEditorWindow {
 protected:
     void SetUp() override {
-        menutest::requests().clear();
-        Paths::requestHook = &menutest::record;
+        menutest::recordRequests();
         ChartEditorWindow::SetUp();
     }
     void TearDown() override {
         ChartEditorWindow::TearDown();
-        Paths::requestHook = nullptr;
+        menutest::stopRecording();
     }
 
     static void holdDown(unsigned held, bool down) {
@@ -79,39 +78,12 @@ protected:
         clickWorld((column + 0.5) * ChartingState::GRID_SIZE, (row + 0.5) * cell, held);
     }
 
-    // The widgets of the tab box, which stand fixed on the screen.
-    void showTab(const char* name) {
-        editor()->UI_box->showTabId(std::string(name));
-        frame();
-    }
-    template <class T>
-    T* widget(const char* tabName, const std::function<bool(T&)>& match) const {
-        lumen::LumUIGroup* g = editor()->UI_box->getTabGroup(std::string(tabName));
-        if (!g || !g->_sprites) return nullptr;
-        for (const auto& s : *g->_sprites)
-            if (auto* w = dynamic_cast<T*>(s.get()); w && match(*w)) return w;
-        return nullptr;
-    }
-    lumen::LumButton* button(const char* tabName, const std::string& text) const {
-        return widget<lumen::LumButton>(tabName, [&](lumen::LumButton& b) { return b.get_text() == text; });
-    }
-    void clickWidget(const lumen::LumObject& w) {
-        clickAt(w.x + w.get_width() / 2, w.y + w.get_height() / 2);
-        frame();
-    }
-    void clickBox(const lumen::LumUICheckBox& b) { clickWidget(*b.box); }
-
     Dynamic chartField(const char* name) const { return runtime::Reflect::field(editor()->_song, name); }
     Dynamic sectionAt(int i) const { return chartField("notes").arr().get(i); }
     Dynamic sectionNotes(int i) const { return runtime::Reflect::field(sectionAt(i), "sectionNotes"); }
 
     // Sounds of that name asked of the path service since the test began.
-    static int soundsAsked(const std::string& name) {
-        int n = 0;
-        for (const menutest::Request& r : menutest::requests())
-            n += r.kind == "sound" && r.key.find(name) != std::string::npos;
-        return n;
-    }
+    static int soundsAsked(const std::string& name) { return menutest::soundsAsked(name); }
     // The pans of the front end's playing sounds whose file holds `name`, in list order.
     static std::vector<double> pansOf(const std::string& name) {
         std::vector<double> pans;

@@ -38,19 +38,6 @@ protected:
         frame();
         return prompt.get();
     }
-    // A left click on a point of the game.
-    void clickAt(double gx, double gy) {
-        const auto& mode = *LumG::scaleMode;
-        const int wx = int(mode.offset->x + gx * mode.scale->x), wy = int(mode.offset->y + gy * mode.scale->y);
-        bmtest::pushMotion(wx, wy);
-        frame();
-        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_LEFT, wx, wy);
-        frame();
-        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, wx, wy);
-        frame();
-        frame();
-    }
-    void clickMiddle(const lumen::LumSprite& s) { clickAt(s.x + s.get_width() / 2, s.y + s.get_height() / 2); }
     bool isOpen() const { return screen->subState != nullptr; }
 
     MusicBeatState* screen = nullptr;
@@ -73,7 +60,7 @@ TEST_F(PromptWindow, OkGoesAheadOnceAndCloses) {
     EXPECT_DOUBLE_EQ(prompt->buttonNo->y, 405);
     EXPECT_LT(prompt->buttonAccept->x, prompt->buttonNo->x);
 
-    clickMiddle(*prompt->buttonAccept);
+    clickWidget(*prompt->buttonAccept);
     EXPECT_EQ(accepted, 1);
     EXPECT_FALSE(isOpen());
     settle(3);
@@ -90,7 +77,7 @@ TEST_F(PromptWindow, CancelClosesWithoutGoingAhead) {
         int refused = 0;
         Prompt* prompt = ask(false, c.withCancelAction ? Prompt::Action([&refused] { ++refused; }) : nullptr);
         ASSERT_TRUE(isOpen());
-        clickMiddle(*prompt->buttonNo);
+        clickWidget(*prompt->buttonNo);
         EXPECT_EQ(accepted, 0);
         EXPECT_EQ(refused, c.withCancelAction ? 1 : 0);
         EXPECT_FALSE(isOpen());

@@ -63,47 +63,15 @@ std::string readText(const std::string& path) {
 
 class ChartTabs : public ChartEditorWindow {
 protected:
-    lumen::LumUIGroup* tab(const char* name) const { return editor()->UI_box->getTabGroup(std::string(name)); }
-    // Shows the tab and lets the widgets take their places.
-    void show(const char* name) {
-        editor()->UI_box->showTabId(std::string(name));
-        frame();
-    }
-    template <class T>
-    T* find(const char* tabName, const std::function<bool(T&)>& match) const {
-        lumen::LumUIGroup* g = tab(tabName);
-        if (!g || !g->_sprites) return nullptr;
-        for (const auto& s : *g->_sprites)
-            if (auto* w = dynamic_cast<T*>(s.get()); w && match(*w)) return w;
-        return nullptr;
-    }
-    lumen::LumButton* button(const char* tabName, const std::string& text) const {
-        return find<lumen::LumButton>(tabName, [&](lumen::LumButton& b) { return b.get_text() == text; });
-    }
     lumen::LumUICheckBox* box(const char* tabName, const std::string& text) const {
-        return find<lumen::LumUICheckBox>(tabName, [&](lumen::LumUICheckBox& b) { return b.get_text() == text; });
+        return widget<lumen::LumUICheckBox>(tabName, [&](lumen::LumUICheckBox& b) { return b.get_text() == text; });
     }
-    // A left click on a point of the game's picture.
-    void clickAt(double gx, double gy) {
-        const auto [wx, wy] = window(gx, gy);
-        bmtest::pushMotion(wx, wy);
-        frame();
-        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_LEFT, wx, wy);
-        frame();
-        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, wx, wy);
-        frame();
-        frame();
-    }
-    // A click in the middle of a widget (all of the tab box's are fixed to the screen).
-    void click(const lumen::LumSprite& w) { clickAt(w.x + w.get_width() / 2, w.y + w.get_height() / 2); }
-    // A check box is clicked on its box.
-    void click(lumen::LumUICheckBox& b) { clickAt(b.box->x + b.box->get_width() / 2, b.box->y + b.box->get_height() / 2); }
     Prompt* prompt() const { return editor() ? dynamic_cast<Prompt*>(editor()->subState.get()) : nullptr; }
     Dynamic slot() const { return LumG::save->data; }
     // The editor on a fresh copy of the small chart, its Section tab shown.
     ChartingState* openSmall(const char* tabName) {
         ChartingState* ed = openEditor(smallChart());
-        if (ed) show(tabName);
+        if (ed) showTab(tabName);
         return ed;
     }
     void writeFile(const std::string& path, const std::string& text) {
@@ -255,7 +223,7 @@ TEST_F(ChartTabs, SectionWidgetsFollowTheSectionAndTheButtonsAnswerClicks) {
     second.rec().set("bpm", Dynamic(90));
     ChartingState* ed = openEditor(song);
     ASSERT_NE(ed, nullptr);
-    show("Section");
+    showTab("Section");
     EXPECT_TRUE(ed->check_mustHitSection->checked);
     EXPECT_EQ(ed->stepperBeats->value, 4);
 
@@ -267,18 +235,18 @@ TEST_F(ChartTabs, SectionWidgetsFollowTheSectionAndTheButtonsAnswerClicks) {
     EXPECT_EQ(ed->stepperSectionBPM->value, 90) << "shown even while Change BPM is off";
 
     // The label sits 15 above the beats stepper.
-    auto* beatsLabel = find<lumen::LumText>("Section", [](lumen::LumText& t) { return t.text == "Beats per Section:"; });
+    auto* beatsLabel = widget<lumen::LumText>("Section", [](lumen::LumText& t) { return t.text == "Beats per Section:"; });
     ASSERT_NE(beatsLabel, nullptr);
     EXPECT_DOUBLE_EQ(beatsLabel->y, ed->stepperBeats->y - 15);
 
     lumen::LumButton* mirror = button("Section", "Mirror Notes");
     ASSERT_NE(mirror, nullptr);
-    click(*mirror);
+    clickWidget(*mirror);
     EXPECT_EQ(rows(ed->_song, 1), "2250:2 2500:5");
     ASSERT_NE(box("Section", "Notes"), nullptr);
-    click(*box("Section", "Notes"));
+    clickBox(*box("Section", "Notes"));
     EXPECT_FALSE(ed->check_notesSec->checked);
-    click(*button("Section", "Clear"));
+    clickWidget(*button("Section", "Clear"));
     EXPECT_EQ(rows(ed->_song, 1), "2250:2 2500:5") << "Notes unchecked: Clear leaves them";
 }
 
@@ -289,16 +257,16 @@ TEST_F(ChartTabs, ClearingAsksFirstAndOnlyOkGoesAhead) {
     ASSERT_NE(ed, nullptr);
     ASSERT_FALSE(ed->ignoreWarnings);
 
-    click(*button("Song", "Clear events"));
+    clickWidget(*button("Song", "Clear events"));
     ASSERT_NE(prompt(), nullptr);
     EXPECT_EQ(prompt()->theText, "This action will clear current progress.\n\nProceed?");
-    click(*prompt()->buttonNo);
+    clickWidget(*prompt()->buttonNo);
     EXPECT_EQ(prompt(), nullptr);
     EXPECT_EQ(events(ed->_song), "750:Hey!") << "CANCEL changes nothing";
 
-    click(*button("Song", "Clear notes"));
+    clickWidget(*button("Song", "Clear notes"));
     ASSERT_NE(prompt(), nullptr);
-    click(*prompt()->buttonAccept);
+    clickWidget(*prompt()->buttonAccept);
     EXPECT_EQ(prompt(), nullptr);
     const int64_t count = int64_t(field(ed->_song, "notes").arr().items.size());
     EXPECT_GE(count, 3) << "the sections stay";
@@ -306,18 +274,18 @@ TEST_F(ChartTabs, ClearingAsksFirstAndOnlyOkGoesAhead) {
     EXPECT_EQ(field(field(ed->_song, "notes").arr().get(1), "mustHitSection").toBool(), false);
     EXPECT_EQ(events(ed->_song), "750:Hey!") << "clearing the notes keeps the events";
 
-    click(*button("Song", "Clear events"));
-    click(*prompt()->buttonAccept);
+    clickWidget(*button("Song", "Clear events"));
+    clickWidget(*prompt()->buttonAccept);
     EXPECT_EQ(events(ed->_song), "");
 }
 
 TEST_F(ChartTabs, IgnoreWarningsClearsAtOnce) {
     ChartingState* ed = openSmall("Charting");
     ASSERT_NE(ed, nullptr);
-    click(*ed->check_warnings);
+    clickBox(*ed->check_warnings);
     EXPECT_TRUE(ed->ignoreWarnings);
-    show("Song");
-    click(*button("Song", "Clear events"));
+    showTab("Song");
+    clickWidget(*button("Song", "Clear events"));
     EXPECT_EQ(prompt(), nullptr);
     EXPECT_EQ(events(ed->_song), "");
     EXPECT_EQ(rows(ed->_song, 0), "0:0 500:5 1000:2");
@@ -332,19 +300,19 @@ TEST_F(ChartTabs, SongWidgetsWriteTheChart) {
     lumen::LumUICheckBox* voices = box("Song", "Has voice track");
     ASSERT_NE(voices, nullptr);
     EXPECT_TRUE(voices->checked);
-    click(*voices);
+    clickBox(*voices);
     EXPECT_FALSE(field(ed->_song, "needsVoices").toBool());
 
     // The note texture waits for "Change Notes".
     ed->noteSkinInputText->set_text("NOTE_assets");
     frame();
     EXPECT_EQ(field(ed->_song, "arrowSkin").toString(), "");
-    click(*button("Song", "Change Notes"));
+    clickWidget(*button("Song", "Change Notes"));
     EXPECT_EQ(field(ed->_song, "arrowSkin").toString(), "NOTE_assets");
 
     // "Reload Audio" takes the typed name in path form.
     ed->UI_songTitle->set_text("My Song!");
-    click(*button("Song", "Reload Audio"));
+    clickWidget(*button("Song", "Reload Audio"));
     EXPECT_EQ(ed->currentSongName, "my-song");
 }
 
@@ -361,7 +329,7 @@ TEST_F(ChartTabs, SaveButtonsOfferTheChartAndItsEvents) {
     ASSERT_NE(ed, nullptr);
     // Each dialog is answered and delivered before the next is opened.
     for (const char* label : {"Save", "Save Events"}) {
-        click(*button("Song", label));
+        clickWidget(*button("Song", label));
         ASSERT_TRUE(platform::FileReference::waitForDialogs());
         settle(3);
     }
@@ -378,10 +346,10 @@ TEST_F(ChartTabs, SaveButtonsOfferTheChartAndItsEvents) {
 TEST_F(ChartTabs, ReloadJsonAsksThenReadsTheSongsChartFile) {
     ChartingState* ed = openSmall("Song");
     ASSERT_NE(ed, nullptr);
-    click(*button("Song", "Reload JSON"));
+    clickWidget(*button("Song", "Reload JSON"));
     ASSERT_NE(prompt(), nullptr);
     EXPECT_EQ(editor(), ed);
-    click(*prompt()->buttonAccept);
+    clickWidget(*prompt()->buttonAccept);
     for (int n = 0; n < 120 && editor() == ed; ++n) frame();
     ASSERT_NE(editor(), ed) << "the editor starts over on the file's chart";
     const Dynamic fromFile = Song::loadFromJson("rizavu", "rizavu");
@@ -400,9 +368,9 @@ TEST_F(ChartTabs, CharacterAndStageListsAndTheirDropDowns) {
     song.rec().set("player2", Dynamic("nobody"));
     ChartingState* ed = openEditor(song);
     ASSERT_NE(ed, nullptr);
-    show("Song");
+    showTab("Song");
     std::vector<LumUIDropDownMenuCustom*> menus;
-    for (const auto& s : *tab("Song")->_sprites)
+    for (const auto& s : *tabGroup("Song")->_sprites)
         if (auto* m = dynamic_cast<LumUIDropDownMenuCustom*>(s.get())) menus.push_back(m);
     ASSERT_EQ(menus.size(), 4u);  // opponent, third character, player, stage: drawn last, in that order
     LumUIDropDownMenuCustom *opponent = menus[0], *player = menus[2], *stage = menus[3];
@@ -440,7 +408,7 @@ TEST_F(ChartTabs, LoadAutosaveRestoresTheAutosavedChart) {
 
     ChartingState* ed = openSmall("Song");
     ASSERT_NE(ed, nullptr);
-    click(*button("Song", "Load Autosave"));
+    clickWidget(*button("Song", "Load Autosave"));
     for (int n = 0; n < 120 && editor() == ed; ++n) frame();
     ASSERT_NE(editor(), ed) << "the editor starts over";
     ASSERT_NE(editor(), nullptr);
@@ -455,9 +423,9 @@ TEST_F(ChartTabs, LoadAutosaveUndoesTheEditsSinceTheAutosave) {
     ASSERT_NE(ed, nullptr);
     ed->autosaveSong();
     ed->ignoreWarnings = true;
-    click(*button("Song", "Clear notes"));
+    clickWidget(*button("Song", "Clear notes"));
     ASSERT_EQ(rows(ed->_song, 0), "");
-    click(*button("Song", "Load Autosave"));
+    clickWidget(*button("Song", "Load Autosave"));
     for (int n = 0; n < 120 && editor() == ed; ++n) frame();
     ASSERT_NE(editor(), ed);
     ASSERT_NE(editor(), nullptr);
@@ -477,7 +445,7 @@ TEST_F(ChartTabs, AMissingOrMalformedAutosaveKeepsTheChart) {
         ASSERT_NE(ed, nullptr);
         const Dynamic before = ed->_song;
         traces.clear();
-        click(*button("Song", "Load Autosave"));
+        clickWidget(*button("Song", "Load Autosave"));
         settle(5);
         EXPECT_EQ(editor(), ed) << "no restart";
         EXPECT_EQ(PlayState::SONG.identity(), before.identity());
@@ -491,7 +459,7 @@ TEST_F(ChartTabs, LoadEventsReplacesTheEventsFromTheModFile) {
               "{\"song\": {\"events\": [[100, [[\"Hey!\", \"GF\", \"1\"]]], [3000, [[\"Flash\", \"\", \"\"]]]]}}");
     ChartingState* ed = openSmall("Song");
     ASSERT_NE(ed, nullptr);
-    click(*button("Song", "Load Events"));
+    clickWidget(*button("Song", "Load Events"));
     EXPECT_EQ(events(ed->_song), "100:Hey! 3000:Flash") << "replaced, not merged";
     EXPECT_EQ(prompt(), nullptr) << "no confirmation";
 }
@@ -505,7 +473,7 @@ TEST_F(ChartTabs, AMalformedEventsFileKeepsTheEvents) {
         ChartingState* ed = openSmall("Song");
         ASSERT_NE(ed, nullptr);
         traces.clear();
-        click(*button("Song", "Load Events"));
+        clickWidget(*button("Song", "Load Events"));
         EXPECT_EQ(events(ed->_song), "750:Hey!");
         EXPECT_TRUE(traced("events")) << "the reason is traced";
     }
@@ -515,7 +483,7 @@ TEST_F(ChartTabs, LoadEventsWithoutAFileDoesNothing) {
     ChartingState* ed = openSmall("Song");
     ASSERT_NE(ed, nullptr);
     traces.clear();
-    click(*button("Song", "Load Events"));
+    clickWidget(*button("Song", "Load Events"));
     EXPECT_EQ(events(ed->_song), "750:Hey!");
 }
 
@@ -537,12 +505,12 @@ TEST_F(ChartTabs, ChartingOptionsAreKeptInTheSaveSlotAndReadBack) {
     lumen::LumUICheckBox* boxes[] = {ed->waveformUseVoices.get(), ed->mouseScrollingQuant.get(), ed->check_vortex.get(),
                                      ed->check_warnings.get(),    ed->playSoundBf.get(),         ed->playSoundDad.get(),
                                      ed->metronome.get(),         ed->disableAutoScrolling.get()};
-    for (lumen::LumUICheckBox* b : boxes) click(*b);
+    for (lumen::LumUICheckBox* b : boxes) clickBox(*b);
     EXPECT_TRUE(ed->mouseQuant);
     EXPECT_TRUE(ChartingState::vortex);
     EXPECT_TRUE(ed->ignoreWarnings);
     // The two waveform boxes shut each other out.
-    click(*ed->waveformUseInstrumental);
+    clickBox(*ed->waveformUseInstrumental);
     EXPECT_FALSE(ed->waveformUseVoices->checked);
     EXPECT_EQ(slot().rec().get("chart_waveformVoices"), Dynamic(false));
     EXPECT_EQ(slot().rec().get("chart_waveformInst"), Dynamic(true));
@@ -562,7 +530,7 @@ TEST_F(ChartTabs, ChartingOptionsAreKeptInTheSaveSlotAndReadBack) {
     EXPECT_TRUE(ChartingState::vortex);
 
     // Unchecking the waveform box leaves both off.
-    click(*ed->waveformUseInstrumental);
+    clickBox(*ed->waveformUseInstrumental);
     EXPECT_EQ(slot().rec().get("chart_waveformInst"), Dynamic(false));
     EXPECT_EQ(slot().rec().get("chart_waveformVoices"), Dynamic(false));
 }
@@ -585,9 +553,9 @@ TEST_F(ChartTabs, ChartingTabStartsFreshForWhatIsNotKept) {
     EXPECT_DOUBLE_EQ(ed->sliderRate->value, 2) << "the slider follows the editor's rate";
     // Muting the instrumental sets its volume straight to 0, and back to 1.
     ASSERT_NE(LumG::sound->music, nullptr);
-    click(*ed->check_mute_inst);
+    clickBox(*ed->check_mute_inst);
     EXPECT_EQ(LumG::sound->music->get_volume(), 0);
-    click(*ed->check_mute_inst);
+    clickBox(*ed->check_mute_inst);
     EXPECT_EQ(LumG::sound->music->get_volume(), 1);
     // Registered so that typing in them holds the editor's keys back.
     for (auto* s : {ed->metronomeStepper.get(), ed->metronomeOffsetStepper.get(), ed->instVolume.get(),
@@ -611,7 +579,7 @@ TEST_F(ChartTabs, EachTabOnScreenInsideItsBox) {
     ed->UI_box->set_visible(true);
     for (const char* name : {"Song", "Section", "Charting"}) {
         SCOPED_TRACE(name);
-        show(name);
+        showTab(name);
         settle(2);
         auto shot = keepEditorShot((std::string("chart_tab_") + name).c_str());
         const auto rgb = [&](int x, int y) { return shot->getPixel32(x, y) & 0xFFFFFFu; };

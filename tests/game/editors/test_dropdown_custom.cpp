@@ -80,22 +80,9 @@ protected:
         return out;
     }
 
-    // A game point in window pixels.
-    std::pair<int, int> window(double gx, double gy) const {
-        const auto& mode = *LumG::scaleMode;
-        return {int(mode.offset->x + gx * mode.scale->x), int(mode.offset->y + gy * mode.scale->y)};
-    }
     void moveTo(double gx, double gy) {
         const auto [wx, wy] = window(gx, gy);
         bmtest::pushMotion(wx, wy);
-        frame();
-    }
-    void click(double gx, double gy) {
-        moveTo(gx, gy);
-        const auto [wx, wy] = window(gx, gy);
-        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_LEFT, wx, wy);
-        frame();
-        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, wx, wy);
         frame();
     }
     void wheel(int y) {
@@ -117,7 +104,7 @@ TEST_F(DropDownCustom, ARowPickedIsReportedToTheCallbackThenAsAnEvent) {
     EXPECT_EQ(headerText(*w), "Dad");
     EXPECT_EQ(w->get_selectedId(), "0");
 
-    click(160, 108);  // on the header, away from its mark
+    clickAt(160, 108);  // on the header, away from its mark
     ASSERT_TRUE(open(*w));
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(w->getBtnByIndex(i)->visible);
@@ -127,7 +114,7 @@ TEST_F(DropDownCustom, ARowPickedIsReportedToTheCallbackThenAsAnEvent) {
     EXPECT_DOUBLE_EQ(w->dropPanel->get_height(), 60);
     EXPECT_TRUE(log.empty());
 
-    click(160, 168);  // row 2 spans 160..180
+    clickAt(160, 168);  // row 2 spans 160..180
     EXPECT_FALSE(open(*w));
     EXPECT_FALSE(w->getBtnByIndex(2)->visible);
     EXPECT_EQ(headerText(*w), "Pico");
@@ -139,21 +126,21 @@ TEST_F(DropDownCustom, ARowPickedIsReportedToTheCallbackThenAsAnEvent) {
     // Without broadcasting the owner alone hears of it.
     log.clear();
     w->broadcastToLumUI = false;
-    click(160, 108);
-    click(160, 128);
+    clickAt(160, 108);
+    clickAt(160, 128);
     EXPECT_EQ(log, (std::vector<std::string>{"callback 0"}));
     // A second release over the header closes the column again.
-    click(160, 108);
+    clickAt(160, 108);
     ASSERT_TRUE(open(*w));
-    click(160, 108);
+    clickAt(160, 108);
     EXPECT_FALSE(open(*w));
 }
 
 TEST_F(DropDownCustom, APressOutsideClosesWithoutAPick) {
     auto w = widget(100, 100, {"Dad", "Mom", "Pico"});
-    click(160, 108);
+    clickAt(160, 108);
     ASSERT_TRUE(open(*w));
-    click(600, 400);
+    clickAt(600, 400);
     EXPECT_FALSE(open(*w));
     EXPECT_FALSE(w->getBtnByIndex(1)->visible);
     EXPECT_FALSE(w->getBtnByIndex(1)->active);
@@ -171,7 +158,7 @@ TEST_F(DropDownCustom, ALongColumnScrollsOneRowAFrameAndReopensAtTheTop) {
     frame();
     EXPECT_EQ(w->currentScroll, 0);
 
-    click(160, 108);
+    clickAt(160, 108);
     ASSERT_TRUE(open(*w));
     wheel(1);  // up at the top stays
     EXPECT_EQ(w->currentScroll, 0);
@@ -193,13 +180,13 @@ TEST_F(DropDownCustom, ALongColumnScrollsOneRowAFrameAndReopensAtTheTop) {
     EXPECT_EQ(w->currentScroll, 2);
 
     // The top slot picks the entry scrolled into it.
-    click(160, 128);
+    clickAt(160, 128);
     EXPECT_EQ(w->get_selectedId(), "2");
     EXPECT_EQ(w->currentScroll, 0);
     EXPECT_DOUBLE_EQ(w->getBtnByIndex(0)->y, 120);
 
     // Down stops with the last entry alone in the top slot.
-    click(160, 108);
+    clickAt(160, 108);
     for (int i = 0; i < 60; ++i) {
         bmtest::pushNamedKeyDown("Down");
         frame();
@@ -216,7 +203,7 @@ TEST_F(DropDownCustom, ALongColumnScrollsOneRowAFrameAndReopensAtTheTop) {
 
     // A single entry never scrolls.
     auto one = widget(400, 100, {"Only"});
-    click(460, 108);
+    clickAt(460, 108);
     ASSERT_TRUE(open(*one));
     wheel(-1);
     EXPECT_EQ(one->currentScroll, 0);
@@ -246,17 +233,17 @@ TEST_F(DropDownCustom, WhereTheColumnOpens) {
 TEST_F(DropDownCustom, AColumnOpenedUpwardCanBePickedWithTheMouse) {
     auto w = widget(300, 650, names(4));
     w->set_dropDirection(Dir::Automatic);
-    click(360, 656);
+    clickAt(360, 656);
     ASSERT_TRUE(open(*w));
     EXPECT_DOUBLE_EQ(w->getBtnByIndex(1)->y, 590);
-    click(360, 600);  // row 1 spans 590..610, above the widget's own top
+    clickAt(360, 600);  // row 1 spans 590..610, above the widget's own top
     EXPECT_FALSE(open(*w));
     EXPECT_EQ(w->get_selectedId(), "1");
     EXPECT_EQ(log, (std::vector<std::string>{"callback 1", "click_dropdown 1 null"}));
     // Above the column is still outside.
-    click(360, 656);
+    clickAt(360, 656);
     ASSERT_TRUE(open(*w));
-    click(360, 540);
+    clickAt(360, 540);
     EXPECT_FALSE(open(*w));
     EXPECT_EQ(w->get_selectedId(), "1");
 }
@@ -307,8 +294,8 @@ TEST_F(DropDownCustom, SetDataRelabelsGrowsAndShrinks) {
     EXPECT_EQ(headerText(*w), "v");
     EXPECT_DOUBLE_EQ(w->dropPanel->get_height(), 100);
     // A new entry reports its own index when picked.
-    click(160, 108);
-    click(160, 208);  // row 4
+    clickAt(160, 108);
+    clickAt(160, 208);  // row 4
     EXPECT_EQ(w->get_selectedId(), "z");
     EXPECT_EQ(log.front(), "callback z");
 
@@ -325,7 +312,7 @@ TEST_F(DropDownCustom, SetDataRelabelsGrowsAndShrinks) {
 
 TEST_F(DropDownCustom, HiddenWhileOpenItIsStillOpenWhenShown) {
     auto w = widget(100, 100, {"a", "b"});
-    click(160, 108);
+    clickAt(160, 108);
     ASSERT_TRUE(open(*w));
     w->set_visible(false);
     EXPECT_FALSE(w->header->visible);
@@ -384,7 +371,7 @@ TEST_F(DropDownCustom, ScriptsReachItByName) {
 
 TEST_F(DropDownCustom, TheOpenColumnAsDrawn) {
     auto w = widget(200, 100, {"Dad", "Mom", "Pico"});
-    click(260, 108);
+    clickAt(260, 108);
     ASSERT_TRUE(open(*w));
     moveTo(260, 148);  // over row 1: highlighted
     const Ref<platform::BitmapData> small = shot();

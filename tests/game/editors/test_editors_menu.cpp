@@ -37,13 +37,12 @@ protected:
         fs::create_directories(fs::path(folder_) / "mods" / "beta");
     }
     void SetUp() override {
-        menutest::requests().clear();
-        Paths::requestHook = &menutest::record;
+        menutest::recordRequests();
         ControlledMenuWindow::SetUp();
     }
     void TearDown() override {
         ControlledMenuWindow::TearDown();
-        Paths::requestHook = nullptr;
+        menutest::stopRecording();
     }
     // The menu entered straight, its fade-in over.
     MasterEditorMenu* openMenu() {
@@ -51,12 +50,7 @@ protected:
         settle(50);
         return menu;
     }
-    static int asked(const std::string& name) {
-        int n = 0;
-        for (const menutest::Request& r : menutest::requests())
-            n += r.kind == "sound" && r.key.find(name) != std::string::npos;
-        return n;
-    }
+    static int asked(const std::string& name) { return menutest::soundsAsked(name); }
     static std::string line(const MasterEditorMenu& m) { return m.directoryTxt->text; }
     // The mod folders as the menu lists them after element 0.
     static std::vector<std::string> folders() { return Paths::getModDirectories(); }

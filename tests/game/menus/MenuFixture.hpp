@@ -17,6 +17,7 @@
 #include "source/FlashingState.hpp"
 #include "source/MainMenuState.hpp"
 #include "source/ManifestResources.hpp"
+#include "source/Paths.hpp"
 #include "source/PlayState.hpp"
 #include "source/PlayerSettings.hpp"
 #include "source/TitleState.hpp"
@@ -39,6 +40,18 @@ inline std::vector<Request>& requests() {
 }
 inline void record(const std::string& kind, const std::string& key, bool found) {
     requests().push_back({kind, key, found});
+}
+// Records the path service's requests afresh, until stopRecording.
+inline void recordRequests() {
+    requests().clear();
+    Paths::requestHook = &record;
+}
+inline void stopRecording() { Paths::requestHook = nullptr; }
+// Sounds whose key holds `name` asked of the path service while recording.
+inline int soundsAsked(const std::string& name) {
+    int n = 0;
+    for (const Request& r : requests()) n += r.kind == "sound" && r.key.find(name) != std::string::npos;
+    return n;
 }
 
 // A 1280 x 720 game over the game's own assets (linked into a scratch working folder), its
