@@ -22,7 +22,9 @@
 #include "runtime/Json.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/MenuCharacter.hpp"
+#include "source/editors/MasterEditorMenu.hpp"
 #include "source/editors/MenuCharacterEditorState.hpp"
+#include "platform/BitmapData.hpp"
 
 using editors::MenuCharacterEditorState;
 using platform::FileDialogAnswer;
@@ -112,6 +114,45 @@ TEST_F(MenuCharacterEditor, SlotsTypesOffsetsAndConfirm) {
     EXPECT_EQ(current(slot(ed, 1)), "confirm");
     for (int i = 0; i < 200 && current(slot(ed, 1)) == "confirm"; ++i) frame();
     EXPECT_EQ(current(slot(ed, 1)), "idle");
+}
+
+TEST_F(MenuCharacterEditor, TypingBlocksTheKeysUntilEnterAndEscapeLeaves) {
+    MenuCharacterEditorState* ed = openMenuEditor();
+    ASSERT_TRUE(ed);
+    clickWidget(*ed->idleInputText);
+    ASSERT_TRUE(ed->idleInputText->hasFocus);
+    bmtest::pushText("X");
+    frame();
+    EXPECT_EQ(runtime::Reflect::field(ed->characterFile, "idle_anim").toString(), "M Dad IdleX");
+    for (const char* key : {"Left", "Escape"}) tap(key);
+    EXPECT_EQ(ed->txtOffsets->text, "[0,0]");
+    EXPECT_EQ(game->_state.get(), ed);
+    // The preview keeps the old prefix until it is reloaded.
+    EXPECT_TRUE(slot(ed, 0)->animation->getByName("idle"));
+
+    tap("Return");
+    EXPECT_FALSE(ed->idleInputText->hasFocus);
+    tap("Left");
+    EXPECT_EQ(ed->txtOffsets->text, "[1,0]");
+    tap("Escape");
+    EXPECT_GE(waitFor<editors::MasterEditorMenu>(60), 0);
+}
+
+TEST_F(MenuCharacterEditor, DrawsTheStripWithTheEditedCharacterOverIt) {
+    MenuCharacterEditorState* ed = openMenuEditor();
+    ASSERT_TRUE(ed);
+    frame();
+    runtime::Ref<platform::BitmapData> shot = keepEditorShot("menu_character_editor");
+    EXPECT_EQ(shot->getPixel32(5, 60) & 0xFFFFFF, 0xF9CF51u);  // the strip
+    EXPECT_EQ(shot->getPixel32(5, 40) & 0xFFFFFF, 0x000000u);  // above it
+    // Pixels of the edited (full alpha) opponent differ from the strip inside its box.
+    // The picture is at the game's own size.
+    MenuCharacter* dad = slot(ed, 0);
+    int drawn = 0;
+    for (double y = dad->y; y < dad->y + dad->height; y += 8)
+        for (double x = dad->x; x < dad->x + dad->width; x += 8)
+            drawn += (shot->getPixel32(int(x), int(y)) & 0xFFFFFF) != 0xF9CF51u;
+    EXPECT_GT(drawn, 20);
 }
 
 TEST_F(MenuCharacterEditor, ProposedNamesComeFromTheImageText) {
