@@ -13,6 +13,7 @@
 #include "lumen/addons/ui/LumUICheckBox.hpp"
 #include "lumen/addons/ui/LumUIInputText.hpp"
 #include "lumen/addons/ui/LumUINumericStepper.hpp"
+#include "lumen/addons/ui/LumUITypedButton.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/math/LumPoint.hpp"
@@ -153,6 +154,53 @@ TEST_F(MenuCharacterEditor, DrawsTheStripWithTheEditedCharacterOverIt) {
         for (double x = dad->x; x < dad->x + dad->width; x += 8)
             drawn += (shot->getPixel32(int(x), int(y)) & 0xFFFFFF) != 0xF9CF51u;
     EXPECT_GT(drawn, 20);
+}
+
+TEST_F(MenuCharacterEditor, PanelWidgetsReachTheRecordAndThePreview) {
+    MenuCharacterEditorState* ed = openMenuEditor();
+    ASSERT_TRUE(ed);
+    clickBox(*ed->girlfriendCheckbox);
+    MenuCharacter* gf = slot(ed, 2);
+    ASSERT_DOUBLE_EQ(gf->alpha, 1);
+
+    clickBox(*ed->flipXCheckbox);
+    EXPECT_TRUE(gf->flipX);
+    EXPECT_TRUE(runtime::Reflect::field(ed->characterFile, "flipX").asBool());
+    tap("Space");  // not the boyfriend slot: nothing
+    EXPECT_EQ(current(gf), "idle");
+
+    // The stepper's plus reloads the preview at the new scale, within 0.1 to 30.
+    const double natural = gf->width;
+    clickWidget(*ed->scaleStepper->button_plus);
+    EXPECT_NEAR(runtime::Reflect::field(ed->characterFile, "scale").toFloat(), 1.05, 1e-9);
+    EXPECT_NEAR(gf->scale->x, 1.05, 1e-9);
+    EXPECT_NEAR(gf->width, natural * 1.05, 1);
+    for (int i = 0; i < 25; ++i) clickWidget(*ed->scaleStepper->button_minus);
+    EXPECT_NEAR(ed->scaleStepper->value, 0.1, 1e-9);
+
+    // A typed prefix shows only after Reload Char; an unknown one leaves no idle animation.
+    clickWidget(*ed->idleInputText);
+    bmtest::pushText("zz");
+    frame();
+    tap("Return");
+    EXPECT_TRUE(gf->animation->getByName("idle"));
+    ed->reloadSelectedCharacter();
+    EXPECT_FALSE(gf->animation->getByName("idle"));
+
+    // Switching type keeps the record's mirroring and shows it in the new slot.
+    clickBox(*ed->opponentCheckbox);
+    EXPECT_TRUE(slot(ed, 0)->flipX);
+    EXPECT_FALSE(slot(ed, 2)->flipX);
+}
+
+TEST_F(MenuCharacterEditor, TheEditorsMenuOpensIt) {
+    auto* menu = open<editors::MasterEditorMenu>();
+    ASSERT_TRUE(menu);
+    settle(50);  // past the menu's fade-in
+    tap("Down");
+    ASSERT_EQ(menu->options[size_t(menu->curSelected)], "Menu Character Editor");
+    tap("Return");
+    EXPECT_GE(waitFor<MenuCharacterEditorState>(120), 0);
 }
 
 TEST_F(MenuCharacterEditor, ProposedNamesComeFromTheImageText) {
