@@ -76,11 +76,26 @@ void MenuCharacter::changeCharacter(const std::string& name) {
         scale->set(s, s);
         updateHitbox();
     }
+    // A short list still places the character: its missing elements read as 0.
     const Dynamic position = field("position");
-    if (position.isArray() && position.arr().items.size() >= 2)
-        offset->set(position.arr().items[0].toFloat(), position.arr().items[1].toFloat());
+    double at[2] = {0, 0};
+    if (position.isArray())
+        for (size_t i = 0; i < 2 && i < position.arr().items.size(); ++i)
+            if (position.arr().items[i].isNumber()) at[i] = position.arr().items[i].toFloat();
+    offset->set(at[0], at[1]);
     animation->play("idle");
 }
+
+Dynamic MenuCharacter::createCharacterFile() {
+    return Dynamic::record({{"image", Dynamic("Menu_Dad")},
+                            {"scale", Dynamic(1)},
+                            {"position", Dynamic::array({Dynamic(0), Dynamic(0)})},
+                            {"idle_anim", Dynamic("M Dad Idle")},
+                            {"confirm_anim", Dynamic("M Dad Idle")},
+                            {"flipX", Dynamic(false)}});
+}
+
+std::string MenuCharacter::characterFileText(const Dynamic& record) { return runtime::stringifyJson(record, "\t"); }
 
 RT_REFLECT(MenuCharacter, "MenuCharacter", lumen::LumSprite) {
     using M = MenuCharacter;

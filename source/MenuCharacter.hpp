@@ -20,4 +20,9 @@ public:
     bool hasConfirmAnimation = false;
 
     void changeCharacter(const std::string& name = "bf");
+
+    // The editor's new record: the six keys, showing the opponent's idle.
+    static runtime::Dynamic createCharacterFile();
+    // The file's text as the editor saves it: a tab per level, ": " after keys.
+    static std::string characterFileText(const runtime::Dynamic& record);
 };
