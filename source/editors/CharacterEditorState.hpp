@@ -1,0 +1,92 @@
+#pragma once
+// The character editor: one character file edited while the figure is shown live on a stage
+// backdrop, with a ghost copy behind it, a HUD (health bar, icon, animation name, offsets) and
+// two tab panels of widgets. Leaving returns to the play screen or to the editors menu.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/Object.hpp"
+#include "source/MusicBeatState.hpp"
+
+class Character;
+class HealthIcon;
+class LumUIDropDownMenuCustom;
+namespace platform {
+class FileReference;
+}
+namespace lumen {
+class LumButton;
+class LumCamera;
+class LumObject;
+class LumSprite;
+class LumText;
+class LumUICheckBox;
+class LumUIInputText;
+class LumUINumericStepper;
+class LumUITabMenu;
+template <class T>
+class LumTypedGroup;
+}  // namespace lumen
+
+namespace editors {
+
+// Not yet reachable by name: it joins the class registry (and so the editors menu and the
+// play screen's key) once its screen, keys and saving are in.
+class CharacterEditorState : public MusicBeatState {
+public:
+    explicit CharacterEditorState(const std::string& daAnim = "spooky", bool goToPlayState = true);
+    ~CharacterEditorState() override;
+
+    runtime::Ref<Character> char_;
+    runtime::Ref<Character> ghostChar;
+    runtime::Ref<lumen::LumText> textAnim;
+    runtime::Ref<lumen::LumTypedGroup<lumen::LumSprite>> bgLayer;
+    runtime::Ref<lumen::LumTypedGroup<Character>> charLayer;
+    runtime::Ref<lumen::LumTypedGroup<lumen::LumText>> dumbTexts;
+    int32_t curAnim = 0;
+    std::string daAnim = "spooky";
+    bool goToPlayState = true;
+    runtime::Ref<lumen::LumObject> camFollow;
+    runtime::Ref<lumen::LumUITabMenu> UI_box;
+    runtime::Ref<lumen::LumUITabMenu> UI_characterbox;
+    runtime::Ref<lumen::LumCamera> camEditor;
+    runtime::Ref<lumen::LumCamera> camHUD;
+    runtime::Ref<lumen::LumCamera> camMenu;
+    runtime::Ref<lumen::LumButton> changeBGbutton;
+    runtime::Ref<HealthIcon> leHealthIcon;
+    std::vector<std::string> characterList;
+    runtime::Ref<lumen::LumSprite> cameraFollowPointer;
+    runtime::Ref<lumen::LumSprite> healthBarBG;
+    bool onPixelBG = false;
+    double OFFSET_X = 300.0;
+    std::string TemplateCharacter;
+    runtime::Ref<LumUIDropDownMenuCustom> charDropDown;
+    runtime::Ref<lumen::LumUIInputText> imageInputText;
+    runtime::Ref<lumen::LumUIInputText> healthIconInputText;
+    runtime::Ref<lumen::LumUINumericStepper> singDurationStepper;
+    runtime::Ref<lumen::LumUINumericStepper> scaleStepper;
+    runtime::Ref<lumen::LumUINumericStepper> positionXStepper;
+    runtime::Ref<lumen::LumUINumericStepper> positionYStepper;
+    runtime::Ref<lumen::LumUINumericStepper> positionCameraXStepper;
+    runtime::Ref<lumen::LumUINumericStepper> positionCameraYStepper;
+    runtime::Ref<lumen::LumUICheckBox> flipXCheckBox;
+    runtime::Ref<lumen::LumUICheckBox> noAntialiasingCheckBox;
+    runtime::Ref<lumen::LumUINumericStepper> healthColorStepperR;
+    runtime::Ref<lumen::LumUINumericStepper> healthColorStepperG;
+    runtime::Ref<lumen::LumUINumericStepper> healthColorStepperB;
+    runtime::Ref<LumUIDropDownMenuCustom> ghostDropDown;
+    runtime::Ref<LumUIDropDownMenuCustom> animationDropDown;
+    runtime::Ref<lumen::LumUIInputText> animationInputText;
+    runtime::Ref<lumen::LumUIInputText> animationNameInputText;
+    runtime::Ref<lumen::LumUIInputText> animationIndicesInputText;
+    runtime::Ref<lumen::LumUINumericStepper> animationNameFramerate;
+    runtime::Ref<lumen::LumUICheckBox> animationLoopCheckBox;
+    runtime::Ref<platform::FileReference> _file;
+
+    // `prefix` without a trailing "v" or "V", then the clipboard text on one line.
+    std::string ClipboardAdd(const std::string& prefix = "");
+};
+
+}  // namespace editors
