@@ -1,0 +1,124 @@
+// The week editor's file dialogs: a week file is opened into the shared `loadedWeek` for the
+// shown page to take over, and the edited week is written through the save dialog.
+
+#include <exception>
+#include <initializer_list>
+#include <utility>
+
+#include "platform/FileReference.hpp"
+#include "runtime/FileText.hpp"
+#include "runtime/Json.hpp"
+#include "runtime/Trace.hpp"
+#include "source/editors/WeekEditorState.hpp"
+
+using runtime::Dynamic;
+
+namespace editors {
+
+runtime::Ref<platform::FileReference> WeekEditorState::_file;
+Dynamic WeekEditorState::loadedWeek;
+bool WeekEditorState::loadError = false;
+std::string WeekEditorState::weekFileName = "week1";
+
+namespace {
+
+// The listeners of the dialog in `_file`, so that its outcome handler can remove them.
+platform::ListenerId fileListeners[3] = {0, 0, 0};
+
+using Handler = void (*)(const Dynamic&);
+
+void listen(platform::FileReference& file, std::initializer_list<std::pair<const char*, Handler>> outcomes) {
+    int i = 0;
+    for (const auto& [type, handler] : outcomes) {
+        Handler h = handler;
+        fileListeners[i++] = file.addEventListener(type, [h](platform::Event&) { h(Dynamic()); });
+    }
+}
+
+}  // namespace
+
+void WeekEditorState::releaseFile() {
+    if (_file) {
+        for (platform::ListenerId& id : fileListeners) {
+            if (id) _file->removeEventListener(id);
+            id = 0;
+        }
+    }
+    _file = nullptr;
+}
+
+bool WeekEditorState::isWeekRecord(const Dynamic& parsed) {
+    if (!parsed.isRecord()) return false;
+    return !parsed.rec().get("weekCharacters").isNull() && !parsed.rec().get("weekName").isNull();
+}
+
+std::string WeekEditorState::weekFileText(const Dynamic& weekFile) {
+    return runtime::stringifyJson(weekFile, "\t");
+}
+
+void WeekEditorState::loadWeek() {
+    // A dialog still open from an earlier click no longer reports here.
+    releaseFile();
+    _file = runtime::make<platform::FileReference>();
+    listen(*_file, {{"select", &onLoadComplete}, {"cancel", &onLoadCancel}, {"ioError", &onLoadError}});
+    _file->browse({platform::FileFilter("JSON", "json")});
+}
+
+void WeekEditorState::onLoadComplete(const Dynamic&) {
+    const std::string path = _file ? _file->path() : std::string();
+    const std::string name = _file ? _file->name : std::string();
+    releaseFile();
+    std::string text, error;
+    if (!path.empty() && runtime::readWholeFile(path, text, error) && !text.empty()) {
+        // The file comes from outside: a text that is not JSON is refused like any other.
+        Dynamic parsed;
+        try {
+            parsed = runtime::parseJson(text, path);
+        } catch (const std::exception& e) {
+            RT_TRACE(Dynamic(std::string("[ERROR] week file ") + e.what()));
+        }
+        if (isWeekRecord(parsed)) {
+            loadedWeek = parsed;
+            const std::string cut = name.size() >= 5 ? name.substr(0, name.size() - 5) : std::string();
+            RT_TRACE(Dynamic("Successfully loaded file: " + cut));
+            weekFileName = cut;
+            loadError = false;
+            return;
+        }
+    } else if (!error.empty()) {
+        RT_TRACE(Dynamic("[ERROR] week file " + path + ": " + error));
+    }
+    loadedWeek = Dynamic();
+    loadError = true;
+}
+
+void WeekEditorState::onLoadCancel(const Dynamic&) {
+    releaseFile();
+    RT_TRACE(Dynamic("Cancelled file loading."));
+}
+
+void WeekEditorState::onLoadError(const Dynamic&) {
+    releaseFile();
+    RT_TRACE(Dynamic("Problem loading file"));
+}
+
+void WeekEditorState::saveWeek(const Dynamic& weekFile) {
+    std::string text;
+    try {
+        text = weekFileText(weekFile);
+    } catch (const std::exception& e) {
+        RT_TRACE(Dynamic(std::string("The week was not saved: ") + e.what()));
+        return;
+    }
+    if (text.empty()) return;
+    releaseFile();
+    _file = runtime::make<platform::FileReference>();
+    listen(*_file, {{"complete", &onSaveComplete}, {"cancel", &onSaveCancel}, {"ioError", &onSaveError}});
+    _file->save(text, weekFileName + ".json");
+}
+
+void WeekEditorState::onSaveComplete(const Dynamic&) { releaseFile(); }
+void WeekEditorState::onSaveCancel(const Dynamic&) { releaseFile(); }
+void WeekEditorState::onSaveError(const Dynamic&) { releaseFile(); }
+
+}  // namespace editors
