@@ -304,12 +304,14 @@ TEST_F(FileReferenceTest, OutcomesWaitForTheFrameStepOnTheMainThread) {
 TEST_F(FileReferenceTest, AReferenceLetGoOfStillDeliversAndListenersMayRemoveThemselves) {
     FileReference::setAnswerProvider([&](const FileDialogRequest&) { return FileDialogAnswer::cancelled(); });
     int heard = 0;
+    platform::ListenerId ids[3];
     {
         auto file = runtime::make<FileReference>();
-        platform::ListenerId ids[3];
-        auto endAll = [&](platform::Event&) {
+        // By pointer: the listener outlives this scope, and the open dialog keeps the reference.
+        FileReference* held = file.get();
+        auto endAll = [&heard, &ids, held](platform::Event&) {
             ++heard;
-            for (platform::ListenerId id : ids) file->removeEventListener(id);
+            for (platform::ListenerId id : ids) held->removeEventListener(id);
         };
         ids[0] = file->addEventListener(platform::Event::COMPLETE, endAll);
         ids[1] = file->addEventListener(platform::Event::CANCEL, endAll);
@@ -434,8 +436,18 @@ TEST_F(FileReferenceTest, ClosingAllEndsARunningChooser) {
 // typed keys would go astray. The game's window stays on the shared display and keeps drawing.
 class FileDialogWindowTest : public bmtest::WindowTest {
 protected:
+    void SetUp() override {
+        // A sanitized test process preloads the sanitizer's runtime; the X server, the chooser
+        // and xdotool are not built for it and must not inherit it.
+        if (const char* preload = std::getenv("LD_PRELOAD")) {
+            savedPreload = preload;
+            unsetenv("LD_PRELOAD");
+        }
+        WindowTest::SetUp();
+    }
     void TearDown() override {
         WindowTest::TearDown();  // the application's end closes a chooser still open
+        if (savedPreload) setenv("LD_PRELOAD", savedPreload->c_str(), 1);
         if (typist.joinable()) typist.join();
         if (server > 0) {
             ::kill(server, SIGTERM);
@@ -476,6 +488,7 @@ protected:
     std::string dir;
     std::optional<std::string> savedHome;
     std::optional<std::string> savedDisplay;
+    std::optional<std::string> savedPreload;
     pid_t server = -1;
     std::thread typist;
 };

@@ -29,14 +29,15 @@ protected:
         screen = open<MusicBeatState>();
         settle(50);  // the fade-in over
     }
-    // Opens the prompt over the screen and lets it set itself up.
-    Prompt* ask(bool goAnyway, Prompt::Action cancel = nullptr) {
+    // Opens the prompt over the screen and lets it set itself up. The test holds it: a prompt
+    // that goes ahead at once closes, and its screen lets go of it.
+    runtime::Ref<Prompt> ask(bool goAnyway, Prompt::Action cancel = nullptr) {
         auto prompt = runtime::make<Prompt>("This action will clear current progress.\n\nProceed?", 0,
                                             [this] { ++accepted; }, std::move(cancel), goAnyway);
         screen->openSubState(prompt.get());
         frame();
         frame();
-        return prompt.get();
+        return prompt;
     }
     bool isOpen() const { return screen->subState != nullptr; }
 
@@ -45,7 +46,7 @@ protected:
 };
 
 TEST_F(PromptWindow, OkGoesAheadOnceAndCloses) {
-    Prompt* prompt = ask(false);
+    runtime::Ref<Prompt> prompt = ask(false);
     ASSERT_TRUE(isOpen());
     EXPECT_EQ(accepted, 0);
     ASSERT_TRUE(prompt->buttonAccept && prompt->buttonNo);
@@ -75,7 +76,7 @@ TEST_F(PromptWindow, CancelClosesWithoutGoingAhead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int refused = 0;
-        Prompt* prompt = ask(false, c.withCancelAction ? Prompt::Action([&refused] { ++refused; }) : nullptr);
+        runtime::Ref<Prompt> prompt = ask(false, c.withCancelAction ? Prompt::Action([&refused] { ++refused; }) : nullptr);
         ASSERT_TRUE(isOpen());
         clickWidget(*prompt->buttonNo);
         EXPECT_EQ(accepted, 0);
@@ -85,7 +86,7 @@ TEST_F(PromptWindow, CancelClosesWithoutGoingAhead) {
 }
 
 TEST_F(PromptWindow, AcceptAtOnceShowsNothing) {
-    Prompt* prompt = ask(true);
+    runtime::Ref<Prompt> prompt = ask(true);
     EXPECT_EQ(accepted, 1);
     EXPECT_FALSE(prompt->panel);
     EXPECT_FALSE(isOpen());
@@ -100,7 +101,7 @@ TEST_F(PromptWindow, LabelsGivenReplaceOkAndCancel) {
 }
 
 TEST_F(PromptWindow, RoundedPanelOnScreen) {
-    Prompt* prompt = ask(false);
+    runtime::Ref<Prompt> prompt = ask(false);
     ASSERT_TRUE(prompt->panel);
     const platform::BitmapData& panel = *prompt->panel->get_pixels();
     const uint32_t grey = 0xFF999999u;
