@@ -17,6 +17,7 @@
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
 #include "source/Song.hpp"
+#include "source/editors/EditorFileDialog.hpp"
 #include "source/editors/ChartRows.hpp"
 #include "source/editors/ChartingState.hpp"
 
@@ -129,25 +130,16 @@ void ChartingState::saveEvents() {
 
 void ChartingState::offerFile(const std::string& text, const std::string& proposedName) {
     if (text.empty()) return;
-    // A dialog still open from an earlier save no longer reports to this editor.
-    releaseFile();
-    _file = runtime::make<platform::FileReference>();
     // The listeners hold the editor: a dialog may end after the editor was left.
     runtime::Ref<ChartingState> self(this);
-    fileListeners_[0] = _file->addEventListener("complete", [self](platform::Event&) { self->onSaveComplete(Dynamic()); });
-    fileListeners_[1] = _file->addEventListener("cancel", [self](platform::Event&) { self->onSaveCancel(Dynamic()); });
-    fileListeners_[2] = _file->addEventListener("ioError", [self](platform::Event&) { self->onSaveError(Dynamic()); });
+    newFileDialog(_file, fileListeners_,
+                  {{"complete", [self] { self->onSaveComplete(Dynamic()); }},
+                   {"cancel", [self] { self->onSaveCancel(Dynamic()); }},
+                   {"ioError", [self] { self->onSaveError(Dynamic()); }}});
     _file->save(trimmed(text), proposedName);
 }
 
-void ChartingState::releaseFile() {
-    if (!_file) return;
-    for (uint64_t& id : fileListeners_) {
-        if (id) _file->removeEventListener(id);
-        id = 0;
-    }
-    _file = nullptr;
-}
+void ChartingState::releaseFile() { releaseFileDialog(_file, fileListeners_); }
 
 void ChartingState::onSaveComplete(const Dynamic&) { releaseFile(); }
 void ChartingState::onSaveCancel(const Dynamic&) { releaseFile(); }

@@ -30,6 +30,7 @@
 #include "source/MenuCharacter.hpp"
 #include "source/Paths.hpp"
 #include "source/TitleState.hpp"
+#include "source/editors/EditorFileDialog.hpp"
 #include "source/editors/MasterEditorMenu.hpp"
 
 namespace editors {
@@ -98,7 +99,7 @@ MenuCharacterEditorState::MenuCharacterEditorState(lumen::TransitionData* transI
 MenuCharacterEditorState::~MenuCharacterEditorState() { releaseFile(); }
 
 void MenuCharacterEditorState::create() {
-    const double W = LumG::width, H = LumG::height;
+    const double W = LumG::width;
     characterFile = MenuCharacter::createCharacterFile();
     DiscordClient::changePresence("Menu Character Editor", "Editting: " + text(characterFile, "image"));
 
@@ -340,24 +341,16 @@ std::string MenuCharacterEditorState::proposedFileName(const std::string& imageT
     return name + ".json";
 }
 
-void MenuCharacterEditorState::releaseFile() {
-    if (!_file) return;
-    for (uint64_t& id : fileListeners_) {
-        if (id) _file->removeEventListener(id);
-        id = 0;
-    }
-    _file = nullptr;
-}
+void MenuCharacterEditorState::releaseFile() { releaseFileDialog(_file, fileListeners_); }
 
 void MenuCharacterEditorState::loadCharacter() {
     const platform::FileFilter jsonFilter("JSON", "json");
-    releaseFile();
-    _file = make<platform::FileReference>();
     // The listeners hold the editor: a dialog may end after the editor was left.
     runtime::Ref<MenuCharacterEditorState> self(this);
-    fileListeners_[0] = _file->addEventListener("select", [self](platform::Event&) { self->onLoadComplete(Dynamic()); });
-    fileListeners_[1] = _file->addEventListener("cancel", [self](platform::Event&) { self->onLoadCancel(Dynamic()); });
-    fileListeners_[2] = _file->addEventListener("ioError", [self](platform::Event&) { self->onLoadError(Dynamic()); });
+    newFileDialog(_file, fileListeners_,
+                  {{"select", [self] { self->onLoadComplete(Dynamic()); }},
+                   {"cancel", [self] { self->onLoadCancel(Dynamic()); }},
+                   {"ioError", [self] { self->onLoadError(Dynamic()); }}});
     _file->browse({jsonFilter});
 }
 
@@ -409,12 +402,11 @@ void MenuCharacterEditorState::onLoadError(const Dynamic&) {
 void MenuCharacterEditorState::saveCharacter() {
     const std::string data = MenuCharacter::characterFileText(characterFile);
     if (data.empty()) return;
-    releaseFile();
-    _file = make<platform::FileReference>();
     runtime::Ref<MenuCharacterEditorState> self(this);
-    fileListeners_[0] = _file->addEventListener("complete", [self](platform::Event&) { self->onSaveComplete(Dynamic()); });
-    fileListeners_[1] = _file->addEventListener("cancel", [self](platform::Event&) { self->onSaveCancel(Dynamic()); });
-    fileListeners_[2] = _file->addEventListener("ioError", [self](platform::Event&) { self->onSaveError(Dynamic()); });
+    newFileDialog(_file, fileListeners_,
+                  {{"complete", [self] { self->onSaveComplete(Dynamic()); }},
+                   {"cancel", [self] { self->onSaveCancel(Dynamic()); }},
+                   {"ioError", [self] { self->onSaveError(Dynamic()); }}});
     _file->save(data, proposedFileName(imageInputText->text));
 }
 

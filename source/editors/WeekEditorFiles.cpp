@@ -9,6 +9,7 @@
 #include "runtime/FileText.hpp"
 #include "runtime/Json.hpp"
 #include "runtime/Trace.hpp"
+#include "source/editors/EditorFileDialog.hpp"
 #include "source/editors/WeekEditorState.hpp"
 
 using runtime::Dynamic;
@@ -23,29 +24,11 @@ std::string WeekEditorState::weekFileName = "week1";
 namespace {
 
 // The listeners of the dialog in `_file`, so that its outcome handler can remove them.
-platform::ListenerId fileListeners[3] = {0, 0, 0};
-
-using Handler = void (*)(const Dynamic&);
-
-void listen(platform::FileReference& file, std::initializer_list<std::pair<const char*, Handler>> outcomes) {
-    int i = 0;
-    for (const auto& [type, handler] : outcomes) {
-        Handler h = handler;
-        fileListeners[i++] = file.addEventListener(type, [h](platform::Event&) { h(Dynamic()); });
-    }
-}
+FileDialogListeners fileListeners = {0, 0, 0};
 
 }  // namespace
 
-void WeekEditorState::releaseFile() {
-    if (_file) {
-        for (platform::ListenerId& id : fileListeners) {
-            if (id) _file->removeEventListener(id);
-            id = 0;
-        }
-    }
-    _file = nullptr;
-}
+void WeekEditorState::releaseFile() { releaseFileDialog(_file, fileListeners); }
 
 bool WeekEditorState::isWeekRecord(const Dynamic& parsed) {
     if (!parsed.isRecord()) return false;
@@ -58,9 +41,10 @@ std::string WeekEditorState::weekFileText(const Dynamic& weekFile) {
 
 void WeekEditorState::loadWeek() {
     // A dialog still open from an earlier click no longer reports here.
-    releaseFile();
-    _file = runtime::make<platform::FileReference>();
-    listen(*_file, {{"select", &onLoadComplete}, {"cancel", &onLoadCancel}, {"ioError", &onLoadError}});
+    newFileDialog(_file, fileListeners,
+                  {{"select", [] { onLoadComplete(Dynamic()); }},
+                   {"cancel", [] { onLoadCancel(Dynamic()); }},
+                   {"ioError", [] { onLoadError(Dynamic()); }}});
     _file->browse({platform::FileFilter("JSON", "json")});
 }
 
@@ -111,9 +95,10 @@ void WeekEditorState::saveWeek(const Dynamic& weekFile) {
         return;
     }
     if (text.empty()) return;
-    releaseFile();
-    _file = runtime::make<platform::FileReference>();
-    listen(*_file, {{"complete", &onSaveComplete}, {"cancel", &onSaveCancel}, {"ioError", &onSaveError}});
+    newFileDialog(_file, fileListeners,
+                  {{"complete", [] { onSaveComplete(Dynamic()); }},
+                   {"cancel", [] { onSaveCancel(Dynamic()); }},
+                   {"ioError", [] { onSaveError(Dynamic()); }}});
     _file->save(text, weekFileName + ".json");
 }
 
