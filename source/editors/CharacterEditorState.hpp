@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Dynamic.hpp"
 #include "runtime/Object.hpp"
 #include "source/MusicBeatState.hpp"
 
@@ -87,6 +88,33 @@ public:
 
     // `prefix` without a trailing "v" or "V", then the clipboard text on one line.
     std::string ClipboardAdd(const std::string& prefix = "");
+
+    // ---- screen, loading, display and keys (CharacterEditorState.cpp,
+    //      CharacterEditorDisplay.cpp, CharacterEditorUpdate.cpp) ----
+    // create() and update() overrides are declared here with their definitions.
+    void loadChar(bool isOpponent, bool refreshTexts = true);
+    void reloadCharacterImage();
+    void reloadGhost();
+    void genBoyOffsets();
+    void reloadBGs();
+    void updatePointerPos();
+
+    // ---- tabs, widget events, lists and saving (CharacterEditorSettingsTab.cpp,
+    //      CharacterEditorCharacterTab.cpp, CharacterEditorAnimationsTab.cpp,
+    //      CharacterEditorEvents.cpp) ----
+    void addSettingsUI();
+    void addCharacterUI();
+    void addAnimationsUI();
+    // the getEvent() override is declared here with its definition.
+    void reloadCharacterOptions();
+    void resetHealthBarColor();
+    void reloadAnimationDropDown();
+    void reloadCharacterDropDown();
+    void updatePresence();
+    void saveCharacter();
+    void onSaveComplete(const runtime::Dynamic& event);
+    void onSaveCancel(const runtime::Dynamic& event);
+    void onSaveError(const runtime::Dynamic& event);
 };
 
 }  // namespace editors
