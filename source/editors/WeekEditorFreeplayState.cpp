@@ -193,6 +193,7 @@ void WeekEditorFreeplayState::changeSelection(int32_t change) {
     curSelected += change;
     if (curSelected < 0) curSelected = count - 1;
     if (curSelected >= count) curSelected = 0;
+    if (count == 0) curSelected = 0;
 
     for (const auto& icon : iconArray) icon->set_alpha(0.6);
     if (curSelected < int32_t(iconArray.size())) iconArray[size_t(curSelected)]->set_alpha(1);

@@ -490,6 +490,31 @@ TEST_F(WeekEditor, ThePagesHandOneWeekToEachOther) {
     EXPECT_EQ(key(saved, "storyName"), Dynamic("Shared"));
 }
 
+// A week with no songs and fewer than three characters opens on both pages: empty texts,
+// hidden places, and a free-play panel that edits nothing.
+TEST_F(WeekEditor, AWeekWithoutSongsOrCharactersStillOpens) {
+    const Dynamic week = runtime::parseJson(
+        R"({"songs":[],"weekCharacters":["bf"],"weekName":"Empty","storyName":"Empty"})", "empty");
+    WeekEditorState* story = openPage<WeekEditorState>(week);
+    ASSERT_TRUE(story);
+    EXPECT_EQ(story->txtTracklist->text, "");
+    EXPECT_EQ(story->songsInputText->text, "");
+    EXPECT_TRUE(story->grpWeekCharacters->members[0]->visible);
+    EXPECT_FALSE(story->grpWeekCharacters->members[1]->visible);
+    EXPECT_FALSE(story->grpWeekCharacters->members[2]->visible);
+    EXPECT_TRUE(story->lockedCheckbox->checked) << "no startUnlocked: locked";
+
+    WeekEditorFreeplayState* page = openPage<WeekEditorFreeplayState>(week);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->grpSongs->members.empty());
+    for (const char* k : {"Down", "Up"}) tap(k);
+    clickWidget(*page->bgColorStepperR->button_minus);
+    platform::setClipboardText("1,2,3");
+    page->pasteColor(platform::getClipboardText());
+    EXPECT_EQ(json(key(week, "songs")), "[]");
+    EXPECT_EQ(bgChannels(*page), (std::vector<int>{1, 2, 3}));
+}
+
 // ---- opening weeks ----
 
 TEST_F(WeekEditor, AnOpenedWeekReplacesTheEditedOneOnEitherPage) {
