@@ -115,15 +115,14 @@ void WeekEditorFreeplayState::addEditorBox() {
     strip->set_alpha(0.6);
     add(strip.get());
 
-    runtime::Ref<WeekEditorFreeplayState> self(this);
     const auto button = [&](const char* label, double shift, std::function<void()> onClick) {
         auto b = make<lumen::LumButton>(0, 685, std::string(label), std::move(onClick));
         b->set_x((W - b->get_width()) / 2 + shift);
         add(b.get());
     };
     button("Load Week", -120, [] { WeekEditorState::loadWeek(); });
-    button("Story Mode", 0, [self] { MusicBeatState::switchState(make<WeekEditorState>(self->weekFile).get()); });
-    button("Save Week", 120, [self] { WeekEditorState::saveWeek(self->weekFile); });
+    button("Story Mode", 0, [this] { MusicBeatState::switchState(make<WeekEditorState>(weekFile).get()); });
+    button("Save Week", 120, [this] { WeekEditorState::saveWeek(weekFile); });
 }
 
 void WeekEditorFreeplayState::addFreeplayUI() {
@@ -134,18 +133,19 @@ void WeekEditorFreeplayState::addFreeplayUI() {
     bgColorStepperG = stepper(80);
     bgColorStepperB = stepper(150);
 
-    runtime::Ref<WeekEditorFreeplayState> self(this);
-    auto copy = make<lumen::LumButton>(10, bgColorStepperR->y + 25, std::string("Copy Color"), [self] { self->copyColor(); });
+    auto copy = make<lumen::LumButton>(10, bgColorStepperR->y + 25, std::string("Copy Color"), [this] { copyColor(); });
     auto paste = make<lumen::LumButton>(140, copy->y, std::string("Paste Color"),
-                                        [self] { self->pasteColor(platform::getClipboardText()); });
+                                        [this] { pasteColor(platform::getClipboardText()); });
     iconInputText = make<lumen::LumUIInputText>(10, bgColorStepperR->y + 70, 100, std::string(), 8);
 
-    auto hide = make<lumen::LumUICheckBox>(10, iconInputText->y + 30, Dynamic(), Dynamic(), "Hide Week from Freeplay?", 100);
+    auto hide =
+        make<lumen::LumUICheckBox>(10, iconInputText->y + 30, Dynamic(), Dynamic(), "Hide Week from Freeplay?", 100);
     hide->set_checked(wr::flag(weekFile, "hideFreeplay"));
     lumen::LumUICheckBox* box = hide.get();
     hide->callback = [this, box] { wr::set(weekFile, "hideFreeplay", Dynamic(box->checked)); };
 
-    tab->add(make<lumen::LumText>(10, bgColorStepperR->y - 18, 0, std::string("Selected background Color R/G/B:")).get());
+    const std::string colourLabel = "Selected background Color R/G/B:";
+    tab->add(make<lumen::LumText>(10, bgColorStepperR->y - 18, 0, colourLabel).get());
     tab->add(make<lumen::LumText>(10, iconInputText->y - 18, 0, std::string("Selected icon:")).get());
     tab->add(bgColorStepperR.get());
     tab->add(bgColorStepperG.get());
@@ -257,11 +257,7 @@ void WeekEditorFreeplayState::update(double elapsed) {
         return;
     }
     if (iconInputText->hasFocus) {
-        if (LumG::sound) {
-            LumG::sound->muteKeys.clear();
-            LumG::sound->volumeDownKeys.clear();
-            LumG::sound->volumeUpKeys.clear();
-        }
+        TitleState::silenceVolumeKeys();
         if (tapped(lumen::LumKey::ENTER)) iconInputText->set_hasFocus(false);
     } else {
         TitleState::restoreVolumeKeys();

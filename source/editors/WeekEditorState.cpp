@@ -162,15 +162,14 @@ void WeekEditorState::addEditorBox() {
     UI_box->set_selected_tab_id("Week");
     add(UI_box.get());
 
-    runtime::Ref<WeekEditorState> self(this);
     const auto button = [&](const char* label, double shift, std::function<void()> onClick) {
         auto b = make<lumen::LumButton>(0, 650, std::string(label), std::move(onClick));
         b->set_x((W - b->get_width()) / 2 + shift);
         add(b.get());
     };
     button("Load Week", -120, [] { loadWeek(); });
-    button("Freeplay", 0, [self] { MusicBeatState::switchState(make<WeekEditorFreeplayState>(self->weekFile).get()); });
-    button("Save Week", 120, [self] { saveWeek(self->weekFile); });
+    button("Freeplay", 0, [this] { MusicBeatState::switchState(make<WeekEditorFreeplayState>(weekFile).get()); });
+    button("Save Week", 120, [this] { saveWeek(weekFile); });
 }
 
 void WeekEditorState::addWeekUI() {
@@ -395,11 +394,7 @@ void WeekEditorState::update(double elapsed) {
     bool typing = false;
     for (const auto& input : blockPressWhileTypingOn) {
         if (!input || !input->hasFocus) continue;
-        if (LumG::sound) {
-            LumG::sound->muteKeys.clear();
-            LumG::sound->volumeDownKeys.clear();
-            LumG::sound->volumeUpKeys.clear();
-        }
+        TitleState::silenceVolumeKeys();
         if (tapped(lumen::LumKey::ENTER)) input->set_hasFocus(false);
         typing = true;
         break;

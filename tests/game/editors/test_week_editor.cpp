@@ -713,7 +713,8 @@ TEST_F(WeekEditor, ANewWeekSavedIntoAModIsListedByTheMenus) {
     for (const auto& s : shown) {
         free->changeSelection(s.index - FreeplayState::curSelected, false);
         settle(90);  // past the colour's fade
-        runtime::Ref<platform::BitmapData> shot = keep(s.redOverGreen ? "week_editor_freeplay_red" : "week_editor_freeplay_green", true);
+        runtime::Ref<platform::BitmapData> shot =
+            keep(s.redOverGreen ? "week_editor_freeplay_red" : "week_editor_freeplay_green", true);
         const uint32_t p = shot->getPixel32(1200, 300);
         EXPECT_EQ(channel(p, 16) > channel(p, 8), s.redOverGreen) << std::hex << p;
         EXPECT_EQ(channel(p, 8) > channel(p, 0), !s.redOverGreen) << std::hex << p;
