@@ -208,6 +208,15 @@ TEST_F(PortraitEditor, StartsInCharacterModeWithTheDefaultPortrait) {
     EXPECT_DOUBLE_EQ(ed->UI_mainbox->x, 1020);
     EXPECT_DOUBLE_EQ(ed->UI_mainbox->y + ed->UI_mainbox->get_height(), 720 - 50);
     EXPECT_TRUE(LumG::mouse->visible);
+    // The scene on the grey camera, the texts and panels on the clear one above it.
+    EXPECT_EQ(ed->camGame->bgColor, int32_t(0xFF808080));
+    EXPECT_EQ(uint32_t(ed->camHUD->bgColor) >> 24, 0u);
+    EXPECT_EQ(ed->character->get_camera(), ed->camGame.get());
+    EXPECT_EQ(ed->box->get_camera(), ed->camGame.get());
+    for (const lumen::LumSprite* s : {static_cast<lumen::LumSprite*>(ed->tipText.get()),
+                                      static_cast<lumen::LumSprite*>(ed->leftCheckbox.get()),
+                                      static_cast<lumen::LumSprite*>(ed->imageInputText.get())})
+        EXPECT_EQ(s->get_camera(), ed->camHUD.get());
 
     typedOut(ed);  // the sample line typed out: the portrait rests
     EXPECT_EQ(anim(*ed->character), "talk-IDLE");
