@@ -155,19 +155,17 @@ void DialogueBoxVireo::spawnCharacters() {
     for (const std::string& name : names) {
         auto c = runtime::make<DialogueCharacter>(LEFT_CHAR_X + offsetPos, DEFAULT_CHAR_Y, name);
         double restX = LEFT_CHAR_X, restY = DEFAULT_CHAR_Y;
-        const double w = std::floor(c->frameWidth * DialogueCharacter::DEFAULT_SCALE * c->fileScale());
-        if (w >= 1 && w < 1e9) c->setGraphicSize(int32_t(w));
-        c->updateHitbox();
+        c->sizeAsInBox();
         c->scrollFactor->set(0, 0);
         c->set_alpha(0.00001);
         add(c);
         const std::string pos = c->dialoguePos();
         if (pos == "center") {
-            c->set_x(lumen::LumG::width / 2.0 - c->width / 2);
+            c->set_x(DialogueCharacter::sideX(pos, c->width));
             restY = c->y;
             c->set_y(lumen::LumG::height + 50);
         } else if (pos == "right") {
-            restX = lumen::LumG::width - c->width + RIGHT_CHAR_X;
+            restX = DialogueCharacter::sideX(pos, c->width);
             c->set_x(restX - offsetPos);
         }
         const double px = c->filePosition(0), py = c->filePosition(1);
