@@ -296,19 +296,10 @@ void DialogueEditorState::reloadCharacter() {
     const Dynamic& file = character->jsonFile;
     character->set_frames(Paths::getSparrowAtlas("dialogue/" + text(file, "image")).get());
     character->reloadAnimations();
-    if (character->frames) {
-        const double w = std::floor(character->frameWidth * DialogueCharacter::DEFAULT_SCALE * character->fileScale());
-        if (w >= 1 && w < 1e9) character->setGraphicSize(int32_t(w));
-        character->updateHitbox();
-    }
+    if (character->frames) character->sizeAsInBox();
 
-    character->set_x(DialogueBoxVireo::LEFT_CHAR_X);
-    character->set_y(DialogueBoxVireo::DEFAULT_CHAR_Y);
-    const std::string side = character->dialoguePos();
-    if (side == "right") character->set_x(LumG::width - character->width + DialogueBoxVireo::RIGHT_CHAR_X);
-    else if (side == "center") character->set_x(LumG::width / 2.0 - character->width / 2);
-    character->set_x(character->x + character->filePosition(0));
-    character->set_y(character->y + character->filePosition(1));
+    character->set_x(DialogueCharacter::sideX(character->dialoguePos(), character->width) + character->filePosition(0));
+    character->set_y(DialogueBoxVireo::DEFAULT_CHAR_Y + character->filePosition(1));
 
     character->playAnim();
     characterAnimSpeed();
