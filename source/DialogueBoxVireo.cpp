@@ -225,12 +225,20 @@ void DialogueBoxVireo::startNextDialog() {
         who->playAnim(expression.isString() ? std::optional<std::string>(expression.toString()) : std::nullopt,
                       daText->finishedText);
         if (lumen::LumAnimation* a = who->animation->get_curAnim()) {
-            const double rate = 24 - ((rec.get("speed").asFloat() - 0.05) / 5) * 480;
-            a->set_frameRate(std::clamp(rate, 12.0, 48.0));
+            a->set_frameRate(portraitFrameRate(rec.get("speed").asFloat()));
         }
     }
     ++currentText;
     if (nextDialogueThing.isFunction()) runtime::callFunction(nextDialogueThing, {});
+}
+
+bool DialogueBoxVireo::hasLines(const Dynamic& dialogue) {
+    const Dynamic lines = linesOf(dialogue);
+    return !lines.isNull() && !lines.arr().items.empty();
+}
+
+double DialogueBoxVireo::portraitFrameRate(double speed) {
+    return std::clamp(24 - ((speed - 0.05) / 5) * 480, 12.0, 48.0);
 }
 
 void DialogueBoxVireo::updateBoxOffsets(lumen::LumSprite* b) {
