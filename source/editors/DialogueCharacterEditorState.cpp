@@ -84,15 +84,15 @@ Dynamic expressionAt(const Dynamic& rec, int32_t i) {
     return list && i >= 0 && size_t(i) < list->size() ? (*list)[size_t(i)] : Dynamic();
 }
 
-// A two-number list member of `rec` (made or lengthened to two elements when it is not).
-Dynamic& pairMember(const Dynamic& rec, const char* key) {
+// The two-number list member `key` of `rec`, made or lengthened to two elements when it is not.
+Dynamic pairMember(const Dynamic& rec, const char* key) {
     Dynamic list = rec.rec().get(key);
     if (!list.isArray()) {
         list = Dynamic::array({Dynamic(0), Dynamic(0)});
         rec.rec().set(key, list);
     }
     while (list.arr().items.size() < 2) list.arr().items.push_back(Dynamic(0));
-    return list.arr().items[0];
+    return list;
 }
 double pairAt(const Dynamic& list, size_t i) {
     if (!isList(list) || i >= list.arr().items.size()) return 0;
@@ -101,8 +101,7 @@ double pairAt(const Dynamic& list, size_t i) {
 }
 // Offsets are whole numbers: each key press moves one by a whole step.
 void nudge(const Dynamic& entry, const char* key, size_t axis, int32_t by) {
-    pairMember(entry, key);
-    Dynamic list = entry.rec().get(key);
+    Dynamic list = pairMember(entry, key);
     list.arr().items[axis] = Dynamic(int32_t(std::trunc(pairAt(list, axis))) + by);
 }
 // [x,y] as the offset texts show a list: its elements, no spaces.
@@ -680,9 +679,8 @@ void DialogueCharacterEditorState::getEvent(const std::string& id, runtime::Obje
         if (sender == scaleStepper.get()) {
             rec.rec().set("scale", Dynamic(scaleStepper->value));
         } else if (sender == xStepper.get() || sender == yStepper.get()) {
-            pairMember(rec, "position");
             const bool isX = sender == xStepper.get();
-            rec.rec().get("position").arr().items[isX ? 0 : 1] = Dynamic((isX ? xStepper : yStepper)->value);
+            pairMember(rec, "position").arr().items[isX ? 0 : 1] = Dynamic((isX ? xStepper : yStepper)->value);
         } else {
             return;
         }

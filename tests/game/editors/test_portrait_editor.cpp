@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "game/dlg/DlgFixture.hpp"
+#include "game/menus/MenuFixture.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/addons/transition/LumTransitionableState.hpp"
 #include "lumen/addons/ui/LumUI9SliceSprite.hpp"
@@ -660,6 +661,37 @@ TEST_F(PortraitEditor, AMadePortraitShowsInTheDialogueBox) {
     EXPECT_TRUE(isRed(shot->getPixel32(5, 120))) << std::hex << shot->getPixel32(5, 120);
     EXPECT_TRUE(isRed(shot->getPixel32(95, 120))) << std::hex << shot->getPixel32(95, 120);
     EXPECT_FALSE(isRed(shot->getPixel32(105, 120)));  // the idle offset moved it 10 to the left
+}
+
+}  // namespace
+
+namespace {
+
+// The editor over the game's own assets starts from the shipped default portrait.
+class ShippedPortraitEditor : public menutest::ControlledMenuWindow {};
+
+TEST_F(ShippedPortraitEditor, StartsFromTheShippedDefaultPortrait) {
+    lumen::LumTransitionableState::skipNextTransIn = true;
+    lumen::LumTransitionableState::skipNextTransOut = true;
+    auto* ed = open<DialogueCharacterEditorState>();
+    ASSERT_TRUE(ed);
+    EXPECT_EQ(ed->animationArray, (std::vector<std::string>{"talk", "happy"}));
+    EXPECT_TRUE(ed->rightCheckbox->checked);
+    EXPECT_DOUBLE_EQ(ed->character->width, 168);
+    EXPECT_DOUBLE_EQ(ed->character->x, 1280 - 168 - 100);
+    frame();
+    const fs::path folder = home_ / "artefacts" / "editors";
+    fs::create_directories(folder);
+    runtime::Ref<platform::BitmapData> shot = fullShot();
+    shot->savePng((folder / "portrait_editor_shipped.png").string());
+    // The face (drawn 0.7 times its 240-pixel frame about the frame's middle) and the bubble.
+    const uint32_t face = shot->getPixel32(1012 + 36 + 56, 60 + 36 + 112);  // the left cheek
+    EXPECT_GT(channel(face, 16), 230) << std::hex << face;
+    EXPECT_NEAR(channel(face, 8), 214, 20) << std::hex << face;
+    EXPECT_NEAR(channel(face, 0), 170, 20) << std::hex << face;
+    EXPECT_EQ(shot->getPixel32(600, 540) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(shot->getPixel32(850, 540) & 0xFFFFFF, 0xFFFFFFu);  // the whole bubble, 1080 pixels wide
+    EXPECT_EQ(shot->getPixel32(600, 250) & 0xFFFFFF, 0x808080u);
 }
 
 }  // namespace
