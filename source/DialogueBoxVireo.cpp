@@ -155,19 +155,17 @@ void DialogueBoxVireo::spawnCharacters() {
     for (const std::string& name : names) {
         auto c = runtime::make<DialogueCharacter>(LEFT_CHAR_X + offsetPos, DEFAULT_CHAR_Y, name);
         double restX = LEFT_CHAR_X, restY = DEFAULT_CHAR_Y;
-        const double w = std::floor(c->frameWidth * DialogueCharacter::DEFAULT_SCALE * c->fileScale());
-        if (w >= 1 && w < 1e9) c->setGraphicSize(int32_t(w));
-        c->updateHitbox();
+        c->sizeAsInBox();
         c->scrollFactor->set(0, 0);
         c->set_alpha(0.00001);
         add(c);
         const std::string pos = c->dialoguePos();
         if (pos == "center") {
-            c->set_x(lumen::LumG::width / 2.0 - c->width / 2);
+            c->set_x(DialogueCharacter::sideX(pos, c->width));
             restY = c->y;
             c->set_y(lumen::LumG::height + 50);
         } else if (pos == "right") {
-            restX = lumen::LumG::width - c->width + RIGHT_CHAR_X;
+            restX = DialogueCharacter::sideX(pos, c->width);
             c->set_x(restX - offsetPos);
         }
         const double px = c->filePosition(0), py = c->filePosition(1);
@@ -227,12 +225,20 @@ void DialogueBoxVireo::startNextDialog() {
         who->playAnim(expression.isString() ? std::optional<std::string>(expression.toString()) : std::nullopt,
                       daText->finishedText);
         if (lumen::LumAnimation* a = who->animation->get_curAnim()) {
-            const double rate = 24 - ((rec.get("speed").asFloat() - 0.05) / 5) * 480;
-            a->set_frameRate(std::clamp(rate, 12.0, 48.0));
+            a->set_frameRate(portraitFrameRate(rec.get("speed").asFloat()));
         }
     }
     ++currentText;
     if (nextDialogueThing.isFunction()) runtime::callFunction(nextDialogueThing, {});
+}
+
+bool DialogueBoxVireo::hasLines(const Dynamic& dialogue) {
+    const Dynamic lines = linesOf(dialogue);
+    return !lines.isNull() && !lines.arr().items.empty();
+}
+
+double DialogueBoxVireo::portraitFrameRate(double speed) {
+    return std::clamp(24 - ((speed - 0.05) / 5) * 480, 12.0, 48.0);
 }
 
 void DialogueBoxVireo::updateBoxOffsets(lumen::LumSprite* b) {

@@ -61,6 +61,10 @@ public:
     // The file's JSON; a text that is not valid JSON throws the reader's error.
     static runtime::Dynamic parseDialogue(const std::string& path);
     static void updateBoxOffsets(lumen::LumSprite* box);
+    // A dialogue record with a non-empty list of lines.
+    static bool hasLines(const runtime::Dynamic& dialogue);
+    // The speaking portrait's frame rate for a line's typing interval: 24 at 0.05 s, in 12..48.
+    static double portraitFrameRate(double speed);
 
     void spawnCharacters();
     void startNextDialog();

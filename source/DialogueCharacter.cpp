@@ -1,5 +1,7 @@
 #include "source/DialogueCharacter.hpp"
 
+#include <cmath>
+
 #include "lumen/LumG.hpp"
 #include "lumen/animation/LumAnimation.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
@@ -10,6 +12,7 @@
 #include "runtime/Trace.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/ContentFile.hpp"
+#include "source/DialogueBoxVireo.hpp"
 #include "source/Paths.hpp"
 
 using runtime::Dynamic;
@@ -137,6 +140,19 @@ std::string DialogueCharacter::dialoguePos() const {
 double DialogueCharacter::fileScale() const {
     const Dynamic v = field(jsonFile, "scale");
     return v.isNumber() ? v.asFloat() : 1.0;
+}
+
+void DialogueCharacter::sizeAsInBox() {
+    const double w = std::trunc(frameWidth * DEFAULT_SCALE * fileScale());
+    if (w >= 1 && w < 1e9) setGraphicSize(int32_t(w));
+    updateHitbox();
+}
+
+double DialogueCharacter::sideX(const std::string& side, double width) {
+    // The box's resting places, shared by the box and both dialogue editors.
+    if (side == "center") return lumen::LumG::width * 0.5 - width * 0.5;
+    if (side == "right") return lumen::LumG::width - width + DialogueBoxVireo::RIGHT_CHAR_X;
+    return DialogueBoxVireo::LEFT_CHAR_X;
 }
 
 double DialogueCharacter::filePosition(int i) const { return listNumber(field(jsonFile, "position"), i); }

@@ -43,4 +43,12 @@ public:
     // The current animation's name, "" without one.
     std::string currentAnimName() const;
     bool currentAnimFinished() const;
+
+    // Resized as the dialogue box shows it: frame width x DEFAULT_SCALE x the file's scale,
+    // cut to whole pixels, height in proportion; a size below one pixel keeps the picture as
+    // it is. The hit box follows.
+    void sizeAsInBox();
+    // Where the dialogue box rests a portrait `width` wide on `side` ("center", "right", any
+    // other value the left), before the file's position is added.
+    static double sideX(const std::string& side, double width);
 };

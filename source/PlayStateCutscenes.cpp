@@ -29,12 +29,6 @@ using runtime::Ref;
 
 namespace {
 
-bool hasLines(const Dynamic& dialogueFile) {
-    if (dialogueFile.isNull()) return false;
-    const Dynamic lines = runtime::Reflect::field(dialogueFile, "dialogue");
-    return (lines.isArray() || lines.isList()) && !lines.arr().items.empty();
-}
-
 void showCamera(const Ref<lumen::LumCamera>& camera, bool shown) {
     if (camera) camera->visible = shown;
 }
@@ -56,7 +50,7 @@ Ref<lumen::LumSprite> cover(uint32_t color) {
 void PlayState::startDialogue(const Dynamic& dialogueFile, const std::string& song) {
     if (vireoDialogue) return;  // one portrait dialogue at a time
     // A file without lines (or no file at all) holds nothing up.
-    if (!hasLines(dialogueFile)) {
+    if (!DialogueBoxVireo::hasLines(dialogueFile)) {
         if (endingSong) endSong();
         else startCountdown();
         return;

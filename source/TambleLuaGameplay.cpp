@@ -323,8 +323,7 @@ Dynamic startDialogue(Args a) {
         } catch (const runtime::Exception&) {
             // Text that is no JSON is a badly formatted file, not a script error.
         }
-        const Dynamic lines = parsed.isNull() ? Dynamic() : runtime::Reflect::field(parsed, "dialogue");
-        if ((lines.isArray() || lines.isList()) && !lines.arr().items.empty()) {
+        if (DialogueBoxVireo::hasLines(parsed)) {
             p->startDialogue(parsed, argText(a, 1));
             trace("startDialogue: Successfully loaded dialogue", kGreen);
             return Dynamic(true);

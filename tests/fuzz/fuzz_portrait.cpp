@@ -1,7 +1,8 @@
 // Fuzz target for dialogue portrait files: the input is assets/images/dialogue/fuzz.json in a
 // scratch game folder beside a small Sparrow sheet and the default portrait; the portrait is
 // built from it and plays each expression it names. A broken file falls back to the default
-// portrait, never crashes.
+// portrait, never crashes. The portrait editor's check of a file it is asked to open reads
+// the same text.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +12,10 @@
 
 #include "ScratchFolder.hpp"
 #include "support/CachedGraphics.hpp"
+#include "runtime/Json.hpp"
 #include "runtime/Trace.hpp"
 #include "source/DialogueCharacter.hpp"
+#include "source/editors/DialogueCharacterEditorState.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::enterScratchFolder("portrait");
@@ -41,6 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)c->fileScale();
     (void)c->filePosition(0);
     (void)c->filePosition(1);
+    c->sizeAsInBox();
+    (void)DialogueCharacter::sideX(c->dialoguePos(), c->width);
+    try {
+        const runtime::Dynamic parsed = runtime::parseJson(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
+        if (editors::DialogueCharacterEditorState::recordProblem(parsed).empty())
+            (void)editors::DialogueCharacterEditorState::portraitFileText(parsed);
+    } catch (const std::exception&) {
+    }
     c->destroy();
     bmtest::destroyCachedGraphics();  // a picture and its frames hold each other
     return 0;

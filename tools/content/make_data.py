@@ -49,6 +49,12 @@ MENU_CHARACTERS = {
 
 SONGS = [("Rizavu", "dad", [175, 102, 206]), ("Dade Zaroze", "dad", [120, 60, 200])]
 
+# Dialogue portraits: name -> image under images/dialogue/, side of the box, expressions
+# (name, talking prefix, resting prefix). "bf" is the portrait the game falls back to.
+PORTRAITS = {
+    "bf": ("bfPortrait", "right", [("talk", "bf talk", "bf idle"), ("happy", "bf happy talk", "bf happy idle")]),
+}
+
 INTRO_LINES = [
     ("brightmorrow", "presents"),
     ("made with lumen", "and a lot of noise"),
@@ -108,6 +114,11 @@ def main():
         "difficulties": "",
     })
     write_text(os.path.join(out, "weeks", "weekList.txt"), "week1\n")
+    for name, (image, side, expressions) in PORTRAITS.items():
+        dump(os.path.join(out, "images", "dialogue", name + ".json"), {
+            "image": image, "dialogue_pos": side, "scale": 1, "position": [0, 0],
+            "animations": [{"anim": a, "loop_name": loop, "loop_offsets": [0, 0], "idle_name": idle,
+                            "idle_offsets": [0, 0]} for a, loop, idle in expressions]})
     for name, (image, idle, confirm) in MENU_CHARACTERS.items():
         dump(os.path.join(out, "images", "menucharacters", name + ".json"), {
             "image": image, "scale": 1, "position": [0, 0], "idle_anim": idle, "confirm_anim": confirm,

@@ -106,6 +106,14 @@ const std::vector<Asset>& contentTable() {
         {Kind::Data, "images/menucharacters/bf.json", kDefault, {}},
         {Kind::Data, "images/menucharacters/dad.json", kDefault, {}},
         {Kind::Data, "images/menucharacters/gf.json", kDefault, {}},
+        // dialogue boxes and their default portrait
+        {Kind::Atlas,
+         "speech_bubble",
+         kDefault,
+         {"speech bubble normal", "Speech Bubble Normal Open", "AHH speech bubble", "speech bubble loud open",
+          "speech bubble middle", "Speech Bubble Middle Open", "AHH Speech Bubble middle",
+          "speech bubble Middle loud open"}},
+        {Kind::Data, "images/dialogue/bf.json", kDefault, {}},
         // options and credits
         {Kind::Atlas, "checkboxanim", kDefault, {"checkbox0", "checkbox anim0", "checkbox anim reverse", "checkbox finish"}},
         {Kind::Music, "offsetSong", kDefault, {}},
@@ -411,6 +419,17 @@ TEST_F(Content, MenuCharacterFilesPlayFramesTheirSheetsHold) {
         if (confirm.isString() && !confirm.str().empty()) prefixes.push_back(confirm.str());
         expectPrefixes("menucharacters/" + def.rec().get("image").str(), prefixes);
     }
+}
+
+TEST_F(Content, DialoguePortraitFilesPlayFramesTheirSheetsHold) {
+    const std::optional<std::string> text = Paths::getTextFromFile("images/dialogue/bf.json");
+    ASSERT_TRUE(text);
+    const Dynamic def = runtime::parseJson(*text);
+    std::vector<std::string> prefixes;
+    for (const Dynamic& e : def.rec().get("animations").arr().items)
+        for (const char* key : {"loop_name", "idle_name"}) prefixes.push_back(e.rec().get(key).str());
+    ASSERT_EQ(prefixes.size(), 4u);
+    expectPrefixes("dialogue/" + def.rec().get("image").str(), prefixes);
 }
 
 TEST_F(Content, HealthIconsHoldTwoSquareFaces) {

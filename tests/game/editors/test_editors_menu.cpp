@@ -177,10 +177,12 @@ TEST_F(EditorsMenu, AcceptOpensTheEditorByItsClassName) {
         const char* className;
     } cases[] = {
         {0, "Week Editor", "editors.WeekEditorState"},
+        {3, "Dialogue Portrait Editor", "editors.DialogueCharacterEditorState"},
         {5, "Chart Editor", "editors.ChartingState"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        Paths::currentModDirectory.clear();  // an editor left before may have kept its folder
         MasterEditorMenu* menu = openMenu();
         for (int i = 0; i < c.downs; ++i) tap("Down");
         ASSERT_EQ(menu->options[size_t(menu->curSelected)], c.label);
