@@ -47,6 +47,14 @@ MENU_CHARACTERS = {
     "gf": ("Menu_GF", "M GF Idle", ""),
 }
 
+# The portraits of the portrait dialogue box: name -> sheet under dialogue/, side, and its
+# expressions (name, talking prefix, resting prefix); "bf" is the portrait every unknown name
+# falls back to.
+DIALOGUE_PORTRAITS = {
+    "bf": ("bf-portrait", "right", [("talk", "bf portrait talk", "bf portrait idle"),
+                                    ("shout", "bf portrait shout talk", "bf portrait shout idle")]),
+}
+
 SONGS = [("Rizavu", "dad", [175, 102, 206]), ("Dade Zaroze", "dad", [120, 60, 200])]
 
 INTRO_LINES = [
@@ -112,6 +120,12 @@ def main():
         dump(os.path.join(out, "images", "menucharacters", name + ".json"), {
             "image": image, "scale": 1, "position": [0, 0], "idle_anim": idle, "confirm_anim": confirm,
             "flipX": False})
+
+    for name, (image, side, expressions) in DIALOGUE_PORTRAITS.items():
+        dump(os.path.join(out, "images", "dialogue", name + ".json"), {
+            "image": image, "dialogue_pos": side, "no_antialiasing": False, "position": [0, 0], "scale": 1,
+            "animations": [{"anim": a, "loop_name": loop, "loop_offsets": [0, 0], "idle_name": idle,
+                            "idle_offsets": [0, 0]} for a, loop, idle in expressions]})
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ from fontTools.ttLib import TTFont
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 from content_common import REPO, frame_name, out_root, pack_rows, save_png, save_sparrow
-from make_data import CHARACTERS, MENU_CHARACTERS
+from make_data import CHARACTERS, DIALOGUE_PORTRAITS, MENU_CHARACTERS
 
 W, H = 1280, 720
 OUT = out_root()
@@ -823,7 +823,60 @@ def chart_editor():
     save_atlas("chart_quant", [("chart_quant", frames)])
 
 
+def dialogue_box():
+    """The portrait dialogue box: the speech bubble (a white balloon with a tail toward the
+    speaker, wider and spikier when angry, the tail in the middle for a centred speaker), each
+    with its opening frames, and the portraits' sheets: a singer's head and shoulders, the
+    mouth moving while it talks."""
+    bw, bh = 1250, 320
+    ink = (20, 20, 30, 255)
+
+    def bubble(angry, middle, grow=1.0):
+        im = new(bw, bh)
+        d = ImageDraw.Draw(im)
+        w, h = (bw - 60) * grow, (bh - 90) * grow
+        x0, y0 = (bw - w) / 2, 70 + (bh - 90 - h) / 2
+        tail_x = bw / 2 if middle else bw - 260
+        d.polygon([(tail_x - 40, y0 + 10), (tail_x + 30 * (0 if middle else 1), 6), (tail_x + 40, y0 + 10)],
+                  fill=(255, 255, 255, 255), outline=ink, width=6)
+        if angry:
+            pts = []
+            for k in range(48):
+                a = 2 * math.pi * k / 48
+                r = 1.0 if k % 2 == 0 else 0.9
+                pts.append((x0 + w / 2 + math.cos(a) * w / 2 * r, y0 + h / 2 + math.sin(a) * h / 2 * r))
+            d.polygon(pts, fill=(255, 255, 255, 255), outline=ink, width=6)
+        else:
+            d.rounded_rectangle([x0, y0, x0 + w, y0 + h], radius=int(60 * grow) + 1, fill=(255, 255, 255, 255),
+                                outline=ink, width=6)
+        return im
+
+    named = []
+    for loop, opening, angry, middle in (("speech bubble normal", "Speech Bubble Normal Open", False, False),
+                                         ("AHH speech bubble", "speech bubble loud open", True, False),
+                                         ("speech bubble middle", "Speech Bubble Middle Open", False, True),
+                                         ("AHH Speech Bubble middle", "speech bubble Middle loud open", True, True)):
+        named.append((loop, [bubble(angry, middle)]))
+        named.append((opening, [bubble(angry, middle, g) for g in (0.4, 0.7, 1.0)]))
+    save_atlas("speech_bubble", named, max_width=2560)
+
+    looks = {"bf": ((49, 176, 209, 255), (255, 222, 190, 255))}
+    for name, (image, _, expressions) in DIALOGUE_PORTRAITS.items():
+        body, skin = looks[name]
+
+        def bust(arms):
+            return figure(500, 800, body, skin, None, arms=arms).crop((0, 0, 500, 500))
+
+        named = []
+        for anim, talking, resting in expressions:
+            pose = "up" if anim == "shout" else "left"
+            named.append((talking, [bust(pose), bust("down"), bust(pose), bust("down")]))
+            named.append((resting, [bust("down")]))
+        save_atlas("dialogue/" + image, named)
+
+
 def main():
+    dialogue_box()
     chart_editor()
     loading_screen()
     achievements()
