@@ -38,6 +38,7 @@
 #include "source/PlayState.hpp"
 #include "source/ResetScoreSubState.hpp"
 #include "source/Song.hpp"
+#include "source/StoryPreview.hpp"
 #include "source/WeekData.hpp"
 
 using lumen::LumG;
@@ -51,10 +52,6 @@ namespace {
 
 constexpr int32_t kWhite = int32_t(0xFFFFFFFF);
 
-std::string upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return s;
-}
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return s;
@@ -313,8 +310,7 @@ void StoryMenuState::changeWeek(int32_t change) {
     if (!week) return;
     WeekData::setDirectoryFromWeek(week);
 
-    txtWeekTitle->set_text(upper(text(week->storyName)));
-    txtWeekTitle->x = LumG::width - (txtWeekTitle->get_width() + 10);
+    storypreview::showWeekTitle(*txtWeekTitle, text(week->storyName));
 
     const bool unlocked = !weekIsLocked(week->fileName);
     int32_t k = 0;
@@ -372,11 +368,7 @@ void StoryMenuState::updateText() {
     for (size_t k = 0; k < grpWeekCharacters->members.size() && k < 3; ++k)
         grpWeekCharacters->members[k]->changeCharacter(weekCharacter(*week, k));
 
-    std::string list;
-    for (const std::string& song : songNames(*week)) list += song + "\n";
-    txtTracklist->set_text(upper(list));
-    txtTracklist->screenCenter(lumen::LumAxes::X);
-    txtTracklist->x -= LumG::width * 0.35;
+    storypreview::showTrackList(*txtTracklist, songNames(*week));
 
     intendedScore = Highscore::getWeekScore(week->fileName, curDifficulty);
 }

@@ -93,6 +93,13 @@ void TitleState::restoreVolumeKeys() {
     LumG::sound->volumeUpKeys = keyCodes(volumeUpKeys);
 }
 
+void TitleState::silenceVolumeKeys() {
+    if (!LumG::sound) return;
+    LumG::sound->muteKeys.clear();
+    LumG::sound->volumeDownKeys.clear();
+    LumG::sound->volumeUpKeys.clear();
+}
+
 void TitleState::create() {
     Paths::clearStoredMemory();
     Paths::clearUnusedMemory();

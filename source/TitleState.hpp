@@ -30,8 +30,9 @@ public:
     static runtime::Dynamic volumeDownKeys;
     static runtime::Dynamic volumeUpKeys;
     // The sound front end's mute and volume keys set from the three lists above (editors take
-    // them away while a text field has focus and put them back with this).
+    // them away with silenceVolumeKeys while a text field has focus, so they can be typed).
     static void restoreVolumeKeys();
+    static void silenceVolumeKeys();
     static bool initialized;
     static bool closedState;
     static std::string updateVersion;

@@ -184,11 +184,7 @@ bool ChartingState::inputBlocked() {
     for (const auto& stepper : blockPressWhileTypingOnStepper)
         typing = typing || (stepper && hasFocus(stepper->text_field.get()));
     if (typing) {
-        if (LumG::sound) {
-            LumG::sound->muteKeys.clear();
-            LumG::sound->volumeDownKeys.clear();
-            LumG::sound->volumeUpKeys.clear();
-        }
+        TitleState::silenceVolumeKeys();
         return true;
     }
     TitleState::restoreVolumeKeys();

@@ -290,11 +290,7 @@ void MenuCharacterEditorState::update(double elapsed) {
     bool typing = false;
     for (const auto& input : blockPressWhileTypingOn) {
         if (!input || !input->hasFocus) continue;
-        if (LumG::sound) {
-            LumG::sound->muteKeys.clear();
-            LumG::sound->volumeDownKeys.clear();
-            LumG::sound->volumeUpKeys.clear();
-        }
+        TitleState::silenceVolumeKeys();
         if (tapped(LumKey::ENTER)) input->set_hasFocus(false);
         typing = true;
         break;

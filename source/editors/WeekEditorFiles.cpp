@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include "platform/FileReference.hpp"
@@ -25,6 +26,34 @@ namespace {
 
 // The listeners of the dialog in `_file`, so that its outcome handler can remove them.
 FileDialogListeners fileListeners = {0, 0, 0};
+
+// What keeps an opened week from being edited: a key both pages read holding a value of
+// another type. Song names and icons of other types are shown by their text form instead.
+std::string weekProblem(const Dynamic& week) {
+    const auto& rec = week.rec();
+    for (const char* key : {"weekBackground", "weekBefore", "storyName", "weekName", "difficulties"}) {
+        const Dynamic v = rec.get(key);
+        if (!v.isNull() && !v.isString()) return std::string("\"") + key + "\" is not a text";
+    }
+    for (const char* key : {"startUnlocked", "hiddenUntilUnlocked", "hideStoryMode", "hideFreeplay"}) {
+        const Dynamic v = rec.get(key);
+        if (!v.isNull() && !v.isBool()) return std::string("\"") + key + "\" is not true or false";
+    }
+    if (!rec.get("weekCharacters").isArray()) return "\"weekCharacters\" is not a list";
+    const Dynamic songs = rec.get("songs");
+    if (songs.isNull()) return {};
+    if (!songs.isArray()) return "\"songs\" is not a list";
+    for (const Dynamic& entry : songs.arr().items) {
+        if (!entry.isArray()) return "a song entry is not a list";
+        if (entry.arr().items.size() < 3) continue;
+        const Dynamic& colour = entry.arr().items[2];
+        if (colour.isNull()) continue;
+        if (!colour.isArray()) return "a song colour is not a list";
+        for (const Dynamic& c : colour.arr().items)
+            if (!c.isNumber()) return "a song colour holds something that is not a number";
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -61,7 +90,9 @@ void WeekEditorState::onLoadComplete(const Dynamic&) {
         } catch (const std::exception& e) {
             RT_TRACE(Dynamic(std::string("[ERROR] week file ") + e.what()));
         }
-        if (isWeekRecord(parsed)) {
+        const std::string problem = isWeekRecord(parsed) ? weekProblem(parsed) : std::string();
+        if (!problem.empty()) RT_TRACE(Dynamic("[ERROR] week file " + path + ": " + problem));
+        if (isWeekRecord(parsed) && problem.empty()) {
             loadedWeek = parsed;
             const std::string cut = name.size() >= 5 ? name.substr(0, name.size() - 5) : std::string();
             RT_TRACE(Dynamic("Successfully loaded file: " + cut));

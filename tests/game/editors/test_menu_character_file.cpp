@@ -6,6 +6,7 @@
 #include "game/GameTree.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/math/LumPoint.hpp"
+#include "runtime/FileText.hpp"
 #include "runtime/Json.hpp"
 #include "source/MenuCharacter.hpp"
 
@@ -78,6 +79,31 @@ TEST_F(MenuCharacterFile, SavedRecordsAreWhatTheStoryMenuShows) {
         EXPECT_EQ(ch->hasConfirmAnimation, c.confirm) << c.name;
         EXPECT_GT(ch->width, 0) << c.name;
     }
+}
+
+// Every menu character the game ships, written back untouched, is the same record and is
+// shown the same way.
+TEST_F(MenuCharacterFile, ShippedFilesSurviveAnUneditedRoundTrip) {
+    int seen = 0;
+    for (const auto& e : std::filesystem::directory_iterator(root / "assets/images/menucharacters")) {
+        if (e.path().extension() != ".json") continue;
+        ++seen;
+        const std::string name = e.path().stem().string();
+        SCOPED_TRACE(name);
+        const std::string original = runtime::readWholeFile(e.path().string());
+        const Dynamic record = runtime::parseJson(original, name);
+        const std::string saved = MenuCharacter::characterFileText(record);
+        EXPECT_EQ(runtime::stringifyJson(runtime::parseJson(saved, name)), runtime::stringifyJson(record));
+        auto asShipped = runtime::make<MenuCharacter>(0, name);
+        auto asSaved = shown(name, record);
+        EXPECT_DOUBLE_EQ(asSaved->scale->x, asShipped->scale->x);
+        EXPECT_DOUBLE_EQ(asSaved->offset->x, asShipped->offset->x);
+        EXPECT_DOUBLE_EQ(asSaved->offset->y, asShipped->offset->y);
+        EXPECT_EQ(asSaved->flipX, asShipped->flipX);
+        EXPECT_EQ(asSaved->hasConfirmAnimation, asShipped->hasConfirmAnimation);
+        EXPECT_DOUBLE_EQ(asSaved->width, asShipped->width);
+    }
+    EXPECT_EQ(seen, 3);
 }
 
 }  // namespace
