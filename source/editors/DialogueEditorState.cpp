@@ -358,11 +358,7 @@ void DialogueEditorState::update(double elapsed) {
 
     for (const auto& input : blockPressWhileTypingOn) {
         if (!input || !input->hasFocus) continue;
-        if (LumG::sound) {
-            LumG::sound->muteKeys.clear();
-            LumG::sound->volumeDownKeys.clear();
-            LumG::sound->volumeUpKeys.clear();
-        }
+        TitleState::silenceVolumeKeys();
         if (tapped(LumKey::ENTER)) {
             if (input == lineInputText) {
                 input->set_text(input->text + "\\n");

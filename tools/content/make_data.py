@@ -47,13 +47,15 @@ MENU_CHARACTERS = {
     "gf": ("Menu_GF", "M GF Idle", ""),
 }
 
-SONGS = [("Rizavu", "dad", [175, 102, 206]), ("Dade Zaroze", "dad", [120, 60, 200])]
-
-# Dialogue portraits: name -> image under images/dialogue/, side of the box, expressions
-# (name, talking prefix, resting prefix). "bf" is the portrait the game falls back to.
-PORTRAITS = {
-    "bf": ("bfPortrait", "right", [("talk", "bf talk", "bf idle"), ("happy", "bf happy talk", "bf happy idle")]),
+# The portraits of the portrait dialogue box: name -> sheet under dialogue/, side, and its
+# expressions (name, talking prefix, resting prefix); "bf" is the portrait every unknown name
+# falls back to.
+DIALOGUE_PORTRAITS = {
+    "bf": ("bf-portrait", "right", [("talk", "bf portrait talk", "bf portrait idle"),
+                                    ("shout", "bf portrait shout talk", "bf portrait shout idle")]),
 }
+
+SONGS = [("Rizavu", "dad", [175, 102, 206]), ("Dade Zaroze", "dad", [120, 60, 200])]
 
 INTRO_LINES = [
     ("brightmorrow", "presents"),
@@ -114,15 +116,16 @@ def main():
         "difficulties": "",
     })
     write_text(os.path.join(out, "weeks", "weekList.txt"), "week1\n")
-    for name, (image, side, expressions) in PORTRAITS.items():
-        dump(os.path.join(out, "images", "dialogue", name + ".json"), {
-            "image": image, "dialogue_pos": side, "scale": 1, "position": [0, 0],
-            "animations": [{"anim": a, "loop_name": loop, "loop_offsets": [0, 0], "idle_name": idle,
-                            "idle_offsets": [0, 0]} for a, loop, idle in expressions]})
     for name, (image, idle, confirm) in MENU_CHARACTERS.items():
         dump(os.path.join(out, "images", "menucharacters", name + ".json"), {
             "image": image, "scale": 1, "position": [0, 0], "idle_anim": idle, "confirm_anim": confirm,
             "flipX": False})
+
+    for name, (image, side, expressions) in DIALOGUE_PORTRAITS.items():
+        dump(os.path.join(out, "images", "dialogue", name + ".json"), {
+            "image": image, "dialogue_pos": side, "no_antialiasing": False, "position": [0, 0], "scale": 1,
+            "animations": [{"anim": a, "loop_name": loop, "loop_offsets": [0, 0], "idle_name": idle,
+                            "idle_offsets": [0, 0]} for a, loop, idle in expressions]})
 
 
 if __name__ == "__main__":

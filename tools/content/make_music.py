@@ -348,6 +348,9 @@ def sounds():
     t = np.arange(ln) / RATE
     clunk = kick(ln) * 0.8 + lowpass(storm.uniform(-1, 1, ln), 900) * 3 * np.exp(-t * 20)
     out["Lights_Shut_off"] = clunk * 0.6 / np.max(np.abs(clunk))
+    # the portrait dialogue box: a soft blip per typed letter, a falling pair when it moves on
+    out["dialogue"] = tone_seq([(93, 0.035)], "tri", 0.3)
+    out["dialogueClose"] = tone_seq([(79, 0.05), (72, 0.12)], "square", 0.2)
     return out
 
 

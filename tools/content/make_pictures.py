@@ -16,7 +16,7 @@ from fontTools.ttLib import TTFont
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 from content_common import REPO, frame_name, out_root, pack_rows, save_png, save_sparrow
-from make_data import CHARACTERS, MENU_CHARACTERS, PORTRAITS
+from make_data import CHARACTERS, DIALOGUE_PORTRAITS, MENU_CHARACTERS
 
 W, H = 1280, 720
 OUT = out_root()
@@ -823,81 +823,60 @@ def chart_editor():
     save_atlas("chart_quant", [("chart_quant", frames)])
 
 
-def portrait_face(size, mouth, happy, blink=False):
-    """A head and shoulders in the player's colours: cap, eyes, a mouth `mouth` (0 shut to 1 wide)."""
-    im = new(size, size)
-    d = ImageDraw.Draw(im)
-    s = size / 240
-    d.rectangle([40 * s, 190 * s, 200 * s, 240 * s], fill=(49, 176, 209, 255), outline=(0, 0, 0, 255), width=3)
-    d.ellipse([50 * s, 50 * s, 190 * s, 200 * s], fill=(255, 214, 170, 255), outline=(0, 0, 0, 255), width=3)
-    d.chord([44 * s, 30 * s, 196 * s, 130 * s], 180, 360, fill=(30, 90, 200, 255), outline=(0, 0, 0, 255), width=3)
-    d.rectangle([120 * s, 72 * s, 215 * s, 84 * s], fill=(30, 90, 200, 255), outline=(0, 0, 0, 255), width=2)
-    for ex in (95, 145):
-        if blink:
-            d.line([(ex - 9) * s, 118 * s, (ex + 9) * s, 118 * s], fill=(0, 0, 0, 255), width=3)
+def dialogue_box():
+    """The portrait dialogue box: the speech bubble (a white balloon with a tail toward the
+    speaker, wider and spikier when angry, the tail in the middle for a centred speaker), each
+    with its opening frames, and the portraits' sheets: a singer's head and shoulders, the
+    mouth moving while it talks."""
+    bw, bh = 1250, 320
+    ink = (20, 20, 30, 255)
+
+    def bubble(angry, middle, grow=1.0):
+        im = new(bw, bh)
+        d = ImageDraw.Draw(im)
+        w, h = (bw - 60) * grow, (bh - 90) * grow
+        x0, y0 = (bw - w) / 2, 70 + (bh - 90 - h) / 2
+        tail_x = bw / 2 if middle else bw - 260
+        d.polygon([(tail_x - 40, y0 + 10), (tail_x + 30 * (0 if middle else 1), 6), (tail_x + 40, y0 + 10)],
+                  fill=(255, 255, 255, 255), outline=ink, width=6)
+        if angry:
+            pts = []
+            for k in range(48):
+                a = 2 * math.pi * k / 48
+                r = 1.0 if k % 2 == 0 else 0.9
+                pts.append((x0 + w / 2 + math.cos(a) * w / 2 * r, y0 + h / 2 + math.sin(a) * h / 2 * r))
+            d.polygon(pts, fill=(255, 255, 255, 255), outline=ink, width=6)
         else:
-            d.ellipse([(ex - 8) * s, 108 * s, (ex + 8) * s, 128 * s], fill=(20, 20, 40, 255))
-    top = 150 * s
-    if happy:
-        d.chord([90 * s, (top - 14 * s), 150 * s, top + (14 + 24 * mouth) * s], 0, 180, fill=(120, 20, 30, 255),
-                outline=(0, 0, 0, 255), width=2)
-    else:
-        d.ellipse([100 * s, top, 140 * s, top + (4 + 22 * mouth) * s], fill=(120, 20, 30, 255),
-                  outline=(0, 0, 0, 255), width=2)
-    return im
+            d.rounded_rectangle([x0, y0, x0 + w, y0 + h], radius=int(60 * grow) + 1, fill=(255, 255, 255, 255),
+                                outline=ink, width=6)
+        return im
 
+    named = []
+    for loop, opening, angry, middle in (("speech bubble normal", "Speech Bubble Normal Open", False, False),
+                                         ("AHH speech bubble", "speech bubble loud open", True, False),
+                                         ("speech bubble middle", "Speech Bubble Middle Open", False, True),
+                                         ("AHH Speech Bubble middle", "speech bubble Middle loud open", True, True)):
+        named.append((loop, [bubble(angry, middle)]))
+        named.append((opening, [bubble(angry, middle, g) for g in (0.4, 0.7, 1.0)]))
+    save_atlas("speech_bubble", named, max_width=2560)
 
-def speech_bubble(w, h, angry, middle):
-    """The dialogue box's bubble: a rounded (or spiked, when angry) white panel with a tail."""
-    im = new(w, h)
-    d = ImageDraw.Draw(im)
-    ink, paper = (0, 0, 0, 255), (255, 255, 255, 255)
-    body = [w * 0.03, h * 0.2, w * 0.97, h * 0.95]
-    tail_x = w * 0.5 if middle else w * 0.8
-    tail = [(tail_x - w * 0.04, body[1] + 4), (tail_x + w * 0.02, 2), (tail_x + w * 0.05, body[1] + 4)]
-    if angry:
-        points = []
-        n = 24
-        cx, cy = (body[0] + body[2]) / 2, (body[1] + body[3]) / 2
-        rx, ry = (body[2] - body[0]) / 2, (body[3] - body[1]) / 2
-        for i in range(n * 2):
-            a = math.pi * i / n
-            k = 1.0 if i % 2 == 0 else 0.9
-            points.append((cx + math.cos(a) * rx * k, cy + math.sin(a) * ry * k))
-        d.polygon(points, fill=paper, outline=ink, width=5)
-    else:
-        d.rounded_rectangle(body, radius=int(h * 0.2), fill=paper, outline=ink, width=5)
-    d.polygon(tail, fill=paper, outline=ink)
-    d.line([tail[0], tail[2]], fill=paper, width=5)
-    return im
+    looks = {"bf": ((49, 176, 209, 255), (255, 222, 190, 255))}
+    for name, (image, _, expressions) in DIALOGUE_PORTRAITS.items():
+        body, skin = looks[name]
 
+        def bust(arms):
+            return figure(500, 800, body, skin, None, arms=arms).crop((0, 0, 500, 500))
 
-def dialogue_portraits():
-    """The dialogue box's speech bubble and the dialogue portraits' sheets (the file beside each
-    sheet is make_data.py's)."""
-    frames = []
-    for angry, tag in ((False, ("speech bubble normal", "Speech Bubble Normal Open")),
-                       (True, ("AHH speech bubble", "speech bubble loud open"))):
-        for middle in (False, True):
-            loop, opening = tag
-            if middle:
-                loop, opening = (("speech bubble middle", "Speech Bubble Middle Open") if not angry else
-                                 ("AHH Speech Bubble middle", "speech bubble Middle loud open"))
-            # The box sizes itself by the atlas's first frame: a whole bubble comes first.
-            frames.append((loop, [speech_bubble(1200, 330, angry, middle)]))
-            frames.append((opening, [speech_bubble(int(1200 * k), int(330 * k), angry, middle) for k in (0.5, 0.8)]))
-    save_atlas("speech_bubble", frames)
-    for name, (image, side, expressions) in PORTRAITS.items():
-        sheet = []
-        for _, loop, idle in expressions:
-            happy = "happy" in loop
-            sheet.append((loop, [portrait_face(240, m, happy) for m in (0.2, 1.0, 0.6, 0.1)]))
-            sheet.append((idle, [portrait_face(240, 0, happy), portrait_face(240, 0, happy, blink=True)]))
-        save_atlas("dialogue/" + image, sheet)
+        named = []
+        for anim, talking, resting in expressions:
+            pose = "up" if anim == "shout" else "left"
+            named.append((talking, [bust(pose), bust("down"), bust(pose), bust("down")]))
+            named.append((resting, [bust("down")]))
+        save_atlas("dialogue/" + image, named)
 
 
 def main():
-    dialogue_portraits()
+    dialogue_box()
     chart_editor()
     loading_screen()
     achievements()

@@ -55,6 +55,7 @@ class DialogueEditorWindow : public charttest::ChartInputWindow {
 protected:
     void fillFolder() override {
         ChartInputWindow::fillFolder();
+        if (!withModArt()) return;
         const fs::path images = "mods/images";
         fs::create_directories(images / "dialogue");
         for (const char* name : {"bf", "dad", "gf", "bare"})
@@ -81,6 +82,8 @@ protected:
         for (const char* s : {"dialogue", "dialogueClose"})
             ASSERT_TRUE(soundtest::writeTone(std::string("mods/sounds/") + s + ".ogg", 440, 0.02));
     }
+    // The portraits and bubble above in mods/, over the game's own.
+    virtual bool withModArt() const { return true; }
     void TearDown() override {
         FileReference::setAnswerProvider(nullptr);
         ChartInputWindow::TearDown();

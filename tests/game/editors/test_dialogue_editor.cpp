@@ -214,7 +214,7 @@ TEST_F(DialogueEditor, PanelWidgetsWriteTheLineAndMoveThePreview) {
     retype(*ed->characterInputText, "nobody");
     tap("Return");
     EXPECT_EQ(line(ed, 0, "portrait"), "nobody");
-    EXPECT_EQ(ed->character->jsonFile.isRecord(), true);
+    EXPECT_EQ(runtime::Reflect::field(ed->character->jsonFile, "image"), Dynamic("bf-portrait")) << "the game's own";
 
     // The sound field: the line's sound as typed.
     clickWidget(*ed->soundInputText);
@@ -330,6 +330,35 @@ TEST_F(DialogueEditor, TheEditorsMenuOpensIt) {
     tap("Return");
     EXPECT_DOUBLE_EQ(LumG::sound->music->get_volume(), 0);
     EXPECT_GE(waitFor<DialogueEditorState>(200), 0);
+}
+
+// The game's own portrait "bf" and speech bubble, with no mod folder art.
+class ShippedDialogueArt : public DialogueEditorWindow {
+protected:
+    bool withModArt() const override { return false; }
+};
+
+TEST_F(ShippedDialogueArt, TheDefaultPortraitAndBubbleShow) {
+    DialogueEditorState* ed = openDialogueEditor();
+    ASSERT_TRUE(ed);
+    EXPECT_EQ(runtime::Reflect::field(ed->character->jsonFile, "image"), Dynamic("bf-portrait"));
+    EXPECT_EQ(ed->animText->text, "Animation: talk (1 / 2) - Press W or S to scroll");
+    EXPECT_EQ(anim(*ed->character), "talk");
+    tap("S");
+    EXPECT_EQ(anim(*ed->character), "shout");
+    for (const char* bubble : {"normal", "angry", "center", "center-angry"}) {
+        const lumen::LumAnimation* a = ed->box->animation->getByName(bubble);
+        ASSERT_TRUE(a) << bubble;
+        EXPECT_GT(a->get_numFrames(), 0) << bubble;
+    }
+    settle(30);
+    runtime::Ref<platform::BitmapData> shot = keepEditorShot("dialogue_editor_shipped_art");
+    // The bubble's white inside, bf's blue shirt at the right below the tab box.
+    EXPECT_EQ(shot->getPixel32(300, 470) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(shot->getPixel32(600, 680) & 0xFFFFFF, 0x808080u);
+    int shirt = 0;
+    for (int x = 900; x < 1240; x += 4) shirt += (shot->getPixel32(x, 390) & 0xFFFFFF) == 0x31B0D1u;
+    EXPECT_GT(shirt, 10);
 }
 
 }  // namespace

@@ -675,20 +675,20 @@ TEST_F(ShippedPortraitEditor, StartsFromTheShippedDefaultPortrait) {
     lumen::LumTransitionableState::skipNextTransOut = true;
     auto* ed = open<DialogueCharacterEditorState>();
     ASSERT_TRUE(ed);
-    EXPECT_EQ(ed->animationArray, (std::vector<std::string>{"talk", "happy"}));
+    EXPECT_EQ(ed->animationArray, (std::vector<std::string>{"talk", "shout"}));
     EXPECT_TRUE(ed->rightCheckbox->checked);
-    EXPECT_DOUBLE_EQ(ed->character->width, 168);
-    EXPECT_DOUBLE_EQ(ed->character->x, 1280 - 168 - 100);
+    EXPECT_DOUBLE_EQ(ed->character->width, 350);
+    EXPECT_DOUBLE_EQ(ed->character->x, 1280 - 350 - 100);
     frame();
     const fs::path folder = home_ / "artefacts" / "editors";
     fs::create_directories(folder);
     runtime::Ref<platform::BitmapData> shot = fullShot();
     shot->savePng((folder / "portrait_editor_shipped.png").string());
-    // The face (drawn 0.7 times its 240-pixel frame about the frame's middle) and the bubble.
-    const uint32_t face = shot->getPixel32(1012 + 36 + 56, 60 + 36 + 112);  // the left cheek
+    // The face (drawn 0.7 times its 500-pixel frame) and the bubble.
+    const uint32_t face = shot->getPixel32(1040, 250);  // the left cheek
     EXPECT_GT(channel(face, 16), 230) << std::hex << face;
-    EXPECT_NEAR(channel(face, 8), 214, 20) << std::hex << face;
-    EXPECT_NEAR(channel(face, 0), 170, 20) << std::hex << face;
+    EXPECT_NEAR(channel(face, 8), 222, 20) << std::hex << face;
+    EXPECT_NEAR(channel(face, 0), 190, 20) << std::hex << face;
     EXPECT_EQ(shot->getPixel32(600, 540) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(shot->getPixel32(850, 540) & 0xFFFFFF, 0xFFFFFFu);  // the whole bubble, 1080 pixels wide
     EXPECT_EQ(shot->getPixel32(600, 250) & 0xFFFFFF, 0x808080u);
