@@ -75,8 +75,13 @@ public:
     // it has none and the default character's stands in.
     static std::string definitionFile(const std::string& character);
 
-private:
+    // The frames of images/IMAGE: texture atlas, packer text or Sparrow XML, whichever exists.
     void loadSheet(const std::string& image);
+    // Registers the animation entries of a character file (nothing for a non-list); with
+    // `recordOffsets` also the offset of each entry that has two values.
+    void addAnimations(const runtime::Dynamic& entries, bool recordOffsets);
+
+private:
     void applyDefinition(const runtime::Dynamic& json);
     void shootOnNotes();
 

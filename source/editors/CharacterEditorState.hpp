@@ -91,13 +91,16 @@ public:
 
     // ---- screen, loading, display and keys (CharacterEditorState.cpp,
     //      CharacterEditorDisplay.cpp, CharacterEditorUpdate.cpp) ----
-    // create() and update() overrides are declared here with their definitions.
+    void create() override;
+    void update(double elapsed) override;
     void loadChar(bool isOpponent, bool refreshTexts = true);
     void reloadCharacterImage();
     void reloadGhost();
     void genBoyOffsets();
     void reloadBGs();
     void updatePointerPos();
+    // The first entry of the character's animation list named `name`, or null.
+    runtime::Dynamic findAnimationByName(const std::string& name);
 
     // ---- tabs, widget events, lists and saving (CharacterEditorSettingsTab.cpp,
     //      CharacterEditorCharacterTab.cpp, CharacterEditorAnimationsTab.cpp,
