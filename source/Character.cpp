@@ -86,14 +86,18 @@ Character::Character(double x_, double y_, const std::string& character, bool pl
 
 Character::~Character() = default;
 
-Dynamic Character::readDefinition(const std::string& character) {
+std::string Character::definitionFile(const std::string& character) {
     const std::string rel = "characters/" + character + ".json";
+    if (!Paths::isSafeKey(rel)) return {};
+    if (std::string p = Paths::modFolders(rel); contentfile::exists(p)) return p;
+    if (contentfile::exists("assets/" + rel)) return "assets/" + rel;
+    return {};
+}
+
+Dynamic Character::readDefinition(const std::string& character) {
     const std::string fallback = "assets/characters/" + DEFAULT_CHARACTER + ".json";
-    std::string path = fallback;
-    if (Paths::isSafeKey(rel)) {
-        if (std::string p = Paths::modFolders(rel); contentfile::exists(p)) path = p;
-        else if (contentfile::exists("assets/" + rel)) path = "assets/" + rel;
-    }
+    std::string path = definitionFile(character);
+    if (path.empty()) path = fallback;
     Dynamic json;
     std::string error;
     if (contentfile::readObject(path, json, error)) return json;

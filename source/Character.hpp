@@ -71,6 +71,9 @@ public:
     // The character's file as an object: the mods' copy first, then the base one, then the
     // default character's; an empty object when even that cannot be read.
     static runtime::Dynamic readDefinition(const std::string& character);
+    // Where the character's own file is (the mods' copy first, then the base one); empty when
+    // it has none and the default character's stands in.
+    static std::string definitionFile(const std::string& character);
 
     // The frames of images/IMAGE: texture atlas, packer text or Sparrow XML, whichever exists.
     void loadSheet(const std::string& image);

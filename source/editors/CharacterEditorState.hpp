@@ -109,7 +109,8 @@ public:
     void addSettingsUI();
     void addCharacterUI();
     void addAnimationsUI();
-    // the getEvent() override is declared here with its definition.
+    void getEvent(const std::string& id, runtime::Object* sender, const runtime::Dynamic& data,
+                  const runtime::Dynamic& params) override;
     void reloadCharacterOptions();
     void resetHealthBarColor();
     void reloadAnimationDropDown();
@@ -119,6 +120,20 @@ public:
     void onSaveComplete(const runtime::Dynamic& event);
     void onSaveCancel(const runtime::Dynamic& event);
     void onSaveError(const runtime::Dynamic& event);
+
+private:
+    // Loads daAnim as the side the "Playable Character" box shows, unless its file does not
+    // read as a character file: then it traces why, keeps what is shown and returns false.
+    bool loadCheckedChar();
+    void onCharacterChosen(const std::string& id);
+    void loadTemplate();
+    void onAnimationChosen(const std::string& id);
+    void onGhostChosen(const std::string& id);
+    void addOrUpdateAnimation();
+    void removeAnimation();
+    void tintHealthBar();
+    runtime::Ref<lumen::LumUICheckBox> playableCheckBox_;  // the Settings tab's side box
+    uint64_t fileListeners_[3] = {0, 0, 0};
 };
 
 }  // namespace editors
