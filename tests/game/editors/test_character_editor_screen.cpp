@@ -24,6 +24,10 @@
 #include "runtime/Reflect.hpp"
 #include "source/Character.hpp"
 #include "source/HealthIcon.hpp"
+#include "lumen/addons/ui/LumUI9SliceSprite.hpp"
+#include "lumen/addons/ui/LumUIInputText.hpp"
+#include "lumen/addons/ui/LumUISpriteButton.hpp"
+#include "source/LumUIDropDownMenuCustom.hpp"
 #include "source/editors/CharacterEditorState.hpp"
 #include "source/editors/MasterEditorMenu.hpp"
 
@@ -376,6 +380,66 @@ TEST_F(CharacterEditorScreen, DrawsTheStageCharacterPointerAndHud) {
         for (int x = int(bx); x < int(ex); x += 6)
             if (x >= 0 && y >= 0 && x < 1280 && y < 720) differ += shot->getPixel32(x, y) != bare->getPixel32(x, y);
     EXPECT_GT(differ, 30);
+}
+
+TEST_F(CharacterEditorScreen, TypingInAFieldHoldsTheKeysUntilEnter) {
+    CharacterEditorState* ed = openCharEditor("bf");
+    ASSERT_TRUE(ed);
+    const double zoom = LumG::camera->zoom;
+    clickWidget(*ed->imageInputText);
+    ASSERT_TRUE(ed->imageInputText->hasFocus);
+    EXPECT_TRUE(LumG::sound->volumeUpKeys.empty());
+    EXPECT_TRUE(LumG::sound->muteKeys.empty());
+    for (const char* key : {"Left", "S", "T", "Escape"}) tap(key);
+    holdKey("E", 5);
+    EXPECT_EQ(game->_state.get(), ed);
+    EXPECT_EQ(ed->curAnim, 0);
+    EXPECT_EQ(offsetsOf(entry(ed, 0)), "0,0");
+    EXPECT_DOUBLE_EQ(LumG::camera->zoom, zoom);
+
+    tap("Return");
+    EXPECT_FALSE(ed->imageInputText->hasFocus);
+    EXPECT_FALSE(LumG::sound->volumeUpKeys.empty());  // back from the title screen's lists
+    tap("Left");
+    EXPECT_EQ(offsetsOf(entry(ed, 0)), "1,0");
+}
+
+TEST_F(CharacterEditorScreen, TheOpenCharacterListHoldsEscape) {
+    CharacterEditorState* ed = openCharEditor("bf", false);
+    ASSERT_TRUE(ed);
+    clickWidget(*ed->charDropDown->header->button);
+    ASSERT_TRUE(ed->charDropDown->dropPanel->visible);
+    tap("Escape");
+    settle(3);
+    EXPECT_EQ(game->_state.get(), ed);
+    tap("S");
+    EXPECT_EQ(ed->curAnim, 0);
+}
+
+TEST_F(CharacterEditorScreen, TheGhostShowsOnlyWhileAnAnimationIsChosenForIt) {
+    CharacterEditorState* ed = openCharEditor("bf");
+    ASSERT_TRUE(ed);
+    ed->ghostDropDown->set_selectedLabel(std::string("singUP"));
+    ed->reloadGhost();
+    EXPECT_TRUE(ed->ghostChar->visible);
+    EXPECT_DOUBLE_EQ(ed->char_->alpha, 0.85);
+    EXPECT_EQ(ed->ghostChar->frames.get(), ed->char_->frames.get());
+    EXPECT_TRUE(ed->ghostChar->animation->getByName("hey"));
+
+    // A nudge of the animation both show moves the ghost with it.
+    ed->ghostChar->playAnim("idle", true);
+    tap("Left");
+    EXPECT_DOUBLE_EQ(ed->ghostChar->offset->x, 1);
+    tap("S");
+    tap("Left");  // singLEFT now: the ghost, still on idle, keeps its place
+    EXPECT_DOUBLE_EQ(ed->ghostChar->offset->x, 1);
+    EXPECT_DOUBLE_EQ(ed->ghostChar->x, ed->char_->x);
+
+    // A new image resets the ghost's choice: hidden again, the character opaque.
+    ed->reloadCharacterImage();
+    EXPECT_EQ(ed->ghostDropDown->get_selectedLabel().value_or("?"), "");
+    EXPECT_FALSE(ed->ghostChar->visible);
+    EXPECT_DOUBLE_EQ(ed->char_->alpha, 1);
 }
 
 }  // namespace
