@@ -127,7 +127,11 @@ TEST_F(CharacterEditorRun, MakesACharacterThatThePlayScreenShows) {
     EXPECT_FALSE(ed->goToPlayState);
     settle(60);  // past the fade-in, which holds the editor's widgets and keys
     ASSERT_FALSE(ed->subState);
-    keepEditorShot("character_editor_character_tab");
+    runtime::Ref<platform::BitmapData> first = keepEditorShot("character_editor_character_tab");
+    // The character tab's image field (white past its short text) over the grey panel.
+    const auto& image = *ed->imageInputText;
+    EXPECT_EQ(first->getPixel32(int(image.x + 180), int(image.y + 7)) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_NE(first->getPixel32(int(image.x + 180), int(image.y - 4)) & 0xFFFFFF, 0xFFFFFFu);
 
     // A new animation from the sheet by prefix, shown from the list's end with W.
     clickTab(*ed->UI_characterbox, "Animations");
@@ -143,7 +147,10 @@ TEST_F(CharacterEditorRun, MakesACharacterThatThePlayScreenShows) {
     ASSERT_EQ(ed->textAnim->text, "happy");
     EXPECT_EQ(ed->char_->currentAnimName(), "happy");
     runtime::Ref<platform::BitmapData> animShot = keepEditorShot("character_editor_animations_tab");
-    EXPECT_NE(animShot->getPixel32(1000, 300), animShot->getPixel32(600, 300));
+    // The animations tab's empty indices field shows white where the character tab had none.
+    const auto& indices = *ed->animationIndicesInputText;
+    EXPECT_EQ(animShot->getPixel32(int(indices.x + 100), int(indices.y + 7)) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_NE(first->getPixel32(int(indices.x + 100), int(indices.y + 7)) & 0xFFFFFF, 0xFFFFFFu);
 
     // Its offsets, nudged: two steps left and three big steps up.
     tapWith("Left", kNone);

@@ -28,6 +28,7 @@
 #include "lumen/addons/ui/LumUIInputText.hpp"
 #include "lumen/addons/ui/LumUISpriteButton.hpp"
 #include "source/LumUIDropDownMenuCustom.hpp"
+#include "source/StateByName.hpp"
 #include "source/editors/CharacterEditorState.hpp"
 #include "source/editors/MasterEditorMenu.hpp"
 
@@ -440,6 +441,24 @@ TEST_F(CharacterEditorScreen, TheGhostShowsOnlyWhileAnAnimationIsChosenForIt) {
     EXPECT_EQ(ed->ghostDropDown->get_selectedLabel().value_or("?"), "");
     EXPECT_FALSE(ed->ghostChar->visible);
     EXPECT_DOUBLE_EQ(ed->char_->alpha, 1);
+}
+
+TEST_F(CharacterEditorScreen, IsMadeByNameWithItsDefaults) {
+    const struct {
+        std::vector<Dynamic> args;
+        const char* name;
+        bool toPlay;
+    } cases[] = {{{}, "spooky", true}, {{Dynamic("bf"), Dynamic(false)}, "bf", false}, {{Dynamic("dad")}, "dad", true}};
+    for (const auto& c : cases) {
+        runtime::Ref<lumen::LumState> made;
+        if (c.args.empty()) made = makeStateByName("editors.CharacterEditorState");
+        else if (c.args.size() == 1) made = makeStateByName("editors.CharacterEditorState", {c.args[0]});
+        else made = makeStateByName("editors.CharacterEditorState", {c.args[0], c.args[1]});
+        auto* ed = dynamic_cast<CharacterEditorState*>(made.get());
+        ASSERT_TRUE(ed) << c.name;
+        EXPECT_EQ(ed->daAnim, c.name);
+        EXPECT_EQ(ed->goToPlayState, c.toPlay) << c.name;
+    }
 }
 
 }  // namespace
