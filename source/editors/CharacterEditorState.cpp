@@ -22,6 +22,7 @@
 #include "lumen/text/LumText.hpp"
 #include "platform/FileReference.hpp"
 #include "platform/System.hpp"
+#include "runtime/ClassBuilder.hpp"
 #include "source/Character.hpp"
 #include "source/CharacterFile.hpp"
 #include "source/HealthIcon.hpp"
@@ -186,3 +187,35 @@ std::string CharacterEditorState::ClipboardAdd(const std::string& prefix) {
 }
 
 }  // namespace editors
+
+RT_REFLECT(editors::CharacterEditorState, "editors.CharacterEditorState", MusicBeatState) {
+    using M = editors::CharacterEditorState;
+    using runtime::arg;
+    b.constructor<std::string, bool>(arg("daAnim", std::string("spooky")), arg("goToPlayState", true))
+        .field("char", &M::char_)
+        .field("ghostChar", &M::ghostChar)
+        .field("curAnim", &M::curAnim)
+        .field("daAnim", &M::daAnim)
+        .field("goToPlayState", &M::goToPlayState)
+        .field("camFollow", &M::camFollow)
+        .field("onPixelBG", &M::onPixelBG)
+        .field("OFFSET_X", &M::OFFSET_X)
+        .field("TemplateCharacter", &M::TemplateCharacter)
+        .method("ClipboardAdd", &M::ClipboardAdd, arg("prefix", std::string()))
+        .method("loadChar", &M::loadChar, arg("isOpponent"), arg("refreshTexts", true))
+        .method("reloadCharacterImage", &M::reloadCharacterImage)
+        .method("reloadGhost", &M::reloadGhost)
+        .method("genBoyOffsets", &M::genBoyOffsets)
+        .method("reloadBGs", &M::reloadBGs)
+        .method("updatePointerPos", &M::updatePointerPos)
+        .method("findAnimationByName", &M::findAnimationByName, arg("name"))
+        .method("addSettingsUI", &M::addSettingsUI)
+        .method("addCharacterUI", &M::addCharacterUI)
+        .method("addAnimationsUI", &M::addAnimationsUI)
+        .method("reloadCharacterOptions", &M::reloadCharacterOptions)
+        .method("resetHealthBarColor", &M::resetHealthBarColor)
+        .method("reloadAnimationDropDown", &M::reloadAnimationDropDown)
+        .method("reloadCharacterDropDown", &M::reloadCharacterDropDown)
+        .method("updatePresence", &M::updatePresence)
+        .method("saveCharacter", &M::saveCharacter);
+}

@@ -33,9 +33,10 @@ class LumTypedGroup;
 
 namespace editors {
 
-// Not yet reachable by name: it joins the class registry (and so the editors menu and the
-// play screen's key) once its screen, keys and saving are in.
+// Reachable by name as "editors.CharacterEditorState": the editors menu and the play screen's
+// character-editor key make it that way.
 class CharacterEditorState : public MusicBeatState {
+    RT_CLASS(CharacterEditorState)
 public:
     explicit CharacterEditorState(const std::string& daAnim = "spooky", bool goToPlayState = true);
     ~CharacterEditorState() override;
