@@ -381,6 +381,23 @@ TEST_F(CharacterPanels, IconColourFlipAndSideBoxes) {
     EXPECT_EQ(c.flipX, shownFlip);
     EXPECT_DOUBLE_EQ(ed->cameraFollowPointer->x, pointerX);
 
+    // "Reload Char" loads the same file again on the side the box shows.
+    clickBox(*side);
+    frame();
+    press(pageButton(ed, ed->UI_box.get(), "Settings", "Reload Char"));
+    ASSERT_NE(ed->char_.get(), &c);
+    EXPECT_EQ(ed->char_->curCharacter, "bf");
+    EXPECT_FALSE(ed->char_->isPlayer);
+    clickBox(*side);
+    frame();
+    press(pageButton(ed, ed->UI_box.get(), "Settings", "Reload Char"));
+    EXPECT_TRUE(ed->char_->isPlayer);
+}
+
+TEST_F(CharacterPanels, NoAntialiasingFollowsTheSetting) {
+    CharacterEditorState* ed = openCharacterEditor();
+    ASSERT_TRUE(ed);
+    Character& c = *ed->char_;
     // With smoothing off in the settings, unchecking "No Antialiasing" leaves it off.
     ClientPrefs::globalAntialiasing = false;
     clickBox(*ed->noAntialiasingCheckBox);
@@ -457,6 +474,20 @@ TEST_F(CharacterPanels, AddingUpdatingAndRemovingAnimations) {
     EXPECT_DOUBLE_EQ(c.alpha, 1);
     ed->ghostDropDown->callback("99");
     EXPECT_FALSE(ed->ghostChar->visible);
+
+    // An entry whose prefix has no frames is still kept; when it was the one on screen, the
+    // first entry with frames is shown instead.
+    ed->animationInputText->set_text("broken");
+    ed->animationNameInputText->set_text("no such frames");
+    ed->animationIndicesInputText->set_text("");
+    press(add);
+    ed->curAnim = int32_t(animNames(c).size()) - 1;
+    press(add);
+    EXPECT_EQ(animNames(c).back(), "broken");
+    EXPECT_EQ(ed->curAnim, 0);
+    EXPECT_EQ(c.currentAnimName(), animNames(c).front());
+    press(remove);
+    EXPECT_FALSE(entryNamed(c, "broken").isRecord());
 
     // Removing the shown animation plays the first one left; curAnim stays.
     c.playAnim("test", true);
