@@ -357,9 +357,9 @@ TEST_F(CharacterEditorScreen, DrawsTheStageCharacterPointerAndHud) {
     const double cx = ed->cameraFollowPointer->x + 20, cy = ed->cameraFollowPointer->y + 20;
     const auto [sx, sy] = onScreen(cx, cy);
     EXPECT_EQ(shot->getPixel32(int(sx), int(sy)) & 0xFFFFFF, 0xFFFFFFu);
-    // The health-bar frame: black rim, light inside.
+    // The health-bar frame: black rim, the character's colour inside.
     EXPECT_EQ(shot->getPixel32(400, 646) & 0xFFFFFF, 0x000000u);
-    EXPECT_EQ(shot->getPixel32(400, 654) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(shot->getPixel32(400, 654) & 0xFFFFFF, 0x31B0D1u);  // tinted with bf's colour
     // The help lines stand at the right; the offset list at the top left has white letters.
     int lit = 0;
     for (int y = 20; y < 38; ++y)
