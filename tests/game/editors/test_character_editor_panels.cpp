@@ -24,11 +24,13 @@
 #include "lumen/group/LumGroup.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/FileReference.hpp"
+#include "platform/PresenceClient.hpp"
 #include "runtime/FileText.hpp"
 #include "runtime/Json.hpp"
 #include "source/Character.hpp"
 #include "source/CharacterFile.hpp"
 #include "source/CoolUtil.hpp"
+#include "source/DiscordClient.hpp"
 #include "source/HealthIcon.hpp"
 #include "source/LumUIDropDownMenuCustom.hpp"
 #include "source/editors/CharacterEditorState.hpp"
@@ -337,6 +339,22 @@ TEST_F(CharacterPanels, FieldsAndSteppersWriteIntoTheFigure) {
     EXPECT_EQ(c.currentAnimName(), "singUP");
     EXPECT_EQ(c.animation->get_curAnim()->curFrame, 0);
     EXPECT_FALSE(ed->ghostChar->visible);
+}
+
+TEST_F(CharacterPanels, ThePresenceNamesTheCharacterAndItsIcon) {
+    CharacterEditorState* ed = openCharacterEditor();
+    ASSERT_TRUE(ed);
+    platform::PresenceClient* saved = DiscordClient::client;
+    platform::PresenceClient client{"/nonexistent-folder"};
+    DiscordClient::client = &client;
+    ed->getEvent("change_input_text", ed->healthIconInputText.get(), Dynamic(), Dynamic());
+    choose(ed, "dad");
+    DiscordClient::client = saved;
+    const auto last = client.lastPresence();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->details.value_or(""), "Character Editor");
+    EXPECT_EQ(last->state.value_or(""), "Character: dad");
+    EXPECT_EQ(last->smallImageKey.value_or(""), "dad");
 }
 
 TEST_F(CharacterPanels, IconColourFlipAndSideBoxes) {
