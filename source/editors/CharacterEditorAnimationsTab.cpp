@@ -132,7 +132,9 @@ void CharacterEditorState::onGhostChosen(const std::string& id) {
     if (ghostChar) ghostChar->set_visible(false);
     if (char_) char_->set_alpha(1);
     if (!ghostChar || !char_ || i <= 0) return;
-    const Dynamic entry = entryAt(*ghostChar, i - 1);
+    // The rows are the figure's entries (an update moves one to the end of its list, not of
+    // the ghost's own), and reloadGhost gave the ghost every one of them.
+    const Dynamic entry = entryAt(*char_, i - 1);
     if (entry.isNull()) return;
     ghostChar->set_visible(true);
     ghostChar->playAnim(animOf(entry), true);
