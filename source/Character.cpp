@@ -86,14 +86,18 @@ Character::Character(double x_, double y_, const std::string& character, bool pl
 
 Character::~Character() = default;
 
-Dynamic Character::readDefinition(const std::string& character) {
+std::string Character::definitionFile(const std::string& character) {
     const std::string rel = "characters/" + character + ".json";
+    if (!Paths::isSafeKey(rel)) return {};
+    if (std::string p = Paths::modFolders(rel); contentfile::exists(p)) return p;
+    if (contentfile::exists("assets/" + rel)) return "assets/" + rel;
+    return {};
+}
+
+Dynamic Character::readDefinition(const std::string& character) {
     const std::string fallback = "assets/characters/" + DEFAULT_CHARACTER + ".json";
-    std::string path = fallback;
-    if (Paths::isSafeKey(rel)) {
-        if (std::string p = Paths::modFolders(rel); contentfile::exists(p)) path = p;
-        else if (contentfile::exists("assets/" + rel)) path = "assets/" + rel;
-    }
+    std::string path = definitionFile(character);
+    if (path.empty()) path = fallback;
     Dynamic json;
     std::string error;
     if (contentfile::readObject(path, json, error)) return json;
@@ -158,28 +162,8 @@ void Character::applyDefinition(const Dynamic& json) {
 
     const Dynamic anims = key("animations");
     animationsArray = anims;
-    if (listSize(anims) > 0) {
-        for (const Dynamic& entry : anims.arr().items) {
-            if (!entry.isRecord()) continue;
-            const auto& e = entry.rec();
-            const std::string name = textOf(e.get("anim")), prefix = textOf(e.get("name"));
-            const int32_t fps = e.get("fps").toInt();
-            const bool loop = e.get("loop").toBool();
-            const Dynamic indices = e.get("indices");
-            if (listSize(indices) > 0) {
-                std::vector<int32_t> list;
-                for (const Dynamic& i : indices.arr().items) list.push_back(i.toInt());
-                animation->addByIndices(name, prefix, list, "", fps, loop);
-            } else {
-                animation->addByPrefix(name, prefix, fps, loop);
-            }
-            const Dynamic offsets = e.get("offsets");
-            if (listSize(offsets) > 1)
-                addOffset(name, offsets.arr().get(0).toFloat(), offsets.arr().get(1).toFloat());
-        }
-    } else {
-        quickAnimAdd("idle", "BF idle dance");
-    }
+    if (listSize(anims) > 0) addAnimations(anims, true);
+    else quickAnimAdd("idle", "BF idle dance");
     originalFlipX = flipX;
 
     const auto& offsets = animOffsets.smap().items;
@@ -194,6 +178,28 @@ void Character::applyDefinition(const Dynamic& json) {
         skipDance = true;
         loadMappedAnims();
         playAnim("shoot1");
+    }
+}
+
+void Character::addAnimations(const Dynamic& entries, bool recordOffsets) {
+    if (!isList(entries)) return;
+    for (const Dynamic& entry : entries.arr().items) {
+        if (!entry.isRecord()) continue;
+        const auto& e = entry.rec();
+        const std::string name = textOf(e.get("anim")), prefix = textOf(e.get("name"));
+        const int32_t fps = e.get("fps").toInt();
+        const bool loop = e.get("loop").toBool();
+        const Dynamic indices = e.get("indices");
+        if (listSize(indices) > 0) {
+            std::vector<int32_t> list;
+            for (const Dynamic& i : indices.arr().items) list.push_back(i.toInt());
+            animation->addByIndices(name, prefix, list, "", fps, loop);
+        } else {
+            animation->addByPrefix(name, prefix, fps, loop);
+        }
+        const Dynamic offsets = e.get("offsets");
+        if (recordOffsets && listSize(offsets) > 1)
+            addOffset(name, offsets.arr().get(0).toFloat(), offsets.arr().get(1).toFloat());
     }
 }
 

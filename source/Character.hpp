@@ -71,9 +71,17 @@ public:
     // The character's file as an object: the mods' copy first, then the base one, then the
     // default character's; an empty object when even that cannot be read.
     static runtime::Dynamic readDefinition(const std::string& character);
+    // Where the character's own file is (the mods' copy first, then the base one); empty when
+    // it has none and the default character's stands in.
+    static std::string definitionFile(const std::string& character);
+
+    // The frames of images/IMAGE: texture atlas, packer text or Sparrow XML, whichever exists.
+    void loadSheet(const std::string& image);
+    // Registers the animation entries of a character file (nothing for a non-list); with
+    // `recordOffsets` also the offset of each entry that has two values.
+    void addAnimations(const runtime::Dynamic& entries, bool recordOffsets);
 
 private:
-    void loadSheet(const std::string& image);
     void applyDefinition(const runtime::Dynamic& json);
     void shootOnNotes();
 

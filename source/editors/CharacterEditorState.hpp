@@ -33,9 +33,10 @@ class LumTypedGroup;
 
 namespace editors {
 
-// Not yet reachable by name: it joins the class registry (and so the editors menu and the
-// play screen's key) once its screen, keys and saving are in.
+// Reachable by name as "editors.CharacterEditorState": the editors menu and the play screen's
+// character-editor key make it that way.
 class CharacterEditorState : public MusicBeatState {
+    RT_CLASS(CharacterEditorState)
 public:
     explicit CharacterEditorState(const std::string& daAnim = "spooky", bool goToPlayState = true);
     ~CharacterEditorState() override;
@@ -91,13 +92,16 @@ public:
 
     // ---- screen, loading, display and keys (CharacterEditorState.cpp,
     //      CharacterEditorDisplay.cpp, CharacterEditorUpdate.cpp) ----
-    // create() and update() overrides are declared here with their definitions.
+    void create() override;
+    void update(double elapsed) override;
     void loadChar(bool isOpponent, bool refreshTexts = true);
     void reloadCharacterImage();
     void reloadGhost();
     void genBoyOffsets();
     void reloadBGs();
     void updatePointerPos();
+    // The first entry of the character's animation list named `name`, or null.
+    runtime::Dynamic findAnimationByName(const std::string& name);
 
     // ---- tabs, widget events, lists and saving (CharacterEditorSettingsTab.cpp,
     //      CharacterEditorCharacterTab.cpp, CharacterEditorAnimationsTab.cpp,
@@ -105,7 +109,8 @@ public:
     void addSettingsUI();
     void addCharacterUI();
     void addAnimationsUI();
-    // the getEvent() override is declared here with its definition.
+    void getEvent(const std::string& id, runtime::Object* sender, const runtime::Dynamic& data,
+                  const runtime::Dynamic& params) override;
     void reloadCharacterOptions();
     void resetHealthBarColor();
     void reloadAnimationDropDown();
@@ -115,6 +120,20 @@ public:
     void onSaveComplete(const runtime::Dynamic& event);
     void onSaveCancel(const runtime::Dynamic& event);
     void onSaveError(const runtime::Dynamic& event);
+
+private:
+    // Loads daAnim as the side the "Playable Character" box shows, unless its file does not
+    // read as a character file: then it traces why, keeps what is shown and returns false.
+    bool loadCheckedChar();
+    void onCharacterChosen(const std::string& id);
+    void loadTemplate();
+    void onAnimationChosen(const std::string& id);
+    void onGhostChosen(const std::string& id);
+    void addOrUpdateAnimation();
+    void removeAnimation();
+    void tintHealthBar();
+    runtime::Ref<lumen::LumUICheckBox> playableCheckBox_;  // the Settings tab's side box
+    uint64_t fileListeners_[3] = {0, 0, 0};
 };
 
 }  // namespace editors

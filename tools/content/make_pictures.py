@@ -495,6 +495,10 @@ def play_screen():
         bar_frames.append(fr)
     save_atlas("HUD/healthBarBack", [("HealthBar", bar_frames)])
     save_image("timeBar", new(400, 19, (255, 255, 255, 255)))
+    # The character editor tints this frame with the health-bar colour: white inside a black rim.
+    bar = new(601, 19, (0, 0, 0, 255))
+    ImageDraw.Draw(bar).rectangle([4, 4, 596, 14], fill=(255, 255, 255, 255))
+    save_image("healthBar", bar)
     save_image("vignette", vignette(W, H, 200))
     save_image("stage/vignette", vignette(W, H, 230))
     glow = new(W, H)
