@@ -18,6 +18,8 @@
 #include "source/Paths.hpp"
 #include "source/editors/CharacterEditorState.hpp"
 
+#include "source/CharacterFile.hpp"
+
 namespace editors {
 
 using runtime::Dynamic;
@@ -26,13 +28,6 @@ using runtime::make;
 namespace {
 
 bool isList(const Dynamic& v) { return v.isArray() || v.isList(); }
-
-// Entry i of a number list, 0 when it is missing or not a number.
-double entryOf(const Dynamic& list, size_t i) {
-    if (!isList(list) || i >= list.arr().items.size()) return 0;
-    const Dynamic& v = list.arr().items[i];
-    return v.isNumber() ? v.toFloat() : 0;
-}
 
 // Members go from the last to the first: killed, taken out and destroyed.
 template <class T>
@@ -68,7 +63,7 @@ void CharacterEditorState::loadChar(bool isOpponent, bool refreshTexts) {
     charLayer->add(ghostChar.get());
     charLayer->add(char_.get());
 
-    char_->setPosition(entryOf(char_->positionArray, 0) + OFFSET_X + 100, entryOf(char_->positionArray, 1));
+    char_->setPosition(characterfile::numberAt(char_->positionArray, 0) + OFFSET_X + 100, characterfile::numberAt(char_->positionArray, 1));
 
     if (refreshTexts) genBoyOffsets();
     reloadCharacterOptions();
@@ -112,8 +107,8 @@ void CharacterEditorState::genBoyOffsets() {
     int32_t i = 0;
     if (char_ && char_->animOffsets.kind() == runtime::Kind::StringMap) {
         for (const auto& [name, offset] : char_->animOffsets.smap().items) {
-            const std::string shown = name + ": [" + runtime::formatFloat(entryOf(offset, 0)) + "," +
-                                      runtime::formatFloat(entryOf(offset, 1)) + "]";
+            const std::string shown = name + ": [" + runtime::formatFloat(characterfile::numberAt(offset, 0)) + "," +
+                                      runtime::formatFloat(characterfile::numberAt(offset, 1)) + "]";
             auto text = make<lumen::LumText>(10, 20 + 18 * i, 0, shown, 15);
             text->setFormat(std::nullopt, 16, int32_t(0xFFFFFFFF), std::string("center"),
                             lumen::LumTextBorderStyle::OUTLINE, int32_t(0xFF000000));
@@ -180,7 +175,7 @@ void CharacterEditorState::reloadBGs() {
 
 void CharacterEditorState::updatePointerPos() {
     runtime::Ref<lumen::LumPoint> mid = char_->getMidpoint();
-    const double camX = entryOf(char_->cameraPosition, 0), camY = entryOf(char_->cameraPosition, 1);
+    const double camX = characterfile::numberAt(char_->cameraPosition, 0), camY = characterfile::numberAt(char_->cameraPosition, 1);
     const double x = char_->isPlayer ? mid->x - 100 - camX : mid->x + 150 + camX;
     const double y = mid->y - 100 + camY;
     cameraFollowPointer->setPosition(x - cameraFollowPointer->width / 2, y - cameraFollowPointer->height / 2);

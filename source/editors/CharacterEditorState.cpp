@@ -1,5 +1,7 @@
 #include "source/editors/CharacterEditorState.hpp"
 
+#include "source/editors/EditorClipboard.hpp"
+
 #include <cctype>
 #include <memory>
 
@@ -178,13 +180,7 @@ void CharacterEditorState::create() {
     MusicBeatState::create();
 }
 
-std::string CharacterEditorState::ClipboardAdd(const std::string& prefix) {
-    std::string out = prefix;
-    if (!out.empty() && std::tolower(static_cast<unsigned char>(out.back())) == 'v') out.pop_back();
-    for (char c : platform::getClipboardText())
-        if (c != '\n') out += c;
-    return out;
-}
+std::string CharacterEditorState::ClipboardAdd(const std::string& prefix) { return clipboardAdd(prefix); }
 
 }  // namespace editors
 

@@ -131,7 +131,7 @@ void MasterEditorMenu::openSelected() {
             ? makeStateByName(entry.className, {Dynamic(Character::DEFAULT_CHARACTER), Dynamic(false)})
             : makeStateByName(entry.className);
     if (!editor) {
-        // Editors of later issues: the menu stays as it is, its music playing.
+        // A class the registry lacks: the menu stays as it is, its music playing.
         RT_TRACE(Dynamic(std::string("[WARNING] ") + entry.label + " is not in this build yet"));
         return;
     }

@@ -177,7 +177,10 @@ TEST_F(EditorsMenu, AcceptOpensTheEditorByItsClassName) {
         const char* className;
     } cases[] = {
         {0, "Week Editor", "editors.WeekEditorState"},
+        {1, "Menu Character Editor", "editors.MenuCharacterEditorState"},
+        {2, "Dialogue Editor", "editors.DialogueEditorState"},
         {3, "Dialogue Portrait Editor", "editors.DialogueCharacterEditorState"},
+        {4, "Character Editor", "editors.CharacterEditorState"},
         {5, "Chart Editor", "editors.ChartingState"},
     };
     for (const Case& c : cases) {
@@ -192,15 +195,7 @@ TEST_F(EditorsMenu, AcceptOpensTheEditorByItsClassName) {
         LumG::sound->playMusic(runtime::Dynamic(Paths::music("freakyMenu")), 1, true);
         traces.clear();
         tap("Return");
-        if (!runtime::Type::resolveClass(c.className)) {
-            // An editor of a later issue: the menu stays, its music on.
-            settle(60);
-            EXPECT_EQ(game->_state.get(), menu);
-            EXPECT_TRUE(traced(std::string("[WARNING] ") + c.label + " is not in this build yet"));
-            ASSERT_TRUE(LumG::sound->music);
-            EXPECT_GT(LumG::sound->music->get_volume(), 0);
-            continue;
-        }
+        ASSERT_TRUE(runtime::Type::resolveClass(c.className));
         EXPECT_DOUBLE_EQ(LumG::sound->music->get_volume(), 0);
         for (int n = 0; n < 120 && game->_state.get() == menu; ++n) frame();
         EXPECT_STREQ(runningClass(), c.className);
