@@ -85,12 +85,6 @@ double comboOffset(int32_t i) {
     return size_t(i) < items.size() ? items[size_t(i)].toFloat() : 0;
 }
 
-// A component of a lane's colour setting; a missing one reads 0.
-double hsvPart(const Dynamic& lane, size_t i) {
-    if (!lane.isArray() && !lane.isList()) return 0;
-    const auto& items = lane.arr().items;
-    return i < items.size() ? items[i].toFloat() : 0;
-}
 
 }  // namespace
 
@@ -515,7 +509,7 @@ bool PlayState::doDeathCheck(bool skipHealthCheck) {
 
 void PlayState::popUpScore(Note* note) {
     if (!note) return;
-    const double diff = std::abs(note->strumTime - Conductor::songPosition + ClientPrefs::ratingOffset);
+    const double diff = Conductor::hitDifference(note->strumTime, Conductor::songPosition);
     if (vocals) vocals->set_volume(1);
 
     Rating* tier = Conductor::judgeNoteIn(ratingsData, diff / playbackRate);
@@ -800,27 +794,5 @@ void PlayState::spawnNoteSplashOnNote(Note* note) {
 }
 
 void PlayState::spawnNoteSplash(double x, double y, int32_t data, Note* note) {
-    Dynamic skin("noteSplashes");
-    const Dynamic chartSkin = SONG.isNull() ? Dynamic() : runtime::Reflect::field(SONG, "splashSkin");
-    if (chartSkin.isString() && !chartSkin.str().empty()) skin = chartSkin;
-
-    double hue = 0, sat = 0, brt = 0;
-    const Dynamic& hsv = ClientPrefs::arrowHSV;
-    if ((hsv.isArray() || hsv.isList()) && data >= 0 && size_t(data) < hsv.arr().items.size()) {
-        const Dynamic& lane = hsv.arr().items[size_t(data)];
-        hue = hsvPart(lane, 0) / 360;
-        sat = hsvPart(lane, 1) / 100;
-        brt = hsvPart(lane, 2) / 100;
-        if (note) {
-            skin = note->noteSplashTexture;
-            hue = note->noteSplashHue;
-            sat = note->noteSplashSat;
-            brt = note->noteSplashBrt;
-        }
-    }
-    if (!grpNoteSplashes) return;
-    runtime::Ref<NoteSplash> splash = grpNoteSplashes->recycle<NoteSplash>();
-    if (!splash) return;
-    splash->setupNoteSplash(x, y, data, skin, hue, sat, brt);
-    grpNoteSplashes->add(splash.get());
+    if (grpNoteSplashes) NoteSplash::spawnInto(*grpNoteSplashes, x, y, data, note);
 }
