@@ -307,7 +307,7 @@ void EditorPlayState::startSong() {
     }
     vocals->set_volume(1);
     vocals->set_time(startPos);
-    vocals->play();
+    vocals->play(false, startPos);  // never played yet: a plain play would start it at 0
 }
 
 int32_t EditorPlayState::sortByShit(Note* a, Note* b) { return PlayState::sortByShit(a, b); }

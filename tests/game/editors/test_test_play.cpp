@@ -18,6 +18,7 @@
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "lumen/text/LumText.hpp"
+#include "platform/SoundChannel.hpp"
 #include "platform/System.hpp"
 #include "runtime/Json.hpp"
 #include "source/ClientPrefs.hpp"
@@ -26,6 +27,7 @@
 #include "source/NoteSplash.hpp"
 #include "source/Rating.hpp"
 #include "source/StrumNote.hpp"
+#include "source/TambleLua.hpp"
 #include "source/editors/EditorPlayState.hpp"
 
 using namespace charttest;
@@ -219,7 +221,9 @@ TEST_F(TestPlay, TheEndOfTheInstrumentalComesBackToTheSameSection) {
 // The count-in runs the clock from one beat before the start up to it with both tracks
 // waiting: the paused instrumental, still at its own time, is never resumed to resync.
 TEST_F(TestPlay, TheCountInRunsTheClockUpToTheStartWithTheMusicWaiting) {
-    ASSERT_NE(openOnSectionTwo(testChart()), nullptr);
+    Dynamic song = testChart();
+    song.rec().set("needsVoices", Dynamic(true));
+    ASSERT_NE(openOnSectionTwo(song), nullptr);
     tap("Escape");
     ASSERT_GE(waitFor<EditorPlayState>(200), 0);
     EditorPlayState* tp = play();
@@ -239,6 +243,10 @@ TEST_F(TestPlay, TheCountInRunsTheClockUpToTheStartWithTheMusicWaiting) {
     EXPECT_TRUE(music()->get_playing());
     EXPECT_NEAR(music()->get_time(), 4000, 40);
     EXPECT_EQ(music()->get_volume(), 1);
+    // The vocals start with it, at the same place.
+    ASSERT_TRUE(tp->vocals->get_playing());
+    EXPECT_NEAR(tp->vocals->channel()->position(), 4000, 60);
+    EXPECT_EQ(tp->vocals->get_volume(), 1);
 }
 
 // Tiers are quarters of the safe zone S (166.67 ms with 10 safe frames), each limit included:
@@ -310,6 +318,12 @@ TEST_F(TestPlay, NoteTypeScriptsRunOnceAndABrokenOneIsTracedWhilePlayGoesOn) {
     ASSERT_NE(left, registry.end());
     const Dynamic args[] = {Dynamic("COMBO_Y")};
     EXPECT_TRUE(runtime::callFunction(left->second, runtime::Args(args, 1)).isNull());
+    // The play screen's script host puts its own functions back whenever it starts a script.
+    const void* editorsOwn = left->second.identity();
+    writeNoteType("Plain", "x = 1\n");
+    auto host = runtime::make<TambleLua>((fs::path(folder_) / "mods" / "custom_notetypes" / "Plain.lua").string());
+    EXPECT_NE(registry.find(std::string_view("getProperty"))->second.identity(), editorsOwn);
+    host->stop();
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ protected:
     void TearDown() override {
         ChartInputWindow::TearDown();
         ClientPrefs::ghostTapping = true;
+        ClientPrefs::controllerMode = false;
     }
     // A test play of `song` from `start`, entered straight, at the editor's tempo of 120.
     EditorPlayState* start(const Dynamic& song, double startPos) {
@@ -223,6 +224,19 @@ TEST_F(TestPlayRules, PressesHitStacksAndTheGhostTapRuleDecidesEmptyPresses) {
     EXPECT_EQ(tp->combo, 0);
     EXPECT_EQ(tp->songMisses, 2);
     EXPECT_EQ(tp->songHits, 6);
+}
+
+// In controller mode the screen listens to no key events: the lane's just-pressed action makes
+// the one press (a second one would be an empty press, a miss with ghost tapping off).
+TEST_F(TestPlayRules, ControllerModePressesThroughTheActionsOnce) {
+    ClientPrefs::controllerMode = true;
+    ClientPrefs::ghostTapping = false;
+    EditorPlayState* tp = startPlaying(chart({section(4, true, {noteRow(1000, 0)})}), 0);
+    ASSERT_NE(tp, nullptr);
+    pressAtMusic("Left", 1000);
+    EXPECT_EQ(tp->songHits, 1);
+    EXPECT_EQ(tp->songMisses, 0);
+    ClientPrefs::controllerMode = false;
 }
 
 TEST_F(TestPlayRules, PassedNotesGoAtTheKillLineScaledBySpeed) {
