@@ -107,6 +107,8 @@ public:
     const runtime::TypedArray<runtime::Ref<Rating>>& ratingTiers();
     // The music's time at a platform-timer moment, reading its playing channel when it has one.
     double musicTimeAt(int eventTime) const;
+    // The note-type script hosts not stopped yet.
+    const std::vector<runtime::Ref<EditorLua>>& noteTypeScripts() const { return scripts_; }
 
 private:
     void addText(runtime::Ref<lumen::LumText>& field, double y, const std::string& text);

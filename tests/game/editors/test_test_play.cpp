@@ -28,6 +28,7 @@
 #include "source/Rating.hpp"
 #include "source/StrumNote.hpp"
 #include "source/TambleLua.hpp"
+#include "source/editors/EditorLua.hpp"
 #include "source/editors/EditorPlayState.hpp"
 
 using namespace charttest;
@@ -64,9 +65,9 @@ protected:
     EditorPlayState* play() const { return dynamic_cast<EditorPlayState*>(game->_state.get()); }
     lumen::LumSound* music() const { return LumG::sound->music.get(); }
 
-    // ESC in the editor, then frames until the test play has counted in.
+    // ESC in the editor (unless the test play is up already), then frames until it has counted in.
     EditorPlayState* startTestPlay() {
-        tap("Escape");
+        if (!play()) tap("Escape");
         if (waitFor<EditorPlayState>(200) < 0) return nullptr;
         for (int i = 0; i < 300 && play() && play()->startingSong; ++i) frame();
         return play() && !play()->startingSong ? play() : nullptr;
@@ -293,6 +294,23 @@ TEST_F(TestPlay, NoteTypeScriptsRunOnceAndABrokenOneIsTracedWhilePlayGoesOn) {
     // A type whose only note lies before the start runs nothing.
     sectionNotes(1).arr().items.push_back(noteRow(3500, 0, 0, Dynamic("Early")));
 
+    tap("Escape");
+    ASSERT_GE(waitFor<EditorPlayState>(200), 0);
+    // One host per script file found; only the one that loaded keeps a Lua state, open until
+    // 0.1 s after the screen made it.
+    ASSERT_EQ(play()->noteTypeScripts().size(), 2u);
+    runtime::Ref<editors::EditorLua> host;
+    for (const auto& h : play()->noteTypeScripts())
+        if (h->lua) {
+            EXPECT_EQ(host, nullptr) << "one loaded script";
+            host = h;
+        }
+    ASSERT_NE(host, nullptr);
+    settle(3);
+    EXPECT_NE(host->lua, nullptr);
+    settle(5);
+    EXPECT_EQ(host->lua, nullptr);
+    EXPECT_TRUE(play()->noteTypeScripts().empty());
     EditorPlayState* tp = startTestPlay();
     ASSERT_NE(tp, nullptr);
     EXPECT_EQ(tp->COMBO_Y, 341) << "onCreate ran once, after the top level";
@@ -321,9 +339,9 @@ TEST_F(TestPlay, NoteTypeScriptsRunOnceAndABrokenOneIsTracedWhilePlayGoesOn) {
     // The play screen's script host puts its own functions back whenever it starts a script.
     const void* editorsOwn = left->second.identity();
     writeNoteType("Plain", "x = 1\n");
-    auto host = runtime::make<TambleLua>((fs::path(folder_) / "mods" / "custom_notetypes" / "Plain.lua").string());
+    auto playHost = runtime::make<TambleLua>((fs::path(folder_) / "mods" / "custom_notetypes" / "Plain.lua").string());
     EXPECT_NE(registry.find(std::string_view("getProperty"))->second.identity(), editorsOwn);
-    host->stop();
+    playHost->stop();
 }
 
 }  // namespace
