@@ -156,25 +156,11 @@ void PlayState::pressAt(int32_t keyCode, double songTime) {
                     !n->isSustainNote && !n->blockHit && n->noteData == key)
                     hitCandidates_.push_back(runtime::Ref<Note>(n));
             }
-        std::stable_sort(hitCandidates_.begin(), hitCandidates_.end(),
-                         [](const runtime::Ref<Note>& a, const runtime::Ref<Note>& b) {
-                             return sortHitNotes(a.get(), b.get()) < 0;
-                         });
-
         if (hitCandidates_.empty()) {
             if (!luaArray.empty()) callOnLuas("onGhostTap", {Dynamic(key)});
             if (!ClientPrefs::ghostTapping) noteMissPress(key);
         } else {
-            // Stacked copies (less than 1 ms apart) fall to one press; the first further note ends it.
-            hitThisPress_.clear();
-            for (const runtime::Ref<Note>& candidate : hitCandidates_) {
-                bool stacked = true;
-                for (double t : hitThisPress_)
-                    if (std::abs(candidate->strumTime - t) >= 1) stacked = false;
-                if (!stacked) break;
-                hitThisPress_.push_back(candidate->strumTime);
-                goodNoteHit(candidate.get());
-            }
+            hitPressedNotes(hitCandidates_, hitThisPress_, [this](Note* n) { goodNoteHit(n); });
         }
         hitCandidates_.clear();
         if (size_t(key) < keysPressed.size()) keysPressed.set(size_t(key), true);
@@ -284,6 +270,21 @@ void PlayState::keyShit() {
         if (any)
             for (size_t i = 0; i < 4; ++i)
                 if (released[i] || laneBlocked(int32_t(i))) onKeyRelease(firstKey(i));
+    }
+}
+
+void PlayState::hitPressedNotes(std::vector<runtime::Ref<Note>>& candidates, std::vector<double>& hitTimes,
+                                const std::function<void(Note*)>& hit) {
+    std::stable_sort(candidates.begin(), candidates.end(), [](const runtime::Ref<Note>& a, const runtime::Ref<Note>& b) {
+        return sortHitNotes(a.get(), b.get()) < 0;
+    });
+    // Stacked copies (less than 1 ms apart) fall to one press; the first further note ends it.
+    hitTimes.clear();
+    for (const runtime::Ref<Note>& candidate : candidates) {
+        for (double t : hitTimes)
+            if (std::abs(candidate->strumTime - t) >= 1) return;
+        hitTimes.push_back(candidate->strumTime);
+        hit(candidate.get());
     }
 }
 

@@ -130,19 +130,8 @@ void EditorPlayState::pressAt(int32_t keyCode, double songTime) {
                 if (n->noteData == lane) hitCandidates_.push_back(Ref<Note>(n));
             }
         }
-        std::stable_sort(hitCandidates_.begin(), hitCandidates_.end(),
-                         [](const Ref<Note>& a, const Ref<Note>& b) { return sortHitNotes(a.get(), b.get()) < 0; });
         if (!hitCandidates_.empty()) {
-            // Stacked copies (less than 1 ms apart) fall to one press; the first further note ends it.
-            hitThisPress_.clear();
-            for (const Ref<Note>& candidate : hitCandidates_) {
-                bool stacked = true;
-                for (double t : hitThisPress_)
-                    if (std::abs(candidate->strumTime - t) >= 1) stacked = false;
-                if (!stacked) break;
-                hitThisPress_.push_back(candidate->strumTime);
-                goodNoteHit(candidate.get());
-            }
+            PlayState::hitPressedNotes(hitCandidates_, hitThisPress_, [this](Note* n) { goodNoteHit(n); });
         } else if (mayMiss) {
             noteMiss();
         }
