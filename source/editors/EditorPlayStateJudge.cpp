@@ -95,8 +95,9 @@ void EditorPlayState::unregisterKeyHandlers() {
 
 double EditorPlayState::musicTimeAt(int eventTime) const {
     lumen::LumSound* music = LumG::sound ? LumG::sound->music.get() : nullptr;
-    if (!music) return Conductor::songPosition;
-    if (!music->get_playing() || !music->channel()) return music->get_time();
+    // During the count-in the instrumental waits paused at its own time, not at the test's
+    // start: a press on the first notes is judged against the song clock counting in instead.
+    if (!music || !music->get_playing() || !music->channel()) return Conductor::songPosition;
     return music->channel()->position() - double(platform::getTimer() - eventTime);
 }
 

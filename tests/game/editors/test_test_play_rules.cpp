@@ -226,6 +226,25 @@ TEST_F(TestPlayRules, PressesHitStacksAndTheGhostTapRuleDecidesEmptyPresses) {
     EXPECT_EQ(tp->songHits, 6);
 }
 
+// The instrumental waits paused during the count-in, so a press on a note at the start, a
+// little early, is judged against the song clock counting in.
+TEST_F(TestPlayRules, APressDuringTheCountInIsJudgedOnTheSongClock) {
+    menutest::recordRequests();
+    EditorPlayState* tp = start(chart({section(4, true, {noteRow(1000, 0)})}), 1000);
+    ASSERT_NE(tp, nullptr);
+    for (int i = 0; i < 100 && Conductor::songPosition < 965; ++i) frame();
+    ASSERT_TRUE(tp->startingSong);
+    ASSERT_FALSE(music()->get_playing());
+    bmtest::pushNamedKeyDown("Left");
+    frame();
+    bmtest::pushNamedKeyUp("Left");
+    frame();
+    EXPECT_EQ(tp->songHits, 1);
+    int sick = 0;
+    for (const menutest::Request& r : menutest::requests()) sick += r.kind == "image" && r.key == "sick";
+    EXPECT_EQ(sick, 1);
+}
+
 // In controller mode the screen listens to no key events: the lane's just-pressed action makes
 // the one press (a second one would be an empty press, a miss with ghost tapping off).
 TEST_F(TestPlayRules, ControllerModePressesThroughTheActionsOnce) {
