@@ -158,6 +158,10 @@ double Conductor::beatToSeconds(double beat) {
     return r.songTime + (step - r.stepTime) / (r.bpm / 60) / 4 * 1000;
 }
 
+double Conductor::hitDifference(double strumTime, double songTime) {
+    return std::abs(strumTime - songTime + ClientPrefs::ratingOffset);
+}
+
 Dynamic Conductor::judgeNote(const Dynamic& note, double diff) {
     const Dynamic screen = gameStatic("PlayState", "instance");
     if (screen.isNull()) return Dynamic();

@@ -49,6 +49,9 @@ public:
     static double getBeat(double time);
     static int32_t getBeatRounded(double time);
     static double beatToSeconds(double beat);
+    // How far from its note a hit at `songTime` lies, in ms, with the player's rating offset:
+    // what every screen that judges a hit picks its tier from.
+    static double hitDifference(double strumTime, double songTime);
     // The running play screen's tier for a hit that far from its note; null without one.
     static runtime::Dynamic judgeNote(const runtime::Dynamic& note, double diff = 0);
     // The same choice over a given tier list (objects with a `hitWindow`, which may be null).

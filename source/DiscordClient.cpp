@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "luaglue/Lua_helper.hpp"
 #include "platform/Application.hpp"
 #include "platform/Event.hpp"
 #include "platform/PresenceClient.hpp"
@@ -135,4 +136,16 @@ RT_REFLECT(DiscordClient, "DiscordClient", void) {
         .staticMethod("onReady", &DiscordClient::onReady)
         .staticMethod("onError", &DiscordClient::onError, arg("code"), arg("message"))
         .staticMethod("onDisconnected", &DiscordClient::onDisconnected, arg("code"), arg("message"));
+}
+
+runtime::Dynamic DiscordClient::luaChangePresence(runtime::Args a) {
+    auto at = [&a](size_t i) { return i < a.size() ? a[i] : runtime::Dynamic(); };
+    auto text = [&at](size_t i) { return at(i).isNull() ? std::optional<std::string>() : at(i).toString(); };
+    changePresence(text(0).value_or(""), text(1), text(2), !at(3).isNull() && at(3).toBool(),
+                   at(4).isNull() ? std::nullopt : std::optional(at(4).toFloat()));
+    return runtime::Dynamic();
+}
+
+void DiscordClient::addLuaCallbacks(lua_State* L) {
+    luaglue::Lua_helper::add_callback(L, "changePresence", runtime::Dynamic::function(&luaChangePresence));
 }

@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "runtime/Dynamic.hpp"
+
+struct lua_State;
 namespace platform {
 class PresenceClient;
 }
@@ -31,6 +34,11 @@ public:
                                std::optional<bool> hasStartTimestamp = std::nullopt,
                                std::optional<double> endTimestamp = std::nullopt,
                                const std::optional<std::string>& largeImageKey = std::nullopt);
+
+    // The scripts' host function "changePresence" (details, state, small image key,
+    // show-start-time flag, end time), and its registration in a Lua state.
+    static runtime::Dynamic luaChangePresence(runtime::Args a);
+    static void addLuaCallbacks(lua_State* L);
 
     static void onReady();
     static void onError(int32_t code, const std::string& message);

@@ -4,14 +4,17 @@
 #include "lumen/animation/LumAnimation.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/graphics/frames/LumAtlasFrames.hpp"
+#include "lumen/group/LumGroup.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRandom.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Reflect.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/ColorSwap.hpp"
 #include "source/Note.hpp"
 #include "source/NoteSkin.hpp"
 #include "source/Paths.hpp"
+#include "source/PlayState.hpp"
 
 using runtime::Dynamic;
 
@@ -58,6 +61,42 @@ void NoteSplash::loadAnims(const std::string& skin) {
 void NoteSplash::update(double elapsed) {
     if (lumen::LumAnimation* cur = animation->get_curAnim(); cur && cur->finished) kill();
     LumSprite::update(elapsed);
+}
+
+namespace {
+// A component of a lane's colour setting; a missing one reads 0.
+double hsvPart(const runtime::Dynamic& lane, size_t i) {
+    if (!lane.isArray() && !lane.isList()) return 0;
+    const auto& items = lane.arr().items;
+    return i < items.size() ? items[i].toFloat() : 0;
+}
+}  // namespace
+
+void NoteSplash::spawnInto(lumen::LumTypedGroup<NoteSplash>& group, double x, double y, int32_t lane, Note* note) {
+    runtime::Dynamic skin("noteSplashes");
+    const runtime::Dynamic& chart = PlayState::SONG;
+    const runtime::Dynamic chartSkin = chart.isNull() ? runtime::Dynamic() : runtime::Reflect::field(chart, "splashSkin");
+    if (chartSkin.isString() && !chartSkin.str().empty()) skin = chartSkin;
+
+    double hue = 0, sat = 0, brt = 0;
+    const runtime::Dynamic& hsv = ClientPrefs::arrowHSV;
+    const int32_t row = ((lane % 4) + 4) % 4;
+    if ((hsv.isArray() || hsv.isList()) && size_t(row) < hsv.arr().items.size()) {
+        const runtime::Dynamic& colours = hsv.arr().items[size_t(row)];
+        hue = hsvPart(colours, 0) / 360;
+        sat = hsvPart(colours, 1) / 100;
+        brt = hsvPart(colours, 2) / 100;
+    }
+    if (note) {
+        skin = note->noteSplashTexture;
+        hue = note->noteSplashHue;
+        sat = note->noteSplashSat;
+        brt = note->noteSplashBrt;
+    }
+    runtime::Ref<NoteSplash> splash = group.recycle<NoteSplash>();
+    if (!splash) return;
+    splash->setupNoteSplash(x, y, lane, skin, hue, sat, brt);
+    group.add(splash.get());
 }
 
 RT_REFLECT(NoteSplash, "NoteSplash", lumen::LumSprite) {

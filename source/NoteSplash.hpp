@@ -9,6 +9,11 @@
 #include "runtime/Dynamic.hpp"
 
 class ColorSwap;
+class Note;
+namespace lumen {
+template <class T>
+class LumTypedGroup;
+}
 
 class NoteSplash : public lumen::LumSprite {
     RT_CLASS(NoteSplash)
@@ -23,5 +28,9 @@ public:
     void setupNoteSplash(double x, double y, int32_t note = 0, const runtime::Dynamic& texture = {},
                          double hueColor = 0, double satColor = 0, double brtColor = 0);
     void loadAnims(const std::string& skin);
+    // A splash from `group` (a dead one revived, else a new one) for a hit on `lane` at (x, y):
+    // the chart's splash skin or "noteSplashes" with the lane's colour setting, or the note's
+    // own texture and colour when a note is given.
+    static void spawnInto(lumen::LumTypedGroup<NoteSplash>& group, double x, double y, int32_t lane, Note* note);
     void update(double elapsed) override;
 };

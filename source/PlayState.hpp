@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -360,6 +361,11 @@ public:
     void StrumPlayAnim(bool isDad, int32_t id, double time);
     void KillNotes();
     static int32_t sortHitNotes(Note* a, Note* b);
+    // One press over its lane's hittable notes: sorted by sortHitNotes, the first is hit and
+    // then each next one as long as it lies less than 1 ms from every note this press hit
+    // (stacked copies); `hitTimes` is the caller's reused scratch list.
+    static void hitPressedNotes(std::vector<runtime::Ref<Note>>& candidates, std::vector<double>& hitTimes,
+                                const std::function<void(Note*)>& hit);
     void RecalculateRating(bool badHit = false);
     void cachePopUpScore();
     void popUpScore(Note* note);

@@ -85,12 +85,6 @@ double comboOffset(int32_t i) {
     return size_t(i) < items.size() ? items[size_t(i)].toFloat() : 0;
 }
 
-// A component of a lane's colour setting; a missing one reads 0.
-double hsvPart(const Dynamic& lane, size_t i) {
-    if (!lane.isArray() && !lane.isList()) return 0;
-    const auto& items = lane.arr().items;
-    return i < items.size() ? items[i].toFloat() : 0;
-}
 
 }  // namespace
 
@@ -162,25 +156,11 @@ void PlayState::pressAt(int32_t keyCode, double songTime) {
                     !n->isSustainNote && !n->blockHit && n->noteData == key)
                     hitCandidates_.push_back(runtime::Ref<Note>(n));
             }
-        std::stable_sort(hitCandidates_.begin(), hitCandidates_.end(),
-                         [](const runtime::Ref<Note>& a, const runtime::Ref<Note>& b) {
-                             return sortHitNotes(a.get(), b.get()) < 0;
-                         });
-
         if (hitCandidates_.empty()) {
             if (!luaArray.empty()) callOnLuas("onGhostTap", {Dynamic(key)});
             if (!ClientPrefs::ghostTapping) noteMissPress(key);
         } else {
-            // Stacked copies (less than 1 ms apart) fall to one press; the first further note ends it.
-            hitThisPress_.clear();
-            for (const runtime::Ref<Note>& candidate : hitCandidates_) {
-                bool stacked = true;
-                for (double t : hitThisPress_)
-                    if (std::abs(candidate->strumTime - t) >= 1) stacked = false;
-                if (!stacked) break;
-                hitThisPress_.push_back(candidate->strumTime);
-                goodNoteHit(candidate.get());
-            }
+            hitPressedNotes(hitCandidates_, hitThisPress_, [this](Note* n) { goodNoteHit(n); });
         }
         hitCandidates_.clear();
         if (size_t(key) < keysPressed.size()) keysPressed.set(size_t(key), true);
@@ -290,6 +270,21 @@ void PlayState::keyShit() {
         if (any)
             for (size_t i = 0; i < 4; ++i)
                 if (released[i] || laneBlocked(int32_t(i))) onKeyRelease(firstKey(i));
+    }
+}
+
+void PlayState::hitPressedNotes(std::vector<runtime::Ref<Note>>& candidates, std::vector<double>& hitTimes,
+                                const std::function<void(Note*)>& hit) {
+    std::stable_sort(candidates.begin(), candidates.end(), [](const runtime::Ref<Note>& a, const runtime::Ref<Note>& b) {
+        return sortHitNotes(a.get(), b.get()) < 0;
+    });
+    // Stacked copies (less than 1 ms apart) fall to one press; the first further note ends it.
+    hitTimes.clear();
+    for (const runtime::Ref<Note>& candidate : candidates) {
+        for (double t : hitTimes)
+            if (std::abs(candidate->strumTime - t) >= 1) return;
+        hitTimes.push_back(candidate->strumTime);
+        hit(candidate.get());
     }
 }
 
@@ -515,7 +510,7 @@ bool PlayState::doDeathCheck(bool skipHealthCheck) {
 
 void PlayState::popUpScore(Note* note) {
     if (!note) return;
-    const double diff = std::abs(note->strumTime - Conductor::songPosition + ClientPrefs::ratingOffset);
+    const double diff = Conductor::hitDifference(note->strumTime, Conductor::songPosition);
     if (vocals) vocals->set_volume(1);
 
     Rating* tier = Conductor::judgeNoteIn(ratingsData, diff / playbackRate);
@@ -800,27 +795,5 @@ void PlayState::spawnNoteSplashOnNote(Note* note) {
 }
 
 void PlayState::spawnNoteSplash(double x, double y, int32_t data, Note* note) {
-    Dynamic skin("noteSplashes");
-    const Dynamic chartSkin = SONG.isNull() ? Dynamic() : runtime::Reflect::field(SONG, "splashSkin");
-    if (chartSkin.isString() && !chartSkin.str().empty()) skin = chartSkin;
-
-    double hue = 0, sat = 0, brt = 0;
-    const Dynamic& hsv = ClientPrefs::arrowHSV;
-    if ((hsv.isArray() || hsv.isList()) && data >= 0 && size_t(data) < hsv.arr().items.size()) {
-        const Dynamic& lane = hsv.arr().items[size_t(data)];
-        hue = hsvPart(lane, 0) / 360;
-        sat = hsvPart(lane, 1) / 100;
-        brt = hsvPart(lane, 2) / 100;
-        if (note) {
-            skin = note->noteSplashTexture;
-            hue = note->noteSplashHue;
-            sat = note->noteSplashSat;
-            brt = note->noteSplashBrt;
-        }
-    }
-    if (!grpNoteSplashes) return;
-    runtime::Ref<NoteSplash> splash = grpNoteSplashes->recycle<NoteSplash>();
-    if (!splash) return;
-    splash->setupNoteSplash(x, y, data, skin, hue, sat, brt);
-    grpNoteSplashes->add(splash.get());
+    if (grpNoteSplashes) NoteSplash::spawnInto(*grpNoteSplashes, x, y, data, note);
 }

@@ -347,15 +347,7 @@ Dynamic startVideo(Args a) {
     return Dynamic(false);
 }
 
-std::optional<std::string> optText(Args a, size_t i) {
-    return arg(a, i).isNull() ? std::nullopt : std::optional(argText(a, i));
-}
 
-Dynamic changePresence(Args a) {
-    DiscordClient::changePresence(argText(a, 0), optText(a, 1), optText(a, 2), flagArg(a, 3),
-                                  arg(a, 4).isNull() ? std::nullopt : std::optional(numArg(a, 4)));
-    return Dynamic();
-}
 
 }  // namespace
 
@@ -399,7 +391,7 @@ const BodyTable& gameplayBodies() {
         {"cameraFade", cameraFade},
         {"startDialogue", startDialogue},
         {"startVideo", startVideo},
-        {"changePresence", changePresence},
+        {"changePresence", &DiscordClient::luaChangePresence},
     };
     return bodies;
 }

@@ -347,7 +347,10 @@ TEST_F(ChartControls, EscapeAutosavesAndTheTestPlayComesBackOnTheSameSection) {
     ASSERT_TRUE(saved.isString());
     EXPECT_NE(saved.str().find("\"Rizavu\""), std::string::npos);
     ASSERT_GE(waitFor<editors::EditorPlayState>(200), 0);
-    EXPECT_DOUBLE_EQ(dynamic_cast<editors::EditorPlayState*>(game->_state.get())->startPos, 4000);
+    auto* tp = dynamic_cast<editors::EditorPlayState*>(game->_state.get());
+    EXPECT_DOUBLE_EQ(tp->startPos, 4000);
+    for (int i = 0; i < 300 && tp->startingSong; ++i) frame();  // past its fade-in and count-in
+    tap("Escape");
     ASSERT_GE(waitFor<ChartingState>(400), 0);
     EXPECT_EQ(ChartingState::curSec, 2);
     EXPECT_NE(game->_state.get(), ed) << "a new editor";

@@ -200,8 +200,8 @@ TEST_F(ChartSetUp, ScriptsReachTheClassAndItsStatics) {
     EXPECT_EQ(runtime::Reflect::callMethod(self, "sectionStartTime", std::vector<Dynamic>{Dynamic(2)}).toFloat(), 4000);
 }
 
-// Test play is only the trip for now: it comes straight back to a new editor on the same chart,
-// which keeps its section count.
+// ESC in the test play comes back to a new editor on the same chart, which keeps its section
+// count.
 TEST_F(ChartSetUp, TestPlayTripComesBackToTheEditorOnTheSameSection) {
     ChartingState::lastSong = "rizavu";
     ChartingState::curSec = 1;
@@ -211,6 +211,9 @@ TEST_F(ChartSetUp, TestPlayTripComesBackToTheEditorOnTheSameSection) {
     EXPECT_EQ(ChartingState::curSec, 1);
     LoadingState::loadAndSwitchState(runtime::make<editors::EditorPlayState>(ed->sectionStartTime()).get());
     ASSERT_GE(waitFor<editors::EditorPlayState>(120), 0);
+    auto* tp = dynamic_cast<editors::EditorPlayState*>(game->_state.get());
+    for (int i = 0; i < 300 && tp->startingSong; ++i) frame();  // past its fade-in and count-in
+    tap("Escape");
     ASSERT_GE(waitFor<ChartingState>(240), 0);
     EXPECT_NE(editor(), ed);
     EXPECT_EQ(editor()->_song.identity(), song.identity());

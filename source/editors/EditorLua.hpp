@@ -1,0 +1,40 @@
+#pragma once
+// The test play's reduced script host: one Lua state per note-type script, which runs the
+// file's top-level code and `onCreate` with a few globals and ten host functions that reach
+// the test play (EditorPlayState::instance) by field name. The test play stops each host
+// 0.1 seconds after making it; no other event is sent.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/Dynamic.hpp"
+#include "runtime/Object.hpp"
+
+struct lua_State;
+
+namespace editors {
+
+class EditorLua : public runtime::Object {
+    RT_CLASS(EditorLua)
+public:
+    static constexpr int32_t Function_Stop = 1;
+    static constexpr int32_t Function_Continue = 0;
+
+    lua_State* lua = nullptr;  // none after a failed load and after stop
+
+    explicit EditorLua(const std::string& script);
+    ~EditorLua() override;
+
+    runtime::Dynamic call(const std::string& event, const std::vector<runtime::Dynamic>& args);
+    void set(const std::string& variable, const runtime::Dynamic& data);
+    bool getBool(const std::string& variable);
+    static bool resultIsAllowed(lua_State* state, int index);
+    void stop();
+
+private:
+    void setGlobals();
+    void registerHostFunctions();
+};
+
+}  // namespace editors
