@@ -52,16 +52,27 @@ std::string chartText() {
     return t;
 }
 
-template <class F>
-double medianMs(int reps, F&& f) {
-    std::vector<double> times;
-    for (int i = 0; i < reps; ++i) {
-        const auto start = Clock::now();
-        f();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
+double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// The candidates take turns within each repetition, so a load that comes and goes on a shared
+// machine falls on all of them alike.
+template <class... F>
+std::vector<double> interleavedMedianMs(int reps, F&&... f) {
+    std::vector<std::vector<double>> times(sizeof...(F));
+    for (int i = 0; i < reps; ++i) {
+        size_t k = 0;
+        ([&] {
+            const auto start = Clock::now();
+            f();
+            times[k++].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }(), ...);
+    }
+    std::vector<double> medians;
+    for (auto& t : times) medians.push_back(median(std::move(t)));
+    return medians;
 }
 
 }  // namespace
@@ -77,21 +88,25 @@ int main(int argc, char** argv) {
     std::ofstream(path, std::ios::binary) << text;
 
     size_t notes = 0;
-    const double reader = medianMs(reps, [&] {
-        const runtime::Dynamic c = Song::loadFromJson("bench", "bench");
-        notes = 0;
-        for (const auto& s : c.rec().get("notes").arr().items) notes += size_t(s.rec().get("sectionNotes").arr().length());
-    });
-    const double bare = medianMs(reps, [&] {
-        const std::string file = runtime::readWholeFile(path);
-        rapidjson::Document d;
-        d.Parse(file.c_str(), file.size());
-        if (d.HasParseError()) std::abort();
-    });
-    // The share of the runtime's JSON reader alone.
-    const double json = medianMs(reps, [&] {
-        if (runtime::parseJson(runtime::readWholeFile(path)).isNull()) std::abort();
-    });
+    const auto medians = interleavedMedianMs(
+        reps,
+        [&] {
+            const runtime::Dynamic c = Song::loadFromJson("bench", "bench");
+            notes = 0;
+            for (const auto& s : c.rec().get("notes").arr().items)
+                notes += size_t(s.rec().get("sectionNotes").arr().length());
+        },
+        [&] {
+            const std::string file = runtime::readWholeFile(path);
+            rapidjson::Document d;
+            d.Parse(file.c_str(), file.size());
+            if (d.HasParseError()) std::abort();
+        },
+        // The share of the runtime's JSON reader alone.
+        [&] {
+            if (runtime::parseJson(runtime::readWholeFile(path)).isNull()) std::abort();
+        });
+    const double reader = medians[0], bare = medians[1], json = medians[2];
     std::filesystem::current_path(home);
     std::filesystem::remove_all(dir);
 

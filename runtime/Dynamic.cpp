@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <new>
 #include <cstdlib>
 #include <ctime>
 
@@ -34,16 +35,6 @@ const char* kindName(Kind k) {
         case Kind::Function: return "Function";
     }
     return "?";
-}
-
-Dynamic::Dynamic(double f) noexcept {
-    if (f >= -1.0 && f <= 255.0 && f == std::floor(f) && !(f == 0.0 && std::signbit(f))) {
-        kind_ = Kind::Int;
-        u_.i = static_cast<int32_t>(f);
-    } else {
-        kind_ = Kind::Float;
-        u_.f = f;
-    }
 }
 
 Dynamic Dynamic::floatExact(double f) noexcept {
@@ -355,6 +346,69 @@ bool operator==(const Dynamic& a, const Dynamic& b) {
 }
 
 // ---- containers ----
+
+namespace {
+
+// Freed array blocks of this thread, reused before asking the heap. The sanitizer build asks
+// the heap every time, so that it still sees every use after free.
+class ArrayBlocks {
+public:
+    ~ArrayBlocks() {
+        while (head_) ::operator delete(pop());
+    }
+    void* take() { return head_ ? pop() : ::operator new(sizeof(ArrayData)); }
+    void give(void* p) noexcept {
+        if (count_ >= kKept) return ::operator delete(p);
+        head_ = new (p) Block{head_};  // the freed block holds the link
+        ++count_;
+    }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    static_assert(sizeof(Block) <= sizeof(ArrayData));
+    void* pop() noexcept {
+        Block* b = head_;
+        head_ = b->next;
+        --count_;
+        return b;
+    }
+    static constexpr size_t kKept = 16384;
+    Block* head_ = nullptr;
+    size_t count_ = 0;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kReuseBlocks = false;
+#else
+constexpr bool kReuseBlocks = true;
+#endif
+
+// Arrays freed after the thread's blocks are gone (by static values at exit) use the heap.
+thread_local bool blocksGone = false;
+
+ArrayBlocks* arrayBlocks() {
+    if (!kReuseBlocks || blocksGone) return nullptr;
+    static thread_local struct Holder {
+        ArrayBlocks blocks;
+        ~Holder() { blocksGone = true; }
+    } holder;
+    return &holder.blocks;
+}
+
+}  // namespace
+
+void* ArrayData::operator new(size_t size) {
+    ArrayBlocks* blocks = size == sizeof(ArrayData) ? arrayBlocks() : nullptr;
+    return blocks ? blocks->take() : ::operator new(size);
+}
+
+void ArrayData::operator delete(void* p, size_t size) noexcept {
+    ArrayBlocks* blocks = size == sizeof(ArrayData) ? arrayBlocks() : nullptr;
+    if (blocks) blocks->give(p);
+    else ::operator delete(p);
+}
 
 void ArrayData::set(int64_t i, Dynamic v) {
     if (i < 0) return;

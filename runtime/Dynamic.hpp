@@ -2,6 +2,7 @@
 // One tagged value for the places where scripts and data files meet the engine.
 // Copies are cheap: heap kinds share their data by reference count.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -66,7 +67,16 @@ public:
         u_.i = static_cast<int32_t>(static_cast<uint32_t>(i));  // wraps, as 32-bit arithmetic does
     }
     // A whole float from -1 to 255 becomes an integer, as the value model has always stored it.
-    Dynamic(double f) noexcept;
+    Dynamic(double f) noexcept {
+        if (f >= -1.0 && f <= 255.0 && f == static_cast<double>(static_cast<int32_t>(f)) &&
+            !(f == 0.0 && std::signbit(f))) {
+            kind_ = Kind::Int;
+            u_.i = static_cast<int32_t>(f);
+        } else {
+            kind_ = Kind::Float;
+            u_.f = f;
+        }
+    }
     Dynamic(float f) noexcept : Dynamic(static_cast<double>(f)) {}
     Dynamic(const char* s);
     Dynamic(std::string_view s);
@@ -219,6 +229,10 @@ struct StringData final : Object {
 };
 
 struct ArrayData final : Object {
+    // Arrays come and go by the thousand (a chart's note rows), so freed ones are kept for reuse.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+
     std::vector<Dynamic> items;
     // Reads outside the bounds give null; writes grow the array with nulls; a negative index writes nothing.
     Dynamic get(int64_t i) const { return i >= 0 && i < int64_t(items.size()) ? items[size_t(i)] : Dynamic(); }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "runtime/Exception.hpp"
 
 namespace runtime {
@@ -19,6 +21,14 @@ bool readInto(const std::string& path, std::string& out, std::string& error, boo
         return false;
     }
     opened = true;
+    // Sized once from the file's length; a file that grows meanwhile is still read to its end.
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        const size_t had = out.size();
+        out.resize(had + size_t(st.st_size));
+        const size_t got = std::fread(out.data() + had, 1, size_t(st.st_size), f);
+        out.resize(had + got);
+    }
     char buf[16384];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);

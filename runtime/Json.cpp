@@ -22,9 +22,11 @@ namespace {
 // Records with many keys get a hash index so that repeated keys are found without a scan.
 constexpr size_t kIndexFrom = 16;
 
+// Open containers collect their elements and members on two shared stacks; a container is
+// made when it closes, at its final size, so nothing grows or is copied on the way.
 struct Frame {
-    Dynamic container;
     bool isObject;
+    size_t start;  // where this container's entries begin on its stack
     std::string key;
     std::unique_ptr<std::unordered_map<std::string, size_t>> index;
 };
@@ -45,42 +47,57 @@ public:
         }
         Frame& f = stack_.back();
         if (!f.isObject) {
-            f.container.arr().items.push_back(std::move(v));
+            items_.push_back(std::move(v));
             return;
         }
-        auto& fields = f.container.rec().fields;
+        const size_t count = fields_.size() - f.start;
         if (f.index) {
-            auto [it, fresh] = f.index->emplace(f.key, fields.size());
+            auto [it, fresh] = f.index->emplace(f.key, count);
             if (!fresh) {
-                fields[it->second].second = std::move(v);
+                fields_[f.start + it->second].second = std::move(v);
                 return;
             }
         } else {
-            for (auto& field : fields)
-                if (field.first == f.key) {
-                    field.second = std::move(v);
+            for (size_t i = f.start; i < fields_.size(); ++i)
+                if (fields_[i].first == f.key) {
+                    fields_[i].second = std::move(v);
                     return;
                 }
-            if (fields.size() + 1 == kIndexFrom) {
+            if (count + 1 == kIndexFrom) {
                 f.index = std::make_unique<std::unordered_map<std::string, size_t>>();
-                for (size_t i = 0; i < fields.size(); ++i) f.index->emplace(fields[i].first, i);
-                f.index->emplace(f.key, fields.size());
+                for (size_t i = 0; i < count; ++i) f.index->emplace(fields_[f.start + i].first, i);
+                f.index->emplace(f.key, count);
             }
         }
-        fields.emplace_back(std::move(f.key), std::move(v));
+        fields_.emplace_back(std::move(f.key), std::move(v));
     }
     // False when the nesting would go too deep.
-    bool open(Dynamic container, bool isObject) {
+    bool open(bool isObject) {
         if (stack_.size() >= size_t(kMaxJsonDepth)) return false;
-        Dynamic keep = container;
-        add(std::move(container));
-        stack_.push_back(Frame{std::move(keep), isObject, {}, nullptr});
+        stack_.push_back(Frame{isObject, isObject ? fields_.size() : items_.size(), {}, nullptr});
         return true;
     }
-    void close() { stack_.pop_back(); }
+    void close() {
+        const Frame& f = stack_.back();
+        Dynamic made;
+        if (f.isObject) {
+            made = Dynamic::record();
+            const auto from = fields_.begin() + std::ptrdiff_t(f.start);
+            made.rec().fields.assign(std::make_move_iterator(from), std::make_move_iterator(fields_.end()));
+            fields_.erase(from, fields_.end());
+        } else {
+            const auto from = items_.begin() + std::ptrdiff_t(f.start);
+            made = Dynamic::array(std::vector<Dynamic>(std::make_move_iterator(from), std::make_move_iterator(items_.end())));
+            items_.erase(from, items_.end());
+        }
+        stack_.pop_back();
+        add(std::move(made));
+    }
 
 private:
     std::vector<Frame> stack_;
+    std::vector<Dynamic> items_;
+    std::vector<std::pair<std::string, Dynamic>> fields_;
 };
 
 [[noreturn]] void raiseAt(std::string_view text, size_t byte, std::string_view problem, std::string_view name) {
@@ -152,7 +169,7 @@ private:
         switch (peek()) {
             case '{':
                 ++i_;
-                if (!b_.open(Dynamic::record(), true))
+                if (!b_.open(true))
                     fail(at, "Nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels.");
                 skipSpace();
                 if (peek() == '}') {
@@ -164,7 +181,7 @@ private:
                 return false;
             case '[':
                 ++i_;
-                if (!b_.open(Dynamic::array(), false))
+                if (!b_.open(false))
                     fail(at, "Nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels.");
                 skipSpace();
                 if (peek() == ']') {
@@ -305,29 +322,54 @@ private:
         return v;
     }
 
+    // One pass: the syntax is checked while the digits are gathered. Most numbers in game files
+    // have few digits and a small exponent; then the digits and the power of ten are both exact
+    // doubles and one multiplication or division rounds correctly. Others go to the full reader.
     Dynamic number() {
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        constexpr uint64_t kExactBelow = (uint64_t(1) << 53) / 10;  // digits*10+9 stays exact
         const size_t start = i_;
         const bool negative = peek() == '-';
         if (negative) ++i_;
         if (!isDigit(peek())) fail(i_, kInvalidValue);
+        uint64_t digits = 0;
+        bool exact = true;
+        int exponent = 0;
+        auto gather = [&](bool fraction) {
+            while (isDigit(peek())) {
+                if (digits >= kExactBelow) exact = false;
+                else {
+                    digits = digits * 10 + uint64_t(t_[i_] - '0');
+                    if (fraction) --exponent;
+                }
+                ++i_;
+            }
+        };
         const size_t intStart = i_;
         if (peek() == '0') ++i_;
-        else
-            while (isDigit(peek())) ++i_;
+        else gather(false);
         const size_t intEnd = i_;
         bool whole = true;
         if (peek() == '.') {
             whole = false;
             ++i_;
             if (!isDigit(peek())) fail(i_, kMissFraction);
-            while (isDigit(peek())) ++i_;
+            gather(true);
         }
         if (peek() == 'e' || peek() == 'E') {
             whole = false;
             ++i_;
-            if (peek() == '+' || peek() == '-') ++i_;
+            bool below = false;
+            if (peek() == '+' || peek() == '-') below = t_[i_++] == '-';
             if (!isDigit(peek())) fail(i_, kMissExponent);
-            while (isDigit(peek())) ++i_;
+            int e = 0;
+            while (isDigit(peek())) {
+                if (e < 10000) e = e * 10 + (t_[i_] - '0');
+                ++i_;
+            }
+            exponent += below ? -e : e;
         }
         if (whole && intEnd - intStart <= 10) {
             int64_t v = 0;
@@ -337,6 +379,11 @@ private:
             return Dynamic(double(v));
         }
         double d = 0;
+        if (exact && exponent >= -22 && exponent <= 22) {
+            d = double(digits);
+            d = exponent < 0 ? d / kPow10[-exponent] : d * kPow10[exponent];
+            return Dynamic(negative ? -d : d);
+        }
         if (std::from_chars(t_.data() + start, t_.data() + i_, d).ec != std::errc())
             d = readDecimal(t_.substr(start, i_ - start))->value;  // out of range: strtod's zero or infinity
         if (std::isinf(d)) fail(start, kTooBig);

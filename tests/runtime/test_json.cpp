@@ -89,6 +89,11 @@ TEST(JsonRead, RepeatedKeyKeepsFirstPlaceAndLastValue) {
     EXPECT_EQ(fieldNames(small), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(small.rec().get("a"), Dynamic(3));
 
+    // Containers too, and the values inside a replaced container stay where they belong.
+    Dynamic nested = parseJson(R"({"a": [1, [2]], "b": {"c": 2, "c": [4, 5]}, "a": {"d": [6]}})");
+    EXPECT_EQ(fieldNames(nested), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(stringifyJson(nested), R"({"a":{"d":[6]},"b":{"c":[4,5]}})");
+
     // Enough keys for the record to be indexed while it is read.
     std::string text = "{";
     for (int i = 0; i < 40; ++i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
