@@ -49,11 +49,11 @@ bool LumSprite::defaultAntialiasing = false;
 
 namespace {
 
-// Room for the sprite's own parts after the object's: the controller, seven points, two
-// rectangles, the matrix and the colour transform.
-constexpr std::size_t kSpriteRoom = LumBlock::slot<LumAnimationController>() + 7 * LumBlock::slot<LumPoint>() +
-                                    2 * LumBlock::slot<LumRect>() + LumBlock::slot<LumMatrix>() +
-                                    LumBlock::slot<platform::ColorTransform>();
+// Room for the sprite's own parts after the object's: the controller and its first
+// animation, seven points, two rectangles, the matrix and the colour transform.
+constexpr std::size_t kSpriteRoom = LumBlock::slot<LumAnimationController>() + LumBlock::slot<LumAnimation>() +
+                                    7 * LumBlock::slot<LumPoint>() + 2 * LumBlock::slot<LumRect>() +
+                                    LumBlock::slot<LumMatrix>() + LumBlock::slot<platform::ColorTransform>();
 
 Ref<LumPoint> pooledPoint(double x, double y) { return LumPoint::get(x, y); }
 Ref<LumPoint> newPoint(double x, double y) { return LumPoint::_new(x, y); }

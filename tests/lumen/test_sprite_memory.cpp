@@ -1,6 +1,6 @@
 // A plain animated sprite is compact: the sprite, its points, rectangles, matrix, colour
-// transform and controller share one heap block, and so does its private frame, so tens of
-// thousands of sprites stay near the cache. The parts keep their meaning as objects: a held
+// transform, controller and first animation share one heap block, and so does its private
+// frame, so tens of thousands of sprites stay near the cache. The parts keep their meaning as objects: a held
 // `scale` writes through to the sprite and stays valid after the sprite is gone.
 
 #include <gtest/gtest.h>
@@ -57,10 +57,10 @@ TEST_F(SpriteMemory, APlainAnimatedSpriteTakesFewBlocks) {
         blocks = scope.allocations();
         bytes = scope.bytes();
     }
-    // The sprite's block, its frame's block, and the animation: the caller's copy of its
-    // frame list, the list's shared holder, the animation and the two of the name table.
-    EXPECT_LE(blocks, 7);
-    EXPECT_LE(bytes, 3400);
+    // The sprite's block (with its controller and first animation), its frame's block, the
+    // caller's copy of the frame list, the list's shared holder and the name table's array.
+    EXPECT_LE(blocks, 5);
+    EXPECT_LE(bytes, 3200);
     // Stepping and drawing state reads the same block: the parts lie right after the sprite.
     const char* begin = reinterpret_cast<const char*>(s.get());
     for (const void* part : {static_cast<const void*>(s->scale.get()), static_cast<const void*>(s->velocity.get()),
