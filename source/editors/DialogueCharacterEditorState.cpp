@@ -734,42 +734,22 @@ std::string DialogueCharacterEditorState::recordProblem(const Dynamic& rec) {
 void DialogueCharacterEditorState::releaseFile() { releaseFileDialog(_file, fileListeners_); }
 
 void DialogueCharacterEditorState::loadCharacter() {
-    const platform::FileFilter jsonFilter("JSON", "json");
-    // The listeners hold the editor: a dialog may end after the editor was left.
-    runtime::Ref<DialogueCharacterEditorState> self(this);
-    newFileDialog(_file, fileListeners_,
-                  {{"select", [self] { self->onLoadComplete(Dynamic()); }},
-                   {"cancel", [self] { self->onLoadCancel(Dynamic()); }},
-                   {"ioError", [self] { self->onLoadError(Dynamic()); }}});
-    _file->browse({jsonFilter});
+    browseJsonFile(_file, fileListeners_, loadHandlers(runtime::Ref<DialogueCharacterEditorState>(this)));
 }
 
 void DialogueCharacterEditorState::onLoadComplete(const Dynamic&) {
     if (!_file) return;
-    const std::string path = _file->path();
-    const std::string name = _file->name;
-    releaseFile();
+    const auto [path, name] = takeChosenFile(_file, fileListeners_);
     if (path.empty()) return;
-    std::string body, error;
-    if (!runtime::readWholeFile(path, body, error)) {
-        RT_TRACE(Dynamic("[ERROR] dialogue portrait " + path + ": " + error));
-        return;
-    }
-    if (body.empty()) return;
     Dynamic loaded;
-    try {
-        loaded = runtime::parseJson(body, path);
-    } catch (const std::exception& e) {
-        RT_TRACE(Dynamic(std::string("[ERROR] dialogue portrait: ") + e.what()));
-        return;
-    }
+    if (!readJsonFile(path, loaded, "[ERROR] dialogue portrait ", "[ERROR] dialogue portrait: ")) return;
     // A file of another kind (no side) is passed over without a word.
     if (loaded.isRecord() && field(loaded, "dialogue_pos").isNull()) return;
     if (const std::string problem = recordProblem(loaded); !problem.empty()) {
         RT_TRACE(Dynamic("[ERROR] dialogue portrait " + path + ": " + problem));
         return;
     }
-    RT_TRACE(Dynamic("Successfully loaded file: " + name.substr(0, name.size() >= 5 ? name.size() - 5 : 0)));
+    traceLoaded(name);
     character->jsonFile = loaded;
     reloadCharacter();
     reloadAnimationsDropDown();
@@ -783,25 +763,14 @@ void DialogueCharacterEditorState::onLoadComplete(const Dynamic&) {
     yStepper->set_value(pairAt(field(loaded, "position"), 1));
 }
 
-void DialogueCharacterEditorState::onLoadCancel(const Dynamic&) {
-    releaseFile();
-    RT_TRACE(Dynamic("Cancelled file loading."));
-}
-
-void DialogueCharacterEditorState::onLoadError(const Dynamic&) {
-    releaseFile();
-    RT_TRACE(Dynamic("Problem loading file"));
-}
+void DialogueCharacterEditorState::onLoadCancel(const Dynamic&) { loadCancelled(_file, fileListeners_); }
+void DialogueCharacterEditorState::onLoadError(const Dynamic&) { loadFailed(_file, fileListeners_); }
 
 void DialogueCharacterEditorState::saveCharacter() {
     const std::string data = portraitFileText(record());
     if (data.empty()) return;
-    runtime::Ref<DialogueCharacterEditorState> self(this);
-    newFileDialog(_file, fileListeners_,
-                  {{"complete", [self] { self->onSaveComplete(Dynamic()); }},
-                   {"cancel", [self] { self->onSaveCancel(Dynamic()); }},
-                   {"ioError", [self] { self->onSaveError(Dynamic()); }}});
-    _file->save(data, proposedFileName(imageInputText->text));
+    saveFileAs(_file, fileListeners_, data, proposedFileName(imageInputText->text),
+               saveHandlers(runtime::Ref<DialogueCharacterEditorState>(this)));
 }
 
 void DialogueCharacterEditorState::onSaveComplete(const Dynamic&) { releaseFile(); }

@@ -453,20 +453,12 @@ std::string DialogueEditorState::dialogueFileText(const Dynamic& dialogue) {
 void DialogueEditorState::releaseFile() { releaseFileDialog(_file, fileListeners_); }
 
 void DialogueEditorState::loadDialogue() {
-    // The listeners hold the editor: a dialog may end after the editor was left.
-    runtime::Ref<DialogueEditorState> self(this);
-    newFileDialog(_file, fileListeners_,
-                  {{"select", [self] { self->onLoadComplete(Dynamic()); }},
-                   {"cancel", [self] { self->onLoadCancel(Dynamic()); }},
-                   {"ioError", [self] { self->onLoadError(Dynamic()); }}});
-    _file->browse({platform::FileFilter("JSON", "json")});
+    browseJsonFile(_file, fileListeners_, loadHandlers(runtime::Ref<DialogueEditorState>(this)));
 }
 
 void DialogueEditorState::onLoadComplete(const Dynamic&) {
     if (!_file) return;
-    const std::string path = _file->path();
-    const std::string name = _file->name;
-    releaseFile();
+    const auto [path, name] = takeChosenFile(_file, fileListeners_);
     if (path.empty()) return;
     Dynamic loaded;
     try {
@@ -480,20 +472,13 @@ void DialogueEditorState::onLoadComplete(const Dynamic&) {
         RT_TRACE(Dynamic("[ERROR] dialogue file " + path + ": " + problem + "; the dialogue is kept"));
         return;
     }
-    RT_TRACE(Dynamic("Successfully loaded file: " + name.substr(0, name.size() >= 5 ? name.size() - 5 : 0)));
+    traceLoaded(name);
     dialogueFile = loaded;
     changeText();
 }
 
-void DialogueEditorState::onLoadCancel(const Dynamic&) {
-    releaseFile();
-    RT_TRACE(Dynamic("Cancelled file loading."));
-}
-
-void DialogueEditorState::onLoadError(const Dynamic&) {
-    releaseFile();
-    RT_TRACE(Dynamic("Problem loading file"));
-}
+void DialogueEditorState::onLoadCancel(const Dynamic&) { loadCancelled(_file, fileListeners_); }
+void DialogueEditorState::onLoadError(const Dynamic&) { loadFailed(_file, fileListeners_); }
 
 void DialogueEditorState::saveDialogue() {
     std::string data;
@@ -503,12 +488,7 @@ void DialogueEditorState::saveDialogue() {
         RT_TRACE(Dynamic(std::string("The dialogue was not saved: ") + e.what()));
         return;
     }
-    runtime::Ref<DialogueEditorState> self(this);
-    newFileDialog(_file, fileListeners_,
-                  {{"complete", [self] { self->onSaveComplete(Dynamic()); }},
-                   {"cancel", [self] { self->onSaveCancel(Dynamic()); }},
-                   {"ioError", [self] { self->onSaveError(Dynamic()); }}});
-    _file->save(data, "dialogue.json");
+    saveFileAs(_file, fileListeners_, data, "dialogue.json", saveHandlers(runtime::Ref<DialogueEditorState>(this)));
 }
 
 void DialogueEditorState::onSaveComplete(const Dynamic&) { releaseFile(); }

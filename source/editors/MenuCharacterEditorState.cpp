@@ -340,42 +340,22 @@ std::string MenuCharacterEditorState::proposedFileName(const std::string& imageT
 void MenuCharacterEditorState::releaseFile() { releaseFileDialog(_file, fileListeners_); }
 
 void MenuCharacterEditorState::loadCharacter() {
-    const platform::FileFilter jsonFilter("JSON", "json");
-    // The listeners hold the editor: a dialog may end after the editor was left.
-    runtime::Ref<MenuCharacterEditorState> self(this);
-    newFileDialog(_file, fileListeners_,
-                  {{"select", [self] { self->onLoadComplete(Dynamic()); }},
-                   {"cancel", [self] { self->onLoadCancel(Dynamic()); }},
-                   {"ioError", [self] { self->onLoadError(Dynamic()); }}});
-    _file->browse({jsonFilter});
+    browseJsonFile(_file, fileListeners_, loadHandlers(runtime::Ref<MenuCharacterEditorState>(this)));
 }
 
 void MenuCharacterEditorState::onLoadComplete(const Dynamic&) {
     if (!_file) return;
-    const std::string path = _file->path();
-    const std::string name = _file->name;
-    releaseFile();
+    const auto [path, name] = takeChosenFile(_file, fileListeners_);
     if (path.empty()) return;
-    std::string body, error;
-    if (!runtime::readWholeFile(path, body, error)) {
-        RT_TRACE(Dynamic("[ERROR] menu character " + path + ": " + error));
-        return;
-    }
-    if (body.empty()) return;
     Dynamic loaded;
-    try {
-        loaded = runtime::parseJson(body, path);
-    } catch (const std::exception& e) {
-        RT_TRACE(Dynamic(std::string("[ERROR] menu character: ") + e.what()));
-        return;
-    }
+    if (!readJsonFile(path, loaded, "[ERROR] menu character ", "[ERROR] menu character: ")) return;
     // A file of another kind (no animation keys) is passed over without a word.
     if (!loaded.isRecord() || !loaded.rec().has("idle_anim") || !loaded.rec().has("confirm_anim")) return;
     if (const std::string problem = recordProblem(loaded); !problem.empty()) {
         RT_TRACE(Dynamic("[ERROR] menu character " + path + ": " + problem));
         return;
     }
-    RT_TRACE(Dynamic("Successfully loaded file: " + name.substr(0, name.size() >= 5 ? name.size() - 5 : 0)));
+    traceLoaded(name);
     characterFile = loaded;
     reloadSelectedCharacter();
     imageInputText->set_text(text(characterFile, "image"));
@@ -385,25 +365,14 @@ void MenuCharacterEditorState::onLoadComplete(const Dynamic&) {
     updateOffset();
 }
 
-void MenuCharacterEditorState::onLoadCancel(const Dynamic&) {
-    releaseFile();
-    RT_TRACE(Dynamic("Cancelled file loading."));
-}
-
-void MenuCharacterEditorState::onLoadError(const Dynamic&) {
-    releaseFile();
-    RT_TRACE(Dynamic("Problem loading file"));
-}
+void MenuCharacterEditorState::onLoadCancel(const Dynamic&) { loadCancelled(_file, fileListeners_); }
+void MenuCharacterEditorState::onLoadError(const Dynamic&) { loadFailed(_file, fileListeners_); }
 
 void MenuCharacterEditorState::saveCharacter() {
     const std::string data = MenuCharacter::characterFileText(characterFile);
     if (data.empty()) return;
-    runtime::Ref<MenuCharacterEditorState> self(this);
-    newFileDialog(_file, fileListeners_,
-                  {{"complete", [self] { self->onSaveComplete(Dynamic()); }},
-                   {"cancel", [self] { self->onSaveCancel(Dynamic()); }},
-                   {"ioError", [self] { self->onSaveError(Dynamic()); }}});
-    _file->save(data, proposedFileName(imageInputText->text));
+    saveFileAs(_file, fileListeners_, data, proposedFileName(imageInputText->text),
+               saveHandlers(runtime::Ref<MenuCharacterEditorState>(this)));
 }
 
 void MenuCharacterEditorState::onSaveComplete(const Dynamic&) { releaseFile(); }
