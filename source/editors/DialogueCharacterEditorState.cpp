@@ -44,6 +44,7 @@
 #include "source/TitleState.hpp"
 #include "source/TypedAlphabet.hpp"
 #include "source/editors/EditorClipboard.hpp"
+#include "source/editors/EditorKeys.hpp"
 #include "source/editors/MasterEditorMenu.hpp"
 
 namespace editors {
@@ -54,9 +55,6 @@ using runtime::Dynamic;
 using runtime::make;
 
 namespace {
-
-bool held(int32_t key) { return LumG::keys && LumG::keys->pressedKeys().check(key); }
-bool tapped(int32_t key) { return LumG::keys && LumG::keys->justPressedKeys().check(key); }
 
 bool isList(const Dynamic& v) { return v.isArray() || v.isList(); }
 Dynamic field(const Dynamic& rec, std::string_view key) { return rec.isRecord() ? rec.rec().get(key) : Dynamic(); }
@@ -531,18 +529,7 @@ void DialogueCharacterEditorState::update(double elapsed) {
         }
     }
 
-    bool typing = false;
-    for (const auto& input : blockPressWhileTypingOn) {
-        if (!input || !input->hasFocus) continue;
-        if (LumG::sound) {
-            LumG::sound->muteKeys.clear();
-            LumG::sound->volumeDownKeys.clear();
-            LumG::sound->volumeUpKeys.clear();
-        }
-        if (tapped(LumKey::ENTER)) input->set_hasFocus(false);
-        typing = true;
-        break;
-    }
+    const bool typing = typingGuard(blockPressWhileTypingOn);
     const bool listOpen = animationDropDown->dropPanel && animationDropDown->dropPanel->visible;
     if (!typing && !listOpen) {
         TitleState::restoreVolumeKeys();

@@ -36,6 +36,7 @@
 #include "source/TypedAlphabet.hpp"
 #include "source/editors/EditorFileDialog.hpp"
 #include "source/editors/MasterEditorMenu.hpp"
+#include "source/editors/EditorKeys.hpp"
 
 std::string editors::DialogueEditorState::DEFAULT_TEXT = "coolswag";
 double editors::DialogueEditorState::DEFAULT_SPEED = 0.05;
@@ -49,8 +50,6 @@ using runtime::Dynamic;
 using runtime::make;
 
 namespace {
-
-bool tapped(int32_t key) { return LumG::keys && LumG::keys->justPressedKeys().check(key); }
 
 Dynamic field(const Dynamic& record, std::string_view key) {
     return record.isRecord() ? record.rec().get(key) : Dynamic();
@@ -356,11 +355,9 @@ void DialogueEditorState::update(double elapsed) {
         }
     }
 
-    for (const auto& input : blockPressWhileTypingOn) {
-        if (!input || !input->hasFocus) continue;
-        TitleState::silenceVolumeKeys();
+    if (lumen::LumUIInputText* input = focusedInput(blockPressWhileTypingOn)) {
         if (tapped(LumKey::ENTER)) {
-            if (input == lineInputText) {
+            if (input == lineInputText.get()) {
                 input->set_text(input->text + "\\n");
                 input->set_caretIndex(input->caretIndex + 2);
             } else {

@@ -31,6 +31,7 @@
 #include "source/Paths.hpp"
 #include "source/TitleState.hpp"
 #include "source/editors/EditorFileDialog.hpp"
+#include "source/editors/EditorKeys.hpp"
 #include "source/editors/MasterEditorMenu.hpp"
 
 namespace editors {
@@ -41,9 +42,6 @@ using runtime::Dynamic;
 using runtime::make;
 
 namespace {
-
-bool held(int32_t key) { return LumG::keys && LumG::keys->pressedKeys().check(key); }
-bool tapped(int32_t key) { return LumG::keys && LumG::keys->justPressedKeys().check(key); }
 
 Dynamic field(const Dynamic& record, std::string_view key) {
     return record.isRecord() ? record.rec().get(key) : Dynamic();
@@ -287,14 +285,7 @@ void MenuCharacterEditorState::getEvent(const std::string& id, runtime::Object* 
 }
 
 void MenuCharacterEditorState::update(double elapsed) {
-    bool typing = false;
-    for (const auto& input : blockPressWhileTypingOn) {
-        if (!input || !input->hasFocus) continue;
-        TitleState::silenceVolumeKeys();
-        if (tapped(LumKey::ENTER)) input->set_hasFocus(false);
-        typing = true;
-        break;
-    }
+    const bool typing = typingGuard(blockPressWhileTypingOn);
     if (!typing) {
         TitleState::restoreVolumeKeys();
         if (tapped(LumKey::ESCAPE)) {
