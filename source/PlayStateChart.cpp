@@ -15,6 +15,7 @@
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
 #include "source/Note.hpp"
+#include "source/NoteLayout.hpp"
 #include "source/Paths.hpp"
 #include "source/Song.hpp"
 #include "source/editors/ChartingState.hpp"
@@ -101,14 +102,6 @@ void PlayState::generateSong(const std::string& /*dataPath*/) {
     const double stepCrochet = Conductor::stepCrochet;
     const double roundedSpeed = lumen::LumMath::roundDecimal(songSpeed, 2);
     const bool middle = ClientPrefs::middleScroll;
-    auto shift = [middle](Note& n) {
-        if (n.mustPress) {
-            n.set_x(n.x + LumG::width / 2.0);
-        } else if (middle) {
-            n.set_x(n.x + 310);
-            if (n.noteData > 1) n.set_x(n.x + LumG::width / 2.0 + 25);
-        }
-    };
 
     unspawnNotes.clear();
     for (const Dynamic& section : listOf(song.get("notes"), "notes")) {
@@ -153,10 +146,10 @@ void PlayState::generateSong(const std::string& /*dataPath*/) {
                     head->tail.arr().items.push_back(Dynamic::instance(piece.get()));
                     piece->parent = head;
                     unspawnNotes.push_back(piece);
-                    shift(*piece);
+                    notelayout::placeInStrumLine(*piece, middle);
                 }
             }
-            shift(*head);
+            notelayout::placeInStrumLine(*head, middle);
             const std::string typeName = textOf(head->noteType);
             if (!noteTypeMap.smap().items.count(typeName)) noteTypeMap.smap().items.emplace(typeName, Dynamic(true));
         }

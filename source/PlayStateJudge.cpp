@@ -34,6 +34,7 @@
 #include "source/GameOverSubstate.hpp"
 #include "source/HealthIcon.hpp"
 #include "source/Note.hpp"
+#include "source/NoteLayout.hpp"
 #include "source/NoteSplash.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayerSettings.hpp"
@@ -125,11 +126,7 @@ bool PlayState::laneBlocked(int32_t lane) const {
 }
 
 int32_t PlayState::getKeyFromEvent(int32_t keyCode) const {
-    if (keyCode == -1) return -1;
-    for (size_t lane = 0; lane < keysArray.size(); ++lane)
-        for (int32_t bound : keysArray[lane])
-            if (bound == keyCode) return int32_t(lane);
-    return -1;
+    return notelayout::laneOfKey(keysArray, keyCode);
 }
 
 // Without the event's arrival time (made-up presses, other listeners): the song time now.

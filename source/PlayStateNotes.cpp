@@ -7,24 +7,9 @@
 #include "runtime/Reflect.hpp"
 #include "source/Conductor.hpp"
 #include "source/Note.hpp"
+#include "source/NoteLayout.hpp"
 #include "source/PlayState.hpp"
 #include "source/StrumNote.hpp"
-
-namespace {
-
-// Sets the note's clip rectangle, reusing the one it has so held notes cost no allocation.
-void clipTo(Note& note, double x, double y, double width, double height) {
-    lumen::LumRect* rect = note.clipRect.get();
-    runtime::Ref<lumen::LumRect> made;
-    if (!rect) {
-        made = lumen::LumRect::get();
-        rect = made.get();
-    }
-    rect->set(x, y, width, height);
-    note.set_clipRect(rect);
-}
-
-}  // namespace
 
 void PlayState::updateNotes(double /*elapsed*/) {
     if (!notes) return;
@@ -91,18 +76,8 @@ void PlayState::updateNote(Note& note, double beat, double bpm) {
     const double center = strumY + Note::swagWidth / 2;
     const bool passedPiece = note.prevNote && note.prevNote->wasGoodHit && !note.canBeHit;
     if (strum->sustainReduce && note.isSustainNote && (note.mustPress || !note.ignoreNote) &&
-        (!note.mustPress || note.wasGoodHit || passedPiece)) {
-        const double sy = note.scale->y, sx = note.scale->x;
-        if (strumScroll) {
-            if (note.y - note.offset->y * sy + note.height >= center) {
-                const double height = (center - note.y) / sy;
-                clipTo(note, 0, note.frameHeight - height, note.frameWidth, height);
-            }
-        } else if (note.y + note.offset->y * sy <= center) {
-            const double y = (center - note.y) / sy;
-            clipTo(note, 0, y, note.width / sx, note.height / sy - y);
-        }
-    }
+        (!note.mustPress || note.wasGoodHit || passedPiece))
+        notelayout::clipAtCenter(note, center, strumScroll);
 
     // The kill line never comes before the end of the late hit window, so fast charts can
     // still be hit late.

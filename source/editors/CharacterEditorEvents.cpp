@@ -152,13 +152,7 @@ void CharacterEditorState::saveCharacter() {
         return;
     }
     if (data.empty()) return;
-    // The listeners hold the editor: a dialog may end after the editor was left.
-    runtime::Ref<CharacterEditorState> self(this);
-    newFileDialog(_file, fileListeners_,
-                  {{"complete", [self] { self->onSaveComplete(Dynamic()); }},
-                   {"cancel", [self] { self->onSaveCancel(Dynamic()); }},
-                   {"ioError", [self] { self->onSaveError(Dynamic()); }}});
-    _file->save(data, daAnim + ".json");
+    saveFileAs(_file, fileListeners_, data, daAnim + ".json", saveHandlers(runtime::Ref<CharacterEditorState>(this)));
 }
 
 void CharacterEditorState::onSaveComplete(const Dynamic&) { releaseFileDialog(_file, fileListeners_); }

@@ -22,6 +22,7 @@
 #include "source/PlayState.hpp"
 #include "source/TitleState.hpp"
 #include "source/editors/CharacterEditorState.hpp"
+#include "source/editors/EditorKeys.hpp"
 #include "source/editors/MasterEditorMenu.hpp"
 
 namespace editors {
@@ -32,9 +33,6 @@ using runtime::Dynamic;
 using runtime::make;
 
 namespace {
-
-bool held(int32_t key) { return LumG::keys && LumG::keys->pressedKeys().check(key); }
-bool tapped(int32_t key) { return LumG::keys && LumG::keys->justPressedKeys().check(key); }
 
 bool isList(const Dynamic& v) { return v.isArray() || v.isList(); }
 
@@ -76,15 +74,8 @@ void CharacterEditorState::update(double elapsed) {
         textAnim->set_text(std::string());
     }
 
-    for (lumen::LumUIInputText* input : {animationInputText.get(), imageInputText.get(), healthIconInputText.get(),
-                                         animationNameInputText.get(), animationIndicesInputText.get()}) {
-        if (!input || !input->hasFocus) continue;
-        if (LumG::sound) {
-            LumG::sound->muteKeys.clear();
-            LumG::sound->volumeDownKeys.clear();
-            LumG::sound->volumeUpKeys.clear();
-        }
-        if (tapped(LumKey::ENTER)) input->set_hasFocus(false);
+    if (typingGuard({animationInputText.get(), imageInputText.get(), healthIconInputText.get(),
+                     animationNameInputText.get(), animationIndicesInputText.get()})) {
         MusicBeatState::update(elapsed);
         return;
     }

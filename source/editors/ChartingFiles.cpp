@@ -130,13 +130,7 @@ void ChartingState::saveEvents() {
 
 void ChartingState::offerFile(const std::string& text, const std::string& proposedName) {
     if (text.empty()) return;
-    // The listeners hold the editor: a dialog may end after the editor was left.
-    runtime::Ref<ChartingState> self(this);
-    newFileDialog(_file, fileListeners_,
-                  {{"complete", [self] { self->onSaveComplete(Dynamic()); }},
-                   {"cancel", [self] { self->onSaveCancel(Dynamic()); }},
-                   {"ioError", [self] { self->onSaveError(Dynamic()); }}});
-    _file->save(trimmed(text), proposedName);
+    saveFileAs(_file, fileListeners_, trimmed(text), proposedName, saveHandlers(runtime::Ref<ChartingState>(this)));
 }
 
 void ChartingState::releaseFile() { releaseFileDialog(_file, fileListeners_); }

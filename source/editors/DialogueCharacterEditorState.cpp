@@ -44,6 +44,7 @@
 #include "source/TitleState.hpp"
 #include "source/TypedAlphabet.hpp"
 #include "source/editors/EditorClipboard.hpp"
+#include "source/editors/EditorKeys.hpp"
 #include "source/editors/MasterEditorMenu.hpp"
 
 namespace editors {
@@ -54,9 +55,6 @@ using runtime::Dynamic;
 using runtime::make;
 
 namespace {
-
-bool held(int32_t key) { return LumG::keys && LumG::keys->pressedKeys().check(key); }
-bool tapped(int32_t key) { return LumG::keys && LumG::keys->justPressedKeys().check(key); }
 
 bool isList(const Dynamic& v) { return v.isArray() || v.isList(); }
 Dynamic field(const Dynamic& rec, std::string_view key) { return rec.isRecord() ? rec.rec().get(key) : Dynamic(); }
@@ -531,18 +529,7 @@ void DialogueCharacterEditorState::update(double elapsed) {
         }
     }
 
-    bool typing = false;
-    for (const auto& input : blockPressWhileTypingOn) {
-        if (!input || !input->hasFocus) continue;
-        if (LumG::sound) {
-            LumG::sound->muteKeys.clear();
-            LumG::sound->volumeDownKeys.clear();
-            LumG::sound->volumeUpKeys.clear();
-        }
-        if (tapped(LumKey::ENTER)) input->set_hasFocus(false);
-        typing = true;
-        break;
-    }
+    const bool typing = typingGuard(blockPressWhileTypingOn);
     const bool listOpen = animationDropDown->dropPanel && animationDropDown->dropPanel->visible;
     if (!typing && !listOpen) {
         TitleState::restoreVolumeKeys();
@@ -734,42 +721,22 @@ std::string DialogueCharacterEditorState::recordProblem(const Dynamic& rec) {
 void DialogueCharacterEditorState::releaseFile() { releaseFileDialog(_file, fileListeners_); }
 
 void DialogueCharacterEditorState::loadCharacter() {
-    const platform::FileFilter jsonFilter("JSON", "json");
-    // The listeners hold the editor: a dialog may end after the editor was left.
-    runtime::Ref<DialogueCharacterEditorState> self(this);
-    newFileDialog(_file, fileListeners_,
-                  {{"select", [self] { self->onLoadComplete(Dynamic()); }},
-                   {"cancel", [self] { self->onLoadCancel(Dynamic()); }},
-                   {"ioError", [self] { self->onLoadError(Dynamic()); }}});
-    _file->browse({jsonFilter});
+    browseJsonFile(_file, fileListeners_, loadHandlers(runtime::Ref<DialogueCharacterEditorState>(this)));
 }
 
 void DialogueCharacterEditorState::onLoadComplete(const Dynamic&) {
     if (!_file) return;
-    const std::string path = _file->path();
-    const std::string name = _file->name;
-    releaseFile();
+    const auto [path, name] = takeChosenFile(_file, fileListeners_);
     if (path.empty()) return;
-    std::string body, error;
-    if (!runtime::readWholeFile(path, body, error)) {
-        RT_TRACE(Dynamic("[ERROR] dialogue portrait " + path + ": " + error));
-        return;
-    }
-    if (body.empty()) return;
     Dynamic loaded;
-    try {
-        loaded = runtime::parseJson(body, path);
-    } catch (const std::exception& e) {
-        RT_TRACE(Dynamic(std::string("[ERROR] dialogue portrait: ") + e.what()));
-        return;
-    }
+    if (!readJsonFile(path, loaded, "[ERROR] dialogue portrait ", "[ERROR] dialogue portrait: ")) return;
     // A file of another kind (no side) is passed over without a word.
     if (loaded.isRecord() && field(loaded, "dialogue_pos").isNull()) return;
     if (const std::string problem = recordProblem(loaded); !problem.empty()) {
         RT_TRACE(Dynamic("[ERROR] dialogue portrait " + path + ": " + problem));
         return;
     }
-    RT_TRACE(Dynamic("Successfully loaded file: " + name.substr(0, name.size() >= 5 ? name.size() - 5 : 0)));
+    traceLoaded(name);
     character->jsonFile = loaded;
     reloadCharacter();
     reloadAnimationsDropDown();
@@ -783,25 +750,14 @@ void DialogueCharacterEditorState::onLoadComplete(const Dynamic&) {
     yStepper->set_value(pairAt(field(loaded, "position"), 1));
 }
 
-void DialogueCharacterEditorState::onLoadCancel(const Dynamic&) {
-    releaseFile();
-    RT_TRACE(Dynamic("Cancelled file loading."));
-}
-
-void DialogueCharacterEditorState::onLoadError(const Dynamic&) {
-    releaseFile();
-    RT_TRACE(Dynamic("Problem loading file"));
-}
+void DialogueCharacterEditorState::onLoadCancel(const Dynamic&) { loadCancelled(_file, fileListeners_); }
+void DialogueCharacterEditorState::onLoadError(const Dynamic&) { loadFailed(_file, fileListeners_); }
 
 void DialogueCharacterEditorState::saveCharacter() {
     const std::string data = portraitFileText(record());
     if (data.empty()) return;
-    runtime::Ref<DialogueCharacterEditorState> self(this);
-    newFileDialog(_file, fileListeners_,
-                  {{"complete", [self] { self->onSaveComplete(Dynamic()); }},
-                   {"cancel", [self] { self->onSaveCancel(Dynamic()); }},
-                   {"ioError", [self] { self->onSaveError(Dynamic()); }}});
-    _file->save(data, proposedFileName(imageInputText->text));
+    saveFileAs(_file, fileListeners_, data, proposedFileName(imageInputText->text),
+               saveHandlers(runtime::Ref<DialogueCharacterEditorState>(this)));
 }
 
 void DialogueCharacterEditorState::onSaveComplete(const Dynamic&) { releaseFile(); }

@@ -36,6 +36,7 @@
 #include "source/TypedAlphabet.hpp"
 #include "source/editors/EditorFileDialog.hpp"
 #include "source/editors/MasterEditorMenu.hpp"
+#include "source/editors/EditorKeys.hpp"
 
 std::string editors::DialogueEditorState::DEFAULT_TEXT = "coolswag";
 double editors::DialogueEditorState::DEFAULT_SPEED = 0.05;
@@ -49,8 +50,6 @@ using runtime::Dynamic;
 using runtime::make;
 
 namespace {
-
-bool tapped(int32_t key) { return LumG::keys && LumG::keys->justPressedKeys().check(key); }
 
 Dynamic field(const Dynamic& record, std::string_view key) {
     return record.isRecord() ? record.rec().get(key) : Dynamic();
@@ -356,11 +355,9 @@ void DialogueEditorState::update(double elapsed) {
         }
     }
 
-    for (const auto& input : blockPressWhileTypingOn) {
-        if (!input || !input->hasFocus) continue;
-        TitleState::silenceVolumeKeys();
+    if (lumen::LumUIInputText* input = focusedInput(blockPressWhileTypingOn)) {
         if (tapped(LumKey::ENTER)) {
-            if (input == lineInputText) {
+            if (input == lineInputText.get()) {
                 input->set_text(input->text + "\\n");
                 input->set_caretIndex(input->caretIndex + 2);
             } else {
@@ -453,20 +450,12 @@ std::string DialogueEditorState::dialogueFileText(const Dynamic& dialogue) {
 void DialogueEditorState::releaseFile() { releaseFileDialog(_file, fileListeners_); }
 
 void DialogueEditorState::loadDialogue() {
-    // The listeners hold the editor: a dialog may end after the editor was left.
-    runtime::Ref<DialogueEditorState> self(this);
-    newFileDialog(_file, fileListeners_,
-                  {{"select", [self] { self->onLoadComplete(Dynamic()); }},
-                   {"cancel", [self] { self->onLoadCancel(Dynamic()); }},
-                   {"ioError", [self] { self->onLoadError(Dynamic()); }}});
-    _file->browse({platform::FileFilter("JSON", "json")});
+    browseJsonFile(_file, fileListeners_, loadHandlers(runtime::Ref<DialogueEditorState>(this)));
 }
 
 void DialogueEditorState::onLoadComplete(const Dynamic&) {
     if (!_file) return;
-    const std::string path = _file->path();
-    const std::string name = _file->name;
-    releaseFile();
+    const auto [path, name] = takeChosenFile(_file, fileListeners_);
     if (path.empty()) return;
     Dynamic loaded;
     try {
@@ -480,20 +469,13 @@ void DialogueEditorState::onLoadComplete(const Dynamic&) {
         RT_TRACE(Dynamic("[ERROR] dialogue file " + path + ": " + problem + "; the dialogue is kept"));
         return;
     }
-    RT_TRACE(Dynamic("Successfully loaded file: " + name.substr(0, name.size() >= 5 ? name.size() - 5 : 0)));
+    traceLoaded(name);
     dialogueFile = loaded;
     changeText();
 }
 
-void DialogueEditorState::onLoadCancel(const Dynamic&) {
-    releaseFile();
-    RT_TRACE(Dynamic("Cancelled file loading."));
-}
-
-void DialogueEditorState::onLoadError(const Dynamic&) {
-    releaseFile();
-    RT_TRACE(Dynamic("Problem loading file"));
-}
+void DialogueEditorState::onLoadCancel(const Dynamic&) { loadCancelled(_file, fileListeners_); }
+void DialogueEditorState::onLoadError(const Dynamic&) { loadFailed(_file, fileListeners_); }
 
 void DialogueEditorState::saveDialogue() {
     std::string data;
@@ -503,12 +485,7 @@ void DialogueEditorState::saveDialogue() {
         RT_TRACE(Dynamic(std::string("The dialogue was not saved: ") + e.what()));
         return;
     }
-    runtime::Ref<DialogueEditorState> self(this);
-    newFileDialog(_file, fileListeners_,
-                  {{"complete", [self] { self->onSaveComplete(Dynamic()); }},
-                   {"cancel", [self] { self->onSaveCancel(Dynamic()); }},
-                   {"ioError", [self] { self->onSaveError(Dynamic()); }}});
-    _file->save(data, "dialogue.json");
+    saveFileAs(_file, fileListeners_, data, "dialogue.json", saveHandlers(runtime::Ref<DialogueEditorState>(this)));
 }
 
 void DialogueEditorState::onSaveComplete(const Dynamic&) { releaseFile(); }

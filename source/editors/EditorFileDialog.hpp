@@ -3,10 +3,12 @@
 // each of its three outcomes; whichever outcome comes first takes all three off again.
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "platform/FileReference.hpp"
+#include "runtime/Dynamic.hpp"
 #include "runtime/Object.hpp"
 
 namespace editors {
@@ -35,5 +37,53 @@ inline void newFileDialog(runtime::Ref<platform::FileReference>& file, FileDialo
         ids[i] = file->addEventListener(outcomes[i].first, [handler](platform::Event&) { handler(); });
     }
 }
+
+// What an editor does on each outcome of a dialog: the file chosen (or written), the dialog
+// cancelled, the dialog failed.
+struct FileDialogHandlers {
+    std::function<void()> done, cancel, error;
+};
+
+// An editor's onLoadComplete, onLoadCancel and onLoadError. The handlers hold the editor:
+// a dialog may end after the editor was left.
+template <class Editor>
+FileDialogHandlers loadHandlers(const runtime::Ref<Editor>& self) {
+    return {[self] { self->onLoadComplete(runtime::Dynamic()); }, [self] { self->onLoadCancel(runtime::Dynamic()); },
+            [self] { self->onLoadError(runtime::Dynamic()); }};
+}
+
+// An editor's onSaveComplete, onSaveCancel and onSaveError, holding the editor likewise.
+template <class Editor>
+FileDialogHandlers saveHandlers(const runtime::Ref<Editor>& self) {
+    return {[self] { self->onSaveComplete(runtime::Dynamic()); }, [self] { self->onSaveCancel(runtime::Dynamic()); },
+            [self] { self->onSaveError(runtime::Dynamic()); }};
+}
+
+// Opens a new dialog in `file` choosing one JSON file.
+void browseJsonFile(runtime::Ref<platform::FileReference>& file, FileDialogListeners& ids,
+                    const FileDialogHandlers& handlers);
+
+// Opens a new dialog in `file` asking where to write `text`, proposing `proposedName`.
+void saveFileAs(runtime::Ref<platform::FileReference>& file, FileDialogListeners& ids, const std::string& text,
+                const std::string& proposedName, const FileDialogHandlers& handlers);
+
+// The file a load dialog chose (empty path: none); the dialog is released.
+struct ChosenFile {
+    std::string path, name;
+};
+ChosenFile takeChosenFile(runtime::Ref<platform::FileReference>& file, FileDialogListeners& ids);
+
+// Reads the file at `path` whole and parses it into `out`. A file that cannot be read is
+// traced as `readError` + path + ": " + reason, one that is not JSON as `parseError` + reason;
+// both, and an empty file (without a word), give false.
+bool readJsonFile(const std::string& path, runtime::Dynamic& out, std::string_view readError,
+                  std::string_view parseError);
+
+// Traces that the file `name` was loaded and gives its name without ".json".
+std::string traceLoaded(const std::string& name);
+
+// Release the dialog and trace that the load was cancelled, or failed.
+void loadCancelled(runtime::Ref<platform::FileReference>& file, FileDialogListeners& ids);
+void loadFailed(runtime::Ref<platform::FileReference>& file, FileDialogListeners& ids);
 
 }  // namespace editors

@@ -24,6 +24,7 @@
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
 #include "source/Note.hpp"
+#include "source/NoteLayout.hpp"
 #include "source/NoteSplash.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
@@ -205,14 +206,6 @@ void EditorPlayState::generateSong(const std::string& /*dataPath*/) {
     const double stepCrochet = Conductor::stepCrochet;
     const double roundedSpeed = lumen::LumMath::roundDecimal(chartField("speed").toFloat(), 2);
     const bool middle = ClientPrefs::middleScroll;
-    auto place = [middle](Note& n) {
-        if (n.mustPress) {
-            n.set_x(n.x + LumG::width / 2.0);
-        } else if (middle) {
-            n.set_x(n.x + 310);
-            if (n.noteData > 1) n.set_x(n.x + LumG::width / 2.0 + 25);
-        }
-    };
 
     unspawnNotes.clear();
     for (const Dynamic& section : itemsOf(chartField("notes"))) {
@@ -245,9 +238,9 @@ void EditorPlayState::generateSong(const std::string& /*dataPath*/) {
                     piece->set_noteType(head->noteType);
                     piece->scrollFactor->set(0, 0);
                     unspawnNotes.push_back(piece);
-                    place(*piece);
+                    notelayout::placeInStrumLine(*piece, middle);
                 }
-            place(*head);
+            notelayout::placeInStrumLine(*head, middle);
             const std::string typeName = head->noteType.isNull() ? std::string() : head->noteType.toString();
             if (!noteTypeMap.smap().items.count(typeName)) noteTypeMap.smap().items.emplace(typeName, Dynamic(true));
         }

@@ -20,6 +20,7 @@
 #include "source/Conductor.hpp"
 #include "source/LoadingState.hpp"
 #include "source/Note.hpp"
+#include "source/NoteLayout.hpp"
 #include "source/PlayState.hpp"
 #include "source/StrumNote.hpp"
 #include "source/editors/ChartingState.hpp"
@@ -39,17 +40,6 @@ double chartNumber(const char* name) {
 }
 
 lumen::LumSound* music() { return LumG::sound ? LumG::sound->music.get() : nullptr; }
-
-void clipTo(Note& note, double x, double y, double width, double height) {
-    lumen::LumRect* rect = note.clipRect.get();
-    Ref<lumen::LumRect> made;
-    if (!rect) {
-        made = lumen::LumRect::get();
-        rect = made.get();
-    }
-    rect->set(x, y, width, height);
-    note.set_clipRect(rect);
-}
 
 }  // namespace
 
@@ -122,7 +112,6 @@ void EditorPlayState::updateNote(Note& note, double beat, double bpm) {
         const bool hitCondition =
             !note.mustPress || note.wasGoodHit || (note.prevNote && note.prevNote->wasGoodHit && !note.canBeHit);
         const bool clippable = note.isSustainNote && (note.mustPress || !note.ignoreNote) && hitCondition;
-        const double sy = note.scale->y, sx = note.scale->x;
         if (ClientPrefs::downScroll) {
             note.y = targetY + 0.45 * (pos - note.strumTime) * speed;
             if (note.isSustainNote) {
@@ -134,17 +123,10 @@ void EditorPlayState::updateNote(Note& note, double beat, double bpm) {
                 note.y += Note::swagWidth / 2 - 60.5 * (speed - 1);
                 note.y += 27.5 * (bpm / 100 - 1) * (speed - 1);
             }
-            if (clippable && note.y - note.offset->y * sy + note.height >= center) {
-                const double height = (center - note.y) / sy;
-                clipTo(note, 0, note.frameHeight - height, note.frameWidth, height);
-            }
         } else {
             note.y = targetY - 0.45 * (pos - note.strumTime) * speed;
-            if (clippable && note.y + note.offset->y * sy <= center) {
-                const double y = (center - note.y) / sy;
-                clipTo(note, 0, y, note.width / sx, note.height / sy - y);
-            }
         }
+        if (clippable) notelayout::clipAtCenter(note, center, ClientPrefs::downScroll);
     }
 
     if (!note.mustPress && note.wasGoodHit && !note.hitByOpponent && !note.ignoreNote) {

@@ -27,6 +27,7 @@
 #include "source/Conductor.hpp"
 #include "source/Controls.hpp"
 #include "source/Note.hpp"
+#include "source/NoteLayout.hpp"
 #include "source/NoteSplash.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
@@ -102,11 +103,7 @@ double EditorPlayState::musicTimeAt(int eventTime) const {
 }
 
 int32_t EditorPlayState::getKeyFromEvent(int32_t keyCode) const {
-    if (keyCode == -1) return -1;
-    for (size_t lane = 0; lane < keysArray.size(); ++lane)
-        for (int32_t bound : keysArray[lane])
-            if (bound == keyCode) return int32_t(lane);
-    return -1;
+    return notelayout::laneOfKey(keysArray, keyCode);
 }
 
 void EditorPlayState::onKeyPress(int32_t keyCode) { pressAt(keyCode, musicTimeAt(platform::getTimer())); }

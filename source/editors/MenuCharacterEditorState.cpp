@@ -31,6 +31,7 @@
 #include "source/Paths.hpp"
 #include "source/TitleState.hpp"
 #include "source/editors/EditorFileDialog.hpp"
+#include "source/editors/EditorKeys.hpp"
 #include "source/editors/MasterEditorMenu.hpp"
 
 namespace editors {
@@ -41,9 +42,6 @@ using runtime::Dynamic;
 using runtime::make;
 
 namespace {
-
-bool held(int32_t key) { return LumG::keys && LumG::keys->pressedKeys().check(key); }
-bool tapped(int32_t key) { return LumG::keys && LumG::keys->justPressedKeys().check(key); }
 
 Dynamic field(const Dynamic& record, std::string_view key) {
     return record.isRecord() ? record.rec().get(key) : Dynamic();
@@ -287,14 +285,7 @@ void MenuCharacterEditorState::getEvent(const std::string& id, runtime::Object* 
 }
 
 void MenuCharacterEditorState::update(double elapsed) {
-    bool typing = false;
-    for (const auto& input : blockPressWhileTypingOn) {
-        if (!input || !input->hasFocus) continue;
-        TitleState::silenceVolumeKeys();
-        if (tapped(LumKey::ENTER)) input->set_hasFocus(false);
-        typing = true;
-        break;
-    }
+    const bool typing = typingGuard(blockPressWhileTypingOn);
     if (!typing) {
         TitleState::restoreVolumeKeys();
         if (tapped(LumKey::ESCAPE)) {
@@ -340,42 +331,22 @@ std::string MenuCharacterEditorState::proposedFileName(const std::string& imageT
 void MenuCharacterEditorState::releaseFile() { releaseFileDialog(_file, fileListeners_); }
 
 void MenuCharacterEditorState::loadCharacter() {
-    const platform::FileFilter jsonFilter("JSON", "json");
-    // The listeners hold the editor: a dialog may end after the editor was left.
-    runtime::Ref<MenuCharacterEditorState> self(this);
-    newFileDialog(_file, fileListeners_,
-                  {{"select", [self] { self->onLoadComplete(Dynamic()); }},
-                   {"cancel", [self] { self->onLoadCancel(Dynamic()); }},
-                   {"ioError", [self] { self->onLoadError(Dynamic()); }}});
-    _file->browse({jsonFilter});
+    browseJsonFile(_file, fileListeners_, loadHandlers(runtime::Ref<MenuCharacterEditorState>(this)));
 }
 
 void MenuCharacterEditorState::onLoadComplete(const Dynamic&) {
     if (!_file) return;
-    const std::string path = _file->path();
-    const std::string name = _file->name;
-    releaseFile();
+    const auto [path, name] = takeChosenFile(_file, fileListeners_);
     if (path.empty()) return;
-    std::string body, error;
-    if (!runtime::readWholeFile(path, body, error)) {
-        RT_TRACE(Dynamic("[ERROR] menu character " + path + ": " + error));
-        return;
-    }
-    if (body.empty()) return;
     Dynamic loaded;
-    try {
-        loaded = runtime::parseJson(body, path);
-    } catch (const std::exception& e) {
-        RT_TRACE(Dynamic(std::string("[ERROR] menu character: ") + e.what()));
-        return;
-    }
+    if (!readJsonFile(path, loaded, "[ERROR] menu character ", "[ERROR] menu character: ")) return;
     // A file of another kind (no animation keys) is passed over without a word.
     if (!loaded.isRecord() || !loaded.rec().has("idle_anim") || !loaded.rec().has("confirm_anim")) return;
     if (const std::string problem = recordProblem(loaded); !problem.empty()) {
         RT_TRACE(Dynamic("[ERROR] menu character " + path + ": " + problem));
         return;
     }
-    RT_TRACE(Dynamic("Successfully loaded file: " + name.substr(0, name.size() >= 5 ? name.size() - 5 : 0)));
+    traceLoaded(name);
     characterFile = loaded;
     reloadSelectedCharacter();
     imageInputText->set_text(text(characterFile, "image"));
@@ -385,25 +356,14 @@ void MenuCharacterEditorState::onLoadComplete(const Dynamic&) {
     updateOffset();
 }
 
-void MenuCharacterEditorState::onLoadCancel(const Dynamic&) {
-    releaseFile();
-    RT_TRACE(Dynamic("Cancelled file loading."));
-}
-
-void MenuCharacterEditorState::onLoadError(const Dynamic&) {
-    releaseFile();
-    RT_TRACE(Dynamic("Problem loading file"));
-}
+void MenuCharacterEditorState::onLoadCancel(const Dynamic&) { loadCancelled(_file, fileListeners_); }
+void MenuCharacterEditorState::onLoadError(const Dynamic&) { loadFailed(_file, fileListeners_); }
 
 void MenuCharacterEditorState::saveCharacter() {
     const std::string data = MenuCharacter::characterFileText(characterFile);
     if (data.empty()) return;
-    runtime::Ref<MenuCharacterEditorState> self(this);
-    newFileDialog(_file, fileListeners_,
-                  {{"complete", [self] { self->onSaveComplete(Dynamic()); }},
-                   {"cancel", [self] { self->onSaveCancel(Dynamic()); }},
-                   {"ioError", [self] { self->onSaveError(Dynamic()); }}});
-    _file->save(data, proposedFileName(imageInputText->text));
+    saveFileAs(_file, fileListeners_, data, proposedFileName(imageInputText->text),
+               saveHandlers(runtime::Ref<MenuCharacterEditorState>(this)));
 }
 
 void MenuCharacterEditorState::onSaveComplete(const Dynamic&) { releaseFile(); }

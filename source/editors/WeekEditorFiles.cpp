@@ -70,52 +70,30 @@ std::string WeekEditorState::weekFileText(const Dynamic& weekFile) {
 
 void WeekEditorState::loadWeek() {
     // A dialog still open from an earlier click no longer reports here.
-    newFileDialog(_file, fileListeners,
-                  {{"select", [] { onLoadComplete(Dynamic()); }},
-                   {"cancel", [] { onLoadCancel(Dynamic()); }},
-                   {"ioError", [] { onLoadError(Dynamic()); }}});
-    _file->browse({platform::FileFilter("JSON", "json")});
+    browseJsonFile(_file, fileListeners,
+                   {[] { onLoadComplete(Dynamic()); }, [] { onLoadCancel(Dynamic()); }, [] { onLoadError(Dynamic()); }});
 }
 
 void WeekEditorState::onLoadComplete(const Dynamic&) {
-    const std::string path = _file ? _file->path() : std::string();
-    const std::string name = _file ? _file->name : std::string();
-    releaseFile();
-    std::string text, error;
-    if (!path.empty() && runtime::readWholeFile(path, text, error) && !text.empty()) {
-        // The file comes from outside: a text that is not JSON is refused like any other.
-        Dynamic parsed;
-        try {
-            parsed = runtime::parseJson(text, path);
-        } catch (const std::exception& e) {
-            RT_TRACE(Dynamic(std::string("[ERROR] week file ") + e.what()));
-        }
+    const auto [path, name] = takeChosenFile(_file, fileListeners);
+    // The file comes from outside: a text that is not JSON is refused like any other.
+    Dynamic parsed;
+    if (!path.empty() && readJsonFile(path, parsed, "[ERROR] week file ", "[ERROR] week file ")) {
         const std::string problem = isWeekRecord(parsed) ? weekProblem(parsed) : std::string();
         if (!problem.empty()) RT_TRACE(Dynamic("[ERROR] week file " + path + ": " + problem));
         if (isWeekRecord(parsed) && problem.empty()) {
             loadedWeek = parsed;
-            const std::string cut = name.size() >= 5 ? name.substr(0, name.size() - 5) : std::string();
-            RT_TRACE(Dynamic("Successfully loaded file: " + cut));
-            weekFileName = cut;
+            weekFileName = traceLoaded(name);
             loadError = false;
             return;
         }
-    } else if (!error.empty()) {
-        RT_TRACE(Dynamic("[ERROR] week file " + path + ": " + error));
     }
     loadedWeek = Dynamic();
     loadError = true;
 }
 
-void WeekEditorState::onLoadCancel(const Dynamic&) {
-    releaseFile();
-    RT_TRACE(Dynamic("Cancelled file loading."));
-}
-
-void WeekEditorState::onLoadError(const Dynamic&) {
-    releaseFile();
-    RT_TRACE(Dynamic("Problem loading file"));
-}
+void WeekEditorState::onLoadCancel(const Dynamic&) { loadCancelled(_file, fileListeners); }
+void WeekEditorState::onLoadError(const Dynamic&) { loadFailed(_file, fileListeners); }
 
 void WeekEditorState::saveWeek(const Dynamic& weekFile) {
     std::string text;
@@ -126,11 +104,8 @@ void WeekEditorState::saveWeek(const Dynamic& weekFile) {
         return;
     }
     if (text.empty()) return;
-    newFileDialog(_file, fileListeners,
-                  {{"complete", [] { onSaveComplete(Dynamic()); }},
-                   {"cancel", [] { onSaveCancel(Dynamic()); }},
-                   {"ioError", [] { onSaveError(Dynamic()); }}});
-    _file->save(text, weekFileName + ".json");
+    saveFileAs(_file, fileListeners, text, weekFileName + ".json",
+               {[] { onSaveComplete(Dynamic()); }, [] { onSaveCancel(Dynamic()); }, [] { onSaveError(Dynamic()); }});
 }
 
 void WeekEditorState::onSaveComplete(const Dynamic&) { releaseFile(); }

@@ -40,6 +40,7 @@
 #include "source/TitleState.hpp"
 #include "source/WeekData.hpp"
 #include "source/editors/MasterEditorMenu.hpp"
+#include "source/editors/EditorKeys.hpp"
 #include "source/editors/WeekEditorRecord.hpp"
 #include "source/editors/WeekEditorState.hpp"
 
@@ -51,8 +52,6 @@ using runtime::make;
 namespace wr = weekrecord;
 
 namespace {
-
-bool tapped(int32_t key) { return LumG::keys && LumG::keys->justPressedKeys().check(key); }
 
 // Nearest whole number, halves up; a missing or non-number channel counts as 0.
 double channelOf(const Dynamic& entry, size_t k) {

@@ -38,6 +38,7 @@
 #include "source/TitleState.hpp"
 #include "source/WeekData.hpp"
 #include "source/editors/MasterEditorMenu.hpp"
+#include "source/editors/EditorKeys.hpp"
 #include "source/editors/WeekEditorFreeplayState.hpp"
 #include "source/editors/WeekEditorRecord.hpp"
 
@@ -49,8 +50,6 @@ using runtime::make;
 namespace wr = weekrecord;
 
 namespace {
-
-bool tapped(int32_t key) { return LumG::keys && LumG::keys->justPressedKeys().check(key); }
 
 // An image under images/ that a mod folder or the asset libraries hold.
 bool imageExists(const std::string& key) {
@@ -391,14 +390,7 @@ void WeekEditorState::update(double elapsed) {
         loadedWeek = Dynamic();
         reloadAllShit();
     }
-    bool typing = false;
-    for (const auto& input : blockPressWhileTypingOn) {
-        if (!input || !input->hasFocus) continue;
-        TitleState::silenceVolumeKeys();
-        if (tapped(lumen::LumKey::ENTER)) input->set_hasFocus(false);
-        typing = true;
-        break;
-    }
+    const bool typing = typingGuard(blockPressWhileTypingOn);
     if (!typing) {
         TitleState::restoreVolumeKeys();
         if (tapped(lumen::LumKey::ESCAPE)) {

@@ -1,0 +1,56 @@
+#include "source/NoteLayout.hpp"
+
+#include "lumen/LumG.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "lumen/math/LumRect.hpp"
+#include "source/Note.hpp"
+
+namespace notelayout {
+
+void placeInStrumLine(Note& note, bool middleScroll) {
+    if (note.mustPress) {
+        note.set_x(note.x + lumen::LumG::width / 2.0);
+    } else if (middleScroll) {
+        note.set_x(note.x + 310);
+        if (note.noteData > 1) note.set_x(note.x + lumen::LumG::width / 2.0 + 25);
+    }
+}
+
+namespace {
+
+// Sets the note's clip rectangle, reusing the one it has so held notes cost no allocation.
+void clipTo(Note& note, double x, double y, double width, double height) {
+    lumen::LumRect* rect = note.clipRect.get();
+    runtime::Ref<lumen::LumRect> made;
+    if (!rect) {
+        made = lumen::LumRect::get();
+        rect = made.get();
+    }
+    rect->set(x, y, width, height);
+    note.set_clipRect(rect);
+}
+
+}  // namespace
+
+void clipAtCenter(Note& note, double center, bool downScroll) {
+    const double sy = note.scale->y, sx = note.scale->x;
+    if (downScroll) {
+        if (note.y - note.offset->y * sy + note.height >= center) {
+            const double height = (center - note.y) / sy;
+            clipTo(note, 0, note.frameHeight - height, note.frameWidth, height);
+        }
+    } else if (note.y + note.offset->y * sy <= center) {
+        const double y = (center - note.y) / sy;
+        clipTo(note, 0, y, note.width / sx, note.height / sy - y);
+    }
+}
+
+int32_t laneOfKey(const runtime::TypedArray<runtime::TypedArray<int32_t>>& keys, int32_t keyCode) {
+    if (keyCode == -1) return -1;
+    for (size_t lane = 0; lane < keys.size(); ++lane)
+        for (int32_t bound : keys[lane])
+            if (bound == keyCode) return int32_t(lane);
+    return -1;
+}
+
+}  // namespace notelayout
