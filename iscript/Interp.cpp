@@ -28,6 +28,7 @@ enum Op : int {
     OpAddEq, OpSubEq, OpMulEq, OpDivEq, OpModEq, OpAndEq, OpOrEq, OpXorEq, OpShlEq, OpShrEq, OpUShrEq,
     OpCount
 };
+static_assert(OpCount == 32, "builtinLive_ holds one flag per built-in operator");
 const char* const kOpNames[OpCount] = {
     "+", "-", "*", "/", "%", "&", "|", "^", "<<", ">>", ">>>", "==", "!=", ">=", "<=", ">", "<",
     "||", "&&", "=", "...", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>=", ">>>="};
@@ -184,6 +185,13 @@ Dynamic incremented(const Dynamic& old, int delta) {
     return Dynamic(old.toFloat() + delta);
 }
 
+// The node's name, interned the first time it is asked for.
+Symbol symbolOf(const Expr* e) {
+    if (!e->cache.sym) [[unlikely]]
+        e->cache.sym = intern(e->e.name);
+    return e->cache.sym;
+}
+
 Dynamic exprValue(const Expr* e) { return e ? Dynamic::instance(const_cast<Expr*>(e)) : Dynamic(); }
 
 const runtime::EnumInfo* stopEnum() {
@@ -246,6 +254,7 @@ public:
     bool hasName = false;
     ExprPtr body;
     ArgumentList args;
+    std::vector<Symbol> params;  // the argument names, interned
     size_t minParams = 0;
     Interp::Locals captured;
     std::shared_ptr<Interp*> interp;
@@ -254,7 +263,7 @@ public:
         if (Interp* ip = interp ? *interp : nullptr) ip->functions_.erase(this);
     }
 
-    void putCaptured(const std::string& n, const CellPtr& cell) {
+    void putCaptured(Symbol n, const CellPtr& cell) {
         for (auto& l : captured)
             if (l.name == n) {
                 l.cell = cell;
@@ -291,9 +300,12 @@ Dynamic ScriptFunction::call(Args given) {
     const std::vector<Argument>& decl = args ? *args : kNone;
     const size_t n = decl.size();
 
-    ArgBuffer actual(n);
+    // Which given value each parameter takes (-1: none, it starts null).
+    int32_t inlinePick[8];
+    std::vector<int32_t> heapPick;
+    int32_t* pick = n <= 8 ? inlinePick : (heapPick.resize(n), heapPick.data());
     if (given.size() == n) {
-        for (size_t i = 0; i < n; ++i) actual[i] = given[i];
+        for (size_t i = 0; i < n; ++i) pick[i] = int32_t(i);
     } else {
         if (given.size() < minParams) {
             std::string msg = "Invalid number of parameters. Got " + std::to_string(given.size()) + ", required " +
@@ -303,13 +315,14 @@ Dynamic ScriptFunction::call(Args given) {
         }
         size_t extra = given.size() - minParams, pos = 0;
         for (size_t i = 0; i < n; ++i) {
+            pick[i] = -1;
             if (decl[i].opt) {
                 if (extra > 0) {
-                    actual[i] = given[pos++];
+                    pick[i] = int32_t(pos++);
                     --extra;
                 }
             } else {
-                actual[i] = given[pos++];
+                pick[i] = int32_t(pos++);
             }
         }
     }
@@ -329,6 +342,7 @@ Dynamic ScriptFunction::call(Args given) {
             if (!done && in.declared.size() > oldDecl) in.declared.resize(oldDecl);
             std::swap(in.locals, saved);
             // The call's own map keeps its capacity for the next call.
+            in.recycleCells(saved);
             saved.clear();
             if (in.spareLocals_.size() < 64) in.spareLocals_.push_back(std::move(saved));
             in.depth = depth;
@@ -341,7 +355,10 @@ Dynamic ScriptFunction::call(Args given) {
     scope.saved.assign(captured.begin(), captured.end());
     std::swap(in.locals, scope.saved);
     in.depth++;
-    for (size_t i = 0; i < n; ++i) in.putLocal(decl[i].name, runtime::make<LocalCell>(actual[i]));
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t hint = uint32_t(in.locals.size());
+        in.putLocal(params[i], in.newCell(pick[i] >= 0 ? given[size_t(pick[i])] : Dynamic()), hint);
+    }
     scope.oldDecl = in.declared.size();
 
     bool returned = false;
@@ -398,48 +415,86 @@ void Interp::resetVariables() {
 
 void Interp::setVar(const std::string& name, Dynamic v) { vars().items.insert_or_assign(name, std::move(v)); }
 
-namespace {
-// Names are short: the length and first character settle most comparisons without memcmp.
-inline bool sameName(const std::string& a, const std::string& b) {
-    const size_t n = a.size();
-    return n == b.size() && (n == 0 || (a[0] == b[0] && (n == 1 || std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0)));
-}
-}  // namespace
-
-LocalCell* Interp::findLocal(const std::string& name) const {
-    for (auto it = locals.rbegin(); it != locals.rend(); ++it)
-        if (sameName(it->name, name)) return it->cell.get();
+LocalCell* Interp::findLocal(Symbol s, uint32_t& hint) const {
+    const size_t n = locals.size();
+    if (hint < n && locals[hint].name == s) return locals[hint].cell.get();
+    for (size_t i = n; i-- > 0;)
+        if (locals[i].name == s) {
+            hint = uint32_t(i);
+            return locals[i].cell.get();
+        }
     return nullptr;
 }
 
-void Interp::putLocal(const std::string& name, CellPtr cell) {
-    for (auto it = locals.rbegin(); it != locals.rend(); ++it)
-        if (sameName(it->name, name)) {
-            it->cell = std::move(cell);
+void Interp::putLocal(Symbol s, CellPtr cell, uint32_t& hint) {
+    const size_t n = locals.size();
+    if (hint < n && locals[hint].name == s) {
+        locals[hint].cell = std::move(cell);
+        return;
+    }
+    for (size_t i = n; i-- > 0;)
+        if (locals[i].name == s) {
+            hint = uint32_t(i);
+            locals[i].cell = std::move(cell);
             return;
         }
-    locals.push_back({name, std::move(cell)});
+    hint = uint32_t(n);
+    locals.push_back({s, std::move(cell)});
+}
+
+LocalCell* Interp::findLocal(const std::string& name) const {
+    uint32_t hint = 0;
+    return findLocal(intern(name), hint);
+}
+
+void Interp::putLocal(const std::string& name, CellPtr cell) {
+    uint32_t hint = 0;
+    putLocal(intern(name), std::move(cell), hint);
+}
+
+CellPtr Interp::newCell(Dynamic v) {
+    if (spareCells_.empty()) return runtime::make<LocalCell>(std::move(v));
+    CellPtr c = std::move(spareCells_.back());
+    spareCells_.pop_back();
+    c->r = std::move(v);
+    return c;
+}
+
+void Interp::recycleCells(Locals& scope) {
+    for (Local& l : scope)
+        if (l.cell && l.cell->refCount() == 1 && spareCells_.size() < 256) {
+            // The value goes now, as it would have with the cell.
+            Dynamic gone = std::move(l.cell->r);
+            spareCells_.push_back(std::move(l.cell));
+        }
 }
 
 void Interp::restore(size_t count) {
     while (declared.size() > count) {
         DeclaredEntry d = std::move(declared.back());
         declared.pop_back();
-        putLocal(d.n, std::move(d.old));
+        putLocal(d.n, std::move(d.old), d.slot);
     }
 }
 
 void Interp::declare(const std::string& n, Dynamic v) {
-    declared.push_back({n, CellPtr(findLocal(n))});
-    putLocal(n, runtime::make<LocalCell>(std::move(v)));
+    const Symbol s = intern(n);
+    uint32_t hint = 0;
+    declared.push_back({s, CellPtr(findLocal(s, hint)), hint});
+    putLocal(s, newCell(std::move(v)), hint);
+    declared.back().slot = hint;
 }
 
-Dynamic Interp::resolve(const std::string& id) {
-    if (LocalCell* c = findLocal(id)) return c->r;
+Dynamic Interp::global(const std::string& id) {
     auto& m = vars().items;
     auto it = m.find(id);
     if (it == m.end()) error(ErrorDef::of(ErrorKind::EUnknownVariable, id));
     return it->second;
+}
+
+Dynamic Interp::resolve(const std::string& id) {
+    if (LocalCell* c = findLocal(id)) return c->r;
+    return global(id);
 }
 
 void Interp::error(ErrorDef e, bool) {
@@ -529,6 +584,14 @@ Dynamic Interp::expr(const Expr* e) {
     return v;
 }
 
+Dynamic Interp::eval(const Expr* e) {
+    Flow flow = Flow::Normal;
+    Dynamic v = run(e, flow);
+    if (flow != Flow::Normal) [[unlikely]]
+        throwStop(flow);
+    return v;
+}
+
 void Interp::signalToHost(Flow flow) {
     if (entries_ > 1) throwStop(flow);
     // A signal leaving to the host travels as the signal value itself.
@@ -551,18 +614,26 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
     const ExprDef& d = e->e;
     switch (d.kind) {
         case ExprKind::EConst:
-            switch (d.value.kind) {
-                case Const::CInt: return Dynamic(d.value.i);
-                case Const::CFloat: return Dynamic(d.value.f);
-                case Const::CString: return Dynamic(d.value.s);
+            if (!e->cache.hasValue) [[unlikely]] {
+                switch (d.value.kind) {
+                    case Const::CInt: e->cache.value = Dynamic(d.value.i); break;
+                    case Const::CFloat: e->cache.value = Dynamic(d.value.f); break;
+                    case Const::CString: e->cache.value = Dynamic(d.value.s); break;
+                }
+                e->cache.hasValue = true;
             }
-            return Dynamic();
-        case ExprKind::EIdent: return resolve(d.name);
+            return e->cache.value;
+        case ExprKind::EIdent:
+            if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) return c->r;
+            return global(d.name);
         case ExprKind::EVar: {
-            declared.push_back({d.name, CellPtr(findLocal(d.name))});
+            const Symbol s = symbolOf(e);
+            declared.push_back({s, CellPtr(findLocal(s, e->cache.slot)), e->cache.slot});
+            const size_t at = declared.size() - 1;
             Dynamic v;
             if (d.e1) v = flowOut(run(d.e1.get(), flow), flow);
-            putLocal(d.name, runtime::make<LocalCell>(std::move(v)));
+            putLocal(s, newCell(std::move(v)), e->cache.slot);
+            if (at < declared.size()) declared[at].slot = e->cache.slot;
             return Dynamic();
         }
         case ExprKind::EParent: return run(d.e1.get(), flow);
@@ -588,7 +659,7 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
             return d.e3 ? run(d.e3.get(), flow) : Dynamic();
         case ExprKind::EWhile: whileLoop(d.e1.get(), d.e2.get(), flow, false); return Dynamic();
         case ExprKind::EDoWhile: whileLoop(d.e1.get(), d.e2.get(), flow, true); return Dynamic();
-        case ExprKind::EFor: forLoop(d.name, d.e1.get(), d.e2.get(), flow); return Dynamic();
+        case ExprKind::EFor: forLoop(symbolOf(e), e->cache.slot, d.e1.get(), d.e2.get(), flow); return Dynamic();
         case ExprKind::EBreak: flow = Flow::Break; return Dynamic();
         case ExprKind::EContinue: flow = Flow::Continue; return Dynamic();
         case ExprKind::EFunction: return makeFunction(e);
@@ -603,7 +674,7 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
         case ExprKind::EArrayDecl: return evalArrayDecl(e);
         case ExprKind::ENew: {
             ArgBuffer args(d.list.size());
-            for (size_t i = 0; i < d.list.size(); ++i) args[i] = expr(d.list[i].get());
+            for (size_t i = 0; i < d.list.size(); ++i) args[i] = eval(d.list[i].get());
             return cnew(d.name, args.args());
         }
         case ExprKind::EThrow: {
@@ -613,7 +684,7 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
         case ExprKind::ETry: return evalTry(e, flow);
         case ExprKind::EObject: {
             Dynamic o = Dynamic::record();
-            for (const ObjectField& f : d.fields) set(o, f.name, expr(f.e.get()));
+            for (const ObjectField& f : d.fields) set(o, f.name, eval(f.e.get()));
             return o;
         }
         case ExprKind::ETernary:
@@ -630,10 +701,10 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
 
 Dynamic Interp::evalSwitch(const Expr* e, Flow& flow) {
     const ExprDef& d = e->e;
-    Dynamic v = expr(d.e1.get());
+    Dynamic v = eval(d.e1.get());
     for (const SwitchCase& c : d.cases)
         for (const ExprPtr& value : c.values)
-            if (equals(expr(value.get()), v)) return c.expr ? run(c.expr.get(), flow) : Dynamic();
+            if (equals(eval(value.get()), v)) return c.expr ? run(c.expr.get(), flow) : Dynamic();
     return d.e2 ? run(d.e2.get(), flow) : Dynamic();
 }
 
@@ -690,7 +761,7 @@ bool Interp::loopRound(const Expr* body, Flow& flow) {
 void Interp::whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFirst) {
     const size_t old = declared.size();
     bool first = bodyFirst;
-    while (first || isTrue(expr(econd))) {
+    while (first || isTrue(eval(econd))) {
         first = false;
         if (!loopRound(e, flow)) break;
     }
@@ -698,19 +769,28 @@ void Interp::whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFi
 }
 
 // Every round has its own cell; one that nothing captured is reused, which no one can tell apart.
-void Interp::bindLoopVariable(const std::string& n, Dynamic value) {
-    for (auto it = locals.rbegin(); it != locals.rend(); ++it)
-        if (sameName(it->name, n)) {
-            if (it->cell && it->cell->refCount() == 1) it->cell->r = std::move(value);
-            else it->cell = runtime::make<LocalCell>(std::move(value));
-            return;
+void Interp::bindLoopVariable(Symbol n, uint32_t& hint, Dynamic value) {
+    if (hint >= locals.size() || locals[hint].name != n) {
+        for (size_t i = locals.size();; --i) {
+            if (i == 0) {
+                hint = uint32_t(locals.size());
+                locals.push_back({n, newCell(std::move(value))});
+                return;
+            }
+            if (locals[i - 1].name == n) {
+                hint = uint32_t(i - 1);
+                break;
+            }
         }
-    locals.push_back({n, runtime::make<LocalCell>(std::move(value))});
+    }
+    CellPtr& cell = locals[hint].cell;
+    if (cell && cell->refCount() == 1) cell->r = std::move(value);
+    else cell = newCell(std::move(value));
 }
 
-void Interp::forEach(const std::string& n, const Dynamic& iter, const Expr* body, Flow& flow) {
+void Interp::forEach(Symbol n, uint32_t& hint, const Dynamic& iter, const Expr* body, Flow& flow) {
     auto round = [&](Dynamic value) {
-        bindLoopVariable(n, std::move(value));
+        bindLoopVariable(n, hint, std::move(value));
         return loopRound(body, flow);
     };
     if (auto* ii = iter.as<runtime::IntIterator>()) {
@@ -724,33 +804,33 @@ void Interp::forEach(const std::string& n, const Dynamic& iter, const Expr* body
         if (!round(fcall(iter, "next", kNoArgs))) return;
 }
 
-void Interp::forLoop(const std::string& n, const Expr* it, const Expr* e, Flow& flow) {
+void Interp::forLoop(Symbol n, uint32_t& hint, const Expr* it, const Expr* e, Flow& flow) {
     const size_t old = declared.size();
-    declared.push_back({n, CellPtr(findLocal(n))});
+    declared.push_back({n, CellPtr(findLocal(n, hint)), hint});
     const bool plain = typeid(*this) == typeid(Interp);
     if (it && it->kind() == ExprKind::EBinop && it->e.name == "...") {
         // An interval written in the loop head runs without making its iterator object.
         const OpSlot* slot = findOp(it->e.name);
         if (slot && builtinIndex(it->e.name, slot->fn) == OpInterval) {
-            int32_t from = expr(it->e.e1.get()).toInt();
-            const int32_t to = expr(it->e.e2.get()).toInt();
+            int32_t from = eval(it->e.e1.get()).toInt();
+            const int32_t to = eval(it->e.e2.get()).toInt();
             while (from < to) {
-                bindLoopVariable(n, Dynamic(from++));
+                bindLoopVariable(n, hint, Dynamic(from++));
                 if (!loopRound(e, flow)) break;
             }
             restore(old);
             return;
         }
     }
-    Dynamic v = expr(it);
+    Dynamic v = eval(it);
     if (plain && (v.isArray() || v.isList())) {
         // Read live, as the array's own iterator does.
         for (int32_t i = 0; i < v.arr().length(); ++i) {
-            bindLoopVariable(n, v.arr().get(i));
+            bindLoopVariable(n, hint, v.arr().get(i));
             if (!loopRound(e, flow)) break;
         }
     } else {
-        forEach(n, makeIterator(std::move(v)), e, flow);
+        forEach(n, hint, makeIterator(std::move(v)), e, flow);
     }
     restore(old);
 }
@@ -758,7 +838,8 @@ void Interp::forLoop(const std::string& n, const Expr* it, const Expr* e, Flow& 
 void Interp::forLoop(const std::string& n, const Expr* it, const Expr* e) {
     Entry entry(*this);
     Flow f = Flow::Normal;
-    forLoop(n, it, e, f);
+    uint32_t hint = 0;
+    forLoop(intern(n), hint, it, e, f);
     if (f != Flow::Normal) signalToHost(f);
 }
 void Interp::whileLoop(const Expr* econd, const Expr* e) {
@@ -798,8 +879,10 @@ Dynamic Interp::makeFunction(const Expr* e) {
     sf->body = d.e1;
     sf->args = d.args;
     if (d.args)
-        for (const Argument& a : *d.args)
+        for (const Argument& a : *d.args) {
+            sf->params.push_back(intern(a.name));
             if (!a.opt) ++sf->minParams;
+        }
     sf->captured = duplicate(locals);
     sf->interp = self_;
     functions_.insert(sf.get());
@@ -810,9 +893,12 @@ Dynamic Interp::makeFunction(const Expr* e) {
             setVar(d.name, f);
         } else {
             CellPtr cell = runtime::make<LocalCell>(f);
-            declared.push_back({d.name, CellPtr(findLocal(d.name))});
-            putLocal(d.name, cell);
-            sf->putCaptured(d.name, cell);
+            const Symbol s = symbolOf(e);
+            uint32_t& hint = e->cache.slot;
+            declared.push_back({s, CellPtr(findLocal(s, hint)), hint});
+            putLocal(s, cell, hint);
+            declared.back().slot = hint;
+            sf->putCaptured(s, cell);
         }
     }
     return f;
@@ -837,6 +923,7 @@ void Interp::initOps() {
             nullptr, nullptr, kOpNames[k]);
         builtins_[size_t(k)] = fn.get();
         ops_[size_t(k)] = {Dynamic(fn), true};
+        builtinLive_[k] = true;
     }
 }
 
@@ -852,6 +939,7 @@ void Interp::setBinop(const std::string& op, Dynamic fn) {
     const int k = opIndexOf(op);
     if (k >= 0) {
         ops_[size_t(k)] = {std::move(fn), true};
+        builtinLive_[k] = builtinIndex(op, ops_[size_t(k)].fn) == k;
         return;
     }
     for (auto& [name, slot] : extraOps_)
@@ -866,6 +954,7 @@ void Interp::removeBinop(const std::string& op) {
     const int k = opIndexOf(op);
     if (k >= 0) {
         ops_[size_t(k)] = OpSlot();
+        builtinLive_[k] = false;
         return;
     }
     for (auto it = extraOps_.begin(); it != extraOps_.end(); ++it)
@@ -885,6 +974,7 @@ Dynamic Interp::binops() const {
 
 void Interp::setBinops(const Dynamic& map) {
     for (auto& slot : ops_) slot = OpSlot();
+    for (bool& live : builtinLive_) live = false;
     extraOps_.clear();
     if (map.kind() == Kind::StringMap)
         for (const auto& [name, fn] : map.smap().items) setBinop(name, fn);
@@ -898,75 +988,85 @@ int Interp::builtinIndex(const std::string& op, const Dynamic& fn) const {
 
 Dynamic Interp::evalBinop(const Expr* e) {
     const ExprDef& d = e->e;
+    if (e->cache.op == ExprCache::kUnresolved) [[unlikely]]
+        e->cache.op = int16_t(opIndexOf(d.name));
+    if (const int k = e->cache.op; k >= 0 && builtinLive_[k]) [[likely]]
+        return binopIn(k, d.e1.get(), d.e2.get(), true);
     const OpSlot* slot = findOp(d.name);
     if (!slot) error(ErrorDef::of(ErrorKind::EInvalidOp, d.name));
     const int k = builtinIndex(d.name, slot->fn);
-    if (k >= 0) return builtinBinop(k, d.e1.get(), d.e2.get());
+    if (k >= 0) return binopIn(k, d.e1.get(), d.e2.get(), true);
     Dynamic fn = slot->fn;
     const Dynamic operands[2] = {exprValue(d.e1.get()), exprValue(d.e2.get())};
     return runtime::callFunction(fn, Args(operands, 2));
 }
 
-namespace {
 // A compound assignment: the target's parts first, then the right side.
 template <class F>
-Dynamic compound(Interp& in, const std::string& op, F fop, const Expr* e1, const Expr* e2) {
+Dynamic Interp::compound(const std::string& op, F fop, const Expr* e1, const Expr* e2, bool inner) {
     if (!e1) runtime::throwNullObject();
     const ExprDef& t = e1->e;
     switch (t.kind) {
         case ExprKind::EIdent: {
-            CellPtr cell(in.findLocal(t.name));
-            Dynamic a = in.expr(e1);
-            Dynamic v = fop(a, in.expr(e2));
+            CellPtr cell(findLocal(symbolOf(e1), e1->cache.slot));
+            Dynamic a;
+            if (cell && inner) {
+                curExpr = e1;
+                a = cell->r;
+            } else {
+                a = sub(e1, inner);
+            }
+            Dynamic v = fop(a, sub(e2, inner));
             if (cell) cell->r = v;
-            else in.setVar(t.name, v);
+            else setVar(t.name, v);
             return v;
         }
         case ExprKind::EField: {
-            Dynamic o = in.expr(t.e1.get());
-            Dynamic a = in.get(o, t.name);
-            Dynamic v = fop(a, in.expr(e2));
-            in.set(o, t.name, v);
+            Dynamic o = sub(t.e1.get(), inner);
+            Dynamic a = get(o, t.name);
+            Dynamic v = fop(a, sub(e2, inner));
+            set(o, t.name, v);
             return v;
         }
         case ExprKind::EArray: {
-            Dynamic arr = in.expr(t.e1.get());
-            Dynamic index = in.expr(t.e2.get());
+            Dynamic arr = sub(t.e1.get(), inner);
+            Dynamic index = sub(t.e2.get(), inner);
             if (Interp::isMap(arr)) {
                 Dynamic a = Interp::getMapValue(arr, index);
-                Dynamic v = fop(a, in.expr(e2));
+                Dynamic v = fop(a, sub(e2, inner));
                 Interp::setMapValue(arr, index, v);
                 return v;
             }
             const int32_t i = index.toInt();
             Dynamic a = indexRead(arr, i);
-            Dynamic v = fop(a, in.expr(e2));
+            Dynamic v = fop(a, sub(e2, inner));
             indexWrite(arr, i, v);
             return v;
         }
-        default: in.error(ErrorDef::of(ErrorKind::EInvalidOp, op));
+        default: error(ErrorDef::of(ErrorKind::EInvalidOp, op));
     }
 }
-}  // namespace
 
-Dynamic Interp::builtinBinop(int op, const Expr* e1, const Expr* e2) {
+Dynamic Interp::builtinBinop(int op, const Expr* e1, const Expr* e2) { return binopIn(op, e1, e2, false); }
+
+Dynamic Interp::binopIn(int op, const Expr* e1, const Expr* e2, bool inner) {
     switch (op) {
         case OpBoolOr:
-            if (!notEquals(expr(e1), Dynamic(true))) return Dynamic(true);
-            return Dynamic(isTrue(expr(e2)));
+            if (!notEquals(sub(e1, inner), Dynamic(true))) return Dynamic(true);
+            return Dynamic(isTrue(sub(e2, inner)));
         case OpBoolAnd:
-            if (!isTrue(expr(e1))) return Dynamic(false);
-            return Dynamic(isTrue(expr(e2)));
-        case OpAssign: return assign(e1, e2);
+            if (!isTrue(sub(e1, inner))) return Dynamic(false);
+            return Dynamic(isTrue(sub(e2, inner)));
+        case OpAssign: return assignIn(e1, e2, inner);
         default: break;
     }
     if (op >= OpAddEq) {
         const int base = baseOf(op);
-        return compound(*this, kOpNames[op], [base](const Dynamic& a, const Dynamic& b) { return applyOp(base, a, b); },
-                        e1, e2);
+        return compound(kOpNames[op], [base](const Dynamic& a, const Dynamic& b) { return applyOp(base, a, b); }, e1,
+                        e2, inner);
     }
-    Dynamic a = expr(e1);
-    Dynamic b = expr(e2);
+    Dynamic a = sub(e1, inner);
+    Dynamic b = sub(e2, inner);
     return applyOp(op, a, b);
 }
 
@@ -982,30 +1082,32 @@ void Interp::assignOp(const std::string& op, Dynamic fop) {
 
 Dynamic Interp::evalAssignOp(const std::string& op, const Dynamic& fop, const Expr* e1, const Expr* e2) {
     return compound(
-        *this, op,
+        op,
         [&fop](const Dynamic& a, const Dynamic& b) {
             const Dynamic pair[2] = {a, b};
             return runtime::callFunction(fop, Args(pair, 2));
         },
-        e1, e2);
+        e1, e2, false);
 }
 
-Dynamic Interp::assign(const Expr* e1, const Expr* e2) {
-    Dynamic v = expr(e2);
+Dynamic Interp::assign(const Expr* e1, const Expr* e2) { return assignIn(e1, e2, false); }
+
+Dynamic Interp::assignIn(const Expr* e1, const Expr* e2, bool inner) {
+    Dynamic v = sub(e2, inner);
     if (!e1) runtime::throwNullObject();
     const ExprDef& t = e1->e;
     switch (t.kind) {
         case ExprKind::EIdent:
-            if (LocalCell* c = findLocal(t.name)) c->r = v;
+            if (LocalCell* c = findLocal(symbolOf(e1), e1->cache.slot)) c->r = v;
             else setVar(t.name, v);
             return v;
         case ExprKind::EField: {
-            Dynamic o = expr(t.e1.get());
+            Dynamic o = sub(t.e1.get(), inner);
             return set(o, t.name, v);
         }
         case ExprKind::EArray: {
-            Dynamic arr = expr(t.e1.get());
-            Dynamic index = expr(t.e2.get());
+            Dynamic arr = sub(t.e1.get(), inner);
+            Dynamic index = sub(t.e2.get(), inner);
             if (isMap(arr)) setMapValue(arr, index, v);
             else indexWrite(arr, index.toInt(), v);
             return v;
@@ -1014,14 +1116,16 @@ Dynamic Interp::assign(const Expr* e1, const Expr* e2) {
     }
 }
 
-Dynamic Interp::increment(const Expr* e, bool prefix, int delta) {
+Dynamic Interp::increment(const Expr* e, bool prefix, int delta) { return incrementIn(e, prefix, delta, false); }
+
+Dynamic Interp::incrementIn(const Expr* e, bool prefix, int delta, bool inner) {
     if (!e) runtime::throwNullObject();
     curExpr = e;
     const ExprDef& t = e->e;
     Dynamic old, now;
     switch (t.kind) {
         case ExprKind::EIdent: {
-            CellPtr cell(findLocal(t.name));
+            CellPtr cell(findLocal(symbolOf(e), e->cache.slot));
             old = cell ? cell->r : resolve(t.name);
             now = incremented(old, delta);
             if (cell) cell->r = now;
@@ -1029,15 +1133,15 @@ Dynamic Interp::increment(const Expr* e, bool prefix, int delta) {
             break;
         }
         case ExprKind::EField: {
-            Dynamic o = expr(t.e1.get());
+            Dynamic o = sub(t.e1.get(), inner);
             old = get(o, t.name);
             now = incremented(old, delta);
             set(o, t.name, now);
             break;
         }
         case ExprKind::EArray: {
-            Dynamic arr = expr(t.e1.get());
-            Dynamic index = expr(t.e2.get());
+            Dynamic arr = sub(t.e1.get(), inner);
+            Dynamic index = sub(t.e2.get(), inner);
             const bool map = isMap(arr);
             const int32_t i = map ? 0 : index.toInt();
             const int32_t before = map ? getMapValue(arr, index).toInt() : indexRead(arr, i).toInt();
@@ -1057,16 +1161,16 @@ Dynamic Interp::evalUnop(const Expr* e) {
     const std::string& op = d.name;
     if (op.size() == 1) {
         switch (op[0]) {
-            case '!': return Dynamic(notEquals(expr(d.e1.get()), Dynamic(true)));
+            case '!': return Dynamic(notEquals(eval(d.e1.get()), Dynamic(true)));
             case '-': {
-                const double r = -expr(d.e1.get()).toFloat();
+                const double r = -eval(d.e1.get()).toFloat();
                 return Dynamic(r == 0.0 ? 0.0 : r);  // null and zero negate to plain 0
             }
-            case '~': return Dynamic(~expr(d.e1.get()).toInt());
+            case '~': return Dynamic(~eval(d.e1.get()).toInt());
             default: break;
         }
     } else if (op == "++" || op == "--") {
-        return increment(d.e1.get(), d.prefix, op == "++" ? 1 : -1);
+        return incrementIn(d.e1.get(), d.prefix, op == "++" ? 1 : -1, true);
     }
     error(ErrorDef::of(ErrorKind::EInvalidOp, op));
 }
@@ -1163,21 +1267,21 @@ Dynamic Interp::cnew(const std::string& cl, Args args) {
 Dynamic Interp::evalCall(const Expr* e) {
     const ExprDef& d = e->e;
     ArgBuffer args(d.list.size());
-    for (size_t i = 0; i < d.list.size(); ++i) args[i] = expr(d.list[i].get());
+    for (size_t i = 0; i < d.list.size(); ++i) args[i] = eval(d.list[i].get());
     const Expr* callee = d.e1.get();
     if (callee && callee->kind() == ExprKind::EField) {
-        Dynamic o = expr(callee->e.e1.get());
+        Dynamic o = eval(callee->e.e1.get());
         if (o.isNull()) error(ErrorDef::of(ErrorKind::EInvalidAccess, callee->e.name));
         return fcall(o, callee->e.name, args.args());
     }
-    Dynamic f = expr(callee);
+    Dynamic f = eval(callee);
     return call(Dynamic(), f, args.args());
 }
 
 Dynamic Interp::evalIndex(const Expr* e) {
     const ExprDef& d = e->e;
-    Dynamic a = expr(d.e1.get());
-    Dynamic i = expr(d.e2.get());
+    Dynamic a = eval(d.e1.get());
+    Dynamic i = eval(d.e2.get());
     if (isMap(a)) return getMapValue(a, i);
     return indexRead(a, i.toInt());
 }
@@ -1188,7 +1292,7 @@ Dynamic Interp::evalArrayDecl(const Expr* e) {
     if (list.empty() || !isPair(list[0])) {
         std::vector<Dynamic> items;
         items.reserve(list.size());
-        for (const ExprPtr& x : list) items.push_back(expr(x.get()));
+        for (const ExprPtr& x : list) items.push_back(eval(x.get()));
         return Dynamic::array(std::move(items));
     }
     bool allText = true, allInt = true, allObject = true, allEnum = true;
@@ -1196,8 +1300,8 @@ Dynamic Interp::evalArrayDecl(const Expr* e) {
     pairs.reserve(list.size());
     for (const ExprPtr& x : list) {
         if (!isPair(x)) throw runtime::Exception("=> expected");
-        Dynamic key = expr(x->e.e1.get());
-        Dynamic value = expr(x->e.e2.get());
+        Dynamic key = eval(x->e.e1.get());
+        Dynamic value = eval(x->e.e2.get());
         allText = allText && key.isString();
         allInt = allInt && key.isInt();
         allObject = allObject && key.isObject();
@@ -1228,13 +1332,13 @@ Dynamic cellValue(const CellPtr& c) { return c ? Dynamic(c) : Dynamic(); }
 Dynamic localsToMap(const Interp::Locals& locals) {
     Dynamic m = Dynamic::stringMap();
     for (const auto& l : locals)
-        if (l.cell) m.smap().items[l.name] = Dynamic(l.cell);
+        if (l.cell) m.smap().items[*l.name] = Dynamic(l.cell);
     return m;
 }
 Interp::Locals localsFromMap(const Dynamic& m) {
     Interp::Locals out;
     if (m.kind() == Kind::StringMap)
-        for (auto& [k, v] : m.smap().items) out.push_back({k, CellPtr(v.as<LocalCell>())});
+        for (auto& [k, v] : m.smap().items) out.push_back({intern(k), CellPtr(v.as<LocalCell>())});
     return out;
 }
 }  // namespace
@@ -1253,14 +1357,14 @@ RT_REFLECT(Interp, "iscript.Interp", void) {
             "declared",
             [](In& in) {
                 std::vector<Dynamic> out;
-                for (const auto& d : in.declared) out.push_back(Dynamic::record({{"n", d.n}, {"old", cellValue(d.old)}}));
+                for (const auto& d : in.declared) out.push_back(Dynamic::record({{"n", *d.n}, {"old", cellValue(d.old)}}));
                 return Dynamic::array(std::move(out));
             },
             [](In& in, const Dynamic& v) {
                 in.declared.clear();
                 if (!v.isArray()) return;
                 for (const Dynamic& d : v.arr().items)
-                    in.declared.push_back({runtime::Reflect::field(d, "n").toString(),
+                    in.declared.push_back({intern(runtime::Reflect::field(d, "n").toString()),
                                            CellPtr(runtime::Reflect::field(d, "old").as<LocalCell>())});
             })
         .field("returnValue", &In::returnValue)

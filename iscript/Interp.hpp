@@ -38,15 +38,16 @@ class ScriptFunction;
 class Interp : public runtime::Object {
     RT_CLASS(Interp)
 public:
-    // A name in scope; a null cell counts as absent.
+    // A name in scope; a null cell counts as absent. A name appears at most once.
     struct Local {
-        std::string name;
+        Symbol name;
         CellPtr cell;
     };
     using Locals = std::vector<Local>;
     struct DeclaredEntry {
-        std::string n;
+        Symbol n;
         CellPtr old;
+        uint32_t slot = 0;  // where n sits among the locals, a hint
     };
     enum class Flow : uint8_t { Normal, Break, Continue, Return };
 
@@ -133,6 +134,21 @@ private:
     struct Entry;
 
     runtime::Dynamic run(const Expr* e, Flow& flow);
+    // A subexpression evaluated inside a run: a signal travels on as a StopSignal.
+    runtime::Dynamic eval(const Expr* e);
+    // inner: called from within a run (else from the host, each part an evaluation of its own).
+    runtime::Dynamic sub(const Expr* e, bool inner) { return inner ? eval(e) : expr(e); }
+    runtime::Dynamic binopIn(int op, const Expr* e1, const Expr* e2, bool inner);
+    runtime::Dynamic assignIn(const Expr* e1, const Expr* e2, bool inner);
+    runtime::Dynamic incrementIn(const Expr* e, bool prefix, int delta, bool inner);
+    template <class F>
+    runtime::Dynamic compound(const std::string& op, F fop, const Expr* e1, const Expr* e2, bool inner);
+    runtime::Dynamic global(const std::string& id);
+    LocalCell* findLocal(Symbol s, uint32_t& hint) const;
+    void putLocal(Symbol s, CellPtr cell, uint32_t& hint);
+    // A fresh cell; cells of finished scopes that nothing else holds are used again.
+    CellPtr newCell(runtime::Dynamic v);
+    void recycleCells(Locals& scope);
     runtime::Dynamic runBody(const Expr* e, bool& returned);
     runtime::Dynamic evalBinop(const Expr* e);
     runtime::Dynamic builtinBinop(int op, const Expr* e1, const Expr* e2);
@@ -146,9 +162,9 @@ private:
     void declare(const std::string& n, runtime::Dynamic v);
     void runLoopBody(const Expr* body, Flow& flow);
     bool loopRound(const Expr* body, Flow& flow);  // false: the loop ends
-    void bindLoopVariable(const std::string& n, runtime::Dynamic value);
-    void forEach(const std::string& n, const runtime::Dynamic& iter, const Expr* body, Flow& flow);
-    void forLoop(const std::string& n, const Expr* it, const Expr* e, Flow& flow);
+    void bindLoopVariable(Symbol n, uint32_t& hint, runtime::Dynamic value);
+    void forEach(Symbol n, uint32_t& hint, const runtime::Dynamic& iter, const Expr* body, Flow& flow);
+    void forLoop(Symbol n, uint32_t& hint, const Expr* it, const Expr* e, Flow& flow);
     void whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFirst);
     void step();
     void checkDepth();
@@ -174,6 +190,8 @@ private:
     // themselves, so the interpreter breaks those cycles when it goes.
     std::unordered_set<ScriptFunction*> functions_;
     std::vector<Locals> spareLocals_;  // scope maps of finished calls, reused by the next ones
+    std::vector<CellPtr> spareCells_;
+    bool builtinLive_[32] = {};  // the operator at this index is still the built-in one
     int64_t steps_ = 0;
     int32_t entries_ = 0;  // evaluations in progress entered from outside
     const char* stackBase_ = nullptr;
