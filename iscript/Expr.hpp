@@ -230,6 +230,11 @@ struct ExprCache {
     int16_t op = kUnresolved; // EBinop: the built-in operator's index, -1 for any other
     bool hasValue = false;
     runtime::Dynamic value;   // EConst: the constant as a value
+    // ECall: the function value last called here and the script function behind it, valid
+    // while no script function has ended since (calleeEpoch).
+    const void* callee = nullptr;
+    void* calleeTarget = nullptr;
+    uint64_t calleeEpoch = 0;
 };
 
 // A positioned expression: the node, the first and last character offsets (inclusive), the

@@ -1,7 +1,9 @@
 #include "iscript/Interp.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <typeinfo>
 
 #include "runtime/ClassBuilder.hpp"
@@ -136,6 +138,23 @@ Dynamic addValues(const Dynamic& a, const Dynamic& b) {
 
 // Values of a base operator (the ones a compound assignment can use, and the comparisons).
 Dynamic applyOp(int op, const Dynamic& a, const Dynamic& b) {
+    if (a.isNumber() && b.isNumber()) {
+        // Integers and floats alike compare and count as doubles, which hold every integer exactly.
+        const double x = a.asFloat(), y = b.asFloat();
+        switch (op) {
+            case OpAdd: return Dynamic(x + y);
+            case OpSub: return Dynamic(x - y);
+            case OpMul: return Dynamic(x * y);
+            case OpDiv: return Dynamic(x / y);
+            case OpEq: return Dynamic(x == y);
+            case OpNeq: return Dynamic(x != y);
+            case OpGte: return Dynamic(x >= y);
+            case OpLte: return Dynamic(x <= y);
+            case OpGt: return Dynamic(x > y);
+            case OpLt: return Dynamic(x < y);
+            default: break;
+        }
+    }
     switch (op) {
         case OpAdd: return addValues(a, b);
         case OpSub: return Dynamic(a.toFloat() - b.toFloat());
@@ -233,15 +252,39 @@ class ArgBuffer {
 public:
     explicit ArgBuffer(size_t n) : n_(n) {
         if (n > kInline) heap_.resize(n);
+        else
+            for (size_t i = 0; i < n; ++i) new (&inlineAt(i)) Dynamic();
     }
-    Dynamic& operator[](size_t i) { return n_ > kInline ? heap_[i] : inline_[i]; }
-    Args args() const { return Args(n_ > kInline ? heap_.data() : inline_, n_); }
+    ~ArgBuffer() {
+        if (n_ <= kInline)
+            for (size_t i = n_; i-- > 0;) inlineAt(i).~Dynamic();
+    }
+    ArgBuffer(const ArgBuffer&) = delete;
+    ArgBuffer& operator=(const ArgBuffer&) = delete;
+    Dynamic& operator[](size_t i) { return n_ > kInline ? heap_[i] : inlineAt(i); }
+    Args args() const {
+        return Args(n_ > kInline ? heap_.data() : reinterpret_cast<const Dynamic*>(inline_), n_);
+    }
 
 private:
     static constexpr size_t kInline = 6;
+    Dynamic& inlineAt(size_t i) { return reinterpret_cast<Dynamic*>(inline_)[i]; }
     size_t n_;
-    Dynamic inline_[kInline];
+    alignas(Dynamic) unsigned char inline_[kInline * sizeof(Dynamic)];
     std::vector<Dynamic> heap_;
+};
+
+// Bumped whenever a function value made from a script function goes, so that a call site
+// that remembers one by address can tell it is still the same.
+std::atomic<uint64_t> gScriptFunctionsGone{1};
+
+// What a script function's value holds: the function, and the bump when it goes.
+struct FunctionHold {
+    runtime::Ref<ScriptFunction> sf;
+    FunctionHold(runtime::Ref<ScriptFunction> f) : sf(std::move(f)) {}
+    FunctionHold(const FunctionHold&) = default;
+    FunctionHold& operator=(const FunctionHold&) = delete;
+    ~FunctionHold() { gScriptFunctionsGone.fetch_add(1, std::memory_order_relaxed); }
 };
 
 }  // namespace
@@ -258,9 +301,10 @@ public:
     size_t minParams = 0;
     Interp::Locals captured;
     std::shared_ptr<Interp*> interp;
+    const runtime::Function* value = nullptr;  // the function value made of it, which owns it
 
     ~ScriptFunction() override {
-        if (Interp* ip = interp ? *interp : nullptr) ip->functions_.erase(this);
+        if (Interp* ip = interp ? *interp : nullptr) ip->functions_.erase(value);
     }
 
     void putCaptured(Symbol n, const CellPtr& cell) {
@@ -283,6 +327,7 @@ struct Interp::Entry {
             in.stackLimit_ = in.stackBase_ - in.maxStackBytes;
             in.steps_ = 0;
             in.aborting_ = false;
+            in.plain_ = typeid(in) == typeid(Interp);
         }
     }
     ~Entry() {
@@ -381,7 +426,9 @@ Interp::Interp() : self_(std::make_shared<Interp*>(this)) {
 Interp::~Interp() {
     *self_ = nullptr;
     // Functions that outlive the interpreter cannot run; what they captured can go now.
-    std::vector<runtime::Ref<ScriptFunction>> alive(functions_.begin(), functions_.end());
+    std::vector<runtime::Ref<ScriptFunction>> alive;
+    alive.reserve(functions_.size());
+    for (const auto& entry : functions_) alive.emplace_back(entry.second);
     functions_.clear();
     for (auto& f : alive) f->captured.clear();
 }
@@ -415,9 +462,8 @@ void Interp::resetVariables() {
 
 void Interp::setVar(const std::string& name, Dynamic v) { vars().items.insert_or_assign(name, std::move(v)); }
 
-LocalCell* Interp::findLocal(Symbol s, uint32_t& hint) const {
+LocalCell* Interp::findLocalScan(Symbol s, uint32_t& hint) const {
     const size_t n = locals.size();
-    if (hint < n && locals[hint].name == s) return locals[hint].cell.get();
     for (size_t i = n; i-- > 0;)
         if (locals[i].name == s) {
             hint = uint32_t(i);
@@ -605,6 +651,41 @@ Dynamic Interp::flowOut(Dynamic v, Flow flow) {
     return v;
 }
 
+namespace {
+const Dynamic& constantOf(const Expr* e) {
+    ExprCache& c = e->cache;
+    if (!c.hasValue) [[unlikely]] {
+        const Const& k = e->e.value;
+        switch (k.kind) {
+            case Const::CInt: c.value = Dynamic(k.i); break;
+            case Const::CFloat: c.value = Dynamic(k.f); break;
+            case Const::CString: c.value = Dynamic(k.s); break;
+        }
+        c.hasValue = true;
+    }
+    return c.value;
+}
+
+// A node whose evaluation changes nothing: reading it leaves every other value as it was.
+bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.kind == ExprKind::EIdent); }
+}  // namespace
+
+const Dynamic* Interp::peek(const Expr* e) {
+    if (!e) return nullptr;
+    switch (e->e.kind) {
+        case ExprKind::EConst:
+            curExpr = e;
+            return &constantOf(e);
+        case ExprKind::EIdent:
+            if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) {
+                curExpr = e;
+                return &c->r;
+            }
+            return nullptr;
+        default: return nullptr;
+    }
+}
+
 Dynamic Interp::run(const Expr* e, Flow& flow) {
     if (!e) runtime::throwNullObject();
     // The frame address, not a local's: sanitizers may keep locals on a separate stack.
@@ -613,29 +694,10 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
     curExpr = e;
     const ExprDef& d = e->e;
     switch (d.kind) {
-        case ExprKind::EConst:
-            if (!e->cache.hasValue) [[unlikely]] {
-                switch (d.value.kind) {
-                    case Const::CInt: e->cache.value = Dynamic(d.value.i); break;
-                    case Const::CFloat: e->cache.value = Dynamic(d.value.f); break;
-                    case Const::CString: e->cache.value = Dynamic(d.value.s); break;
-                }
-                e->cache.hasValue = true;
-            }
-            return e->cache.value;
+        case ExprKind::EConst: return constantOf(e);
         case ExprKind::EIdent:
             if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) return c->r;
             return global(d.name);
-        case ExprKind::EVar: {
-            const Symbol s = symbolOf(e);
-            declared.push_back({s, CellPtr(findLocal(s, e->cache.slot)), e->cache.slot});
-            const size_t at = declared.size() - 1;
-            Dynamic v;
-            if (d.e1) v = flowOut(run(d.e1.get(), flow), flow);
-            putLocal(s, newCell(std::move(v)), e->cache.slot);
-            if (at < declared.size()) declared[at].slot = e->cache.slot;
-            return Dynamic();
-        }
         case ExprKind::EParent: return run(d.e1.get(), flow);
         case ExprKind::EBlock: {
             const size_t old = declared.size();
@@ -648,6 +710,8 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
             return v;
         }
         case ExprKind::EField: {
+            if (plain_)
+                if (const Dynamic* o = peek(d.e1.get()); o && o->isRecord()) return o->rec().get(d.name);
             Dynamic o = flowOut(run(d.e1.get(), flow), flow);
             return get(o, d.name);
         }
@@ -655,7 +719,7 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
         case ExprKind::EUnop: return evalUnop(e);
         case ExprKind::ECall: return evalCall(e);
         case ExprKind::EIf:
-            if (isTrue(flowOut(run(d.e1.get(), flow), flow))) return run(d.e2.get(), flow);
+            if (test(d.e1.get(), flow)) return run(d.e2.get(), flow);
             return d.e3 ? run(d.e3.get(), flow) : Dynamic();
         case ExprKind::EWhile: whileLoop(d.e1.get(), d.e2.get(), flow, false); return Dynamic();
         case ExprKind::EDoWhile: whileLoop(d.e1.get(), d.e2.get(), flow, true); return Dynamic();
@@ -663,14 +727,56 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
         case ExprKind::EBreak: flow = Flow::Break; return Dynamic();
         case ExprKind::EContinue: flow = Flow::Continue; return Dynamic();
         case ExprKind::EFunction: return makeFunction(e);
-        case ExprKind::EReturn: {
-            Dynamic v;
-            if (d.e1) v = flowOut(run(d.e1.get(), flow), flow);
-            returnValue = std::move(v);
+        case ExprKind::EReturn:
+            returnValue = d.e1 ? flowOut(run(d.e1.get(), flow), flow) : Dynamic();
             flow = Flow::Return;
             return Dynamic();
-        }
         case ExprKind::EArray: return evalIndex(e);
+        case ExprKind::ETry: return evalTry(e, flow);
+        case ExprKind::ETernary:
+            if (test(d.e1.get(), flow)) return run(d.e2.get(), flow);
+            return run(d.e3.get(), flow);
+        case ExprKind::ESwitch: return evalSwitch(e, flow);
+        case ExprKind::EMeta: return run(d.e1.get(), flow);
+        case ExprKind::ECheckType: return run(d.e1.get(), flow);
+        default: return runOther(e, flow);
+    }
+}
+
+bool Interp::test(const Expr* e) {
+    if (!e) runtime::throwNullObject();
+    const ExprCache& c = e->cache;
+    if (c.op >= OpEq && c.op <= OpLt && builtinLive_[c.op] && isLeaf(e->e.e2.get())) {
+        // A comparison of two leaves, the usual condition, is decided without making its value.
+        if (const Dynamic* a = peek(e->e.e1.get())) {
+            Dynamic held;
+            const Dynamic* b = peek(e->e.e2.get());
+            if (!b) b = &(held = eval(e->e.e2.get()));
+            return isTrue(applyOp(c.op, *a, *b));
+        }
+    }
+    return isTrue(eval(e));
+}
+
+bool Interp::test(const Expr* e, Flow& flow) {
+    if (e && e->cache.op >= 0) return test(e);
+    return isTrue(flowOut(run(e, flow), flow));
+}
+
+// Kept apart so that the common forms run in a small frame.
+[[gnu::noinline]] Dynamic Interp::runOther(const Expr* e, Flow& flow) {
+    const ExprDef& d = e->e;
+    switch (d.kind) {
+        case ExprKind::EVar: {
+            const Symbol s = symbolOf(e);
+            declared.push_back({s, CellPtr(findLocal(s, e->cache.slot)), e->cache.slot});
+            const size_t at = declared.size() - 1;
+            Dynamic v;
+            if (d.e1) v = flowOut(run(d.e1.get(), flow), flow);
+            putLocal(s, newCell(std::move(v)), e->cache.slot);
+            if (at < declared.size()) declared[at].slot = e->cache.slot;
+            return Dynamic();
+        }
         case ExprKind::EArrayDecl: return evalArrayDecl(e);
         case ExprKind::ENew: {
             ArgBuffer args(d.list.size());
@@ -681,20 +787,13 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
             Dynamic v = flowOut(run(d.e1.get(), flow), flow);
             throw runtime::Exception(std::move(v));
         }
-        case ExprKind::ETry: return evalTry(e, flow);
         case ExprKind::EObject: {
             Dynamic o = Dynamic::record();
             for (const ObjectField& f : d.fields) set(o, f.name, eval(f.e.get()));
             return o;
         }
-        case ExprKind::ETernary:
-            if (isTrue(flowOut(run(d.e1.get(), flow), flow))) return run(d.e2.get(), flow);
-            return run(d.e3.get(), flow);
-        case ExprKind::ESwitch: return evalSwitch(e, flow);
-        case ExprKind::EMeta: return run(d.e1.get(), flow);
-        case ExprKind::ECheckType: return run(d.e1.get(), flow);
+        default: return Dynamic();
     }
-    return Dynamic();
 }
 
 // ---- statements ----
@@ -761,7 +860,7 @@ bool Interp::loopRound(const Expr* body, Flow& flow) {
 void Interp::whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFirst) {
     const size_t old = declared.size();
     bool first = bodyFirst;
-    while (first || isTrue(eval(econd))) {
+    while (first || test(econd)) {
         first = false;
         if (!loopRound(e, flow)) break;
     }
@@ -885,9 +984,11 @@ Dynamic Interp::makeFunction(const Expr* e) {
         }
     sf->captured = duplicate(locals);
     sf->interp = self_;
-    functions_.insert(sf.get());
-    Dynamic f(runtime::make<runtime::Function>([sf](Args a) { return sf->call(a); }, nullptr, nullptr,
-                                               d.hasName ? d.name : std::string()));
+    auto value = runtime::make<runtime::Function>([hold = FunctionHold(sf)](Args a) { return hold.sf->call(a); },
+                                                  nullptr, nullptr, d.hasName ? d.name : std::string());
+    sf->value = value.get();
+    functions_.emplace(value.get(), sf.get());
+    Dynamic f(value);
     if (d.hasName) {
         if (depth == 0) {
             setVar(d.name, f);
@@ -1062,9 +1163,27 @@ Dynamic Interp::binopIn(int op, const Expr* e1, const Expr* e2, bool inner) {
     }
     if (op >= OpAddEq) {
         const int base = baseOf(op);
+        if (inner && e1 && e1->e.kind == ExprKind::EIdent && isLeaf(e2))
+            if (LocalCell* cell = findLocal(symbolOf(e1), e1->cache.slot)) {
+                // Reading a leaf changes nothing, so the target is read in place.
+                curExpr = e1;
+                Dynamic held;
+                const Dynamic* b = peek(e2);
+                if (!b) b = &(held = eval(e2));
+                Dynamic v = applyOp(base, cell->r, *b);
+                cell->r = v;
+                return v;
+            }
         return compound(kOpNames[op], [base](const Dynamic& a, const Dynamic& b) { return applyOp(base, a, b); }, e1,
                         e2, inner);
     }
+    if (inner && isLeaf(e2))
+        if (const Dynamic* a = peek(e1)) {
+            Dynamic held;
+            const Dynamic* b = peek(e2);
+            if (!b) b = &(held = eval(e2));
+            return applyOp(op, *a, *b);
+        }
     Dynamic a = sub(e1, inner);
     Dynamic b = sub(e2, inner);
     return applyOp(op, a, b);
@@ -1102,6 +1221,11 @@ Dynamic Interp::assignIn(const Expr* e1, const Expr* e2, bool inner) {
             else setVar(t.name, v);
             return v;
         case ExprKind::EField: {
+            if (inner && plain_)
+                if (const Dynamic* o = peek(t.e1.get()); o && o->isRecord()) {
+                    o->rec().set(t.name, v);
+                    return v;
+                }
             Dynamic o = sub(t.e1.get(), inner);
             return set(o, t.name, v);
         }
@@ -1275,7 +1399,21 @@ Dynamic Interp::evalCall(const Expr* e) {
         return fcall(o, callee->e.name, args.args());
     }
     Dynamic f = eval(callee);
+    if (plain_ && f.isFunction())
+        if (ScriptFunction* sf = scriptFunction(e, f.fn())) return sf->call(args.args());
     return call(Dynamic(), f, args.args());
+}
+
+ScriptFunction* Interp::scriptFunction(const Expr* site, const runtime::Function& f) {
+    ExprCache& c = site->cache;
+    const uint64_t epoch = gScriptFunctionsGone.load(std::memory_order_relaxed);
+    if (c.callee == &f && c.calleeEpoch == epoch) return static_cast<ScriptFunction*>(c.calleeTarget);
+    auto it = functions_.find(&f);
+    if (it == functions_.end()) return nullptr;
+    c.callee = &f;
+    c.calleeTarget = it->second;
+    c.calleeEpoch = epoch;
+    return it->second;
 }
 
 Dynamic Interp::evalIndex(const Expr* e) {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "iscript/Expr.hpp"
@@ -134,6 +134,12 @@ private:
     struct Entry;
 
     runtime::Dynamic run(const Expr* e, Flow& flow);
+    runtime::Dynamic runOther(const Expr* e, Flow& flow);  // the forms rarely on a hot path
+    // The value a constant or a local names, read in place (and curExpr set as a run would);
+    // null for any other node. Valid until the next evaluation.
+    const runtime::Dynamic* peek(const Expr* e);
+    // The script function behind a function value, when it was made here.
+    ScriptFunction* scriptFunction(const Expr* site, const runtime::Function& f);
     // A subexpression evaluated inside a run: a signal travels on as a StopSignal.
     runtime::Dynamic eval(const Expr* e);
     // inner: called from within a run (else from the host, each part an evaluation of its own).
@@ -144,7 +150,15 @@ private:
     template <class F>
     runtime::Dynamic compound(const std::string& op, F fop, const Expr* e1, const Expr* e2, bool inner);
     runtime::Dynamic global(const std::string& id);
-    LocalCell* findLocal(Symbol s, uint32_t& hint) const;
+    LocalCell* findLocal(Symbol s, uint32_t& hint) const {
+        if (hint < locals.size() && locals[hint].name == s) [[likely]]
+            return locals[hint].cell.get();
+        return findLocalScan(s, hint);
+    }
+    LocalCell* findLocalScan(Symbol s, uint32_t& hint) const;
+    // A condition's truth; test(e, flow) is the form for a statement's own condition.
+    bool test(const Expr* e);
+    bool test(const Expr* e, Flow& flow);
     void putLocal(Symbol s, CellPtr cell, uint32_t& hint);
     // A fresh cell; cells of finished scopes that nothing else holds are used again.
     CellPtr newCell(runtime::Dynamic v);
@@ -188,10 +202,11 @@ private:
     std::vector<const runtime::Function*> builtins_;
     // Functions made here that are still alive: their captured scopes can hold the functions
     // themselves, so the interpreter breaks those cycles when it goes.
-    std::unordered_set<ScriptFunction*> functions_;
+    std::unordered_map<const runtime::Function*, ScriptFunction*> functions_;
     std::vector<Locals> spareLocals_;  // scope maps of finished calls, reused by the next ones
     std::vector<CellPtr> spareCells_;
-    bool builtinLive_[32] = {};  // the operator at this index is still the built-in one
+    bool builtinLive_[32] = {};
+    bool plain_ = true;  // no subclass overrides the field and call rules  // the operator at this index is still the built-in one
     int64_t steps_ = 0;
     int32_t entries_ = 0;  // evaluations in progress entered from outside
     const char* stackBase_ = nullptr;
