@@ -1223,7 +1223,8 @@ Dynamic Interp::assignIn(const Expr* e1, const Expr* e2, bool inner) {
         case ExprKind::EField: {
             if (inner && plain_)
                 if (const Dynamic* o = peek(t.e1.get()); o && o->isRecord()) {
-                    o->rec().set(t.name, v);
+                    if (Dynamic* field = o->rec().find(t.name)) *field = v;
+                    else o->rec().set(t.name, v);
                     return v;
                 }
             Dynamic o = sub(t.e1.get(), inner);
