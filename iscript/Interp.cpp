@@ -205,7 +205,7 @@ Dynamic incremented(const Dynamic& old, int delta) {
 }
 
 // The node's name, interned the first time it is asked for.
-Symbol symbolOf(const Expr* e) {
+[[gnu::always_inline]] inline Symbol symbolOf(const Expr* e) {
     if (!e->cache.sym) [[unlikely]]
         e->cache.sym = intern(e->e.name);
     return e->cache.sym;
@@ -515,7 +515,7 @@ void Interp::recycleCells(Locals& scope) {
         }
 }
 
-void Interp::restore(size_t count) {
+void Interp::restoreDeclared(size_t count) {
     while (declared.size() > count) {
         DeclaredEntry d = std::move(declared.back());
         declared.pop_back();
@@ -652,7 +652,7 @@ Dynamic Interp::flowOut(Dynamic v, Flow flow) {
 }
 
 namespace {
-const Dynamic& constantOf(const Expr* e) {
+[[gnu::always_inline]] inline const Dynamic& constantOf(const Expr* e) {
     ExprCache& c = e->cache;
     if (!c.hasValue) [[unlikely]] {
         const Const& k = e->e.value;
@@ -670,7 +670,7 @@ const Dynamic& constantOf(const Expr* e) {
 bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.kind == ExprKind::EIdent); }
 }  // namespace
 
-const Dynamic* Interp::peek(const Expr* e) {
+[[gnu::always_inline]] inline const Dynamic* Interp::peek(const Expr* e) {
     if (!e) return nullptr;
     switch (e->e.kind) {
         case ExprKind::EConst:
@@ -703,7 +703,8 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
             const size_t old = declared.size();
             Dynamic v;
             for (const ExprPtr& s : d.list) {
-                v = run(s.get(), flow);
+                Dynamic next = run(s.get(), flow);
+                v.swap(next);  // the previous statement's value goes as next does
                 if (flow != Flow::Normal) break;
             }
             restore(old);
@@ -883,7 +884,7 @@ void Interp::bindLoopVariable(Symbol n, uint32_t& hint, Dynamic value) {
         }
     }
     CellPtr& cell = locals[hint].cell;
-    if (cell && cell->refCount() == 1) cell->r = std::move(value);
+    if (cell && cell->refCount() == 1) cell->r.swap(value);
     else cell = newCell(std::move(value));
 }
 

@@ -84,7 +84,10 @@ public:
     runtime::Dynamic expr(const Expr* e);
     runtime::Dynamic resolve(const std::string& id);
     static Locals duplicate(const Locals& h) { return h; }
-    void restore(size_t count);
+    // Undoes the declarations made since the undo stack held count entries.
+    void restore(size_t count) {
+        if (declared.size() > count) restoreDeclared(count);
+    }
     [[noreturn]] void error(ErrorDef e, bool rethrow = false);
     [[noreturn]] static void rethrow(const runtime::Dynamic& e);
     runtime::Dynamic posInfos() const;
@@ -156,6 +159,7 @@ private:
         return findLocalScan(s, hint);
     }
     LocalCell* findLocalScan(Symbol s, uint32_t& hint) const;
+    void restoreDeclared(size_t count);
     // A condition's truth; test(e, flow) is the form for a statement's own condition.
     bool test(const Expr* e);
     bool test(const Expr* e, Flow& flow);
