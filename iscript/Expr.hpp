@@ -231,7 +231,7 @@ struct ExprCache {
     bool hasValue = false;
     runtime::Dynamic value;   // EConst: the constant as a value
     // ECall: the function value last called here and the script function behind it, valid
-    // while no script function has ended since (calleeEpoch).
+    // while no script function value has gone since (calleeEpoch).
     const void* callee = nullptr;
     void* calleeTarget = nullptr;
     uint64_t calleeEpoch = 0;

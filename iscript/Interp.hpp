@@ -204,13 +204,13 @@ private:
     std::vector<OpSlot> ops_;
     std::vector<std::pair<std::string, OpSlot>> extraOps_;
     std::vector<const runtime::Function*> builtins_;
-    // Functions made here that are still alive: their captured scopes can hold the functions
-    // themselves, so the interpreter breaks those cycles when it goes.
+    // Functions made here that are still alive, by their function value: their captured
+    // scopes can hold the functions themselves, so the interpreter breaks those cycles when it goes.
     std::unordered_map<const runtime::Function*, ScriptFunction*> functions_;
     std::vector<Locals> spareLocals_;  // scope maps of finished calls, reused by the next ones
     std::vector<CellPtr> spareCells_;
-    bool builtinLive_[32] = {};
-    bool plain_ = true;  // no subclass overrides the field and call rules  // the operator at this index is still the built-in one
+    bool builtinLive_[32] = {};  // the operator at this index is still the built-in one
+    bool plain_ = true;          // no subclass overrides the field and call rules
     int64_t steps_ = 0;
     int32_t entries_ = 0;  // evaluations in progress entered from outside
     const char* stackBase_ = nullptr;
