@@ -178,6 +178,23 @@ Dynamic applyOp(int op, const Dynamic& a, const Dynamic& b) {
     }
 }
 
+// A comparison operator's truth, without making its value when both sides are numbers.
+[[gnu::always_inline]] inline bool compares(int op, const Dynamic& a, const Dynamic& b) {
+    if (a.isNumber() && b.isNumber()) {
+        const double x = a.asFloat(), y = b.asFloat();
+        switch (op) {
+            case OpEq: return x == y;
+            case OpNeq: return x != y;
+            case OpGte: return x >= y;
+            case OpLte: return x <= y;
+            case OpGt: return x > y;
+            case OpLt: return x < y;
+            default: break;
+        }
+    }
+    return Interp::isTrue(applyOp(op, a, b));
+}
+
 // The base operator of a compound assignment.
 int baseOf(int compound) { return compound - OpAddEq; }
 
@@ -531,9 +548,26 @@ void Interp::declare(const std::string& n, Dynamic v) {
     declared.back().slot = hint;
 }
 
+namespace {
+// A name looked up in the globals map, compared byte by byte in line: script names are short,
+// so a call to the library's memcmp per tree node costs more than the comparison itself.
+struct ShortName {
+    const char* p;
+    size_t n;
+};
+[[gnu::always_inline]] inline int compareNames(const char* a, size_t na, const char* b, size_t nb) {
+    const size_t n = na < nb ? na : nb;
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return (unsigned char)a[i] < (unsigned char)b[i] ? -1 : 1;
+    return na < nb ? -1 : na > nb ? 1 : 0;
+}
+inline bool operator<(const std::string& a, ShortName b) { return compareNames(a.data(), a.size(), b.p, b.n) < 0; }
+inline bool operator<(ShortName a, const std::string& b) { return compareNames(a.p, a.n, b.data(), b.size()) < 0; }
+}  // namespace
+
 Dynamic Interp::global(const std::string& id) {
     auto& m = vars().items;
-    auto it = m.find(id);
+    auto it = m.find(ShortName{id.data(), id.size()});
     if (it == m.end()) error(ErrorDef::of(ErrorKind::EUnknownVariable, id));
     return it->second;
 }
@@ -630,7 +664,8 @@ Dynamic Interp::expr(const Expr* e) {
     return v;
 }
 
-Dynamic Interp::eval(const Expr* e) {
+// In line everywhere: it sits between every node and its operands.
+[[gnu::always_inline]] inline Dynamic Interp::eval(const Expr* e) {
     Flow flow = Flow::Normal;
     Dynamic v = run(e, flow);
     if (flow != Flow::Normal) [[unlikely]]
@@ -753,7 +788,7 @@ bool Interp::test(const Expr* e) {
             Dynamic held;
             const Dynamic* b = peek(e->e.e2.get());
             if (!b) b = &(held = eval(e->e.e2.get()));
-            return isTrue(applyOp(c.op, *a, *b));
+            return compares(c.op, *a, *b);
         }
     }
     return isTrue(eval(e));
@@ -1213,6 +1248,17 @@ Dynamic Interp::evalAssignOp(const std::string& op, const Dynamic& fop, const Ex
 Dynamic Interp::assign(const Expr* e1, const Expr* e2) { return assignIn(e1, e2, false); }
 
 Dynamic Interp::assignIn(const Expr* e1, const Expr* e2, bool inner) {
+    if (inner && plain_ && e1 && e1->e.kind == ExprKind::EField && isLeaf(e2))
+        if (const Dynamic* src = peek(e2)) {
+            // A local or a constant stored in a record field: neither read changes anything,
+            // so both are read in place and the value is copied once, into the field.
+            if (const Dynamic* o = peek(e1->e.e1.get()); o && o->isRecord()) {
+                runtime::RecordData& r = o->rec();
+                if (Dynamic* field = r.find(e1->e.name)) *field = *src;
+                else r.set(e1->e.name, *src);
+                return *src;
+            }
+        }
     Dynamic v = sub(e2, inner);
     if (!e1) runtime::throwNullObject();
     const ExprDef& t = e1->e;
