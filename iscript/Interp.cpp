@@ -751,7 +751,10 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
             Dynamic o = flowOut(run(d.e1.get(), flow), flow);
             return get(o, d.name);
         }
-        case ExprKind::EBinop: return evalBinop(e);
+        case ExprKind::EBinop:
+            if (const int k = e->cache.op; k >= 0 && builtinLive_[k]) [[likely]]
+                return binopIn(k, d.e1.get(), d.e2.get(), true);
+            return evalBinop(e);
         case ExprKind::EUnop: return evalUnop(e);
         case ExprKind::ECall: return evalCall(e);
         case ExprKind::EIf:
@@ -1446,7 +1449,15 @@ Dynamic Interp::evalCall(const Expr* e) {
         if (o.isNull()) error(ErrorDef::of(ErrorKind::EInvalidAccess, callee->e.name));
         return fcall(o, callee->e.name, args.args());
     }
-    Dynamic f = eval(callee);
+    Dynamic f;
+    if (callee && callee->kind() == ExprKind::EIdent) {
+        // A named callee is read as a run of it would, without going through one.
+        curExpr = callee;
+        if (LocalCell* c = findLocal(symbolOf(callee), callee->cache.slot)) f = c->r;
+        else f = global(callee->e.name);
+    } else {
+        f = eval(callee);
+    }
     if (plain_ && f.isFunction())
         if (ScriptFunction* sf = scriptFunction(e, f.fn())) return sf->call(args.args());
     return call(Dynamic(), f, args.args());
