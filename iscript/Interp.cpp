@@ -316,6 +316,7 @@ public:
     ArgumentList args;
     std::vector<Symbol> params;  // the argument names, interned
     size_t minParams = 0;
+    bool distinctParams = true;  // no argument name is written twice
     Interp::Locals captured;
     std::shared_ptr<Interp*> interp;
     const runtime::Function* value = nullptr;  // the function value made of it, which owns it
@@ -417,9 +418,15 @@ Dynamic ScriptFunction::call(Args given) {
     scope.saved.assign(captured.begin(), captured.end());
     std::swap(in.locals, scope.saved);
     in.depth++;
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t hint = uint32_t(in.locals.size());
-        in.putLocal(params[i], in.newCell(pick[i] >= 0 ? given[size_t(pick[i])] : Dynamic()), hint);
+    if (distinctParams && captured.empty()) {
+        // Nothing in the new scope can share a name with an argument: each goes at the end.
+        for (size_t i = 0; i < n; ++i)
+            in.locals.push_back({params[i], in.newCell(pick[i] >= 0 ? given[size_t(pick[i])] : Dynamic())});
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t hint = uint32_t(in.locals.size());
+            in.putLocal(params[i], in.newCell(pick[i] >= 0 ? given[size_t(pick[i])] : Dynamic()), hint);
+        }
     }
     scope.oldDecl = in.declared.size();
 
@@ -738,7 +745,12 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
             const size_t old = declared.size();
             Dynamic v;
             for (const ExprPtr& s : d.list) {
-                Dynamic next = run(s.get(), flow);
+                const Expr* x = s.get();
+                // A built-in operator, the usual statement, runs without a further dispatch step.
+                const int k = x && x->e.kind == ExprKind::EBinop ? x->cache.op : -1;
+                const bool direct = k >= 0 && builtinLive_[k];
+                if (direct) curExpr = x;
+                Dynamic next = direct ? binopIn(k, x->e.e1.get(), x->e.e2.get(), true) : run(x, flow);
                 v.swap(next);  // the previous statement's value goes as next does
                 if (flow != Flow::Normal) break;
             }
@@ -878,7 +890,7 @@ Dynamic Interp::evalTry(const Expr* e, Flow& flow) {
     return v;
 }
 
-void Interp::runLoopBody(const Expr* body, Flow& flow) {
+[[gnu::always_inline]] inline void Interp::runLoopBody(const Expr* body, Flow& flow) {
     try {
         run(body, flow);
     } catch (const StopSignal& s) {
@@ -1018,7 +1030,10 @@ Dynamic Interp::makeFunction(const Expr* e) {
     sf->args = d.args;
     if (d.args)
         for (const Argument& a : *d.args) {
-            sf->params.push_back(intern(a.name));
+            const Symbol p = intern(a.name);
+            for (Symbol q : sf->params)
+                if (q == p) sf->distinctParams = false;
+            sf->params.push_back(p);
             if (!a.opt) ++sf->minParams;
         }
     sf->captured = duplicate(locals);

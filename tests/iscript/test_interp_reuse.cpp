@@ -143,3 +143,57 @@ TEST(InterpReuse, ACallSiteReachesTheFunctionItNowHolds) {
     in.setVar("g", Dynamic::function([](runtime::Args a) { return Dynamic(a[0].toInt() * 100); }));
     EXPECT_EQ(run(in, call), "200");
 }
+
+TEST(InterpReuse, QuickPathsGiveWhatTheGeneralPathGives) {
+    struct Case {
+        const char* src;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // A local or a constant stored into a record field, an existing one or a new one.
+        {"var o = { x: 0 }; var s = 4; o.x = s; o.y = 2; o.x * 10 + o.y", "42"},
+        {"var o = { x: 1 }; o.x = 'k'; o.x", "k"},
+        {"var o = { x: 1 }; var s = 3; (o.x = s) + 1", "4"},
+        {"g = { x: 0 }; var s = 5; g.x = s; g.x", "5"},
+        {"var o = { x: 1 }; o.x = o; o.x == o", "true"},
+        // Arguments bound straight into a new scope, and the cases that cannot be.
+        {"function f(a, a) return a; f(1, 2)", "2"},
+        {"function f(a, ?b) return b == null ? a : a + b; f(1) + f(1, 2)", "4"},
+        {"function outer() { function g(g) return g; return g(5); } outer()", "5"},
+        {"function outer() { var k = 7; function h(n) return n + k; return h(1); } outer()", "8"},
+        // Conditions decided without making a value.
+        {"var a = 1; var b = 2.5; (a < b ? 'y' : 'n') + (a >= b ? 'y' : 'n') + (a != 1 ? 'y' : 'n')", "ynn"},
+        {"var a = null; (a < 1 ? 'y' : 'n') + (a == null ? 'y' : 'n')", "ny"},
+        {"var a = 'a'; (a < 'b' ? 'y' : 'n') + (a == 'a' ? 'y' : 'n')", "yy"},
+        // Statements of a block that are operators, and one that is not.
+        {"var s = 1; s += 2; s = s * 3; s++; s", "10"},
+    };
+    for (const Case& c : cases) {
+        ExprPtr tree = parse(c.src);
+        Interp in;
+        EXPECT_EQ(run(in, tree), c.expected) << c.src;
+        EXPECT_EQ(run(in, tree), c.expected) << c.src << " (second run)";
+    }
+}
+
+TEST(InterpReuse, GlobalNamesSharingTheirStartOrBeyondPlainLetters) {
+    Interp in;
+    const std::vector<std::string> names = {"a", "ab", "abc", "abd", "b", "z", "\xc3\xa9t\xc3\xa9", "Z", "_x"};
+    for (size_t i = 0; i < names.size(); ++i) in.setVar(names[i], Dynamic(int32_t(i)));
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(in.resolve(names[i]).toInt(), int32_t(i)) << names[i];
+    EXPECT_THROW(in.resolve("abcd"), runtime::Exception);
+    EXPECT_THROW(in.resolve("\xc3\xa9"), runtime::Exception);
+}
+
+TEST(InterpReuse, BlockStatementsUnderChangedOperators) {
+    Interp in;
+    ExprPtr tree = parse("var s = 1; s += 2; s = s * 3; s");
+    EXPECT_EQ(run(in, tree), "9");
+    in.removeBinop("+=");
+    EXPECT_EQ(run(in, tree), "error: iscript:1: Invalid operator: +=");
+    in.initOps();
+    in.setBinop("*", Dynamic::function([](runtime::Args) { return Dynamic("times"); }));
+    EXPECT_EQ(run(in, tree), "times");
+    in.initOps();
+    EXPECT_EQ(run(in, tree), "9");
+}
