@@ -1,10 +1,23 @@
 #include "iscript/Expr.hpp"
 
+#include <mutex>
+#include <set>
+
 #include "iscript/Printer.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Utf.hpp"
 
 namespace iscript {
+
+Symbol intern(std::string_view name) {
+    // Names only ever join: a symbol stays valid for the whole program.
+    static std::mutex lock;
+    static std::set<std::string, std::less<>> names;
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = names.find(name);
+    if (it == names.end()) it = names.emplace(name).first;
+    return Symbol(&*it);
+}
 
 bool operator==(const Const& a, const Const& b) {
     if (a.kind != b.kind) return false;

@@ -12,9 +12,25 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Dynamic.hpp"
 #include "runtime/Object.hpp"
 
 namespace iscript {
+
+// A name interned once: equal names are the same address, so scopes compare them by pointer.
+class Symbol {
+public:
+    Symbol() = default;
+    explicit Symbol(const std::string* text) noexcept : text_(text) {}
+    const std::string& operator*() const noexcept { return *text_; }
+    operator const std::string&() const noexcept { return *text_; }
+    explicit operator bool() const noexcept { return text_ != nullptr; }
+    friend bool operator==(Symbol a, Symbol b) noexcept { return a.text_ == b.text_; }
+
+private:
+    const std::string* text_ = nullptr;
+};
+Symbol intern(std::string_view name);
 
 class Expr;
 class CType;
@@ -204,6 +220,23 @@ struct ExprDef {
     static ExprDef ECheckType(ExprPtr e, CTypePtr type);
 };
 
+// What the interpreter works out about a node the first time it runs it, so that later runs
+// skip the name and operator look-ups. Everything here follows from the node's own arguments
+// (the slot is only a hint the interpreter checks), and a new definition clears it.
+struct ExprCache {
+    static constexpr int16_t kUnresolved = -2;
+    Symbol sym;               // EIdent, EVar, EFor: the interned name
+    uint32_t slot = 0;        // where the name was last found among the locals
+    int16_t op = kUnresolved; // EBinop: the built-in operator's index, -1 for any other
+    bool hasValue = false;
+    runtime::Dynamic value;   // EConst: the constant as a value
+    // ECall: the function value last called here and the script function behind it, valid
+    // while no script function value has gone since (calleeEpoch).
+    const void* callee = nullptr;
+    void* calleeTarget = nullptr;
+    uint64_t calleeEpoch = 0;
+};
+
 // A positioned expression: the node, the first and last character offsets (inclusive), the
 // origin name and the parser's line when the record was made.
 class Expr final : public runtime::Object {
@@ -220,6 +253,13 @@ public:
         : e(std::move(def)), pmin(pmin), pmax(pmax), origin(std::move(origin)), line(line) {}
     ExprKind kind() const noexcept { return e.kind; }
     std::string toString() const override;
+    // Replaces the node's definition and forgets what was worked out from the old one.
+    void define(ExprDef def) {
+        e = std::move(def);
+        cache = ExprCache();
+    }
+
+    mutable ExprCache cache;
 };
 
 // Trees compare node by node and argument by argument; positions are left out.

@@ -1,7 +1,9 @@
 #include "iscript/Interp.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <typeinfo>
 
 #include "runtime/ClassBuilder.hpp"
@@ -28,6 +30,7 @@ enum Op : int {
     OpAddEq, OpSubEq, OpMulEq, OpDivEq, OpModEq, OpAndEq, OpOrEq, OpXorEq, OpShlEq, OpShrEq, OpUShrEq,
     OpCount
 };
+static_assert(OpCount == 32, "builtinLive_ holds one flag per built-in operator");
 const char* const kOpNames[OpCount] = {
     "+", "-", "*", "/", "%", "&", "|", "^", "<<", ">>", ">>>", "==", "!=", ">=", "<=", ">", "<",
     "||", "&&", "=", "...", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>=", ">>>="};
@@ -135,6 +138,23 @@ Dynamic addValues(const Dynamic& a, const Dynamic& b) {
 
 // Values of a base operator (the ones a compound assignment can use, and the comparisons).
 Dynamic applyOp(int op, const Dynamic& a, const Dynamic& b) {
+    if (a.isNumber() && b.isNumber()) {
+        // Integers and floats alike compare and count as doubles, which hold every integer exactly.
+        const double x = a.asFloat(), y = b.asFloat();
+        switch (op) {
+            case OpAdd: return Dynamic(x + y);
+            case OpSub: return Dynamic(x - y);
+            case OpMul: return Dynamic(x * y);
+            case OpDiv: return Dynamic(x / y);
+            case OpEq: return Dynamic(x == y);
+            case OpNeq: return Dynamic(x != y);
+            case OpGte: return Dynamic(x >= y);
+            case OpLte: return Dynamic(x <= y);
+            case OpGt: return Dynamic(x > y);
+            case OpLt: return Dynamic(x < y);
+            default: break;
+        }
+    }
     switch (op) {
         case OpAdd: return addValues(a, b);
         case OpSub: return Dynamic(a.toFloat() - b.toFloat());
@@ -156,6 +176,23 @@ Dynamic applyOp(int op, const Dynamic& a, const Dynamic& b) {
         case OpInterval: return Dynamic(runtime::make<runtime::IntIterator>(a.toInt(), b.toInt()));
         default: return Dynamic();
     }
+}
+
+// A comparison operator's truth, without making its value when both sides are numbers.
+[[gnu::always_inline]] inline bool compares(int op, const Dynamic& a, const Dynamic& b) {
+    if (a.isNumber() && b.isNumber()) {
+        const double x = a.asFloat(), y = b.asFloat();
+        switch (op) {
+            case OpEq: return x == y;
+            case OpNeq: return x != y;
+            case OpGte: return x >= y;
+            case OpLte: return x <= y;
+            case OpGt: return x > y;
+            case OpLt: return x < y;
+            default: break;
+        }
+    }
+    return Interp::isTrue(applyOp(op, a, b));
 }
 
 // The base operator of a compound assignment.
@@ -182,6 +219,13 @@ void indexWrite(const Dynamic& a, int32_t i, const Dynamic& v) {
 Dynamic incremented(const Dynamic& old, int delta) {
     if (old.isString()) return Dynamic(old.str() + std::to_string(delta));
     return Dynamic(old.toFloat() + delta);
+}
+
+// The node's name, interned the first time it is asked for.
+[[gnu::always_inline]] inline Symbol symbolOf(const Expr* e) {
+    if (!e->cache.sym) [[unlikely]]
+        e->cache.sym = intern(e->e.name);
+    return e->cache.sym;
 }
 
 Dynamic exprValue(const Expr* e) { return e ? Dynamic::instance(const_cast<Expr*>(e)) : Dynamic(); }
@@ -225,15 +269,39 @@ class ArgBuffer {
 public:
     explicit ArgBuffer(size_t n) : n_(n) {
         if (n > kInline) heap_.resize(n);
+        else
+            for (size_t i = 0; i < n; ++i) new (&inlineAt(i)) Dynamic();
     }
-    Dynamic& operator[](size_t i) { return n_ > kInline ? heap_[i] : inline_[i]; }
-    Args args() const { return Args(n_ > kInline ? heap_.data() : inline_, n_); }
+    ~ArgBuffer() {
+        if (n_ <= kInline)
+            for (size_t i = n_; i-- > 0;) inlineAt(i).~Dynamic();
+    }
+    ArgBuffer(const ArgBuffer&) = delete;
+    ArgBuffer& operator=(const ArgBuffer&) = delete;
+    Dynamic& operator[](size_t i) { return n_ > kInline ? heap_[i] : inlineAt(i); }
+    Args args() const {
+        return Args(n_ > kInline ? heap_.data() : reinterpret_cast<const Dynamic*>(inline_), n_);
+    }
 
 private:
     static constexpr size_t kInline = 6;
+    Dynamic& inlineAt(size_t i) { return reinterpret_cast<Dynamic*>(inline_)[i]; }
     size_t n_;
-    Dynamic inline_[kInline];
+    alignas(Dynamic) unsigned char inline_[kInline * sizeof(Dynamic)];
     std::vector<Dynamic> heap_;
+};
+
+// Bumped whenever a function value made from a script function goes, so that a call site
+// that remembers one by address can tell it is still the same.
+std::atomic<uint64_t> gScriptFunctionsGone{1};
+
+// What a script function's value holds: the function, and the bump when it goes.
+struct FunctionHold {
+    runtime::Ref<ScriptFunction> sf;
+    FunctionHold(runtime::Ref<ScriptFunction> f) : sf(std::move(f)) {}
+    FunctionHold(const FunctionHold&) = default;
+    FunctionHold& operator=(const FunctionHold&) = delete;
+    ~FunctionHold() { gScriptFunctionsGone.fetch_add(1, std::memory_order_relaxed); }
 };
 
 }  // namespace
@@ -246,15 +314,18 @@ public:
     bool hasName = false;
     ExprPtr body;
     ArgumentList args;
+    std::vector<Symbol> params;  // the argument names, interned
     size_t minParams = 0;
+    bool distinctParams = true;  // no argument name is written twice
     Interp::Locals captured;
     std::shared_ptr<Interp*> interp;
+    const runtime::Function* value = nullptr;  // the function value made of it, which owns it
 
     ~ScriptFunction() override {
-        if (Interp* ip = interp ? *interp : nullptr) ip->functions_.erase(this);
+        if (Interp* ip = interp ? *interp : nullptr) ip->functions_.erase(value);
     }
 
-    void putCaptured(const std::string& n, const CellPtr& cell) {
+    void putCaptured(Symbol n, const CellPtr& cell) {
         for (auto& l : captured)
             if (l.name == n) {
                 l.cell = cell;
@@ -274,6 +345,7 @@ struct Interp::Entry {
             in.stackLimit_ = in.stackBase_ - in.maxStackBytes;
             in.steps_ = 0;
             in.aborting_ = false;
+            in.plain_ = typeid(in) == typeid(Interp);
         }
     }
     ~Entry() {
@@ -291,9 +363,12 @@ Dynamic ScriptFunction::call(Args given) {
     const std::vector<Argument>& decl = args ? *args : kNone;
     const size_t n = decl.size();
 
-    ArgBuffer actual(n);
+    // Which given value each parameter takes (-1: none, it starts null).
+    int32_t inlinePick[8];
+    std::vector<int32_t> heapPick;
+    int32_t* pick = n <= 8 ? inlinePick : (heapPick.resize(n), heapPick.data());
     if (given.size() == n) {
-        for (size_t i = 0; i < n; ++i) actual[i] = given[i];
+        for (size_t i = 0; i < n; ++i) pick[i] = int32_t(i);
     } else {
         if (given.size() < minParams) {
             std::string msg = "Invalid number of parameters. Got " + std::to_string(given.size()) + ", required " +
@@ -303,13 +378,14 @@ Dynamic ScriptFunction::call(Args given) {
         }
         size_t extra = given.size() - minParams, pos = 0;
         for (size_t i = 0; i < n; ++i) {
+            pick[i] = -1;
             if (decl[i].opt) {
                 if (extra > 0) {
-                    actual[i] = given[pos++];
+                    pick[i] = int32_t(pos++);
                     --extra;
                 }
             } else {
-                actual[i] = given[pos++];
+                pick[i] = int32_t(pos++);
             }
         }
     }
@@ -329,6 +405,7 @@ Dynamic ScriptFunction::call(Args given) {
             if (!done && in.declared.size() > oldDecl) in.declared.resize(oldDecl);
             std::swap(in.locals, saved);
             // The call's own map keeps its capacity for the next call.
+            in.recycleCells(saved);
             saved.clear();
             if (in.spareLocals_.size() < 64) in.spareLocals_.push_back(std::move(saved));
             in.depth = depth;
@@ -341,7 +418,16 @@ Dynamic ScriptFunction::call(Args given) {
     scope.saved.assign(captured.begin(), captured.end());
     std::swap(in.locals, scope.saved);
     in.depth++;
-    for (size_t i = 0; i < n; ++i) in.putLocal(decl[i].name, runtime::make<LocalCell>(actual[i]));
+    if (distinctParams && captured.empty()) {
+        // Nothing in the new scope can share a name with an argument: each goes at the end.
+        for (size_t i = 0; i < n; ++i)
+            in.locals.push_back({params[i], in.newCell(pick[i] >= 0 ? given[size_t(pick[i])] : Dynamic())});
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t hint = uint32_t(in.locals.size());
+            in.putLocal(params[i], in.newCell(pick[i] >= 0 ? given[size_t(pick[i])] : Dynamic()), hint);
+        }
+    }
     scope.oldDecl = in.declared.size();
 
     bool returned = false;
@@ -364,7 +450,9 @@ Interp::Interp() : self_(std::make_shared<Interp*>(this)) {
 Interp::~Interp() {
     *self_ = nullptr;
     // Functions that outlive the interpreter cannot run; what they captured can go now.
-    std::vector<runtime::Ref<ScriptFunction>> alive(functions_.begin(), functions_.end());
+    std::vector<runtime::Ref<ScriptFunction>> alive;
+    alive.reserve(functions_.size());
+    for (const auto& entry : functions_) alive.emplace_back(entry.second);
     functions_.clear();
     for (auto& f : alive) f->captured.clear();
 }
@@ -398,48 +486,102 @@ void Interp::resetVariables() {
 
 void Interp::setVar(const std::string& name, Dynamic v) { vars().items.insert_or_assign(name, std::move(v)); }
 
-namespace {
-// Names are short: the length and first character settle most comparisons without memcmp.
-inline bool sameName(const std::string& a, const std::string& b) {
-    const size_t n = a.size();
-    return n == b.size() && (n == 0 || (a[0] == b[0] && (n == 1 || std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0)));
-}
-}  // namespace
-
-LocalCell* Interp::findLocal(const std::string& name) const {
-    for (auto it = locals.rbegin(); it != locals.rend(); ++it)
-        if (sameName(it->name, name)) return it->cell.get();
+LocalCell* Interp::findLocalScan(Symbol s, uint32_t& hint) const {
+    const size_t n = locals.size();
+    for (size_t i = n; i-- > 0;)
+        if (locals[i].name == s) {
+            hint = uint32_t(i);
+            return locals[i].cell.get();
+        }
     return nullptr;
 }
 
-void Interp::putLocal(const std::string& name, CellPtr cell) {
-    for (auto it = locals.rbegin(); it != locals.rend(); ++it)
-        if (sameName(it->name, name)) {
-            it->cell = std::move(cell);
+void Interp::putLocal(Symbol s, CellPtr cell, uint32_t& hint) {
+    const size_t n = locals.size();
+    if (hint < n && locals[hint].name == s) {
+        locals[hint].cell = std::move(cell);
+        return;
+    }
+    for (size_t i = n; i-- > 0;)
+        if (locals[i].name == s) {
+            hint = uint32_t(i);
+            locals[i].cell = std::move(cell);
             return;
         }
-    locals.push_back({name, std::move(cell)});
+    hint = uint32_t(n);
+    locals.push_back({s, std::move(cell)});
 }
 
-void Interp::restore(size_t count) {
+LocalCell* Interp::findLocal(const std::string& name) const {
+    uint32_t hint = 0;
+    return findLocal(intern(name), hint);
+}
+
+void Interp::putLocal(const std::string& name, CellPtr cell) {
+    uint32_t hint = 0;
+    putLocal(intern(name), std::move(cell), hint);
+}
+
+CellPtr Interp::newCell(Dynamic v) {
+    if (spareCells_.empty()) return runtime::make<LocalCell>(std::move(v));
+    CellPtr c = std::move(spareCells_.back());
+    spareCells_.pop_back();
+    c->r = std::move(v);
+    return c;
+}
+
+void Interp::recycleCells(Locals& scope) {
+    for (Local& l : scope)
+        if (l.cell && l.cell->refCount() == 1 && spareCells_.size() < 256) {
+            // The value goes now, as it would have with the cell.
+            Dynamic gone = std::move(l.cell->r);
+            spareCells_.push_back(std::move(l.cell));
+        }
+}
+
+void Interp::restoreDeclared(size_t count) {
     while (declared.size() > count) {
         DeclaredEntry d = std::move(declared.back());
         declared.pop_back();
-        putLocal(d.n, std::move(d.old));
+        putLocal(d.n, std::move(d.old), d.slot);
     }
 }
 
 void Interp::declare(const std::string& n, Dynamic v) {
-    declared.push_back({n, CellPtr(findLocal(n))});
-    putLocal(n, runtime::make<LocalCell>(std::move(v)));
+    const Symbol s = intern(n);
+    uint32_t hint = 0;
+    declared.push_back({s, CellPtr(findLocal(s, hint)), hint});
+    putLocal(s, newCell(std::move(v)), hint);
+    declared.back().slot = hint;
+}
+
+namespace {
+// A name looked up in the globals map, compared byte by byte in line: script names are short,
+// so a call to the library's memcmp per tree node costs more than the comparison itself.
+struct ShortName {
+    const char* p;
+    size_t n;
+};
+[[gnu::always_inline]] inline int compareNames(const char* a, size_t na, const char* b, size_t nb) {
+    const size_t n = na < nb ? na : nb;
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return (unsigned char)a[i] < (unsigned char)b[i] ? -1 : 1;
+    return na < nb ? -1 : na > nb ? 1 : 0;
+}
+inline bool operator<(const std::string& a, ShortName b) { return compareNames(a.data(), a.size(), b.p, b.n) < 0; }
+inline bool operator<(ShortName a, const std::string& b) { return compareNames(a.p, a.n, b.data(), b.size()) < 0; }
+}  // namespace
+
+Dynamic Interp::global(const std::string& id) {
+    auto& m = vars().items;
+    auto it = m.find(ShortName{id.data(), id.size()});
+    if (it == m.end()) error(ErrorDef::of(ErrorKind::EUnknownVariable, id));
+    return it->second;
 }
 
 Dynamic Interp::resolve(const std::string& id) {
     if (LocalCell* c = findLocal(id)) return c->r;
-    auto& m = vars().items;
-    auto it = m.find(id);
-    if (it == m.end()) error(ErrorDef::of(ErrorKind::EUnknownVariable, id));
-    return it->second;
+    return global(id);
 }
 
 void Interp::error(ErrorDef e, bool) {
@@ -529,6 +671,15 @@ Dynamic Interp::expr(const Expr* e) {
     return v;
 }
 
+// In line everywhere: it sits between every node and its operands.
+[[gnu::always_inline]] inline Dynamic Interp::eval(const Expr* e) {
+    Flow flow = Flow::Normal;
+    Dynamic v = run(e, flow);
+    if (flow != Flow::Normal) [[unlikely]]
+        throwStop(flow);
+    return v;
+}
+
 void Interp::signalToHost(Flow flow) {
     if (entries_ > 1) throwStop(flow);
     // A signal leaving to the host travels as the signal value itself.
@@ -542,6 +693,41 @@ Dynamic Interp::flowOut(Dynamic v, Flow flow) {
     return v;
 }
 
+namespace {
+[[gnu::always_inline]] inline const Dynamic& constantOf(const Expr* e) {
+    ExprCache& c = e->cache;
+    if (!c.hasValue) [[unlikely]] {
+        const Const& k = e->e.value;
+        switch (k.kind) {
+            case Const::CInt: c.value = Dynamic(k.i); break;
+            case Const::CFloat: c.value = Dynamic(k.f); break;
+            case Const::CString: c.value = Dynamic(k.s); break;
+        }
+        c.hasValue = true;
+    }
+    return c.value;
+}
+
+// A node whose evaluation changes nothing: reading it leaves every other value as it was.
+bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.kind == ExprKind::EIdent); }
+}  // namespace
+
+[[gnu::always_inline]] inline const Dynamic* Interp::peek(const Expr* e) {
+    if (!e) return nullptr;
+    switch (e->e.kind) {
+        case ExprKind::EConst:
+            curExpr = e;
+            return &constantOf(e);
+        case ExprKind::EIdent:
+            if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) {
+                curExpr = e;
+                return &c->r;
+            }
+            return nullptr;
+        default: return nullptr;
+    }
+}
+
 Dynamic Interp::run(const Expr* e, Flow& flow) {
     if (!e) runtime::throwNullObject();
     // The frame address, not a local's: sanitizers may keep locals on a separate stack.
@@ -550,90 +736,125 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
     curExpr = e;
     const ExprDef& d = e->e;
     switch (d.kind) {
-        case ExprKind::EConst:
-            switch (d.value.kind) {
-                case Const::CInt: return Dynamic(d.value.i);
-                case Const::CFloat: return Dynamic(d.value.f);
-                case Const::CString: return Dynamic(d.value.s);
-            }
-            return Dynamic();
-        case ExprKind::EIdent: return resolve(d.name);
-        case ExprKind::EVar: {
-            declared.push_back({d.name, CellPtr(findLocal(d.name))});
-            Dynamic v;
-            if (d.e1) v = flowOut(run(d.e1.get(), flow), flow);
-            putLocal(d.name, runtime::make<LocalCell>(std::move(v)));
-            return Dynamic();
-        }
+        case ExprKind::EConst: return constantOf(e);
+        case ExprKind::EIdent:
+            if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) return c->r;
+            return global(d.name);
         case ExprKind::EParent: return run(d.e1.get(), flow);
         case ExprKind::EBlock: {
             const size_t old = declared.size();
             Dynamic v;
             for (const ExprPtr& s : d.list) {
-                v = run(s.get(), flow);
+                const Expr* x = s.get();
+                // A built-in operator, the usual statement, runs without a further dispatch step.
+                const int k = x && x->e.kind == ExprKind::EBinop ? x->cache.op : -1;
+                const bool direct = k >= 0 && builtinLive_[k];
+                if (direct) curExpr = x;
+                Dynamic next = direct ? binopIn(k, x->e.e1.get(), x->e.e2.get(), true) : run(x, flow);
+                v.swap(next);  // the previous statement's value goes as next does
                 if (flow != Flow::Normal) break;
             }
             restore(old);
             return v;
         }
         case ExprKind::EField: {
+            if (plain_)
+                if (const Dynamic* o = peek(d.e1.get()); o && o->isRecord()) return o->rec().get(d.name);
             Dynamic o = flowOut(run(d.e1.get(), flow), flow);
             return get(o, d.name);
         }
-        case ExprKind::EBinop: return evalBinop(e);
+        case ExprKind::EBinop:
+            if (const int k = e->cache.op; k >= 0 && builtinLive_[k]) [[likely]]
+                return binopIn(k, d.e1.get(), d.e2.get(), true);
+            return evalBinop(e);
         case ExprKind::EUnop: return evalUnop(e);
         case ExprKind::ECall: return evalCall(e);
         case ExprKind::EIf:
-            if (isTrue(flowOut(run(d.e1.get(), flow), flow))) return run(d.e2.get(), flow);
+            if (test(d.e1.get(), flow)) return run(d.e2.get(), flow);
             return d.e3 ? run(d.e3.get(), flow) : Dynamic();
         case ExprKind::EWhile: whileLoop(d.e1.get(), d.e2.get(), flow, false); return Dynamic();
         case ExprKind::EDoWhile: whileLoop(d.e1.get(), d.e2.get(), flow, true); return Dynamic();
-        case ExprKind::EFor: forLoop(d.name, d.e1.get(), d.e2.get(), flow); return Dynamic();
+        case ExprKind::EFor: forLoop(symbolOf(e), e->cache.slot, d.e1.get(), d.e2.get(), flow); return Dynamic();
         case ExprKind::EBreak: flow = Flow::Break; return Dynamic();
         case ExprKind::EContinue: flow = Flow::Continue; return Dynamic();
         case ExprKind::EFunction: return makeFunction(e);
-        case ExprKind::EReturn: {
-            Dynamic v;
-            if (d.e1) v = flowOut(run(d.e1.get(), flow), flow);
-            returnValue = std::move(v);
+        case ExprKind::EReturn:
+            returnValue = d.e1 ? flowOut(run(d.e1.get(), flow), flow) : Dynamic();
             flow = Flow::Return;
             return Dynamic();
-        }
         case ExprKind::EArray: return evalIndex(e);
+        case ExprKind::ETry: return evalTry(e, flow);
+        case ExprKind::ETernary:
+            if (test(d.e1.get(), flow)) return run(d.e2.get(), flow);
+            return run(d.e3.get(), flow);
+        case ExprKind::ESwitch: return evalSwitch(e, flow);
+        case ExprKind::EMeta: return run(d.e1.get(), flow);
+        case ExprKind::ECheckType: return run(d.e1.get(), flow);
+        default: return runOther(e, flow);
+    }
+}
+
+bool Interp::test(const Expr* e) {
+    if (!e) runtime::throwNullObject();
+    const ExprCache& c = e->cache;
+    if (c.op >= OpEq && c.op <= OpLt && builtinLive_[c.op] && isLeaf(e->e.e2.get())) {
+        // A comparison of two leaves, the usual condition, is decided without making its value.
+        if (const Dynamic* a = peek(e->e.e1.get())) {
+            Dynamic held;
+            const Dynamic* b = peek(e->e.e2.get());
+            if (!b) b = &(held = eval(e->e.e2.get()));
+            return compares(c.op, *a, *b);
+        }
+    }
+    return isTrue(eval(e));
+}
+
+bool Interp::test(const Expr* e, Flow& flow) {
+    if (e && e->cache.op >= 0) return test(e);
+    return isTrue(flowOut(run(e, flow), flow));
+}
+
+// Kept apart so that the common forms run in a small frame.
+[[gnu::noinline]] Dynamic Interp::runOther(const Expr* e, Flow& flow) {
+    const ExprDef& d = e->e;
+    switch (d.kind) {
+        case ExprKind::EVar: {
+            const Symbol s = symbolOf(e);
+            declared.push_back({s, CellPtr(findLocal(s, e->cache.slot)), e->cache.slot});
+            const size_t at = declared.size() - 1;
+            Dynamic v;
+            if (d.e1) v = flowOut(run(d.e1.get(), flow), flow);
+            putLocal(s, newCell(std::move(v)), e->cache.slot);
+            if (at < declared.size()) declared[at].slot = e->cache.slot;
+            return Dynamic();
+        }
         case ExprKind::EArrayDecl: return evalArrayDecl(e);
         case ExprKind::ENew: {
             ArgBuffer args(d.list.size());
-            for (size_t i = 0; i < d.list.size(); ++i) args[i] = expr(d.list[i].get());
+            for (size_t i = 0; i < d.list.size(); ++i) args[i] = eval(d.list[i].get());
             return cnew(d.name, args.args());
         }
         case ExprKind::EThrow: {
             Dynamic v = flowOut(run(d.e1.get(), flow), flow);
             throw runtime::Exception(std::move(v));
         }
-        case ExprKind::ETry: return evalTry(e, flow);
         case ExprKind::EObject: {
             Dynamic o = Dynamic::record();
-            for (const ObjectField& f : d.fields) set(o, f.name, expr(f.e.get()));
+            for (const ObjectField& f : d.fields) set(o, f.name, eval(f.e.get()));
             return o;
         }
-        case ExprKind::ETernary:
-            if (isTrue(flowOut(run(d.e1.get(), flow), flow))) return run(d.e2.get(), flow);
-            return run(d.e3.get(), flow);
-        case ExprKind::ESwitch: return evalSwitch(e, flow);
-        case ExprKind::EMeta: return run(d.e1.get(), flow);
-        case ExprKind::ECheckType: return run(d.e1.get(), flow);
+        default: return Dynamic();
     }
-    return Dynamic();
 }
 
 // ---- statements ----
 
 Dynamic Interp::evalSwitch(const Expr* e, Flow& flow) {
     const ExprDef& d = e->e;
-    Dynamic v = expr(d.e1.get());
+    Dynamic v = eval(d.e1.get());
     for (const SwitchCase& c : d.cases)
         for (const ExprPtr& value : c.values)
-            if (equals(expr(value.get()), v)) return c.expr ? run(c.expr.get(), flow) : Dynamic();
+            if (equals(eval(value.get()), v)) return c.expr ? run(c.expr.get(), flow) : Dynamic();
     return d.e2 ? run(d.e2.get(), flow) : Dynamic();
 }
 
@@ -669,7 +890,7 @@ Dynamic Interp::evalTry(const Expr* e, Flow& flow) {
     return v;
 }
 
-void Interp::runLoopBody(const Expr* body, Flow& flow) {
+[[gnu::always_inline]] inline void Interp::runLoopBody(const Expr* body, Flow& flow) {
     try {
         run(body, flow);
     } catch (const StopSignal& s) {
@@ -690,7 +911,7 @@ bool Interp::loopRound(const Expr* body, Flow& flow) {
 void Interp::whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFirst) {
     const size_t old = declared.size();
     bool first = bodyFirst;
-    while (first || isTrue(expr(econd))) {
+    while (first || test(econd)) {
         first = false;
         if (!loopRound(e, flow)) break;
     }
@@ -698,19 +919,28 @@ void Interp::whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFi
 }
 
 // Every round has its own cell; one that nothing captured is reused, which no one can tell apart.
-void Interp::bindLoopVariable(const std::string& n, Dynamic value) {
-    for (auto it = locals.rbegin(); it != locals.rend(); ++it)
-        if (sameName(it->name, n)) {
-            if (it->cell && it->cell->refCount() == 1) it->cell->r = std::move(value);
-            else it->cell = runtime::make<LocalCell>(std::move(value));
-            return;
+void Interp::bindLoopVariable(Symbol n, uint32_t& hint, Dynamic value) {
+    if (hint >= locals.size() || locals[hint].name != n) {
+        for (size_t i = locals.size();; --i) {
+            if (i == 0) {
+                hint = uint32_t(locals.size());
+                locals.push_back({n, newCell(std::move(value))});
+                return;
+            }
+            if (locals[i - 1].name == n) {
+                hint = uint32_t(i - 1);
+                break;
+            }
         }
-    locals.push_back({n, runtime::make<LocalCell>(std::move(value))});
+    }
+    CellPtr& cell = locals[hint].cell;
+    if (cell && cell->refCount() == 1) cell->r.swap(value);
+    else cell = newCell(std::move(value));
 }
 
-void Interp::forEach(const std::string& n, const Dynamic& iter, const Expr* body, Flow& flow) {
+void Interp::forEach(Symbol n, uint32_t& hint, const Dynamic& iter, const Expr* body, Flow& flow) {
     auto round = [&](Dynamic value) {
-        bindLoopVariable(n, std::move(value));
+        bindLoopVariable(n, hint, std::move(value));
         return loopRound(body, flow);
     };
     if (auto* ii = iter.as<runtime::IntIterator>()) {
@@ -724,33 +954,33 @@ void Interp::forEach(const std::string& n, const Dynamic& iter, const Expr* body
         if (!round(fcall(iter, "next", kNoArgs))) return;
 }
 
-void Interp::forLoop(const std::string& n, const Expr* it, const Expr* e, Flow& flow) {
+void Interp::forLoop(Symbol n, uint32_t& hint, const Expr* it, const Expr* e, Flow& flow) {
     const size_t old = declared.size();
-    declared.push_back({n, CellPtr(findLocal(n))});
+    declared.push_back({n, CellPtr(findLocal(n, hint)), hint});
     const bool plain = typeid(*this) == typeid(Interp);
     if (it && it->kind() == ExprKind::EBinop && it->e.name == "...") {
         // An interval written in the loop head runs without making its iterator object.
         const OpSlot* slot = findOp(it->e.name);
         if (slot && builtinIndex(it->e.name, slot->fn) == OpInterval) {
-            int32_t from = expr(it->e.e1.get()).toInt();
-            const int32_t to = expr(it->e.e2.get()).toInt();
+            int32_t from = eval(it->e.e1.get()).toInt();
+            const int32_t to = eval(it->e.e2.get()).toInt();
             while (from < to) {
-                bindLoopVariable(n, Dynamic(from++));
+                bindLoopVariable(n, hint, Dynamic(from++));
                 if (!loopRound(e, flow)) break;
             }
             restore(old);
             return;
         }
     }
-    Dynamic v = expr(it);
+    Dynamic v = eval(it);
     if (plain && (v.isArray() || v.isList())) {
         // Read live, as the array's own iterator does.
         for (int32_t i = 0; i < v.arr().length(); ++i) {
-            bindLoopVariable(n, v.arr().get(i));
+            bindLoopVariable(n, hint, v.arr().get(i));
             if (!loopRound(e, flow)) break;
         }
     } else {
-        forEach(n, makeIterator(std::move(v)), e, flow);
+        forEach(n, hint, makeIterator(std::move(v)), e, flow);
     }
     restore(old);
 }
@@ -758,7 +988,8 @@ void Interp::forLoop(const std::string& n, const Expr* it, const Expr* e, Flow& 
 void Interp::forLoop(const std::string& n, const Expr* it, const Expr* e) {
     Entry entry(*this);
     Flow f = Flow::Normal;
-    forLoop(n, it, e, f);
+    uint32_t hint = 0;
+    forLoop(intern(n), hint, it, e, f);
     if (f != Flow::Normal) signalToHost(f);
 }
 void Interp::whileLoop(const Expr* econd, const Expr* e) {
@@ -798,21 +1029,31 @@ Dynamic Interp::makeFunction(const Expr* e) {
     sf->body = d.e1;
     sf->args = d.args;
     if (d.args)
-        for (const Argument& a : *d.args)
+        for (const Argument& a : *d.args) {
+            const Symbol p = intern(a.name);
+            for (Symbol q : sf->params)
+                if (q == p) sf->distinctParams = false;
+            sf->params.push_back(p);
             if (!a.opt) ++sf->minParams;
+        }
     sf->captured = duplicate(locals);
     sf->interp = self_;
-    functions_.insert(sf.get());
-    Dynamic f(runtime::make<runtime::Function>([sf](Args a) { return sf->call(a); }, nullptr, nullptr,
-                                               d.hasName ? d.name : std::string()));
+    auto value = runtime::make<runtime::Function>([hold = FunctionHold(sf)](Args a) { return hold.sf->call(a); },
+                                                  nullptr, nullptr, d.hasName ? d.name : std::string());
+    sf->value = value.get();
+    functions_.emplace(value.get(), sf.get());
+    Dynamic f(value);
     if (d.hasName) {
         if (depth == 0) {
             setVar(d.name, f);
         } else {
             CellPtr cell = runtime::make<LocalCell>(f);
-            declared.push_back({d.name, CellPtr(findLocal(d.name))});
-            putLocal(d.name, cell);
-            sf->putCaptured(d.name, cell);
+            const Symbol s = symbolOf(e);
+            uint32_t& hint = e->cache.slot;
+            declared.push_back({s, CellPtr(findLocal(s, hint)), hint});
+            putLocal(s, cell, hint);
+            declared.back().slot = hint;
+            sf->putCaptured(s, cell);
         }
     }
     return f;
@@ -837,6 +1078,7 @@ void Interp::initOps() {
             nullptr, nullptr, kOpNames[k]);
         builtins_[size_t(k)] = fn.get();
         ops_[size_t(k)] = {Dynamic(fn), true};
+        builtinLive_[k] = true;
     }
 }
 
@@ -852,6 +1094,7 @@ void Interp::setBinop(const std::string& op, Dynamic fn) {
     const int k = opIndexOf(op);
     if (k >= 0) {
         ops_[size_t(k)] = {std::move(fn), true};
+        builtinLive_[k] = builtinIndex(op, ops_[size_t(k)].fn) == k;
         return;
     }
     for (auto& [name, slot] : extraOps_)
@@ -866,6 +1109,7 @@ void Interp::removeBinop(const std::string& op) {
     const int k = opIndexOf(op);
     if (k >= 0) {
         ops_[size_t(k)] = OpSlot();
+        builtinLive_[k] = false;
         return;
     }
     for (auto it = extraOps_.begin(); it != extraOps_.end(); ++it)
@@ -885,6 +1129,7 @@ Dynamic Interp::binops() const {
 
 void Interp::setBinops(const Dynamic& map) {
     for (auto& slot : ops_) slot = OpSlot();
+    for (bool& live : builtinLive_) live = false;
     extraOps_.clear();
     if (map.kind() == Kind::StringMap)
         for (const auto& [name, fn] : map.smap().items) setBinop(name, fn);
@@ -898,75 +1143,103 @@ int Interp::builtinIndex(const std::string& op, const Dynamic& fn) const {
 
 Dynamic Interp::evalBinop(const Expr* e) {
     const ExprDef& d = e->e;
+    if (e->cache.op == ExprCache::kUnresolved) [[unlikely]]
+        e->cache.op = int16_t(opIndexOf(d.name));
+    if (const int k = e->cache.op; k >= 0 && builtinLive_[k]) [[likely]]
+        return binopIn(k, d.e1.get(), d.e2.get(), true);
     const OpSlot* slot = findOp(d.name);
     if (!slot) error(ErrorDef::of(ErrorKind::EInvalidOp, d.name));
     const int k = builtinIndex(d.name, slot->fn);
-    if (k >= 0) return builtinBinop(k, d.e1.get(), d.e2.get());
+    if (k >= 0) return binopIn(k, d.e1.get(), d.e2.get(), true);
     Dynamic fn = slot->fn;
     const Dynamic operands[2] = {exprValue(d.e1.get()), exprValue(d.e2.get())};
     return runtime::callFunction(fn, Args(operands, 2));
 }
 
-namespace {
 // A compound assignment: the target's parts first, then the right side.
 template <class F>
-Dynamic compound(Interp& in, const std::string& op, F fop, const Expr* e1, const Expr* e2) {
+Dynamic Interp::compound(const std::string& op, F fop, const Expr* e1, const Expr* e2, bool inner) {
     if (!e1) runtime::throwNullObject();
     const ExprDef& t = e1->e;
     switch (t.kind) {
         case ExprKind::EIdent: {
-            CellPtr cell(in.findLocal(t.name));
-            Dynamic a = in.expr(e1);
-            Dynamic v = fop(a, in.expr(e2));
+            CellPtr cell(findLocal(symbolOf(e1), e1->cache.slot));
+            Dynamic a;
+            if (cell && inner) {
+                curExpr = e1;
+                a = cell->r;
+            } else {
+                a = sub(e1, inner);
+            }
+            Dynamic v = fop(a, sub(e2, inner));
             if (cell) cell->r = v;
-            else in.setVar(t.name, v);
+            else setVar(t.name, v);
             return v;
         }
         case ExprKind::EField: {
-            Dynamic o = in.expr(t.e1.get());
-            Dynamic a = in.get(o, t.name);
-            Dynamic v = fop(a, in.expr(e2));
-            in.set(o, t.name, v);
+            Dynamic o = sub(t.e1.get(), inner);
+            Dynamic a = get(o, t.name);
+            Dynamic v = fop(a, sub(e2, inner));
+            set(o, t.name, v);
             return v;
         }
         case ExprKind::EArray: {
-            Dynamic arr = in.expr(t.e1.get());
-            Dynamic index = in.expr(t.e2.get());
+            Dynamic arr = sub(t.e1.get(), inner);
+            Dynamic index = sub(t.e2.get(), inner);
             if (Interp::isMap(arr)) {
                 Dynamic a = Interp::getMapValue(arr, index);
-                Dynamic v = fop(a, in.expr(e2));
+                Dynamic v = fop(a, sub(e2, inner));
                 Interp::setMapValue(arr, index, v);
                 return v;
             }
             const int32_t i = index.toInt();
             Dynamic a = indexRead(arr, i);
-            Dynamic v = fop(a, in.expr(e2));
+            Dynamic v = fop(a, sub(e2, inner));
             indexWrite(arr, i, v);
             return v;
         }
-        default: in.error(ErrorDef::of(ErrorKind::EInvalidOp, op));
+        default: error(ErrorDef::of(ErrorKind::EInvalidOp, op));
     }
 }
-}  // namespace
 
-Dynamic Interp::builtinBinop(int op, const Expr* e1, const Expr* e2) {
+Dynamic Interp::builtinBinop(int op, const Expr* e1, const Expr* e2) { return binopIn(op, e1, e2, false); }
+
+Dynamic Interp::binopIn(int op, const Expr* e1, const Expr* e2, bool inner) {
     switch (op) {
         case OpBoolOr:
-            if (!notEquals(expr(e1), Dynamic(true))) return Dynamic(true);
-            return Dynamic(isTrue(expr(e2)));
+            if (!notEquals(sub(e1, inner), Dynamic(true))) return Dynamic(true);
+            return Dynamic(isTrue(sub(e2, inner)));
         case OpBoolAnd:
-            if (!isTrue(expr(e1))) return Dynamic(false);
-            return Dynamic(isTrue(expr(e2)));
-        case OpAssign: return assign(e1, e2);
+            if (!isTrue(sub(e1, inner))) return Dynamic(false);
+            return Dynamic(isTrue(sub(e2, inner)));
+        case OpAssign: return assignIn(e1, e2, inner);
         default: break;
     }
     if (op >= OpAddEq) {
         const int base = baseOf(op);
-        return compound(*this, kOpNames[op], [base](const Dynamic& a, const Dynamic& b) { return applyOp(base, a, b); },
-                        e1, e2);
+        if (inner && e1 && e1->e.kind == ExprKind::EIdent && isLeaf(e2))
+            if (LocalCell* cell = findLocal(symbolOf(e1), e1->cache.slot)) {
+                // Reading a leaf changes nothing, so the target is read in place.
+                curExpr = e1;
+                Dynamic held;
+                const Dynamic* b = peek(e2);
+                if (!b) b = &(held = eval(e2));
+                Dynamic v = applyOp(base, cell->r, *b);
+                cell->r = v;
+                return v;
+            }
+        return compound(kOpNames[op], [base](const Dynamic& a, const Dynamic& b) { return applyOp(base, a, b); }, e1,
+                        e2, inner);
     }
-    Dynamic a = expr(e1);
-    Dynamic b = expr(e2);
+    if (inner && isLeaf(e2))
+        if (const Dynamic* a = peek(e1)) {
+            Dynamic held;
+            const Dynamic* b = peek(e2);
+            if (!b) b = &(held = eval(e2));
+            return applyOp(op, *a, *b);
+        }
+    Dynamic a = sub(e1, inner);
+    Dynamic b = sub(e2, inner);
     return applyOp(op, a, b);
 }
 
@@ -982,30 +1255,49 @@ void Interp::assignOp(const std::string& op, Dynamic fop) {
 
 Dynamic Interp::evalAssignOp(const std::string& op, const Dynamic& fop, const Expr* e1, const Expr* e2) {
     return compound(
-        *this, op,
+        op,
         [&fop](const Dynamic& a, const Dynamic& b) {
             const Dynamic pair[2] = {a, b};
             return runtime::callFunction(fop, Args(pair, 2));
         },
-        e1, e2);
+        e1, e2, false);
 }
 
-Dynamic Interp::assign(const Expr* e1, const Expr* e2) {
-    Dynamic v = expr(e2);
+Dynamic Interp::assign(const Expr* e1, const Expr* e2) { return assignIn(e1, e2, false); }
+
+Dynamic Interp::assignIn(const Expr* e1, const Expr* e2, bool inner) {
+    if (inner && plain_ && e1 && e1->e.kind == ExprKind::EField && isLeaf(e2))
+        if (const Dynamic* src = peek(e2)) {
+            // A local or a constant stored in a record field: neither read changes anything,
+            // so both are read in place and the value is copied once, into the field.
+            if (const Dynamic* o = peek(e1->e.e1.get()); o && o->isRecord()) {
+                runtime::RecordData& r = o->rec();
+                if (Dynamic* field = r.find(e1->e.name)) *field = *src;
+                else r.set(e1->e.name, *src);
+                return *src;
+            }
+        }
+    Dynamic v = sub(e2, inner);
     if (!e1) runtime::throwNullObject();
     const ExprDef& t = e1->e;
     switch (t.kind) {
         case ExprKind::EIdent:
-            if (LocalCell* c = findLocal(t.name)) c->r = v;
+            if (LocalCell* c = findLocal(symbolOf(e1), e1->cache.slot)) c->r = v;
             else setVar(t.name, v);
             return v;
         case ExprKind::EField: {
-            Dynamic o = expr(t.e1.get());
+            if (inner && plain_)
+                if (const Dynamic* o = peek(t.e1.get()); o && o->isRecord()) {
+                    if (Dynamic* field = o->rec().find(t.name)) *field = v;
+                    else o->rec().set(t.name, v);
+                    return v;
+                }
+            Dynamic o = sub(t.e1.get(), inner);
             return set(o, t.name, v);
         }
         case ExprKind::EArray: {
-            Dynamic arr = expr(t.e1.get());
-            Dynamic index = expr(t.e2.get());
+            Dynamic arr = sub(t.e1.get(), inner);
+            Dynamic index = sub(t.e2.get(), inner);
             if (isMap(arr)) setMapValue(arr, index, v);
             else indexWrite(arr, index.toInt(), v);
             return v;
@@ -1014,14 +1306,16 @@ Dynamic Interp::assign(const Expr* e1, const Expr* e2) {
     }
 }
 
-Dynamic Interp::increment(const Expr* e, bool prefix, int delta) {
+Dynamic Interp::increment(const Expr* e, bool prefix, int delta) { return incrementIn(e, prefix, delta, false); }
+
+Dynamic Interp::incrementIn(const Expr* e, bool prefix, int delta, bool inner) {
     if (!e) runtime::throwNullObject();
     curExpr = e;
     const ExprDef& t = e->e;
     Dynamic old, now;
     switch (t.kind) {
         case ExprKind::EIdent: {
-            CellPtr cell(findLocal(t.name));
+            CellPtr cell(findLocal(symbolOf(e), e->cache.slot));
             old = cell ? cell->r : resolve(t.name);
             now = incremented(old, delta);
             if (cell) cell->r = now;
@@ -1029,15 +1323,15 @@ Dynamic Interp::increment(const Expr* e, bool prefix, int delta) {
             break;
         }
         case ExprKind::EField: {
-            Dynamic o = expr(t.e1.get());
+            Dynamic o = sub(t.e1.get(), inner);
             old = get(o, t.name);
             now = incremented(old, delta);
             set(o, t.name, now);
             break;
         }
         case ExprKind::EArray: {
-            Dynamic arr = expr(t.e1.get());
-            Dynamic index = expr(t.e2.get());
+            Dynamic arr = sub(t.e1.get(), inner);
+            Dynamic index = sub(t.e2.get(), inner);
             const bool map = isMap(arr);
             const int32_t i = map ? 0 : index.toInt();
             const int32_t before = map ? getMapValue(arr, index).toInt() : indexRead(arr, i).toInt();
@@ -1057,16 +1351,16 @@ Dynamic Interp::evalUnop(const Expr* e) {
     const std::string& op = d.name;
     if (op.size() == 1) {
         switch (op[0]) {
-            case '!': return Dynamic(notEquals(expr(d.e1.get()), Dynamic(true)));
+            case '!': return Dynamic(notEquals(eval(d.e1.get()), Dynamic(true)));
             case '-': {
-                const double r = -expr(d.e1.get()).toFloat();
+                const double r = -eval(d.e1.get()).toFloat();
                 return Dynamic(r == 0.0 ? 0.0 : r);  // null and zero negate to plain 0
             }
-            case '~': return Dynamic(~expr(d.e1.get()).toInt());
+            case '~': return Dynamic(~eval(d.e1.get()).toInt());
             default: break;
         }
     } else if (op == "++" || op == "--") {
-        return increment(d.e1.get(), d.prefix, op == "++" ? 1 : -1);
+        return incrementIn(d.e1.get(), d.prefix, op == "++" ? 1 : -1, true);
     }
     error(ErrorDef::of(ErrorKind::EInvalidOp, op));
 }
@@ -1163,21 +1457,43 @@ Dynamic Interp::cnew(const std::string& cl, Args args) {
 Dynamic Interp::evalCall(const Expr* e) {
     const ExprDef& d = e->e;
     ArgBuffer args(d.list.size());
-    for (size_t i = 0; i < d.list.size(); ++i) args[i] = expr(d.list[i].get());
+    for (size_t i = 0; i < d.list.size(); ++i) args[i] = eval(d.list[i].get());
     const Expr* callee = d.e1.get();
     if (callee && callee->kind() == ExprKind::EField) {
-        Dynamic o = expr(callee->e.e1.get());
+        Dynamic o = eval(callee->e.e1.get());
         if (o.isNull()) error(ErrorDef::of(ErrorKind::EInvalidAccess, callee->e.name));
         return fcall(o, callee->e.name, args.args());
     }
-    Dynamic f = expr(callee);
+    Dynamic f;
+    if (callee && callee->kind() == ExprKind::EIdent) {
+        // A named callee is read as a run of it would, without going through one.
+        curExpr = callee;
+        if (LocalCell* c = findLocal(symbolOf(callee), callee->cache.slot)) f = c->r;
+        else f = global(callee->e.name);
+    } else {
+        f = eval(callee);
+    }
+    if (plain_ && f.isFunction())
+        if (ScriptFunction* sf = scriptFunction(e, f.fn())) return sf->call(args.args());
     return call(Dynamic(), f, args.args());
+}
+
+ScriptFunction* Interp::scriptFunction(const Expr* site, const runtime::Function& f) {
+    ExprCache& c = site->cache;
+    const uint64_t epoch = gScriptFunctionsGone.load(std::memory_order_relaxed);
+    if (c.callee == &f && c.calleeEpoch == epoch) return static_cast<ScriptFunction*>(c.calleeTarget);
+    auto it = functions_.find(&f);
+    if (it == functions_.end()) return nullptr;
+    c.callee = &f;
+    c.calleeTarget = it->second;
+    c.calleeEpoch = epoch;
+    return it->second;
 }
 
 Dynamic Interp::evalIndex(const Expr* e) {
     const ExprDef& d = e->e;
-    Dynamic a = expr(d.e1.get());
-    Dynamic i = expr(d.e2.get());
+    Dynamic a = eval(d.e1.get());
+    Dynamic i = eval(d.e2.get());
     if (isMap(a)) return getMapValue(a, i);
     return indexRead(a, i.toInt());
 }
@@ -1188,7 +1504,7 @@ Dynamic Interp::evalArrayDecl(const Expr* e) {
     if (list.empty() || !isPair(list[0])) {
         std::vector<Dynamic> items;
         items.reserve(list.size());
-        for (const ExprPtr& x : list) items.push_back(expr(x.get()));
+        for (const ExprPtr& x : list) items.push_back(eval(x.get()));
         return Dynamic::array(std::move(items));
     }
     bool allText = true, allInt = true, allObject = true, allEnum = true;
@@ -1196,8 +1512,8 @@ Dynamic Interp::evalArrayDecl(const Expr* e) {
     pairs.reserve(list.size());
     for (const ExprPtr& x : list) {
         if (!isPair(x)) throw runtime::Exception("=> expected");
-        Dynamic key = expr(x->e.e1.get());
-        Dynamic value = expr(x->e.e2.get());
+        Dynamic key = eval(x->e.e1.get());
+        Dynamic value = eval(x->e.e2.get());
         allText = allText && key.isString();
         allInt = allInt && key.isInt();
         allObject = allObject && key.isObject();
@@ -1228,13 +1544,13 @@ Dynamic cellValue(const CellPtr& c) { return c ? Dynamic(c) : Dynamic(); }
 Dynamic localsToMap(const Interp::Locals& locals) {
     Dynamic m = Dynamic::stringMap();
     for (const auto& l : locals)
-        if (l.cell) m.smap().items[l.name] = Dynamic(l.cell);
+        if (l.cell) m.smap().items[*l.name] = Dynamic(l.cell);
     return m;
 }
 Interp::Locals localsFromMap(const Dynamic& m) {
     Interp::Locals out;
     if (m.kind() == Kind::StringMap)
-        for (auto& [k, v] : m.smap().items) out.push_back({k, CellPtr(v.as<LocalCell>())});
+        for (auto& [k, v] : m.smap().items) out.push_back({intern(k), CellPtr(v.as<LocalCell>())});
     return out;
 }
 }  // namespace
@@ -1253,14 +1569,14 @@ RT_REFLECT(Interp, "iscript.Interp", void) {
             "declared",
             [](In& in) {
                 std::vector<Dynamic> out;
-                for (const auto& d : in.declared) out.push_back(Dynamic::record({{"n", d.n}, {"old", cellValue(d.old)}}));
+                for (const auto& d : in.declared) out.push_back(Dynamic::record({{"n", *d.n}, {"old", cellValue(d.old)}}));
                 return Dynamic::array(std::move(out));
             },
             [](In& in, const Dynamic& v) {
                 in.declared.clear();
                 if (!v.isArray()) return;
                 for (const Dynamic& d : v.arr().items)
-                    in.declared.push_back({runtime::Reflect::field(d, "n").toString(),
+                    in.declared.push_back({intern(runtime::Reflect::field(d, "n").toString()),
                                            CellPtr(runtime::Reflect::field(d, "old").as<LocalCell>())});
             })
         .field("returnValue", &In::returnValue)

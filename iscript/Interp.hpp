@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "iscript/Expr.hpp"
@@ -38,15 +38,16 @@ class ScriptFunction;
 class Interp : public runtime::Object {
     RT_CLASS(Interp)
 public:
-    // A name in scope; a null cell counts as absent.
+    // A name in scope; a null cell counts as absent. A name appears at most once.
     struct Local {
-        std::string name;
+        Symbol name;
         CellPtr cell;
     };
     using Locals = std::vector<Local>;
     struct DeclaredEntry {
-        std::string n;
+        Symbol n;
         CellPtr old;
+        uint32_t slot = 0;  // where n sits among the locals, a hint
     };
     enum class Flow : uint8_t { Normal, Break, Continue, Return };
 
@@ -83,7 +84,10 @@ public:
     runtime::Dynamic expr(const Expr* e);
     runtime::Dynamic resolve(const std::string& id);
     static Locals duplicate(const Locals& h) { return h; }
-    void restore(size_t count);
+    // Undoes the declarations made since the undo stack held count entries.
+    void restore(size_t count) {
+        if (declared.size() > count) restoreDeclared(count);
+    }
     [[noreturn]] void error(ErrorDef e, bool rethrow = false);
     [[noreturn]] static void rethrow(const runtime::Dynamic& e);
     runtime::Dynamic posInfos() const;
@@ -133,6 +137,36 @@ private:
     struct Entry;
 
     runtime::Dynamic run(const Expr* e, Flow& flow);
+    runtime::Dynamic runOther(const Expr* e, Flow& flow);  // the forms rarely on a hot path
+    // The value a constant or a local names, read in place (and curExpr set as a run would);
+    // null for any other node. Valid until the next evaluation.
+    const runtime::Dynamic* peek(const Expr* e);
+    // The script function behind a function value, when it was made here.
+    ScriptFunction* scriptFunction(const Expr* site, const runtime::Function& f);
+    // A subexpression evaluated inside a run: a signal travels on as a StopSignal.
+    runtime::Dynamic eval(const Expr* e);
+    // inner: called from within a run (else from the host, each part an evaluation of its own).
+    runtime::Dynamic sub(const Expr* e, bool inner) { return inner ? eval(e) : expr(e); }
+    runtime::Dynamic binopIn(int op, const Expr* e1, const Expr* e2, bool inner);
+    runtime::Dynamic assignIn(const Expr* e1, const Expr* e2, bool inner);
+    runtime::Dynamic incrementIn(const Expr* e, bool prefix, int delta, bool inner);
+    template <class F>
+    runtime::Dynamic compound(const std::string& op, F fop, const Expr* e1, const Expr* e2, bool inner);
+    runtime::Dynamic global(const std::string& id);
+    LocalCell* findLocal(Symbol s, uint32_t& hint) const {
+        if (hint < locals.size() && locals[hint].name == s) [[likely]]
+            return locals[hint].cell.get();
+        return findLocalScan(s, hint);
+    }
+    LocalCell* findLocalScan(Symbol s, uint32_t& hint) const;
+    void restoreDeclared(size_t count);
+    // A condition's truth; test(e, flow) is the form for a statement's own condition.
+    bool test(const Expr* e);
+    bool test(const Expr* e, Flow& flow);
+    void putLocal(Symbol s, CellPtr cell, uint32_t& hint);
+    // A fresh cell; cells of finished scopes that nothing else holds are used again.
+    CellPtr newCell(runtime::Dynamic v);
+    void recycleCells(Locals& scope);
     runtime::Dynamic runBody(const Expr* e, bool& returned);
     runtime::Dynamic evalBinop(const Expr* e);
     runtime::Dynamic builtinBinop(int op, const Expr* e1, const Expr* e2);
@@ -146,9 +180,9 @@ private:
     void declare(const std::string& n, runtime::Dynamic v);
     void runLoopBody(const Expr* body, Flow& flow);
     bool loopRound(const Expr* body, Flow& flow);  // false: the loop ends
-    void bindLoopVariable(const std::string& n, runtime::Dynamic value);
-    void forEach(const std::string& n, const runtime::Dynamic& iter, const Expr* body, Flow& flow);
-    void forLoop(const std::string& n, const Expr* it, const Expr* e, Flow& flow);
+    void bindLoopVariable(Symbol n, uint32_t& hint, runtime::Dynamic value);
+    void forEach(Symbol n, uint32_t& hint, const runtime::Dynamic& iter, const Expr* body, Flow& flow);
+    void forLoop(Symbol n, uint32_t& hint, const Expr* it, const Expr* e, Flow& flow);
     void whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFirst);
     void step();
     void checkDepth();
@@ -170,10 +204,13 @@ private:
     std::vector<OpSlot> ops_;
     std::vector<std::pair<std::string, OpSlot>> extraOps_;
     std::vector<const runtime::Function*> builtins_;
-    // Functions made here that are still alive: their captured scopes can hold the functions
-    // themselves, so the interpreter breaks those cycles when it goes.
-    std::unordered_set<ScriptFunction*> functions_;
+    // Functions made here that are still alive, by their function value: their captured
+    // scopes can hold the functions themselves, so the interpreter breaks those cycles when it goes.
+    std::unordered_map<const runtime::Function*, ScriptFunction*> functions_;
     std::vector<Locals> spareLocals_;  // scope maps of finished calls, reused by the next ones
+    std::vector<CellPtr> spareCells_;
+    bool builtinLive_[32] = {};  // the operator at this index is still the built-in one
+    bool plain_ = true;          // no subclass overrides the field and call rules
     int64_t steps_ = 0;
     int32_t entries_ = 0;  // evaluations in progress entered from outside
     const char* stackBase_ = nullptr;

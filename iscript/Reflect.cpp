@@ -41,7 +41,7 @@ Dynamic stringMapOf(const std::unordered_map<std::string, int32_t>& m) {
 }  // namespace
 
 RT_REFLECT(Expr, "iscript.Expr", void) {
-    b.field("e", [](Expr& x) { return toDynamic(x.e); }, [](Expr& x, const Dynamic& v) { x.e = exprDefFromDynamic(v); })
+    b.field("e", [](Expr& x) { return toDynamic(x.e); }, [](Expr& x, const Dynamic& v) { x.define(exprDefFromDynamic(v)); })
         .field("pmin", &Expr::pmin)
         .field("pmax", &Expr::pmax)
         .field("origin", &Expr::origin)

@@ -1,0 +1,199 @@
+// One parsed tree run again and again: what the interpreter remembers about a node from an
+// earlier run (where a name was found, which operator it was, which function a call reached)
+// must never give an answer that a fresh run would not.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "iscript/Interp.hpp"
+#include "iscript/Parser.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/Reflect.hpp"
+
+using namespace iscript;
+using runtime::Dynamic;
+
+namespace {
+
+ExprPtr parse(const std::string& src) {
+    Parser p;
+    return p.parseString(src);
+}
+
+std::string run(Interp& in, const ExprPtr& tree) {
+    try {
+        return in.execute(tree).toString();
+    } catch (const runtime::Exception& ex) {
+        if (const Error* err = ex.value().as<Error>()) return "error: " + err->toString();
+        return "throw: " + ex.value().toString();
+    }
+}
+
+std::string run(const std::string& src) {
+    Interp in;
+    return run(in, parse(src));
+}
+
+}  // namespace
+
+TEST(InterpReuse, ANameFoundInAnotherPlaceOrNowhere) {
+    Interp in;
+    in.setVar("x", Dynamic(10));
+    ExprPtr tree = parse("x + 1");
+    EXPECT_EQ(in.expr(tree.get()).toInt(), 11);
+    // The same node, now with x a local at one place, then at another, then gone again.
+    in.putLocal("x", runtime::make<LocalCell>(Dynamic(5)));
+    EXPECT_EQ(in.expr(tree.get()).toInt(), 6);
+    in.locals.clear();
+    in.putLocal("y", runtime::make<LocalCell>(Dynamic(0)));
+    in.putLocal("z", runtime::make<LocalCell>(Dynamic(0)));
+    in.putLocal("x", runtime::make<LocalCell>(Dynamic(40)));
+    EXPECT_EQ(in.expr(tree.get()).toInt(), 41);
+    in.putLocal("x", CellPtr());
+    EXPECT_EQ(in.expr(tree.get()).toInt(), 11);
+    in.locals.clear();
+    EXPECT_EQ(in.expr(tree.get()).toInt(), 11);
+}
+
+TEST(InterpReuse, OneFunctionBodyUnderDifferentScopes) {
+    struct Case {
+        const char* src;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        // Closures of one body capturing scopes of different shapes.
+        {"function mk(a) { var b = a * 2; return function(c) return a + b + c; }"
+         "var f = mk(1); var g = (function() { var z = 100; var w = 7; return mk(10); })(); f(1) + g(1) + f(2)",
+         "40"},
+        // A declaration that only some calls make: the name is the captured one or the call's own.
+        {"var x = 'g'; function f(c) { if (c) var x = 'l'; return x; } f(true) + f(false) + f(true) + x", "lglg"},
+        // A loop variable that shadows a captured name in one function and not in another.
+        {"var i = 'out'; var s = ''; function a() { for (i in 0...2) s += i; return i; }"
+         "function b() { return i; } a() + b() + s",
+         "outout01"},
+        // Each closure keeps its own cell, however often a finished call's cells are reused.
+        {"function mk(v) return function() return v; var a = mk(1); var b = mk(2); var c = mk(3);"
+         "function burn(n) return n == 0 ? 0 : burn(n - 1); burn(50); '' + a() + b() + c()",
+         "123"},
+        {"function counter() { var n = 0; return function() return ++n; } var c1 = counter(); var c2 = counter();"
+         "c1(); c1(); c2(); '' + c1() + c2()",
+         "32"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.src), c.expected) << "program: " << c.src;
+}
+
+TEST(InterpReuse, OperatorsChangedAfterTheNodeRan) {
+    Interp in;
+    ExprPtr minus = parse("7 - 2");
+    ExprPtr cond = parse("var n = 1; if (n < 2) 'small' else 'big'");
+    EXPECT_EQ(run(in, minus), "5");
+    EXPECT_EQ(run(in, cond), "small");
+    in.removeBinop("-");
+    in.removeBinop("<");
+    EXPECT_EQ(run(in, minus), "error: iscript:1: Invalid operator: -");
+    EXPECT_EQ(run(in, cond), "error: iscript:1: Invalid operator: <");
+    in.setBinop("-", Dynamic::function([](runtime::Args) { return Dynamic("minus"); }));
+    in.setBinop("<", Dynamic::function([](runtime::Args) { return Dynamic(false); }));
+    EXPECT_EQ(run(in, minus), "minus");
+    EXPECT_EQ(run(in, cond), "big");
+    in.initOps();
+    EXPECT_EQ(run(in, minus), "5");
+    EXPECT_EQ(run(in, cond), "small");
+}
+
+TEST(InterpReuse, ARedefinedNodeForgetsItsOldDefinition) {
+    Interp in;
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* before;
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"7", "'eight'", "7", "eight"},
+        {"5 - 1", "5 + 1", "4", "6"},
+        {"x", "y", "1", "2"},
+    };
+    in.putLocal("x", runtime::make<LocalCell>(Dynamic(1)));
+    in.putLocal("y", runtime::make<LocalCell>(Dynamic(2)));
+    for (const Case& c : cases) {
+        ExprPtr tree = parse(c.first);
+        EXPECT_EQ(in.expr(tree.get()).toString(), c.before);
+        Dynamic node = Dynamic::instance(tree.get());
+        runtime::Reflect::setField(node, "e", runtime::Reflect::field(Dynamic::instance(parse(c.second).get()), "e"));
+        EXPECT_EQ(in.expr(tree.get()).toString(), c.after) << c.first << " became " << c.second;
+    }
+}
+
+TEST(InterpReuse, ACallSiteReachesTheFunctionItNowHolds) {
+    // Functions made and dropped round after round are often made where the last one was.
+    EXPECT_EQ(run("var s = 0; for (i in 0...300) { var f = function(k) return k * 1000 + i; s += f(1) - 1000; } s"),
+              "44850");
+    Interp in;
+    ExprPtr call = parse("g(2)");
+    in.setVar("g", Dynamic::function([](runtime::Args a) { return Dynamic(a[0].toInt() * 10); }));
+    EXPECT_EQ(run(in, call), "20");
+    for (int round = 0; round < 20; ++round) {
+        const std::string src = "g = function(v) return v + " + std::to_string(round) + "; 0";
+        EXPECT_EQ(run(in, parse(src)), "0");
+        EXPECT_EQ(run(in, call), std::to_string(2 + round));
+    }
+    in.setVar("g", Dynamic::function([](runtime::Args a) { return Dynamic(a[0].toInt() * 100); }));
+    EXPECT_EQ(run(in, call), "200");
+}
+
+TEST(InterpReuse, QuickPathsGiveWhatTheGeneralPathGives) {
+    struct Case {
+        const char* src;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // A local or a constant stored into a record field, an existing one or a new one.
+        {"var o = { x: 0 }; var s = 4; o.x = s; o.y = 2; o.x * 10 + o.y", "42"},
+        {"var o = { x: 1 }; o.x = 'k'; o.x", "k"},
+        {"var o = { x: 1 }; var s = 3; (o.x = s) + 1", "4"},
+        {"g = { x: 0 }; var s = 5; g.x = s; g.x", "5"},
+        {"var o = { x: 1 }; o.x = o; o.x == o", "true"},
+        // Arguments bound straight into a new scope, and the cases that cannot be.
+        {"function f(a, a) return a; f(1, 2)", "2"},
+        {"function f(a, ?b) return b == null ? a : a + b; f(1) + f(1, 2)", "4"},
+        {"function outer() { function g(g) return g; return g(5); } outer()", "5"},
+        {"function outer() { var k = 7; function h(n) return n + k; return h(1); } outer()", "8"},
+        // Conditions decided without making a value.
+        {"var a = 1; var b = 2.5; (a < b ? 'y' : 'n') + (a >= b ? 'y' : 'n') + (a != 1 ? 'y' : 'n')", "ynn"},
+        {"var a = null; (a < 1 ? 'y' : 'n') + (a == null ? 'y' : 'n')", "ny"},
+        {"var a = 'a'; (a < 'b' ? 'y' : 'n') + (a == 'a' ? 'y' : 'n')", "yy"},
+        // Statements of a block that are operators, and one that is not.
+        {"var s = 1; s += 2; s = s * 3; s++; s", "10"},
+    };
+    for (const Case& c : cases) {
+        ExprPtr tree = parse(c.src);
+        Interp in;
+        EXPECT_EQ(run(in, tree), c.expected) << c.src;
+        EXPECT_EQ(run(in, tree), c.expected) << c.src << " (second run)";
+    }
+}
+
+TEST(InterpReuse, GlobalNamesSharingTheirStartOrBeyondPlainLetters) {
+    Interp in;
+    const std::vector<std::string> names = {"a", "ab", "abc", "abd", "b", "z", "\xc3\xa9t\xc3\xa9", "Z", "_x"};
+    for (size_t i = 0; i < names.size(); ++i) in.setVar(names[i], Dynamic(int32_t(i)));
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(in.resolve(names[i]).toInt(), int32_t(i)) << names[i];
+    EXPECT_THROW(in.resolve("abcd"), runtime::Exception);
+    EXPECT_THROW(in.resolve("\xc3\xa9"), runtime::Exception);
+}
+
+TEST(InterpReuse, BlockStatementsUnderChangedOperators) {
+    Interp in;
+    ExprPtr tree = parse("var s = 1; s += 2; s = s * 3; s");
+    EXPECT_EQ(run(in, tree), "9");
+    in.removeBinop("+=");
+    EXPECT_EQ(run(in, tree), "error: iscript:1: Invalid operator: +=");
+    in.initOps();
+    in.setBinop("*", Dynamic::function([](runtime::Args) { return Dynamic("times"); }));
+    EXPECT_EQ(run(in, tree), "times");
+    in.initOps();
+    EXPECT_EQ(run(in, tree), "9");
+}
