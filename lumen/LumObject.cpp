@@ -13,7 +13,6 @@
 #include "lumen/path/LumPath.hpp"
 #include "lumen/util/LabelValuePair.hpp"
 #include "lumen/util/LumStringUtil.hpp"
-#include "lumen/util/LumBlock.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
 #include "lumen/util/LumScriptArgs.hpp"
 
@@ -39,23 +38,9 @@ LumCamera& cameraOrDefault(LumCamera* camera) { return need(camera ? camera : Lu
 
 bool LumObject::defaultPixelPerfectPosition = false;
 
-// Last, scrollFactor, the four motion points and _point; _rect.
-const std::size_t LumObject::partRoom = 7 * LumBlock::slot<LumPoint>() + LumBlock::slot<LumRect>();
-
-namespace {
-
-runtime::Ref<LumPoint> pooledPoint(double x, double y) { return LumPoint::get(x, y); }
-runtime::Ref<LumRect> pooledRect(double x, double y, double w, double h) { return LumRect::get(x, y, w, h); }
-
-}  // namespace
-
-void* LumObject::operator new(std::size_t size) { return LumBlock::allocate(size, partRoom); }
-
-void LumObject::operator delete(void* p) noexcept { LumBlock::releaseOwner(p); }
-
-LumObject::LumObject(double x, double y, double width, double height) : _block(LumBlock::claim(this)) {
-    _point = makePart<LumPoint>(_block, pooledPoint, 0.0, 0.0);
-    _rect = makePart<LumRect>(_block, pooledRect, 0.0, 0.0, 0.0, 0.0);
+LumObject::LumObject(double x, double y, double width, double height) {
+    _point = LumPoint::get(0, 0);
+    _rect = LumRect::get(0, 0, 0, 0);
     LumObject::set_x(x);
     LumObject::set_y(y);
     LumObject::set_width(width);
@@ -70,17 +55,17 @@ LumObject::~LumObject() {
 
 void LumObject::initVars() {
     lumenType = LUMEN_TYPE_OBJECT;
-    last = makePart<LumPoint>(_block, pooledPoint, x, y);
-    scrollFactor = makePart<LumPoint>(_block, pooledPoint, 1.0, 1.0);
+    last = LumPoint::get(x, y);
+    scrollFactor = LumPoint::get(1, 1);
     pixelPerfectPosition = defaultPixelPerfectPosition;
     initMotionVars();
 }
 
 void LumObject::initMotionVars() {
-    velocity = makePart<LumPoint>(_block, pooledPoint, 0.0, 0.0);
-    acceleration = makePart<LumPoint>(_block, pooledPoint, 0.0, 0.0);
-    drag = makePart<LumPoint>(_block, pooledPoint, 0.0, 0.0);
-    maxVelocity = makePart<LumPoint>(_block, pooledPoint, 10000.0, 10000.0);
+    velocity = LumPoint::get(0, 0);
+    acceleration = LumPoint::get(0, 0);
+    drag = LumPoint::get(0, 0);
+    maxVelocity = LumPoint::get(10000, 10000);
 }
 
 void LumObject::update(double elapsed) {
@@ -104,7 +89,7 @@ void LumObject::updateMotion(double elapsed) {
     if (angularAcceleration == 0 && angularDrag == 0 && a.x == 0 && a.y == 0 && d.x == 0 && d.y == 0 &&
         std::isfinite(angularVelocity) && std::isfinite(v.x) && std::isfinite(v.y) &&
         (maxAngular == 0 || std::abs(angularVelocity) <= maxAngular) && (max.x == 0 || std::abs(v.x) <= max.x) &&
-        (max.y == 0 || std::abs(v.y) <= max.y) && LumBlock::isPlain(v)) {
+        (max.y == 0 || std::abs(v.y) <= max.y) && typeid(v) == typeid(LumPoint)) {
         set_angle(angle + angularVelocity * elapsed);
         set_x(x + v.x * elapsed);
         set_y(y + v.y * elapsed);

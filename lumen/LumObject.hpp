@@ -8,7 +8,6 @@
 // one. In C++ the constructor itself runs this class's setters and initVars; a subclass that
 // extends initVars finishes its own set-up in its constructor.
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,7 +19,6 @@
 
 namespace lumen {
 
-class LumBlock;
 class LumCamera;
 class LumPath;
 class LumPoint;
@@ -48,13 +46,6 @@ public:
 
     explicit LumObject(double x = 0, double y = 0, double width = 0, double height = 0);
     ~LumObject() override;
-
-    // An object made with new shares one heap block with its points and rectangles.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p) noexcept;
-    // The room an object's block keeps for the parts LumObject makes.
-    static const std::size_t partRoom;
-    LumBlock* const _block;  // where the object's own parts are made; null: none
 
     double x = 0;
     double y = 0;

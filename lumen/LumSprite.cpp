@@ -22,7 +22,6 @@
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
-#include "lumen/util/LumBlock.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/Dynamic.hpp"
 
@@ -46,27 +45,6 @@ void addUse(LumGraphic& g, int32_t delta) { g.set_useCount(g.get_useCount() + de
 }  // namespace
 
 bool LumSprite::defaultAntialiasing = false;
-
-namespace {
-
-// Room for the sprite's own parts after the object's: the controller and its first
-// animation, seven points, two rectangles, the matrix and the colour transform.
-constexpr std::size_t kSpriteRoom = LumBlock::slot<LumAnimationController>() + LumBlock::slot<LumAnimation>() +
-                                    7 * LumBlock::slot<LumPoint>() + 2 * LumBlock::slot<LumRect>() +
-                                    LumBlock::slot<LumMatrix>() + LumBlock::slot<platform::ColorTransform>();
-
-Ref<LumPoint> pooledPoint(double x, double y) { return LumPoint::get(x, y); }
-Ref<LumPoint> newPoint(double x, double y) { return LumPoint::_new(x, y); }
-Ref<LumRect> newRect(double x, double y, double w, double h) { return runtime::make<LumRect>(x, y, w, h); }
-Ref<LumAnimationController> newController(LumSprite* s) { return runtime::make<LumAnimationController>(s); }
-Ref<LumMatrix> newMatrix() { return runtime::make<LumMatrix>(); }
-Ref<platform::ColorTransform> newColorTransform() { return runtime::make<platform::ColorTransform>(); }
-
-}  // namespace
-
-void* LumSprite::operator new(std::size_t size) { return LumBlock::allocate(size, partRoom + kSpriteRoom); }
-
-void LumSprite::operator delete(void* p) noexcept { LumBlock::releaseOwner(p); }
 
 LumSprite::LumSprite(double x, double y) : LumObject(x, y, 0, 0) {
     antialiasing = defaultAntialiasing;
@@ -101,18 +79,18 @@ void LumSprite::makeOwnedObjects() {
         animation->_sprite = nullptr;
         animation->destroyAnimations();
     }
-    animation = makePart<LumAnimationController>(_block, newController, this);
-    _flashPoint = makePart<LumPoint>(_block, newPoint, 0.0, 0.0);
-    _flashRect = makePart<LumRect>(_block, newRect, 0.0, 0.0, 0.0, 0.0);
-    _flashRect2 = makePart<LumRect>(_block, newRect, 0.0, 0.0, 0.0, 0.0);
-    _flashPointZero = makePart<LumPoint>(_block, newPoint, 0.0, 0.0);
-    offset = makePart<LumPoint>(_block, pooledPoint, 0.0, 0.0);
-    origin = makePart<LumPoint>(_block, pooledPoint, 0.0, 0.0);
-    scale = makePart<LumPoint>(_block, pooledPoint, 1.0, 1.0);
-    _halfSize = makePart<LumPoint>(_block, pooledPoint, 0.0, 0.0);
-    _matrix = makePart<LumMatrix>(_block, newMatrix);
-    colorTransform = makePart<platform::ColorTransform>(_block, newColorTransform);
-    _scaledOrigin = makePart<LumPoint>(_block, newPoint, 0.0, 0.0);
+    animation = runtime::make<LumAnimationController>(this);
+    _flashPoint = LumPoint::_new(0, 0);
+    _flashRect = runtime::make<LumRect>(0, 0, 0, 0);
+    _flashRect2 = runtime::make<LumRect>(0, 0, 0, 0);
+    _flashPointZero = LumPoint::_new(0, 0);
+    offset = LumPoint::get(0, 0);
+    origin = LumPoint::get(0, 0);
+    scale = LumPoint::get(1, 1);
+    _halfSize = LumPoint::get(0, 0);
+    _matrix = runtime::make<LumMatrix>();
+    colorTransform = runtime::make<platform::ColorTransform>();
+    _scaledOrigin = LumPoint::_new(0, 0);
 }
 
 // ---- graphics and frames ----
@@ -289,7 +267,7 @@ void LumSprite::resetFrameSize() {
     // Animation steps between frames of one size change nothing here.
     if (const LumRect* flash = _flashRect.get(); flash && half.x == frameWidth * 0.5 &&
         half.y == frameHeight * 0.5 && flash->x == 0 && flash->y == 0 && flash->width == frameWidth &&
-        flash->height == frameHeight && LumBlock::isPlain(half))
+        flash->height == frameHeight && typeid(half) == typeid(LumPoint))
         return;
     half.set(frameWidth * 0.5, frameHeight * 0.5);
     resetSize();

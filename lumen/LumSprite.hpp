@@ -52,10 +52,6 @@ public:
     LumSprite(double x, double y, const runtime::Dynamic& simpleGraphic);
     ~LumSprite() override;
 
-    // Room for the sprite's own parts too (see LumObject).
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p) noexcept;
-
     struct FacingFlip {
         bool x = false;
         bool y = false;

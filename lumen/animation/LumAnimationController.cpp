@@ -7,22 +7,12 @@
 #include "lumen/graphics/frames/LumFrame.hpp"
 #include "lumen/graphics/frames/LumFramesCollection.hpp"
 #include "lumen/math/LumRandom.hpp"
-#include "lumen/util/LumBlock.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Utf.hpp"
 
 namespace lumen {
 
 using runtime::Ref;
-
-namespace {
-
-Ref<LumAnimation> newAnimation(LumAnimationController* parent, std::optional<std::string> name,
-                               LumFrameIndicesRef frames, double frameRate, bool looped, bool flipX, bool flipY) {
-    return runtime::make<LumAnimation>(parent, std::move(name), std::move(frames), frameRate, looped, flipX, flipY);
-}
-
-}  // namespace
 
 double LumAnimationController::globalSpeed = 1.0;
 
@@ -243,10 +233,7 @@ void LumAnimationController::fireFinishCallback(const std::optional<std::string>
 void LumAnimationController::store(const std::string& name, LumFrameIndicesRef frames, double frameRate,
                                    bool looped, bool flipX, bool flipY) {
     if (!frames || frames->empty()) return;
-    // The first animation of a sprite made with new lives in the sprite's own block.
-    _animations[name] = makePart<LumAnimation>(_sprite ? _sprite->_block : nullptr, newAnimation, this,
-                                               std::optional<std::string>(name), std::move(frames), frameRate,
-                                               looped, flipX, flipY);
+    _animations[name] = runtime::make<LumAnimation>(this, name, std::move(frames), frameRate, looped, flipX, flipY);
 }
 
 void LumAnimationController::add(const std::string& name, LumFrameIndicesRef frames, double frameRate,

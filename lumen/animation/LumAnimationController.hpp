@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "lumen/animation/LumAnimation.hpp"
 #include "lumen/util/ILumDestroyable.hpp"
-#include "lumen/util/LumFlatMap.hpp"
 #include "runtime/Callable.hpp"
 #include "runtime/Object.hpp"
 
@@ -34,7 +34,7 @@ public:
     using FrameCallback = runtime::Callable<void(const std::optional<std::string>&, int32_t, int32_t)>;
     // Called with the animation's name when an animation ends.
     using FinishCallback = runtime::Callable<void(const std::string&)>;
-    using AnimationMap = LumFlatMap<runtime::Ref<LumAnimation>>;
+    using AnimationMap = std::unordered_map<std::string, runtime::Ref<LumAnimation>>;
 
     // Multiplies the elapsed time of every controller that follows it.
     static double globalSpeed;

@@ -12,21 +12,18 @@ namespace {
 
 thread_local bool tCounting = false;
 thread_local long tAllocations = 0;
-thread_local long tBytes = 0;
 
-void count(std::size_t n) {
-    if (!tCounting) return;
-    ++tAllocations;
-    tBytes += long(n);
+void count() {
+    if (tCounting) ++tAllocations;
 }
 
 void* allocate(std::size_t n) {
-    count(n);
+    count();
     return std::malloc(n ? n : 1);
 }
 
 void* allocateAligned(std::size_t n, std::align_val_t alignment) {
-    count(n);
+    count();
     const std::size_t a = static_cast<std::size_t>(alignment);
     const std::size_t size = n ? (n + a - 1) / a * a : a;  // aligned_alloc wants a multiple
     return std::aligned_alloc(a, size);
@@ -80,15 +77,12 @@ namespace bmtest {
 
 AllocationScope::AllocationScope() : startFaults_(threadFaults()) {
     tAllocations = 0;
-    tBytes = 0;
     tCounting = true;
 }
 
 AllocationScope::~AllocationScope() { tCounting = false; }
 
 long AllocationScope::allocations() const { return tAllocations; }
-
-long AllocationScope::bytes() const { return tBytes; }
 
 long AllocationScope::pageFaults() const { return threadFaults() - startFaults_; }
 

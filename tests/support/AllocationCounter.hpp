@@ -17,8 +17,6 @@ public:
 
     // Allocations on this thread since the scope opened.
     long allocations() const;
-    // Bytes asked for by those allocations.
-    long bytes() const;
     // Minor page faults of this thread since the scope opened.
     long pageFaults() const;
 

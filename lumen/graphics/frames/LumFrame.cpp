@@ -11,7 +11,6 @@
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
 #include "lumen/util/LabelValuePair.hpp"
-#include "lumen/util/LumBlock.hpp"
 #include "lumen/util/LumStringUtil.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/Rect.hpp"
@@ -68,36 +67,17 @@ struct Snapshot {
 
 }  // namespace
 
-namespace {
-
-// The four points, the scratch rectangle, the region and its texture coordinates, the matrix.
-constexpr std::size_t kFrameRoom = 4 * LumBlock::slot<LumPoint>() + 3 * LumBlock::slot<LumRect>() +
-                                   LumBlock::slot<LumMatrix>();
-
-Ref<LumPoint> newPoint(double x, double y) { return runtime::make<LumPoint>(x, y); }
-Ref<LumPoint> pooledPoint(double x, double y) { return LumPoint::get(x, y); }
-Ref<LumRect> newRect(double x, double y, double w, double h) { return runtime::make<LumRect>(x, y, w, h); }
-Ref<LumRect> pooledRect(double x, double y, double w, double h) { return LumRect::get(x, y, w, h); }
-Ref<LumMatrix> newMatrix() { return runtime::make<LumMatrix>(); }
-
-}  // namespace
-
-void* LumFrame::operator new(std::size_t size) { return LumBlock::allocate(size, kFrameRoom); }
-
-void LumFrame::operator delete(void* p) noexcept { LumBlock::releaseOwner(p); }
-
 LumFrame::LumFrame(Ref<LumGraphic> graphic, LumFrameAngle frameAngle, bool mirrorX, bool mirrorY)
-    : _block(LumBlock::claim(this)),
-      point1(makePart<LumPoint>(_block, newPoint, 0.0, 0.0)),
-      point2(makePart<LumPoint>(_block, newPoint, 0.0, 0.0)),
-      rect(makePart<LumRect>(_block, newRect, 0.0, 0.0, 0.0, 0.0)),
-      matrix(makePart<LumMatrix>(_block, newMatrix)),
+    : point1(runtime::make<LumPoint>()),
+      point2(runtime::make<LumPoint>()),
+      rect(runtime::make<LumRect>()),
+      matrix(runtime::make<LumMatrix>()),
       parent(std::move(graphic)),
       angle(frameAngle),
       flipX(mirrorX),
       flipY(mirrorY),
-      sourceSize(makePart<LumPoint>(_block, pooledPoint, 0.0, 0.0)),
-      offset(makePart<LumPoint>(_block, pooledPoint, 0.0, 0.0)),
+      sourceSize(LumPoint::get(0, 0)),
+      offset(LumPoint::get(0, 0)),
       blitMatrix(Matrix6{}) {
     if (LumG::renderTile) tileMatrix = Matrix6{};
 }
@@ -110,7 +90,7 @@ void LumFrame::requireLive() const {
 
 Ref<LumRect> LumFrame::set_frame(Ref<LumRect> value) {
     if (value) {
-        if (!uv) uv = makePart<LumRect>(_block, pooledRect, 0.0, 0.0, 0.0, 0.0);
+        if (!uv) uv = LumRect::get(0, 0, 0, 0);
         const double w = parent ? double(parent->width) : 0.0;
         const double h = parent ? double(parent->height) : 0.0;
         uv->set(value->x / w, value->y / h, (value->x + value->width) / w, (value->y + value->height) / h);
@@ -364,7 +344,7 @@ Ref<LumFrame> LumFrame::copyTo(Ref<LumFrame> target) {
     t->flipX = s.flipX;
     t->flipY = s.flipY;
     t->sourceSize->set(s.sx, s.sy);
-    t->set_frame(makePart<LumRect>(t->_block, pooledRect, s.fx, s.fy, s.fw, s.fh));
+    t->set_frame(LumRect::get(s.fx, s.fy, s.fw, s.fh));
     t->type = s.type;
     t->name = s.name;
     t->cacheFrameMatrix();

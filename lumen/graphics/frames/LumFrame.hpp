@@ -7,7 +7,6 @@
 // copy, sub-frame, border) work in the frame's upright image box (0, 0)..sourceSize.
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,7 +21,6 @@ class BitmapData;
 
 namespace lumen {
 
-class LumBlock;
 class LumPoint;
 class LumGraphic;
 class LumMatrix;
@@ -43,11 +41,6 @@ public:
     explicit LumFrame(runtime::Ref<LumGraphic> parent, LumFrameAngle angle = LumFrameAngle::ANGLE_0,
                       bool flipX = false, bool flipY = false);
     ~LumFrame() override;
-
-    // A frame made with new shares one heap block with its points, rectangles and matrix.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p) noexcept;
-    LumBlock* const _block;  // where the frame's own parts are made; null: none
 
     // Scratch objects of the painting and sub-frame operations.
     runtime::Ref<LumPoint> point1;
