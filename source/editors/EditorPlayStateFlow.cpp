@@ -226,6 +226,10 @@ void EditorPlayState::destroy() {
     for (const Ref<EditorLua>& host : scripts_)
         if (host) host->stop();
     scripts_.clear();
+    // Notes name their neighbours and their hold pieces: only destroying them lets them go.
+    for (const Ref<Note>& note : unspawnNotes)
+        if (note) note->destroy();
+    unspawnNotes.clear();
     MusicBeatState::destroy();
 }
 

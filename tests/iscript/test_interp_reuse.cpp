@@ -155,7 +155,8 @@ TEST(InterpReuse, QuickPathsGiveWhatTheGeneralPathGives) {
         {"var o = { x: 1 }; o.x = 'k'; o.x", "k"},
         {"var o = { x: 1 }; var s = 3; (o.x = s) + 1", "4"},
         {"g = { x: 0 }; var s = 5; g.x = s; g.x", "5"},
-        {"var o = { x: 1 }; o.x = o; o.x == o", "true"},
+        // (the record is let go of itself again, as counted values need)
+        {"var o = { x: 1 }; o.x = o; var same = o.x == o; o.x = null; same", "true"},
         // Arguments bound straight into a new scope, and the cases that cannot be.
         {"function f(a, a) return a; f(1, 2)", "2"},
         {"function f(a, ?b) return b == null ? a : a + b; f(1) + f(1, 2)", "4"},
