@@ -45,6 +45,7 @@
 #include "source/TypedAlphabet.hpp"
 #include "source/editors/EditorClipboard.hpp"
 #include "source/editors/EditorKeys.hpp"
+#include "source/editors/EditorRecordFields.hpp"
 #include "source/editors/MasterEditorMenu.hpp"
 
 namespace editors {
@@ -57,11 +58,8 @@ using runtime::make;
 namespace {
 
 bool isList(const Dynamic& v) { return v.isArray() || v.isList(); }
-Dynamic field(const Dynamic& rec, std::string_view key) { return rec.isRecord() ? rec.rec().get(key) : Dynamic(); }
-std::string text(const Dynamic& rec, std::string_view key) {
-    const Dynamic v = field(rec, key);
-    return v.isString() ? v.toString() : std::string();
-}
+constexpr auto field = recordField;
+constexpr auto text = recordText;
 std::string trim(const std::string& s) {
     size_t b = 0, e = s.size();
     while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;

@@ -35,6 +35,7 @@
 #include "source/TitleState.hpp"
 #include "source/TypedAlphabet.hpp"
 #include "source/editors/EditorFileDialog.hpp"
+#include "source/editors/EditorRecordFields.hpp"
 #include "source/editors/MasterEditorMenu.hpp"
 #include "source/editors/EditorKeys.hpp"
 
@@ -51,14 +52,8 @@ using runtime::make;
 
 namespace {
 
-Dynamic field(const Dynamic& record, std::string_view key) {
-    return record.isRecord() ? record.rec().get(key) : Dynamic();
-}
-// A field's text; anything that is not a string shows as an empty field.
-std::string text(const Dynamic& record, std::string_view key) {
-    const Dynamic v = field(record, key);
-    return v.isString() ? v.toString() : std::string();
-}
+constexpr auto field = recordField;
+constexpr auto text = recordText;
 bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 bool isList(const Dynamic& v) { return v.isArray() || v.isList(); }
 size_t codePoints(const std::string& s) {

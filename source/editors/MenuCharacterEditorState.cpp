@@ -31,6 +31,7 @@
 #include "source/Paths.hpp"
 #include "source/TitleState.hpp"
 #include "source/editors/EditorFileDialog.hpp"
+#include "source/editors/EditorRecordFields.hpp"
 #include "source/editors/EditorKeys.hpp"
 #include "source/editors/MasterEditorMenu.hpp"
 
@@ -43,13 +44,8 @@ using runtime::make;
 
 namespace {
 
-Dynamic field(const Dynamic& record, std::string_view key) {
-    return record.isRecord() ? record.rec().get(key) : Dynamic();
-}
-std::string text(const Dynamic& record, std::string_view key) {
-    const Dynamic v = field(record, key);
-    return v.isString() ? v.toString() : std::string();
-}
+constexpr auto field = recordField;
+constexpr auto text = recordText;
 // A record without a scale is shown at its natural size, as the story menu shows it.
 double scaleOf(const Dynamic& record) {
     const Dynamic v = field(record, "scale");
