@@ -22,6 +22,7 @@
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
+#include "lumen/util/LumDestroyUtil.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/Dynamic.hpp"
 
@@ -32,8 +33,9 @@ using runtime::Ref;
 
 namespace {
 
-template <class T>
-T& need(const Ref<T>& p) {
+// Any pointer, Ref or part field.
+template <class P>
+auto& need(const P& p) {
     if (!p) runtime::throwNullObject();
     return *p;
 }
@@ -84,12 +86,12 @@ void LumSprite::makeOwnedObjects() {
     _flashRect = runtime::make<LumRect>(0, 0, 0, 0);
     _flashRect2 = runtime::make<LumRect>(0, 0, 0, 0);
     _flashPointZero = LumPoint::_new(0, 0);
-    offset = LumPoint::get(0, 0);
-    origin = LumPoint::get(0, 0);
-    scale = LumPoint::get(1, 1);
+    offset.restore(0, 0);
+    origin.restore(0, 0);
+    scale.restore(1, 1);
     _halfSize = LumPoint::get(0, 0);
     _matrix = runtime::make<LumMatrix>();
-    colorTransform = runtime::make<platform::ColorTransform>();
+    colorTransform.restore();
     _scaledOrigin = LumPoint::_new(0, 0);
 }
 
@@ -296,7 +298,10 @@ void LumSprite::updateAnimation(double elapsed) {
 void LumSprite::destroy() {
     LumObject::destroy();
     if (Ref<LumAnimationController> anim = std::move(animation)) anim->destroy();
-    for (Ref<LumPoint>* p : {&offset, &origin, &scale, &_halfSize, &_scaledOrigin}) {
+    offset = LumDestroyUtil::put(offset);
+    origin = LumDestroyUtil::put(origin);
+    scale = LumDestroyUtil::put(scale);
+    for (Ref<LumPoint>* p : {&_halfSize, &_scaledOrigin}) {
         if (*p) (*p)->put();
         *p = nullptr;
     }
@@ -429,7 +434,7 @@ int32_t LumSprite::set_color(int32_t value) {
 }
 
 void LumSprite::updateColorTransform() {
-    if (!colorTransform) colorTransform = runtime::make<platform::ColorTransform>();
+    if (!colorTransform) colorTransform.restore();
     useColorTransform = alpha != 1 || color != 0x00FFFFFF;
     if (useColorTransform) {
         const uint32_t c = uint32_t(color);
@@ -451,7 +456,7 @@ void LumSprite::setColorTransform(double redMultiplier, double greenMultiplier, 
     };
     set_color(int32_t(channel(redMultiplier) << 16 | channel(greenMultiplier) << 8 | channel(blueMultiplier)));
     set_alpha(alphaMultiplier);
-    if (!colorTransform) colorTransform = runtime::make<platform::ColorTransform>();
+    if (!colorTransform) colorTransform.restore();
     colorTransform->setMultipliers(redMultiplier, greenMultiplier, blueMultiplier, alphaMultiplier);
     colorTransform->setOffsets(redOffset, greenOffset, blueOffset, alphaOffset);
     useColorTransform = alpha != 1 || color != 0xFFFFFF || colorTransform->hasRGBOffsets();
