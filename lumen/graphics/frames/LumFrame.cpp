@@ -92,13 +92,20 @@ void LumFrame::requireLive() const {
     if (!frame || !sourceSize || !offset) runtime::throwNullObject();
 }
 
+namespace {
+
+// The region in texture coordinates of the frame's graphic.
+void writeUv(LumFrame& f, const LumRect& region) {
+    if (!f.uv) f.uv = LumRect::get(0, 0, 0, 0);
+    const double w = f.parent ? double(f.parent->width) : 0.0;
+    const double h = f.parent ? double(f.parent->height) : 0.0;
+    f.uv->set(region.x / w, region.y / h, (region.x + region.width) / w, (region.y + region.height) / h);
+}
+
+}  // namespace
+
 Ref<LumRect> LumFrame::set_frame(Ref<LumRect> value) {
-    if (value) {
-        if (!uv) uv = LumRect::get(0, 0, 0, 0);
-        const double w = parent ? double(parent->width) : 0.0;
-        const double h = parent ? double(parent->height) : 0.0;
-        uv->set(value->x / w, value->y / h, (value->x + value->width) / w, (value->y + value->height) / h);
-    }
+    if (value) writeUv(*this, *value);
     frame = value;
     return value;
 }
@@ -120,7 +127,14 @@ LumMatrix* LumFrame::prepareBlitMatrix(LumMatrix* m, bool blit) {
 }
 
 void LumFrame::cacheFrameMatrix() {
-    // A matrix of its own, not the scratch one: an animation step touches no more objects.
+    if (angle == LumFrameAngle::ANGLE_0) {
+        // The two translations of prepareBlitMatrix, in its order, without a matrix object:
+        // an animation step lands here for every sprite.
+        requireLive();
+        blitMatrix = Matrix6{1, 0, 0, 1, (0.0 - frame->x) + offset->x, (0.0 - frame->y) + offset->y};
+        if (LumG::renderTile) tileMatrix = Matrix6{1, 0, 0, 1, 0.0 + offset->x, 0.0 + offset->y};
+        return;
+    }
     LumMatrix m;
     prepareBlitMatrix(&m, true);
     blitMatrix = entries(m);
@@ -337,7 +351,7 @@ Ref<LumFrame> LumFrame::copyTo(Ref<LumFrame> target) {
         t.flipY = flipY;
         t.sourceSize->set(sourceSize->x, sourceSize->y);
         t.frame->set(frame->x, frame->y, frame->width, frame->height);
-        t.set_frame(t.frame);
+        writeUv(t, *t.frame);
         t.type = type;
         if (t.name != name) t.name = name;
         t.cacheFrameMatrix();
