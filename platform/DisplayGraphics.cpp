@@ -269,41 +269,63 @@ void DisplayGraphics::drawQuads(std::span<const double> rects, std::span<const d
     c.batch.reserve(quads * 4, quads * 6);
     const double bw = fillBitmap_ && fillBitmap_->width() > 0 ? fillBitmap_->width() : 1.0;
     const double bh = fillBitmap_ && fillBitmap_->height() > 0 ? fillBitmap_->height() : 1.0;
-    const bool solid = fill_ == FillKind::SOLID;
+    BatchVertex plain;
+    if (fill_ == FillKind::SOLID) {
+        plain.mr = float(((fillRgb_ >> 16) & 0xFF) / 255.0);
+        plain.mg = float(((fillRgb_ >> 8) & 0xFF) / 255.0);
+        plain.mb = float((fillRgb_ & 0xFF) / 255.0);
+        plain.ma = float(fillAlpha_);
+    }
+    // How many leading vertices have an alpha, multipliers and offsets of their own.
+    const size_t alphas = colors.alphas.size(), multiplied = colors.multipliers.size() / 4,
+                 offset = colors.offsets.size() / 4;
+    // The bounds as they go, the same as setBounds finds afterwards.
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
     for (size_t q = 0; q < quads; ++q) {
         const double* r = &rects[q * 4];
         const double* m = &transforms[q * 6];
         const double w = r[2], h = r[3];
         const double u0 = r[0] / bw, v0 = r[1] / bh, u1 = (r[0] + w) / bw, v1 = (r[1] + h) / bh;
         const double local[4][4] = {{0, 0, u0, v0}, {w, 0, u1, v0}, {w, h, u1, v1}, {0, h, u0, v1}};
-        BatchVertex corners[4];
-        for (int k = 0; k < 4; ++k) {
+        BatchVertex corners[4] = {plain, plain, plain, plain};
+        for (size_t k = 0; k < 4; ++k) {
             const double lx = local[k][0], ly = local[k][1];
             BatchVertex& v = corners[k];
-            v = vertex(m[0] * lx + m[2] * ly + m[4], m[1] * lx + m[3] * ly + m[5], local[k][2], local[k][3]);
-            const size_t vi = q * 4 + size_t(k);
-            if (solid) {
-                v.mr = float(((fillRgb_ >> 16) & 0xFF) / 255.0);
-                v.mg = float(((fillRgb_ >> 8) & 0xFF) / 255.0);
-                v.mb = float((fillRgb_ & 0xFF) / 255.0);
-                v.ma = float(fillAlpha_);
+            v.x = float(m[0] * lx + m[2] * ly + m[4]);
+            v.y = float(m[1] * lx + m[3] * ly + m[5]);
+            v.u = float(local[k][2]);
+            v.v = float(local[k][3]);
+            const size_t vi = q * 4 + k;
+            if (vi < alphas) v.ma *= float(colors.alphas[vi]);
+            if (vi < multiplied) {
+                const double* mul = &colors.multipliers[vi * 4];
+                v.mr *= float(mul[0]);
+                v.mg *= float(mul[1]);
+                v.mb *= float(mul[2]);
             }
-            if (vi < colors.alphas.size()) v.ma *= float(colors.alphas[vi]);
-            if (vi * 4 + 3 < colors.multipliers.size()) {
-                v.mr *= float(colors.multipliers[vi * 4]);
-                v.mg *= float(colors.multipliers[vi * 4 + 1]);
-                v.mb *= float(colors.multipliers[vi * 4 + 2]);
+            if (vi < offset) {
+                const double* off = &colors.offsets[vi * 4];
+                v.orr = float(off[0]);
+                v.og = float(off[1]);
+                v.ob = float(off[2]);
+                v.oa = float(off[3]);
             }
-            if (vi * 4 + 3 < colors.offsets.size()) {
-                v.orr = float(colors.offsets[vi * 4]);
-                v.og = float(colors.offsets[vi * 4 + 1]);
-                v.ob = float(colors.offsets[vi * 4 + 2]);
-                v.oa = float(colors.offsets[vi * 4 + 3]);
+            if (q == 0 && k == 0) {
+                minX = maxX = v.x;
+                minY = maxY = v.y;
+            } else {
+                minX = std::min(minX, double(v.x));
+                maxX = std::max(maxX, double(v.x));
+                minY = std::min(minY, double(v.y));
+                maxY = std::max(maxY, double(v.y));
             }
         }
         c.batch.addQuad(corners[0], corners[1], corners[2], corners[3]);
     }
-    setBounds(c);
+    c.minX = minX;
+    c.minY = minY;
+    c.maxX = maxX;
+    c.maxY = maxY;
 }
 
 void DisplayGraphics::drawTriangles(std::span<const double> vertices, std::span<const int32_t> indices,

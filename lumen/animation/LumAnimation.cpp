@@ -78,10 +78,11 @@ void LumAnimation::reverse() {
 
 void LumAnimation::update(double elapsed) {
     if (delay == 0 || finished || paused) return;
-    runtime::Ref<LumAnimation> keep(this);  // a callback may drop the last reference
     _frameTimer += elapsed;
     // An infinite or undefined time would stall the animation for good (or never end the loop).
     if (!std::isfinite(_frameTimer)) _frameTimer = 0;
+    if (!(_frameTimer > delay)) return;  // no step, so no callback either
+    runtime::Ref<LumAnimation> keep(this);  // a callback may drop the last reference
     while (_frameTimer > delay && !finished && frames) {  // a callback may destroy it mid-way
         _frameTimer -= delay;
         const int32_t n = get_numFrames();

@@ -75,6 +75,36 @@ LumTypedGroupBase::LumTypedGroupBase(int32_t size) {
 
 LumTypedGroupBase::~LumTypedGroupBase() = default;
 
+namespace {
+
+// The slot of a non-null object (-1: absent) and, in the same pass, the first empty slot
+// below the group's length (-1: none), as indexOf and getFirstNull give them. A plain group's
+// list is read directly, not slot by slot through the virtual accessor.
+int32_t findSlot(const LumTypedGroupBase& g, const LumBasic* object, int32_t& firstNull) {
+    firstNull = -1;
+    const size_t below = g.length > 0 ? size_t(g.length) : 0;
+    const size_t n = g.slotCount();
+    if (const auto* plain = dynamic_cast<const LumGroup*>(&g)) {
+        const runtime::Ref<LumBasic>* slots = plain->members.data();
+        for (size_t i = 0; i < n; ++i) {
+            const LumBasic* m = slots[i].get();
+            if (m == object) return int32_t(i);
+            if (!m && firstNull < 0 && i < below) firstNull = int32_t(i);
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            const LumBasic* m = g.slotAt(i);
+            if (m == object) return int32_t(i);
+            if (!m && firstNull < 0 && i < below) firstNull = int32_t(i);
+        }
+    }
+    // Slots past the list but below the length read as empty.
+    if (firstNull < 0 && below > n) firstNull = int32_t(n);
+    return -1;
+}
+
+}  // namespace
+
 int32_t LumTypedGroupBase::indexOf(const LumBasic* object) const noexcept {
     const size_t n = slotCount();
     for (size_t i = 0; i < n; ++i)
@@ -84,8 +114,8 @@ int32_t LumTypedGroupBase::indexOf(const LumBasic* object) const noexcept {
 
 LumBasic* LumTypedGroupBase::addBasic(LumBasic* object) {
     if (!object || !hasMembers() || !accepts(object)) return nullptr;
-    if (indexOf(object) >= 0) return object;
-    const int32_t free = getFirstNull();
+    int32_t free;
+    if (findSlot(*this, object, free) >= 0) return object;
     if (free != -1) {
         setSlot(size_t(free), object);
         announceAdded(object);

@@ -55,6 +55,14 @@ int32_t nameNumber(const LumFrame* f, int32_t prefixLength, int32_t postfixLengt
     return atlas::readInt(part).value_or(0);
 }
 
+// The painting and sub-frame scratch objects are made on first use: most frames (every
+// sprite's copy of its current frame among them) never paint.
+template <class T>
+T& scratch(Ref<T>& slot) {
+    if (!slot) slot = runtime::make<T>();
+    return *slot;
+}
+
 struct Snapshot {
     double fx, fy, fw, fh;
     double ox, oy;
@@ -68,11 +76,7 @@ struct Snapshot {
 }  // namespace
 
 LumFrame::LumFrame(Ref<LumGraphic> graphic, LumFrameAngle frameAngle, bool mirrorX, bool mirrorY)
-    : point1(runtime::make<LumPoint>()),
-      point2(runtime::make<LumPoint>()),
-      rect(runtime::make<LumRect>()),
-      matrix(runtime::make<LumMatrix>()),
-      parent(std::move(graphic)),
+    : parent(std::move(graphic)),
       angle(frameAngle),
       flipX(mirrorX),
       flipY(mirrorY),
@@ -88,13 +92,20 @@ void LumFrame::requireLive() const {
     if (!frame || !sourceSize || !offset) runtime::throwNullObject();
 }
 
+namespace {
+
+// The region in texture coordinates of the frame's graphic.
+void writeUv(LumFrame& f, const LumRect& region) {
+    if (!f.uv) f.uv = LumRect::get(0, 0, 0, 0);
+    const double w = f.parent ? double(f.parent->width) : 0.0;
+    const double h = f.parent ? double(f.parent->height) : 0.0;
+    f.uv->set(region.x / w, region.y / h, (region.x + region.width) / w, (region.y + region.height) / h);
+}
+
+}  // namespace
+
 Ref<LumRect> LumFrame::set_frame(Ref<LumRect> value) {
-    if (value) {
-        if (!uv) uv = LumRect::get(0, 0, 0, 0);
-        const double w = parent ? double(parent->width) : 0.0;
-        const double h = parent ? double(parent->height) : 0.0;
-        uv->set(value->x / w, value->y / h, (value->x + value->width) / w, (value->y + value->height) / h);
-    }
+    if (value) writeUv(*this, *value);
     frame = value;
     return value;
 }
@@ -116,7 +127,14 @@ LumMatrix* LumFrame::prepareBlitMatrix(LumMatrix* m, bool blit) {
 }
 
 void LumFrame::cacheFrameMatrix() {
-    // A matrix of its own, not the scratch one: an animation step touches no more objects.
+    if (angle == LumFrameAngle::ANGLE_0) {
+        // The two translations of prepareBlitMatrix, in its order, without a matrix object:
+        // an animation step lands here for every sprite.
+        requireLive();
+        blitMatrix = Matrix6{1, 0, 0, 1, (0.0 - frame->x) + offset->x, (0.0 - frame->y) + offset->y};
+        if (LumG::renderTile) tileMatrix = Matrix6{1, 0, 0, 1, 0.0 + offset->x, 0.0 + offset->y};
+        return;
+    }
     LumMatrix m;
     prepareBlitMatrix(&m, true);
     blitMatrix = entries(m);
@@ -209,7 +227,7 @@ Ref<BitmapData> LumFrame::checkInputBitmap(Ref<BitmapData> target, LumPoint* poi
         target = nullptr;
     }
     if (target && !mergeAlpha) {
-        rect->set(point ? point->x : 0, point ? point->y : 0, w, h);
+        scratch(rect).set(point ? point->x : 0, point ? point->y : 0, w, h);
         target->fillRect(pixelRect(*rect), 0);
     }
     if (!target) target = runtime::make<BitmapData>(w, h, true, 0u);  // throws on a bad size
@@ -219,22 +237,23 @@ Ref<BitmapData> LumFrame::checkInputBitmap(Ref<BitmapData> target, LumPoint* poi
 Ref<BitmapData> LumFrame::paint(Ref<BitmapData> target, LumPoint* point, bool mergeAlpha,
                                 bool disposeIfNotFit) {
     if (!point) {
-        point1->set(0, 0);
-        point = point1.get();
+        point = scratch(point1).set(0, 0);
     }
     target = checkInputBitmap(std::move(target), point, LumFrameAngle::ANGLE_0, mergeAlpha, disposeIfNotFit);
     if (type == LumFrameType::EMPTY) return target;
     requireLive();
     if (angle == LumFrameAngle::ANGLE_0) {
-        point2->set(offset->x + point->x, offset->y + point->y);
-        rect->set(frame->x, frame->y, frame->width, frame->height);
+        LumPoint& at = scratch(point2);
+        at.set(offset->x + point->x, offset->y + point->y);
+        scratch(rect).set(frame->x, frame->y, frame->width, frame->height);
         if (parent && parent->bitmap)
-            target->copyPixels(*parent->bitmap, pixelRect(*rect), pixel(point2->x), pixel(point2->y), mergeAlpha);
+            target->copyPixels(*parent->bitmap, pixelRect(*rect), pixel(at.x), pixel(at.y), mergeAlpha);
     } else {
-        fillBlitMatrix(matrix.get());
-        matrix->translate(point->x, point->y);
-        LumRect* clip = getDrawFrameRect(matrix.get());
-        drawParentThrough(*target, *matrix, *clip);
+        LumMatrix& m = scratch(matrix);
+        fillBlitMatrix(&m);
+        m.translate(point->x, point->y);
+        LumRect* clip = getDrawFrameRect(&m);
+        drawParentThrough(*target, m, *clip);
     }
     return target;
 }
@@ -245,16 +264,16 @@ Ref<BitmapData> LumFrame::paintRotatedAndFlipped(Ref<BitmapData> target, LumPoin
     if (type == LumFrameType::EMPTY && rotation == LumFrameAngle::ANGLE_0)
         return paint(std::move(target), point, mergeAlpha, disposeIfNotFit);
     if (!point) {
-        point2->set(0, 0);
-        point = point2.get();
+        point = scratch(point2).set(0, 0);
     }
     target = checkInputBitmap(std::move(target), point, rotation, mergeAlpha, disposeIfNotFit);
     if (type == LumFrameType::EMPTY) return target;
     requireLive();
-    prepareTransformedBlitMatrix(matrix.get(), rotation, mirrorX != flipX, mirrorY != flipY);
-    matrix->translate(point->x, point->y);
-    LumRect* clip = getDrawFrameRect(matrix.get());
-    drawParentThrough(*target, *matrix, *clip);
+    LumMatrix& m = scratch(matrix);
+    prepareTransformedBlitMatrix(&m, rotation, mirrorX != flipX, mirrorY != flipY);
+    m.translate(point->x, point->y);
+    LumRect* clip = getDrawFrameRect(&m);
+    drawParentThrough(*target, m, *clip);
     return target;
 }
 
@@ -266,7 +285,7 @@ LumRect* LumFrame::getDrawFrameRect(LumMatrix* m) {
     const double px = m->transformX(x1, y1), py = m->transformY(x1, y1);
     const double qx = m->transformX(x2, y2), qy = m->transformY(x2, y2);
     const double left = std::min(px, qx), top = std::min(py, qy);
-    rect->set(left, top, std::max(px, qx) - left, std::max(py, qy) - top);
+    scratch(rect).set(left, top, std::max(px, qx) - left, std::max(py, qy) - top);
     return rect.get();
 }
 
@@ -332,7 +351,7 @@ Ref<LumFrame> LumFrame::copyTo(Ref<LumFrame> target) {
         t.flipY = flipY;
         t.sourceSize->set(sourceSize->x, sourceSize->y);
         t.frame->set(frame->x, frame->y, frame->width, frame->height);
-        t.set_frame(t.frame);
+        writeUv(t, *t.frame);
         t.type = type;
         if (t.name != name) t.name = name;
         t.cacheFrameMatrix();
@@ -357,17 +376,18 @@ void LumFrame::finishSubFrame(LumFrame& target, Ref<LumRect> clipped) {
     const Snapshot s = takeSnapshot(*this);
     double px = clipped->x, py = clipped->y;
     double qx = clipped->x + clipped->width, qy = clipped->y + clipped->height;
-    matrix->identity();
+    LumMatrix& m = scratch(matrix);
+    m.identity();
     if (s.angle == LumFrameAngle::ANGLE_NEG_90) {
-        matrix->rotateByPositive90();
-        matrix->translate(s.fw, 0);
+        m.rotateByPositive90();
+        m.translate(s.fw, 0);
     } else if (s.angle == LumFrameAngle::ANGLE_90) {
-        matrix->rotateByNegative90();
-        matrix->translate(0, s.fh);
+        m.rotateByNegative90();
+        m.translate(0, s.fh);
     }
     if (s.angle != LumFrameAngle::ANGLE_0) {
-        const double npx = matrix->transformX(px, py), npy = matrix->transformY(px, py);
-        const double nqx = matrix->transformX(qx, qy), nqy = matrix->transformY(qx, qy);
+        const double npx = m.transformX(px, py), npy = m.transformY(px, py);
+        const double nqx = m.transformX(qx, qy), nqy = m.transformY(qx, qy);
         px = npx, py = npy, qx = nqx, qy = nqy;
     }
     const double left = std::min(px, qx), top = std::min(py, qy);
@@ -507,6 +527,12 @@ Dynamic matrixToDynamic(const std::optional<LumFrame::Matrix6>& m) {
     return Dynamic::array(std::move(items));
 }
 
+// A scratch object read by a script is made then, as the frame's own operations make it.
+template <class T>
+Dynamic scratchValue(runtime::Ref<T>& slot) {
+    return Dynamic(runtime::Ref<T>(&lumen::scratch(slot)));
+}
+
 void matrixFromDynamic(std::optional<LumFrame::Matrix6>& m, const Dynamic& v) {
     if (!v.isArray() && !v.isList()) {
         m.reset();
@@ -533,10 +559,14 @@ RT_REFLECT(LumFrame, "lumen.graphics.frames.LumFrame", void) {
     using lumen::LumFrameAngle;
     b.constructor<runtime::Ref<lumen::LumGraphic>, LumFrameAngle, bool, bool>(
          arg("parent"), arg("angle", 0), arg("flipX", false), arg("flipY", false))
-        .field("point1", &LumFrame::point1)
-        .field("point2", &LumFrame::point2)
-        .field("rect", &LumFrame::rect)
-        .field("matrix", &LumFrame::matrix)
+        .field("point1", [](LumFrame& f) { return scratchValue(f.point1); },
+               [](LumFrame& f, const Dynamic& v) { f.point1 = v.as<lumen::LumPoint>(); })
+        .field("point2", [](LumFrame& f) { return scratchValue(f.point2); },
+               [](LumFrame& f, const Dynamic& v) { f.point2 = v.as<lumen::LumPoint>(); })
+        .field("rect", [](LumFrame& f) { return scratchValue(f.rect); },
+               [](LumFrame& f, const Dynamic& v) { f.rect = v.as<lumen::LumRect>(); })
+        .field("matrix", [](LumFrame& f) { return scratchValue(f.matrix); },
+               [](LumFrame& f, const Dynamic& v) { f.matrix = v.as<lumen::LumMatrix>(); })
         .field("name", &LumFrame::name)
         .field("frame", &LumFrame::frame)
         .property("frame", nullptr, &LumFrame::set_frame)

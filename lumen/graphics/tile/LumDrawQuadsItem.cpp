@@ -52,11 +52,12 @@ void LumDrawQuadsItem::dispose() {
 
 namespace {
 
-// Appends the values straight into the spare capacity: one size check per quad, no zero fill
-// first. The capacity stays for the next frame.
+// Appends the values straight into the spare capacity, inline (a range insert is a call of
+// its own per container and quad). The capacity stays for the next frame.
 template <size_t N>
 void append(std::vector<double>& v, const double (&values)[N]) {
-    v.insert(v.end(), values, values + N);
+    if (v.capacity() - v.size() < N) v.reserve(std::max(v.capacity() * 2, v.size() + N));
+    for (double d : values) v.push_back(d);
 }
 
 }  // namespace

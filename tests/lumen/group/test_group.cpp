@@ -109,6 +109,32 @@ TEST_F(GroupFixture, AddFillsTheLowestEmptySlotAndIgnoresNullAndDuplicates) {
     EXPECT_TRUE(b->exists);  // removal neither kills nor destroys
 }
 
+// Plain groups and typed groups search their slots apart: both keep a member behind an empty
+// slot once, and fill the lowest empty slot.
+TEST(GroupAdd, AMemberBehindAnEmptySlotStaysOnceAndNewOnesFillTheLowestHole) {
+    auto run = [](auto group) {
+        std::vector<Ref<LumObject>> o;
+        for (int i = 0; i < 20; ++i) o.push_back(group->add(runtime::make<LumObject>(i, 0)));
+        group->remove(o[3]);
+        group->remove(o[12]);
+        for (int i : {19, 11, 0, 13}) {
+            group->add(o[size_t(i)]);
+            EXPECT_EQ(group->length, 20) << i;
+        }
+        auto late = runtime::make<LumObject>();
+        group->add(late);
+        EXPECT_EQ(group->indexOf(late.get()), 3);
+        group->add(o[3]);
+        EXPECT_EQ(group->indexOf(o[3].get()), 12);
+        EXPECT_EQ(group->getFirstNull(), -1);
+        group->add(o[12]);
+        EXPECT_EQ(group->indexOf(o[12].get()), 20);
+        EXPECT_EQ(group->length, 21);
+    };
+    run(runtime::make<LumGroup>());
+    run(runtime::make<LumTypedGroup<LumObject>>());
+}
+
 TEST_F(GroupFixture, AFullGroupReturnsTheObjectWithoutAddingIt) {
     group->set_maxSize(2);
     group->add(member("a"));

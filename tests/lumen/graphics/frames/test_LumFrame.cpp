@@ -421,6 +421,20 @@ TEST_F(Frame, CopyOntoALiveFrameEqualsAFreshCopy) {
     }
 }
 
+TEST_F(Frame, ScratchObjectsReadByNameAreThereAndStay) {
+    Ref<LumFrame> f = make(big, 0, 0, 8, 8, 0, 0, 8, 8);
+    runtime::Dynamic d(f);
+    for (const char* name : {"point1", "point2", "rect", "matrix"}) {
+        const runtime::Dynamic first = runtime::Reflect::field(d, name);
+        ASSERT_FALSE(first.isNull()) << name;
+        EXPECT_EQ(first.as<runtime::Object>(), runtime::Reflect::field(d, name).as<runtime::Object>()) << name;
+    }
+    // Painting afterwards works in the very objects a script holds.
+    const runtime::Dynamic held = runtime::Reflect::field(d, "matrix");
+    f->paintRotatedAndFlipped(nullptr, nullptr, LumFrameAngle::ANGLE_90);
+    EXPECT_EQ(held.as<LumMatrix>(), f->matrix.get());
+}
+
 TEST_F(Frame, ReachableByName) {
     Ref<LumFrame> f = make(big, 0, 0, 8, 8, 0, 0, 8, 8);
     runtime::Dynamic d(f);
