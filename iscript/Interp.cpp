@@ -572,11 +572,22 @@ inline bool operator<(const std::string& a, ShortName b) { return compareNames(a
 inline bool operator<(ShortName a, const std::string& b) { return compareNames(a.p, a.n, b.data(), b.size()) < 0; }
 }  // namespace
 
-Dynamic Interp::global(const std::string& id) {
+Dynamic& Interp::globalEntry(const std::string& id) {
     auto& m = vars().items;
     auto it = m.find(ShortName{id.data(), id.size()});
     if (it == m.end()) error(ErrorDef::of(ErrorKind::EUnknownVariable, id));
     return it->second;
+}
+
+Dynamic Interp::global(const std::string& id) { return globalEntry(id); }
+
+const Dynamic& Interp::findGlobal(const Expr* e) {
+    const Dynamic& v = globalEntry(e->e.name);
+    ExprCache& c = e->cache;
+    c.globals = &variables.smap();
+    c.globalsMark = variables.smap().items.mark();
+    c.global = &v;
+    return v;
 }
 
 Dynamic Interp::resolve(const std::string& id) {
@@ -719,11 +730,9 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
             curExpr = e;
             return &constantOf(e);
         case ExprKind::EIdent:
-            if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) {
-                curExpr = e;
-                return &c->r;
-            }
-            return nullptr;
+            curExpr = e;
+            if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) return &c->r;
+            return &global(e);
         default: return nullptr;
     }
 }
@@ -739,7 +748,7 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
         case ExprKind::EConst: return constantOf(e);
         case ExprKind::EIdent:
             if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) return c->r;
-            return global(d.name);
+            return global(e);
         case ExprKind::EParent: return run(d.e1.get(), flow);
         case ExprKind::EBlock: {
             const size_t old = declared.size();
@@ -1469,7 +1478,7 @@ Dynamic Interp::evalCall(const Expr* e) {
         // A named callee is read as a run of it would, without going through one.
         curExpr = callee;
         if (LocalCell* c = findLocal(symbolOf(callee), callee->cache.slot)) f = c->r;
-        else f = global(callee->e.name);
+        else f = global(callee);
     } else {
         f = eval(callee);
     }
