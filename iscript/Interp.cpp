@@ -136,15 +136,12 @@ Dynamic addValues(const Dynamic& a, const Dynamic& b) {
     return Dynamic(a.toString() + b.toString());
 }
 
-// Values of a base operator (the ones a compound assignment can use, and the comparisons).
-Dynamic applyOp(int op, const Dynamic& a, const Dynamic& b) {
+// applyOp but for the sums, differences and products of two numbers, which it does in line.
+[[gnu::noinline]] Dynamic applyOther(int op, const Dynamic& a, const Dynamic& b) {
     if (a.isNumber() && b.isNumber()) {
         // Integers and floats alike compare and count as doubles, which hold every integer exactly.
         const double x = a.asFloat(), y = b.asFloat();
         switch (op) {
-            case OpAdd: return Dynamic(x + y);
-            case OpSub: return Dynamic(x - y);
-            case OpMul: return Dynamic(x * y);
             case OpDiv: return Dynamic(x / y);
             case OpEq: return Dynamic(x == y);
             case OpNeq: return Dynamic(x != y);
@@ -176,6 +173,20 @@ Dynamic applyOp(int op, const Dynamic& a, const Dynamic& b) {
         case OpInterval: return Dynamic(runtime::make<runtime::IntIterator>(a.toInt(), b.toInt()));
         default: return Dynamic();
     }
+}
+
+// Values of a base operator (the ones a compound assignment can use, and the comparisons).
+[[gnu::always_inline]] inline Dynamic applyOp(int op, const Dynamic& a, const Dynamic& b) {
+    if (a.isNumber() && b.isNumber()) {
+        const double x = a.asFloat(), y = b.asFloat();
+        switch (op) {
+            case OpAdd: return Dynamic(x + y);
+            case OpSub: return Dynamic(x - y);
+            case OpMul: return Dynamic(x * y);
+            default: break;
+        }
+    }
+    return applyOther(op, a, b);
 }
 
 // A comparison operator's truth, without making its value when both sides are numbers.
@@ -570,6 +581,13 @@ struct ShortName {
 }
 inline bool operator<(const std::string& a, ShortName b) { return compareNames(a.data(), a.size(), b.p, b.n) < 0; }
 inline bool operator<(ShortName a, const std::string& b) { return compareNames(a.p, a.n, b.data(), b.size()) < 0; }
+
+// A record's field by name, the names compared in line as above.
+[[gnu::always_inline]] inline Dynamic* fieldOf(runtime::RecordData& r, const std::string& name) {
+    for (auto& f : r.fields)
+        if (compareNames(f.first.data(), f.first.size(), name.data(), name.size()) == 0) return &f.second;
+    return nullptr;
+}
 }  // namespace
 
 Dynamic& Interp::globalEntry(const std::string& id) {
@@ -607,11 +625,14 @@ Dynamic Interp::posInfos() const {
     return Dynamic::record({{"fileName", "iscript"}, {"lineNumber", 0}});
 }
 
-void Interp::step() {
-    if (maxSteps > 0 && ++steps_ > maxSteps) {
-        aborting_ = true;
-        error(ErrorDef::of(ErrorKind::ECustom, "Script stopped: more than " + std::to_string(maxSteps) + " steps"));
-    }
+[[gnu::always_inline]] inline void Interp::step() {
+    if (maxSteps > 0 && ++steps_ > maxSteps) [[unlikely]]
+        tooManySteps();
+}
+
+void Interp::tooManySteps() {
+    aborting_ = true;
+    error(ErrorDef::of(ErrorKind::ECustom, "Script stopped: more than " + std::to_string(maxSteps) + " steps"));
 }
 
 void Interp::checkDepth() {
@@ -768,7 +789,10 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
         }
         case ExprKind::EField: {
             if (plain_)
-                if (const Dynamic* o = peek(d.e1.get()); o && o->isRecord()) return o->rec().get(d.name);
+                if (const Dynamic* o = peek(d.e1.get()); o && o->isRecord()) {
+                    const Dynamic* v = fieldOf(o->rec(), d.name);
+                    return v ? *v : Dynamic();
+                }
             Dynamic o = flowOut(run(d.e1.get(), flow), flow);
             return get(o, d.name);
         }
@@ -928,7 +952,7 @@ void Interp::whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFi
 }
 
 // Every round has its own cell; one that nothing captured is reused, which no one can tell apart.
-void Interp::bindLoopVariable(Symbol n, uint32_t& hint, Dynamic value) {
+[[gnu::always_inline]] inline void Interp::bindLoopVariable(Symbol n, uint32_t& hint, Dynamic value) {
     if (hint >= locals.size() || locals[hint].name != n) {
         for (size_t i = locals.size();; --i) {
             if (i == 0) {
@@ -1281,7 +1305,7 @@ Dynamic Interp::assignIn(const Expr* e1, const Expr* e2, bool inner) {
             // so both are read in place and the value is copied once, into the field.
             if (const Dynamic* o = peek(e1->e.e1.get()); o && o->isRecord()) {
                 runtime::RecordData& r = o->rec();
-                if (Dynamic* field = r.find(e1->e.name)) *field = *src;
+                if (Dynamic* field = fieldOf(r, e1->e.name)) *field = *src;
                 else r.set(e1->e.name, *src);
                 return *src;
             }
@@ -1297,7 +1321,7 @@ Dynamic Interp::assignIn(const Expr* e1, const Expr* e2, bool inner) {
         case ExprKind::EField: {
             if (inner && plain_)
                 if (const Dynamic* o = peek(t.e1.get()); o && o->isRecord()) {
-                    if (Dynamic* field = o->rec().find(t.name)) *field = v;
+                    if (Dynamic* field = fieldOf(o->rec(), t.name)) *field = v;
                     else o->rec().set(t.name, v);
                     return v;
                 }

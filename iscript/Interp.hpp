@@ -197,6 +197,7 @@ private:
     void forLoop(Symbol n, uint32_t& hint, const Expr* it, const Expr* e, Flow& flow);
     void whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFirst);
     void step();
+    [[noreturn]] void tooManySteps();
     void checkDepth();
     [[noreturn]] void tooDeep();
     // A signal that leaves the interpreter: the host sees the signal value.
