@@ -136,7 +136,7 @@ Dynamic addValues(const Dynamic& a, const Dynamic& b) {
     return Dynamic(a.toString() + b.toString());
 }
 
-// applyOp but for the sums, differences and products of two numbers, which it does in line.
+// applyOp for all but sums, differences and products of two numbers, which it works out in line.
 [[gnu::noinline]] Dynamic applyOther(int op, const Dynamic& a, const Dynamic& b) {
     if (a.isNumber() && b.isNumber()) {
         // Integers and floats alike compare and count as doubles, which hold every integer exactly.

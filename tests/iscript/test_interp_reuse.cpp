@@ -36,6 +36,21 @@ std::string run(const std::string& src) {
     return run(in, parse(src));
 }
 
+struct Expected {
+    const char* src;
+    const char* expected;
+};
+
+// Each source in an interpreter of its own, its tree run twice.
+void expectOnEveryRun(std::initializer_list<Expected> cases) {
+    for (const Expected& c : cases) {
+        ExprPtr tree = parse(c.src);
+        Interp in;
+        EXPECT_EQ(run(in, tree), c.expected) << c.src;
+        EXPECT_EQ(run(in, tree), c.expected) << c.src << " (second run)";
+    }
+}
+
 }  // namespace
 
 TEST(InterpReuse, ANameFoundInAnotherPlaceOrNowhere) {
@@ -145,11 +160,7 @@ TEST(InterpReuse, ACallSiteReachesTheFunctionItNowHolds) {
 }
 
 TEST(InterpReuse, QuickPathsGiveWhatTheGeneralPathGives) {
-    struct Case {
-        const char* src;
-        const char* expected;
-    };
-    const Case cases[] = {
+    expectOnEveryRun({
         // A local or a constant stored into a record field, an existing one or a new one.
         {"var o = { x: 0 }; var s = 4; o.x = s; o.y = 2; o.x * 10 + o.y", "42"},
         {"var o = { x: 1 }; o.x = 'k'; o.x", "k"},
@@ -168,13 +179,7 @@ TEST(InterpReuse, QuickPathsGiveWhatTheGeneralPathGives) {
         {"var a = 'a'; (a < 'b' ? 'y' : 'n') + (a == 'a' ? 'y' : 'n')", "yy"},
         // Statements of a block that are operators, and one that is not.
         {"var s = 1; s += 2; s = s * 3; s++; s", "10"},
-    };
-    for (const Case& c : cases) {
-        ExprPtr tree = parse(c.src);
-        Interp in;
-        EXPECT_EQ(run(in, tree), c.expected) << c.src;
-        EXPECT_EQ(run(in, tree), c.expected) << c.src << " (second run)";
-    }
+    });
 }
 
 TEST(InterpReuse, GlobalNamesSharingTheirStartOrBeyondPlainLetters) {
@@ -200,11 +205,7 @@ TEST(InterpReuse, BlockStatementsUnderChangedOperators) {
 }
 
 TEST(InterpReuse, NamesBoundPerCallAndPerRound) {
-    struct Case {
-        const char* src;
-        const char* expected;
-    };
-    const Case cases[] = {
+    expectOnEveryRun({
         // Each round's loop variable is its own: closures made in the rounds keep theirs.
         {"var fs = []; for (i in 0...4) fs.push(function() return i); fs[0]() + fs[1]() * 10 + fs[3]() * 100", "310"},
         {"var fs = []; for (v in [5, 6]) { var w = v * 2; fs.push(function() return v + w); } fs[0]() * 100 + fs[1]()", "1518"},
@@ -215,13 +216,7 @@ TEST(InterpReuse, NamesBoundPerCallAndPerRound) {
         // The same local name at different depths of one recursion.
         {"function f(n) { var x = n * 10; if (n > 0) f(n - 1); return x; } f(3)", "30"},
         {"function f(n) { var x = n; var y = n > 0 ? f(n - 1) : 0; return x * 10 + y; } f(3)", "60"},
-    };
-    for (const Case& c : cases) {
-        ExprPtr tree = parse(c.src);
-        Interp in;
-        EXPECT_EQ(run(in, tree), c.expected) << c.src;
-        EXPECT_EQ(run(in, tree), c.expected) << c.src << " (second run)";
-    }
+    });
 }
 
 TEST(InterpReuse, AGlobalReadAgainAfterTheHostChangedTheMap) {
@@ -272,11 +267,7 @@ TEST(InterpReuse, LocalsByNameDuringACall) {
     in.retain();  // lives on the stack: no reference may delete it
     Dynamic self = Dynamic::instance(&in);
     in.setVar("host", self);
-    struct Case {
-        const char* src;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const Expected cases[] = {
         // Read: the call's own names, with the cells the script uses.
         {"function f(a) { var b = a + 1; var m = host.locals; return m['a'].r * 10 + m['b'].r; } f(4)", "45"},
         // Written through a cell: the script reads the new value.
@@ -284,7 +275,7 @@ TEST(InterpReuse, LocalsByNameDuringACall) {
         // Written as a whole: the names the map holds are the ones in scope from then on.
         {"function f(a) { var m = host.locals; m['z'] = m['a']; host.locals = m; z = 6; return a; } f(2)", "6"},
     };
-    for (const Case& c : cases) EXPECT_EQ(run(in, parse(c.src)), c.expected) << c.src;
+    for (const Expected& c : cases) EXPECT_EQ(run(in, parse(c.src)), c.expected) << c.src;
     in.variables = Dynamic();
     self = Dynamic();
 }
