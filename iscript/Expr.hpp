@@ -235,6 +235,11 @@ struct ExprCache {
     const void* callee = nullptr;
     void* calleeTarget = nullptr;
     uint64_t calleeEpoch = 0;
+    // EIdent: where the name's value sat in the globals map when last read there, good while
+    // the same map still has the mark it had then.
+    const void* globals = nullptr;
+    uint64_t globalsMark = 0;
+    const runtime::Dynamic* global = nullptr;
 };
 
 // A positioned expression: the node, the first and last character offsets (inclusive), the

@@ -136,15 +136,12 @@ Dynamic addValues(const Dynamic& a, const Dynamic& b) {
     return Dynamic(a.toString() + b.toString());
 }
 
-// Values of a base operator (the ones a compound assignment can use, and the comparisons).
-Dynamic applyOp(int op, const Dynamic& a, const Dynamic& b) {
+// applyOp for all but sums, differences and products of two numbers, which it works out in line.
+[[gnu::noinline]] Dynamic applyOther(int op, const Dynamic& a, const Dynamic& b) {
     if (a.isNumber() && b.isNumber()) {
         // Integers and floats alike compare and count as doubles, which hold every integer exactly.
         const double x = a.asFloat(), y = b.asFloat();
         switch (op) {
-            case OpAdd: return Dynamic(x + y);
-            case OpSub: return Dynamic(x - y);
-            case OpMul: return Dynamic(x * y);
             case OpDiv: return Dynamic(x / y);
             case OpEq: return Dynamic(x == y);
             case OpNeq: return Dynamic(x != y);
@@ -176,6 +173,20 @@ Dynamic applyOp(int op, const Dynamic& a, const Dynamic& b) {
         case OpInterval: return Dynamic(runtime::make<runtime::IntIterator>(a.toInt(), b.toInt()));
         default: return Dynamic();
     }
+}
+
+// Values of a base operator (the ones a compound assignment can use, and the comparisons).
+[[gnu::always_inline]] inline Dynamic applyOp(int op, const Dynamic& a, const Dynamic& b) {
+    if (a.isNumber() && b.isNumber()) {
+        const double x = a.asFloat(), y = b.asFloat();
+        switch (op) {
+            case OpAdd: return Dynamic(x + y);
+            case OpSub: return Dynamic(x - y);
+            case OpMul: return Dynamic(x * y);
+            default: break;
+        }
+    }
+    return applyOther(op, a, b);
 }
 
 // A comparison operator's truth, without making its value when both sides are numbers.
@@ -570,13 +581,31 @@ struct ShortName {
 }
 inline bool operator<(const std::string& a, ShortName b) { return compareNames(a.data(), a.size(), b.p, b.n) < 0; }
 inline bool operator<(ShortName a, const std::string& b) { return compareNames(a.p, a.n, b.data(), b.size()) < 0; }
+
+// A record's field by name, the names compared in line as above.
+[[gnu::always_inline]] inline Dynamic* fieldOf(runtime::RecordData& r, const std::string& name) {
+    for (auto& f : r.fields)
+        if (compareNames(f.first.data(), f.first.size(), name.data(), name.size()) == 0) return &f.second;
+    return nullptr;
+}
 }  // namespace
 
-Dynamic Interp::global(const std::string& id) {
+Dynamic& Interp::globalEntry(const std::string& id) {
     auto& m = vars().items;
     auto it = m.find(ShortName{id.data(), id.size()});
     if (it == m.end()) error(ErrorDef::of(ErrorKind::EUnknownVariable, id));
     return it->second;
+}
+
+Dynamic Interp::global(const std::string& id) { return globalEntry(id); }
+
+const Dynamic& Interp::findGlobal(const Expr* e) {
+    const Dynamic& v = globalEntry(e->e.name);
+    ExprCache& c = e->cache;
+    c.globals = &variables.smap();
+    c.globalsMark = variables.smap().items.mark();
+    c.global = &v;
+    return v;
 }
 
 Dynamic Interp::resolve(const std::string& id) {
@@ -596,11 +625,14 @@ Dynamic Interp::posInfos() const {
     return Dynamic::record({{"fileName", "iscript"}, {"lineNumber", 0}});
 }
 
-void Interp::step() {
-    if (maxSteps > 0 && ++steps_ > maxSteps) {
-        aborting_ = true;
-        error(ErrorDef::of(ErrorKind::ECustom, "Script stopped: more than " + std::to_string(maxSteps) + " steps"));
-    }
+[[gnu::always_inline]] inline void Interp::step() {
+    if (maxSteps > 0 && ++steps_ > maxSteps) [[unlikely]]
+        tooManySteps();
+}
+
+void Interp::tooManySteps() {
+    aborting_ = true;
+    error(ErrorDef::of(ErrorKind::ECustom, "Script stopped: more than " + std::to_string(maxSteps) + " steps"));
 }
 
 void Interp::checkDepth() {
@@ -719,11 +751,9 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
             curExpr = e;
             return &constantOf(e);
         case ExprKind::EIdent:
-            if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) {
-                curExpr = e;
-                return &c->r;
-            }
-            return nullptr;
+            curExpr = e;
+            if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) return &c->r;
+            return &global(e);
         default: return nullptr;
     }
 }
@@ -739,7 +769,7 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
         case ExprKind::EConst: return constantOf(e);
         case ExprKind::EIdent:
             if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) return c->r;
-            return global(d.name);
+            return global(e);
         case ExprKind::EParent: return run(d.e1.get(), flow);
         case ExprKind::EBlock: {
             const size_t old = declared.size();
@@ -759,7 +789,10 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
         }
         case ExprKind::EField: {
             if (plain_)
-                if (const Dynamic* o = peek(d.e1.get()); o && o->isRecord()) return o->rec().get(d.name);
+                if (const Dynamic* o = peek(d.e1.get()); o && o->isRecord()) {
+                    const Dynamic* v = fieldOf(o->rec(), d.name);
+                    return v ? *v : Dynamic();
+                }
             Dynamic o = flowOut(run(d.e1.get(), flow), flow);
             return get(o, d.name);
         }
@@ -919,7 +952,7 @@ void Interp::whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFi
 }
 
 // Every round has its own cell; one that nothing captured is reused, which no one can tell apart.
-void Interp::bindLoopVariable(Symbol n, uint32_t& hint, Dynamic value) {
+[[gnu::always_inline]] inline void Interp::bindLoopVariable(Symbol n, uint32_t& hint, Dynamic value) {
     if (hint >= locals.size() || locals[hint].name != n) {
         for (size_t i = locals.size();; --i) {
             if (i == 0) {
@@ -1272,7 +1305,7 @@ Dynamic Interp::assignIn(const Expr* e1, const Expr* e2, bool inner) {
             // so both are read in place and the value is copied once, into the field.
             if (const Dynamic* o = peek(e1->e.e1.get()); o && o->isRecord()) {
                 runtime::RecordData& r = o->rec();
-                if (Dynamic* field = r.find(e1->e.name)) *field = *src;
+                if (Dynamic* field = fieldOf(r, e1->e.name)) *field = *src;
                 else r.set(e1->e.name, *src);
                 return *src;
             }
@@ -1288,7 +1321,7 @@ Dynamic Interp::assignIn(const Expr* e1, const Expr* e2, bool inner) {
         case ExprKind::EField: {
             if (inner && plain_)
                 if (const Dynamic* o = peek(t.e1.get()); o && o->isRecord()) {
-                    if (Dynamic* field = o->rec().find(t.name)) *field = v;
+                    if (Dynamic* field = fieldOf(o->rec(), t.name)) *field = v;
                     else o->rec().set(t.name, v);
                     return v;
                 }
@@ -1469,7 +1502,7 @@ Dynamic Interp::evalCall(const Expr* e) {
         // A named callee is read as a run of it would, without going through one.
         curExpr = callee;
         if (LocalCell* c = findLocal(symbolOf(callee), callee->cache.slot)) f = c->r;
-        else f = global(callee->e.name);
+        else f = global(callee);
     } else {
         f = eval(callee);
     }

@@ -153,7 +153,19 @@ private:
     template <class F>
     runtime::Dynamic compound(const std::string& op, F fop, const Expr* e1, const Expr* e2, bool inner);
     runtime::Dynamic global(const std::string& id);
-    LocalCell* findLocal(Symbol s, uint32_t& hint) const {
+    // The global a name node reads, through the place it was found last time.
+    const runtime::Dynamic& global(const Expr* e) {
+        const ExprCache& c = e->cache;
+        if (variables.kind() == runtime::Kind::StringMap) [[likely]] {
+            const runtime::StringMapData& m = variables.smap();
+            if (c.globals == &m && c.globalsMark == m.items.currentMark()) [[likely]]
+                return *c.global;
+        }
+        return findGlobal(e);
+    }
+    const runtime::Dynamic& findGlobal(const Expr* e);
+    runtime::Dynamic& globalEntry(const std::string& id);  // raises the unknown-variable error
+    [[gnu::always_inline]] LocalCell* findLocal(Symbol s, uint32_t& hint) const {
         if (hint < locals.size() && locals[hint].name == s) [[likely]]
             return locals[hint].cell.get();
         return findLocalScan(s, hint);
@@ -185,6 +197,7 @@ private:
     void forLoop(Symbol n, uint32_t& hint, const Expr* it, const Expr* e, Flow& flow);
     void whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFirst);
     void step();
+    [[noreturn]] void tooManySteps();
     void checkDepth();
     [[noreturn]] void tooDeep();
     // A signal that leaves the interpreter: the host sees the signal value.

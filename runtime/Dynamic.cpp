@@ -1,5 +1,6 @@
 #include "runtime/Dynamic.hpp"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <new>
@@ -77,6 +78,11 @@ Dynamic Dynamic::record(std::initializer_list<std::pair<std::string_view, Dynami
     for (auto& [k, v] : fields) r->set(k, v);
     return Dynamic(Kind::Record, r);
 }
+uint64_t StringMapItems::newMark() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Dynamic Dynamic::stringMap() { return Dynamic(Kind::StringMap, new StringMapData()); }
 Dynamic Dynamic::intMap() { return Dynamic(Kind::IntMap, new IntMapData()); }
 Dynamic Dynamic::objectMap() { return Dynamic(Kind::ObjectMap, new ObjectMapData()); }

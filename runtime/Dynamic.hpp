@@ -57,6 +57,8 @@ const char* kindName(Kind k);
 
 class Dynamic {
 public:
+    // The copies, moves and number construction sit in the middle of every script evaluation:
+    // they are always in line.
     Dynamic() noexcept : kind_(Kind::Null) { u_.obj = nullptr; }
     Dynamic(std::nullptr_t) noexcept : Dynamic() {}
     Dynamic(bool b) noexcept : kind_(Kind::Bool) { u_.b = b; }
@@ -67,7 +69,7 @@ public:
         u_.i = static_cast<int32_t>(static_cast<uint32_t>(i));  // wraps, as 32-bit arithmetic does
     }
     // A whole float from -1 to 255 becomes an integer, as the value model has always stored it.
-    Dynamic(double f) noexcept {
+    [[gnu::always_inline]] Dynamic(double f) noexcept {
         if (f >= -1.0 && f <= 255.0 && f == static_cast<double>(static_cast<int32_t>(f)) &&
             !(f == 0.0 && std::signbit(f))) {
             kind_ = Kind::Int;
@@ -91,22 +93,22 @@ public:
     template <class T>
     Dynamic(const Part<T>& o) noexcept : Dynamic(Kind::Instance, static_cast<Object*>(o.get())) {}
 
-    Dynamic(const Dynamic& o) noexcept : kind_(o.kind_), u_(o.u_) {
+    [[gnu::always_inline]] Dynamic(const Dynamic& o) noexcept : kind_(o.kind_), u_(o.u_) {
         if (isHeap()) u_.obj->retain();
     }
     Dynamic(Dynamic&& o) noexcept : kind_(o.kind_), u_(o.u_) {
         o.kind_ = Kind::Null;
         o.u_.obj = nullptr;
     }
-    Dynamic& operator=(const Dynamic& o) noexcept {
+    [[gnu::always_inline]] Dynamic& operator=(const Dynamic& o) noexcept {
         Dynamic(o).swap(*this);
         return *this;
     }
-    Dynamic& operator=(Dynamic&& o) noexcept {
+    [[gnu::always_inline]] Dynamic& operator=(Dynamic&& o) noexcept {
         Dynamic(std::move(o)).swap(*this);
         return *this;
     }
-    ~Dynamic() {
+    [[gnu::always_inline]] ~Dynamic() {
         if (isHeap()) u_.obj->release();
     }
     void swap(Dynamic& o) noexcept {
@@ -255,8 +257,72 @@ struct RecordData final : Object {
     bool has(std::string_view name) const { return find(name) != nullptr; }
 };
 
+// The entries of a string map. Entries never move, so a reader may remember where a value
+// sits (the script interpreter does so for globals) while the map's mark is the one it took:
+// everything that can drop an entry clears the mark.
+class StringMapItems : public std::map<std::string, Dynamic, std::less<>> {
+    using Base = std::map<std::string, Dynamic, std::less<>>;
+
+public:
+    using Base::Base;
+    StringMapItems() = default;
+    StringMapItems(const StringMapItems& o) : Base(o) {}
+    StringMapItems(StringMapItems&& o) noexcept : Base(std::move(o)) { o.mark_ = 0; }
+    StringMapItems& operator=(const StringMapItems& o) {
+        mark_ = 0;
+        Base::operator=(o);
+        return *this;
+    }
+    StringMapItems& operator=(StringMapItems&& o) noexcept {
+        mark_ = 0;
+        o.mark_ = 0;
+        Base::operator=(std::move(o));
+        return *this;
+    }
+    StringMapItems& operator=(std::initializer_list<value_type> l) {
+        mark_ = 0;
+        Base::operator=(l);
+        return *this;
+    }
+    template <class... A>
+    auto erase(A&&... a) {
+        mark_ = 0;
+        return Base::erase(std::forward<A>(a)...);
+    }
+    template <class... A>
+    auto extract(A&&... a) {
+        mark_ = 0;
+        return Base::extract(std::forward<A>(a)...);
+    }
+    void clear() noexcept {
+        mark_ = 0;
+        Base::clear();
+    }
+    void swap(StringMapItems& o) noexcept {
+        mark_ = 0;
+        o.mark_ = 0;
+        Base::swap(o);
+    }
+    void merge(StringMapItems& source) {
+        source.mark_ = 0;
+        Base::merge(source);
+    }
+    void merge(StringMapItems&& source) { merge(source); }
+
+    // A mark no other map has had, kept until an entry may go.
+    uint64_t mark() {
+        if (mark_ == 0) mark_ = newMark();
+        return mark_;
+    }
+    uint64_t currentMark() const noexcept { return mark_; }
+
+private:
+    static uint64_t newMark();
+    uint64_t mark_ = 0;
+};
+
 struct StringMapData final : Object {
-    std::map<std::string, Dynamic, std::less<>> items;
+    StringMapItems items;
 };
 struct IntMapData final : Object {
     std::map<int32_t, Dynamic> items;

@@ -36,6 +36,21 @@ std::string run(const std::string& src) {
     return run(in, parse(src));
 }
 
+struct Expected {
+    const char* src;
+    const char* expected;
+};
+
+// Each source in an interpreter of its own, its tree run twice.
+void expectOnEveryRun(std::initializer_list<Expected> cases) {
+    for (const Expected& c : cases) {
+        ExprPtr tree = parse(c.src);
+        Interp in;
+        EXPECT_EQ(run(in, tree), c.expected) << c.src;
+        EXPECT_EQ(run(in, tree), c.expected) << c.src << " (second run)";
+    }
+}
+
 }  // namespace
 
 TEST(InterpReuse, ANameFoundInAnotherPlaceOrNowhere) {
@@ -145,11 +160,7 @@ TEST(InterpReuse, ACallSiteReachesTheFunctionItNowHolds) {
 }
 
 TEST(InterpReuse, QuickPathsGiveWhatTheGeneralPathGives) {
-    struct Case {
-        const char* src;
-        const char* expected;
-    };
-    const Case cases[] = {
+    expectOnEveryRun({
         // A local or a constant stored into a record field, an existing one or a new one.
         {"var o = { x: 0 }; var s = 4; o.x = s; o.y = 2; o.x * 10 + o.y", "42"},
         {"var o = { x: 1 }; o.x = 'k'; o.x", "k"},
@@ -168,13 +179,7 @@ TEST(InterpReuse, QuickPathsGiveWhatTheGeneralPathGives) {
         {"var a = 'a'; (a < 'b' ? 'y' : 'n') + (a == 'a' ? 'y' : 'n')", "yy"},
         // Statements of a block that are operators, and one that is not.
         {"var s = 1; s += 2; s = s * 3; s++; s", "10"},
-    };
-    for (const Case& c : cases) {
-        ExprPtr tree = parse(c.src);
-        Interp in;
-        EXPECT_EQ(run(in, tree), c.expected) << c.src;
-        EXPECT_EQ(run(in, tree), c.expected) << c.src << " (second run)";
-    }
+    });
 }
 
 TEST(InterpReuse, GlobalNamesSharingTheirStartOrBeyondPlainLetters) {
@@ -197,4 +202,97 @@ TEST(InterpReuse, BlockStatementsUnderChangedOperators) {
     EXPECT_EQ(run(in, tree), "times");
     in.initOps();
     EXPECT_EQ(run(in, tree), "9");
+}
+
+TEST(InterpReuse, NamesBoundPerCallAndPerRound) {
+    expectOnEveryRun({
+        // Each round's loop variable is its own: closures made in the rounds keep theirs.
+        {"var fs = []; for (i in 0...4) fs.push(function() return i); fs[0]() + fs[1]() * 10 + fs[3]() * 100", "310"},
+        {"var fs = []; for (v in [5, 6]) { var w = v * 2; fs.push(function() return v + w); } fs[0]() * 100 + fs[1]()", "1518"},
+        // A captured variable stays shared with its scope after the function that made it returned.
+        {"function mk() { var n = 0; return [function() return ++n, function() return n]; } "
+         "var p = mk(); p[0](); p[0](); p[1]()",
+         "2"},
+        // The same local name at different depths of one recursion.
+        {"function f(n) { var x = n * 10; if (n > 0) f(n - 1); return x; } f(3)", "30"},
+        {"function f(n) { var x = n; var y = n > 0 ? f(n - 1) : 0; return x * 10 + y; } f(3)", "60"},
+    });
+}
+
+TEST(InterpReuse, AGlobalReadAgainAfterTheHostChangedTheMap) {
+    struct Case {
+        const char* name;
+        void (*change)(runtime::StringMapItems& items);
+        const char* expected;  // the second read
+    };
+    const Case cases[] = {
+        {"assigned", [](runtime::StringMapItems& m) { m["g"] = Dynamic(7); }, "7"},
+        {"replaced", [](runtime::StringMapItems& m) { m.insert_or_assign("g", Dynamic(8)); }, "8"},
+        {"erased", [](runtime::StringMapItems& m) { m.erase("g"); }, "error: iscript:1: Unknown variable: g"},
+        {"erased by place", [](runtime::StringMapItems& m) { m.erase(m.find("g")); },
+         "error: iscript:1: Unknown variable: g"},
+        {"erased and put back", [](runtime::StringMapItems& m) { m.erase("g"); m["g"] = Dynamic(9); }, "9"},
+        {"others added", [](runtime::StringMapItems& m) { for (int i = 0; i < 50; ++i) m["h" + std::to_string(i)] = i; },
+         "1"},
+        {"map swapped", [](runtime::StringMapItems& m) { runtime::StringMapItems other; other["g"] = Dynamic(3); m.swap(other); },
+         "3"},
+        {"map assigned", [](runtime::StringMapItems& m) { runtime::StringMapItems other; other["g"] = Dynamic(4); m = other; },
+         "4"},
+    };
+    for (const Case& c : cases) {
+        Interp in;
+        in.setVar("g", Dynamic(1));
+        ExprPtr tree = parse("g");
+        ExprPtr call = parse("function f() return g + 0; f()");
+        EXPECT_EQ(run(in, tree), "1") << c.name;
+        EXPECT_EQ(run(in, call), "1") << c.name;
+        c.change(in.variables.smap().items);
+        EXPECT_EQ(run(in, tree), c.expected) << c.name;
+        EXPECT_EQ(run(in, call), c.expected) << c.name << " (in a call)";
+    }
+    // A whole new globals map, made where the old one was or elsewhere.
+    Interp in;
+    ExprPtr tree = parse("trace");
+    for (int round = 0; round < 4; ++round) {
+        in.resetVariables();
+        EXPECT_EQ(run(in, tree), "<function>");
+        in.variables = Dynamic::stringMap();
+        in.setVar("trace", Dynamic(round));
+        EXPECT_EQ(run(in, tree), std::to_string(round));
+    }
+}
+
+TEST(InterpReuse, LocalsByNameDuringACall) {
+    Interp in;
+    in.retain();  // lives on the stack: no reference may delete it
+    Dynamic self = Dynamic::instance(&in);
+    in.setVar("host", self);
+    const Expected cases[] = {
+        // Read: the call's own names, with the cells the script uses.
+        {"function f(a) { var b = a + 1; var m = host.locals; return m['a'].r * 10 + m['b'].r; } f(4)", "45"},
+        // Written through a cell: the script reads the new value.
+        {"function f(a) { host.locals['a'].r = 9; return a; } f(1)", "9"},
+        // Written as a whole: the names the map holds are the ones in scope from then on.
+        {"function f(a) { var m = host.locals; m['z'] = m['a']; host.locals = m; z = 6; return a; } f(2)", "6"},
+    };
+    for (const Expected& c : cases) EXPECT_EQ(run(in, parse(c.src)), c.expected) << c.src;
+    in.variables = Dynamic();
+    self = Dynamic();
+}
+
+TEST(InterpReuse, TheStepLimitInsideLoopsAndCalls) {
+    const char* const sources[] = {
+        "var s = 0; for (i in 0...100000) s += i; s",
+        "var o = { x: 0 }; var s = 0; for (i in 0...100000) { s += i; o.x = s; } o.x",
+        "var i = 0; while (i < 100000) i++; i",
+        "function f(n) return n < 2 ? n : f(n - 1) + f(n - 2); f(30)",
+        "function f(n) { var s = 0; for (k in 0...n) s += k; return s; } var t = 0; for (j in 0...1000) t += f(100); t",
+    };
+    for (const char* src : sources) {
+        Interp in;
+        in.maxSteps = 5000;
+        ExprPtr tree = parse(src);
+        EXPECT_EQ(run(in, tree), "error: iscript:1: Script stopped: more than 5000 steps") << src;
+        EXPECT_EQ(run(in, tree), "error: iscript:1: Script stopped: more than 5000 steps") << src << " (second run)";
+    }
 }
