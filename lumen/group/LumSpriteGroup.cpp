@@ -55,16 +55,10 @@ LumTypedSpriteGroup::LumTypedSpriteGroup(double x, double y, int32_t maxSize) : 
         anim->destroy();
         anim->_sprite = nullptr;
     }
-    for (Ref<LumPoint>* p : {&offset, &origin, &scale, &_halfSize, &last, &scrollFactor, &velocity, &acceleration, &drag,
+    for (Ref<LumPoint>* p : {&offset, &origin, &scale, &last, &scrollFactor, &velocity, &acceleration, &drag,
                              &maxVelocity})
         *p = LumDestroyUtil::put(*p);
-    _flashPoint = nullptr;
-    _flashRect = nullptr;
-    _flashRect2 = nullptr;
-    _flashPointZero = nullptr;
-    _matrix = nullptr;
     colorTransform = nullptr;
-    _scaledOrigin = nullptr;
     initVars();
     group = runtime::make<InnerGroup>(maxSize);
     _sprites = &group->members;
