@@ -34,8 +34,6 @@ LumCamera& cameraOrDefault(LumCamera* camera) { return need(camera ? camera : Lu
 bool LumObject::defaultPixelPerfectPosition = false;
 
 LumObject::LumObject(double x, double y, double width, double height) {
-    _point = LumPoint::get(0, 0);
-    _rect = LumRect::get(0, 0, 0, 0);
     LumObject::set_x(x);
     LumObject::set_y(y);
     LumObject::set_width(width);
@@ -157,11 +155,28 @@ runtime::Ref<LumRect> LumObject::getRotatedBounds(const runtime::Ref<LumRect>& r
     return r->getRotatedBounds(angle, nullptr, r);
 }
 
+LumPoint& LumObject::scratchPoint() {
+    if (!_point) _point = LumPoint::get(0, 0);
+    return *_point;
+}
+
+LumRect& LumObject::scratchRect() {
+    if (!_rect) _rect = LumRect::get(0, 0, 0, 0);
+    return *_rect;
+}
+
+LumPlainPoint LumObject::screenPositionOn(LumCamera* camera) {
+    // One receiving point serves every object: it is read at once, on the main thread.
+    static const runtime::Ref<LumPoint> shared = runtime::make<LumPoint>();
+    const runtime::Ref<LumPoint> p = getScreenPosition(shared, camera);
+    return {p->x, p->y};
+}
+
 LumRect* LumObject::getBoundingBox(LumCamera* camera) {
     LumCamera& cam = cameraOrDefault(camera);
-    getScreenPosition(_point, &cam);
-    LumRect& r = need(_rect);
-    r.set(_point->x, _point->y, get_width(), get_height());
+    const LumPlainPoint at = screenPositionOn(&cam);
+    LumRect& r = scratchRect();
+    r.set(at.x, at.y, get_width(), get_height());
     cam.transformRect(&r);
     if (isPixelPerfectRender(&cam))
         r.set(floatToInt(std::floor(r.x)), floatToInt(std::floor(r.y)), floatToInt(std::floor(r.width)),
@@ -176,9 +191,9 @@ bool LumObject::overlapsPoint(const runtime::Ref<LumPoint>& point, bool inScreen
         LumCamera& cam = cameraOrDefault(camera);
         px -= cam.scroll->x;
         py -= cam.scroll->y;
-        getScreenPosition(_point, &cam);
-        left = _point->x;
-        top = _point->y;
+        const LumPlainPoint at = screenPositionOn(&cam);
+        left = at.x;
+        top = at.y;
     }
     point->putWeak();
     return px >= left && px < left + get_width() && py >= top && py < top + get_height();
@@ -191,6 +206,7 @@ bool LumObject::isPixelPerfectRender(LumCamera* camera) {
 
 bool LumObject::isOnScreen(LumCamera* camera) {
     LumCamera& cam = cameraOrDefault(camera);
+    scratchPoint();
     getScreenPosition(_point, &cam);
     return cam.containsPoint(_point, get_width(), get_height());
 }
@@ -304,8 +320,10 @@ RT_REFLECT(LumObject, "lumen.LumObject", lumen::LumBasic) {
         .field("collisionXDrag", &LumObject::collisionXDrag)
         .field("collisionYDrag", &LumObject::collisionYDrag)
         .field("path", &LumObject::path)
-        .field("_point", &LumObject::_point)
-        .field("_rect", &LumObject::_rect)
+        .field("_point", [](LumObject& o) { return Dynamic::instance(&o.scratchPoint()); },
+               [](LumObject& o, const Dynamic& v) { o._point = runtime::ConvOf<runtime::Ref<LumPoint>>::from(v); })
+        .field("_rect", [](LumObject& o) { return Dynamic::instance(&o.scratchRect()); },
+               [](LumObject& o, const Dynamic& v) { o._rect = runtime::ConvOf<runtime::Ref<LumRect>>::from(v); })
         .property("x", nullptr, &LumObject::set_x)
         .property("y", nullptr, &LumObject::set_y)
         .property("width", &LumObject::get_width, &LumObject::set_width)

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "lumen/LumBasic.hpp"
+#include "lumen/math/LumPlainGeometry.hpp"
 #include "lumen/util/LumAxes.hpp"
 #include "lumen/util/LumDirectionFlags.hpp"
 #include "lumen/math/LumPoint.hpp"
@@ -77,8 +78,10 @@ public:
     int32_t collisionXDrag = LUM_COLLISION_DRAG_IMMOVABLE;
     int32_t collisionYDrag = LUM_COLLISION_DRAG_NEVER;
     runtime::Ref<LumPath> path;  // written through set_path
-    runtime::Ref<LumPoint> _point;  // scratch of the screen-space queries
-    runtime::Ref<LumRect> _rect;    // scratch of getBoundingBox
+    // Scratch handed on to calls taking an object (subclasses' point queries; the box
+    // getBoundingBox returns): made on first use, so most objects never have them.
+    runtime::Ref<LumPoint> _point;
+    runtime::Ref<LumRect> _rect;
 
     virtual void initVars();
     void initMotionVars();
@@ -98,6 +101,11 @@ public:
     virtual runtime::Ref<LumRect> getRotatedBounds(const runtime::Ref<LumRect>& rect = nullptr);
     // The object's own scratch rectangle, valid until the next call.
     LumRect* getBoundingBox(LumCamera* camera);
+    // The scratch objects, made when first asked for.
+    LumPoint& scratchPoint();
+    LumRect& scratchRect();
+    // getScreenPosition (as a subclass gives it) read into numbers, with no point to keep.
+    LumPlainPoint screenPositionOn(LumCamera* camera);
     bool isPixelPerfectRender(LumCamera* camera = nullptr);
     virtual bool isOnScreen(LumCamera* camera = nullptr);
     // In world space: the hitbox holds the point. In screen space: the point less the

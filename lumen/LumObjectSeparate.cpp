@@ -132,9 +132,8 @@ bool LumObject::overlaps(LumBasic* target, bool inScreenSpace, LumCamera* camera
     if (!inScreenSpace) return boxesOverlap(x, y, get_width(), get_height(), t->x, t->y, t->get_width(), t->get_height());
     LumCamera& cam = cameraOr(camera);
     runtime::Ref<LumPoint> p = t->getScreenPosition(LumPoint::get(), &cam);
-    getScreenPosition(_point, &cam);
-    const bool hit =
-        boxesOverlap(_point->x, _point->y, get_width(), get_height(), p->x, p->y, t->get_width(), t->get_height());
+    const LumPlainPoint at = screenPositionOn(&cam);
+    const bool hit = boxesOverlap(at.x, at.y, get_width(), get_height(), p->x, p->y, t->get_width(), t->get_height());
     p->put();
     return hit;
 }

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <typeinfo>
 
 #include "lumen/LumBasicReflect.hpp"
 #include "lumen/LumCamera.hpp"
@@ -82,17 +81,17 @@ void LumSprite::makeOwnedObjects() {
         animation->destroyAnimations();
     }
     animation = runtime::make<LumAnimationController>(this);
-    _flashPoint = LumPoint::_new(0, 0);
-    _flashRect = runtime::make<LumRect>(0, 0, 0, 0);
-    _flashRect2 = runtime::make<LumRect>(0, 0, 0, 0);
-    _flashPointZero = LumPoint::_new(0, 0);
+    _flashPoint = {};
+    _flashRect = {};
+    _flashRect2 = {};
+    _flashPointZero = {};
     offset.restore(0, 0);
     origin.restore(0, 0);
     scale.restore(1, 1);
-    _halfSize = LumPoint::get(0, 0);
-    _matrix = runtime::make<LumMatrix>();
+    _halfSize = {};
+    _matrix.identity();
     colorTransform.restore();
-    _scaledOrigin = LumPoint::_new(0, 0);
+    _scaledOrigin = {};
 }
 
 // ---- graphics and frames ----
@@ -249,12 +248,11 @@ LumSprite* LumSprite::setFrames(LumFramesCollection* value, bool saveAnimations)
 void LumSprite::resetHelpers() {
     resetFrameSize();
     resetSizeFromFrame();
-    LumRect& r2 = need(_flashRect2);
-    r2.x = 0;
-    r2.y = 0;
+    _flashRect2.x = 0;
+    _flashRect2.y = 0;
     if (graphic) {
-        r2.width = graphic->width;
-        r2.height = graphic->height;
+        _flashRect2.width = graphic->width;
+        _flashRect2.height = graphic->height;
     }
     centerOrigin();
     if (LumG::renderBlit) dirty = true;
@@ -265,17 +263,11 @@ void LumSprite::resetFrameSize() {
         frameWidth = atlas::truncInt(frame->sourceSize->x);
         frameHeight = atlas::truncInt(frame->sourceSize->y);
     }
-    LumPoint& half = need(_halfSize);
-    // Animation steps between frames of one size change nothing here.
-    if (const LumRect* flash = _flashRect.get(); flash && half.x == frameWidth * 0.5 &&
-        half.y == frameHeight * 0.5 && flash->x == 0 && flash->y == 0 && flash->width == frameWidth &&
-        flash->height == frameHeight && typeid(half) == typeid(LumPoint))
-        return;
-    half.set(frameWidth * 0.5, frameHeight * 0.5);
+    _halfSize.set(frameWidth * 0.5, frameHeight * 0.5);
     resetSize();
 }
 
-void LumSprite::resetSize() { need(_flashRect).set(0, 0, frameWidth, frameHeight); }
+void LumSprite::resetSize() { _flashRect.set(0, 0, frameWidth, frameHeight); }
 
 void LumSprite::resetSizeFromFrame() {
     set_width(frameWidth);
@@ -301,17 +293,8 @@ void LumSprite::destroy() {
     offset = LumDestroyUtil::put(offset);
     origin = LumDestroyUtil::put(origin);
     scale = LumDestroyUtil::put(scale);
-    for (Ref<LumPoint>* p : {&_halfSize, &_scaledOrigin}) {
-        if (*p) (*p)->put();
-        *p = nullptr;
-    }
     if (framePixels) framePixels->dispose();
     framePixels = nullptr;
-    _flashPoint = nullptr;
-    _flashRect = nullptr;
-    _flashRect2 = nullptr;
-    _flashPointZero = nullptr;
-    _matrix = nullptr;
     colorTransform = nullptr;
     set_blend(std::nullopt);
     set_frames(nullptr);
@@ -359,16 +342,53 @@ Ref<LumPoint> LumSprite::getGraphicMidpoint(const Ref<LumPoint>& point) {
     return p;
 }
 
+int32_t LumSprite::FacingFlips::slotOf(int32_t direction) {
+    if (direction & ~int32_t(LumDirectionFlags::ANY)) return -1;
+    return (direction & 0x1) | (direction >> 3 & 0x2) | (direction >> 6 & 0x4) | (direction >> 9 & 0x8);
+}
+
+int32_t LumSprite::FacingFlips::directionOf(int32_t slot) {
+    return (slot & 0x1) | (slot & 0x2) << 3 | (slot & 0x4) << 6 | (slot & 0x8) << 9;
+}
+
+void LumSprite::FacingFlips::set(int32_t direction, FacingFlip flip) {
+    if (const int32_t slot = slotOf(direction); slot >= 0) {
+        slots_[size_t(slot)] = uint8_t(kSet | (flip.x ? kX : 0) | (flip.y ? kY : 0));
+        return;
+    }
+    for (auto& [d, f] : others_) {
+        if (d == direction) {
+            f = flip;
+            return;
+        }
+    }
+    others_.emplace_back(direction, flip);
+}
+
+std::optional<LumSprite::FacingFlip> LumSprite::FacingFlips::find(int32_t direction) const {
+    if (const int32_t slot = slotOf(direction); slot >= 0) {
+        const uint8_t v = slots_[size_t(slot)];
+        if (!(v & kSet)) return std::nullopt;
+        return flipOf(v);
+    }
+    for (const auto& [d, f] : others_)
+        if (d == direction) return f;
+    return std::nullopt;
+}
+
+void LumSprite::FacingFlips::clear() {
+    for (uint8_t& v : slots_) v = 0;
+    others_.clear();
+}
+
 void LumSprite::setFacingFlip(LumDirectionFlags direction, bool fx, bool fy) {
-    _facingFlip[direction.value] = FacingFlip{fx, fy};
+    _facingFlip.set(direction.value, FacingFlip{fx, fy});
 }
 
 LumDirectionFlags LumSprite::set_facing(LumDirectionFlags direction) {
-    auto it = _facingFlip.find(direction.value);
-    if (it != _facingFlip.end()) {
-        const FacingFlip flip = it->second;
-        set_flipX(flip.x);
-        set_flipY(flip.y);
+    if (const std::optional<FacingFlip> flip = _facingFlip.find(direction.value)) {
+        set_flipX(flip->x);
+        set_flipY(flip->y);
     }
     facing = direction;
     return direction;
@@ -506,8 +526,9 @@ using lumen::reflect::blendToDynamic;
 
 Dynamic facingFlipToDynamic(const LumSprite& s) {
     Dynamic map = Dynamic::intMap();
-    for (const auto& [direction, flip] : s._facingFlip)
+    s._facingFlip.forEach([&map](int32_t direction, LumSprite::FacingFlip flip) {
         map.imap().items[direction] = Dynamic::record({{"x", flip.x}, {"y", flip.y}});
+    });
     return map;
 }
 
@@ -520,7 +541,7 @@ void facingFlipFromDynamic(LumSprite& s, const Dynamic& v) {
             flip.x = entry.rec().get("x").toBool();
             flip.y = entry.rec().get("y").toBool();
         }
-        s._facingFlip[direction] = flip;
+        s._facingFlip.set(direction, flip);
     }
 }
 
@@ -568,7 +589,10 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
         .field("_flashRect", &LumSprite::_flashRect)
         .field("_flashRect2", &LumSprite::_flashRect2)
         .field("_flashPointZero", &LumSprite::_flashPointZero)
-        .field("_matrix", &LumSprite::_matrix)
+        .field("_matrix", [](LumSprite& s) { return Dynamic(s._matrix.clone()); },
+               [](LumSprite& s, const Dynamic& v) {
+                   if (const auto* m = v.as<LumMatrix>()) s._matrix.copyFrom(*m);
+               })
         .field("_halfSize", &LumSprite::_halfSize)
         .field("_scaledOrigin", &LumSprite::_scaledOrigin)
         .field("_sinAngle", &LumSprite::_sinAngle)

@@ -17,9 +17,10 @@
 #include <optional>
 #include <vector>
 #include <string>
-#include <unordered_map>
 
 #include "lumen/LumObject.hpp"
+#include "lumen/math/LumMatrix.hpp"
+#include "lumen/math/LumPlainGeometry.hpp"
 #include "platform/BlendMode.hpp"
 #include "platform/ColorTransform.hpp"
 #include "runtime/Object.hpp"
@@ -39,7 +40,6 @@ class LumFrame;
 class LumFramesCollection;
 class LumGraphic;
 class LumGraphicsShader;
-class LumMatrix;
 
 class LumSprite : public LumObject {
     RT_CLASS(LumSprite)
@@ -55,6 +55,28 @@ public:
     struct FacingFlip {
         bool x = false;
         bool y = false;
+    };
+    // The flips set per facing, inside the sprite: a slot for each combination of the four
+    // direction bits (the values facings take), a list for any other value.
+    class FacingFlips {
+    public:
+        void set(int32_t direction, FacingFlip flip);
+        std::optional<FacingFlip> find(int32_t direction) const;
+        void clear();
+        template <class F>
+        void forEach(F&& f) const {
+            for (int32_t i = 0; i < 16; ++i)
+                if (slots_[size_t(i)] & kSet) f(directionOf(i), flipOf(slots_[size_t(i)]));
+            for (const auto& [direction, flip] : others_) f(direction, flip);
+        }
+
+    private:
+        static constexpr uint8_t kSet = 1, kX = 2, kY = 4;
+        static int32_t slotOf(int32_t direction);  // -1: not a combination of the bits
+        static int32_t directionOf(int32_t slot);
+        static FacingFlip flipOf(uint8_t slot) { return FacingFlip{(slot & kX) != 0, (slot & kY) != 0}; }
+        uint8_t slots_[16] = {};
+        std::vector<std::pair<int32_t, FacingFlip>> others_;
     };
 
     runtime::Ref<LumAnimationController> animation;
@@ -83,25 +105,27 @@ public:
     bool useColorTransform = false;
     runtime::Ref<LumRect> clipRect;  // frame space; written through set_clipRect
     runtime::Ref<LumGraphicsShader> shader;
+    // What drawing reads or writes every frame, kept together.
     runtime::Ref<LumFrame> _frame;
-    runtime::Ref<LumGraphic> _frameGraphic;
-    int32_t _facingHorizontalMult = 1;
-    int32_t _facingVerticalMult = 1;
-    runtime::Ref<LumPoint> _flashPoint;
-    runtime::Ref<LumRect> _flashRect;   // (0, 0, frameWidth, frameHeight)
-    runtime::Ref<LumRect> _flashRect2;  // (0, 0, graphic width, graphic height)
-    runtime::Ref<LumPoint> _flashPointZero;
-    runtime::Ref<LumMatrix> _matrix;
-    runtime::Ref<LumPoint> _halfSize;
-    runtime::Ref<LumPoint> _scaledOrigin;
     double _sinAngle = 0;
     double _cosAngle = 1.0;
-    bool _angleChanged = true;
     // The culling box's trigonometry, for the angle (in 0..360) it was taken at.
     double _boundsAngle = std::numeric_limits<double>::quiet_NaN();
     double _boundsCos = 1.0;
     double _boundsSin = 0;
-    std::unordered_map<int32_t, FacingFlip> _facingFlip;
+    bool _angleChanged = true;
+    // Scratch and cached sizes, held by value; scripts read copies of them.
+    LumPlainPoint _scaledOrigin;
+    LumMatrix _matrix;  // never handed out as an object: it is part of the sprite
+    LumPlainPoint _halfSize;
+    LumPlainRect _flashRect;   // (0, 0, frameWidth, frameHeight)
+    LumPlainRect _flashRect2;  // (0, 0, graphic width, graphic height)
+    LumPlainPoint _flashPoint;
+    LumPlainPoint _flashPointZero;
+    runtime::Ref<LumGraphic> _frameGraphic;
+    int32_t _facingHorizontalMult = 1;
+    int32_t _facingVerticalMult = 1;
+    FacingFlips _facingFlip;
 
     void initVars() override;
 
@@ -211,7 +235,8 @@ public:
     bool set_useFramePixels(bool value);
 
 private:
-    void rotateBounds(LumRect& r, double pivotX, double pivotY);
+    LumPlainRect screenBounds(LumCamera& camera);
+    void rotateBounds(LumPlainRect& r, double pivotX, double pivotY);
     void makeOwnedObjects();
     void releaseGraphic();
 };

@@ -7,12 +7,14 @@
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
+#include "lumen/animation/LumAnimation.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/graphics/BitmapDraw.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/graphics/frames/LumFrame.hpp"
 #include "lumen/graphics/frames/LumFramesCollection.hpp"
 #include "lumen/graphics/frames/LumImageFrame.hpp"
+#include "lumen/math/LumMath.hpp"
 #include "lumen/math/LumMatrix.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
@@ -35,8 +37,11 @@ int32_t floorInt(double v) {
 
 double truncScroll(double v) { return std::trunc(v); }
 
+// As LumRect::floor does it.
+double floorPixel(double v) { return floatToInt(std::floor(v)); }
+
 // Multipliers, then offsets, per channel, clamped: what the blit renderer bakes into a copy.
-void bakeColorTransform(platform::BitmapData& bmp, const LumRect& area, const platform::ColorTransform& t) {
+void bakeColorTransform(platform::BitmapData& bmp, const LumPlainRect& area, const platform::ColorTransform& t) {
     const int x0 = std::max(0, floorInt(area.x));
     const int y0 = std::max(0, floorInt(area.y));
     const int x1 = std::min(bmp.width(), floorInt(area.x + area.width));
@@ -76,24 +81,26 @@ bool LumSprite::isSimpleRenderBlit(LumCamera* camera) {
 
 void LumSprite::drawSimple(LumCamera* camera) {
     if (!camera) runtime::throwNullObject();
-    getScreenPosition(_point, camera);
-    double px = _point->x - offset->x;
-    double py = _point->y - offset->y;
+    const LumPlainPoint at = screenPositionOn(camera);
+    double px = at.x - offset->x;
+    double py = at.y - offset->y;
     if (isPixelPerfectRender(camera)) {
         px = floorInt(px);
         py = floorInt(py);
     }
-    if (!_flashPoint) _flashPoint = runtime::make<LumPoint>();
-    _flashPoint->set(px, py);
-    camera->copyPixels(_frame.get(), framePixels.get(), _flashRect.get(), *_flashPoint, colorTransform.get(), blend,
+    _flashPoint.set(px, py);
+    // Read during the call only.
+    const LumPoint destination(px, py);
+    const LumRect source(_flashRect.x, _flashRect.y, _flashRect.width, _flashRect.height);
+    camera->copyPixels(_frame.get(), framePixels.get(), &source, destination, colorTransform.get(), blend,
                        antialiasing, nullptr);
 }
 
 void LumSprite::drawComplex(LumCamera* camera) {
     if (!camera) runtime::throwNullObject();
-    LumMatrix& m = *_matrix;
-    prepareDrawMatrix(m, camera);
-    camera->drawPixels(_frame.get(), framePixels.get(), m, colorTransform.get(), blend, antialiasing, shader.get());
+    prepareDrawMatrix(_matrix, camera);
+    camera->drawPixels(_frame.get(), framePixels.get(), _matrix, colorTransform.get(), blend, antialiasing,
+                       shader.get());
 }
 
 bool LumSprite::pixelsOverlapPoint(const runtime::Ref<LumPoint>& worldPoint, int32_t mask, LumCamera* camera) {
@@ -105,7 +112,7 @@ bool LumSprite::pixelsOverlapPoint(const runtime::Ref<LumPoint>& worldPoint, int
     worldPoint->putWeak();
     if (!_frame || !_frame->frame || !_frame->parent || !_frame->parent->bitmap) return false;
     // The drawing matrix taken back: from the camera's screen into the frame's region.
-    LumMatrix& m = *_matrix;
+    LumMatrix& m = _matrix;
     prepareDrawMatrix(m, cam);
     m.invert();
     const double u = std::floor(m.transformX(sx, sy)), v = std::floor(m.transformY(sx, sy));
@@ -116,13 +123,20 @@ bool LumSprite::pixelsOverlapPoint(const runtime::Ref<LumPoint>& worldPoint, int
 }
 
 void LumSprite::prepareDrawMatrix(LumMatrix& m, LumCamera* camera) {
+    if (!_frame) runtime::throwNullObject();
+    LumFrame& f = *_frame;
     // prepareMatrix mirrors where its flags differ from the frame's own; handing it the drawn
-    // flip combined with the frame's once more makes the picture mirror exactly as checkFlip says.
-    const bool fx = checkFlipX() != _frame->flipX;
-    const bool fy = checkFlipY() != _frame->flipY;
-    _frame->prepareMatrix(&m, LumFrameAngle::ANGLE_0, fx, fy);
-    m.translate(-origin->x, -origin->y);
-    m.scale(scale->x, scale->y);
+    // flip (checkFlip's) combined with the frame's once more makes the picture mirror exactly
+    // as checkFlip says. The frame's flag cancels out of that: the sprite's and the animation's
+    // flips remain.
+    const LumAnimation* current = animation ? animation->_curAnim.get() : nullptr;
+    const bool fx = flipX != (current && current->flipX);
+    const bool fy = flipY != (current && current->flipY);
+    f.prepareMatrix(&m, LumFrameAngle::ANGLE_0, fx, fy);
+    const LumPoint& o = *origin;
+    const LumPoint& s = *scale;
+    m.translate(-o.x, -o.y);
+    m.scale(s.x, s.y);
     if (!(bakedRotationAngle > 0)) {
         // NaN counts as pre-rotated: nothing is turned here.
         if (bakedRotationAngle == bakedRotationAngle) {
@@ -130,8 +144,8 @@ void LumSprite::prepareDrawMatrix(LumMatrix& m, LumCamera* camera) {
             if (angle != 0) m.rotateWithTrig(_cosAngle, _sinAngle);
         }
     }
-    getScreenPosition(_point, camera);
-    m.translate(_point->x - offset->x + origin->x, _point->y - offset->y + origin->y);
+    const LumPlainPoint at = screenPositionOn(camera);
+    m.translate(at.x - offset->x + o.x, at.y - offset->y + o.y);
     if (isPixelPerfectRender(camera)) {
         m.tx = floorInt(m.tx);
         m.ty = floorInt(m.ty);
@@ -141,8 +155,7 @@ void LumSprite::prepareDrawMatrix(LumMatrix& m, LumCamera* camera) {
 bool LumSprite::isOnScreen(LumCamera* camera) {
     LumCamera* k = camera ? camera : LumG::camera.get();
     if (!k) runtime::throwNullObject();
-    getScreenBounds(_rect, k);
-    const LumRect& r = *_rect;
+    const LumPlainRect r = screenBounds(*k);
     return r.x + r.width > k->viewOffsetX && k->viewOffsetWidth > r.x && r.y + r.height > k->viewOffsetY &&
            k->viewOffsetHeight > r.y;
 }
@@ -151,38 +164,45 @@ runtime::Ref<LumRect> LumSprite::getScreenBounds(const runtime::Ref<LumRect>& re
     runtime::Ref<LumRect> n = rect ? rect : LumRect::get(0, 0, 0, 0);
     LumCamera* k = camera ? camera : LumG::camera.get();
     if (!k) runtime::throwNullObject();
-    n->set(x, y, n->width, n->height);
-    if (pixelPerfectPosition) n->floor();
-    LumPoint& so = *_scaledOrigin;
-    so.x = origin->x * scale->x;
-    so.y = origin->y * scale->y;
-    const LumPoint& scroll = *k->scroll;
-    n->x = n->x - truncScroll(scroll.x * scrollFactor->x) - offset->x + origin->x - so.x;
-    n->y = n->y - truncScroll(scroll.y * scrollFactor->y) - offset->y + origin->y - so.y;
-    if (isPixelPerfectRender(k)) n->floor();
-    const double w = frameWidth * std::abs(scale->x);
-    const double h = frameHeight * std::abs(scale->y);
-    n->width = w;
-    n->height = h;
-    // A negative scale mirrors the frame about the pivot: the box then extends to the other
-    // side of it, and the pivot sits that much further from the box's corner.
-    double pivotX = so.x;
-    double pivotY = so.y;
-    if (scale->x < 0) {
-        n->x -= w;
-        pivotX += w;
-    }
-    if (scale->y < 0) {
-        n->y -= h;
-        pivotY += h;
-    }
-    rotateBounds(*n, pivotX, pivotY);
+    const LumPlainRect r = screenBounds(*k);
+    n->set(r.x, r.y, r.width, r.height);
     return n;
 }
 
+LumPlainRect LumSprite::screenBounds(LumCamera& k) {
+    const LumPoint& o = *origin;
+    const LumPoint& s = *scale;
+    const LumPoint& off = *offset;
+    const LumPoint& factor = *scrollFactor;
+    const LumPoint& scroll = *k.scroll;
+    LumPlainRect r{x, y, 0, 0};
+    if (pixelPerfectPosition) r.set(floorPixel(r.x), floorPixel(r.y), 0, 0);
+    _scaledOrigin.set(o.x * s.x, o.y * s.y);
+    r.x = r.x - truncScroll(scroll.x * factor.x) - off.x + o.x - _scaledOrigin.x;
+    r.y = r.y - truncScroll(scroll.y * factor.y) - off.y + o.y - _scaledOrigin.y;
+    if (isPixelPerfectRender(&k)) r.set(floorPixel(r.x), floorPixel(r.y), 0, 0);
+    r.width = frameWidth * std::abs(s.x);
+    r.height = frameHeight * std::abs(s.y);
+    // A negative scale mirrors the frame about the pivot: the box then extends to the other
+    // side of it, and the pivot sits that much further from the box's corner.
+    double pivotX = _scaledOrigin.x;
+    double pivotY = _scaledOrigin.y;
+    if (s.x < 0) {
+        r.x -= r.width;
+        pivotX += r.width;
+    }
+    if (s.y < 0) {
+        r.y -= r.height;
+        pivotY += r.height;
+    }
+    rotateBounds(r, pivotX, pivotY);
+    return r;
+}
+
 // What LumRect::getRotatedBounds gives, with the sine and cosine kept while the angle stays.
-void LumSprite::rotateBounds(LumRect& r, double pivotX, double pivotY) {
-    double degrees = std::fmod(angle, 360);
+void LumSprite::rotateBounds(LumPlainRect& r, double pivotX, double pivotY) {
+    // An angle in [0, 360) is its own remainder: most angles are, and fmod is slow.
+    double degrees = angle >= 0 && angle < 360 ? angle : std::fmod(angle, 360);
     if (degrees == 0) return;
     if (degrees < 0) degrees += 360;
     if (!(_boundsAngle == degrees)) {
@@ -235,13 +255,13 @@ runtime::Ref<platform::BitmapData> LumSprite::updateFramePixels() {
     }
     const bool fx = checkFlipX();
     const bool fy = checkFlipY();
+    LumPoint at(_flashPointZero.x, _flashPointZero.y);  // read during the call only
     if (!fx && !fy && _frame->type == LumFrameType::REGULAR) {
-        framePixels = _frame->paint(framePixels, _flashPointZero.get(), false, true);
+        framePixels = _frame->paint(framePixels, &at, false, true);
     } else {
-        framePixels =
-            _frame->paintRotatedAndFlipped(framePixels, _flashPointZero.get(), LumFrameAngle::ANGLE_0, fx, fy, false, true);
+        framePixels = _frame->paintRotatedAndFlipped(framePixels, &at, LumFrameAngle::ANGLE_0, fx, fy, false, true);
     }
-    if (useColorTransform && framePixels && colorTransform) bakeColorTransform(*framePixels, *_flashRect, *colorTransform);
+    if (useColorTransform && framePixels && colorTransform) bakeColorTransform(*framePixels, _flashRect, *colorTransform);
     if (LumG::renderTile && useFramePixels) {
         if (_frameGraphic) _frameGraphic->destroy();
         _frameGraphic = LumGraphic::fromBitmapData(framePixels, false, std::nullopt, false);

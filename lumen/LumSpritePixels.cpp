@@ -37,11 +37,11 @@ void LumSprite::stamp(LumSprite* brush, int32_t atX, int32_t atY) {
     if (!source || !target || !frame || !frame->frame) return;
     const LumRect& region = *frame->frame;
     if (isSimpleRenderBlit()) {
-        _flashPoint->set(atX + region.x, atY + region.y);
-        target->copyPixels(*source, platform::Rect{0, 0, source->width(), source->height()}, int(_flashPoint->x),
-                           int(_flashPoint->y), true);
+        _flashPoint.set(atX + region.x, atY + region.y);
+        target->copyPixels(*source, platform::Rect{0, 0, source->width(), source->height()}, int(_flashPoint.x),
+                           int(_flashPoint.y), true);
     } else {
-        LumMatrix& m = *_matrix;
+        LumMatrix& m = _matrix;
         m.identity();
         m.translate(-brush->origin->x, -brush->origin->y);
         m.scale(brush->scale->x, brush->scale->y);
@@ -113,11 +113,13 @@ std::optional<int32_t> readFramePixel(LumSprite& s, const LumPoint& p) {
 }  // namespace
 
 std::optional<int32_t> LumSprite::getPixelAt(const runtime::Ref<LumPoint>& worldPoint, LumCamera* camera) {
+    scratchPoint();
     transformWorldToPixels(worldPoint, camera, _point);
     return readFramePixel(*this, *_point);
 }
 
 std::optional<int32_t> LumSprite::getPixelAtScreen(const runtime::Ref<LumPoint>& screenPoint, LumCamera* camera) {
+    scratchPoint();
     transformScreenToPixels(screenPoint, camera, _point);
     return readFramePixel(*this, *_point);
 }

@@ -59,14 +59,7 @@ LumTypedSpriteGroup::LumTypedSpriteGroup(double x, double y, int32_t maxSize) : 
     for (runtime::Part<LumPoint>* p :
          {&offset, &origin, &scale, &last, &scrollFactor, &velocity, &acceleration, &drag, &maxVelocity})
         *p = LumDestroyUtil::put(*p);
-    _halfSize = LumDestroyUtil::put(_halfSize);
-    _flashPoint = nullptr;
-    _flashRect = nullptr;
-    _flashRect2 = nullptr;
-    _flashPointZero = nullptr;
-    _matrix = nullptr;
     colorTransform = nullptr;
-    _scaledOrigin = nullptr;
     initVars();
     group = runtime::make<InnerGroup>(maxSize);
     _sprites = &group->members;

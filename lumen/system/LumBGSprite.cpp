@@ -13,15 +13,15 @@ LumBGSprite::LumBGSprite() : LumSprite(0, 0) {
 }
 
 void LumBGSprite::draw() {
-    if (!frame || !_matrix) return;
+    if (!frame) return;
     const LumCameraListRef cameras = get_cameras();  // held: drawing may replace the default list
     if (!cameras) return;
     for (size_t i = 0; i < cameras->size(); ++i) {
         LumCamera* camera = (*cameras)[i].get();
         if (!camera || !camera->visible || !camera->exists) continue;
-        _matrix->identity();
-        _matrix->scale(camera->viewWidth, camera->viewHeight);
-        camera->drawPixels(frame.get(), framePixels.get(), *_matrix, colorTransform.get());
+        _matrix.identity();
+        _matrix.scale(camera->viewWidth, camera->viewHeight);
+        camera->drawPixels(frame.get(), framePixels.get(), _matrix, colorTransform.get());
     }
 }
 

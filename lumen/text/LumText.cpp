@@ -267,9 +267,9 @@ void LumText::regenGraphic() {
         if (_hasBorderAlpha) _borderPixels = graphic->bitmap->clone();
         frameHeight = newHeight;
         textField->set_height(height * 1.2);
-        _flashRect->set(0, 0, newWidth, newHeight);
+        _flashRect.set(0, 0, newWidth, newHeight);
     } else {
-        const platform::Rect r{int(_flashRect->x), int(_flashRect->y), int(_flashRect->width), int(_flashRect->height)};
+        const platform::Rect r{int(_flashRect.x), int(_flashRect.y), int(_flashRect.width), int(_flashRect.height)};
         graphic->bitmap->fillRect(r, 0);
         if (_hasBorderAlpha) {
             if (_borderPixels) _borderPixels->fillRect(r, 0);
@@ -278,7 +278,7 @@ void LumText::regenGraphic() {
     }
     if (textField->length() > 0) {
         copyTextFormat(*_defaultFormat, *_formatAdjusted, true);
-        _matrix->identity();
+        _matrix.identity();
         applyBorderStyle();
         applyBorderTransparency();
         applyFormats(*_formatAdjusted, false);
@@ -289,14 +289,14 @@ void LumText::regenGraphic() {
 }
 
 void LumText::drawTextFieldTo(platform::BitmapData& bitmap) {
-    _matrix->translate(-1, -1);
-    textField->drawTo(bitmap, _matrix->tx, _matrix->ty);
-    _matrix->translate(1, 1);
+    _matrix.translate(-1, -1);
+    textField->drawTo(bitmap, _matrix.tx, _matrix.ty);
+    _matrix.translate(1, 1);
 }
 
 void LumText::copyTextWithOffset(double x, double y) {
     platform::BitmapData* target = _hasBorderAlpha ? _borderPixels.get() : graphic->bitmap.get();
-    _matrix->translate(x, y);
+    _matrix.translate(x, y);
     if (target) drawTextFieldTo(*target);
 }
 
@@ -309,7 +309,7 @@ void LumText::applyBorderStyle() {
         case LumTextBorderStyle::SHADOW:
             applyFormats(*_formatAdjusted, true);
             for (int32_t i = 0; i < iterations; ++i) copyTextWithOffset(delta, delta);
-            _matrix->translate(-shadowOffset->x * borderSize, -shadowOffset->y * borderSize);
+            _matrix.translate(-shadowOffset->x * borderSize, -shadowOffset->y * borderSize);
             return;
         case LumTextBorderStyle::OUTLINE:
             applyFormats(*_formatAdjusted, true);
@@ -323,7 +323,7 @@ void LumText::applyBorderStyle() {
                 copyTextWithOffset(-c, 0);
                 copyTextWithOffset(-c, 0);
                 copyTextWithOffset(0, -c);
-                _matrix->translate(c, 0);
+                _matrix.translate(c, 0);
             }
             return;
         case LumTextBorderStyle::OUTLINE_FAST:
@@ -334,7 +334,7 @@ void LumText::applyBorderStyle() {
                 copyTextWithOffset(2 * c, 0);
                 copyTextWithOffset(0, 2 * c);
                 copyTextWithOffset(-2 * c, 0);
-                _matrix->translate(c, -c);
+                _matrix.translate(c, -c);
             }
             return;
     }

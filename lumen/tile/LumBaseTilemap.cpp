@@ -499,7 +499,7 @@ bool LumBaseTilemap::tilemapOverlapsAtCallback(LumBasic* member, double atX, dou
     if (member->lumenType == LUMEN_TYPE_OBJECT || member->lumenType == LUMEN_TYPE_TILEMAP) {
         auto* object = dynamic_cast<LumObject*>(member);
         if (!object) return false;
-        _point->set(atX, atY);
+        scratchPoint().set(atX, atY);
         return overlapsWithCallback(object, nullptr, false, _point);
     }
     if (!LumTypedGroupBase::resolveGroup(member)) return false;

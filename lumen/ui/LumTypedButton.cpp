@@ -160,6 +160,7 @@ bool LumTypedButton::checkInput(LumPointer& pointer, ILumInput& in, const LumPoi
             return false;
         }
     }
+    scratchPoint();
     pointer.getWorldPosition(camera, _point);
     if (overlapsPoint(_point, true, camera)) {
         updateStatus(in);
@@ -225,6 +226,7 @@ bool LumTypedButton::mouseOverlapsNow(const platform::MouseEvent* event) {
     }
     const LumCameraListRef cameras = get_cameras();
     if (!cameras) return false;
+    scratchPoint();
     for (size_t i = 0; i < cameras->size(); ++i) {
         mouse->getWorldPosition((*cameras)[i].get(), _point);
         if (overlapsPoint(_point, true, (*cameras)[i].get())) return true;

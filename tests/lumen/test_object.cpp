@@ -234,6 +234,8 @@ TEST_F(ObjectFixture, OnScreenIsStrictAtTheEdges) {
 
 TEST_F(ObjectFixture, BoundingBoxIsTheScratchRectangleFlooredWhenPixelPerfect) {
     auto o = runtime::make<LumObject>(1.5, 2.5, 3.5, 4.5);
+    EXPECT_EQ(o->_rect, nullptr);  // made on first use
+    EXPECT_EQ(o->_point, nullptr);
     LumRect* r = o->getBoundingBox(camera.get());
     EXPECT_EQ(r, o->_rect.get());
     EXPECT_DOUBLE_EQ(r->width, 3.5);
@@ -329,8 +331,8 @@ TEST(Object, PathAssignmentAttachesAndDetaches) {
 
 TEST(Object, DestroyGivesThePointsBack) {
     auto o = runtime::make<LumObject>();
-    Ref<LumPoint> v = o->velocity, scratch = o->_point;
-    Ref<LumRect> rect = o->_rect;
+    Ref<LumPoint> v = o->velocity, scratch = &o->scratchPoint();
+    Ref<LumRect> rect = &o->scratchRect();
     o->destroy();
     EXPECT_FALSE(o->exists);
     EXPECT_EQ(o->velocity, nullptr);

@@ -235,9 +235,9 @@ TEST_F(SpriteTest, SetFramesResetsTheHelpers) {
     EXPECT_EQ(s->origin->y, 25);
     EXPECT_EQ(s->offset->x, 3);  // untouched
     EXPECT_EQ(s->offset->y, 4);
-    EXPECT_EQ(s->_halfSize->x, 50);
-    EXPECT_EQ(s->_flashRect->width, 100);
-    EXPECT_EQ(s->_flashRect2->height, 50);
+    EXPECT_EQ(s->_halfSize.x, 50);
+    EXPECT_EQ(s->_flashRect.width, 100);
+    EXPECT_EQ(s->_flashRect2.height, 50);
     EXPECT_EQ(s->animation->frameIndex, 0);
     EXPECT_EQ(s->bakedRotationAngle, 0);
 }
@@ -482,6 +482,31 @@ TEST_F(SpriteTest, FacingAppliesTheFlipTable) {
     EXPECT_FALSE(s->flipX);
     EXPECT_TRUE(s->flipY);
     EXPECT_EQ(s->_facingVerticalMult, -1);
+}
+
+TEST_F(SpriteTest, FacingFlipTableKeepsEveryDirectionApart) {
+    // Single sides, combinations, none, and values with bits beyond the four sides.
+    struct Case {
+        int32_t direction;
+        bool x, y;
+    } cases[] = {{0x0001, true, false}, {0x0010, false, true}, {0x1100, true, true}, {0x1111, false, false},
+                 {0x0000, true, false}, {0x10000, false, true}, {-1, true, true}, {0x0011 | 0x2000, true, false}};
+    auto s = runtime::make<LumSprite>();
+    for (const Case& c : cases) s->setFacingFlip(c.direction, c.x, c.y);
+    for (const Case& c : cases) {
+        s->set_flipX(!c.x);
+        s->set_flipY(!c.y);
+        s->set_facing(c.direction);
+        EXPECT_EQ(s->flipX, c.x) << c.direction;
+        EXPECT_EQ(s->flipY, c.y) << c.direction;
+    }
+    for (int32_t unset : {0x0100, 0x1000, 0x0101, 0x20000}) {
+        s->set_flipX(true);
+        s->set_flipY(false);
+        s->set_facing(unset);  // no entry: flips stay
+        EXPECT_TRUE(s->flipX) << unset;
+        EXPECT_FALSE(s->flipY) << unset;
+    }
 }
 
 TEST_F(SpriteTest, FlipMarksDirtyOnlyOnChange) {

@@ -22,14 +22,8 @@ using lumen::LumSprite;
 using runtime::Ref;
 
 // Keeps what each drawPixels call carried.
-class RecordingCamera : public LumCamera {
+class RecordingCamera : public sprite_test::ViewCamera {
 public:
-    RecordingCamera() : LumCamera(0, 0, 320, 240) {
-        viewOffsetX = 0;
-        viewOffsetY = 0;
-        viewOffsetWidth = 320;
-        viewOffsetHeight = 240;
-    }
     struct Call {
         lumen::LumMatrix m;
         Ref<lumen::LumFrame> frame;

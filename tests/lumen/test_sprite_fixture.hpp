@@ -1,7 +1,8 @@
 #pragma once
 // Shared set-up of the sprite and animation tests: a fresh bitmap cache, tile rendering, a
 // seeded random generator and the default global speed, all put back afterwards; sprites
-// with N plain frames; and a recorder for the animation controller's two callbacks.
+// with N plain frames; a recorder for the animation controller's two callbacks; and a
+// 320 x 240 camera whose view is all of it, for the drawing tests to record draws with.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
@@ -60,6 +62,16 @@ private:
     runtime::Ref<lumen::LumRandom> savedRandom_;
     bool savedTile_ = false;
     bool savedBlit_ = false;
+};
+
+class ViewCamera : public lumen::LumCamera {
+public:
+    ViewCamera() : LumCamera(0, 0, 320, 240) {
+        viewOffsetX = 0;
+        viewOffsetY = 0;
+        viewOffsetWidth = 320;
+        viewOffsetHeight = 240;
+    }
 };
 
 // What the controller reported, in order.

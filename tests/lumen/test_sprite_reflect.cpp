@@ -10,6 +10,8 @@
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/animation/LumPrerotatedAnimation.hpp"
 #include "lumen/graphics/frames/LumAtlasFrames.hpp"
+#include "lumen/math/LumMatrix.hpp"
+#include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
 #include "lumen/test_sprite_fixture.hpp"
 #include "platform/BitmapData.hpp"
@@ -189,6 +191,65 @@ TEST_F(SpriteReflectTest, PropertyWritesHaveTheSetterEffects) {
     Reflect::setField(d, "flipY", false);
     EXPECT_FALSE(s->flipY);
     EXPECT_FALSE(s->dirty);
+}
+
+TEST_F(SpriteReflectTest, TheFacingFlipTableReadsAndWritesAsAMap) {
+    Dynamic d = make("lumen.LumSprite");
+    auto* s = d.as<LumSprite>();
+    s->setFacingFlip(lumen::LumDirectionFlags::LEFT, true, false);
+    s->setFacingFlip(0x0110, false, true);
+    s->setFacingFlip(0x40000, true, true);
+    Dynamic table = Reflect::field(d, "_facingFlip");
+    ASSERT_EQ(table.kind(), runtime::Kind::IntMap);
+    EXPECT_EQ(table.imap().items.size(), 3u);
+    EXPECT_TRUE(table.imap().items[0x0110].rec().get("y").toBool());
+    EXPECT_TRUE(table.imap().items[0x40000].rec().get("x").toBool());
+
+    Dynamic other = make("lumen.LumSprite");
+    Reflect::setField(other, "_facingFlip", table);
+    auto* o = other.as<LumSprite>();
+    for (int32_t direction : {0x0001, 0x0110, 0x40000}) {
+        o->set_flipX(false);
+        o->set_flipY(false);
+        o->set_facing(direction);
+        EXPECT_EQ(o->flipX, direction != 0x0110) << direction;
+        EXPECT_EQ(o->flipY, direction != 0x0001) << direction;
+    }
+    Reflect::setField(other, "_facingFlip", Dynamic());  // not a map: an empty table
+    EXPECT_EQ(Reflect::field(other, "_facingFlip").imap().items.size(), 0u);
+}
+
+// The sprite's scratch parts are its own values: a script reads a copy and writes numbers in.
+TEST_F(SpriteReflectTest, ScratchPartsReadAsCopiesAndWriteTheirNumbers) {
+    Dynamic d = make("lumen.LumSprite");
+    auto* s = d.as<LumSprite>();
+    s->makeGraphic(12, 7);
+    const Dynamic copy = Reflect::field(d, "_flashRect");
+    auto* rect = copy.as<lumen::LumRect>();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->width, 12);
+    EXPECT_EQ(rect->height, 7);
+    rect->width = 99;  // a copy
+    EXPECT_EQ(s->_flashRect.width, 12);
+    const Dynamic half = Reflect::field(d, "_halfSize");
+    ASSERT_NE(half.as<lumen::LumPoint>(), nullptr);
+    EXPECT_EQ(half.as<lumen::LumPoint>()->x, 6);
+
+    Reflect::setField(d, "_flashPointZero", Dynamic(runtime::make<lumen::LumPoint>(3, 4)));
+    EXPECT_EQ(s->_flashPointZero.x, 3);
+    EXPECT_EQ(s->_flashPointZero.y, 4);
+    Reflect::setField(d, "_flashRect2", Dynamic(runtime::make<lumen::LumRect>(1, 2, 3, 4)));
+    EXPECT_EQ(s->_flashRect2.height, 4);
+
+    s->_matrix.setTo(2, 0, 0, 3, 5, 6);
+    const Dynamic matrix = Reflect::field(d, "_matrix");
+    auto* m = matrix.as<lumen::LumMatrix>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->d, 3);
+    EXPECT_NE(m, &s->_matrix);
+    Reflect::setField(d, "_matrix", Dynamic(runtime::make<lumen::LumMatrix>(1, 0, 0, 1, 7, 8)));
+    EXPECT_EQ(s->_matrix.tx, 7);
+    EXPECT_EQ(s->_matrix.a, 1);
 }
 
 TEST_F(SpriteReflectTest, GraphicsByName) {

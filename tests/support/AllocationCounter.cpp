@@ -3,6 +3,7 @@
 // The replacement operators pair malloc with free on purpose.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdlib>
@@ -12,21 +13,31 @@ namespace {
 
 thread_local bool tCounting = false;
 thread_local long tAllocations = 0;
+thread_local long tFrees = 0;
+thread_local long tBytes = 0;  // allocated less freed, as the allocator sizes the blocks
 
-void count() {
-    if (tCounting) ++tAllocations;
+void* count(void* p) {
+    if (tCounting && p) {
+        ++tAllocations;
+        tBytes += long(malloc_usable_size(p));
+    }
+    return p;
 }
 
-void* allocate(std::size_t n) {
-    count();
-    return std::malloc(n ? n : 1);
+void release(void* p) noexcept {
+    if (tCounting && p) {
+        ++tFrees;
+        tBytes -= long(malloc_usable_size(p));
+    }
+    std::free(p);
 }
+
+void* allocate(std::size_t n) { return count(std::malloc(n ? n : 1)); }
 
 void* allocateAligned(std::size_t n, std::align_val_t alignment) {
-    count();
     const std::size_t a = static_cast<std::size_t>(alignment);
     const std::size_t size = n ? (n + a - 1) / a * a : a;  // aligned_alloc wants a multiple
-    return std::aligned_alloc(a, size);
+    return count(std::aligned_alloc(a, size));
 }
 
 long threadFaults() {
@@ -60,29 +71,35 @@ void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) n
     return allocateAligned(n, a);
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
 
 namespace bmtest {
 
 AllocationScope::AllocationScope() : startFaults_(threadFaults()) {
     tAllocations = 0;
+    tFrees = 0;
+    tBytes = 0;
     tCounting = true;
 }
 
 AllocationScope::~AllocationScope() { tCounting = false; }
 
 long AllocationScope::allocations() const { return tAllocations; }
+
+long AllocationScope::liveBlocks() const { return tAllocations - tFrees; }
+
+long AllocationScope::liveBytes() const { return tBytes; }
 
 long AllocationScope::pageFaults() const { return threadFaults() - startFaults_; }
 

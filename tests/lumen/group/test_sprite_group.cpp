@@ -76,7 +76,6 @@ TEST_F(SpriteGroupTest, StartsAsAGroupWithoutDrawingHelpers) {
     EXPECT_EQ(g->_sprites, &g->group->members);
     EXPECT_EQ(g->animation, nullptr);
     EXPECT_EQ(g->colorTransform, nullptr);
-    EXPECT_EQ(g->_matrix, nullptr);
     EXPECT_EQ(g->last, nullptr);
     EXPECT_DOUBLE_EQ(g->scale->x, 1);
     EXPECT_DOUBLE_EQ(g->scrollFactor->y, 1);

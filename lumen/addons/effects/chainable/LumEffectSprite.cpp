@@ -81,7 +81,7 @@ void LumEffectSprite::applyEffects() {
         }
     }
     if (Ref<BitmapData> pixels = get_pixels()) {
-        if (_flashRect) _flashRect->set(0, 0, pixels->width(), pixels->height());
+        _flashRect.set(0, 0, pixels->width(), pixels->height());
     }
 }
 
