@@ -21,7 +21,6 @@
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
-#include "lumen/util/LumDestroyUtil.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/Dynamic.hpp"
 
@@ -32,9 +31,8 @@ using runtime::Ref;
 
 namespace {
 
-// Any pointer, Ref or part field.
-template <class P>
-auto& need(const P& p) {
+template <class T>
+T& need(const Ref<T>& p) {
     if (!p) runtime::throwNullObject();
     return *p;
 }
@@ -85,12 +83,12 @@ void LumSprite::makeOwnedObjects() {
     _flashRect = {};
     _flashRect2 = {};
     _flashPointZero = {};
-    offset.restore(0, 0);
-    origin.restore(0, 0);
-    scale.restore(1, 1);
+    offset = LumPoint::get(0, 0);
+    origin = LumPoint::get(0, 0);
+    scale = LumPoint::get(1, 1);
     _halfSize = {};
     _matrix.identity();
-    colorTransform.restore();
+    colorTransform = runtime::make<platform::ColorTransform>();
     _scaledOrigin = {};
 }
 
@@ -290,9 +288,10 @@ void LumSprite::updateAnimation(double elapsed) {
 void LumSprite::destroy() {
     LumObject::destroy();
     if (Ref<LumAnimationController> anim = std::move(animation)) anim->destroy();
-    offset = LumDestroyUtil::put(offset);
-    origin = LumDestroyUtil::put(origin);
-    scale = LumDestroyUtil::put(scale);
+    for (Ref<LumPoint>* p : {&offset, &origin, &scale}) {
+        if (*p) (*p)->put();
+        *p = nullptr;
+    }
     if (framePixels) framePixels->dispose();
     framePixels = nullptr;
     colorTransform = nullptr;
@@ -454,7 +453,7 @@ int32_t LumSprite::set_color(int32_t value) {
 }
 
 void LumSprite::updateColorTransform() {
-    if (!colorTransform) colorTransform.restore();
+    if (!colorTransform) colorTransform = runtime::make<platform::ColorTransform>();
     useColorTransform = alpha != 1 || color != 0x00FFFFFF;
     if (useColorTransform) {
         const uint32_t c = uint32_t(color);
@@ -476,7 +475,7 @@ void LumSprite::setColorTransform(double redMultiplier, double greenMultiplier, 
     };
     set_color(int32_t(channel(redMultiplier) << 16 | channel(greenMultiplier) << 8 | channel(blueMultiplier)));
     set_alpha(alphaMultiplier);
-    if (!colorTransform) colorTransform.restore();
+    if (!colorTransform) colorTransform = runtime::make<platform::ColorTransform>();
     colorTransform->setMultipliers(redMultiplier, greenMultiplier, blueMultiplier, alphaMultiplier);
     colorTransform->setOffsets(redOffset, greenOffset, blueOffset, alphaOffset);
     useColorTransform = alpha != 1 || color != 0xFFFFFF || colorTransform->hasRGBOffsets();

@@ -63,9 +63,8 @@ public:
     }
 
     // Gives an object back without looking for it first: the caller knows it is not pooled.
-    // A part lives and dies with its owner, so it never joins a pool.
     void putUnsafe(T* obj) {
-        if (!obj || obj->runtime::Object::isPart()) return;
+        if (!obj) return;
         destroyObject(obj);
         store(obj);
     }
