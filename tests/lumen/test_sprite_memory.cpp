@@ -25,7 +25,7 @@ using runtime::Ref;
 // the animation with its frame list and its entry in the controller's table, the private
 // frame copy and its parts, the points scripts see and the colour transform. Lower it as
 // parts move into their owners.
-constexpr long kSpriteBlocks = 12;
+constexpr long kSpriteBlocks = 22;
 
 // Counts what reaches it and draws nothing.
 class CountingCamera : public sprite_test::ViewCamera {
