@@ -405,18 +405,6 @@ bool LumSprite::set_flipY(bool value) {
     return flipY = value;
 }
 
-bool LumSprite::checkFlipX() const {
-    bool r = flipX != need(_frame).flipX;
-    if (animation && animation->_curAnim) r = r != animation->_curAnim->flipX;
-    return r;
-}
-
-bool LumSprite::checkFlipY() const {
-    bool r = flipY != need(_frame).flipY;
-    if (animation && animation->_curAnim) r = r != animation->_curAnim->flipY;
-    return r;
-}
-
 double LumSprite::set_angle(double value) {
     const bool changed = !(angle == value);  // NaN on either side counts as a change
     const double result = LumObject::set_angle(value);

@@ -122,17 +122,34 @@ bool LumSprite::pixelsOverlapPoint(const runtime::Ref<LumPoint>& worldPoint, int
     return double(pixel >> 24) * alpha >= mask;
 }
 
+namespace {
+// The sprite's flip combined with its current animation's; the drawn flip adds the frame's.
+struct OwnFlip {
+    bool x, y;
+};
+OwnFlip ownFlip(const LumSprite& s) {
+    const LumAnimation* current = s.animation ? s.animation->get_curAnim() : nullptr;
+    return {s.flipX != (current && current->flipX), s.flipY != (current && current->flipY)};
+}
+}  // namespace
+
+bool LumSprite::checkFlipX() const {
+    if (!_frame) runtime::throwNullObject();
+    return ownFlip(*this).x != _frame->flipX;
+}
+
+bool LumSprite::checkFlipY() const {
+    if (!_frame) runtime::throwNullObject();
+    return ownFlip(*this).y != _frame->flipY;
+}
+
 void LumSprite::prepareDrawMatrix(LumMatrix& m, LumCamera* camera) {
     if (!_frame) runtime::throwNullObject();
     LumFrame& f = *_frame;
     // prepareMatrix mirrors where its flags differ from the frame's own; handing it the drawn
-    // flip (checkFlip's) combined with the frame's once more makes the picture mirror exactly
-    // as checkFlip says. The frame's flag cancels out of that: the sprite's and the animation's
-    // flips remain.
-    const LumAnimation* current = animation ? animation->_curAnim.get() : nullptr;
-    const bool fx = flipX != (current && current->flipX);
-    const bool fy = flipY != (current && current->flipY);
-    f.prepareMatrix(&m, LumFrameAngle::ANGLE_0, fx, fy);
+    // flip combined with the frame's once more leaves the sprite's and the animation's.
+    const OwnFlip own = ownFlip(*this);
+    f.prepareMatrix(&m, LumFrameAngle::ANGLE_0, own.x, own.y);
     const LumPoint& o = *origin;
     const LumPoint& s = *scale;
     m.translate(-o.x, -o.y);

@@ -6,12 +6,10 @@
 #include <string>
 #include <type_traits>
 
+#include "runtime/ConvFwd.hpp"
 #include "runtime/Dynamic.hpp"
 
 namespace runtime {
-
-template <class T, class = void>
-struct Conv;
 
 template <>
 struct Conv<Dynamic> {

@@ -4,11 +4,7 @@
 // and LumRect objects holding the same numbers (a copy: writing to it changes nothing), and
 // writes them from any point or rectangle object.
 
-namespace runtime {
-class Dynamic;
-template <class T, class>
-struct Conv;
-}  // namespace runtime
+#include "runtime/ConvFwd.hpp"
 
 namespace lumen {
 

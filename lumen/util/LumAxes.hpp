@@ -4,11 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace runtime {
-class Dynamic;
-template <class T, class>
-struct Conv;
-}  // namespace runtime
+#include "runtime/ConvFwd.hpp"
 
 namespace lumen {
 

@@ -17,11 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace runtime {
-class Dynamic;
-template <class T, class>
-struct Conv;
-}  // namespace runtime
+#include "runtime/ConvFwd.hpp"
 
 namespace lumen {
 

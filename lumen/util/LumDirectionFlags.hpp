@@ -7,11 +7,7 @@
 
 #include "lumen/util/LumDirection.hpp"
 
-namespace runtime {
-class Dynamic;
-template <class T, class>
-struct Conv;
-}  // namespace runtime
+#include "runtime/ConvFwd.hpp"
 
 namespace lumen {
 

@@ -6,11 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace runtime {
-class Dynamic;
-template <class T, class>
-struct Conv;
-}  // namespace runtime
+#include "runtime/ConvFwd.hpp"
 
 namespace lumen {
 

@@ -339,6 +339,7 @@ TEST_F(ChartControls, AnOpenListHoldsBackSpaceButNotTheRateKeys) {
 TEST_F(ChartControls, EscapeAutosavesAndTheTestPlayComesBackOnTheSameSection) {
     ChartingState* ed = open10();
     ASSERT_NE(ed, nullptr);
+    const runtime::Ref<ChartingState> old(ed);  // its address must not go to the new editor
     tap("D");
     tap("D");
     ASSERT_EQ(ChartingState::curSec, 2);

@@ -208,6 +208,7 @@ TEST_F(ChartSetUp, TestPlayTripComesBackToTheEditorOnTheSameSection) {
     const Dynamic song = smallChart();
     ChartingState* ed = openEditor(song);
     ASSERT_NE(ed, nullptr);
+    const runtime::Ref<ChartingState> old(ed);  // its address must not go to the new editor
     EXPECT_EQ(ChartingState::curSec, 1);
     LoadingState::loadAndSwitchState(runtime::make<editors::EditorPlayState>(ed->sectionStartTime()).get());
     ASSERT_GE(waitFor<editors::EditorPlayState>(120), 0);
