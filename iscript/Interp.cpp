@@ -414,14 +414,15 @@ Dynamic ScriptFunction::call(Args given) {
         size_t oldDecl;
         ~Frame() {
             if (in.declared.size() > oldDecl) in.declared.resize(oldDecl);
-            Interp::Locals& own = in.frames_[level];
+            Interp::Locals own = std::move(in.frames_[level]);
             std::swap(in.locals, own);
             in.depth = depth;
-            --in.calls_;
-            // A value that goes may run a destructor that calls back in: that call takes the
-            // next level, so this frame is not in use by then.
+            // A value that goes here may run code that calls back in: such a call takes the
+            // next level, and may grow the frame stack meanwhile.
             in.recycleCells(own);
             own.clear();
+            in.frames_[level] = std::move(own);
+            --in.calls_;
         }
     };
     if (in.frames_.size() <= size_t(in.calls_)) in.frames_.resize(size_t(in.calls_) + 1);
@@ -767,6 +768,26 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
     }
 }
 
+// A block's statements in order; in line in the run and in loop rounds, whose bodies are
+// mostly blocks.
+[[gnu::always_inline]] inline Dynamic Interp::runBlock(const Expr* e, Flow& flow) {
+    curExpr = e;
+    const size_t old = declared.size();
+    Dynamic v;
+    for (const ExprPtr& s : e->e.list) {
+        const Expr* x = s.get();
+        // A built-in operator, the usual statement, runs without a further dispatch step.
+        const int k = x && x->e.kind == ExprKind::EBinop ? x->cache.op : -1;
+        const bool direct = k >= 0 && builtinLive_[k];
+        if (direct) curExpr = x;
+        Dynamic next = direct ? binopIn(k, x->e.e1.get(), x->e.e2.get(), true) : run(x, flow);
+        v.swap(next);  // the previous statement's value goes as next does
+        if (flow != Flow::Normal) break;
+    }
+    restore(old);
+    return v;
+}
+
 Dynamic Interp::run(const Expr* e, Flow& flow) {
     if (!e) runtime::throwNullObject();
     // The frame address, not a local's: sanitizers may keep locals on a separate stack.
@@ -780,22 +801,7 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
             if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) return c->r;
             return global(e);
         case ExprKind::EParent: return run(d.e1.get(), flow);
-        case ExprKind::EBlock: {
-            const size_t old = declared.size();
-            Dynamic v;
-            for (const ExprPtr& s : d.list) {
-                const Expr* x = s.get();
-                // A built-in operator, the usual statement, runs without a further dispatch step.
-                const int k = x && x->e.kind == ExprKind::EBinop ? x->cache.op : -1;
-                const bool direct = k >= 0 && builtinLive_[k];
-                if (direct) curExpr = x;
-                Dynamic next = direct ? binopIn(k, x->e.e1.get(), x->e.e2.get(), true) : run(x, flow);
-                v.swap(next);  // the previous statement's value goes as next does
-                if (flow != Flow::Normal) break;
-            }
-            restore(old);
-            return v;
-        }
+        case ExprKind::EBlock: return runBlock(e, flow);
         case ExprKind::EField: {
             if (plain_)
                 if (const Dynamic* o = peek(d.e1.get()); o && o->isRecord()) {
@@ -934,7 +940,8 @@ Dynamic Interp::evalTry(const Expr* e, Flow& flow) {
 
 [[gnu::always_inline]] inline void Interp::runLoopBody(const Expr* body, Flow& flow) {
     try {
-        run(body, flow);
+        if (body && body->kind() == ExprKind::EBlock) runBlock(body, flow);
+        else run(body, flow);
     } catch (const StopSignal& s) {
         flow = flowOf(s.kind);
     } catch (const runtime::Exception& ex) {
