@@ -768,8 +768,8 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
     }
 }
 
-// A block's statements in order; in line in the run and in loop rounds, whose bodies are
-// mostly blocks.
+// A block's statements in order. Kept out of the run's own switch: the compiler lays the
+// run out better so.
 [[gnu::always_inline]] inline Dynamic Interp::runBlock(const Expr* e, Flow& flow) {
     curExpr = e;
     const size_t old = declared.size();
@@ -940,8 +940,7 @@ Dynamic Interp::evalTry(const Expr* e, Flow& flow) {
 
 [[gnu::always_inline]] inline void Interp::runLoopBody(const Expr* body, Flow& flow) {
     try {
-        if (body && body->kind() == ExprKind::EBlock) runBlock(body, flow);
-        else run(body, flow);
+        run(body, flow);
     } catch (const StopSignal& s) {
         flow = flowOf(s.kind);
     } catch (const runtime::Exception& ex) {
