@@ -51,6 +51,17 @@ void expectOnEveryRun(std::initializer_list<Expected> cases) {
     }
 }
 
+// The sources in order in one interpreter, which they reach by the global name host.
+void expectWithHost(std::initializer_list<Expected> cases) {
+    Interp in;
+    in.retain();  // lives on the stack: no reference may delete it
+    Dynamic self = Dynamic::instance(&in);
+    in.setVar("host", self);
+    for (const Expected& c : cases) EXPECT_EQ(run(in, parse(c.src)), c.expected) << c.src;
+    in.variables = Dynamic();
+    self = Dynamic();
+}
+
 }  // namespace
 
 TEST(InterpReuse, ANameFoundInAnotherPlaceOrNowhere) {
@@ -263,21 +274,14 @@ TEST(InterpReuse, AGlobalReadAgainAfterTheHostChangedTheMap) {
 }
 
 TEST(InterpReuse, LocalsByNameDuringACall) {
-    Interp in;
-    in.retain();  // lives on the stack: no reference may delete it
-    Dynamic self = Dynamic::instance(&in);
-    in.setVar("host", self);
-    const Expected cases[] = {
+    expectWithHost({
         // Read: the call's own names, with the cells the script uses.
         {"function f(a) { var b = a + 1; var m = host.locals; return m['a'].r * 10 + m['b'].r; } f(4)", "45"},
         // Written through a cell: the script reads the new value.
         {"function f(a) { host.locals['a'].r = 9; return a; } f(1)", "9"},
         // Written as a whole: the names the map holds are the ones in scope from then on.
         {"function f(a) { var m = host.locals; m['z'] = m['a']; host.locals = m; z = 6; return a; } f(2)", "6"},
-    };
-    for (const Expected& c : cases) EXPECT_EQ(run(in, parse(c.src)), c.expected) << c.src;
-    in.variables = Dynamic();
-    self = Dynamic();
+    });
 }
 
 TEST(InterpReuse, TheStepLimitInsideLoopsAndCalls) {
@@ -320,21 +324,14 @@ TEST(InterpReuse, CallsLeaveEveryScopeAsTheyFoundIt) {
 }
 
 TEST(InterpReuse, AHostCallingBackInDuringACall) {
-    Interp in;
-    in.retain();  // lives on the stack: no reference may delete it
-    Dynamic self = Dynamic::instance(&in);
-    in.setVar("host", self);
-    const Expected cases[] = {
+    expectWithHost({
         {"function g(n) { var x = n * 2; return x; } function f(n) { var x = n; var y = host.call(null, g, [n + 1]);"
          " return x * 100 + y; } f(3)",
          "308"},
         {"function g(n) return n == 0 ? 0 : n + host.call(null, g, [n - 1]); function f(a) { var b = g(a); return a + b; } f(4)",
          "14"},
         {"function g() { host.locals = host.locals; return 1; } function f(a) { var b = a + g(); return b; } f(1)", "2"},
-    };
-    for (const Expected& c : cases) EXPECT_EQ(run(in, parse(c.src)), c.expected) << c.src;
-    in.variables = Dynamic();
-    self = Dynamic();
+    });
 }
 
 TEST(InterpReuse, HostOperatorsMadeAfterTheBuiltInsWentAreNotTakenForThem) {
