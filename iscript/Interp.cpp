@@ -428,7 +428,7 @@ Dynamic ScriptFunction::call(Args given) {
     if (in.frames_.size() <= size_t(in.calls_)) in.frames_.resize(size_t(in.calls_) + 1);
     Frame frame{in, size_t(in.calls_++), in.depth, in.declared.size()};
     Interp::Locals& own = in.frames_[frame.level];
-    own.assign(captured.begin(), captured.end());
+    if (!captured.empty()) own.assign(captured.begin(), captured.end());  // else empty already
     std::swap(in.locals, own);
     in.depth++;
     if (distinctParams && captured.empty()) {
@@ -1262,6 +1262,13 @@ Dynamic Interp::compound(const std::string& op, F fop, const Expr* e1, const Exp
 
 Dynamic Interp::builtinBinop(int op, const Expr* e1, const Expr* e2) { return binopIn(op, e1, e2, false); }
 
+// Out of line: the general compound assignment would make every operator's frame large.
+[[gnu::noinline]] Dynamic Interp::builtinCompound(int op, const Expr* e1, const Expr* e2, bool inner) {
+    const int base = baseOf(op);
+    return compound(kOpNames[op], [base](const Dynamic& a, const Dynamic& b) { return applyOp(base, a, b); }, e1, e2,
+                    inner);
+}
+
 Dynamic Interp::binopIn(int op, const Expr* e1, const Expr* e2, bool inner) {
     switch (op) {
         case OpBoolOr:
@@ -1286,8 +1293,7 @@ Dynamic Interp::binopIn(int op, const Expr* e1, const Expr* e2, bool inner) {
                 cell->r = v;
                 return v;
             }
-        return compound(kOpNames[op], [base](const Dynamic& a, const Dynamic& b) { return applyOp(base, a, b); }, e1,
-                        e2, inner);
+        return builtinCompound(op, e1, e2, inner);
     }
     if (inner && isLeaf(e2))
         if (const Dynamic* a = peek(e1)) {
