@@ -227,6 +227,7 @@ struct ExprCache {
     static constexpr int16_t kUnresolved = -2;
     Symbol sym;               // EIdent, EVar, EFor: the interned name
     uint32_t slot = 0;        // where the name was last found among the locals
+    uint32_t field = 0;       // EField: where the field was last found in a record
     int16_t op = kUnresolved; // EBinop: the built-in operator's index, -1 for any other
     bool hasValue = false;
     runtime::Dynamic value;   // EConst: the constant as a value

@@ -428,7 +428,7 @@ Dynamic ScriptFunction::call(Args given) {
     if (in.frames_.size() <= size_t(in.calls_)) in.frames_.resize(size_t(in.calls_) + 1);
     Frame frame{in, size_t(in.calls_++), in.depth, in.declared.size()};
     Interp::Locals& own = in.frames_[frame.level];
-    own.assign(captured.begin(), captured.end());
+    if (!captured.empty()) own.assign(captured.begin(), captured.end());  // else empty already
     std::swap(in.locals, own);
     in.depth++;
     if (distinctParams && captured.empty()) {
@@ -592,10 +592,18 @@ struct ShortName {
 inline bool operator<(const std::string& a, ShortName b) { return compareNames(a.data(), a.size(), b.p, b.n) < 0; }
 inline bool operator<(ShortName a, const std::string& b) { return compareNames(a.p, a.n, b.data(), b.size()) < 0; }
 
-// A record's field by name, the names compared in line as above.
-[[gnu::always_inline]] inline Dynamic* fieldOf(runtime::RecordData& r, const std::string& name) {
-    for (auto& f : r.fields)
-        if (compareNames(f.first.data(), f.first.size(), name.data(), name.size()) == 0) return &f.second;
+// A record's field by name, the names compared in line as above. Records of one shape keep
+// a field at one index, so the place the node found it last is tried first.
+[[gnu::always_inline]] inline Dynamic* fieldOf(runtime::RecordData& r, const std::string& name, uint32_t& hint) {
+    auto& fs = r.fields;
+    auto same = [&](const std::string& n) { return compareNames(n.data(), n.size(), name.data(), name.size()) == 0; };
+    if (hint < fs.size() && same(fs[hint].first)) [[likely]]
+        return &fs[hint].second;
+    for (size_t i = 0; i < fs.size(); ++i)
+        if (same(fs[i].first)) {
+            hint = uint32_t(i);
+            return &fs[i].second;
+        }
     return nullptr;
 }
 }  // namespace
@@ -780,7 +788,9 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
         const int k = x && x->e.kind == ExprKind::EBinop ? x->cache.op : -1;
         const bool direct = k >= 0 && builtinLive_[k];
         if (direct) curExpr = x;
-        Dynamic next = direct ? binopIn(k, x->e.e1.get(), x->e.e2.get(), true) : run(x, flow);
+        Dynamic next = !direct          ? run(x, flow)
+                       : k == OpAssign ? assignIn(x->e.e1.get(), x->e.e2.get(), true)
+                                       : binopIn(k, x->e.e1.get(), x->e.e2.get(), true);
         v.swap(next);  // the previous statement's value goes as next does
         if (flow != Flow::Normal) break;
     }
@@ -805,7 +815,7 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
         case ExprKind::EField: {
             if (plain_)
                 if (const Dynamic* o = peek(d.e1.get()); o && o->isRecord()) {
-                    const Dynamic* v = fieldOf(o->rec(), d.name);
+                    const Dynamic* v = fieldOf(o->rec(), d.name, e->cache.field);
                     return v ? *v : Dynamic();
                 }
             Dynamic o = flowOut(run(d.e1.get(), flow), flow);
@@ -1252,6 +1262,13 @@ Dynamic Interp::compound(const std::string& op, F fop, const Expr* e1, const Exp
 
 Dynamic Interp::builtinBinop(int op, const Expr* e1, const Expr* e2) { return binopIn(op, e1, e2, false); }
 
+// Out of line: the general compound assignment would make every operator's frame large.
+[[gnu::noinline]] Dynamic Interp::builtinCompound(int op, const Expr* e1, const Expr* e2, bool inner) {
+    const int base = baseOf(op);
+    return compound(kOpNames[op], [base](const Dynamic& a, const Dynamic& b) { return applyOp(base, a, b); }, e1, e2,
+                    inner);
+}
+
 Dynamic Interp::binopIn(int op, const Expr* e1, const Expr* e2, bool inner) {
     switch (op) {
         case OpBoolOr:
@@ -1276,8 +1293,7 @@ Dynamic Interp::binopIn(int op, const Expr* e1, const Expr* e2, bool inner) {
                 cell->r = v;
                 return v;
             }
-        return compound(kOpNames[op], [base](const Dynamic& a, const Dynamic& b) { return applyOp(base, a, b); }, e1,
-                        e2, inner);
+        return builtinCompound(op, e1, e2, inner);
     }
     if (inner && isLeaf(e2))
         if (const Dynamic* a = peek(e1)) {
@@ -1320,7 +1336,7 @@ Dynamic Interp::assignIn(const Expr* e1, const Expr* e2, bool inner) {
             // so both are read in place and the value is copied once, into the field.
             if (const Dynamic* o = peek(e1->e.e1.get()); o && o->isRecord()) {
                 runtime::RecordData& r = o->rec();
-                if (Dynamic* field = fieldOf(r, e1->e.name)) *field = *src;
+                if (Dynamic* field = fieldOf(r, e1->e.name, e1->cache.field)) *field = *src;
                 else r.set(e1->e.name, *src);
                 return *src;
             }
@@ -1336,7 +1352,7 @@ Dynamic Interp::assignIn(const Expr* e1, const Expr* e2, bool inner) {
         case ExprKind::EField: {
             if (inner && plain_)
                 if (const Dynamic* o = peek(t.e1.get()); o && o->isRecord()) {
-                    if (Dynamic* field = fieldOf(o->rec(), t.name)) *field = v;
+                    if (Dynamic* field = fieldOf(o->rec(), t.name, e1->cache.field)) *field = v;
                     else o->rec().set(t.name, v);
                     return v;
                 }

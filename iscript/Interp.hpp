@@ -150,6 +150,7 @@ private:
     runtime::Dynamic sub(const Expr* e, bool inner) { return inner ? eval(e) : expr(e); }
     runtime::Dynamic binopIn(int op, const Expr* e1, const Expr* e2, bool inner);
     runtime::Dynamic assignIn(const Expr* e1, const Expr* e2, bool inner);
+    runtime::Dynamic builtinCompound(int op, const Expr* e1, const Expr* e2, bool inner);
     runtime::Dynamic incrementIn(const Expr* e, bool prefix, int delta, bool inner);
     template <class F>
     runtime::Dynamic compound(const std::string& op, F fop, const Expr* e1, const Expr* e2, bool inner);

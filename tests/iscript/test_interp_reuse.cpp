@@ -193,6 +193,22 @@ TEST(InterpReuse, QuickPathsGiveWhatTheGeneralPathGives) {
     });
 }
 
+TEST(InterpReuse, OneFieldNodeOverRecordsOfDifferentShapes) {
+    expectOnEveryRun({
+        // The field at another index, at an index past the end, or absent, read and written
+        // through the same nodes.
+        {"var rs = [{ x: 1, y: 2 }, { y: 3, x: 4 }, { x: 5 }, { xx: 6, x: 7 }, { y: 8 }]; var s = '';"
+         "for (r in rs) s += r.x + ','; s",
+         "1,4,5,7,null,"},
+        {"var rs = [{ x: 1, y: 2 }, { y: 3, x: 4 }, { x: 5 }, { xx: 6, x: 7 }, { y: 8 }]; var s = '';"
+         "for (r in rs) { var v = r.y; r.x = v; } for (r in rs) s += r.x + '/' + r.xx + ',';  s",
+         "2/null,3/null,null/null,null/6,8/null,"},
+        {"function put(o, v) { o.x = 0; o.x = v; return o; } var a = put({ y: 1 }, 2); var b = put({ x: 3, y: 4 }, 5);"
+         "var c = put({ z: 6, y: 7, x: 8 }, 9); '' + a.x + a.y + b.x + b.y + c.x + c.y + c.z",
+         "2154976"},
+    });
+}
+
 TEST(InterpReuse, GlobalNamesSharingTheirStartOrBeyondPlainLetters) {
     Interp in;
     const std::vector<std::string> names = {"a", "ab", "abc", "abd", "b", "z", "\xc3\xa9t\xc3\xa9", "Z", "_x"};
