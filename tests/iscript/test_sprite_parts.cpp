@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "iscript/Interp.hpp"
@@ -45,6 +46,17 @@ protected:
     void SetUp() override { CountedSprite::destroyed = 0; }
 };
 
+// With the sprite dropped, `held` alone keeps it (`use` runs then); dropping `held` lets it go.
+template <class T>
+void expectKeptOnlyBy(Ref<CountedSprite>& sprite, Ref<T>& held, const std::function<void()>& use = {}) {
+    const int before = CountedSprite::destroyed;
+    sprite = nullptr;
+    EXPECT_EQ(CountedSprite::destroyed, before);
+    if (use) use();
+    held = nullptr;
+    EXPECT_EQ(CountedSprite::destroyed, before + 1);
+}
+
 std::string run(iscript::Interp& in, const std::string& src) {
     iscript::Parser p;
     return in.execute(p.parseString(src)).toString();
@@ -64,23 +76,17 @@ TEST_F(SpritePartsTest, HoldingAPartHoldsTheSpriteAndWritesThrough) {
         held->set(7, 8);
         EXPECT_DOUBLE_EQ((s.*f.field)->x, 7) << f.name;
         EXPECT_DOUBLE_EQ((s.*f.field)->y, 8) << f.name;
-        sprite = nullptr;
-        EXPECT_EQ(CountedSprite::destroyed, 0) << f.name;
-        held->set_x(9);  // still the sprite's own memory, and still valid
-        EXPECT_DOUBLE_EQ(held->x, 9) << f.name;
-        held = nullptr;
-        EXPECT_EQ(CountedSprite::destroyed, 1) << f.name;
-        CountedSprite::destroyed = 0;
+        expectKeptOnlyBy(sprite, held, [&] {
+            held->set_x(9);  // still the sprite's own memory, and still valid
+            EXPECT_DOUBLE_EQ(held->x, 9) << f.name;
+        });
     }
-    auto sprite = runtime::make<CountedSprite>();
+    Ref<CountedSprite> sprite = runtime::make<CountedSprite>();
     Ref<platform::ColorTransform> colors = sprite->colorTransform;
     EXPECT_EQ(sprite->refCount(), 2);
     sprite->set_color(0x808080);
     EXPECT_NEAR(colors->redMultiplier, 128 / 255.0, 1e-9);
-    sprite = nullptr;
-    EXPECT_EQ(CountedSprite::destroyed, 0);
-    colors = nullptr;
-    EXPECT_EQ(CountedSprite::destroyed, 1);
+    expectKeptOnlyBy(sprite, colors);
 }
 
 TEST_F(SpritePartsTest, AFieldTakesAnotherPointAndItsOwnBack) {
@@ -122,7 +128,7 @@ TEST_F(SpritePartsTest, APartOfOneSpriteInAnotherKeepsTheFirstAlive) {
 }
 
 TEST_F(SpritePartsTest, PartsNeverGoIntoThePool) {
-    auto sprite = runtime::make<CountedSprite>();
+    Ref<CountedSprite> sprite = runtime::make<CountedSprite>();
     Ref<LumPoint> held = sprite->offset;
     const int32_t pooled = LumPoint::poolSize();
     held->put();
@@ -133,10 +139,7 @@ TEST_F(SpritePartsTest, PartsNeverGoIntoThePool) {
     sprite->destroy();  // nulls the fields; its scratch points go back, its parts do not
     EXPECT_FALSE(held->_inPool);
     for (int32_t i = 0; i < LumPoint::poolSize(); ++i) EXPECT_FALSE(LumPoint::pool()->_pool[size_t(i)]->isPart());
-    sprite = nullptr;
-    EXPECT_EQ(CountedSprite::destroyed, 0);
-    held = nullptr;
-    EXPECT_EQ(CountedSprite::destroyed, 1);
+    expectKeptOnlyBy(sprite, held);
 }
 
 TEST_F(SpritePartsTest, InitVarsResetsTheOwnPartsInPlace) {
