@@ -61,6 +61,11 @@ void LumObject::initMotionVars() {
     maxVelocity.restore(10000, 10000);
 }
 
+void LumObject::takeScrollFactor(const LumObject& from) {
+    const LumPoint& s = need(from.scrollFactor);
+    scrollFactor.restore(s.x, s.y);
+}
+
 void LumObject::update(double elapsed) {
     need(last).set(x, y);
     if (path && path->active) {
