@@ -235,7 +235,6 @@ bool LumTypedButton::mouseOverlapsNow(const platform::MouseEvent* event) {
 }
 
 LumSprite* LumTypedButton::set_label(LumSprite* value) {
-    if (value) value->takeScrollFactor(*this);
     label = Ref<LumSprite>(value);
     _spriteLabel = label;
     if (value) updateLabelPosition();
