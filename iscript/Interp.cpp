@@ -370,82 +370,90 @@ Dynamic ScriptFunction::call(Args given) {
     if (!ip) runtime::throwNullObject();
     Interp& in = *ip;
     Interp::Entry entry(in);
-    static const std::vector<Argument> kNone;
-    const std::vector<Argument>& decl = args ? *args : kNone;
-    const size_t n = decl.size();
+    const size_t n = params.size();
 
-    // Which given value each parameter takes (-1: none, it starts null).
+    // Which given value each parameter takes (-1: none, it starts null); all of them in order
+    // when the counts match.
     int32_t inlinePick[8];
     std::vector<int32_t> heapPick;
-    int32_t* pick = n <= 8 ? inlinePick : (heapPick.resize(n), heapPick.data());
-    if (given.size() == n) {
-        for (size_t i = 0; i < n; ++i) pick[i] = int32_t(i);
-    } else {
+    const int32_t* pick = nullptr;
+    if (given.size() != n) {
         if (given.size() < minParams) {
             std::string msg = "Invalid number of parameters. Got " + std::to_string(given.size()) + ", required " +
                               std::to_string(minParams);
             if (hasName) msg += " for function '" + name + "'";
             in.error(ErrorDef::of(ErrorKind::ECustom, msg));
         }
+        int32_t* out = n <= 8 ? inlinePick : (heapPick.resize(n), heapPick.data());
         size_t extra = given.size() - minParams, pos = 0;
         for (size_t i = 0; i < n; ++i) {
-            pick[i] = -1;
-            if (decl[i].opt) {
+            out[i] = -1;
+            if ((*args)[i].opt) {
                 if (extra > 0) {
-                    pick[i] = int32_t(pos++);
+                    out[i] = int32_t(pos++);
                     --extra;
                 }
             } else {
-                pick[i] = int32_t(pos++);
+                out[i] = int32_t(pos++);
             }
         }
+        pick = out;
     }
 
     in.step();
     in.checkDepth();
 
-    // The caller's scope comes back however the body ends; locals the body declared
-    // belong to its own scope, so an error leaves none of them on the undo stack.
-    struct Scope {
+    // The call's scope is the frame of its nesting level, a vector kept with its capacity for
+    // the next call at that level; the caller's scope waits in it meanwhile. The caller's scope
+    // comes back however the body ends; locals the body declared belong to the call, so an
+    // error leaves none of them on the undo stack.
+    struct Frame {
         Interp& in;
-        Interp::Locals saved;
+        size_t level;
         int32_t depth;
         size_t oldDecl;
-        bool done = false;
-        ~Scope() {
-            if (!done && in.declared.size() > oldDecl) in.declared.resize(oldDecl);
-            std::swap(in.locals, saved);
-            // The call's own map keeps its capacity for the next call.
-            in.recycleCells(saved);
-            saved.clear();
-            if (in.spareLocals_.size() < 64) in.spareLocals_.push_back(std::move(saved));
+        ~Frame() {
+            if (in.declared.size() > oldDecl) in.declared.resize(oldDecl);
+            Interp::Locals own = std::move(in.frames_[level]);
+            std::swap(in.locals, own);
             in.depth = depth;
+            // A value that goes here may run code that calls back in: such a call takes the
+            // next level, and may grow the frame stack meanwhile.
+            in.recycleCells(own);
+            own.clear();
+            in.frames_[level] = std::move(own);
+            --in.calls_;
         }
-    } scope{in, {}, in.depth, in.declared.size()};
-    if (!in.spareLocals_.empty()) {
-        scope.saved = std::move(in.spareLocals_.back());
-        in.spareLocals_.pop_back();
-    }
-    scope.saved.assign(captured.begin(), captured.end());
-    std::swap(in.locals, scope.saved);
+    };
+    if (in.frames_.size() <= size_t(in.calls_)) in.frames_.resize(size_t(in.calls_) + 1);
+    Frame frame{in, size_t(in.calls_++), in.depth, in.declared.size()};
+    Interp::Locals& own = in.frames_[frame.level];
+    own.assign(captured.begin(), captured.end());
+    std::swap(in.locals, own);
     in.depth++;
     if (distinctParams && captured.empty()) {
         // Nothing in the new scope can share a name with an argument: each goes at the end.
-        for (size_t i = 0; i < n; ++i)
-            in.locals.push_back({params[i], in.newCell(pick[i] >= 0 ? given[size_t(pick[i])] : Dynamic())});
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t k = pick ? pick[i] : int32_t(i);
+            in.locals.push_back({params[i], in.newCell(k >= 0 ? given[size_t(k)] : Dynamic())});
+        }
     } else {
         for (size_t i = 0; i < n; ++i) {
+            const int32_t k = pick ? pick[i] : int32_t(i);
             uint32_t hint = uint32_t(in.locals.size());
-            in.putLocal(params[i], in.newCell(pick[i] >= 0 ? given[size_t(pick[i])] : Dynamic()), hint);
+            in.putLocal(params[i], in.newCell(k >= 0 ? given[size_t(k)] : Dynamic()), hint);
         }
     }
-    scope.oldDecl = in.declared.size();
+    frame.oldDecl = in.declared.size();
 
     bool returned = false;
-    Dynamic r = in.runBody(body.get(), returned);
-    in.restore(scope.oldDecl);
-    scope.done = true;
-    return returned ? r : Dynamic();
+    const Expr* b = body.get();
+    // A body that is one return statement gives its value as the result, without going
+    // through the return: signals inside it end the same way.
+    if (b && b->kind() == ExprKind::EReturn && b->e.e1) return in.runBody(b->e.e1.get(), returned);
+    Dynamic r = in.runBody(b, returned);
+    if (!returned) r = Dynamic();
+    return r;
 }
 
 // ---- construction and state ----
@@ -453,7 +461,7 @@ Dynamic ScriptFunction::call(Args given) {
 RT_REFLECT(LocalCell, "iscript.LocalCell", void) { b.field("r", &LocalCell::r); }
 
 Interp::Interp() : self_(std::make_shared<Interp*>(this)) {
-    spareLocals_.reserve(64);  // returning a map to the pool never allocates
+    spareCells_.reserve(kSpareCells);  // giving a cell back never allocates
     resetVariables();
     initOps();
 }
@@ -533,17 +541,19 @@ void Interp::putLocal(const std::string& name, CellPtr cell) {
     putLocal(intern(name), std::move(cell), hint);
 }
 
-CellPtr Interp::newCell(Dynamic v) {
-    if (spareCells_.empty()) return runtime::make<LocalCell>(std::move(v));
+// In line: every call makes and gives back a cell per argument.
+[[gnu::always_inline]] inline CellPtr Interp::newCell(Dynamic v) {
+    if (spareCells_.empty()) [[unlikely]]
+        return runtime::make<LocalCell>(std::move(v));
     CellPtr c = std::move(spareCells_.back());
     spareCells_.pop_back();
     c->r = std::move(v);
     return c;
 }
 
-void Interp::recycleCells(Locals& scope) {
+[[gnu::always_inline]] inline void Interp::recycleCells(Locals& scope) {
     for (Local& l : scope)
-        if (l.cell && l.cell->refCount() == 1 && spareCells_.size() < 256) {
+        if (l.cell && l.cell->refCount() == 1 && spareCells_.size() < kSpareCells) {
             // The value goes now, as it would have with the cell.
             Dynamic gone = std::move(l.cell->r);
             spareCells_.push_back(std::move(l.cell));
@@ -758,6 +768,26 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
     }
 }
 
+// A block's statements in order. Kept out of the run's own switch: the compiler lays the
+// run out better so.
+[[gnu::always_inline]] inline Dynamic Interp::runBlock(const Expr* e, Flow& flow) {
+    curExpr = e;
+    const size_t old = declared.size();
+    Dynamic v;
+    for (const ExprPtr& s : e->e.list) {
+        const Expr* x = s.get();
+        // A built-in operator, the usual statement, runs without a further dispatch step.
+        const int k = x && x->e.kind == ExprKind::EBinop ? x->cache.op : -1;
+        const bool direct = k >= 0 && builtinLive_[k];
+        if (direct) curExpr = x;
+        Dynamic next = direct ? binopIn(k, x->e.e1.get(), x->e.e2.get(), true) : run(x, flow);
+        v.swap(next);  // the previous statement's value goes as next does
+        if (flow != Flow::Normal) break;
+    }
+    restore(old);
+    return v;
+}
+
 Dynamic Interp::run(const Expr* e, Flow& flow) {
     if (!e) runtime::throwNullObject();
     // The frame address, not a local's: sanitizers may keep locals on a separate stack.
@@ -771,22 +801,7 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
             if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) return c->r;
             return global(e);
         case ExprKind::EParent: return run(d.e1.get(), flow);
-        case ExprKind::EBlock: {
-            const size_t old = declared.size();
-            Dynamic v;
-            for (const ExprPtr& s : d.list) {
-                const Expr* x = s.get();
-                // A built-in operator, the usual statement, runs without a further dispatch step.
-                const int k = x && x->e.kind == ExprKind::EBinop ? x->cache.op : -1;
-                const bool direct = k >= 0 && builtinLive_[k];
-                if (direct) curExpr = x;
-                Dynamic next = direct ? binopIn(k, x->e.e1.get(), x->e.e2.get(), true) : run(x, flow);
-                v.swap(next);  // the previous statement's value goes as next does
-                if (flow != Flow::Normal) break;
-            }
-            restore(old);
-            return v;
-        }
+        case ExprKind::EBlock: return runBlock(e, flow);
         case ExprKind::EField: {
             if (plain_)
                 if (const Dynamic* o = peek(d.e1.get()); o && o->isRecord()) {
@@ -1097,7 +1112,7 @@ Dynamic Interp::makeFunction(const Expr* e) {
 void Interp::initOps() {
     ops_.assign(OpCount, OpSlot());
     extraOps_.clear();
-    builtins_.assign(OpCount, nullptr);
+    builtins_.assign(OpCount, runtime::Ref<runtime::Function>());
     for (int k = 0; k < OpCount; ++k) {
         std::shared_ptr<Interp*> self = self_;
         auto fn = runtime::make<runtime::Function>(
@@ -1109,7 +1124,7 @@ void Interp::initOps() {
                 return ip->builtinBinop(k, e1, e2);
             },
             nullptr, nullptr, kOpNames[k]);
-        builtins_[size_t(k)] = fn.get();
+        builtins_[size_t(k)] = fn;
         ops_[size_t(k)] = {Dynamic(fn), true};
         builtinLive_[k] = true;
     }
@@ -1171,7 +1186,7 @@ void Interp::setBinops(const Dynamic& map) {
 int Interp::builtinIndex(const std::string& op, const Dynamic& fn) const {
     const int k = opIndexOf(op);
     if (k < 0 || !fn.isFunction() || size_t(k) >= builtins_.size()) return -1;
-    return &fn.fn() == builtins_[size_t(k)] ? k : -1;
+    return &fn.fn() == builtins_[size_t(k)].get() ? k : -1;
 }
 
 Dynamic Interp::evalBinop(const Expr* e) {

@@ -137,7 +137,8 @@ private:
     struct Entry;
 
     runtime::Dynamic run(const Expr* e, Flow& flow);
-    runtime::Dynamic runOther(const Expr* e, Flow& flow);  // the forms rarely on a hot path
+    runtime::Dynamic runOther(const Expr* e, Flow& flow);
+    runtime::Dynamic runBlock(const Expr* e, Flow& flow);  // the forms rarely on a hot path
     // The value a constant or a local names, read in place (and curExpr set as a run would);
     // null for any other node. Valid until the next evaluation.
     const runtime::Dynamic* peek(const Expr* e);
@@ -216,11 +217,14 @@ private:
     std::shared_ptr<Interp*> self_;  // cleared on destruction: what functions made here hold
     std::vector<OpSlot> ops_;
     std::vector<std::pair<std::string, OpSlot>> extraOps_;
-    std::vector<const runtime::Function*> builtins_;
+    // Held, so that a host's function made after one was dropped cannot take its address.
+    std::vector<runtime::Ref<runtime::Function>> builtins_;
     // Functions made here that are still alive, by their function value: their captured
     // scopes can hold the functions themselves, so the interpreter breaks those cycles when it goes.
     std::unordered_map<const runtime::Function*, ScriptFunction*> functions_;
-    std::vector<Locals> spareLocals_;  // scope maps of finished calls, reused by the next ones
+    std::vector<Locals> frames_;  // the scopes of calls in progress, by nesting level
+    int32_t calls_ = 0;           // script function calls in progress
+    static constexpr size_t kSpareCells = 256;
     std::vector<CellPtr> spareCells_;
     bool builtinLive_[32] = {};  // the operator at this index is still the built-in one
     bool plain_ = true;          // no subclass overrides the field and call rules

@@ -355,34 +355,43 @@ bool operator==(const Dynamic& a, const Dynamic& b) {
 
 namespace {
 
-// Freed array blocks of this thread, reused before asking the heap. The sanitizer build asks
-// the heap every time, so that it still sees every use after free.
-class ArrayBlocks {
+// Freed blocks of this thread, one list per size, reused before asking the heap. The
+// sanitizer build asks the heap every time, so that it still sees every use after free.
+class SmallBlocks {
 public:
-    ~ArrayBlocks() {
-        while (head_) ::operator delete(pop());
+    static constexpr size_t kStep = 8, kLargest = 256;
+    static bool serves(size_t bytes) { return bytes && bytes <= kLargest && bytes % kStep == 0; }
+
+    ~SmallBlocks() {
+        for (Block*& head : heads_)
+            while (head) ::operator delete(pop(head));
     }
-    void* take() { return head_ ? pop() : ::operator new(sizeof(ArrayData)); }
-    void give(void* p) noexcept {
-        if (count_ >= kKept) return ::operator delete(p);
-        head_ = new (p) Block{head_};  // the freed block holds the link
-        ++count_;
+    void* take(size_t bytes) {
+        Block*& head = heads_[bytes / kStep];
+        if (!head) return ::operator new(bytes);
+        kept_ -= bytes;
+        return pop(head);
+    }
+    void give(void* p, size_t bytes) noexcept {
+        if (kept_ + bytes > kKeptBytes) return ::operator delete(p);
+        Block*& head = heads_[bytes / kStep];
+        head = new (p) Block{head};  // the freed block holds the link
+        kept_ += bytes;
     }
 
 private:
     struct Block {
         Block* next;
     };
-    static_assert(sizeof(Block) <= sizeof(ArrayData));
-    void* pop() noexcept {
-        Block* b = head_;
-        head_ = b->next;
-        --count_;
+    static_assert(sizeof(Block) <= kStep);
+    static Block* pop(Block*& head) noexcept {
+        Block* b = head;
+        head = b->next;
         return b;
     }
-    static constexpr size_t kKept = 16384;
-    Block* head_ = nullptr;
-    size_t count_ = 0;
+    static constexpr size_t kKeptBytes = size_t(4) << 20;
+    Block* heads_[kLargest / kStep + 1] = {};
+    size_t kept_ = 0;
 };
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -391,13 +400,13 @@ constexpr bool kReuseBlocks = false;
 constexpr bool kReuseBlocks = true;
 #endif
 
-// Arrays freed after the thread's blocks are gone (by static values at exit) use the heap.
+// Blocks freed after the thread's lists are gone (by static values at exit) use the heap.
 thread_local bool blocksGone = false;
 
-ArrayBlocks* arrayBlocks() {
-    if (!kReuseBlocks || blocksGone) return nullptr;
+SmallBlocks* smallBlocks(size_t bytes) {
+    if (!kReuseBlocks || blocksGone || !SmallBlocks::serves(bytes)) return nullptr;
     static thread_local struct Holder {
-        ArrayBlocks blocks;
+        SmallBlocks blocks;
         ~Holder() { blocksGone = true; }
     } holder;
     return &holder.blocks;
@@ -405,14 +414,15 @@ ArrayBlocks* arrayBlocks() {
 
 }  // namespace
 
-void* ArrayData::operator new(size_t size) {
-    ArrayBlocks* blocks = size == sizeof(ArrayData) ? arrayBlocks() : nullptr;
-    return blocks ? blocks->take() : ::operator new(size);
+void* takeBlock(size_t bytes) {
+    SmallBlocks* blocks = smallBlocks(bytes);
+    return blocks ? blocks->take(bytes) : ::operator new(bytes);
 }
 
-void ArrayData::operator delete(void* p, size_t size) noexcept {
-    ArrayBlocks* blocks = size == sizeof(ArrayData) ? arrayBlocks() : nullptr;
-    if (blocks) blocks->give(p);
+void giveBlock(void* p, size_t bytes) noexcept {
+    if (!p) return;
+    SmallBlocks* blocks = smallBlocks(bytes);
+    if (blocks) blocks->give(p, bytes);
     else ::operator delete(p);
 }
 

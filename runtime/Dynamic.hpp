@@ -7,6 +7,8 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +32,34 @@ struct ObjectMapData;
 struct BytesData;
 struct EnumValueData;
 class Function;
+
+// Small blocks freed on this thread are kept for reuse by size: arrays and their element
+// buffers come and go by the thousand (a chart's note rows).
+void* takeBlock(size_t bytes);
+void giveBlock(void* p, size_t bytes) noexcept;
+
+}  // namespace runtime
+
+// Every std::vector<Dynamic> (an array's items above all) takes its buffer from those blocks.
+template <>
+class std::allocator<runtime::Dynamic> {
+public:
+    using value_type = runtime::Dynamic;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using propagate_on_container_move_assignment = std::true_type;
+    using is_always_equal = std::true_type;
+
+    allocator() noexcept = default;
+    template <class U>
+    allocator(const allocator<U>&) noexcept {}
+
+    runtime::Dynamic* allocate(std::size_t n);
+    void deallocate(runtime::Dynamic* p, std::size_t n) noexcept;
+    friend bool operator==(const allocator&, const allocator&) noexcept { return true; }
+};
+
+namespace runtime {
 
 enum class Kind : uint8_t {
     Null,
@@ -225,6 +255,18 @@ private:
 
 using Args = std::span<const Dynamic>;
 
+}  // namespace runtime
+
+inline runtime::Dynamic* std::allocator<runtime::Dynamic>::allocate(std::size_t n) {
+    if (n > std::size_t(PTRDIFF_MAX) / sizeof(runtime::Dynamic)) throw std::bad_array_new_length();
+    return static_cast<runtime::Dynamic*>(runtime::takeBlock(n * sizeof(runtime::Dynamic)));
+}
+inline void std::allocator<runtime::Dynamic>::deallocate(runtime::Dynamic* p, std::size_t n) noexcept {
+    runtime::giveBlock(p, n * sizeof(runtime::Dynamic));
+}
+
+namespace runtime {
+
 // ---- heap data of the shared kinds ----
 
 struct StringData final : Object {
@@ -233,9 +275,8 @@ struct StringData final : Object {
 };
 
 struct ArrayData final : Object {
-    // Arrays come and go by the thousand (a chart's note rows), so freed ones are kept for reuse.
-    static void* operator new(size_t size);
-    static void operator delete(void* p, size_t size) noexcept;
+    static void* operator new(size_t size) { return takeBlock(size); }
+    static void operator delete(void* p, size_t size) noexcept { giveBlock(p, size); }
 
     std::vector<Dynamic> items;
     // Reads outside the bounds give null; writes grow the array with nulls; a negative index writes nothing.

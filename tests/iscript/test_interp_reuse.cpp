@@ -51,6 +51,17 @@ void expectOnEveryRun(std::initializer_list<Expected> cases) {
     }
 }
 
+// The sources in order in one interpreter, which they reach by the global name host.
+void expectWithHost(std::initializer_list<Expected> cases) {
+    Interp in;
+    in.retain();  // lives on the stack: no reference may delete it
+    Dynamic self = Dynamic::instance(&in);
+    in.setVar("host", self);
+    for (const Expected& c : cases) EXPECT_EQ(run(in, parse(c.src)), c.expected) << c.src;
+    in.variables = Dynamic();
+    self = Dynamic();
+}
+
 }  // namespace
 
 TEST(InterpReuse, ANameFoundInAnotherPlaceOrNowhere) {
@@ -263,21 +274,14 @@ TEST(InterpReuse, AGlobalReadAgainAfterTheHostChangedTheMap) {
 }
 
 TEST(InterpReuse, LocalsByNameDuringACall) {
-    Interp in;
-    in.retain();  // lives on the stack: no reference may delete it
-    Dynamic self = Dynamic::instance(&in);
-    in.setVar("host", self);
-    const Expected cases[] = {
+    expectWithHost({
         // Read: the call's own names, with the cells the script uses.
         {"function f(a) { var b = a + 1; var m = host.locals; return m['a'].r * 10 + m['b'].r; } f(4)", "45"},
         // Written through a cell: the script reads the new value.
         {"function f(a) { host.locals['a'].r = 9; return a; } f(1)", "9"},
         // Written as a whole: the names the map holds are the ones in scope from then on.
         {"function f(a) { var m = host.locals; m['z'] = m['a']; host.locals = m; z = 6; return a; } f(2)", "6"},
-    };
-    for (const Expected& c : cases) EXPECT_EQ(run(in, parse(c.src)), c.expected) << c.src;
-    in.variables = Dynamic();
-    self = Dynamic();
+    });
 }
 
 TEST(InterpReuse, TheStepLimitInsideLoopsAndCalls) {
@@ -294,5 +298,50 @@ TEST(InterpReuse, TheStepLimitInsideLoopsAndCalls) {
         ExprPtr tree = parse(src);
         EXPECT_EQ(run(in, tree), "error: iscript:1: Script stopped: more than 5000 steps") << src;
         EXPECT_EQ(run(in, tree), "error: iscript:1: Script stopped: more than 5000 steps") << src << " (second run)";
+    }
+}
+
+TEST(InterpReuse, CallsLeaveEveryScopeAsTheyFoundIt) {
+    expectOnEveryRun({
+        // A body of one return statement: the signals inside it end as a body's do.
+        {"function f() return break; f()", "throw: Invalid break"},
+        {"function f() return continue; f()", "throw: Invalid continue"},
+        {"function f(a) return a > 0 ? f(a - 1) + a : 0; f(4)", "10"},
+        {"function f() return function(x) return x + 1; f()(2)", "3"},
+        // A block inside a call shadows the call's own name only until it ends.
+        {"function f(n) { var x = n; { var x = n * 10; if (n > 0) f(n - 1); } return x; } '' + f(2) + f(0)", "20"},
+        // A call that fails deep down leaves the calls after it their own scopes.
+        {"var a = 1; function f(n) { var a = n; if (n == 5) throw 'x'; return f(n + 1); } try f(0) catch (e:Dynamic) {}"
+         "function g(n) { var b = n; return n == 0 ? 0 : b + g(n - 1); } g(4) + a",
+         "11"},
+        {"var s = 0; function f(n) { var k = n; if (n % 2 == 1) throw 'odd'; return k; }"
+         "for (i in 0...6) try s += f(i) catch (e:Dynamic) {} s",
+         "6"},
+        {"function f(a) { var b = a; return b.c; } f(null)", "error: iscript:1: Invalid access to field c"},
+        {"function f(n) { var x = n; return n == 0 ? null.y : f(n - 1); } f(3)",
+         "error: iscript:1: Invalid access to field y"},
+    });
+}
+
+TEST(InterpReuse, AHostCallingBackInDuringACall) {
+    expectWithHost({
+        {"function g(n) { var x = n * 2; return x; } function f(n) { var x = n; var y = host.call(null, g, [n + 1]);"
+         " return x * 100 + y; } f(3)",
+         "308"},
+        {"function g(n) return n == 0 ? 0 : n + host.call(null, g, [n - 1]); function f(a) { var b = g(a); return a + b; } f(4)",
+         "14"},
+        {"function g() { host.locals = host.locals; return 1; } function f(a) { var b = a + g(); return b; } f(1)", "2"},
+    });
+}
+
+TEST(InterpReuse, HostOperatorsMadeAfterTheBuiltInsWentAreNotTakenForThem) {
+    // Every built-in goes before the new functions are made, so they may land where one was.
+    const char* const ops[] = {"+", "-", "*", "<", "=="};
+    for (const char* op : ops) {
+        Interp in;
+        in.setBinops(Dynamic::stringMap());
+        for (const char* other : ops)
+            in.setBinop(other, Dynamic::function([](runtime::Args) { return Dynamic("host"); }));
+        EXPECT_EQ(run(in, parse(std::string("7 ") + op + " 2")), "host") << op;
     }
 }

@@ -3,6 +3,9 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Dynamic.hpp"
@@ -188,4 +191,59 @@ TEST(DynamicValue, TextFormOfCyclicAndSharedStructuresStaysBounded) {
     EXPECT_LT(shared.toString().size(), (1u << 20) + 4096u);
     a.arr().items.clear();  // break the cycle
     EXPECT_FALSE(Dynamic::date(std::nan("")).toString().empty());
+}
+
+namespace {
+
+// An array of `n` texts that name where they were made, built either at its final size or by
+// growing one element at a time, so that buffers of every reused size are taken.
+Dynamic labelledArray(int round, size_t n, bool grown) {
+    std::vector<Dynamic> items;
+    if (!grown) items.reserve(n);
+    for (size_t i = 0; i < n; ++i) items.emplace_back(std::to_string(round) + ":" + std::to_string(n) + ":" + std::to_string(i));
+    return Dynamic::array(std::move(items));
+}
+
+void expectLabels(const Dynamic& a, int round, size_t n) {
+    ASSERT_EQ(a.arr().items.size(), n);
+    for (size_t i = 0; i < n; ++i)
+        ASSERT_EQ(a.arr().items[i].toString(), std::to_string(round) + ":" + std::to_string(n) + ":" + std::to_string(i));
+}
+
+}  // namespace
+
+TEST(DynamicValue, ReusedArraysKeepOnlyTheirOwnElements) {
+    constexpr size_t kLargest = 40;  // past the largest buffer kept for reuse
+    struct Made {
+        int round;
+        size_t n;
+        Dynamic array;
+    };
+    std::vector<Made> kept;
+    for (int round = 0; round < 4; ++round) {
+        // Half of what the last round made is freed, so this round reuses those blocks
+        // while the rest still hold their elements next to the new ones.
+        for (size_t k = 0; k < kept.size(); k += 2) kept[k].array = Dynamic();
+        for (size_t n = 0; n <= kLargest; ++n)
+            for (bool grown : {false, true}) kept.push_back({round, n, labelledArray(round, n, grown)});
+        for (const Made& m : kept)
+            if (!m.array.isNull()) expectLabels(m.array, m.round, m.n);
+        // A reused buffer starts empty, and grows with nulls.
+        Dynamic fresh = Dynamic::array();
+        fresh.arr().set(int64_t(round) + 3, 1);
+        for (int64_t i = 0; i < int64_t(round) + 3; ++i) EXPECT_TRUE(fresh.arr().get(i).isNull());
+    }
+}
+
+TEST(DynamicValue, ArraysFreedOnAnotherThreadAreReusedSafely) {
+    constexpr int kCount = 2000;
+    std::vector<Dynamic> made;
+    std::thread([&] {
+        for (int i = 0; i < kCount; ++i) made.push_back(labelledArray(1, size_t(i % 6), i % 2 == 1));
+    }).join();
+    made.clear();  // the blocks come to this thread's lists
+    for (int i = 0; i < kCount; ++i) made.push_back(labelledArray(2, size_t(i % 6), i % 2 == 1));
+    std::thread([&] { made.clear(); }).join();  // and go with that thread's lists
+    for (int i = 0; i < kCount; ++i) made.push_back(labelledArray(3, size_t(i % 6), i % 2 == 1));
+    for (int i = 0; i < kCount; ++i) expectLabels(made[size_t(i)], 3, size_t(i % 6));
 }

@@ -52,12 +52,12 @@ void LumDrawQuadsItem::dispose() {
 
 namespace {
 
-// Appends the values straight into the spare capacity, inline (a range insert is a call of
-// its own per container and quad). The capacity stays for the next frame.
+// One block copy per array and quad: its wide stores queue fewer writes to lines not yet in
+// the cache than a value at a time. The capacity stays for the next frame.
 template <size_t N>
 void append(std::vector<double>& v, const double (&values)[N]) {
     if (v.capacity() - v.size() < N) v.reserve(std::max(v.capacity() * 2, v.size() + N));
-    for (double d : values) v.push_back(d);
+    v.insert(v.end(), std::begin(values), std::end(values));
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ protected:
     }
     // The editor is still the same one a few frames on, past the fade a restart would play.
     bool keeps(ChartingState* ed) {
+        const runtime::Ref<ChartingState> old(ed);  // a restarted editor cannot take its address
         for (int i = 0; i < 40; ++i) frame();
         return editor() == ed;
     }
@@ -307,6 +308,7 @@ TEST_F(ChartFiles, ReloadReadsTheDifficultysFileOrKeepsTheChart) {
         PlayState::storyDifficulty = c.difficulty;
         ChartingState* ed = openEditor(smallChart());
         ASSERT_NE(ed, nullptr);
+        const runtime::Ref<ChartingState> old(ed);  // its address must not go to the new editor
         ed->loadJson("Rizavu");
         EXPECT_EQ(field(PlayState::SONG, "marker"), Dynamic(c.marker));
         ASSERT_GE(waitFor<ChartingState>(0), 0);

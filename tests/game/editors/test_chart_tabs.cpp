@@ -346,6 +346,7 @@ TEST_F(ChartTabs, SaveButtonsOfferTheChartAndItsEvents) {
 TEST_F(ChartTabs, ReloadJsonAsksThenReadsTheSongsChartFile) {
     ChartingState* ed = openSmall("Song");
     ASSERT_NE(ed, nullptr);
+    const runtime::Ref<ChartingState> old(ed);  // its address must not go to the new editor
     clickWidget(*button("Song", "Reload JSON"));
     ASSERT_NE(prompt(), nullptr);
     EXPECT_EQ(editor(), ed);
@@ -408,6 +409,7 @@ TEST_F(ChartTabs, LoadAutosaveRestoresTheAutosavedChart) {
 
     ChartingState* ed = openSmall("Song");
     ASSERT_NE(ed, nullptr);
+    const runtime::Ref<ChartingState> old(ed);  // its address must not go to the new editor
     clickWidget(*button("Song", "Load Autosave"));
     for (int n = 0; n < 120 && editor() == ed; ++n) frame();
     ASSERT_NE(editor(), ed) << "the editor starts over";
@@ -421,6 +423,7 @@ TEST_F(ChartTabs, LoadAutosaveRestoresTheAutosavedChart) {
 TEST_F(ChartTabs, LoadAutosaveUndoesTheEditsSinceTheAutosave) {
     ChartingState* ed = openSmall("Song");
     ASSERT_NE(ed, nullptr);
+    const runtime::Ref<ChartingState> old(ed);  // its address must not go to the new editor
     ed->autosaveSong();
     ed->ignoreWarnings = true;
     clickWidget(*button("Song", "Clear notes"));

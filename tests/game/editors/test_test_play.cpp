@@ -125,6 +125,7 @@ protected:
 TEST_F(TestPlay, ScriptedRunJudgesPressesAndEscapeComesBackUnchanged) {
     ChartingState* ed = openOnSectionTwo(testChart());
     ASSERT_NE(ed, nullptr);
+    const runtime::Ref<ChartingState> old(ed);  // its address must not go to the new editor
     // The chart is edited in the editor: a player note on lane 2 at 5500 ms (row 12 of the section).
     clickCell(3, 12);
     const Dynamic notesTwo = sectionNotes(2);
