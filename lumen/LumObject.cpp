@@ -20,14 +20,9 @@ namespace lumen {
 
 namespace {
 
-template <class T>
-T& need(const runtime::Ref<T>& p) {
-    if (!p) runtime::throwNullObject();
-    return *p;
-}
-
-template <class T>
-T& need(T* p) {
+// Any pointer, Ref or part field.
+template <class P>
+auto& need(const P& p) {
     if (!p) runtime::throwNullObject();
     return *p;
 }
@@ -53,17 +48,22 @@ LumObject::~LumObject() {
 
 void LumObject::initVars() {
     lumenType = LUMEN_TYPE_OBJECT;
-    last = LumPoint::get(x, y);
-    scrollFactor = LumPoint::get(1, 1);
+    last.restore(x, y);
+    scrollFactor.restore(1, 1);
     pixelPerfectPosition = defaultPixelPerfectPosition;
     initMotionVars();
 }
 
 void LumObject::initMotionVars() {
-    velocity = LumPoint::get(0, 0);
-    acceleration = LumPoint::get(0, 0);
-    drag = LumPoint::get(0, 0);
-    maxVelocity = LumPoint::get(10000, 10000);
+    velocity.restore(0, 0);
+    acceleration.restore(0, 0);
+    drag.restore(0, 0);
+    maxVelocity.restore(10000, 10000);
+}
+
+void LumObject::takeScrollFactor(const LumObject& from) {
+    const LumPoint& s = need(from.scrollFactor);
+    scrollFactor.restore(s.x, s.y);
 }
 
 void LumObject::update(double elapsed) {

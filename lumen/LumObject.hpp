@@ -16,13 +16,13 @@
 #include "lumen/math/LumPlainGeometry.hpp"
 #include "lumen/util/LumAxes.hpp"
 #include "lumen/util/LumDirectionFlags.hpp"
+#include "lumen/math/LumPoint.hpp"
 #include "runtime/Object.hpp"
 
 namespace lumen {
 
 class LumCamera;
 class LumPath;
-class LumPoint;
 class LumRect;
 
 // How separation drags an object along with what it stands on.
@@ -57,12 +57,14 @@ public:
     double angle = 0;
     bool moves = true;
     bool immovable = false;
-    runtime::Ref<LumPoint> scrollFactor;
-    runtime::Ref<LumPoint> velocity;
-    runtime::Ref<LumPoint> acceleration;
-    runtime::Ref<LumPoint> drag;  // applies only on an axis whose acceleration is 0
-    runtime::Ref<LumPoint> maxVelocity;  // 0 on an axis: no limit
-    runtime::Ref<LumPoint> last;  // position at the start of the current update
+    // Embedded in the object (initVars gives them their values); a script may point any of
+    // them at another point.
+    runtime::Part<LumPoint> scrollFactor{this};
+    runtime::Part<LumPoint> velocity{this};
+    runtime::Part<LumPoint> acceleration{this};
+    runtime::Part<LumPoint> drag{this};  // applies only on an axis whose acceleration is 0
+    runtime::Part<LumPoint> maxVelocity{this};  // 0 on an axis: no limit
+    runtime::Part<LumPoint> last{this};  // position at the start of the current update
     double mass = 1;
     double elasticity = 0;
     double angularVelocity = 0;
@@ -83,6 +85,9 @@ public:
 
     virtual void initVars();
     void initMotionVars();
+    // For a child drawn with its parent: the parent's values, not its point, since holding
+    // the parent's own point would hold the parent, which holds the child.
+    void takeScrollFactor(const LumObject& from);
 
     void update(double elapsed) override;
     void updateMotion(double elapsed);

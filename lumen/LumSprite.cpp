@@ -21,6 +21,7 @@
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
+#include "lumen/util/LumDestroyUtil.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/Dynamic.hpp"
 
@@ -31,8 +32,9 @@ using runtime::Ref;
 
 namespace {
 
-template <class T>
-T& need(const Ref<T>& p) {
+// Any pointer, Ref or part field.
+template <class P>
+auto& need(const P& p) {
     if (!p) runtime::throwNullObject();
     return *p;
 }
@@ -83,12 +85,12 @@ void LumSprite::makeOwnedObjects() {
     _flashRect = {};
     _flashRect2 = {};
     _flashPointZero = {};
-    offset = LumPoint::get(0, 0);
-    origin = LumPoint::get(0, 0);
-    scale = LumPoint::get(1, 1);
+    offset.restore(0, 0);
+    origin.restore(0, 0);
+    scale.restore(1, 1);
     _halfSize = {};
     _matrix.identity();
-    colorTransform = runtime::make<platform::ColorTransform>();
+    colorTransform.restore();
     _scaledOrigin = {};
 }
 
@@ -288,10 +290,9 @@ void LumSprite::updateAnimation(double elapsed) {
 void LumSprite::destroy() {
     LumObject::destroy();
     if (Ref<LumAnimationController> anim = std::move(animation)) anim->destroy();
-    for (Ref<LumPoint>* p : {&offset, &origin, &scale}) {
-        if (*p) (*p)->put();
-        *p = nullptr;
-    }
+    offset = LumDestroyUtil::put(offset);
+    origin = LumDestroyUtil::put(origin);
+    scale = LumDestroyUtil::put(scale);
     if (framePixels) framePixels->dispose();
     framePixels = nullptr;
     colorTransform = nullptr;
@@ -441,7 +442,7 @@ int32_t LumSprite::set_color(int32_t value) {
 }
 
 void LumSprite::updateColorTransform() {
-    if (!colorTransform) colorTransform = runtime::make<platform::ColorTransform>();
+    if (!colorTransform) colorTransform.restore();
     useColorTransform = alpha != 1 || color != 0x00FFFFFF;
     if (useColorTransform) {
         const uint32_t c = uint32_t(color);
@@ -463,7 +464,7 @@ void LumSprite::setColorTransform(double redMultiplier, double greenMultiplier, 
     };
     set_color(int32_t(channel(redMultiplier) << 16 | channel(greenMultiplier) << 8 | channel(blueMultiplier)));
     set_alpha(alphaMultiplier);
-    if (!colorTransform) colorTransform = runtime::make<platform::ColorTransform>();
+    if (!colorTransform) colorTransform.restore();
     colorTransform->setMultipliers(redMultiplier, greenMultiplier, blueMultiplier, alphaMultiplier);
     colorTransform->setOffsets(redOffset, greenOffset, blueOffset, alphaOffset);
     useColorTransform = alpha != 1 || color != 0xFFFFFF || colorTransform->hasRGBOffsets();

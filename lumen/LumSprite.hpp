@@ -95,12 +95,13 @@ public:
     LumDirectionFlags facing = LumDirectionFlags::RIGHT;  // written through set_facing
     bool flipX = false;  // written through set_flipX
     bool flipY = false;  // written through set_flipY
-    runtime::Ref<LumPoint> origin;
-    runtime::Ref<LumPoint> offset;
-    runtime::Ref<LumPoint> scale;
+    // Embedded in the sprite, as the colour transform; a script may point them elsewhere.
+    runtime::Part<LumPoint> origin{this};
+    runtime::Part<LumPoint> offset{this};
+    runtime::Part<LumPoint> scale{this};
     std::optional<platform::BlendMode> blend;  // none: normal; written through set_blend
     int32_t color = 0xFFFFFF;  // the neutral tint has alpha byte 0; written through set_color
-    runtime::Ref<platform::ColorTransform> colorTransform;
+    runtime::Part<platform::ColorTransform> colorTransform{this};
     bool useColorTransform = false;
     runtime::Ref<LumRect> clipRect;  // frame space; written through set_clipRect
     runtime::Ref<LumGraphicsShader> shader;

@@ -52,6 +52,12 @@ struct Conv<Ref<T>> {
     static Ref<T> from(const Dynamic& d) { return Ref<T>(d.as<T>()); }
     static Dynamic to(const Ref<T>& v) { return Dynamic::instance(v.get()); }
 };
+// A part field reads as the object it holds and is written as a Ref field is.
+template <class T>
+struct Conv<Part<T>> {
+    static Ref<T> from(const Dynamic& d) { return Ref<T>(d.as<T>()); }
+    static Dynamic to(const Part<T>& v) { return Dynamic::instance(v.get()); }
+};
 template <class T>
 struct Conv<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
     static T* from(const Dynamic& d) { return d.as<T>(); }

@@ -120,6 +120,8 @@ public:
     Dynamic(const Ref<T>& o) noexcept : Dynamic(Kind::Instance, static_cast<Object*>(o.get())) {}
     template <class T, std::enable_if_t<std::is_base_of_v<Object, T>, int> = 0>
     Dynamic(T* o) noexcept : Dynamic(Kind::Instance, static_cast<Object*>(o)) {}
+    template <class T>
+    Dynamic(const Part<T>& o) noexcept : Dynamic(Kind::Instance, static_cast<Object*>(o.get())) {}
 
     [[gnu::always_inline]] Dynamic(const Dynamic& o) noexcept : kind_(o.kind_), u_(o.u_) {
         if (isHeap()) u_.obj->retain();

@@ -9,19 +9,36 @@
 namespace runtime {
 
 class ClassInfo;
+template <class T>
+class Part;
 
 class Object {
 public:
     Object() noexcept = default;
+    // A copy is an ordinary object of its own, even when the original is a part.
     Object(const Object&) noexcept : refs_(0) {}
     Object& operator=(const Object&) noexcept { return *this; }
     virtual ~Object();
 
-    void retain() const noexcept { ++refs_; }
-    void release() const noexcept {
-        if (--refs_ == 0) delete this;
+    // A part counts its owner instead of itself: holding it holds the owner.
+    void retain() const noexcept {
+        if (ownerOffset_) [[unlikely]] {
+            ++owner()->refs_;
+            return;
+        }
+        ++refs_;
     }
-    int32_t refCount() const noexcept { return refs_; }
+    void release() const noexcept {
+        const Object* o = this;
+        if (ownerOffset_) [[unlikely]] o = owner();
+        if (--o->refs_ == 0) delete o;
+    }
+    // For a part, the owner's holders plus the owner itself: never 1, so code that reuses an
+    // object only while it holds the sole count never takes a part.
+    int32_t refCount() const noexcept { return ownerOffset_ ? owner()->refs_ + 1 : refs_; }
+    bool isPart() const noexcept { return ownerOffset_ != 0; }
+    // The object this one is embedded in; null for an ordinary object.
+    const Object* partOwner() const noexcept { return ownerOffset_ ? owner() : nullptr; }
 
     // The reflected class; classes declared with RT_CLASS override this.
     virtual const ClassInfo* classInfo() const;
@@ -29,7 +46,16 @@ public:
     virtual std::string toString() const;
 
 private:
+    template <class T>
+    friend class Part;
+
+    const Object* owner() const noexcept {
+        return reinterpret_cast<const Object*>(reinterpret_cast<const char*>(this) - ownerOffset_);
+    }
+
     mutable int32_t refs_ = 0;
+    // Bytes from the owner's Object to this one's when this is a member part of it; else 0.
+    int32_t ownerOffset_ = 0;
 };
 
 // Owning intrusive pointer. It counts through Object's own calls, so a class with a
@@ -72,6 +98,12 @@ public:
     T* operator->() const noexcept { return p_; }
     T& operator*() const noexcept { return *p_; }
     explicit operator bool() const noexcept { return p_ != nullptr; }
+    // Takes over a count the caller already owns (or a pointer that needs none).
+    static Ref adopt(T* p) noexcept {
+        Ref r;
+        r.p_ = p;
+        return r;
+    }
     T* detach() noexcept {
         T* p = p_;
         p_ = nullptr;
@@ -82,6 +114,74 @@ public:
 
 private:
     T* p_ = nullptr;
+};
+
+// A counted object embedded in its owner as a member, behind a field that may also hold any
+// other object of the type, as a Ref field would. The embedded one is counted through its
+// owner; the field holds it (or another part of the same owner) without a count, so the owner
+// never holds itself. Anything else the field holds is counted as a Ref counts it.
+template <class T>
+class Part {
+public:
+    template <class... A>
+    explicit Part(const Object* owner, A&&... args) : own_(std::forward<A>(args)...) {
+        const auto* at = reinterpret_cast<const char*>(static_cast<const Object*>(&own_));
+        own_.Object::ownerOffset_ = int32_t(at - reinterpret_cast<const char*>(owner));
+        cur_ = Ref<T>::adopt(&own_);
+    }
+    ~Part() {
+        if (!counted_) cur_.detach();
+    }
+    Part(const Part&) = delete;
+    // The field then holds what the other field holds.
+    Part& operator=(const Part& o) noexcept {
+        reset(o.get());
+        return *this;
+    }
+    Part& operator=(const Ref<T>& r) noexcept {
+        reset(r.get());
+        return *this;
+    }
+    Part& operator=(T* p) noexcept {
+        reset(p);
+        return *this;
+    }
+    Part& operator=(std::nullptr_t) noexcept {
+        reset(nullptr);
+        return *this;
+    }
+
+    // Points the field back at the embedded object and gives it these values.
+    template <class... A>
+    T& restore(A&&... args) {
+        reset(&own_);
+        own_ = T(std::forward<A>(args)...);
+        return own_;
+    }
+
+    T* get() const noexcept { return cur_.get(); }
+    T* operator->() const noexcept { return cur_.get(); }
+    T& operator*() const noexcept { return *cur_; }
+    operator const Ref<T>&() const noexcept { return cur_; }
+    explicit operator bool() const noexcept { return bool(cur_); }
+    friend bool operator==(const Part& a, const Ref<T>& b) noexcept { return a.get() == b.get(); }
+    friend bool operator==(const Part& a, const T* b) noexcept { return a.get() == b; }
+    friend bool operator==(const Part& a, std::nullptr_t) noexcept { return a.get() == nullptr; }
+
+private:
+    void reset(T* p) noexcept {
+        if (p == cur_.get()) return;
+        Ref<T> old;  // let go only once the new one is held
+        if (counted_) old = std::move(cur_);
+        else cur_.detach();
+        counted_ = p && p->Object::partOwner() != own_.Object::partOwner();
+        cur_ = counted_ ? Ref<T>(p) : Ref<T>::adopt(p);
+    }
+
+    // The embedded object first: the flag may sit in its tail padding.
+    [[no_unique_address]] T own_;
+    bool counted_ = false;  // whether cur_ holds a count: not for a part of the same owner
+    Ref<T> cur_;
 };
 
 template <class T, class... Args>

@@ -25,8 +25,9 @@ using runtime::Ref;
 
 namespace {
 
-template <class T>
-T& need(const Ref<T>& p) {
+// Any pointer, Ref or part field.
+template <class P>
+auto& need(const P& p) {
     if (!p) runtime::throwNullObject();
     return *p;
 }
@@ -55,8 +56,8 @@ LumTypedSpriteGroup::LumTypedSpriteGroup(double x, double y, int32_t maxSize) : 
         anim->destroy();
         anim->_sprite = nullptr;
     }
-    for (Ref<LumPoint>* p : {&offset, &origin, &scale, &last, &scrollFactor, &velocity, &acceleration, &drag,
-                             &maxVelocity})
+    for (runtime::Part<LumPoint>* p :
+         {&offset, &origin, &scale, &last, &scrollFactor, &velocity, &acceleration, &drag, &maxVelocity})
         *p = LumDestroyUtil::put(*p);
     colorTransform = nullptr;
     initVars();
@@ -66,7 +67,7 @@ LumTypedSpriteGroup::LumTypedSpriteGroup(double x, double y, int32_t maxSize) : 
 
 LumTypedSpriteGroup::~LumTypedSpriteGroup() {
     // The callback points may outlive the group in a script's hands.
-    for (Ref<LumPoint>* p : {&offset, &origin, &scale, &scrollFactor})
+    for (runtime::Part<LumPoint>* p : {&offset, &origin, &scale, &scrollFactor})
         if (auto* cp = dynamic_cast<LumCallbackPoint*>(p->get())) cp->destroy();
 }
 
@@ -81,14 +82,14 @@ void LumTypedSpriteGroup::initVars() {
     scrollFactor = point(&LumTypedSpriteGroup::scrollFactorCallback);
     scale->set(1, 1);
     scrollFactor->set(1, 1);
-    velocity = LumDestroyUtil::put(velocity);
-    acceleration = LumDestroyUtil::put(acceleration);
-    drag = LumDestroyUtil::put(drag);
-    maxVelocity = LumDestroyUtil::put(maxVelocity);
-    velocity = LumPoint::get(0, 0);
-    acceleration = LumPoint::get(0, 0);
-    drag = LumPoint::get(0, 0);
-    maxVelocity = LumPoint::get(10000, 10000);
+    LumDestroyUtil::put(velocity);
+    LumDestroyUtil::put(acceleration);
+    LumDestroyUtil::put(drag);
+    LumDestroyUtil::put(maxVelocity);
+    velocity.restore(0, 0);
+    acceleration.restore(0, 0);
+    drag.restore(0, 0);
+    maxVelocity.restore(10000, 10000);
 }
 
 LumTypedSpriteGroup::InnerGroup& LumTypedSpriteGroup::inner() const {
@@ -268,10 +269,10 @@ void LumTypedSpriteGroup::draw() {
 }
 
 void LumTypedSpriteGroup::destroy() {
-    offset = LumDestroyUtil::destroy(offset);
-    origin = LumDestroyUtil::destroy(origin);
-    scale = LumDestroyUtil::destroy(scale);
-    scrollFactor = LumDestroyUtil::destroy(scrollFactor);
+    offset = LumDestroyUtil::destroy(offset.get());
+    origin = LumDestroyUtil::destroy(origin.get());
+    scale = LumDestroyUtil::destroy(scale.get());
+    scrollFactor = LumDestroyUtil::destroy(scrollFactor.get());
     Ref<InnerGroup> g = std::move(group);
     _sprites = nullptr;
     LumDestroyUtil::destroy(g);

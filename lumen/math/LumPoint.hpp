@@ -494,7 +494,7 @@ inline LumPointRef LumPoint::weak(double x, double y) {
 }
 
 inline void LumPoint::put() {
-    if (_inPool) return;
+    if (_inPool || isPart()) return;
     Pool* p = pool().get();
     if (!p) runtime::throwNullObject();
     _inPool = true;

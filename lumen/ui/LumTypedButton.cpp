@@ -235,10 +235,6 @@ bool LumTypedButton::mouseOverlapsNow(const platform::MouseEvent* event) {
 }
 
 LumSprite* LumTypedButton::set_label(LumSprite* value) {
-    if (value) {
-        LumDestroyUtil::put(value->scrollFactor);
-        value->scrollFactor = scrollFactor;
-    }
     label = Ref<LumSprite>(value);
     _spriteLabel = label;
     if (value) updateLabelPosition();
@@ -246,7 +242,9 @@ LumSprite* LumTypedButton::set_label(LumSprite* value) {
 }
 
 void LumTypedButton::updateLabelPosition() {
-    if (!_spriteLabel || status < 0 || size_t(status) >= labelOffsets.size()) return;
+    if (!_spriteLabel) return;
+    _spriteLabel->takeScrollFactor(*this);
+    if (status < 0 || size_t(status) >= labelOffsets.size()) return;
     const double bx = pixelPerfectPosition ? std::floor(x) : x, by = pixelPerfectPosition ? std::floor(y) : y;
     _spriteLabel->set_x(bx + labelOffsets[size_t(status)]->x);
     _spriteLabel->set_y(by + labelOffsets[size_t(status)]->y);
@@ -282,6 +280,7 @@ double LumTypedButton::set_alpha(double value) {
 void LumTypedButton::draw() {
     LumSprite::draw();
     if (_spriteLabel && _spriteLabel->visible) {
+        _spriteLabel->takeScrollFactor(*this);
         _spriteLabel->set_cameras(get_cameras());
         _spriteLabel->draw();
     }

@@ -53,6 +53,12 @@ public:
         if (runtime::Ref<T> keep = object) static_cast<ILumPooled*>(keep.get())->put();
         return nullptr;
     }
+    // No count is taken: the field holds what it points at, and its owner may be unheld yet.
+    template <class T>
+    static std::nullptr_t put(const runtime::Part<T>& object) {
+        if (T* p = object.get()) static_cast<ILumPooled*>(p)->put();
+        return nullptr;
+    }
 
     // Any list of pooled references: a vector or a script-visible typed array.
     template <class List>

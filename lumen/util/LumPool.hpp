@@ -63,8 +63,9 @@ public:
     }
 
     // Gives an object back without looking for it first: the caller knows it is not pooled.
+    // A part lives and dies with its owner, so it never joins a pool.
     void putUnsafe(T* obj) {
-        if (!obj) return;
+        if (!obj || obj->runtime::Object::isPart()) return;
         destroyObject(obj);
         store(obj);
     }

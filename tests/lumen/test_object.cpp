@@ -339,7 +339,7 @@ TEST(Object, DestroyGivesThePointsBack) {
     EXPECT_EQ(o->maxVelocity, nullptr);
     EXPECT_EQ(o->last, nullptr);
     EXPECT_EQ(o->_rect, nullptr);
-    EXPECT_TRUE(v->_inPool);
+    EXPECT_FALSE(v->_inPool);  // the object's own point stays with it, valid for whoever holds it
     EXPECT_TRUE(scratch->_inPool);
     EXPECT_TRUE(rect->_inPool);
     EXPECT_THROW(o->update(1), runtime::Exception);  // a destroyed object is refused, not crashed into

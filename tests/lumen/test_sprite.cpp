@@ -662,7 +662,7 @@ TEST_F(SpriteTest, DestroyReleasesWhatTheSpriteHolds) {
     EXPECT_EQ(s->frames, nullptr);
     EXPECT_EQ(s->_frame, nullptr);
     EXPECT_EQ(s->origin, nullptr);
-    EXPECT_TRUE(origin->_inPool);
+    EXPECT_FALSE(origin->_inPool);  // the sprite's own point stays with it
     EXPECT_EQ(g->get_useCount(), 0);
     s->destroy();  // twice is harmless
     EXPECT_EQ(g->get_useCount(), 0);

@@ -27,7 +27,7 @@ public:
     struct Call {
         lumen::LumMatrix m;
         Ref<lumen::LumFrame> frame;
-        Ref<platform::ColorTransform> transform;
+        const platform::ColorTransform* transform;  // by address only: holding it would hold the sprite
         platform::ColorTransform colors;  // its values at the time of the call
         std::optional<platform::BlendMode> blend;
         bool smoothing;
@@ -38,7 +38,7 @@ public:
     void drawPixels(lumen::LumFrame* frame, platform::BitmapData*, const lumen::LumMatrix& m,
                     platform::ColorTransform* t, std::optional<platform::BlendMode> blend, bool smoothing,
                     lumen::LumGraphicsShader* shader) override {
-        Call c{lumen::LumMatrix(m.a, m.b, m.c, m.d, m.tx, m.ty), Ref<lumen::LumFrame>(frame), Ref(t),
+        Call c{lumen::LumMatrix(m.a, m.b, m.c, m.d, m.tx, m.ty), Ref<lumen::LumFrame>(frame), t,
                t ? *t : platform::ColorTransform(), blend, smoothing, shader};
         calls.push_back(std::move(c));
     }
@@ -148,7 +148,7 @@ TEST_F(SpriteDrawTest, ColourStateBlendSmoothingAndShaderReachTheCamera) {
     s->draw();
     ASSERT_EQ(camera->calls.size(), 1u);
     const auto& c = camera->calls[0];
-    EXPECT_EQ(c.transform.get(), s->colorTransform.get());
+    EXPECT_EQ(c.transform, s->colorTransform.get());
     EXPECT_DOUBLE_EQ(c.colors.redMultiplier, 1.0);
     EXPECT_NEAR(c.colors.greenMultiplier, 128 / 255.0, 1e-12);
     EXPECT_DOUBLE_EQ(c.colors.blueMultiplier, 0.0);

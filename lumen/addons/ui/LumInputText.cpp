@@ -675,7 +675,7 @@ void LumInputText::draw() {
 
 void LumInputText::drawSprite(LumSprite* sprite) {
     if (!sprite || !sprite->visible) return;
-    sprite->scrollFactor = scrollFactor;
+    sprite->takeScrollFactor(*this);
     sprite->set_cameras(get_cameras());
     sprite->draw();
 }

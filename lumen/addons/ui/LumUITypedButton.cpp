@@ -152,10 +152,7 @@ void LumUITypedButton::update(double elapsed) {
     const LumPoint& offset = *labelOffsets[size_t(status)];
     shown->set_x(placeLabel(x, _centerLabelOffset->x, offset.x));
     shown->set_y(placeLabel(y, _centerLabelOffset->y, offset.y));
-    if (shown->scrollFactor != scrollFactor) {
-        LumDestroyUtil::put(shown->scrollFactor);
-        shown->scrollFactor = scrollFactor;
-    }
+    shown->takeScrollFactor(*this);
 }
 
 void LumUITypedButton::draw() {

@@ -96,7 +96,15 @@ TEST_F(Buttons, SpriteButtonLabels) {
     EXPECT_EQ(b->label.get(), sprite.get());
     EXPECT_EQ(sprite->x, -1);
     EXPECT_EQ(sprite->y, 4);
-    EXPECT_EQ(sprite->scrollFactor.get(), b->scrollFactor.get());
+    // The label takes the button's scroll factor by value, whenever the button places it, and
+    // holds nothing of the button.
+    EXPECT_EQ(sprite->scrollFactor->x, 0);
+    EXPECT_EQ(sprite->scrollFactor->y, 0);
+    b->scrollFactor->set(0.5, 2);
+    b->set_x(3);
+    EXPECT_EQ(sprite->scrollFactor->x, 0.5);
+    EXPECT_EQ(sprite->scrollFactor->y, 2);
+    EXPECT_EQ(b->refCount(), 1);
 
     auto t = make<LumSpriteButton>();
     EXPECT_EQ(t->createTextLabel(std::nullopt), t.get());

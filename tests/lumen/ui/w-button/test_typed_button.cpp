@@ -34,9 +34,13 @@ TEST_F(TypedButton, LabelPositionsAreRoundedFromTheCentreOffset) {
         b->setCenterLabelOffset(2.5, 0);
         b->set_x(c.x);
         EXPECT_NEAR(t->x, c.expected, 1e-9) << c.x;
+        b->scrollFactor->set(0.5, 0.25);
         b->update(0);
         EXPECT_NEAR(t->x, c.expected, 1e-9) << c.x;
-        EXPECT_EQ(t->scrollFactor.get(), b->scrollFactor.get());
+        // Taken by value each update: the label holds nothing of the button.
+        EXPECT_EQ(t->scrollFactor->x, 0.5);
+        EXPECT_EQ(t->scrollFactor->y, 0.25);
+        EXPECT_EQ(b->refCount(), 1);
     }
 }
 
