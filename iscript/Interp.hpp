@@ -137,8 +137,8 @@ private:
     struct Entry;
 
     runtime::Dynamic run(const Expr* e, Flow& flow);
-    runtime::Dynamic runOther(const Expr* e, Flow& flow);
-    runtime::Dynamic runBlock(const Expr* e, Flow& flow);  // the forms rarely on a hot path
+    runtime::Dynamic runOther(const Expr* e, Flow& flow);  // the forms rarely on a hot path
+    runtime::Dynamic runBlock(const Expr* e, Flow& flow);
     // The value a constant or a local names, read in place (and curExpr set as a run would);
     // null for any other node. Valid until the next evaluation.
     const runtime::Dynamic* peek(const Expr* e);
