@@ -431,7 +431,7 @@ TEST(JsonRead, NumbersReadAsTheNearestDouble) {
         ASSERT_TRUE(v.isInt() || v.isFloat());
         const double got = v.toFloat();
         EXPECT_EQ(got, expected);
-        if (!v.isInt()) EXPECT_EQ(std::signbit(got), std::signbit(expected));
+        if (!v.isInt()) { EXPECT_EQ(std::signbit(got), std::signbit(expected)); }
     }
 }
 

@@ -18,9 +18,9 @@ class Dynamic;
 namespace lumen {
 
 struct LumGamepadAnalogStickSettings {
-    std::optional<int32_t> up, down, left, right;
-    std::optional<double> threshold;
-    std::optional<LumAnalogToDigitalMode> mode;
+    std::optional<int32_t> up = {}, down = {}, left = {}, right = {};
+    std::optional<double> threshold = {};
+    std::optional<LumAnalogToDigitalMode> mode = {};
 };
 
 class LumGamepadAnalogStick : public runtime::Object {

@@ -80,7 +80,7 @@ TEST_F(CreditsData, ModsListLinesDecideWhichModsAreRead) {
         CreditsState* s = open();
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(names(*s), c.want + kBuiltIn) << c.list;
-        if (c.warning) EXPECT_TRUE(traced(c.warning)) << c.list;
+        if (c.warning) { EXPECT_TRUE(traced(c.warning)) << c.list; }
     }
 }
 

@@ -88,7 +88,7 @@ TEST_F(CreditsOnScreen, EveryRowStaysOnScreenAndEveryLetterHasItsPicture) {
         std::vector<platform::Font::ShapedGlyph> glyphs;
         font->shape(text, 0, text.size(), 32, false, glyphs);
         for (const auto& g : glyphs)
-            if (text[g.cluster] != u'\n') EXPECT_NE(g.index, 0u) << "a missing glyph in \"" << screen->descText->text << "\"";
+            if (text[g.cluster] != u'\n') { EXPECT_NE(g.index, 0u) << "a missing glyph in \"" << screen->descText->text << "\""; }
         if (HasFailure()) break;  // one screen's failures say it all
         tap("Down");
         if (screen->curSelected <= selected) break;  // wrapped: every person seen

@@ -329,7 +329,7 @@ protected:
             for (const std::string& n : names) count += isIndexedName(n, prefix);
             EXPECT_GT(count, 0u) << key << ": no frame for the prefix \"" << prefix << "\"";
             for (size_t i = 0; i < count; ++i) {
-                char index[8];
+                char index[24];
                 std::snprintf(index, sizeof index, "%04zu", i);
                 EXPECT_TRUE(all.count(prefix + index)) << key << ": " << prefix << index << " missing";
             }
@@ -338,7 +338,7 @@ protected:
 };
 
 TEST_F(Content, EveryKeyIsInItsLibraryWithItsKind) {
-    for (const std::optional<std::string> level : {std::optional<std::string>(), std::optional<std::string>("shared")}) {
+    for (const std::optional<std::string>& level : {std::optional<std::string>(), std::optional<std::string>("shared")}) {
         Paths::currentLevel = level;
         for (const Asset& a : contentTable()) {
             const std::string id = resolve(a);
@@ -348,10 +348,12 @@ TEST_F(Content, EveryKeyIsInItsLibraryWithItsKind) {
             if (!level && std::string(a.library) == kShared) continue;
             EXPECT_EQ(platform::Assets::kind(id), registryKind(a.kind));
             EXPECT_EQ(libraryOf(id), a.library);
-            if (a.kind == Kind::Atlas)
+            if (a.kind == Kind::Atlas) {
                 EXPECT_EQ(platform::Assets::kind(Paths::getPath("images/" + std::string(a.key) + ".xml", "TEXT")), "TEXT");
-            if (a.kind == Kind::Song)
+            }
+            if (a.kind == Kind::Song) {
                 EXPECT_EQ(platform::Assets::kind("songs:assets/songs/" + std::string(a.key) + "/Voices.ogg"), "MUSIC");
+            }
         }
     }
 }

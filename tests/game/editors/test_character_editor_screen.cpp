@@ -146,7 +146,7 @@ TEST_F(CharacterEditorScreen, BuildsItsScreenAroundTheCharacter) {
         ASSERT_TRUE(line) << i;
         EXPECT_DOUBLE_EQ(line->x, 960) << i;
         EXPECT_DOUBLE_EQ(line->y, 449 + 16.0 * double(i)) << i;
-        if (i < 3) EXPECT_EQ(line->text, help[i]);
+        if (i < 3) { EXPECT_EQ(line->text, help[i]); }
     }
     EXPECT_EQ(dynamic_cast<lumen::LumText*>(m[22].get())->text, "Hold Shift to Move 10x faster");
 }

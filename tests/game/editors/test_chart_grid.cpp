@@ -163,7 +163,7 @@ TEST_F(ChartGrid, NotesHoldsAndEventsAreDrawnWhereTheirTimeAndLaneSay) {
         Note* n = drawnAt(shown, d.x, d.y);
         ASSERT_NE(n, nullptr);
         EXPECT_EQ(n->noteData, d.noteData);
-        if (d.noteData >= 0) EXPECT_EQ(n->mustPress, d.mustPress);
+        if (d.noteData >= 0) { EXPECT_EQ(n->mustPress, d.mustPress); }
         EXPECT_NEAR(n->width, 40, 1e-6);
         EXPECT_NEAR(n->height, 40, 1e-6);
     }

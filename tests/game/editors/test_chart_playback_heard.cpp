@@ -108,7 +108,7 @@ TEST_F(PlaybackHeard, HitSoundsAndTicksStartWithinFiveMillisecondsOfTheirTimes) 
     for (size_t i = 0; i < std::size(expected); ++i) {
         const Onset& o = heard[first + i + 1];
         EXPECT_NEAR(o.ms - zero, expected[i].at, 5) << expected[i].what;
-        if (expected[i].side != 0) EXPECT_EQ(o.leftLouder, expected[i].side < 0) << expected[i].what;
+        if (expected[i].side != 0) { EXPECT_EQ(o.leftLouder, expected[i].side < 0) << expected[i].what; }
     }
 }
 

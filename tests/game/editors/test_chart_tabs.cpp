@@ -518,7 +518,7 @@ TEST_F(ChartTabs, ChartingOptionsAreKeptInTheSaveSlotAndReadBack) {
     EXPECT_EQ(slot().rec().get("chart_waveformVoices"), Dynamic(false));
     EXPECT_EQ(slot().rec().get("chart_waveformInst"), Dynamic(true));
     for (const char* key : keys)
-        if (std::string(key) != "chart_waveformVoices") EXPECT_EQ(slot().rec().get(key), Dynamic(true)) << key;
+        if (std::string(key) != "chart_waveformVoices") { EXPECT_EQ(slot().rec().get(key), Dynamic(true)) << key; }
 
     // A new editor shows them; the wheel snapping takes effect only after a click of its own.
     ed = openSmall("Charting");

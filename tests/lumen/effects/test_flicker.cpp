@@ -75,7 +75,7 @@ TEST_F(Flickers, TimingTable) {
         EXPECT_EQ(completions, 1);
         if (c.step < c.interval) EXPECT_EQ(progress, c.toggles);
         else EXPECT_LE(progress, int(c.duration / c.step + 1));
-        if (c.step < c.interval) EXPECT_NEAR(finishedAt, c.finishesAfter, c.step + 1e-9);
+        if (c.step < c.interval) { EXPECT_NEAR(finishedAt, c.finishesAfter, c.step + 1e-9); }
         EXPECT_TRUE(o->visible);
         EXPECT_FALSE(LumFlicker::isFlickering(o.get()));
     }

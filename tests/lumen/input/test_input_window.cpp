@@ -121,7 +121,7 @@ TEST_F(InputWindow, EveryKeyOfThePlatformTableReachesItsNamedCell) {
         reached.insert(keyCode);
     });
     for (const auto& [name, code] : LumKey::fromStringMap())
-        if (code != LumKey::ANY) EXPECT_TRUE(reached.count(code)) << name << " has no SDL key";
+        if (code != LumKey::ANY) { EXPECT_TRUE(reached.count(code)) << name << " has no SDL key"; }
 }
 
 TEST_F(InputWindow, TheVolumeKeysStepTheMasterVolumeAndShowTheTray) {

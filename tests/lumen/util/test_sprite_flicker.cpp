@@ -68,7 +68,7 @@ TEST_F(SpriteFlicker, DefaultsBlinkForASecondOnTheFrameLoop) {
         step(1.0 / 60);
         if (o->visible != was) {
             ++toggles;
-            if (lastToggle >= 0) EXPECT_NEAR(now - lastToggle, 0.04, 1.0 / 60 + 1e-9);
+            if (lastToggle >= 0) { EXPECT_NEAR(now - lastToggle, 0.04, 1.0 / 60 + 1e-9); }
             lastToggle = now;
             was = o->visible;
         }

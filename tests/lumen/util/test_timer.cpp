@@ -456,7 +456,7 @@ TEST_F(Timers, ExtremeCountersAndLengthsEndTheUpdate) {
         t->_timeCounter = c.counter;
         t->update(0);  // returns
         EXPECT_EQ(t->finished, c.finished);
-        if (c.elapsedLoops >= 0) EXPECT_NEAR(t->get_elapsedLoops(), c.elapsedLoops, 1);
+        if (c.elapsedLoops >= 0) { EXPECT_NEAR(t->get_elapsedLoops(), c.elapsedLoops, 1); }
         if (std::isfinite(c.counter) && !c.finished) {
             EXPECT_LT(t->_timeCounter, t->time);
         }

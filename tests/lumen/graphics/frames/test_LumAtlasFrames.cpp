@@ -58,7 +58,7 @@ void expectFrames(const LumAtlasFrames& atlas, const std::vector<Expect>& expect
         EXPECT_EQ(f.flipX, e.flipX);
         EXPECT_EQ(f.flipY, e.flipY);
         EXPECT_EQ(f.parent.get(), atlas.parent.get());
-        if (e.name) EXPECT_EQ(atlas.getByName(*e.name), &f);
+        if (e.name) { EXPECT_EQ(atlas.getByName(*e.name), &f); }
     }
 }
 

@@ -147,7 +147,7 @@ TEST_F(GamepadTest, ButtonsStepThroughTheirStatesAndQueriesNeverFail) {
             EXPECT_TRUE(g->checkStatus(ID::ANY, 2));
             EXPECT_FALSE(g->checkStatus(ID::NONE, 1));
         }
-        if (i == 3) EXPECT_EQ(g->firstJustReleasedID(), ID::A);
+        if (i == 3) { EXPECT_EQ(g->firstJustReleasedID(), ID::A); }
     }
     const std::vector<int32_t> none;
     EXPECT_FALSE(g->checkButtonArrayState(&none, 2));

@@ -139,7 +139,7 @@ TEST_F(GamepadTest, EveryFamilyReportsItsControlsByLogicalId) {
         for (const Row& r : f.rows) {
             SCOPED_TRACE(r.raw);
             EXPECT_EQ(g->mapping->getID(r.raw), r.id);
-            if (r.backToRaw) EXPECT_EQ(g->mapping->getRawID(r.id), r.raw);
+            if (r.backToRaw) { EXPECT_EQ(g->mapping->getRawID(r.id), r.raw); }
             if (!drivable(*g, r.raw)) continue;
             // Trigger axes rest at 0 and count as pressed ids only on the Logitech.
             if ((r.raw == 4 || r.raw == 5) && f.model != LumGamepadModel::LOGITECH) continue;
@@ -158,7 +158,7 @@ TEST_F(GamepadTest, EveryFamilyReportsItsControlsByLogicalId) {
         for (int32_t raw : f.unmappedRaw) EXPECT_EQ(g->mapping->getID(raw), ID::NONE) << "raw " << raw;
         for (int32_t id : f.unmappedIDs) {
             EXPECT_EQ(g->mapping->getRawID(id), -1) << "id " << id;
-            if (id >= 0) EXPECT_FALSE(g->pressed->check(id));
+            if (id >= 0) { EXPECT_FALSE(g->pressed->check(id)); }
         }
         pads.back()->detach();
         bmtest::pumpGameInput();
@@ -268,7 +268,7 @@ TEST(GamepadIds, NamesConvertBothWays) {
     EXPECT_EQ(ID::toString(41), "RIGHT_STICK_DIGITAL_LEFT");
     for (int32_t bad : {-1, 22, 25, 42, -3}) EXPECT_EQ(ID::toString(bad), std::nullopt) << bad;
     for (int32_t id = -2; id <= 41; ++id)
-        if (auto n = ID::toString(id)) EXPECT_EQ(ID::fromString(*n), id);
+        if (auto n = ID::toString(id)) { EXPECT_EQ(ID::fromString(*n), id); }
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(Aligning, SpreadingWithoutResize) {
         align(std::string("<align axis='horizontal'>") + bounds + "<objects value='" + c.names + "'/></align>");
         const char* keys[] = {"a", "b", "c"};
         for (int i = 0; i < 3; ++i) {
-            if (c.xs[i] >= 0) EXPECT_EQ(w[i]->x, c.xs[i]) << c.names << " " << c.bounds << " " << keys[i];
+            if (c.xs[i] >= 0) { EXPECT_EQ(w[i]->x, c.xs[i]) << c.names << " " << c.bounds << " " << keys[i]; }
             EXPECT_EQ(w[i]->get_width(), 30);
         }
         for (const char* k : keys) ui->removeAsset(k);

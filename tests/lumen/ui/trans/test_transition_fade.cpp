@@ -75,9 +75,9 @@ TEST_F(FadeTransition, TweenValuesFollowTheSignsOfTheDirection) {
         EXPECT_DOUBLE_EQ(covering->tweenValEnd, c.end);
         EXPECT_DOUBLE_EQ(covering->tweenValStart2, c.start2);
         EXPECT_DOUBLE_EQ(covering->tweenValEnd2, c.end2);
-        if (c.str == "x") EXPECT_DOUBLE_EQ(covering->back->x, c.start);
-        if (c.str == "alpha") EXPECT_DOUBLE_EQ(covering->back->alpha, c.start);
-        if (c.str2 == "y") EXPECT_DOUBLE_EQ(covering->back->y, c.start2);
+        if (c.str == "x") { EXPECT_DOUBLE_EQ(covering->back->x, c.start); }
+        if (c.str == "alpha") { EXPECT_DOUBLE_EQ(covering->back->alpha, c.start); }
+        if (c.str2 == "y") { EXPECT_DOUBLE_EQ(covering->back->y, c.start2); }
 
         auto uncovering = runtime::make<TransitionFade>(data.get());
         uncovering->start(TransitionStatus::OUT);

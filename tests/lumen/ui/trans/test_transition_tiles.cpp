@@ -235,8 +235,8 @@ TEST_F(TiledTransition, TheThreeStripsGrowTheirShapesFrameByFrame) {
             for (int x = 0; x < 544; ++x) {
                 const uint32_t c = b->getPixel32(x, y);
                 ASSERT_TRUE(c == 0xFFFFFFFF || (c >> 24) == 0) << x << ", " << y;
-                if (x < 32) ASSERT_EQ(c >> 24, 0u) << "frame 0 is clear";
-                if (x >= 512) ASSERT_EQ(c, 0xFFFFFFFF) << "frame 16 is opaque";
+                if (x < 32) { ASSERT_EQ(c >> 24, 0u) << "frame 0 is clear"; }
+                if (x >= 512) { ASSERT_EQ(c, 0xFFFFFFFF) << "frame 16 is opaque"; }
             }
     }
     for (int k = 1; k <= 16; ++k) {

@@ -118,7 +118,7 @@ TEST_F(FxOnScreen, AWavingSpriteMovesItsRowsAsTimeGoesOn) {
             EXPECT_NEAR(edges.back(), expected, 1) << "row " << y << " pass " << pass;
             EXPECT_TRUE(nearColor(shot->getPixel32(edges.back() + 30, 50 + y), 0xFF20C040, 2));
         }
-        if (pass == 1) EXPECT_NE(edges, before);  // the wave travelled
+        if (pass == 1) { EXPECT_NE(edges, before); }  // the wave travelled
         before = edges;
         s->update(0.3);
     }

@@ -47,7 +47,7 @@ TEST(FxRegistry, EveryClassDeclaresItsFields) {
     for (const Case& c : cases) {
         const runtime::ClassInfo* info = Type::resolveClass(c.name);
         ASSERT_NE(info, nullptr) << c.name;
-        if (c.super) EXPECT_TRUE(info->isSubclassOf(Type::resolveClass(c.super))) << c.name;
+        if (c.super) { EXPECT_TRUE(info->isSubclassOf(Type::resolveClass(c.super))) << c.name; }
         const std::vector<std::string> fields = Type::getInstanceFields(info);
         for (const char* f : c.fields)
             EXPECT_NE(std::find(fields.begin(), fields.end(), f), fields.end()) << c.name << "." << f;

@@ -145,7 +145,7 @@ TEST_F(Trail, AFullTrailReusesItsOldestPoints) {
         t->setPosition(i * 10, 0);
         run(*trail, 1);
         EXPECT_EQ(copy(*trail, 0).x, i * 10);
-        if (i > 0) EXPECT_EQ(copy(*trail, 1).x, (i - 1) * 10);
+        if (i > 0) { EXPECT_EQ(copy(*trail, 1).x, (i - 1) * 10); }
     }
     std::set<lumen::LumPoint*> after;
     for (auto& p : trail->_recentPositions) after.insert(p.get());

@@ -58,8 +58,8 @@ TEST_F(TileTest, CheckerboardColours) {
         const auto& b = *g->get_pixels();
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {
-                if (x + 1 < n) EXPECT_NE(b.getPixel32(x, y), b.getPixel32(x + 1, y)) << n << ": " << x << ", " << y;
-                if (y + 1 < n) EXPECT_NE(b.getPixel32(x, y), b.getPixel32(x, y + 1)) << n << ": " << x << ", " << y;
+                if (x + 1 < n) { EXPECT_NE(b.getPixel32(x, y), b.getPixel32(x + 1, y)) << n << ": " << x << ", " << y; }
+                if (y + 1 < n) { EXPECT_NE(b.getPixel32(x, y), b.getPixel32(x, y + 1)) << n << ": " << x << ", " << y; }
             }
     }
 

@@ -68,8 +68,9 @@ TEST(DefaultAssets, EveryImageLoadsByItsIdAtItsSize) {
         EXPECT_EQ(image->width(), c.width) << c.id;
         EXPECT_EQ(image->height(), c.height) << c.id;
         // Button strips hold whole frames of the frame edge.
-        if (c.width == LumUIAssets::IMG_BUTTON_SIZE && c.height > LumUIAssets::IMG_BUTTON_SIZE)
+        if (c.width == LumUIAssets::IMG_BUTTON_SIZE && c.height > LumUIAssets::IMG_BUTTON_SIZE) {
             EXPECT_EQ(image->height() % LumUIAssets::IMG_BUTTON_SIZE, 0) << c.id;
+        }
     }
 }
 

@@ -207,15 +207,15 @@ TEST_F(Tooltip, AnchorsPutTheArrowOnTheFacingEdge) {
         const double ax = t->_arrow->x, ay = t->_arrow->y;
         const std::string d = c.direction;
         // The arrow overlaps the box border by one pixel on the side facing the widget.
-        if (d == "right") EXPECT_EQ(ax, bx + bw - 1);
-        if (d == "left") EXPECT_EQ(ax + 15, bx + 1);
-        if (d == "down") EXPECT_EQ(ay, by + bh - 1);
-        if (d == "up") EXPECT_EQ(ay + 15, by + 1);
+        if (d == "right") { EXPECT_EQ(ax, bx + bw - 1); }
+        if (d == "left") { EXPECT_EQ(ax + 15, bx + 1); }
+        if (d == "down") { EXPECT_EQ(ay, by + bh - 1); }
+        if (d == "up") { EXPECT_EQ(ay + 15, by + 1); }
         // ... and its tip touches the widget.
-        if (d == "right") EXPECT_EQ(ax + 15, w->x);
-        if (d == "left") EXPECT_EQ(ax, w->x + 40);
-        if (d == "down") EXPECT_EQ(ay + 15, w->y);
-        if (d == "up") EXPECT_EQ(ay, w->y + 30);
+        if (d == "right") { EXPECT_EQ(ax + 15, w->x); }
+        if (d == "left") { EXPECT_EQ(ax, w->x + 40); }
+        if (d == "down") { EXPECT_EQ(ay + 15, w->y); }
+        if (d == "up") { EXPECT_EQ(ay, w->y + 30); }
     }
 }
 

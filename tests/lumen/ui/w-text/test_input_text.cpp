@@ -345,7 +345,7 @@ TEST_F(InputTextTest, CaretGraphicsForEachBorderStyle) {
             EXPECT_EQ(px.getPixel32(2, 11), 0xFF0000FFu);
             EXPECT_EQ(px.getPixel32(2, 0), 0u);
         }
-        if (c.style == lumen::LumTextBorderStyle::OUTLINE) EXPECT_EQ(px.getPixel32(0, 0), 0xFF0000FFu);
+        if (c.style == lumen::LumTextBorderStyle::OUTLINE) { EXPECT_EQ(px.getPixel32(0, 0), 0xFF0000FFu); }
     }
     auto a = runtime::make<LumInputText>(0, 0, 100, std::string("a"));
     auto b = runtime::make<LumInputText>(30, 0, 80, std::string("b"));
