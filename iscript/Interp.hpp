@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "iscript/Expr.hpp"
+#include "iscript/Slots.hpp"
 #include "runtime/Dynamic.hpp"
 
 namespace iscript {
@@ -173,6 +174,20 @@ private:
         return findLocalScan(s, hint);
     }
     LocalCell* findLocalScan(Symbol s, uint32_t& hint) const;
+    // A node the running call's plan settled, else false.
+    [[gnu::always_inline]] bool inFrame(const Expr* e) const { return e->cache.plan == planId_ && planId_ != 0; }
+    // The value of a name node that is a slot of the running call, or null: a name outside
+    // the frame is found by name.
+    [[gnu::always_inline]] runtime::Dynamic* frameValue(const Expr* e) const {
+        if (!inFrame(e)) return nullptr;
+        runtime::Dynamic& v = slots_[e->cache.frameSlot];
+        if (!e->cache.boxed) [[likely]]
+            return &v;
+        LocalCell* cell = static_cast<LocalCell*>(v.object());
+        return cell ? &cell->r : nullptr;
+    }
+    // Gives a declaration of the running call's frame its new value (a new cell when shared).
+    void bindSlot(const Expr* e, runtime::Dynamic v);
     void restoreDeclared(size_t count);
     // A condition's truth; test(e, flow) is the form for a statement's own condition.
     bool test(const Expr* e);
@@ -194,9 +209,10 @@ private:
     void declare(const std::string& n, runtime::Dynamic v);
     void runLoopBody(const Expr* body, Flow& flow);
     bool loopRound(const Expr* body, Flow& flow);  // false: the loop ends
-    void bindLoopVariable(Symbol n, uint32_t& hint, runtime::Dynamic value);
-    void forEach(Symbol n, uint32_t& hint, const runtime::Dynamic& iter, const Expr* body, Flow& flow);
-    void forLoop(Symbol n, uint32_t& hint, const Expr* it, const Expr* e, Flow& flow);
+    // site: the loop node when its variable is a slot of the running call, else null.
+    void bindLoopVariable(const Expr* site, Symbol n, uint32_t& hint, runtime::Dynamic value);
+    void forEach(const Expr* site, Symbol n, uint32_t& hint, const runtime::Dynamic& iter, const Expr* body, Flow& flow);
+    void forLoop(const Expr* site, Symbol n, uint32_t& hint, const Expr* it, const Expr* e, Flow& flow);
     void whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFirst);
     void step();
     [[noreturn]] void tooManySteps();
@@ -223,7 +239,17 @@ private:
     // Functions made here that are still alive, by their function value: their captured
     // scopes can hold the functions themselves, so the interpreter breaks those cycles when it goes.
     std::unordered_map<const runtime::Function*, ScriptFunction*> functions_;
-    std::vector<Locals> frames_;  // the scopes of calls in progress, by nesting level
+    // What calls in progress keep by nesting level: the scope of named cells, and the frame of
+    // a call that runs by slots. A level's vectors keep their capacity for the next call there.
+    struct Level {
+        Locals scope;
+        std::vector<runtime::Dynamic> slots;
+    };
+    std::vector<Level> frames_;
+    // The call running by slots: its plan, that plan's id (0: none) and its frame.
+    const SlotPlan* plan_ = nullptr;
+    uint64_t planId_ = 0;
+    runtime::Dynamic* slots_ = nullptr;
     int32_t calls_ = 0;           // script function calls in progress
     static constexpr size_t kSpareCells = 256;
     std::vector<CellPtr> spareCells_;
