@@ -403,53 +403,17 @@ Dynamic ScriptFunction::call(Args given) {
 
     in.step();
     in.checkDepth();
+    if (plan && plan->edits != treeEdits()) [[unlikely]]
+        plan = nullptr;  // a tree was redefined since: the body may no longer be what was planned
 
-    // The call's scope is the frame of its nesting level, a vector kept with its capacity for
-    // the next call at that level; the caller's scope waits in it meanwhile. The caller's scope
-    // comes back however the body ends; locals the body declared belong to the call, so an
-    // error leaves none of them on the undo stack.
-    struct Frame {
-        Interp& in;
-        size_t level;
-        int32_t depth;
-        size_t oldDecl;
-        const SlotPlan* plan;
-        uint64_t planId;
-        Dynamic* slots;
-        ~Frame() {
-            if (in.declared.size() > oldDecl) in.declared.resize(oldDecl);
-            Interp::Level& lv = in.frames_[level];
-            Interp::Locals own = std::move(lv.scope);
-            std::vector<Dynamic> values = std::move(lv.slots);
-            std::swap(in.locals, own);
-            in.depth = depth;
-            in.plan_ = plan;
-            in.planId_ = planId;
-            in.slots_ = slots;
-            // A value that goes here may run code that calls back in: such a call takes the
-            // next level, and may grow the frame stack meanwhile.
-            in.recycleCells(own);
-            own.clear();
-            values.clear();
-            Interp::Level& back = in.frames_[level];
-            back.scope = std::move(own);
-            back.slots = std::move(values);
-            --in.calls_;
-        }
-    };
-    if (in.frames_.size() <= size_t(in.calls_)) in.frames_.resize(size_t(in.calls_) + 1);
-    Frame frame{in, size_t(in.calls_++), in.depth, in.declared.size(), in.plan_, in.planId_, in.slots_};
+    Interp::CallFrame frame(in, plan.get());
     Interp::Level& level = in.frames_[frame.level];
-    Interp::Locals& own = level.scope;
-    if (!captured.empty()) own.assign(captured.begin(), captured.end());  // else empty already
-    std::swap(in.locals, own);
+    if (!captured.empty()) level.scope.assign(captured.begin(), captured.end());  // else empty already
+    std::swap(in.locals, level.scope);
     in.depth++;
-    in.plan_ = plan.get();
-    in.planId_ = plan ? plan->id : 0;
     if (plan) {
-        // The frame of a call by slots: the parameters first, each a value or a shared cell.
-        level.slots.resize(plan->size);
-        Dynamic* slots = in.slots_ = level.slots.data();
+        // The parameters come first, each a value or a shared cell.
+        Dynamic* slots = in.slots_;
         for (size_t i = 0; i < n; ++i) {
             const int32_t k = pick ? pick[i] : int32_t(i);
             if (plan->boxed[i]) slots[i] = Dynamic(in.newCell(k >= 0 ? given[size_t(k)] : Dynamic()));
@@ -702,6 +666,8 @@ Dynamic Interp::execute(const Expr* e) {
     depth = 0;
     locals.clear();
     declared.clear();
+    if (e)
+        if (SlotPlanPtr plan = programPlanOf(e); plan->usable) return runProgram(e, *plan);
     return exprReturn(e);
 }
 
@@ -1768,6 +1734,56 @@ RT_REFLECT(Interp, "iscript.Interp", void) {
         .rawMethod("forLoop", [](In& in, Args a) { in.forLoop(textArg(a, 0), treeArg(a, 1), treeArg(a, 2)); return Dynamic(); })
         .rawMethod("whileLoop", [](In& in, Args a) { in.whileLoop(treeArg(a, 0), treeArg(a, 1)); return Dynamic(); })
         .rawMethod("doWhileLoop", [](In& in, Args a) { in.doWhileLoop(treeArg(a, 0), treeArg(a, 1)); return Dynamic(); });
+}
+
+// ---- frames ----
+
+// The scope and frame of a call at its nesting level, vectors kept with their capacity for the
+// next call at that level; the caller's scope waits in it meanwhile. The caller's scope comes
+// back however the body ends; locals the body declared belong to the call, so an error leaves
+// none of them on the undo stack.
+Interp::CallFrame::CallFrame(Interp& in, const SlotPlan* plan)
+    : in(in), level(size_t(in.calls_)), depth(in.depth), oldDecl(in.declared.size()), plan(in.plan_),
+      planId(in.planId_), slots(in.slots_), used(plan ? plan->size : 0) {
+    if (in.frames_.size() <= level) in.frames_.resize(level + 1);
+    ++in.calls_;
+    in.plan_ = plan;
+    in.planId_ = plan ? plan->id : 0;
+    if (plan) {
+        // Slots between calls are null: the level's vector grows to the largest frame once.
+        std::vector<Dynamic>& values = in.frames_[level].slots;
+        if (values.size() < used) values.resize(used);
+        in.slots_ = values.data();
+    }
+}
+
+Interp::CallFrame::~CallFrame() {
+    if (in.declared.size() > oldDecl) in.declared.resize(oldDecl);
+    std::swap(in.locals, in.frames_[level].scope);
+    in.depth = depth;
+    Dynamic* values = in.slots_;
+    in.plan_ = plan;
+    in.planId_ = planId;
+    in.slots_ = slots;
+    // A value that goes here may run code that calls back in: such a call takes the next
+    // level, and may grow the frame stack meanwhile (a level's vectors keep their storage).
+    if (!in.frames_[level].scope.empty()) {
+        Interp::Locals own = std::move(in.frames_[level].scope);
+        in.recycleCells(own);
+        own.clear();
+        in.frames_[level].scope = std::move(own);
+    }
+    for (size_t i = 0; i < used; ++i) Dynamic gone = std::move(values[i]);
+    --in.calls_;
+}
+
+// Out of line, so that a run from the host starts from the same small frame either way.
+[[gnu::noinline]] Dynamic Interp::runProgram(const Expr* e, const SlotPlan& plan) {
+    // The program's own declarations live in a frame, as a call's do.
+    CallFrame frame(*this, &plan);
+    std::swap(locals, frames_[frame.level].scope);
+    bool returned = false;
+    return runBody(e, returned);
 }
 
 }  // namespace iscript

@@ -136,6 +136,20 @@ public:
 private:
     friend class ScriptFunction;
     struct Entry;
+    struct CallFrame {
+        CallFrame(Interp& in, const SlotPlan* plan);
+        ~CallFrame();
+        CallFrame(const CallFrame&) = delete;
+        CallFrame& operator=(const CallFrame&) = delete;
+        Interp& in;
+        size_t level;
+        int32_t depth;
+        size_t oldDecl;
+        const SlotPlan* plan;  // the caller's, and its frame
+        uint64_t planId;
+        runtime::Dynamic* slots;
+        size_t used;  // slots of this call's frame
+    };
 
     runtime::Dynamic run(const Expr* e, Flow& flow);
     runtime::Dynamic runOther(const Expr* e, Flow& flow);  // the forms rarely on a hot path
@@ -197,6 +211,7 @@ private:
     CellPtr newCell(runtime::Dynamic v);
     void recycleCells(Locals& scope);
     runtime::Dynamic runBody(const Expr* e, bool& returned);
+    runtime::Dynamic runProgram(const Expr* e, const SlotPlan& plan);
     runtime::Dynamic evalBinop(const Expr* e);
     runtime::Dynamic builtinBinop(int op, const Expr* e1, const Expr* e2);
     runtime::Dynamic evalUnop(const Expr* e);

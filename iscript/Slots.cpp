@@ -47,7 +47,8 @@ void namesUsed(const Expr* e, std::vector<Symbol>& out, bool& scopeByName) {
 // means the innermost declaration written before it in a block around it.
 class Planner {
 public:
-    explicit Planner(SlotPlan& plan) : plan_(plan) {}
+    // program: the body is a whole program, whose named functions are globals.
+    Planner(SlotPlan& plan, bool program) : plan_(plan), program_(program) {}
 
     bool param(Symbol s) {
         for (const auto& v : visible_)
@@ -64,8 +65,15 @@ public:
         return true;
     }
 
-    // Marks the nodes once the whole body is known to be settled.
-    void stamp() {
+    // Marks the nodes once the whole body is known to be settled. A node another plan marked
+    // already is in two trees planned apart (a function's body run as a program as well, or a
+    // tree planned again after it was redefined): the plan that marked it keeps it, and this
+    // one is not used.
+    bool stamp() {
+        for (const auto& use : uses_)
+            if (use.first->cache.plan != 0) return false;
+        for (const auto& make : makes_)
+            if (make.first->cache.plan != 0) return false;
         for (const auto& [node, slot] : uses_) {
             ExprCache& c = node->cache;
             c.plan = plan_.id;
@@ -76,6 +84,7 @@ public:
             node->cache.plan = plan_.id;
             node->cache.captures = index;
         }
+        return true;
     }
 
 private:
@@ -125,7 +134,8 @@ private:
                 return;
             }
             case ExprKind::EFunction: {
-                if (d.hasName && !statement) {
+                const bool local = d.hasName && !program_;  // a named function of a call is its local
+                if (local && !statement) {
                     ok_ = false;
                     return;
                 }
@@ -147,7 +157,7 @@ private:
                 }
                 makes_.push_back({e, uint32_t(plan_.captures.size())});
                 plan_.captures.push_back(std::move(shared));
-                if (d.hasName) {
+                if (local) {
                     // The function's own name: a cell it shares with itself.
                     const uint32_t own = bind(nameOf(e));
                     plan_.boxed[own] = true;
@@ -206,6 +216,7 @@ private:
     }
 
     SlotPlan& plan_;
+    bool program_;
     bool ok_ = true;
     std::vector<std::pair<Symbol, uint32_t>> visible_;
     std::vector<Symbol> bound_;
@@ -216,24 +227,34 @@ private:
 
 }  // namespace
 
-SlotPlanPtr planOf(const Expr* function) {
-    ExprCache& c = function->cache;
-    const uint64_t edits = treeEdits();
-    if (c.own && c.own->edits == edits) [[likely]]
-        return c.own;
+namespace {
+SlotPlanPtr makePlan(const Expr* e, bool program) {
     static std::atomic<uint64_t> lastId{0};
     auto plan = std::make_shared<SlotPlan>();
     plan->id = ++lastId;
-    plan->edits = edits;
-    Planner planner(*plan);
+    plan->edits = treeEdits();
+    Planner planner(*plan, program);
     bool ok = true;
-    if (function->e.args)
-        for (const Argument& a : *function->e.args) ok = ok && planner.param(intern(a.name));
-    ok = ok && planner.body(function->e.e1.get());
-    plan->usable = ok;
-    if (ok) planner.stamp();
-    c.own = plan;
+    if (!program && e->e.args)
+        for (const Argument& a : *e->e.args) ok = ok && planner.param(intern(a.name));
+    ok = ok && planner.body(program ? e : e->e.e1.get());
+    plan->usable = ok && planner.stamp();
     return plan;
+}
+}  // namespace
+
+SlotPlanPtr planOf(const Expr* function) {
+    ExprCache& c = function->cache;
+    if (!c.own || c.own->edits != treeEdits()) [[unlikely]]
+        c.own = makePlan(function, false);
+    return c.own;
+}
+
+SlotPlanPtr programPlanOf(const Expr* root) {
+    ExprCache& c = root->cache;
+    if (!c.program || c.program->edits != treeEdits()) [[unlikely]]
+        c.program = makePlan(root, true);
+    return c.program;
 }
 
 }  // namespace iscript

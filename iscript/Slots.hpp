@@ -30,5 +30,7 @@ using SlotPlanPtr = std::shared_ptr<const SlotPlan>;
 
 // The plan of a function node's body, made on first use and again after a tree was redefined.
 SlotPlanPtr planOf(const Expr* function);
+// The plan of a whole program run from the host, the same way.
+SlotPlanPtr programPlanOf(const Expr* root);
 
 }  // namespace iscript
