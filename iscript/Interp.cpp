@@ -366,6 +366,45 @@ struct Interp::Entry {
     Interp& in;
 };
 
+// The scope and frame of a call at its nesting level, vectors kept with their capacity for the
+// next call at that level; the caller's scope waits in it meanwhile. The caller's scope comes
+// back however the body ends; locals the body declared belong to the call, so an error leaves
+// none of them on the undo stack.
+[[gnu::always_inline]] inline Interp::CallFrame::CallFrame(Interp& in, const SlotPlan* plan)
+    : in(in), level(size_t(in.calls_)), depth(in.depth), oldDecl(in.declared.size()), plan(in.plan_),
+      planId(in.planId_), slots(in.slots_), used(plan ? plan->size : 0) {
+    if (in.frames_.size() <= level) in.frames_.resize(level + 1);
+    ++in.calls_;
+    in.plan_ = plan;
+    in.planId_ = plan ? plan->id : 0;
+    if (plan) {
+        // Slots between calls are null: the level's vector grows to the largest frame once.
+        std::vector<Dynamic>& values = in.frames_[level].slots;
+        if (values.size() < used) values.resize(used);
+        in.slots_ = values.data();
+    }
+}
+
+[[gnu::always_inline]] inline Interp::CallFrame::~CallFrame() {
+    if (in.declared.size() > oldDecl) in.declared.resize(oldDecl);
+    std::swap(in.locals, in.frames_[level].scope);
+    in.depth = depth;
+    Dynamic* values = in.slots_;
+    in.plan_ = plan;
+    in.planId_ = planId;
+    in.slots_ = slots;
+    // A value that goes here may run code that calls back in: such a call takes the next
+    // level, and may grow the frame stack meanwhile (a level's vectors keep their storage).
+    if (!in.frames_[level].scope.empty()) {
+        Interp::Locals own = std::move(in.frames_[level].scope);
+        in.recycleCells(own);
+        own.clear();
+        in.frames_[level].scope = std::move(own);
+    }
+    for (size_t i = 0; i < used; ++i) Dynamic gone = std::move(values[i]);
+    --in.calls_;
+}
+
 Dynamic ScriptFunction::call(Args given) {
     Interp* ip = *interp;
     if (!ip) runtime::throwNullObject();
@@ -414,10 +453,14 @@ Dynamic ScriptFunction::call(Args given) {
     if (plan) {
         // The parameters come first, each a value or a shared cell.
         Dynamic* slots = in.slots_;
-        for (size_t i = 0; i < n; ++i) {
-            const int32_t k = pick ? pick[i] : int32_t(i);
-            if (plan->boxed[i]) slots[i] = Dynamic(in.newCell(k >= 0 ? given[size_t(k)] : Dynamic()));
-            else if (k >= 0) slots[i] = given[size_t(k)];
+        if (!plan->boxedParams && !pick) {
+            for (size_t i = 0; i < n; ++i) slots[i] = given[i];
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                const int32_t k = pick ? pick[i] : int32_t(i);
+                if (plan->boxed[i]) slots[i] = Dynamic(in.newCell(k >= 0 ? given[size_t(k)] : Dynamic()));
+                else if (k >= 0) slots[i] = given[size_t(k)];
+            }
         }
     } else if (distinctParams && captured.empty()) {
         // Nothing in the new scope can share a name with an argument: each goes at the end.
@@ -1737,45 +1780,6 @@ RT_REFLECT(Interp, "iscript.Interp", void) {
 }
 
 // ---- frames ----
-
-// The scope and frame of a call at its nesting level, vectors kept with their capacity for the
-// next call at that level; the caller's scope waits in it meanwhile. The caller's scope comes
-// back however the body ends; locals the body declared belong to the call, so an error leaves
-// none of them on the undo stack.
-Interp::CallFrame::CallFrame(Interp& in, const SlotPlan* plan)
-    : in(in), level(size_t(in.calls_)), depth(in.depth), oldDecl(in.declared.size()), plan(in.plan_),
-      planId(in.planId_), slots(in.slots_), used(plan ? plan->size : 0) {
-    if (in.frames_.size() <= level) in.frames_.resize(level + 1);
-    ++in.calls_;
-    in.plan_ = plan;
-    in.planId_ = plan ? plan->id : 0;
-    if (plan) {
-        // Slots between calls are null: the level's vector grows to the largest frame once.
-        std::vector<Dynamic>& values = in.frames_[level].slots;
-        if (values.size() < used) values.resize(used);
-        in.slots_ = values.data();
-    }
-}
-
-Interp::CallFrame::~CallFrame() {
-    if (in.declared.size() > oldDecl) in.declared.resize(oldDecl);
-    std::swap(in.locals, in.frames_[level].scope);
-    in.depth = depth;
-    Dynamic* values = in.slots_;
-    in.plan_ = plan;
-    in.planId_ = planId;
-    in.slots_ = slots;
-    // A value that goes here may run code that calls back in: such a call takes the next
-    // level, and may grow the frame stack meanwhile (a level's vectors keep their storage).
-    if (!in.frames_[level].scope.empty()) {
-        Interp::Locals own = std::move(in.frames_[level].scope);
-        in.recycleCells(own);
-        own.clear();
-        in.frames_[level].scope = std::move(own);
-    }
-    for (size_t i = 0; i < used; ++i) Dynamic gone = std::move(values[i]);
-    --in.calls_;
-}
 
 // Out of line, so that a run from the host starts from the same small frame either way.
 [[gnu::noinline]] Dynamic Interp::runProgram(const Expr* e, const SlotPlan& plan) {

@@ -238,6 +238,8 @@ SlotPlanPtr makePlan(const Expr* e, bool program) {
     if (!program && e->e.args)
         for (const Argument& a : *e->e.args) ok = ok && planner.param(intern(a.name));
     ok = ok && planner.body(program ? e : e->e.e1.get());
+    const size_t params = program || !e->e.args ? 0 : e->e.args->size();
+    for (size_t i = 0; ok && i < params; ++i) plan->boxedParams = plan->boxedParams || plan->boxed[i];
     plan->usable = ok && planner.stamp();
     return plan;
 }

@@ -21,6 +21,7 @@ struct SlotPlan {
     bool usable = false;
     uint32_t size = 0;          // slots in a frame; the parameters come first
     std::vector<bool> boxed;    // by slot: the slot holds a cell that closures share
+    bool boxedParams = false;   // some parameter's slot does
     // By function node made in the body (its cache's captures index): the slots it shares
     // with the function it makes, by name.
     std::vector<std::vector<std::pair<Symbol, uint32_t>>> captures;
