@@ -376,7 +376,7 @@ struct Interp::Entry {
     if (in.frames_.size() <= level) in.frames_.resize(level + 1);
     ++in.calls_;
     in.plan_ = plan;
-    in.planId_ = plan ? plan->id : 0;
+    in.planId_ = plan ? plan->id : kNoPlan;
     if (plan) {
         // Slots between calls are null: the level's vector grows to the largest frame once.
         std::vector<Dynamic>& values = in.frames_[level].slots;

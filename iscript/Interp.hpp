@@ -189,7 +189,7 @@ private:
     }
     LocalCell* findLocalScan(Symbol s, uint32_t& hint) const;
     // A node the running call's plan settled, else false.
-    [[gnu::always_inline]] bool inFrame(const Expr* e) const { return e->cache.plan == planId_ && planId_ != 0; }
+    [[gnu::always_inline]] bool inFrame(const Expr* e) const { return e->cache.plan == planId_; }
     // The value of a name node that is a slot of the running call, or null: a name outside
     // the frame is found by name.
     [[gnu::always_inline]] runtime::Dynamic* frameValue(const Expr* e) const {
@@ -261,9 +261,11 @@ private:
         std::vector<runtime::Dynamic> slots;
     };
     std::vector<Level> frames_;
-    // The call running by slots: its plan, that plan's id (0: none) and its frame.
+    // The call running by slots: its plan, that plan's id and its frame. Without one the id is
+    // one no plan has, nor a node that no plan marked (0).
+    static constexpr uint64_t kNoPlan = ~uint64_t(0);
     const SlotPlan* plan_ = nullptr;
-    uint64_t planId_ = 0;
+    uint64_t planId_ = kNoPlan;
     runtime::Dynamic* slots_ = nullptr;
     int32_t calls_ = 0;           // script function calls in progress
     static constexpr size_t kSpareCells = 256;
