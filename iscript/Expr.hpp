@@ -285,6 +285,13 @@ public:
     mutable ExprCache cache;
 };
 
+// The node's name, interned the first time it is asked for.
+[[gnu::always_inline]] inline Symbol symbolOf(const Expr* e) {
+    if (!e->cache.sym) [[unlikely]]
+        e->cache.sym = intern(e->e.name);
+    return e->cache.sym;
+}
+
 // Trees compare node by node and argument by argument; positions are left out.
 bool sameTree(const Expr* a, const Expr* b);
 bool sameType(const CType* a, const CType* b);

@@ -232,13 +232,6 @@ Dynamic incremented(const Dynamic& old, int delta) {
     return Dynamic(old.toFloat() + delta);
 }
 
-// The node's name, interned the first time it is asked for.
-[[gnu::always_inline]] inline Symbol symbolOf(const Expr* e) {
-    if (!e->cache.sym) [[unlikely]]
-        e->cache.sym = intern(e->e.name);
-    return e->cache.sym;
-}
-
 Dynamic exprValue(const Expr* e) { return e ? Dynamic::instance(const_cast<Expr*>(e)) : Dynamic(); }
 
 const runtime::EnumInfo* stopEnum() {

@@ -8,11 +8,6 @@ namespace iscript {
 
 namespace {
 
-Symbol nameOf(const Expr* e) {
-    if (!e->cache.sym) e->cache.sym = intern(e->e.name);
-    return e->cache.sym;
-}
-
 // Every name a function's body could read from the scope it is made in: any name node and
 // any class path, at any depth.
 void namesUsed(const Expr* e, std::vector<Symbol>& out, bool& scopeByName);
@@ -25,7 +20,7 @@ void namesUsed(const Expr* e, std::vector<Symbol>& out, bool& scopeByName) {
     if (!e) return;
     const ExprDef& d = e->e;
     switch (d.kind) {
-        case ExprKind::EIdent: out.push_back(nameOf(e)); break;
+        case ExprKind::EIdent: out.push_back(symbolOf(e)); break;
         case ExprKind::ENew: out.push_back(intern(d.name)); break;
         case ExprKind::EField:
             if (d.name == "locals" || d.name == "declared") scopeByName = true;
@@ -116,7 +111,7 @@ private:
         uint32_t slot = 0;
         switch (d.kind) {
             case ExprKind::EIdent:
-                if (find(nameOf(e), slot)) use(e, slot);
+                if (find(symbolOf(e), slot)) use(e, slot);
                 return;
             case ExprKind::EVar:
                 // Elsewhere a declaration lasts or not by whether it ran.
@@ -125,7 +120,7 @@ private:
                     return;
                 }
                 walk(d.e1.get(), false);
-                use(e, bind(nameOf(e)));
+                use(e, bind(symbolOf(e)));
                 return;
             case ExprKind::EBlock: {
                 const size_t mark = visible_.size();
@@ -159,7 +154,7 @@ private:
                 plan_.captures.push_back(std::move(shared));
                 if (local) {
                     // The function's own name: a cell it shares with itself.
-                    const uint32_t own = bind(nameOf(e));
+                    const uint32_t own = bind(symbolOf(e));
                     plan_.boxed[own] = true;
                     use(e, own);
                 }
@@ -168,7 +163,7 @@ private:
             case ExprKind::EFor: {
                 walk(d.e1.get(), false);
                 const size_t mark = visible_.size();
-                use(e, bind(nameOf(e)));
+                use(e, bind(symbolOf(e)));
                 walk(d.e2.get(), false);
                 visible_.resize(mark);
                 return;
