@@ -1,5 +1,6 @@
 #include "iscript/Expr.hpp"
 
+#include <atomic>
 #include <mutex>
 #include <set>
 
@@ -18,6 +19,12 @@ Symbol intern(std::string_view name) {
     if (it == names.end()) it = names.emplace(name).first;
     return Symbol(&*it);
 }
+
+namespace {
+std::atomic<uint64_t> gTreeEdits{0};
+}
+uint64_t treeEdits() { return gTreeEdits.load(std::memory_order_relaxed); }
+void noteTreeEdit() { gTreeEdits.fetch_add(1, std::memory_order_relaxed); }
 
 bool operator==(const Const& a, const Const& b) {
     if (a.kind != b.kind) return false;

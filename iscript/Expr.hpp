@@ -220,6 +220,8 @@ struct ExprDef {
     static ExprDef ECheckType(ExprPtr e, CTypePtr type);
 };
 
+struct SlotPlan;
+
 // What the interpreter works out about a node the first time it runs it, so that later runs
 // skip the name and operator look-ups. Everything here follows from the node's own arguments
 // (the slot is only a hint the interpreter checks), and a new definition clears it.
@@ -241,7 +243,21 @@ struct ExprCache {
     const void* globals = nullptr;
     uint64_t globalsMark = 0;
     const runtime::Dynamic* global = nullptr;
+    // A node of a function body whose plan (Slots.hpp) settled it: the plan's id, the frame slot
+    // of the name (EIdent, EVar, EFor, ETry, named EFunction) and whether the slot holds a shared
+    // cell; EFunction: its index among the plan's captures, and its own body's plan; a
+    // program's root: the program's plan.
+    uint64_t plan = 0;
+    uint32_t frameSlot = 0;
+    uint32_t captures = 0;
+    bool boxed = false;
+    std::shared_ptr<const SlotPlan> own;
+    std::shared_ptr<const SlotPlan> program;
 };
+
+// Counts the definitions replaced in any tree, so that plans made from a tree can tell.
+uint64_t treeEdits();
+void noteTreeEdit();
 
 // A positioned expression: the node, the first and last character offsets (inclusive), the
 // origin name and the parser's line when the record was made.
@@ -263,10 +279,18 @@ public:
     void define(ExprDef def) {
         e = std::move(def);
         cache = ExprCache();
+        noteTreeEdit();
     }
 
     mutable ExprCache cache;
 };
+
+// The node's name, interned the first time it is asked for.
+[[gnu::always_inline]] inline Symbol symbolOf(const Expr* e) {
+    if (!e->cache.sym) [[unlikely]]
+        e->cache.sym = intern(e->e.name);
+    return e->cache.sym;
+}
 
 // Trees compare node by node and argument by argument; positions are left out.
 bool sameTree(const Expr* a, const Expr* b);

@@ -232,13 +232,6 @@ Dynamic incremented(const Dynamic& old, int delta) {
     return Dynamic(old.toFloat() + delta);
 }
 
-// The node's name, interned the first time it is asked for.
-[[gnu::always_inline]] inline Symbol symbolOf(const Expr* e) {
-    if (!e->cache.sym) [[unlikely]]
-        e->cache.sym = intern(e->e.name);
-    return e->cache.sym;
-}
-
 Dynamic exprValue(const Expr* e) { return e ? Dynamic::instance(const_cast<Expr*>(e)) : Dynamic(); }
 
 const runtime::EnumInfo* stopEnum() {
@@ -328,6 +321,7 @@ public:
     std::vector<Symbol> params;  // the argument names, interned
     size_t minParams = 0;
     bool distinctParams = true;  // no argument name is written twice
+    SlotPlanPtr plan;            // null: the call's locals are named cells
     Interp::Locals captured;
     std::shared_ptr<Interp*> interp;
     const runtime::Function* value = nullptr;  // the function value made of it, which owns it
@@ -364,6 +358,45 @@ struct Interp::Entry {
     }
     Interp& in;
 };
+
+// The scope and frame of a call at its nesting level, vectors kept with their capacity for the
+// next call at that level; the caller's scope waits in it meanwhile. The caller's scope comes
+// back however the body ends; locals the body declared belong to the call, so an error leaves
+// none of them on the undo stack.
+[[gnu::always_inline]] inline Interp::CallFrame::CallFrame(Interp& in, const SlotPlan* plan)
+    : in(in), level(size_t(in.calls_)), depth(in.depth), oldDecl(in.declared.size()), plan(in.plan_),
+      planId(in.planId_), slots(in.slots_), used(plan ? plan->size : 0) {
+    if (in.frames_.size() <= level) in.frames_.resize(level + 1);
+    ++in.calls_;
+    in.plan_ = plan;
+    in.planId_ = plan ? plan->id : kNoPlan;
+    if (plan) {
+        // Slots between calls are null: the level's vector grows to the largest frame once.
+        std::vector<Dynamic>& values = in.frames_[level].slots;
+        if (values.size() < used) values.resize(used);
+        in.slots_ = values.data();
+    }
+}
+
+[[gnu::always_inline]] inline Interp::CallFrame::~CallFrame() {
+    if (in.declared.size() > oldDecl) in.declared.resize(oldDecl);
+    std::swap(in.locals, in.frames_[level].scope);
+    in.depth = depth;
+    Dynamic* values = in.slots_;
+    in.plan_ = plan;
+    in.planId_ = planId;
+    in.slots_ = slots;
+    // A value that goes here may run code that calls back in: such a call takes the next
+    // level, and may grow the frame stack meanwhile (a level's vectors keep their storage).
+    if (!in.frames_[level].scope.empty()) {
+        Interp::Locals own = std::move(in.frames_[level].scope);
+        in.recycleCells(own);
+        own.clear();
+        in.frames_[level].scope = std::move(own);
+    }
+    for (size_t i = 0; i < used; ++i) Dynamic gone = std::move(values[i]);
+    --in.calls_;
+}
 
 Dynamic ScriptFunction::call(Args given) {
     Interp* ip = *interp;
@@ -402,36 +435,27 @@ Dynamic ScriptFunction::call(Args given) {
 
     in.step();
     in.checkDepth();
+    if (plan && plan->edits != treeEdits()) [[unlikely]]
+        plan = nullptr;  // a tree was redefined since: the body may no longer be what was planned
 
-    // The call's scope is the frame of its nesting level, a vector kept with its capacity for
-    // the next call at that level; the caller's scope waits in it meanwhile. The caller's scope
-    // comes back however the body ends; locals the body declared belong to the call, so an
-    // error leaves none of them on the undo stack.
-    struct Frame {
-        Interp& in;
-        size_t level;
-        int32_t depth;
-        size_t oldDecl;
-        ~Frame() {
-            if (in.declared.size() > oldDecl) in.declared.resize(oldDecl);
-            Interp::Locals own = std::move(in.frames_[level]);
-            std::swap(in.locals, own);
-            in.depth = depth;
-            // A value that goes here may run code that calls back in: such a call takes the
-            // next level, and may grow the frame stack meanwhile.
-            in.recycleCells(own);
-            own.clear();
-            in.frames_[level] = std::move(own);
-            --in.calls_;
-        }
-    };
-    if (in.frames_.size() <= size_t(in.calls_)) in.frames_.resize(size_t(in.calls_) + 1);
-    Frame frame{in, size_t(in.calls_++), in.depth, in.declared.size()};
-    Interp::Locals& own = in.frames_[frame.level];
-    if (!captured.empty()) own.assign(captured.begin(), captured.end());  // else empty already
-    std::swap(in.locals, own);
+    Interp::CallFrame frame(in, plan.get());
+    Interp::Level& level = in.frames_[frame.level];
+    if (!captured.empty()) level.scope.assign(captured.begin(), captured.end());  // else empty already
+    std::swap(in.locals, level.scope);
     in.depth++;
-    if (distinctParams && captured.empty()) {
+    if (plan) {
+        // The parameters come first, each a value or a shared cell.
+        Dynamic* slots = in.slots_;
+        if (!plan->boxedParams && !pick) {
+            for (size_t i = 0; i < n; ++i) slots[i] = given[i];
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                const int32_t k = pick ? pick[i] : int32_t(i);
+                if (plan->boxed[i]) slots[i] = Dynamic(in.newCell(k >= 0 ? given[size_t(k)] : Dynamic()));
+                else if (k >= 0) slots[i] = given[size_t(k)];
+            }
+        }
+    } else if (distinctParams && captured.empty()) {
         // Nothing in the new scope can share a name with an argument: each goes at the end.
         for (size_t i = 0; i < n; ++i) {
             const int32_t k = pick ? pick[i] : int32_t(i);
@@ -568,6 +592,12 @@ void Interp::restoreDeclared(size_t count) {
     }
 }
 
+void Interp::bindSlot(const Expr* e, Dynamic v) {
+    Dynamic& slot = slots_[e->cache.frameSlot];
+    if (e->cache.boxed) slot = Dynamic(newCell(std::move(v)));
+    else slot.swap(v);  // the old value goes as v does
+}
+
 void Interp::declare(const std::string& n, Dynamic v) {
     const Symbol s = intern(n);
     uint32_t hint = 0;
@@ -672,6 +702,8 @@ Dynamic Interp::execute(const Expr* e) {
     depth = 0;
     locals.clear();
     declared.clear();
+    if (e)
+        if (SlotPlanPtr plan = programPlanOf(e); plan->usable) return runProgram(e, *plan);
     return exprReturn(e);
 }
 
@@ -770,6 +802,7 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
             return &constantOf(e);
         case ExprKind::EIdent:
             curExpr = e;
+            if (const Dynamic* v = frameValue(e)) return v;
             if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) return &c->r;
             return &global(e);
         default: return nullptr;
@@ -808,6 +841,7 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
     switch (d.kind) {
         case ExprKind::EConst: return constantOf(e);
         case ExprKind::EIdent:
+            if (const Dynamic* v = frameValue(e)) return *v;
             if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) return c->r;
             return global(e);
         case ExprKind::EParent: return run(d.e1.get(), flow);
@@ -832,7 +866,9 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
             return d.e3 ? run(d.e3.get(), flow) : Dynamic();
         case ExprKind::EWhile: whileLoop(d.e1.get(), d.e2.get(), flow, false); return Dynamic();
         case ExprKind::EDoWhile: whileLoop(d.e1.get(), d.e2.get(), flow, true); return Dynamic();
-        case ExprKind::EFor: forLoop(symbolOf(e), e->cache.slot, d.e1.get(), d.e2.get(), flow); return Dynamic();
+        case ExprKind::EFor:
+            forLoop(inFrame(e) ? e : nullptr, symbolOf(e), e->cache.slot, d.e1.get(), d.e2.get(), flow);
+            return Dynamic();
         case ExprKind::EBreak: flow = Flow::Break; return Dynamic();
         case ExprKind::EContinue: flow = Flow::Continue; return Dynamic();
         case ExprKind::EFunction: return makeFunction(e);
@@ -877,6 +913,12 @@ bool Interp::test(const Expr* e, Flow& flow) {
     const ExprDef& d = e->e;
     switch (d.kind) {
         case ExprKind::EVar: {
+            if (inFrame(e)) {
+                Dynamic v;
+                if (d.e1) v = flowOut(run(d.e1.get(), flow), flow);
+                bindSlot(e, std::move(v));
+                return Dynamic();
+            }
             const Symbol s = symbolOf(e);
             declared.push_back({s, CellPtr(findLocal(s, e->cache.slot)), e->cache.slot});
             const size_t at = declared.size() - 1;
@@ -942,7 +984,8 @@ Dynamic Interp::evalTry(const Expr* e, Flow& flow) {
         err = Dynamic(ex.what());
     }
     restore(old);
-    declare(d.name, std::move(err));
+    if (inFrame(e)) bindSlot(e, std::move(err));
+    else declare(d.name, std::move(err));
     Dynamic v = run(d.e2.get(), flow);
     restore(old);
     return v;
@@ -977,7 +1020,19 @@ void Interp::whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFi
 }
 
 // Every round has its own cell; one that nothing captured is reused, which no one can tell apart.
-[[gnu::always_inline]] inline void Interp::bindLoopVariable(Symbol n, uint32_t& hint, Dynamic value) {
+[[gnu::always_inline]] inline void Interp::bindLoopVariable(const Expr* site, Symbol n, uint32_t& hint,
+                                                            Dynamic value) {
+    if (site) {
+        Dynamic& slot = slots_[site->cache.frameSlot];
+        if (!site->cache.boxed) {
+            slot.swap(value);
+            return;
+        }
+        LocalCell* cell = static_cast<LocalCell*>(slot.object());
+        if (cell && cell->refCount() == 1) cell->r.swap(value);
+        else slot = Dynamic(newCell(std::move(value)));
+        return;
+    }
     if (hint >= locals.size() || locals[hint].name != n) {
         for (size_t i = locals.size();; --i) {
             if (i == 0) {
@@ -996,9 +1051,9 @@ void Interp::whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFi
     else cell = newCell(std::move(value));
 }
 
-void Interp::forEach(Symbol n, uint32_t& hint, const Dynamic& iter, const Expr* body, Flow& flow) {
+void Interp::forEach(const Expr* site, Symbol n, uint32_t& hint, const Dynamic& iter, const Expr* body, Flow& flow) {
     auto round = [&](Dynamic value) {
-        bindLoopVariable(n, hint, std::move(value));
+        bindLoopVariable(site, n, hint, std::move(value));
         return loopRound(body, flow);
     };
     if (auto* ii = iter.as<runtime::IntIterator>()) {
@@ -1012,9 +1067,9 @@ void Interp::forEach(Symbol n, uint32_t& hint, const Dynamic& iter, const Expr* 
         if (!round(fcall(iter, "next", kNoArgs))) return;
 }
 
-void Interp::forLoop(Symbol n, uint32_t& hint, const Expr* it, const Expr* e, Flow& flow) {
+void Interp::forLoop(const Expr* site, Symbol n, uint32_t& hint, const Expr* it, const Expr* e, Flow& flow) {
     const size_t old = declared.size();
-    declared.push_back({n, CellPtr(findLocal(n, hint)), hint});
+    if (!site) declared.push_back({n, CellPtr(findLocal(n, hint)), hint});
     const bool plain = typeid(*this) == typeid(Interp);
     if (it && it->kind() == ExprKind::EBinop && it->e.name == "...") {
         // An interval written in the loop head runs without making its iterator object.
@@ -1023,7 +1078,7 @@ void Interp::forLoop(Symbol n, uint32_t& hint, const Expr* it, const Expr* e, Fl
             int32_t from = eval(it->e.e1.get()).toInt();
             const int32_t to = eval(it->e.e2.get()).toInt();
             while (from < to) {
-                bindLoopVariable(n, hint, Dynamic(from++));
+                bindLoopVariable(site, n, hint, Dynamic(from++));
                 if (!loopRound(e, flow)) break;
             }
             restore(old);
@@ -1034,11 +1089,11 @@ void Interp::forLoop(Symbol n, uint32_t& hint, const Expr* it, const Expr* e, Fl
     if (plain && (v.isArray() || v.isList())) {
         // Read live, as the array's own iterator does.
         for (int32_t i = 0; i < v.arr().length(); ++i) {
-            bindLoopVariable(n, hint, v.arr().get(i));
+            bindLoopVariable(site, n, hint, v.arr().get(i));
             if (!loopRound(e, flow)) break;
         }
     } else {
-        forEach(n, hint, makeIterator(std::move(v)), e, flow);
+        forEach(site, n, hint, makeIterator(std::move(v)), e, flow);
     }
     restore(old);
 }
@@ -1047,7 +1102,7 @@ void Interp::forLoop(const std::string& n, const Expr* it, const Expr* e) {
     Entry entry(*this);
     Flow f = Flow::Normal;
     uint32_t hint = 0;
-    forLoop(intern(n), hint, it, e, f);
+    forLoop(nullptr, intern(n), hint, it, e, f);
     if (f != Flow::Normal) signalToHost(f);
 }
 void Interp::whileLoop(const Expr* econd, const Expr* e) {
@@ -1095,6 +1150,11 @@ Dynamic Interp::makeFunction(const Expr* e) {
             if (!a.opt) ++sf->minParams;
         }
     sf->captured = duplicate(locals);
+    const bool inFrame = this->inFrame(e);
+    if (inFrame)
+        for (const auto& [s, slot] : plan_->captures[e->cache.captures])
+            if (LocalCell* cell = static_cast<LocalCell*>(slots_[slot].object())) sf->putCaptured(s, CellPtr(cell));
+    if (SlotPlanPtr plan = planOf(e); plan->usable) sf->plan = std::move(plan);
     sf->interp = self_;
     auto value = runtime::make<runtime::Function>([hold = FunctionHold(sf)](Args a) { return hold.sf->call(a); },
                                                   nullptr, nullptr, d.hasName ? d.name : std::string());
@@ -1104,6 +1164,10 @@ Dynamic Interp::makeFunction(const Expr* e) {
     if (d.hasName) {
         if (depth == 0) {
             setVar(d.name, f);
+        } else if (inFrame) {
+            CellPtr cell = runtime::make<LocalCell>(f);
+            slots_[e->cache.frameSlot] = Dynamic(cell);
+            sf->putCaptured(symbolOf(e), cell);
         } else {
             CellPtr cell = runtime::make<LocalCell>(f);
             const Symbol s = symbolOf(e);
@@ -1221,6 +1285,18 @@ Dynamic Interp::compound(const std::string& op, F fop, const Expr* e1, const Exp
     const ExprDef& t = e1->e;
     switch (t.kind) {
         case ExprKind::EIdent: {
+            if (Dynamic* slot = frameValue(e1)) {
+                Dynamic a;
+                if (inner) {
+                    curExpr = e1;
+                    a = *slot;
+                } else {
+                    a = sub(e1, inner);
+                }
+                Dynamic v = fop(a, sub(e2, inner));
+                *slot = v;
+                return v;
+            }
             CellPtr cell(findLocal(symbolOf(e1), e1->cache.slot));
             Dynamic a;
             if (cell && inner) {
@@ -1282,17 +1358,21 @@ Dynamic Interp::binopIn(int op, const Expr* e1, const Expr* e2, bool inner) {
     }
     if (op >= OpAddEq) {
         const int base = baseOf(op);
-        if (inner && e1 && e1->e.kind == ExprKind::EIdent && isLeaf(e2))
-            if (LocalCell* cell = findLocal(symbolOf(e1), e1->cache.slot)) {
+        if (inner && e1 && e1->e.kind == ExprKind::EIdent && isLeaf(e2)) {
+            Dynamic* target = frameValue(e1);
+            if (!target)
+                if (LocalCell* cell = findLocal(symbolOf(e1), e1->cache.slot)) target = &cell->r;
+            if (target) {
                 // Reading a leaf changes nothing, so the target is read in place.
                 curExpr = e1;
                 Dynamic held;
                 const Dynamic* b = peek(e2);
                 if (!b) b = &(held = eval(e2));
-                Dynamic v = applyOp(base, cell->r, *b);
-                cell->r = v;
+                Dynamic v = applyOp(base, *target, *b);
+                *target = v;
                 return v;
             }
+        }
         return builtinCompound(op, e1, e2, inner);
     }
     if (inner && isLeaf(e2))
@@ -1346,7 +1426,8 @@ Dynamic Interp::assignIn(const Expr* e1, const Expr* e2, bool inner) {
     const ExprDef& t = e1->e;
     switch (t.kind) {
         case ExprKind::EIdent:
-            if (LocalCell* c = findLocal(symbolOf(e1), e1->cache.slot)) c->r = v;
+            if (Dynamic* slot = frameValue(e1)) *slot = v;
+            else if (LocalCell* c = findLocal(symbolOf(e1), e1->cache.slot)) c->r = v;
             else setVar(t.name, v);
             return v;
         case ExprKind::EField: {
@@ -1379,6 +1460,12 @@ Dynamic Interp::incrementIn(const Expr* e, bool prefix, int delta, bool inner) {
     Dynamic old, now;
     switch (t.kind) {
         case ExprKind::EIdent: {
+            if (Dynamic* slot = frameValue(e)) {
+                old = *slot;
+                now = incremented(old, delta);
+                *slot = now;
+                break;
+            }
             CellPtr cell(findLocal(symbolOf(e), e->cache.slot));
             old = cell ? cell->r : resolve(t.name);
             now = incremented(old, delta);
@@ -1532,7 +1619,8 @@ Dynamic Interp::evalCall(const Expr* e) {
     if (callee && callee->kind() == ExprKind::EIdent) {
         // A named callee is read as a run of it would, without going through one.
         curExpr = callee;
-        if (LocalCell* c = findLocal(symbolOf(callee), callee->cache.slot)) f = c->r;
+        if (const Dynamic* v = frameValue(callee)) f = *v;
+        else if (LocalCell* c = findLocal(symbolOf(callee), callee->cache.slot)) f = c->r;
         else f = global(callee);
     } else {
         f = eval(callee);
@@ -1682,6 +1770,17 @@ RT_REFLECT(Interp, "iscript.Interp", void) {
         .rawMethod("forLoop", [](In& in, Args a) { in.forLoop(textArg(a, 0), treeArg(a, 1), treeArg(a, 2)); return Dynamic(); })
         .rawMethod("whileLoop", [](In& in, Args a) { in.whileLoop(treeArg(a, 0), treeArg(a, 1)); return Dynamic(); })
         .rawMethod("doWhileLoop", [](In& in, Args a) { in.doWhileLoop(treeArg(a, 0), treeArg(a, 1)); return Dynamic(); });
+}
+
+// ---- frames ----
+
+// Out of line, so that a run from the host starts from the same small frame either way.
+[[gnu::noinline]] Dynamic Interp::runProgram(const Expr* e, const SlotPlan& plan) {
+    // The program's own declarations live in a frame, as a call's do.
+    CallFrame frame(*this, &plan);
+    std::swap(locals, frames_[frame.level].scope);
+    bool returned = false;
+    return runBody(e, returned);
 }
 
 }  // namespace iscript

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "iscript/Expr.hpp"
+#include "iscript/Slots.hpp"
 #include "runtime/Dynamic.hpp"
 
 namespace iscript {
@@ -135,6 +136,20 @@ public:
 private:
     friend class ScriptFunction;
     struct Entry;
+    struct CallFrame {
+        CallFrame(Interp& in, const SlotPlan* plan);
+        ~CallFrame();
+        CallFrame(const CallFrame&) = delete;
+        CallFrame& operator=(const CallFrame&) = delete;
+        Interp& in;
+        size_t level;
+        int32_t depth;
+        size_t oldDecl;
+        const SlotPlan* plan;  // the caller's, and its frame
+        uint64_t planId;
+        runtime::Dynamic* slots;
+        size_t used;  // slots of this call's frame
+    };
 
     runtime::Dynamic run(const Expr* e, Flow& flow);
     runtime::Dynamic runOther(const Expr* e, Flow& flow);  // the forms rarely on a hot path
@@ -173,6 +188,20 @@ private:
         return findLocalScan(s, hint);
     }
     LocalCell* findLocalScan(Symbol s, uint32_t& hint) const;
+    // A node the running call's plan settled, else false.
+    [[gnu::always_inline]] bool inFrame(const Expr* e) const { return e->cache.plan == planId_; }
+    // The value of a name node that is a slot of the running call, or null: a name outside
+    // the frame is found by name.
+    [[gnu::always_inline]] runtime::Dynamic* frameValue(const Expr* e) const {
+        if (!inFrame(e)) return nullptr;
+        runtime::Dynamic& v = slots_[e->cache.frameSlot];
+        if (!e->cache.boxed) [[likely]]
+            return &v;
+        LocalCell* cell = static_cast<LocalCell*>(v.object());
+        return cell ? &cell->r : nullptr;
+    }
+    // Gives a declaration of the running call's frame its new value (a new cell when shared).
+    void bindSlot(const Expr* e, runtime::Dynamic v);
     void restoreDeclared(size_t count);
     // A condition's truth; test(e, flow) is the form for a statement's own condition.
     bool test(const Expr* e);
@@ -182,6 +211,7 @@ private:
     CellPtr newCell(runtime::Dynamic v);
     void recycleCells(Locals& scope);
     runtime::Dynamic runBody(const Expr* e, bool& returned);
+    runtime::Dynamic runProgram(const Expr* e, const SlotPlan& plan);
     runtime::Dynamic evalBinop(const Expr* e);
     runtime::Dynamic builtinBinop(int op, const Expr* e1, const Expr* e2);
     runtime::Dynamic evalUnop(const Expr* e);
@@ -194,9 +224,10 @@ private:
     void declare(const std::string& n, runtime::Dynamic v);
     void runLoopBody(const Expr* body, Flow& flow);
     bool loopRound(const Expr* body, Flow& flow);  // false: the loop ends
-    void bindLoopVariable(Symbol n, uint32_t& hint, runtime::Dynamic value);
-    void forEach(Symbol n, uint32_t& hint, const runtime::Dynamic& iter, const Expr* body, Flow& flow);
-    void forLoop(Symbol n, uint32_t& hint, const Expr* it, const Expr* e, Flow& flow);
+    // site: the loop node when its variable is a slot of the running call, else null.
+    void bindLoopVariable(const Expr* site, Symbol n, uint32_t& hint, runtime::Dynamic value);
+    void forEach(const Expr* site, Symbol n, uint32_t& hint, const runtime::Dynamic& iter, const Expr* body, Flow& flow);
+    void forLoop(const Expr* site, Symbol n, uint32_t& hint, const Expr* it, const Expr* e, Flow& flow);
     void whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFirst);
     void step();
     [[noreturn]] void tooManySteps();
@@ -223,7 +254,19 @@ private:
     // Functions made here that are still alive, by their function value: their captured
     // scopes can hold the functions themselves, so the interpreter breaks those cycles when it goes.
     std::unordered_map<const runtime::Function*, ScriptFunction*> functions_;
-    std::vector<Locals> frames_;  // the scopes of calls in progress, by nesting level
+    // What calls in progress keep by nesting level: the scope of named cells, and the frame of
+    // a call that runs by slots. A level's vectors keep their capacity for the next call there.
+    struct Level {
+        Locals scope;
+        std::vector<runtime::Dynamic> slots;
+    };
+    std::vector<Level> frames_;
+    // The call running by slots: its plan, that plan's id and its frame. Without one the id is
+    // one no plan has, nor a node that no plan marked (0).
+    static constexpr uint64_t kNoPlan = ~uint64_t(0);
+    const SlotPlan* plan_ = nullptr;
+    uint64_t planId_ = kNoPlan;
+    runtime::Dynamic* slots_ = nullptr;
     int32_t calls_ = 0;           // script function calls in progress
     static constexpr size_t kSpareCells = 256;
     std::vector<CellPtr> spareCells_;

@@ -9,6 +9,7 @@
 
 #include "iscript/Interp.hpp"
 #include "iscript/Parser.hpp"
+#include "iscript/Slots.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
 
@@ -360,4 +361,99 @@ TEST(InterpReuse, HostOperatorsMadeAfterTheBuiltInsWentAreNotTakenForThem) {
             in.setBinop(other, Dynamic::function([](runtime::Args) { return Dynamic("host"); }));
         EXPECT_EQ(run(in, parse(std::string("7 ") + op + " 2")), "host") << op;
     }
+}
+
+TEST(InterpReuse, NamesAfterTheBlockThatDeclaredThem) {
+    // Inside a call and in a program: once the block ends, the name means what it meant before
+    // it, an outer declaration, a captured variable or a global, on every run.
+    expectOnEveryRun({
+        {"function f(x) { { var x = 'block'; } return x; } f('param')", "param"},
+        {"function f() { var x = 'outer'; { var x = 'block'; x += '!'; } return x; } f()", "outer"},
+        {"var x = 'captured'; function f() { { var x = 'block'; } return x; } f()", "captured"},
+        {"x = 'global'; function f() { { var x = 'block'; } return x; } f()", "global"},
+        {"function f() { { var y = 1; } return y; } f()", "error: iscript:1: Unknown variable: y"},
+        {"var x = 'outer'; { var x = 'block'; } x", "outer"},
+        {"x = 'global'; { var x = 'block'; } x", "global"},
+        // Before its declaration, a block's name is still the outer one, round after round.
+        {"function f() { var x = 0; var s = ''; for (k in 0...2) { s += x; var x = k + 5; s += x; } return s + x; } f()",
+         "05060"},
+        // A loop variable and a catch variable last as long as their body.
+        {"function f() { var i = 'i'; for (i in 0...3) {} return i; } f()", "i"},
+        {"function f() { var e = 'e'; try throw 1 catch (e:Dynamic) {} return e; } f()", "e"},
+        // An assignment after the block reaches the outer variable, not the block's.
+        {"function f() { var x = 1; { var x = 2; } x = x + 10; return x; } f()", "11"},
+    });
+}
+
+TEST(InterpReuse, FramesAndTheCellsClosuresShare) {
+    expectOnEveryRun({
+        // A closure shares the variable with the call that made it, before and after its return.
+        {"function f() { var n = 1; var g = function() return n; n = 5; return g(); } f()", "5"},
+        {"function f() { var n = 1; var g = function() n = 7; g(); return n; } f()", "7"},
+        {"function mk(n) return [function() return n += 1, function() return n]; var p = mk(10); p[0](); p[0](); p[1]()",
+         "12"},
+        // A declaration made again makes a new variable: a closure keeps the one it saw.
+        {"function f() { var fs = []; var x = 1; fs.push(function() return x); var x = 2; return fs[0]() * 10 + x; } f()",
+         "12"},
+        {"function f() { var g = function() return x; var x = 3; return g(); } f()",
+         "error: iscript:1: Unknown variable: x"},
+        // A function declared in a function: its own name, recursion and what it captured.
+        {"function f(k) { function g(n) return n == 0 ? k : g(n - 1) + 1; return g(3); } f(10)", "13"},
+        {"function f() { function g() return 1; var a = g(); function g() return 2; return a * 10 + g(); } f()", "12"},
+        // Closures three levels down reach a variable of the outermost call.
+        {"function f() { var v = 'v'; return function() return function() return v + '!'; } f()()()", "v!"},
+        // The same names at many depths of a recursion, with and without captures.
+        {"function f(n) { var x = n; var g = function() return x; return n == 0 ? '' + g() : f(n - 1) + g(); } f(4)",
+         "01234"},
+        // Optional and missing arguments still start null in a frame.
+        {"function f(a, ?b, c) { var d = b; return '' + a + d + c; } f(1, 2)", "1null2"},
+        // A class named by a local that the frame cannot reach by name runs on the named path.
+        {"function f() { var T = 1; return T; } f()", "1"},
+    });
+}
+
+TEST(InterpReuse, AFunctionBodyRedefinedBetweenCalls) {
+    Interp in;
+    ExprPtr tree = parse("function f(a) { var b = a * 2; return b; } f(4)");
+    EXPECT_EQ(run(in, tree), "8");
+    // The return statement of the body now reads the parameter instead of the local.
+    const Expr* body = tree->e.list[0]->e.e1.get();
+    const Expr* ret = body->e.list[1].get();
+    Dynamic node = Dynamic::instance(const_cast<Expr*>(ret->e.e1.get()));
+    runtime::Reflect::setField(node, "e", runtime::Reflect::field(Dynamic::instance(parse("a + 1").get()), "e"));
+    EXPECT_EQ(run(in, tree), "5");
+    EXPECT_EQ(run(in, tree), "5");
+    Interp other;
+    EXPECT_EQ(run(other, tree), "5");
+}
+
+TEST(InterpReuse, WhichBodiesRunBySlots) {
+    // The first function of each program: settled from its tree, or left to the named path
+    // where a declaration lasts by whether it ran or the scope is read by name.
+    struct Case {
+        const char* src;
+        bool bySlots;
+    };
+    const Case cases[] = {
+        {"function f(n) return n < 2 ? n : f(n - 1) + f(n - 2);", true},
+        {"function f(a) { var b = a; for (i in 0...3) { var c = i; b += c; } try {} catch (e:Dynamic) {} return b; }",
+         true},
+        {"function f() { var n = 0; function g() return ++n; return g; }", true},
+        {"function f(c) { if (c) var x = 1; return x; }", false},
+        {"function f() { while (false) var x = 1; }", false},
+        {"function f() return function g() return 1;", false},
+        {"function f(a) return host.locals;", false},
+        {"function f(a) { var g = function() return host.declared; }", false},
+        {"function f(a, a) return a;", false},
+        {"function f() { var C = null; return new C(); }", false},
+    };
+    for (const Case& c : cases) {
+        ExprPtr tree = parse(c.src);
+        const Expr* fn = tree->kind() == ExprKind::EBlock ? tree->e.list[0].get() : tree.get();
+        ASSERT_EQ(fn->kind(), ExprKind::EFunction) << c.src;
+        EXPECT_EQ(planOf(fn)->usable, c.bySlots) << c.src;
+    }
+    // A whole program the same way: its own declarations, and the functions it makes.
+    EXPECT_TRUE(programPlanOf(parse("var o = { x: 0 }; var s = 0; for (i in 0...10) { s += i; o.x = s; } o.x").get())->usable);
+    EXPECT_FALSE(programPlanOf(parse("var k = 1; host.locals").get())->usable);
 }
