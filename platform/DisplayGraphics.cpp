@@ -276,8 +276,8 @@ void DisplayGraphics::drawQuads(std::span<const double> rects, std::span<const d
         plain.mb = float((fillRgb_ & 0xFF) / 255.0);
         plain.ma = float(fillAlpha_);
     }
-    // How many leading vertices have an alpha, multipliers and offsets of their own.
-    const size_t alphas = colors.alphas.size(), multiplied = colors.multipliers.size() / 4,
+    // How many leading quads have an alpha, multipliers and offsets of their own.
+    const size_t alphas = colors.alphas.size(), multiplied = colors.multipliers.size() / 3,
                  offset = colors.offsets.size() / 4;
     // The bounds as they go, the same as setBounds finds afterwards.
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -287,7 +287,22 @@ void DisplayGraphics::drawQuads(std::span<const double> rects, std::span<const d
         const double w = r[2], h = r[3];
         const double u0 = r[0] / bw, v0 = r[1] / bh, u1 = (r[0] + w) / bw, v1 = (r[1] + h) / bh;
         const double local[4][4] = {{0, 0, u0, v0}, {w, 0, u1, v0}, {w, h, u1, v1}, {0, h, u0, v1}};
-        BatchVertex corners[4] = {plain, plain, plain, plain};
+        BatchVertex colour = plain;
+        if (q < alphas) colour.ma *= float(colors.alphas[q]);
+        if (q < multiplied) {
+            const double* mul = &colors.multipliers[q * 3];
+            colour.mr *= float(mul[0]);
+            colour.mg *= float(mul[1]);
+            colour.mb *= float(mul[2]);
+        }
+        if (q < offset) {
+            const double* off = &colors.offsets[q * 4];
+            colour.orr = float(off[0]);
+            colour.og = float(off[1]);
+            colour.ob = float(off[2]);
+            colour.oa = float(off[3]);
+        }
+        BatchVertex corners[4] = {colour, colour, colour, colour};
         for (size_t k = 0; k < 4; ++k) {
             const double lx = local[k][0], ly = local[k][1];
             BatchVertex& v = corners[k];
@@ -295,21 +310,6 @@ void DisplayGraphics::drawQuads(std::span<const double> rects, std::span<const d
             v.y = float(m[1] * lx + m[3] * ly + m[5]);
             v.u = float(local[k][2]);
             v.v = float(local[k][3]);
-            const size_t vi = q * 4 + k;
-            if (vi < alphas) v.ma *= float(colors.alphas[vi]);
-            if (vi < multiplied) {
-                const double* mul = &colors.multipliers[vi * 4];
-                v.mr *= float(mul[0]);
-                v.mg *= float(mul[1]);
-                v.mb *= float(mul[2]);
-            }
-            if (vi < offset) {
-                const double* off = &colors.offsets[vi * 4];
-                v.orr = float(off[0]);
-                v.og = float(off[1]);
-                v.ob = float(off[2]);
-                v.oa = float(off[3]);
-            }
             if (q == 0 && k == 0) {
                 minX = maxX = v.x;
                 minY = maxY = v.y;

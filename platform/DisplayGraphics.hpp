@@ -52,9 +52,9 @@ public:
         double minX = 0, minY = 0, maxX = 0, maxY = 0;  // bounds of the geometry
     };
 
-    // Per-vertex values of drawQuads, four vertices per quad: one alpha each, and red, green,
-    // blue multipliers and a fourth value, and red, green, blue, alpha offsets (in a colour
-    // transform's units, -255..255). Missing arrays mean alpha 1, multipliers 1, offsets 0.
+    // Per-quad values of drawQuads, for all four corners: one alpha, red, green and blue
+    // multipliers, and red, green, blue and alpha offsets (in a colour transform's units,
+    // -255..255). Missing values mean alpha 1, multipliers 1, offsets 0.
     struct QuadColors {
         std::span<const double> alphas;
         std::span<const double> multipliers;

@@ -125,6 +125,8 @@ Renderer::~Renderer() {
     programs_.clear();
     GLuint buffers[3] = {vertexBuffer_, indexBuffer_, quadIndexBuffer_};
     glDeleteBuffers(3, buffers);
+    for (std::vector<StreamBuffer>& frame : streams_)
+        for (StreamBuffer& b : frame) glDeleteBuffers(1, &b.name);
     gCurrent = nullptr;
 }
 
@@ -133,6 +135,8 @@ void Renderer::beginFrame(int width, int height) {
     pending_.clear();
     targetWidth_ = width;
     targetHeight_ = height;
+    streamFrame_ = (streamFrame_ + 1) % kStreamFrames;
+    streamNext_ = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     clearScissor();
     setViewport(Rect{0, 0, width, height});
@@ -382,16 +386,34 @@ bool Renderer::clearInstead(const DrawBatch& batch, Shader& shader) {
 }
 
 bool Renderer::uploadVertices(const DrawBatch& batch) {
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     const size_t n = batch.vertexCount();
-    if (!halfFloats_) {
-        upload(GL_ARRAY_BUFFER, n * sizeof(BatchVertex), batch.vertices(), vertexCapacity_);
-        return false;
+    const void* data = batch.vertices();
+    size_t bytes = n * sizeof(BatchVertex);
+    if (halfFloats_) {
+        if (packed_.size() < n) packed_.resize(std::max(n, packed_.size() * 2));
+        pack(batch.vertices(), n, packed_.data());
+        data = packed_.data();
+        bytes = n * sizeof(GpuVertex);
     }
-    if (packed_.size() < n) packed_.resize(std::max(n, packed_.size() * 2));
-    pack(batch.vertices(), n, packed_.data());
-    upload(GL_ARRAY_BUFFER, n * sizeof(GpuVertex), packed_.data(), vertexCapacity_);
-    return true;
+    std::vector<StreamBuffer>& frame = streams_[streamFrame_];
+    if (streamNext_ < kStreamsPerFrame) {
+        if (streamNext_ == frame.size()) {
+            StreamBuffer made;
+            glGenBuffers(1, &made.name);
+            frame.push_back(made);
+        }
+        StreamBuffer& b = frame[streamNext_++];
+        glBindBuffer(GL_ARRAY_BUFFER, b.name);
+        if (bytes > b.capacity) {
+            b.capacity = bufferSize(bytes);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.capacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        upload(GL_ARRAY_BUFFER, bytes, data, vertexCapacity_);
+    }
+    return halfFloats_;
 }
 
 void Renderer::bindQuadIndices(size_t quads) {

@@ -4,8 +4,8 @@
 // the scissor, submits DrawBatches (one vertex upload each; quads draw through a static
 // 16-bit index buffer, one draw call per 16384 quads, other triangles upload their indices
 // and draw in one call) and counts the draw
-// calls. Vertices go to the GPU packed (platform/GpuVertex.hpp) into a buffer orphaned per
-// upload, so the driver never waits for the previous draw to finish reading it.
+// calls. Vertices go to the GPU packed (platform/GpuVertex.hpp) into buffers kept for a few
+// frames, so the driver never waits for a draw still reading one.
 //
 // Coordinates: the target's pixels with the origin at the top left. A viewport is a
 // sub-rectangle of the target; setting one also sets the projection to its own pixels
@@ -115,6 +115,17 @@ private:
 
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
+    // Vertex buffers of the last few frames, one per upload: a buffer is written again only
+    // once the frame that drew from it is that many frames old, so the driver neither waits
+    // for it nor hands out fresh storage. Past the limit, uploads orphan vertexBuffer_.
+    struct StreamBuffer {
+        unsigned name = 0;
+        size_t capacity = 0;
+    };
+    static constexpr size_t kStreamFrames = 3, kStreamsPerFrame = 64;
+    std::vector<StreamBuffer> streams_[kStreamFrames];
+    size_t streamFrame_ = 0;
+    size_t streamNext_ = 0;
     unsigned quadIndexBuffer_ = 0;
     // Sizes the buffers were last given: powers of two, so they rarely change.
     size_t vertexCapacity_ = 0;

@@ -367,6 +367,36 @@ TEST_F(RenderingTest, ExplicitBatchIsOneDrawCallAndKeepsItsCapacity) {
         Rect{0, 0, 1, 1});
 }
 
+// Vertex buffers are kept from frame to frame: over several frames of many uploads of
+// changing sizes, each batch shows its own quads in its own colour.
+TEST_F(RenderingTest, ManyUploadsOverManyFramesEachDrawTheirOwnVertices) {
+    Ref<BitmapData> red(new BitmapData(1, 1, true, 0xFFFF0000));
+    Ref<BitmapData> green(new BitmapData(1, 1, true, 0xFF00FF00));
+    constexpr int kBatches = 150, kPerRow = 25;
+    for (int frame = 0; frame < 6; ++frame) {
+        auto quadsOf = [&](int b) { return 1 + (b * 7 + frame * 3) % 5; };
+        Ref<BitmapData> shot = drawAndRead(
+            [&](Renderer& r) {
+                r.clear(0xFF000000);
+                for (int b = 0; b < kBatches; ++b) {
+                    DrawBatch& batch = r.batch(b % 2 ? green.get() : red.get());
+                    for (int q = 0; q < quadsOf(b); ++q)
+                        batch.addQuad(float((b % kPerRow) * 6 + q), float((b / kPerRow) * 3 + frame % 2), 1, 1, 0,
+                                      0, 1, 1);
+                }
+                r.flush();
+            },
+            Rect{0, 0, kPerRow * 6, (kBatches / kPerRow) * 3 + 1});
+        for (int b = 0; b < kBatches; ++b) {
+            const uint32_t want = b % 2 ? 0xFF00FF00u : 0xFFFF0000u;
+            const int y = (b / kPerRow) * 3 + frame % 2;
+            for (int q = 0; q < 5; ++q)
+                EXPECT_EQ(shot->getPixel32((b % kPerRow) * 6 + q, y), q < quadsOf(b) ? want : 0xFF000000u)
+                    << "frame " << frame << " batch " << b << " quad " << q;
+        }
+    }
+}
+
 // A batch marked as one solid rectangle may be cleared instead of shaded: the pixels must be
 // exactly those the shaded quad gives, wherever its edges fall, under a scissor and a zoom, and
 // whatever cannot be a clear (translucent, blended, turned) is still shaded.

@@ -24,7 +24,7 @@ LumDrawQuadsItem::LumDrawQuadsItem() {
     constexpr size_t kReadyQuads = 4;
     rects.reserve(kReadyQuads * 4);
     transforms.reserve(kReadyQuads * 6);
-    alphas.reserve(kReadyQuads * VERTICES_PER_QUAD);
+    alphas.reserve(kReadyQuads);
 }
 LumDrawQuadsItem::~LumDrawQuadsItem() = default;
 
@@ -68,22 +68,20 @@ void LumDrawQuadsItem::addQuad(LumFrame* frame, const LumMatrix& m, platform::Co
     append(rects, {r.x, r.y, r.width, r.height});
     append(transforms, {m.a, m.b, m.c, m.d, m.tx, m.ty});
 
-    const double alpha = transform ? transform->alphaMultiplier : 1.0;
-    static_assert(VERTICES_PER_QUAD == 4, "one alpha per corner");
-    append(alphas, {alpha, alpha, alpha, alpha});
+    alphas.push_back(transform ? transform->alphaMultiplier : 1.0);
 
     if (colored || hasColorOffsets) {
         if (!colorMultipliers) colorMultipliers.emplace();
         if (!colorOffsets) colorOffsets.emplace();
-        // Alpha travels in `alphas`: the multipliers' fourth value is 1.
+        // Alpha travels in `alphas`.
         const double mr = transform ? transform->redMultiplier : 1.0, mg = transform ? transform->greenMultiplier : 1.0,
                      mb = transform ? transform->blueMultiplier : 1.0;
         const double orr = transform ? transform->redOffset : 0.0, og = transform ? transform->greenOffset : 0.0,
                      ob = transform ? transform->blueOffset : 0.0, oa = transform ? transform->alphaOffset : 0.0;
         for (double v : {mr, mg, mb})
             if (!(v >= 0 && v <= 1)) unitMultipliers = false;
-        append(*colorMultipliers, {mr, mg, mb, 1.0, mr, mg, mb, 1.0, mr, mg, mb, 1.0, mr, mg, mb, 1.0});
-        append(*colorOffsets, {orr, og, ob, oa, orr, og, ob, oa, orr, og, ob, oa, orr, og, ob, oa});
+        append(*colorMultipliers, {mr, mg, mb});
+        append(*colorOffsets, {orr, og, ob, oa});
     }
 }
 
@@ -106,7 +104,7 @@ void LumDrawQuadsItem::render(LumCamera* camera) {
         s->bitmap->filter =
             camera->antialiasing || antialiasing ? ShaderInputFilter::LINEAR : ShaderInputFilter::NEAREST;
     }
-    // The per-vertex alphas, multipliers and offsets go to the program with the geometry.
+    // The quads' alphas, multipliers and offsets go to the program with the geometry.
     setParameterValue(s->hasTransform.get(), true);
     setParameterValue(s->hasColorTransform.get(), coloredDraw);
     if (!hasColorOffsets && unitMultipliers && s->hasDefaultTexts()) {

@@ -1,7 +1,7 @@
 #pragma once
 // The draw item of sprite frames: one source rectangle of the graphic's bitmap per quad,
-// placed on the camera's canvas by its own matrix, with a per-vertex alpha and, for
-// coloured items, per-vertex colour multipliers and offsets that the sprite shader applies.
+// placed on the camera's canvas by its own matrix, with an alpha and, for coloured items,
+// colour multipliers and offsets per quad that the sprite shader applies to its corners.
 // All quads render with one draw call through the item's shader, or the graphic's own.
 
 #include <cstdint>
@@ -30,9 +30,9 @@ public:
     runtime::Ref<LumGraphicsShader> shader;  // none: the graphic's shader
     std::vector<double> rects;       // x, y, width, height per quad
     std::vector<double> transforms;  // a, b, c, d, tx, ty per quad
-    std::vector<double> alphas;      // one per vertex
-    std::optional<std::vector<double>> colorMultipliers;  // red, green, blue, 1 per vertex
-    std::optional<std::vector<double>> colorOffsets;      // red, green, blue, alpha per vertex
+    std::vector<double> alphas;      // one per quad
+    std::optional<std::vector<double>> colorMultipliers;  // red, green, blue per quad
+    std::optional<std::vector<double>> colorOffsets;      // red, green, blue, alpha per quad
     bool disposed = false;  // the containers were let go
     // Every quad's red, green and blue multipliers lie within 0..1 (no clamping needed).
     bool unitMultipliers = true;

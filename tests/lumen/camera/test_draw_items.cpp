@@ -186,7 +186,7 @@ TEST_F(DrawItems, ClearingReturnsEveryItemToTheSpareListsReset) {
     EXPECT_EQ(other->_headTiles.get(), spare);
 }
 
-TEST_F(DrawItems, QuadItemsHoldFourValuesPerVertexOnlyWhenColoured) {
+TEST_F(DrawItems, QuadItemsHoldColourValuesPerQuadOnlyWhenColoured) {
     auto t = transform(0.5, 10, 20);
     quad(a, t.get());
     quad(a, t.get());
@@ -196,29 +196,26 @@ TEST_F(DrawItems, QuadItemsHoldFourValuesPerVertexOnlyWhenColoured) {
     EXPECT_TRUE(coloured.hasColorOffsets);
     EXPECT_EQ(coloured.rects.size(), 8u);
     EXPECT_EQ(coloured.transforms.size(), 12u);
-    EXPECT_EQ(coloured.alphas.size(), 8u);
+    EXPECT_EQ(coloured.alphas.size(), 2u);
     ASSERT_TRUE(coloured.colorMultipliers && coloured.colorOffsets);
-    EXPECT_EQ(coloured.colorMultipliers->size(), 32u);
-    EXPECT_EQ(coloured.colorOffsets->size(), 32u);
-    EXPECT_EQ((*coloured.colorMultipliers)[0], 0.5);
-    EXPECT_EQ((*coloured.colorMultipliers)[3], 1.0);  // alpha travels in alphas
-    EXPECT_EQ((*coloured.colorOffsets)[0], 10);
-    EXPECT_EQ((*coloured.colorOffsets)[3], 20);
+    EXPECT_EQ(*coloured.colorMultipliers, (std::vector<double>{0.5, 0.5, 0.5, 0.5, 0.5, 0.5}));
+    EXPECT_EQ(*coloured.colorOffsets, (std::vector<double>{10, 0, 0, 20, 10, 0, 0, 20}));
 
     // A quad without a transform in a coloured item gets neutral values; one with a transform
     // in a plain item keeps only its alpha.
     coloured.addQuad(a.frame, matrix, nullptr);
     EXPECT_EQ(coloured.alphas.back(), 1.0);
-    EXPECT_EQ(coloured.colorMultipliers->size(), 48u);
-    EXPECT_EQ((*coloured.colorMultipliers)[32], 1.0);
-    EXPECT_EQ((*coloured.colorOffsets)[47], 0.0);
+    EXPECT_EQ(coloured.colorMultipliers->size(), 9u);
+    EXPECT_EQ((*coloured.colorMultipliers)[6], 1.0);
+    EXPECT_EQ(coloured.colorOffsets->size(), 12u);
+    EXPECT_EQ((*coloured.colorOffsets)[11], 0.0);
 
     auto plain = runtime::make<LumDrawQuadsItem>();
     t->alphaMultiplier = 0.25;
     plain->addQuad(a.frame, matrix, t.get());
     EXPECT_EQ(plain->rects.size(), 4u);
     EXPECT_EQ(plain->transforms.size(), 6u);
-    EXPECT_EQ(plain->alphas, (std::vector<double>{0.25, 0.25, 0.25, 0.25}));
+    EXPECT_EQ(plain->alphas, (std::vector<double>{0.25}));
     EXPECT_FALSE(plain->colorMultipliers);
     EXPECT_EQ(plain->get_numVertices(), 0);
     EXPECT_EQ(plain->get_numTriangles(), 0);
