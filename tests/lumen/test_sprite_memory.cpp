@@ -23,9 +23,9 @@ using runtime::Ref;
 
 // The most blocks a plain animated sprite may keep: the sprite (with its points and colour
 // transform inside it), its animation controller, the animation with its frame list and its
-// entry in the controller's table, and the private frame copy and its parts. Lower it as
-// parts move into their owners.
-constexpr long kSpriteBlocks = 12;
+// entry in the controller's table, and the private frame copy (with its points and
+// rectangles inside it). Lower it as parts move into their owners.
+constexpr long kSpriteBlocks = 8;
 
 // Counts what reaches it and draws nothing.
 class CountingCamera : public sprite_test::ViewCamera {
