@@ -86,6 +86,8 @@ LumFrame::LumFrame(Ref<LumGraphic> graphic, LumFrameAngle frameAngle, bool mirro
     if (LumG::renderTile) tileMatrix = Matrix6{};
 }
 
+LumFrame::LumFrame() : LumFrame(nullptr) {}
+
 LumFrame::~LumFrame() = default;
 
 void LumFrame::requireLive() const {

@@ -40,6 +40,7 @@ public:
 
     explicit LumFrame(runtime::Ref<LumGraphic> parent, LumFrameAngle angle = LumFrameAngle::ANGLE_0,
                       bool flipX = false, bool flipY = false);
+    LumFrame();  // without a graphic, upright
     ~LumFrame() override;
 
     // Scratch objects of the painting and sub-frame operations.
