@@ -48,15 +48,16 @@ public:
     explicit LumObject(double x = 0, double y = 0, double width = 0, double height = 0);
     ~LumObject() override;
 
+    // What an update and a draw read, kept together at the start.
     double x = 0;
     double y = 0;
     double width = 0;
     double height = 0;
-    std::optional<bool> pixelPerfectRender;  // absent: the camera decides
-    bool pixelPerfectPosition = true;
     double angle = 0;
-    bool moves = true;
-    bool immovable = false;
+    double angularVelocity = 0;
+    double angularAcceleration = 0;
+    double angularDrag = 0;
+    double maxAngular = 10000;
     // Embedded in the object (initVars gives them their values); a script may point any of
     // them at another point.
     runtime::Part<LumPoint> scrollFactor{this};
@@ -65,18 +66,18 @@ public:
     runtime::Part<LumPoint> drag{this};  // applies only on an axis whose acceleration is 0
     runtime::Part<LumPoint> maxVelocity{this};  // 0 on an axis: no limit
     runtime::Part<LumPoint> last{this};  // position at the start of the current update
-    double mass = 1;
-    double elasticity = 0;
-    double angularVelocity = 0;
-    double angularAcceleration = 0;
-    double angularDrag = 0;
-    double maxAngular = 10000;
-    double health = 1;
+    std::optional<bool> pixelPerfectRender;  // absent: the camera decides
+    bool pixelPerfectPosition = true;
+    bool moves = true;
+    bool immovable = false;
     LumDirectionFlags touching = LumDirectionFlags::NONE;
     LumDirectionFlags wasTouching = LumDirectionFlags::NONE;
     LumDirectionFlags allowCollisions = LumDirectionFlags::ANY;
     int32_t collisionXDrag = LUM_COLLISION_DRAG_IMMOVABLE;
     int32_t collisionYDrag = LUM_COLLISION_DRAG_NEVER;
+    double mass = 1;
+    double elasticity = 0;
+    double health = 1;
     runtime::Ref<LumPath> path;  // written through set_path
     // Scratch handed on to calls taking an object (subclasses' point queries; the box
     // getBoundingBox returns): made on first use, so most objects never have them.

@@ -48,6 +48,7 @@ void addUse(LumGraphic& g, int32_t delta) { g.set_useCount(g.get_useCount() + de
 bool LumSprite::defaultAntialiasing = false;
 
 LumSprite::LumSprite(double x, double y) : LumObject(x, y, 0, 0) {
+    _frame = nullptr;  // until there is a frame to copy
     antialiasing = defaultAntialiasing;
     makeOwnedObjects();
     set_useFramePixels(LumG::renderBlit);
@@ -198,6 +199,12 @@ LumFrame* LumSprite::set_frame(LumFrame* value) {
         if (Ref<LumGraphic> baked = std::move(_frameGraphic)) baked->destroy();
         _frameGraphic = nullptr;
     }
+    // Not while the sprite is still uncounted (being made): the copy would be handed on as a
+    // counted object, and letting go of it would then free the sprite.
+    if (!_frame && !_ownFrameTaken && refCount() > 0) {
+        _ownFrameTaken = true;
+        _frame.repoint();
+    }
     _frame = clipRect ? frame->clipTo(clipRect.get(), _frame) : frame->copyTo(_frame);
     return frame.get();
 }
@@ -299,7 +306,10 @@ void LumSprite::destroy() {
     set_blend(std::nullopt);
     set_frames(nullptr);
     set_graphic(nullptr);
-    if (Ref<LumFrame> copy = std::move(_frame)) copy->destroy();
+    if (Ref<LumFrame> copy = _frame) {
+        _frame = nullptr;
+        copy->destroy();
+    }
     if (Ref<LumGraphic> baked = std::move(_frameGraphic)) baked->destroy();
     shader = nullptr;
 }

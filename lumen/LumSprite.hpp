@@ -19,6 +19,7 @@
 #include <string>
 
 #include "lumen/LumObject.hpp"
+#include "lumen/graphics/frames/LumFrame.hpp"
 #include "lumen/math/LumMatrix.hpp"
 #include "lumen/math/LumPlainGeometry.hpp"
 #include "platform/BlendMode.hpp"
@@ -36,7 +37,6 @@ class Dynamic;
 namespace lumen {
 
 class LumAnimationController;
-class LumFrame;
 class LumFramesCollection;
 class LumGraphic;
 class LumGraphicsShader;
@@ -79,52 +79,57 @@ public:
         std::vector<std::pair<int32_t, FacingFlip>> others_;
     };
 
-    runtime::Ref<LumAnimationController> animation;
-    runtime::Ref<platform::BitmapData> framePixels;
-    bool useFramePixels = true;  // written through set_useFramePixels
-    bool antialiasing = false;   // written through set_antialiasing
-    bool dirty = true;
-    runtime::Ref<LumFrame> frame;  // written through set_frame
-    int32_t frameWidth = 0;
-    int32_t frameHeight = 0;
-    int32_t numFrames = 0;
-    runtime::Ref<LumFramesCollection> frames;  // written through set_frames
-    runtime::Ref<LumGraphic> graphic;           // written through set_graphic
-    double bakedRotationAngle = 0;
-    double alpha = 1.0;  // written through set_alpha
-    LumDirectionFlags facing = LumDirectionFlags::RIGHT;  // written through set_facing
-    bool flipX = false;  // written through set_flipX
-    bool flipY = false;  // written through set_flipY
+    // What drawing reads or writes every frame, kept together at the start.
     // Embedded in the sprite, as the colour transform; a script may point them elsewhere.
     runtime::Part<LumPoint> origin{this};
     runtime::Part<LumPoint> offset{this};
     runtime::Part<LumPoint> scale{this};
-    std::optional<platform::BlendMode> blend;  // none: normal; written through set_blend
-    int32_t color = 0xFFFFFF;  // the neutral tint has alpha byte 0; written through set_color
     runtime::Part<platform::ColorTransform> colorTransform{this};
-    bool useColorTransform = false;
-    runtime::Ref<LumRect> clipRect;  // frame space; written through set_clipRect
-    runtime::Ref<LumGraphicsShader> shader;
-    // What drawing reads or writes every frame, kept together.
-    runtime::Ref<LumFrame> _frame;
+    LumMatrix _matrix;  // never handed out as an object: it is part of the sprite
+    double alpha = 1.0;  // written through set_alpha
     double _sinAngle = 0;
     double _cosAngle = 1.0;
     // The culling box's trigonometry, for the angle (in 0..360) it was taken at.
     double _boundsAngle = std::numeric_limits<double>::quiet_NaN();
     double _boundsCos = 1.0;
     double _boundsSin = 0;
-    bool _angleChanged = true;
     // Scratch and cached sizes, held by value; scripts read copies of them.
     LumPlainPoint _scaledOrigin;
-    LumMatrix _matrix;  // never handed out as an object: it is part of the sprite
     LumPlainPoint _halfSize;
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
+    int32_t _facingHorizontalMult = 1;
+    int32_t _facingVerticalMult = 1;
+    std::optional<platform::BlendMode> blend;  // none: normal; written through set_blend
+    bool flipX = false;  // written through set_flipX
+    bool flipY = false;  // written through set_flipY
+    bool dirty = true;
+    bool useColorTransform = false;
+    bool antialiasing = false;   // written through set_antialiasing
+    bool _angleChanged = true;
+    bool useFramePixels = true;  // written through set_useFramePixels
+    // Whether _frame has ever pointed at the copy inside the sprite: once let go, it is not
+    // taken again, since a script may still hold it.
+    bool _ownFrameTaken = false;
+    runtime::Ref<LumFrame> frame;  // written through set_frame
+    runtime::Ref<LumGraphic> graphic;           // written through set_graphic
+    runtime::Ref<LumRect> clipRect;  // frame space; written through set_clipRect
+    runtime::Ref<LumGraphicsShader> shader;
+    // The private copy of the frame shown; the first one is made inside the sprite.
+    runtime::Part<LumFrame> _frame{this};
+
+    runtime::Ref<LumAnimationController> animation;
+    runtime::Ref<platform::BitmapData> framePixels;
+    runtime::Ref<LumFramesCollection> frames;  // written through set_frames
+    int32_t numFrames = 0;
+    int32_t color = 0xFFFFFF;  // the neutral tint has alpha byte 0; written through set_color
+    LumDirectionFlags facing = LumDirectionFlags::RIGHT;  // written through set_facing
+    double bakedRotationAngle = 0;
     LumPlainRect _flashRect;   // (0, 0, frameWidth, frameHeight)
     LumPlainRect _flashRect2;  // (0, 0, graphic width, graphic height)
     LumPlainPoint _flashPoint;
     LumPlainPoint _flashPointZero;
     runtime::Ref<LumGraphic> _frameGraphic;
-    int32_t _facingHorizontalMult = 1;
-    int32_t _facingVerticalMult = 1;
     FacingFlips _facingFlip;
 
     void initVars() override;

@@ -20,22 +20,16 @@ public:
     Object& operator=(const Object&) noexcept { return *this; }
     virtual ~Object();
 
-    // A part counts its owner instead of itself: holding it holds the owner.
-    void retain() const noexcept {
-        if (ownerOffset_) [[unlikely]] {
-            ++owner()->refs_;
-            return;
-        }
-        ++refs_;
-    }
+    // A part counts the object it is ultimately embedded in (a part may sit in a part):
+    // holding it holds that object.
+    void retain() const noexcept { ++root()->refs_; }
     void release() const noexcept {
-        const Object* o = this;
-        if (ownerOffset_) [[unlikely]] o = owner();
+        const Object* o = root();
         if (--o->refs_ == 0) delete o;
     }
     // For a part, the owner's holders plus the owner itself: never 1, so code that reuses an
     // object only while it holds the sole count never takes a part.
-    int32_t refCount() const noexcept { return ownerOffset_ ? owner()->refs_ + 1 : refs_; }
+    int32_t refCount() const noexcept { return ownerOffset_ ? root()->refs_ + 1 : refs_; }
     bool isPart() const noexcept { return ownerOffset_ != 0; }
     // The object this one is embedded in; null for an ordinary object.
     const Object* partOwner() const noexcept { return ownerOffset_ ? owner() : nullptr; }
@@ -51,6 +45,11 @@ private:
 
     const Object* owner() const noexcept {
         return reinterpret_cast<const Object*>(reinterpret_cast<const char*>(this) - ownerOffset_);
+    }
+    const Object* root() const noexcept {
+        const Object* o = this;
+        while (o->ownerOffset_) [[unlikely]] o = o->owner();
+        return o;
     }
 
     mutable int32_t refs_ = 0;
@@ -158,6 +157,9 @@ public:
         own_ = T(std::forward<A>(args)...);
         return own_;
     }
+    // Points the field back at the embedded object as it is (for a T that holds parts itself,
+    // which a fresh value cannot be assigned from).
+    void repoint() noexcept { reset(&own_); }
 
     T* get() const noexcept { return cur_.get(); }
     T* operator->() const noexcept { return cur_.get(); }
@@ -174,7 +176,7 @@ private:
         Ref<T> old;  // let go only once the new one is held
         if (counted_) old = std::move(cur_);
         else cur_.detach();
-        counted_ = p && p->Object::partOwner() != own_.Object::partOwner();
+        counted_ = p && p->Object::root() != own_.Object::root();
         cur_ = counted_ ? Ref<T>(p) : Ref<T>::adopt(p);
     }
 

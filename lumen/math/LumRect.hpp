@@ -204,7 +204,7 @@ inline LumRectRef LumRect::weak(double x, double y, double width, double height)
 }
 
 inline void LumRect::put() {
-    if (_inPool) return;
+    if (_inPool || isPart()) return;
     Pool* p = _pool().get();
     if (!p) runtime::throwNullObject();
     _inPool = true;

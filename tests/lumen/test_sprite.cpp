@@ -262,6 +262,37 @@ TEST_F(SpriteTest, SetFrameKeepsAPrivateCopyAndFallsBackToTheFirstFrame) {
     EXPECT_EQ(s->_frame->frame->x, 0);
 }
 
+// The first private copy is made inside the sprite: holding it, or a rectangle or point of
+// it, holds the sprite; once a script lets go of it, it is never written again.
+TEST_F(SpriteTest, TheFrameCopyIsInsideTheSprite) {
+    Ref<LumSprite> s = stripSprite(3);
+    LumFrame* copy = s->_frame.get();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->partOwner(), s.get());
+    EXPECT_EQ(s->refCount(), 1);  // none of its own objects counts it
+    Ref<LumRect> region = copy->frame;
+    Ref<LumPoint> size = copy->sourceSize;
+    Ref<LumFrame> held = s->_frame;
+    EXPECT_EQ(s->refCount(), 4);
+    s->set_frame(s->frames->frames[1].get());
+    EXPECT_EQ(region->x, 10);
+
+    s->_frame = nullptr;
+    s->set_frame(s->frames->frames[2].get());
+    ASSERT_TRUE(s->_frame);
+    EXPECT_NE(s->_frame.get(), copy);
+    EXPECT_EQ(s->_frame->frame->x, 20);
+    EXPECT_EQ(held->frame->x, 10);  // what the script holds is left as it was
+
+    LumSprite* raw = s.get();
+    s = nullptr;
+    held = nullptr;
+    size = nullptr;
+    EXPECT_EQ(raw->refCount(), 1);  // the last holder: the region inside it
+    EXPECT_EQ(region->width, 10);
+    region = nullptr;
+}
+
 TEST_F(SpriteTest, ClipRectIsRoundedInPlaceSharedAndClipsOnlyTheCopy) {
     auto s = runtime::make<LumSprite>();
     s->makeGraphic(20, 20);

@@ -26,7 +26,7 @@ class RecordingCamera : public sprite_test::ViewCamera {
 public:
     struct Call {
         lumen::LumMatrix m;
-        Ref<lumen::LumFrame> frame;
+        lumen::LumFrame* frame;  // by address only, as the transform: the sprite's own copy
         const platform::ColorTransform* transform;  // by address only: holding it would hold the sprite
         platform::ColorTransform colors;  // its values at the time of the call
         std::optional<platform::BlendMode> blend;
@@ -38,7 +38,7 @@ public:
     void drawPixels(lumen::LumFrame* frame, platform::BitmapData*, const lumen::LumMatrix& m,
                     platform::ColorTransform* t, std::optional<platform::BlendMode> blend, bool smoothing,
                     lumen::LumGraphicsShader* shader) override {
-        Call c{lumen::LumMatrix(m.a, m.b, m.c, m.d, m.tx, m.ty), Ref<lumen::LumFrame>(frame), t,
+        Call c{lumen::LumMatrix(m.a, m.b, m.c, m.d, m.tx, m.ty), frame, t,
                t ? *t : platform::ColorTransform(), blend, smoothing, shader};
         calls.push_back(std::move(c));
     }

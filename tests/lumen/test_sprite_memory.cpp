@@ -21,11 +21,11 @@ using lumen::LumCamera;
 using lumen::LumSprite;
 using runtime::Ref;
 
-// The most blocks a plain animated sprite may keep: the sprite (with its points and colour
-// transform inside it), its animation controller, the animation with its frame list and its
-// entry in the controller's table, and the private frame copy and its parts. Lower it as
-// parts move into their owners.
-constexpr long kSpriteBlocks = 12;
+// The most blocks a plain animated sprite may keep: the sprite (with its points, colour
+// transform and private frame copy inside it), its animation controller, and the animation
+// with its frame list and its entry in the controller's table. Lower it as parts move into
+// their owners.
+constexpr long kSpriteBlocks = 7;
 
 // Counts what reaches it and draws nothing.
 class CountingCamera : public sprite_test::ViewCamera {

@@ -80,11 +80,13 @@ LumFrame::LumFrame(Ref<LumGraphic> graphic, LumFrameAngle frameAngle, bool mirro
       angle(frameAngle),
       flipX(mirrorX),
       flipY(mirrorY),
-      sourceSize(LumPoint::get(0, 0)),
-      offset(LumPoint::get(0, 0)),
       blitMatrix(Matrix6{}) {
+    frame = nullptr;
+    uv = nullptr;
     if (LumG::renderTile) tileMatrix = Matrix6{};
 }
+
+LumFrame::LumFrame() : LumFrame(nullptr) {}
 
 LumFrame::~LumFrame() = default;
 
@@ -96,7 +98,7 @@ namespace {
 
 // The region in texture coordinates of the frame's graphic.
 void writeUv(LumFrame& f, const LumRect& region) {
-    if (!f.uv) f.uv = LumRect::get(0, 0, 0, 0);
+    if (!f.uv) f.uv.restore();
     const double w = f.parent ? double(f.parent->width) : 0.0;
     const double h = f.parent ? double(f.parent->height) : 0.0;
     f.uv->set(region.x / w, region.y / h, (region.x + region.width) / w, (region.y + region.height) / h);
@@ -108,6 +110,10 @@ Ref<LumRect> LumFrame::set_frame(Ref<LumRect> value) {
     if (value) writeUv(*this, *value);
     frame = value;
     return value;
+}
+
+void LumFrame::setRegion(double x, double y, double width, double height) {
+    writeUv(*this, frame.restore(x, y, width, height));
 }
 
 LumMatrix* LumFrame::prepareBlitMatrix(LumMatrix* m, bool blit) {
@@ -363,7 +369,7 @@ Ref<LumFrame> LumFrame::copyTo(Ref<LumFrame> target) {
     t->flipX = s.flipX;
     t->flipY = s.flipY;
     t->sourceSize->set(s.sx, s.sy);
-    t->set_frame(LumRect::get(s.fx, s.fy, s.fw, s.fh));
+    t->setRegion(s.fx, s.fy, s.fw, s.fh);
     t->type = s.type;
     t->name = s.name;
     t->cacheFrameMatrix();
@@ -391,8 +397,8 @@ void LumFrame::finishSubFrame(LumFrame& target, Ref<LumRect> clipped) {
         px = npx, py = npy, qx = nqx, qy = nqy;
     }
     const double left = std::min(px, qx), top = std::min(py, qy);
-    clipped->set(left + s.fx, top + s.fy, std::max(px, qx) - left, std::max(py, qy) - top);
-    target.set_frame(clipped);
+    target.setRegion(left + s.fx, top + s.fy, std::max(px, qx) - left, std::max(py, qy) - top);
+    clipped->put();
     target.cacheFrameMatrix();
 }
 
@@ -427,8 +433,8 @@ Ref<LumFrame> LumFrame::clipTo(LumRect* clip, Ref<LumFrame> target) {
                                           clip->y - s.oy, clip->width, clip->height);
     if (clipped->width == 0 || clipped->height == 0) {
         t->type = LumFrameType::EMPTY;
-        clipped->set(0, 0, 0, 0);
-        t->set_frame(clipped);
+        t->setRegion(0, 0, 0, 0);
+        clipped->put();
         t->offset->set(0, 0);
     } else {
         t->type = LumFrameType::REGULAR;
@@ -459,8 +465,8 @@ Ref<LumFrame> LumFrame::subFrameTo(LumRect* area, Ref<LumFrame> target) {
         uprightOverlap(upright ? s.fw : s.fh, upright ? s.fh : s.fw, ax - ox, ay - oy, aw, ah);
     if (clipped->width == 0 || clipped->height == 0) {
         t->type = LumFrameType::EMPTY;
-        clipped->set(0, 0, 0, 0);
-        t->set_frame(clipped);
+        t->setRegion(0, 0, 0, 0);
+        clipped->put();
         t->offset->set(0, 0);
     } else {
         t->type = LumFrameType::REGULAR;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "lumen/math/LumPoint.hpp"
+#include "lumen/math/LumRect.hpp"
 #include "lumen/util/ILumDestroyable.hpp"
 #include "runtime/Object.hpp"
 
@@ -21,10 +23,8 @@ class BitmapData;
 
 namespace lumen {
 
-class LumPoint;
 class LumGraphic;
 class LumMatrix;
-class LumRect;
 
 // Reflected as "lumen.graphics.frames.LumFrameType" (statics REGULAR, EMPTY).
 enum class LumFrameType : int32_t { REGULAR = 0, EMPTY = 2 };
@@ -40,6 +40,7 @@ public:
 
     explicit LumFrame(runtime::Ref<LumGraphic> parent, LumFrameAngle angle = LumFrameAngle::ANGLE_0,
                       bool flipX = false, bool flipY = false);
+    LumFrame();  // without a graphic, upright
     ~LumFrame() override;
 
     // Scratch objects of the painting and sub-frame operations.
@@ -50,15 +51,17 @@ public:
 
     std::optional<std::string> name;
     // The region on the parent graphic, as stored; written through set_frame, owned by the frame.
-    runtime::Ref<LumRect> frame;
+    // It, uv, sourceSize and offset live inside the frame (holding one holds the frame); the
+    // region and uv fields start empty.
+    runtime::Part<LumRect> frame{this};
     // The region in texture coordinates; its width and height hold the right and bottom edges.
-    runtime::Ref<LumRect> uv;
+    runtime::Part<LumRect> uv{this};
     runtime::Ref<LumGraphic> parent;  // the frame does not count itself as a user of it
     LumFrameAngle angle = LumFrameAngle::ANGLE_0;
     bool flipX = false;
     bool flipY = false;
-    runtime::Ref<LumPoint> sourceSize;  // pooled, owned
-    runtime::Ref<LumPoint> offset;      // pooled, owned
+    runtime::Part<LumPoint> sourceSize{this};
+    runtime::Part<LumPoint> offset{this};
     LumFrameType type = LumFrameType::REGULAR;
     std::optional<Matrix6> tileMatrix;  // present only when the engine draws with tiles
     std::optional<Matrix6> blitMatrix;  // absent after destroy
@@ -104,6 +107,8 @@ public:
     void destroy() override;
 
 private:
+    // Gives the frame its own region (and the matching uv).
+    void setRegion(double x, double y, double width, double height);
     runtime::Ref<LumFrame> prepareFrameTo(runtime::Ref<LumFrame> target);
     void finishSubFrame(LumFrame& target, runtime::Ref<LumRect> clipped);
     void drawParentThrough(platform::BitmapData& target, const LumMatrix& m, const LumRect& clip) const;

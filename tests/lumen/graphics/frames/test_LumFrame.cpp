@@ -191,7 +191,12 @@ TEST_F(Frame, DestroyReturnsPooledObjects) {
     EXPECT_FALSE(f->uv);
     EXPECT_FALSE(f->parent);
     EXPECT_FALSE(f->blitMatrix);
-    EXPECT_TRUE(size->_inPool && at->_inPool && region->_inPool && uv->_inPool);
+    EXPECT_TRUE(region->_inPool);  // the region it was handed
+    // Its own points and uv are inside it: they stay with it, out of the pools.
+    for (const runtime::Object* own : {static_cast<runtime::Object*>(size.get()), static_cast<runtime::Object*>(at.get()),
+                                       static_cast<runtime::Object*>(uv.get())})
+        EXPECT_EQ(own->partOwner(), f.get());
+    EXPECT_FALSE(size->_inPool || at->_inPool || uv->_inPool);
     // A destroyed frame reports a null object instead of crashing.
     EXPECT_THROW(f->paint(), runtime::Exception);
     LumMatrix m;
