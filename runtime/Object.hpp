@@ -22,9 +22,16 @@ public:
 
     // A part counts the object it is ultimately embedded in (a part may sit in a part):
     // holding it holds that object.
-    void retain() const noexcept { ++root()->refs_; }
+    void retain() const noexcept {
+        if (ownerOffset_) [[unlikely]] {
+            ++root()->refs_;
+            return;
+        }
+        ++refs_;
+    }
     void release() const noexcept {
-        const Object* o = root();
+        const Object* o = this;
+        if (ownerOffset_) [[unlikely]] o = root();
         if (--o->refs_ == 0) delete o;
     }
     // For a part, the owner's holders plus the owner itself: never 1, so code that reuses an
