@@ -220,9 +220,6 @@ private:
     std::vector<std::pair<const Expr*, uint32_t>> makes_;
 };
 
-}  // namespace
-
-namespace {
 SlotPlanPtr makePlan(const Expr* e, bool program) {
     static std::atomic<uint64_t> lastId{0};
     auto plan = std::make_shared<SlotPlan>();
