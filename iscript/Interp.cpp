@@ -339,7 +339,14 @@ public:
         captured.push_back({n, cell});
     }
 
+    // From the host: an evaluation of its own.
     Dynamic call(Args given);
+    // From a call site of the interpreter that made it, inside an evaluation.
+    Dynamic enter(Interp& in, Args given);
+
+private:
+    Dynamic runPicked(Interp& in, Args given);
+    Dynamic run(Interp& in, Args given, const int32_t* pick);
 };
 
 // Bookkeeping of an evaluation entered from outside the interpreter: limits count from here.
@@ -380,7 +387,8 @@ struct Interp::Entry {
 
 [[gnu::always_inline]] inline Interp::CallFrame::~CallFrame() {
     if (in.declared.size() > oldDecl) in.declared.resize(oldDecl);
-    std::swap(in.locals, in.frames_[level].scope);
+    // Without a scope of its own the call found an empty one: names put there since go too.
+    if (ownScope || !in.locals.empty()) std::swap(in.locals, in.frames_[level].scope);
     in.depth = depth;
     Dynamic* values = in.slots_;
     in.plan_ = plan;
@@ -401,47 +409,59 @@ struct Interp::Entry {
 Dynamic ScriptFunction::call(Args given) {
     Interp* ip = *interp;
     if (!ip) runtime::throwNullObject();
-    Interp& in = *ip;
-    Interp::Entry entry(in);
-    const size_t n = params.size();
+    Interp::Entry entry(*ip);
+    return enter(*ip, given);
+}
 
-    // Which given value each parameter takes (-1: none, it starts null); all of them in order
-    // when the counts match.
+Dynamic ScriptFunction::enter(Interp& in, Args given) {
+    if (given.size() == params.size()) [[likely]]
+        return run(in, given, nullptr);
+    return runPicked(in, given);
+}
+
+// Which given value each parameter takes (-1: none, it starts null).
+[[gnu::noinline]] Dynamic ScriptFunction::runPicked(Interp& in, Args given) {
+    const size_t n = params.size();
+    if (given.size() < minParams) {
+        std::string msg = "Invalid number of parameters. Got " + std::to_string(given.size()) + ", required " +
+                          std::to_string(minParams);
+        if (hasName) msg += " for function '" + name + "'";
+        in.error(ErrorDef::of(ErrorKind::ECustom, msg));
+    }
     int32_t inlinePick[8];
     std::vector<int32_t> heapPick;
-    const int32_t* pick = nullptr;
-    if (given.size() != n) {
-        if (given.size() < minParams) {
-            std::string msg = "Invalid number of parameters. Got " + std::to_string(given.size()) + ", required " +
-                              std::to_string(minParams);
-            if (hasName) msg += " for function '" + name + "'";
-            in.error(ErrorDef::of(ErrorKind::ECustom, msg));
-        }
-        int32_t* out = n <= 8 ? inlinePick : (heapPick.resize(n), heapPick.data());
-        size_t extra = given.size() - minParams, pos = 0;
-        for (size_t i = 0; i < n; ++i) {
-            out[i] = -1;
-            if ((*args)[i].opt) {
-                if (extra > 0) {
-                    out[i] = int32_t(pos++);
-                    --extra;
-                }
-            } else {
+    int32_t* out = n <= 8 ? inlinePick : (heapPick.resize(n), heapPick.data());
+    size_t extra = given.size() - minParams, pos = 0;
+    for (size_t i = 0; i < n; ++i) {
+        out[i] = -1;
+        if ((*args)[i].opt) {
+            if (extra > 0) {
                 out[i] = int32_t(pos++);
+                --extra;
             }
+        } else {
+            out[i] = int32_t(pos++);
         }
-        pick = out;
     }
+    return run(in, given, out);
+}
 
+// pick: null when every parameter takes the given value at its own place.
+[[gnu::always_inline]] inline Dynamic ScriptFunction::run(Interp& in, Args given, const int32_t* pick) {
+    const size_t n = params.size();
     in.step();
     in.checkDepth();
     if (plan && plan->edits != treeEdits()) [[unlikely]]
         plan = nullptr;  // a tree was redefined since: the body may no longer be what was planned
 
     Interp::CallFrame frame(in, plan.get());
-    Interp::Level& level = in.frames_[frame.level];
-    if (!captured.empty()) level.scope.assign(captured.begin(), captured.end());  // else empty already
-    std::swap(in.locals, level.scope);
+    if (plan && captured.empty() && in.locals.empty()) {
+        frame.ownScope = false;  // the empty scope the call finds is as good as a fresh one
+    } else {
+        Interp::Level& level = in.frames_[frame.level];
+        if (!captured.empty()) level.scope.assign(captured.begin(), captured.end());  // else empty already
+        std::swap(in.locals, level.scope);
+    }
     in.depth++;
     if (plan) {
         // The parameters come first, each a value or a shared cell.
@@ -1626,7 +1646,7 @@ Dynamic Interp::evalCall(const Expr* e) {
         f = eval(callee);
     }
     if (plain_ && f.isFunction())
-        if (ScriptFunction* sf = scriptFunction(e, f.fn())) return sf->call(args.args());
+        if (ScriptFunction* sf = scriptFunction(e, f.fn())) return sf->enter(*this, args.args());
     return call(Dynamic(), f, args.args());
 }
 

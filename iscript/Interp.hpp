@@ -149,6 +149,7 @@ private:
         uint64_t planId;
         runtime::Dynamic* slots;
         size_t used;  // slots of this call's frame
+        bool ownScope = true;  // the caller's named scope waits at the level meanwhile
     };
 
     runtime::Dynamic run(const Expr* e, Flow& flow);
