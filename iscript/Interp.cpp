@@ -831,7 +831,7 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
 
 // A block's statements in order. Kept out of the run's own switch: the compiler lays the
 // run out better so.
-[[gnu::always_inline]] inline Dynamic Interp::runBlock(const Expr* e, Flow& flow) {
+[[gnu::noinline]] Dynamic Interp::runBlock(const Expr* e, Flow& flow) {
     curExpr = e;
     const size_t old = declared.size();
     Dynamic v;
@@ -1013,7 +1013,9 @@ Dynamic Interp::evalTry(const Expr* e, Flow& flow) {
 
 [[gnu::always_inline]] inline void Interp::runLoopBody(const Expr* body, Flow& flow) {
     try {
-        run(body, flow);
+        // A block, the usual body, runs without the dispatch: a round goes no deeper in the stack.
+        if (body && body->kind() == ExprKind::EBlock) runBlock(body, flow);
+        else run(body, flow);
     } catch (const StopSignal& s) {
         flow = flowOf(s.kind);
     } catch (const runtime::Exception& ex) {
@@ -1021,7 +1023,7 @@ Dynamic Interp::evalTry(const Expr* e, Flow& flow) {
     }
 }
 
-bool Interp::loopRound(const Expr* body, Flow& flow) {
+[[gnu::always_inline]] inline bool Interp::loopRound(const Expr* body, Flow& flow) {
     step();
     Flow f = Flow::Normal;
     runLoopBody(body, f);
@@ -1365,7 +1367,39 @@ Dynamic Interp::builtinBinop(int op, const Expr* e1, const Expr* e2) { return bi
                     inner);
 }
 
-Dynamic Interp::binopIn(int op, const Expr* e1, const Expr* e2, bool inner) {
+// What reads only leaves runs in line wherever an operator does; the rest goes out of line.
+[[gnu::always_inline]] inline Dynamic Interp::binopIn(int op, const Expr* e1, const Expr* e2, bool inner) {
+    if (inner && isLeaf(e2)) {
+        if (op >= OpAddEq) {
+            if (e1 && e1->e.kind == ExprKind::EIdent) {
+                Dynamic* target = frameValue(e1);
+                if (!target)
+                    if (LocalCell* cell = findLocal(symbolOf(e1), e1->cache.slot)) target = &cell->r;
+                if (target) {
+                    // Reading a leaf changes nothing, so the target is read in place.
+                    curExpr = e1;
+                    const Dynamic* b = peek(e2);
+                    const int base = baseOf(op);
+                    if (base <= OpMul && target->isNumber() && b->isNumber()) {
+                        // A number replaces a number: nothing to count or give back.
+                        const double x = target->asFloat(), y = b->asFloat();
+                        const Dynamic v(base == OpAdd ? x + y : base == OpSub ? x - y : x * y);
+                        *target = v;
+                        return v;
+                    }
+                    Dynamic v = applyOp(base, *target, *b);
+                    *target = v;
+                    return v;
+                }
+            }
+        } else if (op < OpBoolOr || op == OpInterval) {
+            if (const Dynamic* a = peek(e1)) return applyOp(op, *a, *peek(e2));
+        }
+    }
+    return binopRest(op, e1, e2, inner);
+}
+
+[[gnu::noinline]] Dynamic Interp::binopRest(int op, const Expr* e1, const Expr* e2, bool inner) {
     switch (op) {
         case OpBoolOr:
             if (!notEquals(sub(e1, inner), Dynamic(true))) return Dynamic(true);
@@ -1376,32 +1410,7 @@ Dynamic Interp::binopIn(int op, const Expr* e1, const Expr* e2, bool inner) {
         case OpAssign: return assignIn(e1, e2, inner);
         default: break;
     }
-    if (op >= OpAddEq) {
-        const int base = baseOf(op);
-        if (inner && e1 && e1->e.kind == ExprKind::EIdent && isLeaf(e2)) {
-            Dynamic* target = frameValue(e1);
-            if (!target)
-                if (LocalCell* cell = findLocal(symbolOf(e1), e1->cache.slot)) target = &cell->r;
-            if (target) {
-                // Reading a leaf changes nothing, so the target is read in place.
-                curExpr = e1;
-                Dynamic held;
-                const Dynamic* b = peek(e2);
-                if (!b) b = &(held = eval(e2));
-                Dynamic v = applyOp(base, *target, *b);
-                *target = v;
-                return v;
-            }
-        }
-        return builtinCompound(op, e1, e2, inner);
-    }
-    if (inner && isLeaf(e2))
-        if (const Dynamic* a = peek(e1)) {
-            Dynamic held;
-            const Dynamic* b = peek(e2);
-            if (!b) b = &(held = eval(e2));
-            return applyOp(op, *a, *b);
-        }
+    if (op >= OpAddEq) return builtinCompound(op, e1, e2, inner);
     Dynamic a = sub(e1, inner);
     Dynamic b = sub(e2, inner);
     return applyOp(op, a, b);
@@ -1429,18 +1438,23 @@ Dynamic Interp::evalAssignOp(const std::string& op, const Dynamic& fop, const Ex
 
 Dynamic Interp::assign(const Expr* e1, const Expr* e2) { return assignIn(e1, e2, false); }
 
-Dynamic Interp::assignIn(const Expr* e1, const Expr* e2, bool inner) {
-    if (inner && plain_ && e1 && e1->e.kind == ExprKind::EField && isLeaf(e2))
-        if (const Dynamic* src = peek(e2)) {
-            // A local or a constant stored in a record field: neither read changes anything,
-            // so both are read in place and the value is copied once, into the field.
-            if (const Dynamic* o = peek(e1->e.e1.get()); o && o->isRecord()) {
-                runtime::RecordData& r = o->rec();
-                if (Dynamic* field = fieldOf(r, e1->e.name, e1->cache.field)) *field = *src;
-                else r.set(e1->e.name, *src);
-                return *src;
-            }
+// A leaf stored in a record field runs in line, as the operators' leaf forms do.
+[[gnu::always_inline]] inline Dynamic Interp::assignIn(const Expr* e1, const Expr* e2, bool inner) {
+    if (inner && plain_ && e1 && e1->e.kind == ExprKind::EField && isLeaf(e2)) {
+        // Neither read changes anything, so both are read in place and the value is copied
+        // once, into the field.
+        const Dynamic* src = peek(e2);
+        if (const Dynamic* o = peek(e1->e.e1.get()); o && o->isRecord()) {
+            runtime::RecordData& r = o->rec();
+            if (Dynamic* field = fieldOf(r, e1->e.name, e1->cache.field)) *field = *src;
+            else r.set(e1->e.name, *src);
+            return *src;
         }
+    }
+    return assignRest(e1, e2, inner);
+}
+
+[[gnu::noinline]] Dynamic Interp::assignRest(const Expr* e1, const Expr* e2, bool inner) {
     Dynamic v = sub(e2, inner);
     if (!e1) runtime::throwNullObject();
     const ExprDef& t = e1->e;

@@ -165,7 +165,9 @@ private:
     // inner: called from within a run (else from the host, each part an evaluation of its own).
     runtime::Dynamic sub(const Expr* e, bool inner) { return inner ? eval(e) : expr(e); }
     runtime::Dynamic binopIn(int op, const Expr* e1, const Expr* e2, bool inner);
+    runtime::Dynamic binopRest(int op, const Expr* e1, const Expr* e2, bool inner);
     runtime::Dynamic assignIn(const Expr* e1, const Expr* e2, bool inner);
+    runtime::Dynamic assignRest(const Expr* e1, const Expr* e2, bool inner);
     runtime::Dynamic builtinCompound(int op, const Expr* e1, const Expr* e2, bool inner);
     runtime::Dynamic incrementIn(const Expr* e, bool prefix, int delta, bool inner);
     template <class F>
