@@ -343,10 +343,12 @@ public:
     Dynamic call(Args given);
     // From a call site of the interpreter that made it, inside an evaluation.
     Dynamic enter(Interp& in, Args given);
+    // The same with the arguments worked out at the next level's frame.
+    Dynamic enter(Interp& in, Interp::ArgFrame& placed);
 
 private:
     Dynamic runPicked(Interp& in, Args given);
-    Dynamic run(Interp& in, Args given, const int32_t* pick);
+    Dynamic run(Interp& in, Args given, const int32_t* pick, Interp::ArgFrame* placed);
 };
 
 // Bookkeeping of an evaluation entered from outside the interpreter: limits count from here.
@@ -370,11 +372,11 @@ struct Interp::Entry {
 // next call at that level; the caller's scope waits in it meanwhile. The caller's scope comes
 // back however the body ends; locals the body declared belong to the call, so an error leaves
 // none of them on the undo stack.
-[[gnu::always_inline]] inline Interp::CallFrame::CallFrame(Interp& in, const SlotPlan* plan)
-    : in(in), level(size_t(in.calls_)), depth(in.depth), oldDecl(in.declared.size()), plan(in.plan_),
-      planId(in.planId_), slots(in.slots_), used(plan ? plan->size : 0) {
+[[gnu::always_inline]] inline Interp::CallFrame::CallFrame(Interp& in, const SlotPlan* plan, bool placed)
+    : in(in), level(size_t(in.calls_) - placed), depth(in.depth), oldDecl(in.declared.size()), plan(in.plan_),
+      planId(in.planId_), slots(in.slots_), used(plan ? plan->size : 0), placed(placed) {
     if (in.frames_.size() <= level) in.frames_.resize(level + 1);
-    ++in.calls_;
+    if (!placed) ++in.calls_;
     in.plan_ = plan;
     in.planId_ = plan ? plan->id : kNoPlan;
     if (plan) {
@@ -403,8 +405,34 @@ struct Interp::Entry {
         in.frames_[level].scope = std::move(own);
     }
     for (size_t i = 0; i < used; ++i) Dynamic gone = std::move(values[i]);
-    --in.calls_;
+    if (!placed) --in.calls_;
 }
+
+// The arguments of a call site, worked out straight into the frame at the next nesting level,
+// which calls made meanwhile leave alone: a script function that runs by slots takes them
+// there as its first slots.
+struct Interp::ArgFrame {
+    ArgFrame(Interp& in, size_t n) : in(in), level(size_t(in.calls_)), n(n) {
+        if (in.frames_.size() <= level) in.frames_.resize(level + 1);
+        std::vector<Dynamic>& values = in.frames_[level].slots;
+        if (values.size() < n) values.resize(n);
+        slots = values.data();
+        ++in.calls_;
+    }
+    ~ArgFrame() {
+        // A value that goes here may run code that calls back in: it takes the level above.
+        Dynamic* values = in.frames_[level].slots.data();
+        for (size_t i = 0; i < n; ++i) Dynamic gone = std::move(values[i]);
+        --in.calls_;
+    }
+    ArgFrame(const ArgFrame&) = delete;
+    ArgFrame& operator=(const ArgFrame&) = delete;
+    Args args() const { return Args(slots, n); }
+    Interp& in;
+    size_t level;
+    size_t n;  // 0 once a call's frame holds them
+    Dynamic* slots;
+};
 
 Dynamic ScriptFunction::call(Args given) {
     Interp* ip = *interp;
@@ -415,8 +443,17 @@ Dynamic ScriptFunction::call(Args given) {
 
 Dynamic ScriptFunction::enter(Interp& in, Args given) {
     if (given.size() == params.size()) [[likely]]
-        return run(in, given, nullptr);
+        return run(in, given, nullptr, nullptr);
     return runPicked(in, given);
+}
+
+Dynamic ScriptFunction::enter(Interp& in, Interp::ArgFrame& placed) {
+    if (plan && plan->edits != treeEdits()) [[unlikely]]
+        plan = nullptr;  // a tree was redefined since: the body may no longer be what was planned
+    // Shared parameters need cells, and a count that differs needs its values moved.
+    if (plan && !plan->boxedParams && placed.n == params.size()) [[likely]]
+        return run(in, placed.args(), nullptr, &placed);
+    return enter(in, placed.args());
 }
 
 // Which given value each parameter takes (-1: none, it starts null).
@@ -443,18 +480,21 @@ Dynamic ScriptFunction::enter(Interp& in, Args given) {
             out[i] = int32_t(pos++);
         }
     }
-    return run(in, given, out);
+    return run(in, given, out, nullptr);
 }
 
-// pick: null when every parameter takes the given value at its own place.
-[[gnu::always_inline]] inline Dynamic ScriptFunction::run(Interp& in, Args given, const int32_t* pick) {
+// pick: null when every parameter takes the given value at its own place. placed: the
+// arguments sit in the frame already (the plan is usable and takes them as they are).
+[[gnu::always_inline]] inline Dynamic ScriptFunction::run(Interp& in, Args given, const int32_t* pick,
+                                                          Interp::ArgFrame* placed) {
     const size_t n = params.size();
     in.step();
     in.checkDepth();
     if (plan && plan->edits != treeEdits()) [[unlikely]]
         plan = nullptr;  // a tree was redefined since: the body may no longer be what was planned
 
-    Interp::CallFrame frame(in, plan.get());
+    Interp::CallFrame frame(in, plan.get(), placed != nullptr);
+    if (placed) placed->n = 0;
     if (plan && captured.empty() && in.locals.empty()) {
         frame.ownScope = false;  // the empty scope the call finds is as good as a fresh one
     } else {
@@ -463,7 +503,9 @@ Dynamic ScriptFunction::enter(Interp& in, Args given) {
         std::swap(in.locals, level.scope);
     }
     in.depth++;
-    if (plan) {
+    if (placed) {
+        // The parameters sit in their slots already.
+    } else if (plan) {
         // The parameters come first, each a value or a shared cell.
         Dynamic* slots = in.slots_;
         if (!plan->boxedParams && !pick) {
@@ -1641,8 +1683,9 @@ Dynamic Interp::cnew(const std::string& cl, Args args) {
 
 Dynamic Interp::evalCall(const Expr* e) {
     const ExprDef& d = e->e;
-    ArgBuffer args(d.list.size());
-    for (size_t i = 0; i < d.list.size(); ++i) args[i] = eval(d.list[i].get());
+    const size_t n = d.list.size();
+    ArgFrame args(*this, n);
+    for (size_t i = 0; i < n; ++i) args.slots[i] = eval(d.list[i].get());
     const Expr* callee = d.e1.get();
     if (callee && callee->kind() == ExprKind::EField) {
         Dynamic o = eval(callee->e.e1.get());
@@ -1660,7 +1703,7 @@ Dynamic Interp::evalCall(const Expr* e) {
         f = eval(callee);
     }
     if (plain_ && f.isFunction())
-        if (ScriptFunction* sf = scriptFunction(e, f.fn())) return sf->enter(*this, args.args());
+        if (ScriptFunction* sf = scriptFunction(e, f.fn())) return sf->enter(*this, args);
     return call(Dynamic(), f, args.args());
 }
 

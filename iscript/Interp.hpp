@@ -137,7 +137,8 @@ private:
     friend class ScriptFunction;
     struct Entry;
     struct CallFrame {
-        CallFrame(Interp& in, const SlotPlan* plan);
+        // placed: at the level an ArgFrame holds, which keeps the count of calls.
+        CallFrame(Interp& in, const SlotPlan* plan, bool placed = false);
         ~CallFrame();
         CallFrame(const CallFrame&) = delete;
         CallFrame& operator=(const CallFrame&) = delete;
@@ -150,7 +151,9 @@ private:
         runtime::Dynamic* slots;
         size_t used;  // slots of this call's frame
         bool ownScope = true;  // the caller's named scope waits at the level meanwhile
+        bool placed;
     };
+    struct ArgFrame;
 
     runtime::Dynamic run(const Expr* e, Flow& flow);
     runtime::Dynamic runOther(const Expr* e, Flow& flow);  // the forms rarely on a hot path
