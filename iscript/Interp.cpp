@@ -817,6 +817,11 @@ Dynamic Interp::expr(const Expr* e) {
 
 // In line everywhere: it sits between every node and its operands.
 [[gnu::always_inline]] inline Dynamic Interp::eval(const Expr* e) {
+    // A call skips the run's dispatch; it checks the stack itself.
+    if (e && e->kind() == ExprKind::ECall) {
+        curExpr = e;
+        return evalCall(e);
+    }
     Flow flow = Flow::Normal;
     Dynamic v = run(e, flow);
     if (flow != Flow::Normal) [[unlikely]]
@@ -950,17 +955,12 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
     }
 }
 
-bool Interp::test(const Expr* e) {
+[[gnu::always_inline]] inline bool Interp::test(const Expr* e) {
     if (!e) runtime::throwNullObject();
     const ExprCache& c = e->cache;
     if (c.op >= OpEq && c.op <= OpLt && builtinLive_[c.op] && isLeaf(e->e.e2.get())) {
         // A comparison of two leaves, the usual condition, is decided without making its value.
-        if (const Dynamic* a = peek(e->e.e1.get())) {
-            Dynamic held;
-            const Dynamic* b = peek(e->e.e2.get());
-            if (!b) b = &(held = eval(e->e.e2.get()));
-            return compares(c.op, *a, *b);
-        }
+        if (const Dynamic* a = peek(e->e.e1.get())) return compares(c.op, *a, *peek(e->e.e2.get()));
     }
     return isTrue(eval(e));
 }
@@ -1682,6 +1682,8 @@ Dynamic Interp::cnew(const std::string& cl, Args args) {
 }
 
 Dynamic Interp::evalCall(const Expr* e) {
+    if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) [[unlikely]]
+        tooDeep();
     const ExprDef& d = e->e;
     const size_t n = d.list.size();
     ArgFrame args(*this, n);
