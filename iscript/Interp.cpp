@@ -777,16 +777,19 @@ Dynamic Interp::exprReturn(const Expr* e) {
 
 Dynamic Interp::runBody(const Expr* e, bool& returned) {
     Flow flow = Flow::Normal;
-    Dynamic v;
     try {
-        v = run(e, flow);
+        Dynamic v = run(e, flow);
+        if (flow == Flow::Normal) [[likely]] {
+            returned = false;
+            return v;
+        }
     } catch (const StopSignal& s) {
         flow = flowOf(s.kind);
     } catch (const runtime::Exception& ex) {
         if (!stopOf(ex, flow)) throw;
     }
     switch (flow) {
-        case Flow::Normal: returned = false; return v;
+        case Flow::Normal: returned = false; return Dynamic();
         case Flow::Break: throw runtime::Exception("Invalid break");
         case Flow::Continue: throw runtime::Exception("Invalid continue");
         case Flow::Return: break;

@@ -189,8 +189,12 @@ private:
     const runtime::Dynamic& findGlobal(const Expr* e);
     runtime::Dynamic& globalEntry(const std::string& id);  // raises the unknown-variable error
     [[gnu::always_inline]] LocalCell* findLocal(Symbol s, uint32_t& hint) const {
-        if (hint < locals.size() && locals[hint].name == s) [[likely]]
-            return locals[hint].cell.get();
+        if (hint < locals.size()) [[likely]] {
+            if (locals[hint].name == s) [[likely]]
+                return locals[hint].cell.get();
+        } else if (locals.empty()) {
+            return nullptr;
+        }
         return findLocalScan(s, hint);
     }
     LocalCell* findLocalScan(Symbol s, uint32_t& hint) const;
