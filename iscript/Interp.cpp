@@ -888,8 +888,8 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
     for (const ExprPtr& s : e->e.list) {
         const Expr* x = s.get();
         // A built-in operator, the usual statement, runs without a further dispatch step.
-        const int k = x && x->e.kind == ExprKind::EBinop ? x->cache.op : -1;
-        const bool direct = k >= 0 && builtinLive_[k];
+        const int k = directOp(x);
+        const bool direct = k >= 0;
         if (direct) curExpr = x;
         Dynamic next = !direct          ? run(x, flow)
                        : k == OpAssign ? assignIn(x->e.e1.get(), x->e.e2.get(), true)
@@ -1690,7 +1690,16 @@ Dynamic Interp::evalCall(const Expr* e) {
     const ExprDef& d = e->e;
     const size_t n = d.list.size();
     ArgFrame args(*this, n);
-    for (size_t i = 0; i < n; ++i) args.slots[i] = eval(d.list[i].get());
+    for (size_t i = 0; i < n; ++i) {
+        // A built-in operator, the usual argument, runs without a further dispatch step.
+        const Expr* x = d.list[i].get();
+        if (const int k = directOp(x); k >= 0) {
+            curExpr = x;
+            args.slots[i] = binopIn(k, x->e.e1.get(), x->e.e2.get(), true);
+        } else {
+            args.slots[i] = eval(x);
+        }
+    }
     const Expr* callee = d.e1.get();
     if (callee && callee->kind() == ExprKind::EField) {
         Dynamic o = eval(callee->e.e1.get());

@@ -167,6 +167,11 @@ private:
     runtime::Dynamic eval(const Expr* e);
     // inner: called from within a run (else from the host, each part an evaluation of its own).
     runtime::Dynamic sub(const Expr* e, bool inner) { return inner ? eval(e) : expr(e); }
+    // The built-in operator a node applies, which may run without the dispatch step; else -1.
+    [[gnu::always_inline]] int directOp(const Expr* x) const {
+        const int k = x && x->e.kind == ExprKind::EBinop ? x->cache.op : -1;
+        return k >= 0 && builtinLive_[k] ? k : -1;
+    }
     runtime::Dynamic binopIn(int op, const Expr* e1, const Expr* e2, bool inner);
     runtime::Dynamic binopRest(int op, const Expr* e1, const Expr* e2, bool inner);
     runtime::Dynamic assignIn(const Expr* e1, const Expr* e2, bool inner);
