@@ -1425,13 +1425,6 @@ Dynamic Interp::builtinBinop(int op, const Expr* e1, const Expr* e2) { return bi
                     curExpr = e1;
                     const Dynamic* b = peek(e2);
                     const int base = baseOf(op);
-                    if (base <= OpMul && target->isNumber() && b->isNumber()) {
-                        // A number replaces a number: nothing to count or give back.
-                        const double x = target->asFloat(), y = b->asFloat();
-                        const Dynamic v(base == OpAdd ? x + y : base == OpSub ? x - y : x * y);
-                        *target = v;
-                        return v;
-                    }
                     Dynamic v = applyOp(base, *target, *b);
                     *target = v;
                     return v;
