@@ -375,8 +375,10 @@ struct Interp::Entry {
 [[gnu::always_inline]] inline Interp::CallFrame::CallFrame(Interp& in, const SlotPlan* plan, bool placed)
     : in(in), level(size_t(in.calls_) - placed), depth(in.depth), oldDecl(in.declared.size()), plan(in.plan_),
       planId(in.planId_), slots(in.slots_), used(plan ? plan->size : 0), placed(placed) {
-    if (in.frames_.size() <= level) in.frames_.resize(level + 1);
-    if (!placed) ++in.calls_;
+    if (!placed) {
+        if (in.frames_.size() <= level) in.frames_.resize(level + 1);
+        ++in.calls_;
+    }
     in.plan_ = plan;
     in.planId_ = plan ? plan->id : kNoPlan;
     if (plan) {
@@ -490,7 +492,7 @@ Dynamic ScriptFunction::enter(Interp& in, Interp::ArgFrame& placed) {
     const size_t n = params.size();
     in.step();
     in.checkDepth();
-    if (plan && plan->edits != treeEdits()) [[unlikely]]
+    if (!placed && plan && plan->edits != treeEdits()) [[unlikely]]
         plan = nullptr;  // a tree was redefined since: the body may no longer be what was planned
 
     Interp::CallFrame frame(in, plan.get(), placed != nullptr);
@@ -1714,10 +1716,16 @@ Dynamic Interp::evalCall(const Expr* e) {
     return call(Dynamic(), f, args.args());
 }
 
-ScriptFunction* Interp::scriptFunction(const Expr* site, const runtime::Function& f) {
+[[gnu::always_inline]] inline ScriptFunction* Interp::scriptFunction(const Expr* site, const runtime::Function& f) {
+    const ExprCache& c = site->cache;
+    if (c.callee == &f && c.calleeEpoch == gScriptFunctionsGone.load(std::memory_order_relaxed)) [[likely]]
+        return static_cast<ScriptFunction*>(c.calleeTarget);
+    return findScriptFunction(site, f);
+}
+
+ScriptFunction* Interp::findScriptFunction(const Expr* site, const runtime::Function& f) {
     ExprCache& c = site->cache;
     const uint64_t epoch = gScriptFunctionsGone.load(std::memory_order_relaxed);
-    if (c.callee == &f && c.calleeEpoch == epoch) return static_cast<ScriptFunction*>(c.calleeTarget);
     auto it = functions_.find(&f);
     if (it == functions_.end()) return nullptr;
     c.callee = &f;

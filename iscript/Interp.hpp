@@ -163,6 +163,7 @@ private:
     const runtime::Dynamic* peek(const Expr* e);
     // The script function behind a function value, when it was made here.
     ScriptFunction* scriptFunction(const Expr* site, const runtime::Function& f);
+    ScriptFunction* findScriptFunction(const Expr* site, const runtime::Function& f);
     // A subexpression evaluated inside a run: a signal travels on as a StopSignal.
     runtime::Dynamic eval(const Expr* e);
     // inner: called from within a run (else from the host, each part an evaluation of its own).
