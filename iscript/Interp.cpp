@@ -443,7 +443,7 @@ Dynamic ScriptFunction::call(Args given) {
     return enter(*ip, given);
 }
 
-Dynamic ScriptFunction::enter(Interp& in, Args given) {
+[[gnu::noinline]] Dynamic ScriptFunction::enter(Interp& in, Args given) {
     if (given.size() == params.size()) [[likely]]
         return run(in, given, nullptr, nullptr);
     return runPicked(in, given);
@@ -929,7 +929,7 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
         }
         case ExprKind::EBinop:
             if (const int k = e->cache.op; k >= 0 && builtinLive_[k]) [[likely]]
-                return binopIn(k, d.e1.get(), d.e2.get(), true);
+                return binop(k, d.e1.get(), d.e2.get());
             return evalBinop(e);
         case ExprKind::EUnop: return evalUnop(e);
         case ExprKind::ECall: return evalCall(e);
@@ -1439,6 +1439,10 @@ Dynamic Interp::builtinBinop(int op, const Expr* e1, const Expr* e2) { return bi
     return binopRest(op, e1, e2, inner);
 }
 
+// Out of line where frames nest (a run, a call's arguments): the leaf forms in line would make
+// every level of a recursion take more stack.
+[[gnu::noinline]] Dynamic Interp::binop(int op, const Expr* e1, const Expr* e2) { return binopIn(op, e1, e2, true); }
+
 [[gnu::noinline]] Dynamic Interp::binopRest(int op, const Expr* e1, const Expr* e2, bool inner) {
     switch (op) {
         case OpBoolOr:
@@ -1690,7 +1694,7 @@ Dynamic Interp::evalCall(const Expr* e) {
         const Expr* x = d.list[i].get();
         if (const int k = directOp(x); k >= 0) {
             curExpr = x;
-            args.slots[i] = binopIn(k, x->e.e1.get(), x->e.e2.get(), true);
+            args.slots[i] = binop(k, x->e.e1.get(), x->e.e2.get());
         } else {
             args.slots[i] = eval(x);
         }

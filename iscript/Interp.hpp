@@ -175,6 +175,7 @@ private:
     }
     runtime::Dynamic binopIn(int op, const Expr* e1, const Expr* e2, bool inner);
     runtime::Dynamic binopRest(int op, const Expr* e1, const Expr* e2, bool inner);
+    runtime::Dynamic binop(int op, const Expr* e1, const Expr* e2);  // within a run
     runtime::Dynamic assignIn(const Expr* e1, const Expr* e2, bool inner);
     runtime::Dynamic assignRest(const Expr* e1, const Expr* e2, bool inner);
     runtime::Dynamic builtinCompound(int op, const Expr* e1, const Expr* e2, bool inner);
