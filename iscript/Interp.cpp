@@ -690,7 +690,13 @@ inline bool operator<(ShortName a, const std::string& b) { return compareNames(a
 // a field at one index, so the place the node found it last is tried first.
 [[gnu::always_inline]] inline Dynamic* fieldOf(runtime::RecordData& r, const std::string& name, uint32_t& hint) {
     auto& fs = r.fields;
-    auto same = [&](const std::string& n) { return compareNames(n.data(), n.size(), name.data(), name.size()) == 0; };
+    // Names of different lengths differ: the lengths are compared before any byte.
+    auto same = [&](const std::string& n) {
+        if (n.size() != name.size()) return false;
+        for (size_t i = 0; i < n.size(); ++i)
+            if (n[i] != name[i]) return false;
+        return true;
+    };
     if (hint < fs.size() && same(fs[hint].first)) [[likely]]
         return &fs[hint].second;
     for (size_t i = 0; i < fs.size(); ++i)
@@ -929,7 +935,9 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
         }
         case ExprKind::EBinop:
             if (const int k = e->cache.op; k >= 0 && builtinLive_[k]) [[likely]]
-                return binop(k, d.e1.get(), d.e2.get());
+                // Only a leaf on the right has a form in line; any other goes to the general rule.
+                return isLeaf(d.e2.get()) ? binop(k, d.e1.get(), d.e2.get())
+                                          : binopRest(k, d.e1.get(), d.e2.get(), true);
             return evalBinop(e);
         case ExprKind::EUnop: return evalUnop(e);
         case ExprKind::ECall: return evalCall(e);
