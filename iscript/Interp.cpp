@@ -339,7 +339,16 @@ public:
         captured.push_back({n, cell});
     }
 
+    // From the host: an evaluation of its own.
     Dynamic call(Args given);
+    // From a call site of the interpreter that made it, inside an evaluation.
+    Dynamic enter(Interp& in, Args given);
+    // The same with the arguments worked out at the next level's frame.
+    Dynamic enter(Interp& in, Interp::ArgFrame& placed);
+
+private:
+    Dynamic runPicked(Interp& in, Args given);
+    Dynamic run(Interp& in, Args given, const int32_t* pick, Interp::ArgFrame* placed);
 };
 
 // Bookkeeping of an evaluation entered from outside the interpreter: limits count from here.
@@ -363,11 +372,13 @@ struct Interp::Entry {
 // next call at that level; the caller's scope waits in it meanwhile. The caller's scope comes
 // back however the body ends; locals the body declared belong to the call, so an error leaves
 // none of them on the undo stack.
-[[gnu::always_inline]] inline Interp::CallFrame::CallFrame(Interp& in, const SlotPlan* plan)
-    : in(in), level(size_t(in.calls_)), depth(in.depth), oldDecl(in.declared.size()), plan(in.plan_),
-      planId(in.planId_), slots(in.slots_), used(plan ? plan->size : 0) {
-    if (in.frames_.size() <= level) in.frames_.resize(level + 1);
-    ++in.calls_;
+[[gnu::always_inline]] inline Interp::CallFrame::CallFrame(Interp& in, const SlotPlan* plan, bool placed)
+    : in(in), level(size_t(in.calls_) - placed), depth(in.depth), oldDecl(in.declared.size()), plan(in.plan_),
+      planId(in.planId_), slots(in.slots_), used(plan ? plan->size : 0), placed(placed) {
+    if (!placed) {
+        if (in.frames_.size() <= level) in.frames_.resize(level + 1);
+        ++in.calls_;
+    }
     in.plan_ = plan;
     in.planId_ = plan ? plan->id : kNoPlan;
     if (plan) {
@@ -380,7 +391,8 @@ struct Interp::Entry {
 
 [[gnu::always_inline]] inline Interp::CallFrame::~CallFrame() {
     if (in.declared.size() > oldDecl) in.declared.resize(oldDecl);
-    std::swap(in.locals, in.frames_[level].scope);
+    // Without a scope of its own the call found an empty one: names put there since go too.
+    if (ownScope || !in.locals.empty()) std::swap(in.locals, in.frames_[level].scope);
     in.depth = depth;
     Dynamic* values = in.slots_;
     in.plan_ = plan;
@@ -395,55 +407,107 @@ struct Interp::Entry {
         in.frames_[level].scope = std::move(own);
     }
     for (size_t i = 0; i < used; ++i) Dynamic gone = std::move(values[i]);
-    --in.calls_;
+    if (!placed) --in.calls_;
 }
+
+// The arguments of a call site, worked out straight into the frame at the next nesting level,
+// which calls made meanwhile leave alone: a script function that runs by slots takes them
+// there as its first slots.
+struct Interp::ArgFrame {
+    ArgFrame(Interp& in, size_t n) : in(in), level(size_t(in.calls_)), n(n) {
+        if (in.frames_.size() <= level) in.frames_.resize(level + 1);
+        std::vector<Dynamic>& values = in.frames_[level].slots;
+        if (values.size() < n) values.resize(n);
+        slots = values.data();
+        ++in.calls_;
+    }
+    ~ArgFrame() {
+        // A value that goes here may run code that calls back in: it takes the level above.
+        Dynamic* values = in.frames_[level].slots.data();
+        for (size_t i = 0; i < n; ++i) Dynamic gone = std::move(values[i]);
+        --in.calls_;
+    }
+    ArgFrame(const ArgFrame&) = delete;
+    ArgFrame& operator=(const ArgFrame&) = delete;
+    Args args() const { return Args(slots, n); }
+    Interp& in;
+    size_t level;
+    size_t n;  // 0 once a call's frame holds them
+    Dynamic* slots;
+};
 
 Dynamic ScriptFunction::call(Args given) {
     Interp* ip = *interp;
     if (!ip) runtime::throwNullObject();
-    Interp& in = *ip;
-    Interp::Entry entry(in);
-    const size_t n = params.size();
+    Interp::Entry entry(*ip);
+    return enter(*ip, given);
+}
 
-    // Which given value each parameter takes (-1: none, it starts null); all of them in order
-    // when the counts match.
-    int32_t inlinePick[8];
-    std::vector<int32_t> heapPick;
-    const int32_t* pick = nullptr;
-    if (given.size() != n) {
-        if (given.size() < minParams) {
-            std::string msg = "Invalid number of parameters. Got " + std::to_string(given.size()) + ", required " +
-                              std::to_string(minParams);
-            if (hasName) msg += " for function '" + name + "'";
-            in.error(ErrorDef::of(ErrorKind::ECustom, msg));
-        }
-        int32_t* out = n <= 8 ? inlinePick : (heapPick.resize(n), heapPick.data());
-        size_t extra = given.size() - minParams, pos = 0;
-        for (size_t i = 0; i < n; ++i) {
-            out[i] = -1;
-            if ((*args)[i].opt) {
-                if (extra > 0) {
-                    out[i] = int32_t(pos++);
-                    --extra;
-                }
-            } else {
-                out[i] = int32_t(pos++);
-            }
-        }
-        pick = out;
-    }
+[[gnu::noinline]] Dynamic ScriptFunction::enter(Interp& in, Args given) {
+    if (given.size() == params.size()) [[likely]]
+        return run(in, given, nullptr, nullptr);
+    return runPicked(in, given);
+}
 
-    in.step();
-    in.checkDepth();
+Dynamic ScriptFunction::enter(Interp& in, Interp::ArgFrame& placed) {
     if (plan && plan->edits != treeEdits()) [[unlikely]]
         plan = nullptr;  // a tree was redefined since: the body may no longer be what was planned
+    // Shared parameters need cells, and a count that differs needs its values moved.
+    if (plan && !plan->boxedParams && placed.n == params.size()) [[likely]]
+        return run(in, placed.args(), nullptr, &placed);
+    return enter(in, placed.args());
+}
 
-    Interp::CallFrame frame(in, plan.get());
-    Interp::Level& level = in.frames_[frame.level];
-    if (!captured.empty()) level.scope.assign(captured.begin(), captured.end());  // else empty already
-    std::swap(in.locals, level.scope);
+// Which given value each parameter takes (-1: none, it starts null).
+[[gnu::noinline]] Dynamic ScriptFunction::runPicked(Interp& in, Args given) {
+    const size_t n = params.size();
+    if (given.size() < minParams) {
+        std::string msg = "Invalid number of parameters. Got " + std::to_string(given.size()) + ", required " +
+                          std::to_string(minParams);
+        if (hasName) msg += " for function '" + name + "'";
+        in.error(ErrorDef::of(ErrorKind::ECustom, msg));
+    }
+    int32_t inlinePick[8];
+    std::vector<int32_t> heapPick;
+    int32_t* out = n <= 8 ? inlinePick : (heapPick.resize(n), heapPick.data());
+    size_t extra = given.size() - minParams, pos = 0;
+    for (size_t i = 0; i < n; ++i) {
+        out[i] = -1;
+        if ((*args)[i].opt) {
+            if (extra > 0) {
+                out[i] = int32_t(pos++);
+                --extra;
+            }
+        } else {
+            out[i] = int32_t(pos++);
+        }
+    }
+    return run(in, given, out, nullptr);
+}
+
+// pick: null when every parameter takes the given value at its own place. placed: the
+// arguments sit in the frame already (the plan is usable and takes them as they are).
+[[gnu::always_inline]] inline Dynamic ScriptFunction::run(Interp& in, Args given, const int32_t* pick,
+                                                          Interp::ArgFrame* placed) {
+    const size_t n = params.size();
+    in.step();
+    in.checkDepth();
+    if (!placed && plan && plan->edits != treeEdits()) [[unlikely]]
+        plan = nullptr;  // a tree was redefined since: the body may no longer be what was planned
+
+    Interp::CallFrame frame(in, plan.get(), placed != nullptr);
+    if (placed) placed->n = 0;
+    if (plan && captured.empty() && in.locals.empty()) {
+        frame.ownScope = false;  // the empty scope the call finds is as good as a fresh one
+    } else {
+        Interp::Level& level = in.frames_[frame.level];
+        if (!captured.empty()) level.scope.assign(captured.begin(), captured.end());  // else empty already
+        std::swap(in.locals, level.scope);
+    }
     in.depth++;
-    if (plan) {
+    if (placed) {
+        // The parameters sit in their slots already.
+    } else if (plan) {
         // The parameters come first, each a value or a shared cell.
         Dynamic* slots = in.slots_;
         if (!plan->boxedParams && !pick) {
@@ -626,7 +690,13 @@ inline bool operator<(ShortName a, const std::string& b) { return compareNames(a
 // a field at one index, so the place the node found it last is tried first.
 [[gnu::always_inline]] inline Dynamic* fieldOf(runtime::RecordData& r, const std::string& name, uint32_t& hint) {
     auto& fs = r.fields;
-    auto same = [&](const std::string& n) { return compareNames(n.data(), n.size(), name.data(), name.size()) == 0; };
+    // Names of different lengths differ: the lengths are compared before any byte.
+    auto same = [&](const std::string& n) {
+        if (n.size() != name.size()) return false;
+        for (size_t i = 0; i < n.size(); ++i)
+            if (n[i] != name[i]) return false;
+        return true;
+    };
     if (hint < fs.size() && same(fs[hint].first)) [[likely]]
         return &fs[hint].second;
     for (size_t i = 0; i < fs.size(); ++i)
@@ -715,16 +785,19 @@ Dynamic Interp::exprReturn(const Expr* e) {
 
 Dynamic Interp::runBody(const Expr* e, bool& returned) {
     Flow flow = Flow::Normal;
-    Dynamic v;
     try {
-        v = run(e, flow);
+        Dynamic v = run(e, flow);
+        if (flow == Flow::Normal) [[likely]] {
+            returned = false;
+            return v;
+        }
     } catch (const StopSignal& s) {
         flow = flowOf(s.kind);
     } catch (const runtime::Exception& ex) {
         if (!stopOf(ex, flow)) throw;
     }
     switch (flow) {
-        case Flow::Normal: returned = false; return v;
+        case Flow::Normal: returned = false; return Dynamic();
         case Flow::Break: throw runtime::Exception("Invalid break");
         case Flow::Continue: throw runtime::Exception("Invalid continue");
         case Flow::Return: break;
@@ -755,6 +828,11 @@ Dynamic Interp::expr(const Expr* e) {
 
 // In line everywhere: it sits between every node and its operands.
 [[gnu::always_inline]] inline Dynamic Interp::eval(const Expr* e) {
+    // A call skips the run's dispatch; it checks the stack itself.
+    if (e && e->kind() == ExprKind::ECall) {
+        curExpr = e;
+        return evalCall(e);
+    }
     Flow flow = Flow::Normal;
     Dynamic v = run(e, flow);
     if (flow != Flow::Normal) [[unlikely]]
@@ -811,15 +889,15 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
 
 // A block's statements in order. Kept out of the run's own switch: the compiler lays the
 // run out better so.
-[[gnu::always_inline]] inline Dynamic Interp::runBlock(const Expr* e, Flow& flow) {
+[[gnu::noinline]] Dynamic Interp::runBlock(const Expr* e, Flow& flow) {
     curExpr = e;
     const size_t old = declared.size();
     Dynamic v;
     for (const ExprPtr& s : e->e.list) {
         const Expr* x = s.get();
         // A built-in operator, the usual statement, runs without a further dispatch step.
-        const int k = x && x->e.kind == ExprKind::EBinop ? x->cache.op : -1;
-        const bool direct = k >= 0 && builtinLive_[k];
+        const int k = directOp(x);
+        const bool direct = k >= 0;
         if (direct) curExpr = x;
         Dynamic next = !direct          ? run(x, flow)
                        : k == OpAssign ? assignIn(x->e.e1.get(), x->e.e2.get(), true)
@@ -857,7 +935,9 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
         }
         case ExprKind::EBinop:
             if (const int k = e->cache.op; k >= 0 && builtinLive_[k]) [[likely]]
-                return binopIn(k, d.e1.get(), d.e2.get(), true);
+                // Only a leaf on the right has a form in line; any other goes to the general rule.
+                return isLeaf(d.e2.get()) ? binop(k, d.e1.get(), d.e2.get())
+                                          : binopRest(k, d.e1.get(), d.e2.get(), true);
             return evalBinop(e);
         case ExprKind::EUnop: return evalUnop(e);
         case ExprKind::ECall: return evalCall(e);
@@ -888,17 +968,12 @@ Dynamic Interp::run(const Expr* e, Flow& flow) {
     }
 }
 
-bool Interp::test(const Expr* e) {
+[[gnu::always_inline]] inline bool Interp::test(const Expr* e) {
     if (!e) runtime::throwNullObject();
     const ExprCache& c = e->cache;
     if (c.op >= OpEq && c.op <= OpLt && builtinLive_[c.op] && isLeaf(e->e.e2.get())) {
         // A comparison of two leaves, the usual condition, is decided without making its value.
-        if (const Dynamic* a = peek(e->e.e1.get())) {
-            Dynamic held;
-            const Dynamic* b = peek(e->e.e2.get());
-            if (!b) b = &(held = eval(e->e.e2.get()));
-            return compares(c.op, *a, *b);
-        }
+        if (const Dynamic* a = peek(e->e.e1.get())) return compares(c.op, *a, *peek(e->e.e2.get()));
     }
     return isTrue(eval(e));
 }
@@ -993,7 +1068,9 @@ Dynamic Interp::evalTry(const Expr* e, Flow& flow) {
 
 [[gnu::always_inline]] inline void Interp::runLoopBody(const Expr* body, Flow& flow) {
     try {
-        run(body, flow);
+        // A block, the usual body, runs without the dispatch: a round goes no deeper in the stack.
+        if (body && body->kind() == ExprKind::EBlock) runBlock(body, flow);
+        else run(body, flow);
     } catch (const StopSignal& s) {
         flow = flowOf(s.kind);
     } catch (const runtime::Exception& ex) {
@@ -1001,7 +1078,7 @@ Dynamic Interp::evalTry(const Expr* e, Flow& flow) {
     }
 }
 
-bool Interp::loopRound(const Expr* body, Flow& flow) {
+[[gnu::always_inline]] inline bool Interp::loopRound(const Expr* body, Flow& flow) {
     step();
     Flow f = Flow::Normal;
     runLoopBody(body, f);
@@ -1345,7 +1422,36 @@ Dynamic Interp::builtinBinop(int op, const Expr* e1, const Expr* e2) { return bi
                     inner);
 }
 
-Dynamic Interp::binopIn(int op, const Expr* e1, const Expr* e2, bool inner) {
+// What reads only leaves runs in line wherever an operator does; the rest goes out of line.
+[[gnu::always_inline]] inline Dynamic Interp::binopIn(int op, const Expr* e1, const Expr* e2, bool inner) {
+    if (inner && isLeaf(e2)) {
+        if (op >= OpAddEq) {
+            if (e1 && e1->e.kind == ExprKind::EIdent) {
+                Dynamic* target = frameValue(e1);
+                if (!target)
+                    if (LocalCell* cell = findLocal(symbolOf(e1), e1->cache.slot)) target = &cell->r;
+                if (target) {
+                    // Reading a leaf changes nothing, so the target is read in place.
+                    curExpr = e1;
+                    const Dynamic* b = peek(e2);
+                    const int base = baseOf(op);
+                    Dynamic v = applyOp(base, *target, *b);
+                    *target = v;
+                    return v;
+                }
+            }
+        } else if (op < OpBoolOr || op == OpInterval) {
+            if (const Dynamic* a = peek(e1)) return applyOp(op, *a, *peek(e2));
+        }
+    }
+    return binopRest(op, e1, e2, inner);
+}
+
+// Out of line where frames nest (a run, a call's arguments): the leaf forms in line would make
+// every level of a recursion take more stack.
+[[gnu::noinline]] Dynamic Interp::binop(int op, const Expr* e1, const Expr* e2) { return binopIn(op, e1, e2, true); }
+
+[[gnu::noinline]] Dynamic Interp::binopRest(int op, const Expr* e1, const Expr* e2, bool inner) {
     switch (op) {
         case OpBoolOr:
             if (!notEquals(sub(e1, inner), Dynamic(true))) return Dynamic(true);
@@ -1356,32 +1462,7 @@ Dynamic Interp::binopIn(int op, const Expr* e1, const Expr* e2, bool inner) {
         case OpAssign: return assignIn(e1, e2, inner);
         default: break;
     }
-    if (op >= OpAddEq) {
-        const int base = baseOf(op);
-        if (inner && e1 && e1->e.kind == ExprKind::EIdent && isLeaf(e2)) {
-            Dynamic* target = frameValue(e1);
-            if (!target)
-                if (LocalCell* cell = findLocal(symbolOf(e1), e1->cache.slot)) target = &cell->r;
-            if (target) {
-                // Reading a leaf changes nothing, so the target is read in place.
-                curExpr = e1;
-                Dynamic held;
-                const Dynamic* b = peek(e2);
-                if (!b) b = &(held = eval(e2));
-                Dynamic v = applyOp(base, *target, *b);
-                *target = v;
-                return v;
-            }
-        }
-        return builtinCompound(op, e1, e2, inner);
-    }
-    if (inner && isLeaf(e2))
-        if (const Dynamic* a = peek(e1)) {
-            Dynamic held;
-            const Dynamic* b = peek(e2);
-            if (!b) b = &(held = eval(e2));
-            return applyOp(op, *a, *b);
-        }
+    if (op >= OpAddEq) return builtinCompound(op, e1, e2, inner);
     Dynamic a = sub(e1, inner);
     Dynamic b = sub(e2, inner);
     return applyOp(op, a, b);
@@ -1409,18 +1490,23 @@ Dynamic Interp::evalAssignOp(const std::string& op, const Dynamic& fop, const Ex
 
 Dynamic Interp::assign(const Expr* e1, const Expr* e2) { return assignIn(e1, e2, false); }
 
-Dynamic Interp::assignIn(const Expr* e1, const Expr* e2, bool inner) {
-    if (inner && plain_ && e1 && e1->e.kind == ExprKind::EField && isLeaf(e2))
-        if (const Dynamic* src = peek(e2)) {
-            // A local or a constant stored in a record field: neither read changes anything,
-            // so both are read in place and the value is copied once, into the field.
-            if (const Dynamic* o = peek(e1->e.e1.get()); o && o->isRecord()) {
-                runtime::RecordData& r = o->rec();
-                if (Dynamic* field = fieldOf(r, e1->e.name, e1->cache.field)) *field = *src;
-                else r.set(e1->e.name, *src);
-                return *src;
-            }
+// A leaf stored in a record field runs in line, as the operators' leaf forms do.
+[[gnu::always_inline]] inline Dynamic Interp::assignIn(const Expr* e1, const Expr* e2, bool inner) {
+    if (inner && plain_ && e1 && e1->e.kind == ExprKind::EField && isLeaf(e2)) {
+        // Neither read changes anything, so both are read in place and the value is copied
+        // once, into the field.
+        const Dynamic* src = peek(e2);
+        if (const Dynamic* o = peek(e1->e.e1.get()); o && o->isRecord()) {
+            runtime::RecordData& r = o->rec();
+            if (Dynamic* field = fieldOf(r, e1->e.name, e1->cache.field)) *field = *src;
+            else r.set(e1->e.name, *src);
+            return *src;
         }
+    }
+    return assignRest(e1, e2, inner);
+}
+
+[[gnu::noinline]] Dynamic Interp::assignRest(const Expr* e1, const Expr* e2, bool inner) {
     Dynamic v = sub(e2, inner);
     if (!e1) runtime::throwNullObject();
     const ExprDef& t = e1->e;
@@ -1606,9 +1692,21 @@ Dynamic Interp::cnew(const std::string& cl, Args args) {
 }
 
 Dynamic Interp::evalCall(const Expr* e) {
+    if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) [[unlikely]]
+        tooDeep();
     const ExprDef& d = e->e;
-    ArgBuffer args(d.list.size());
-    for (size_t i = 0; i < d.list.size(); ++i) args[i] = eval(d.list[i].get());
+    const size_t n = d.list.size();
+    ArgFrame args(*this, n);
+    for (size_t i = 0; i < n; ++i) {
+        // A built-in operator, the usual argument, runs without a further dispatch step.
+        const Expr* x = d.list[i].get();
+        if (const int k = directOp(x); k >= 0) {
+            curExpr = x;
+            args.slots[i] = binop(k, x->e.e1.get(), x->e.e2.get());
+        } else {
+            args.slots[i] = eval(x);
+        }
+    }
     const Expr* callee = d.e1.get();
     if (callee && callee->kind() == ExprKind::EField) {
         Dynamic o = eval(callee->e.e1.get());
@@ -1626,14 +1724,20 @@ Dynamic Interp::evalCall(const Expr* e) {
         f = eval(callee);
     }
     if (plain_ && f.isFunction())
-        if (ScriptFunction* sf = scriptFunction(e, f.fn())) return sf->call(args.args());
+        if (ScriptFunction* sf = scriptFunction(e, f.fn())) return sf->enter(*this, args);
     return call(Dynamic(), f, args.args());
 }
 
-ScriptFunction* Interp::scriptFunction(const Expr* site, const runtime::Function& f) {
+[[gnu::always_inline]] inline ScriptFunction* Interp::scriptFunction(const Expr* site, const runtime::Function& f) {
+    const ExprCache& c = site->cache;
+    if (c.callee == &f && c.calleeEpoch == gScriptFunctionsGone.load(std::memory_order_relaxed)) [[likely]]
+        return static_cast<ScriptFunction*>(c.calleeTarget);
+    return findScriptFunction(site, f);
+}
+
+ScriptFunction* Interp::findScriptFunction(const Expr* site, const runtime::Function& f) {
     ExprCache& c = site->cache;
     const uint64_t epoch = gScriptFunctionsGone.load(std::memory_order_relaxed);
-    if (c.callee == &f && c.calleeEpoch == epoch) return static_cast<ScriptFunction*>(c.calleeTarget);
     auto it = functions_.find(&f);
     if (it == functions_.end()) return nullptr;
     c.callee = &f;

@@ -137,7 +137,8 @@ private:
     friend class ScriptFunction;
     struct Entry;
     struct CallFrame {
-        CallFrame(Interp& in, const SlotPlan* plan);
+        // placed: at the level an ArgFrame holds, which keeps the count of calls.
+        CallFrame(Interp& in, const SlotPlan* plan, bool placed = false);
         ~CallFrame();
         CallFrame(const CallFrame&) = delete;
         CallFrame& operator=(const CallFrame&) = delete;
@@ -149,7 +150,10 @@ private:
         uint64_t planId;
         runtime::Dynamic* slots;
         size_t used;  // slots of this call's frame
+        bool ownScope = true;  // the caller's named scope waits at the level meanwhile
+        bool placed;
     };
+    struct ArgFrame;
 
     runtime::Dynamic run(const Expr* e, Flow& flow);
     runtime::Dynamic runOther(const Expr* e, Flow& flow);  // the forms rarely on a hot path
@@ -159,12 +163,21 @@ private:
     const runtime::Dynamic* peek(const Expr* e);
     // The script function behind a function value, when it was made here.
     ScriptFunction* scriptFunction(const Expr* site, const runtime::Function& f);
+    ScriptFunction* findScriptFunction(const Expr* site, const runtime::Function& f);
     // A subexpression evaluated inside a run: a signal travels on as a StopSignal.
     runtime::Dynamic eval(const Expr* e);
     // inner: called from within a run (else from the host, each part an evaluation of its own).
     runtime::Dynamic sub(const Expr* e, bool inner) { return inner ? eval(e) : expr(e); }
+    // The built-in operator a node applies, which may run without the dispatch step; else -1.
+    [[gnu::always_inline]] int directOp(const Expr* x) const {
+        const int k = x && x->e.kind == ExprKind::EBinop ? x->cache.op : -1;
+        return k >= 0 && builtinLive_[k] ? k : -1;
+    }
     runtime::Dynamic binopIn(int op, const Expr* e1, const Expr* e2, bool inner);
+    runtime::Dynamic binopRest(int op, const Expr* e1, const Expr* e2, bool inner);
+    runtime::Dynamic binop(int op, const Expr* e1, const Expr* e2);  // within a run
     runtime::Dynamic assignIn(const Expr* e1, const Expr* e2, bool inner);
+    runtime::Dynamic assignRest(const Expr* e1, const Expr* e2, bool inner);
     runtime::Dynamic builtinCompound(int op, const Expr* e1, const Expr* e2, bool inner);
     runtime::Dynamic incrementIn(const Expr* e, bool prefix, int delta, bool inner);
     template <class F>
@@ -183,8 +196,12 @@ private:
     const runtime::Dynamic& findGlobal(const Expr* e);
     runtime::Dynamic& globalEntry(const std::string& id);  // raises the unknown-variable error
     [[gnu::always_inline]] LocalCell* findLocal(Symbol s, uint32_t& hint) const {
-        if (hint < locals.size() && locals[hint].name == s) [[likely]]
-            return locals[hint].cell.get();
+        if (hint < locals.size()) [[likely]] {
+            if (locals[hint].name == s) [[likely]]
+                return locals[hint].cell.get();
+        } else if (locals.empty()) {
+            return nullptr;
+        }
         return findLocalScan(s, hint);
     }
     LocalCell* findLocalScan(Symbol s, uint32_t& hint) const;

@@ -364,6 +364,28 @@ TEST(InterpFunctions, ClosuresArgumentsAndRecursion) {
     });
 }
 
+TEST(InterpFunctions, ArgumentsOfNestedAndMixedCalls) {
+    // Calls inside arguments, callees of every kind and parameters taken in every way each see
+    // their own arguments; the callee is read after them.
+    runTable({
+        {"function f(n) return n == 0 ? 0 : 1 + f(f(n - 1)); f(5)", "5"},
+        {"function add(a, b) return a + b; add(add(1, 2), add(add(3, 4), 5))", "15"},
+        {"function f(a, ?b) return b == null ? a : a * b; f(f(2), f(3, 4))", "24"},
+        {"function f(a) return function() return a; f(6)()", "6"},
+        {"var o = { m: function(a, b) return a - b }; function f(a) return a; o.m(f(9), f(2))", "7"},
+        {"var f = function(x) return x; f((f = function(x) return x * 10)(1))", "100"},
+        {"function f(a) return a; try f(null.x) catch (e:Dynamic) 0; f(7)", "7"},
+        {"function f(a, b) return a; f(f(1, 2))",
+         "error: iscript:1: Invalid number of parameters. Got 1, required 2 for function 'f'"},
+    });
+    Interp in;
+    in.setVar("apply", Dynamic::function([](runtime::Args a) {
+        return runtime::callFunction(a[0], std::vector<Dynamic>{a[1]});
+    }));
+    EXPECT_EQ(outcome(in, "function sq(x) return x * x; function f(a) return apply(sq, a) + a; f(apply(sq, 3))"), "90");
+    EXPECT_EQ(in.depth, 0);
+}
+
 TEST(InterpFunctions, NamedFunctionInTopLevelBlockIsGlobal) {
     Interp in;
     EXPECT_EQ(outcome(in, "{ function later() return 'kept'; }"), "<function>");
