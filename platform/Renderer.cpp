@@ -37,29 +37,26 @@ void upload(GLenum target, size_t bytes, const void* data, size_t& capacity) {
     glBufferSubData(target, 0, GLsizeiptr(bytes), data);
 }
 
+// `out` may be mapped buffer memory, slow to read back: it is only written.
 void pack(const BatchVertex* in, size_t n, GpuVertex* out) {
+    uint16_t halves[8] = {};  // the colour of the vertex before, converted
     const BatchVertex* last = nullptr;
     for (size_t i = 0; i < n; ++i) {
         const BatchVertex& v = in[i];
+        // The corners of a quad nearly always share their colour: convert it once.
+        if (!last || std::memcmp(&last->mr, &v.mr, sizeof(float) * 8) != 0) {
+            const float colour[8] = {v.mr, v.mg, v.mb, v.ma, v.orr, v.og, v.ob, v.oa};
+            if (!toHalves(colour, halves))
+                for (int k = 0; k < 8; ++k) halves[k] = toHalf(colour[k]);
+        }
+        last = &v;
         GpuVertex& g = out[i];
         g.x = v.x;
         g.y = v.y;
         g.u = v.u;
         g.v = v.v;
-        // The corners of a quad nearly always share their colour: convert it once.
-        if (last && std::memcmp(&last->mr, &v.mr, sizeof(float) * 8) == 0) {
-            std::memcpy(g.multiplier, out[i - 1].multiplier, sizeof g.multiplier + sizeof g.offset);
-        } else {
-            g.multiplier[0] = toHalf(v.mr);
-            g.multiplier[1] = toHalf(v.mg);
-            g.multiplier[2] = toHalf(v.mb);
-            g.multiplier[3] = toHalf(v.ma);
-            g.offset[0] = toHalf(v.orr);
-            g.offset[1] = toHalf(v.og);
-            g.offset[2] = toHalf(v.ob);
-            g.offset[3] = toHalf(v.oa);
-        }
-        last = &v;
+        std::memcpy(g.multiplier, halves, sizeof(uint16_t) * 4);
+        std::memcpy(g.offset, halves + 4, sizeof(uint16_t) * 4);
     }
 }
 
