@@ -109,6 +109,7 @@ Renderer::Renderer() : pending_(1024) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     halfFloats_ = epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_half_float_vertex");
+    mapBuffers_ = epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_map_buffer_range");
     white_ = Ref<BitmapData>(new BitmapData(1, 1, true, 0xFFFFFFFF));
 }
 
@@ -384,14 +385,14 @@ bool Renderer::clearInstead(const DrawBatch& batch, Shader& shader) {
 
 bool Renderer::uploadVertices(const DrawBatch& batch) {
     const size_t n = batch.vertexCount();
-    const void* data = batch.vertices();
-    size_t bytes = n * sizeof(BatchVertex);
-    if (halfFloats_) {
+    const size_t bytes = n * (halfFloats_ ? sizeof(GpuVertex) : sizeof(BatchVertex));
+    // The packed vertices in our own array, for a copy into the buffer.
+    auto packedCopy = [&]() -> const void* {
+        if (!halfFloats_) return batch.vertices();
         if (packed_.size() < n) packed_.resize(std::max(n, packed_.size() * 2));
         pack(batch.vertices(), n, packed_.data());
-        data = packed_.data();
-        bytes = n * sizeof(GpuVertex);
-    }
+        return packed_.data();
+    };
     std::vector<StreamBuffer>& frame = streams_[streamFrame_];
     if (streamNext_ < kStreamsPerFrame) {
         if (streamNext_ == frame.size()) {
@@ -405,10 +406,18 @@ bool Renderer::uploadVertices(const DrawBatch& batch) {
             b.capacity = bufferSize(bytes);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.capacity), nullptr, GL_STREAM_DRAW);
         }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+        if (halfFloats_ && mapBuffers_) {
+            // Packed straight into the buffer: no array of our own to write, read back and copy.
+            if (void* to = glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes),
+                                            GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT)) {
+                pack(batch.vertices(), n, static_cast<GpuVertex*>(to));
+                if (glUnmapBuffer(GL_ARRAY_BUFFER)) return true;
+            }
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), packedCopy());
     } else {
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-        upload(GL_ARRAY_BUFFER, bytes, data, vertexCapacity_);
+        upload(GL_ARRAY_BUFFER, bytes, packedCopy(), vertexCapacity_);
     }
     return halfFloats_;
 }
