@@ -279,14 +279,13 @@ void DisplayGraphics::drawQuads(std::span<const double> rects, std::span<const d
     // How many leading quads have an alpha, multipliers and offsets of their own.
     const size_t alphas = colors.alphas.size(), multiplied = colors.multipliers.size() / 3,
                  offset = colors.offsets.size() / 4;
-    // The bounds as they go, the same as setBounds finds afterwards.
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    // The bounds as they go, the same as setBounds finds afterwards (comparing the floats
+    // finds the same extremes as comparing them widened).
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
     for (size_t q = 0; q < quads; ++q) {
         const double* r = &rects[q * 4];
         const double* m = &transforms[q * 6];
         const double w = r[2], h = r[3];
-        const double u0 = r[0] / bw, v0 = r[1] / bh, u1 = (r[0] + w) / bw, v1 = (r[1] + h) / bh;
-        const double local[4][4] = {{0, 0, u0, v0}, {w, 0, u1, v0}, {w, h, u1, v1}, {0, h, u0, v1}};
         BatchVertex colour = plain;
         if (q < alphas) colour.ma *= float(colors.alphas[q]);
         if (q < multiplied) {
@@ -302,25 +301,26 @@ void DisplayGraphics::drawQuads(std::span<const double> rects, std::span<const d
             colour.ob = float(off[2]);
             colour.oa = float(off[3]);
         }
-        BatchVertex corners[4] = {colour, colour, colour, colour};
+        const float u0 = float(r[0] / bw), v0 = float(r[1] / bh), u1 = float((r[0] + w) / bw),
+                    v1 = float((r[1] + h) / bh);
+        // Corners (0, 0), (w, 0), (w, h), (0, h) of the quad's own pixels, placed by its matrix.
+        const double lx[4] = {0, w, w, 0}, ly[4] = {0, 0, h, h};
+        const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+        float xs[4], ys[4];
         for (size_t k = 0; k < 4; ++k) {
-            const double lx = local[k][0], ly = local[k][1];
-            BatchVertex& v = corners[k];
-            v.x = float(m[0] * lx + m[2] * ly + m[4]);
-            v.y = float(m[1] * lx + m[3] * ly + m[5]);
-            v.u = float(local[k][2]);
-            v.v = float(local[k][3]);
+            xs[k] = float(m[0] * lx[k] + m[2] * ly[k] + m[4]);
+            ys[k] = float(m[1] * lx[k] + m[3] * ly[k] + m[5]);
             if (q == 0 && k == 0) {
-                minX = maxX = v.x;
-                minY = maxY = v.y;
+                minX = maxX = xs[k];
+                minY = maxY = ys[k];
             } else {
-                minX = std::min(minX, double(v.x));
-                maxX = std::max(maxX, double(v.x));
-                minY = std::min(minY, double(v.y));
-                maxY = std::max(maxY, double(v.y));
+                minX = std::min(minX, xs[k]);
+                maxX = std::max(maxX, xs[k]);
+                minY = std::min(minY, ys[k]);
+                maxY = std::max(maxY, ys[k]);
             }
         }
-        c.batch.addQuad(corners[0], corners[1], corners[2], corners[3]);
+        c.batch.addQuad(colour, xs, ys, us, vs);
     }
     c.minX = minX;
     c.minY = minY;

@@ -22,14 +22,8 @@ bool DrawBatch::matches(const BitmapData* texture, BlendMode blend, const Shader
            smoothing_ == smoothing;
 }
 
-void DrawBatch::addQuad(const BatchVertex& tl, const BatchVertex& tr, const BatchVertex& br,
-                        const BatchVertex& bl) {
-    const uint32_t base = uint32_t(vertices_.size());
-    vertices_.push_back(tl);
-    vertices_.push_back(tr);
-    vertices_.push_back(br);
-    vertices_.push_back(bl);
-    if (quadsOnly_) return;
+void DrawBatch::addLastQuadIndices() {
+    const uint32_t base = uint32_t(vertices_.size() - 4);
     const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     indices_.insert(indices_.end(), quad, quad + 6);
 }

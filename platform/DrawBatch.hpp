@@ -50,7 +50,25 @@ public:
 
     // Four corners in order top-left, top-right, bottom-right, bottom-left.
     void addQuad(const BatchVertex& tl, const BatchVertex& tr, const BatchVertex& br,
-                 const BatchVertex& bl);
+                 const BatchVertex& bl) {
+        vertices_.push_back(tl);
+        vertices_.push_back(tr);
+        vertices_.push_back(br);
+        vertices_.push_back(bl);
+        if (!quadsOnly_) addLastQuadIndices();
+    }
+    // The same, the corners sharing `colour` (its position and texture coordinates unused).
+    void addQuad(const BatchVertex& colour, const float (&x)[4], const float (&y)[4], const float (&u)[4],
+                 const float (&v)[4]) {
+        for (int k = 0; k < 4; ++k) {
+            BatchVertex& corner = vertices_.emplace_back(colour);
+            corner.x = x[k];
+            corner.y = y[k];
+            corner.u = u[k];
+            corner.v = v[k];
+        }
+        if (!quadsOnly_) addLastQuadIndices();
+    }
     // An axis-aligned quad at (x, y) of size w x h showing the texture's u0..u1, v0..v1.
     void addQuad(float x, float y, float w, float h, float u0, float v0, float u1, float v1,
                  const BatchColor& color = {});
@@ -82,6 +100,7 @@ private:
     BlendMode blend_ = BlendMode::NORMAL;
     bool smoothing_ = false;
     void writeQuadIndices() const;
+    void addLastQuadIndices();
 
     std::vector<BatchVertex> vertices_;
     mutable std::vector<uint32_t> indices_;  // complete unless quadsOnly_

@@ -37,29 +37,26 @@ void upload(GLenum target, size_t bytes, const void* data, size_t& capacity) {
     glBufferSubData(target, 0, GLsizeiptr(bytes), data);
 }
 
+// `out` may be mapped buffer memory, slow to read back: it is only written.
 void pack(const BatchVertex* in, size_t n, GpuVertex* out) {
+    uint16_t halves[8] = {};  // the colour of the vertex before, converted
     const BatchVertex* last = nullptr;
     for (size_t i = 0; i < n; ++i) {
         const BatchVertex& v = in[i];
+        // The corners of a quad nearly always share their colour: convert it once.
+        if (!last || std::memcmp(&last->mr, &v.mr, sizeof(float) * 8) != 0) {
+            const float colour[8] = {v.mr, v.mg, v.mb, v.ma, v.orr, v.og, v.ob, v.oa};
+            if (!toHalves(colour, halves))
+                for (int k = 0; k < 8; ++k) halves[k] = toHalf(colour[k]);
+        }
+        last = &v;
         GpuVertex& g = out[i];
         g.x = v.x;
         g.y = v.y;
         g.u = v.u;
         g.v = v.v;
-        // The corners of a quad nearly always share their colour: convert it once.
-        if (last && std::memcmp(&last->mr, &v.mr, sizeof(float) * 8) == 0) {
-            std::memcpy(g.multiplier, out[i - 1].multiplier, sizeof g.multiplier + sizeof g.offset);
-        } else {
-            g.multiplier[0] = toHalf(v.mr);
-            g.multiplier[1] = toHalf(v.mg);
-            g.multiplier[2] = toHalf(v.mb);
-            g.multiplier[3] = toHalf(v.ma);
-            g.offset[0] = toHalf(v.orr);
-            g.offset[1] = toHalf(v.og);
-            g.offset[2] = toHalf(v.ob);
-            g.offset[3] = toHalf(v.oa);
-        }
-        last = &v;
+        std::memcpy(g.multiplier, halves, sizeof(uint16_t) * 4);
+        std::memcpy(g.offset, halves + 4, sizeof(uint16_t) * 4);
     }
 }
 
@@ -112,6 +109,7 @@ Renderer::Renderer() : pending_(1024) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     halfFloats_ = epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_half_float_vertex");
+    mapBuffers_ = epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_map_buffer_range");
     white_ = Ref<BitmapData>(new BitmapData(1, 1, true, 0xFFFFFFFF));
 }
 
@@ -387,14 +385,14 @@ bool Renderer::clearInstead(const DrawBatch& batch, Shader& shader) {
 
 bool Renderer::uploadVertices(const DrawBatch& batch) {
     const size_t n = batch.vertexCount();
-    const void* data = batch.vertices();
-    size_t bytes = n * sizeof(BatchVertex);
-    if (halfFloats_) {
+    const size_t bytes = n * (halfFloats_ ? sizeof(GpuVertex) : sizeof(BatchVertex));
+    // The packed vertices in our own array, for a copy into the buffer.
+    auto packedCopy = [&]() -> const void* {
+        if (!halfFloats_) return batch.vertices();
         if (packed_.size() < n) packed_.resize(std::max(n, packed_.size() * 2));
         pack(batch.vertices(), n, packed_.data());
-        data = packed_.data();
-        bytes = n * sizeof(GpuVertex);
-    }
+        return packed_.data();
+    };
     std::vector<StreamBuffer>& frame = streams_[streamFrame_];
     if (streamNext_ < kStreamsPerFrame) {
         if (streamNext_ == frame.size()) {
@@ -408,10 +406,18 @@ bool Renderer::uploadVertices(const DrawBatch& batch) {
             b.capacity = bufferSize(bytes);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.capacity), nullptr, GL_STREAM_DRAW);
         }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+        if (halfFloats_ && mapBuffers_) {
+            // Packed straight into the buffer: no array of our own to write, read back and copy.
+            if (void* to = glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes),
+                                            GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT)) {
+                pack(batch.vertices(), n, static_cast<GpuVertex*>(to));
+                if (glUnmapBuffer(GL_ARRAY_BUFFER)) return true;
+            }
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), packedCopy());
     } else {
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-        upload(GL_ARRAY_BUFFER, bytes, data, vertexCapacity_);
+        upload(GL_ARRAY_BUFFER, bytes, packedCopy(), vertexCapacity_);
     }
     return halfFloats_;
 }

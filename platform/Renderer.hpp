@@ -132,6 +132,7 @@ private:
     size_t indexCapacity_ = 0;
     size_t quadIndexCapacity_ = 0;  // in quads
     bool halfFloats_ = false;               // the driver reads half-float attributes
+    bool mapBuffers_ = false;               // buffer ranges can be mapped for writing
     std::vector<GpuVertex> packed_;  // keeps its capacity
     unsigned currentProgram_ = 0;
     int enabledAttributes_ = 0;

@@ -10,6 +10,7 @@
 #include "platform/GpuVertex.hpp"
 
 using platform::toHalf;
+using platform::toHalves;
 
 TEST(GpuVertex, HalfFloatsOfKnownValues) {
     struct Case {
@@ -54,3 +55,36 @@ TEST(GpuVertex, HalfFloatsMatchTheCompilersConversion) {
     }
 }
 #endif
+
+// Eight at a time: the same bits as one at a time, or nothing written (and false) for a NaN.
+TEST(GpuVertex, EightHalvesAtOnceMatchOneAtATime) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float groups[][8] = {
+        {1.0f, 0.5f, -2.0f, 0.0f, -0.0f, 255.0f, -255.0f, 0.1f},
+        {65504.0f, 65520.0f, 1e6f, -inf, inf, 6.1035156e-05f, 5.9604645e-08f, 2.9802322e-08f},
+        {1.0009765625f, 1.00048828125f, 1.00146484375f, 1e-9f, 1.0f / 3, 128 / 255.0f, 3e-5f, -7e-8f},
+    };
+    for (const auto& values : groups) {
+        uint16_t out[8];
+        if (!toHalves(values, out)) continue;  // no such instruction here: toHalf serves
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], toHalf(values[i])) << values[i];
+    }
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<uint32_t> bits;
+    for (int g = 0; g < 20000; ++g) {
+        float values[8];
+        for (float& f : values) {
+            do {
+                const uint32_t b = bits(rng) >> (g % 2 ? 0 : 3);  // every other group: small magnitudes
+                std::memcpy(&f, &b, sizeof f);
+            } while (std::isnan(f));
+        }
+        uint16_t out[8];
+        if (!toHalves(values, out)) break;
+        for (int i = 0; i < 8; ++i) ASSERT_EQ(out[i], toHalf(values[i])) << values[i];
+    }
+    float withNaN[8] = {1, 1, 1, std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 0};
+    uint16_t untouched[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+    EXPECT_FALSE(toHalves(withNaN, untouched));
+    for (uint16_t h : untouched) EXPECT_EQ(h, 7);
+}

@@ -52,12 +52,13 @@ void LumDrawQuadsItem::dispose() {
 
 namespace {
 
-// One block copy per array and quad: its wide stores queue fewer writes to lines not yet in
-// the cache than a value at a time. The capacity stays for the next frame.
+// One capacity check per array and quad, then the values one by one: the vector's range insert
+// is made for the middle of an array and costs several times as much. The capacity stays for
+// the next frame.
 template <size_t N>
 void append(std::vector<double>& v, const double (&values)[N]) {
     if (v.capacity() - v.size() < N) v.reserve(std::max(v.capacity() * 2, v.size() + N));
-    v.insert(v.end(), std::begin(values), std::end(values));
+    for (double d : values) v.push_back(d);
 }
 
 }  // namespace
