@@ -113,8 +113,8 @@ int32_t LumAnimation::set_curFrame(int32_t frame) {
 
 void LumAnimation::reportEndIfFinished() {
     if (!finished || !parent || !parent->finishCallback) return;
-    runtime::Ref<LumAnimationController> owner = parent;
-    const LumAnimationController::FinishCallback call = owner->finishCallback;
+    const runtime::Ref<LumAnimationController> keep = parent.hold();
+    const LumAnimationController::FinishCallback call = parent->finishCallback;
     // A copy: the callback may destroy this animation, name and all.
     const std::string ended = name.value_or(std::string());
     call(ended);

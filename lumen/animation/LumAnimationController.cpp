@@ -1,5 +1,7 @@
 #include "lumen/animation/LumAnimationController.hpp"
 
+#include <memory>
+
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/animation/LumPrerotatedAnimation.hpp"
@@ -14,11 +16,90 @@ namespace lumen {
 
 using runtime::Ref;
 
+// ---- the table ----
+
+LumAnimationTable::~LumAnimationTable() {
+    clear();
+    if (!isInline()) std::allocator<Entry>().deallocate(data_, capacity_);
+}
+
+LumAnimationTable::Entry* LumAnimationTable::find(std::string_view name) noexcept {
+    Entry* e = begin();
+    while (e != end() && e->first != name) ++e;
+    return e;
+}
+
+const LumAnimationTable::Entry* LumAnimationTable::find(std::string_view name) const noexcept {
+    return const_cast<LumAnimationTable*>(this)->find(name);
+}
+
+Ref<LumAnimation>& LumAnimationTable::operator[](const std::string& name) {
+    if (Entry* e = find(name); e != end()) return e->second;
+    if (size_ == capacity_) grow();
+    Entry* e = new (data_ + size_) Entry(name, nullptr);
+    ++size_;
+    return e->second;
+}
+
+void LumAnimationTable::erase(Entry* at) {
+    std::move(at + 1, end(), at);
+    --size_;
+    std::destroy_at(data_ + size_);
+}
+
+void LumAnimationTable::clear() {
+    // Entries go last to first, each out of the table before its animation goes.
+    while (size_ > 0) {
+        Entry gone = std::move(data_[size_ - 1]);
+        std::destroy_at(data_ + --size_);
+    }
+}
+
+void LumAnimationTable::grow() {
+    const uint32_t capacity = capacity_ * 2;
+    Entry* next = std::allocator<Entry>().allocate(capacity);
+    std::uninitialized_move(begin(), end(), next);
+    std::destroy(begin(), end());
+    if (!isInline()) std::allocator<Entry>().deallocate(data_, capacity_);
+    data_ = next;
+    capacity_ = capacity;
+}
+
+void LumAnimationTable::takeFrom(LumAnimationTable& other) noexcept {
+    if (other.isInline()) {
+        std::uninitialized_move(other.begin(), other.end(), inlineSlot());
+        std::destroy(other.begin(), other.end());
+    } else {
+        data_ = other.data_;
+        capacity_ = other.capacity_;
+        other.data_ = other.inlineSlot();
+        other.capacity_ = 1;
+    }
+    size_ = other.size_;
+    other.size_ = 0;
+}
+
+void LumAnimationTable::swap(LumAnimationTable& other) {
+    if (&other == this) return;
+    LumAnimationTable held;
+    held.takeFrom(other);
+    other.takeFrom(*this);
+    takeFrom(held);
+}
+
+// ---- the controller ----
+
 double LumAnimationController::globalSpeed = 1.0;
 
 LumAnimationController::LumAnimationController(LumSprite* sprite) : _sprite(sprite) {}
 
-LumAnimationController::~LumAnimationController() = default;
+LumAnimationController::~LumAnimationController() {
+    // Animations kept elsewhere lose their link rather than keep a dangling one.
+    while (LumControllerLink* link = _links) {
+        _links = link->next_;
+        link->drop();
+    }
+}
 
 LumSprite& LumAnimationController::sprite() const {
     if (!_sprite) runtime::throwNullObject();
@@ -203,10 +284,11 @@ void LumAnimationController::destroy() {
 }
 
 void LumAnimationController::createPrerotated(LumAnimationController* controller) {
-    Ref<LumAnimationController> owner(controller ? controller : this);
+    LumAnimationController* owner = controller ? controller : this;
+    const Ref<LumAnimationController> keep(owner == this ? nullptr : owner);  // this one may be still being made
     destroyAnimations();
     if (!owner->_sprite) runtime::throwNullObject();
-    _prerotated = runtime::make<LumPrerotatedAnimation>(owner.get(), owner->_sprite->bakedRotationAngle);
+    _prerotated = runtime::make<LumPrerotatedAnimation>(owner, owner->_sprite->bakedRotationAngle);
     Ref<LumPrerotatedAnimation>(_prerotated)->set_angle(sprite().angle);
 }
 

@@ -25,7 +25,7 @@ using runtime::Ref;
 // transform and private frame copy inside it), its animation controller, and the animation
 // with its frame list and its entry in the controller's table. Lower it as parts move into
 // their owners.
-constexpr long kSpriteBlocks = 7;
+constexpr long kSpriteBlocks = 4;
 
 // Counts what reaches it and draws nothing.
 class CountingCamera : public sprite_test::ViewCamera {
