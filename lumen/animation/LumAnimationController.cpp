@@ -1,5 +1,6 @@
 #include "lumen/animation/LumAnimationController.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include "lumen/LumG.hpp"
@@ -312,40 +313,47 @@ void LumAnimationController::fireFinishCallback(const std::optional<std::string>
 
 // ---- building ----
 
-void LumAnimationController::store(const std::string& name, LumFrameIndicesRef frames, double frameRate,
-                                   bool looped, bool flipX, bool flipY) {
-    if (!frames || frames->empty()) return;
-    _animations[name] = runtime::make<LumAnimation>(this, name, std::move(frames), frameRate, looped, flipX, flipY);
+namespace {
+
+bool hasIndices(const LumFrameIndicesRef& frames) { return frames && !frames->empty(); }
+bool hasIndices(const LumFrameIndices& frames) { return !frames.empty(); }
+
+void appendTo(LumFrameList& list, const LumFrameIndices& indices) {
+    for (int32_t index : indices) list.push_back(index);
+}
+
+}  // namespace
+
+template <class List>
+void LumAnimationController::store(const std::string& name, List&& frames, double frameRate, bool looped,
+                                   bool flipX, bool flipY) {
+    if (!hasIndices(frames)) return;
+    _animations[name] = runtime::make<LumAnimation>(this, name, frames, frameRate, looped, flipX, flipY);
 }
 
 void LumAnimationController::add(const std::string& name, LumFrameIndicesRef frames, double frameRate,
                                  bool looped, bool flipX, bool flipY) {
     if (!frames) runtime::throwNullObject();
     const int32_t numFrames = sprite().numFrames;
-    LumFrameIndicesRef kept = frames;
-    bool copied = false;
-    for (size_t i = frames->size(); i-- > 0;) {
-        if ((*frames)[i] < numFrames) continue;
-        if (!copied) {
-            kept = std::make_shared<LumFrameIndices>(*frames);
-            copied = true;
-        }
-        kept->erase(kept->begin() + std::ptrdiff_t(i));
-    }
-    store(name, std::move(kept), frameRate, looped, flipX, flipY);
+    if (std::all_of(frames->begin(), frames->end(), [numFrames](int32_t i) { return i < numFrames; }))
+        store(name, frames, frameRate, looped, flipX, flipY);
+    else
+        add(name, frames->toIndices(), frameRate, looped, flipX, flipY);
 }
 
 void LumAnimationController::add(const std::string& name, LumFrameIndices frames, double frameRate, bool looped,
                                  bool flipX, bool flipY) {
-    add(name, std::make_shared<LumFrameIndices>(std::move(frames)), frameRate, looped, flipX, flipY);
+    const int32_t numFrames = sprite().numFrames;
+    std::erase_if(frames, [numFrames](int32_t i) { return i >= numFrames; });
+    store(name, frames, frameRate, looped, flipX, flipY);
 }
 
 void LumAnimationController::addByNames(const std::string& name, const std::vector<std::string>& frameNames,
                                         int32_t frameRate, bool looped, bool flipX, bool flipY) {
     if (!sprite().frames) return;
-    auto list = std::make_shared<LumFrameIndices>();
-    byNamesHelper(*list, frameNames);
-    store(name, std::move(list), frameRate, looped, flipX, flipY);
+    LumFrameIndices list;
+    byNamesHelper(list, frameNames);
+    store(name, list, frameRate, looped, flipX, flipY);
 }
 
 void LumAnimationController::addByStringIndices(const std::string& name, const std::string& prefix,
@@ -353,18 +361,18 @@ void LumAnimationController::addByStringIndices(const std::string& name, const s
                                                 const std::string& postfix, int32_t frameRate, bool looped,
                                                 bool flipX, bool flipY) {
     if (!sprite().frames) return;
-    auto list = std::make_shared<LumFrameIndices>();
-    byStringIndicesHelper(*list, prefix, indices, postfix);
-    store(name, std::move(list), frameRate, looped, flipX, flipY);
+    LumFrameIndices list;
+    byStringIndicesHelper(list, prefix, indices, postfix);
+    store(name, list, frameRate, looped, flipX, flipY);
 }
 
 void LumAnimationController::addByIndices(const std::string& name, const std::string& prefix,
                                           const std::vector<int32_t>& indices, const std::string& postfix,
                                           int32_t frameRate, bool looped, bool flipX, bool flipY) {
     if (!sprite().frames) return;
-    auto list = std::make_shared<LumFrameIndices>();
-    byIndicesHelper(*list, prefix, indices, postfix);
-    store(name, std::move(list), frameRate, looped, flipX, flipY);
+    LumFrameIndices list;
+    byIndicesHelper(list, prefix, indices, postfix);
+    store(name, list, frameRate, looped, flipX, flipY);
 }
 
 void LumAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
@@ -373,24 +381,25 @@ void LumAnimationController::addByPrefix(const std::string& name, const std::str
     std::vector<Ref<LumFrame>> found;
     findByPrefix(found, prefix);
     if (found.empty()) return;
-    auto list = std::make_shared<LumFrameIndices>();
-    byPrefixHelper(*list, found, prefix);
-    store(name, std::move(list), frameRate, looped, flipX, flipY);
+    LumFrameIndices list;
+    byPrefixHelper(list, found, prefix);
+    store(name, list, frameRate, looped, flipX, flipY);
 }
 
 void LumAnimationController::append(const std::string& name, const LumFrameIndices& frames) {
     LumAnimation* anim = getByName(name);
     if (!anim || !anim->frames) return;
     const int32_t numFrames = sprite().numFrames;
-    const LumFrameIndices source = frames;  // the caller may be appending the animation's own list
-    for (int32_t index : source)
+    for (int32_t index : frames)
         if (index < numFrames) anim->frames->push_back(index);
 }
 
 void LumAnimationController::appendByNames(const std::string& name, const std::vector<std::string>& frameNames) {
     LumAnimation* anim = getByName(name);
     if (!anim || !anim->frames || !sprite().frames) return;
-    byNamesHelper(*anim->frames, frameNames);
+    LumFrameIndices found;
+    byNamesHelper(found, frameNames);
+    appendTo(*anim->frames, found);
 }
 
 void LumAnimationController::appendByStringIndices(const std::string& name, const std::string& prefix,
@@ -398,14 +407,18 @@ void LumAnimationController::appendByStringIndices(const std::string& name, cons
                                                    const std::string& postfix) {
     LumAnimation* anim = getByName(name);
     if (!anim || !anim->frames || !sprite().frames) return;
-    byStringIndicesHelper(*anim->frames, prefix, indices, postfix);
+    LumFrameIndices found;
+    byStringIndicesHelper(found, prefix, indices, postfix);
+    appendTo(*anim->frames, found);
 }
 
 void LumAnimationController::appendByIndices(const std::string& name, const std::string& prefix,
                                              const std::vector<int32_t>& indices, const std::string& postfix) {
     LumAnimation* anim = getByName(name);
     if (!anim || !anim->frames || !sprite().frames) return;
-    byIndicesHelper(*anim->frames, prefix, indices, postfix);
+    LumFrameIndices found;
+    byIndicesHelper(found, prefix, indices, postfix);
+    appendTo(*anim->frames, found);
 }
 
 void LumAnimationController::appendByPrefix(const std::string& name, const std::string& prefix) {
@@ -413,7 +426,9 @@ void LumAnimationController::appendByPrefix(const std::string& name, const std::
     if (!anim || !anim->frames || !sprite().frames) return;
     std::vector<Ref<LumFrame>> found;
     findByPrefix(found, prefix);
-    if (!found.empty()) byPrefixHelper(*anim->frames, found, prefix);
+    LumFrameIndices indices;
+    if (!found.empty()) byPrefixHelper(indices, found, prefix);
+    appendTo(*anim->frames, indices);
 }
 
 void LumAnimationController::byNamesHelper(LumFrameIndices& addTo, const std::vector<std::string>& frameNames) const {

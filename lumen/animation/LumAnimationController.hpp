@@ -86,13 +86,13 @@ public:
     ~LumAnimationController() override;
 
     int32_t frameIndex = -1;  // written through set_frameIndex
+    bool followGlobalSpeed = true;
     FrameCallback callback;
     FinishCallback finishCallback;
     LumSprite* _sprite = nullptr;
     runtime::Ref<LumAnimation> _curAnim;
     AnimationMap _animations;
     runtime::Ref<LumPrerotatedAnimation> _prerotated;
-    bool followGlobalSpeed = true;
     runtime::Ref<LumSprite> _spriteHold;  // set only for controllers made by name
 
     // ---- properties ----
@@ -181,8 +181,9 @@ public:
 private:
     friend class LumControllerLink;
     LumSprite& sprite() const;
-    void store(const std::string& name, LumFrameIndicesRef frames, double frameRate, bool looped, bool flipX,
-               bool flipY);
+    // A shared list or the indices of a list of the animation's own.
+    template <class List>
+    void store(const std::string& name, List&& frames, double frameRate, bool looped, bool flipX, bool flipY);
 
     LumControllerLink* _links = nullptr;  // every animation's link to this controller
 };

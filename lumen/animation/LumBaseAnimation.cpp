@@ -5,26 +5,27 @@
 
 namespace lumen {
 
+bool LumControllerLink::counted() const noexcept { return to_ && !to_->isPart(); }
+
 runtime::Ref<LumAnimationController> LumControllerLink::hold() const {
-    return counted_ ? runtime::Ref<LumAnimationController>(to_) : nullptr;
+    return counted() ? runtime::Ref<LumAnimationController>(to_) : nullptr;
 }
 
 void LumControllerLink::reset(LumAnimationController* to) {
     if (to == to_) return;
     LumAnimationController* const old = to_;
-    const bool oldCounted = counted_;
+    const bool oldCounted = counted();
     if (old) {
         (prev_ ? prev_->next_ : old->_links) = next_;
         if (next_) next_->prev_ = prev_;
         prev_ = next_ = nullptr;
     }
     to_ = to;
-    counted_ = to && !to->isPart();
     if (to) {
         next_ = to->_links;
         if (next_) next_->prev_ = this;
         to->_links = this;
-        if (counted_) to->Object::retain();
+        if (counted()) to->Object::retain();
     }
     // Let go only once the new one is held.
     if (oldCounted) old->Object::release();

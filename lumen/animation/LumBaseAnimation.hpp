@@ -46,14 +46,14 @@ public:
 private:
     friend class LumAnimationController;
     void reset(LumAnimationController* to);
-    // Called by a controller that goes: its links go without a count.
-    void drop() noexcept { to_ = nullptr, prev_ = next_ = nullptr, counted_ = false; }
+    bool counted() const noexcept;
+    // Called by a controller that goes: the link goes without a count.
+    void drop() noexcept { to_ = nullptr, prev_ = next_ = nullptr; }
 
     LumAnimationController* to_ = nullptr;
     // The controller's list of links to it.
     LumControllerLink* prev_ = nullptr;
     LumControllerLink* next_ = nullptr;
-    bool counted_ = false;
 };
 
 class LumBaseAnimation : public runtime::Object, public ILumDestroyable {
@@ -64,8 +64,8 @@ public:
     ~LumBaseAnimation() override;
 
     std::optional<std::string> name;
-    int32_t curIndex = 0;
     LumControllerLink parent;
+    int32_t curIndex = 0;  // last: a subclass's first field may share its padding
 
     virtual int32_t set_curIndex(int32_t value);
     void destroy() override;

@@ -710,8 +710,7 @@ TEST_F(SpriteTest, TheControllerIsInsideTheSprite) {
             c.play("a");
         },
         [](lumen::LumAnimationController& c) {  // current, but out of the table
-            c.set_curAnim(runtime::make<LumAnimation>(&c, "loose", std::make_shared<LumFrameIndices>(
-                                                                       LumFrameIndices{0, 1, 2}), 10).get());
+            c.set_curAnim(runtime::make<LumAnimation>(&c, "loose", LumFrameIndices{0, 1, 2}, 10).get());
         },
         [](lumen::LumAnimationController& c) { c.createPrerotated(); },
     };
@@ -741,7 +740,7 @@ TEST_F(SpriteTest, AnimationsKeptPastTheirSpriteLoseTheirController) {
         c.add("a", LumFrameIndices{0, 1, 2}, 10);
         c.play("a");
         inTable = Ref<LumAnimation>(c.getByName("a"));
-        loose = runtime::make<LumAnimation>(&c, "b", std::make_shared<LumFrameIndices>(LumFrameIndices{1, 2}), 10);
+        loose = runtime::make<LumAnimation>(&c, "b", LumFrameIndices{1, 2}, 10);
         copy = inTable->clone(&c);
         EXPECT_EQ(loose->parent.get(), &c);
         EXPECT_EQ(s->refCount(), 1);  // none of them holds the sprite
