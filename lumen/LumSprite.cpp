@@ -43,13 +43,17 @@ BitmapFrontEnd& cache() { return BitmapFrontEnd::current(); }
 
 void addUse(LumGraphic& g, int32_t delta) { g.set_useCount(g.get_useCount() + delta); }
 
-// Calls f with the sprite's controller, if any, held for the call unless it is the sprite's
-// own (a script may put another in the field meanwhile); the own one lives as long as the
-// sprite and must not be counted while the sprite is being made.
+// Holds a controller of the sprite for a call (a script may put another in the field
+// meanwhile), unless it is the sprite's own: that one lives as long as the sprite and must not
+// be counted while the sprite is being made.
+Ref<LumAnimationController> hold(const LumSprite& s, LumAnimationController& c) {
+    return Ref<LumAnimationController>(c.partOwner() == &s ? nullptr : &c);
+}
+
 template <class F>
 void withController(const LumSprite& s, F&& f) {
     if (LumAnimationController* c = s.animation.get()) {
-        const Ref<LumAnimationController> keep(c->partOwner() == &s ? nullptr : c);
+        const Ref<LumAnimationController> keep = hold(s, *c);
         f(*c);
     }
 }
@@ -242,7 +246,7 @@ LumSprite* LumSprite::setFrames(LumFramesCollection* value, bool saveAnimations)
         return this;
     }
     LumAnimationController& anim = need(animation);
-    const Ref<LumAnimationController> keep(anim.partOwner() == this ? nullptr : &anim);
+    const Ref<LumAnimationController> keep = hold(*this, anim);
     LumAnimationController::AnimationMap saved;
     saved.swap(anim._animations);
     const int32_t index = anim.frameIndex;
