@@ -43,6 +43,27 @@ BitmapFrontEnd& cache() { return BitmapFrontEnd::current(); }
 
 void addUse(LumGraphic& g, int32_t delta) { g.set_useCount(g.get_useCount() + delta); }
 
+// Holds a controller of the sprite for a call (a script may put another in the field
+// meanwhile), unless it is the sprite's own: that one lives as long as the sprite and must not
+// be counted while the sprite is being made.
+Ref<LumAnimationController> hold(const LumSprite& s, LumAnimationController& c) {
+    return Ref<LumAnimationController>(c.partOwner() == &s ? nullptr : &c);
+}
+
+template <class F>
+void withController(const LumSprite& s, F&& f) {
+    if (LumAnimationController* c = s.animation.get()) {
+        const Ref<LumAnimationController> keep = hold(s, *c);
+        f(*c);
+    }
+}
+
+// An old controller must not reach back into its sprite.
+void detach(LumAnimationController& c) {
+    c._sprite = nullptr;
+    c.destroyAnimations();
+}
+
 }  // namespace
 
 bool LumSprite::defaultAntialiasing = false;
@@ -59,12 +80,9 @@ LumSprite::LumSprite(double x, double y, const runtime::Dynamic& simpleGraphic) 
 }
 
 LumSprite::~LumSprite() {
-    // A controller that outlives its sprite (held by a script) must not reach back into it,
+    // A controller put in by a script may outlive the sprite: it must not reach back into it,
     // and its animations' links to it would otherwise keep it alive for good.
-    if (animation) {
-        animation->_sprite = nullptr;
-        animation->destroyAnimations();
-    }
+    withController(*this, detach);
     releaseGraphic();
     // The baked frame picture is the sprite's own, and it and its frame hold each other.
     if (Ref<LumGraphic> baked = std::move(_frameGraphic)) baked->destroy();
@@ -76,12 +94,11 @@ void LumSprite::initVars() {
 }
 
 void LumSprite::makeOwnedObjects() {
-    if (animation) {
-        // Made afresh: the old controller must not reach back into this sprite.
-        animation->_sprite = nullptr;
-        animation->destroyAnimations();
+    if (_controllerSetUp) {
+        withController(*this, detach);
+        animation = runtime::make<LumAnimationController>(this);
     }
-    animation = runtime::make<LumAnimationController>(this);
+    _controllerSetUp = true;
     _flashPoint = {};
     _flashRect = {};
     _flashRect2 = {};
@@ -166,7 +183,7 @@ BitmapData* LumSprite::set_pixels(BitmapData* pixels) {
 
 LumFramesCollection* LumSprite::set_frames(LumFramesCollection* value) {
     Ref<LumFramesCollection> next(value);
-    if (animation) Ref<LumAnimationController>(animation)->destroyAnimations();
+    withController(*this, [](LumAnimationController& c) { c.destroyAnimations(); });
     if (next) {
         set_graphic(next->parent.get());
         frames = next;
@@ -174,7 +191,7 @@ LumFramesCollection* LumSprite::set_frames(LumFramesCollection* value) {
         numFrames = next->get_numFrames();
         resetHelpers();
         bakedRotationAngle = 0;
-        if (animation) Ref<LumAnimationController>(animation)->set_frameIndex(0);
+        withController(*this, [](LumAnimationController& c) { c.set_frameIndex(0); });
         graphicLoaded();
     } else {
         frames = nullptr;
@@ -229,7 +246,7 @@ LumSprite* LumSprite::setFrames(LumFramesCollection* value, bool saveAnimations)
         return this;
     }
     LumAnimationController& anim = need(animation);
-    Ref<LumAnimationController> keep(&anim);
+    const Ref<LumAnimationController> keep = hold(*this, anim);
     LumAnimationController::AnimationMap saved;
     saved.swap(anim._animations);
     const int32_t index = anim.frameIndex;
@@ -291,12 +308,15 @@ void LumSprite::update(double elapsed) {
 }
 
 void LumSprite::updateAnimation(double elapsed) {
-    if (Ref<LumAnimationController> anim = animation) anim->update(elapsed);
+    withController(*this, [elapsed](LumAnimationController& c) { c.update(elapsed); });
 }
 
 void LumSprite::destroy() {
     LumObject::destroy();
-    if (Ref<LumAnimationController> anim = std::move(animation)) anim->destroy();
+    withController(*this, [this](LumAnimationController& c) {
+        animation = nullptr;
+        c.destroy();
+    });
     offset = LumDestroyUtil::put(offset);
     origin = LumDestroyUtil::put(origin);
     scale = LumDestroyUtil::put(scale);
@@ -421,7 +441,7 @@ double LumSprite::set_angle(double value) {
     const double result = LumObject::set_angle(value);
     if (changed) {
         _angleChanged = true;
-        if (Ref<LumAnimationController> anim = animation) anim->update(0);
+        withController(*this, [](LumAnimationController& c) { c.update(0); });
     }
     return result;
 }

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "lumen/LumObject.hpp"
+#include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/graphics/frames/LumFrame.hpp"
 #include "lumen/math/LumMatrix.hpp"
 #include "lumen/math/LumPlainGeometry.hpp"
@@ -36,7 +37,6 @@ class Dynamic;
 
 namespace lumen {
 
-class LumAnimationController;
 class LumFramesCollection;
 class LumGraphic;
 class LumGraphicsShader;
@@ -111,6 +111,9 @@ public:
     // Whether _frame has ever pointed at the copy inside the sprite: once let go, it is not
     // taken again, since a script may still hold it.
     bool _ownFrameTaken = false;
+    // Whether the sprite's set-up has run once: set up again, it takes a new controller, since
+    // a script may still hold the one inside the sprite.
+    bool _controllerSetUp = false;
     runtime::Ref<LumFrame> frame;  // written through set_frame
     runtime::Ref<LumGraphic> graphic;           // written through set_graphic
     runtime::Ref<LumRect> clipRect;  // frame space; written through set_clipRect
@@ -118,7 +121,9 @@ public:
     // The private copy of the frame shown; the first one is made inside the sprite.
     runtime::Part<LumFrame> _frame{this};
 
-    runtime::Ref<LumAnimationController> animation;
+    // The sprite's own controller is inside it (holding it holds the sprite); a script may
+    // put another in its place.
+    runtime::Part<LumAnimationController> animation{this, this};
     runtime::Ref<platform::BitmapData> framePixels;
     runtime::Ref<LumFramesCollection> frames;  // written through set_frames
     int32_t numFrames = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "lumen/LumG.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
@@ -21,9 +22,15 @@ int32_t randomPosition(int32_t last) {
 
 LumAnimation::LumAnimation(LumAnimationController* parent, std::optional<std::string> name,
                            LumFrameIndicesRef frames, double frameRate, bool looped, bool flipX, bool flipY)
+    : LumAnimation(parent, std::move(name), LumFrameIndices(), frameRate, looped, flipX, flipY) {
+    this->frames = frames;
+}
+
+LumAnimation::LumAnimation(LumAnimationController* parent, std::optional<std::string> name,
+                           const LumFrameIndices& frames, double frameRate, bool looped, bool flipX, bool flipY)
     : LumBaseAnimation(parent, std::move(name)) {
     set_frameRate(frameRate);
-    this->frames = std::move(frames);
+    this->frames->assign(frames.data(), frames.size());
     this->looped = looped;
     this->flipX = flipX;
     this->flipY = flipY;
@@ -113,8 +120,8 @@ int32_t LumAnimation::set_curFrame(int32_t frame) {
 
 void LumAnimation::reportEndIfFinished() {
     if (!finished || !parent || !parent->finishCallback) return;
-    runtime::Ref<LumAnimationController> owner = parent;
-    const LumAnimationController::FinishCallback call = owner->finishCallback;
+    const runtime::Ref<LumAnimationController> keep = parent.hold();
+    const LumAnimationController::FinishCallback call = parent->finishCallback;
     // A copy: the callback may destroy this animation, name and all.
     const std::string ended = name.value_or(std::string());
     call(ended);
@@ -141,10 +148,39 @@ void LumAnimation::destroy() {
 
 namespace lumen {
 
+LumFrameList::~LumFrameList() {
+    if (data_ != inline_) delete[] data_;
+}
+
+int32_t LumFrameList::at(size_t i) const {
+    if (i >= size_) throw std::out_of_range("frame list index");
+    return data_[i];
+}
+
+void LumFrameList::reserve(size_t count) {
+    if (count <= capacity_) return;
+    const size_t capacity = std::max(count, size_t(capacity_) * 2);
+    auto* next = new int32_t[capacity];
+    std::copy(begin(), end(), next);
+    if (data_ != inline_) delete[] data_;
+    data_ = next;
+    capacity_ = uint32_t(capacity);
+}
+
+void LumFrameList::push_back(int32_t index) {
+    reserve(size_t(size_) + 1);
+    data_[size_++] = index;
+}
+
+void LumFrameList::assign(const int32_t* from, size_t count) {
+    reserve(count);
+    std::copy(from, from + count, data_);
+    size_ = uint32_t(count);
+}
+
 LumFrameIndicesRef frameIndicesFromDynamic(const runtime::Dynamic& v) {
     if (!(v.isArray() || v.isList())) return nullptr;
-    auto list = std::make_shared<LumFrameIndices>();
-    list->reserve(v.arr().items.size());
+    auto list = runtime::make<LumFrameList>();
     for (const runtime::Dynamic& d : v.arr().items) list->push_back(d.toInt());
     return list;
 }

@@ -4,14 +4,16 @@
 // flips of its own that the sprite combines with its own when drawing.
 //
 // The index list is shared, not copied: clone hands the same list to the copy and the
-// controller's append operations grow it in place, so every holder sees the change.
+// controller's append operations grow it in place, so every holder sees the change. A list
+// made for the animation is inside it.
 //
 // A new animation is idle (finished and paused) until play. Every move of curFrame puts the
 // frame on the sprite (when this is the controller's current animation) and, while the
 // animation is finished, reports its end through the controller's finishCallback.
 
+#include <algorithm>
 #include <cstdint>
-#include <memory>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +27,49 @@ class Dynamic;
 namespace lumen {
 
 using LumFrameIndices = std::vector<int32_t>;
-using LumFrameIndicesRef = std::shared_ptr<LumFrameIndices>;
+
+// An animation's frame indices, counted so that every holder shares one list. Room for a few
+// inside it: a short list asks the heap for nothing.
+class LumFrameList : public runtime::Object {
+public:
+    LumFrameList() noexcept = default;
+    explicit LumFrameList(const LumFrameIndices& indices) { assign(indices.data(), indices.size()); }
+    LumFrameList(std::initializer_list<int32_t> indices) { assign(indices.begin(), indices.size()); }
+    LumFrameList(const LumFrameList& other) : Object(other) { assign(other.data(), other.size()); }
+    LumFrameList& operator=(const LumFrameList& other) {
+        if (this != &other) assign(other.data(), other.size());
+        return *this;
+    }
+    ~LumFrameList() override;
+
+    const int32_t* data() const noexcept { return data_; }
+    const int32_t* begin() const noexcept { return data_; }
+    const int32_t* end() const noexcept { return data_ + size_; }
+    int32_t* begin() noexcept { return data_; }
+    int32_t* end() noexcept { return data_ + size_; }
+    size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    int32_t operator[](size_t i) const noexcept { return data_[i]; }
+    int32_t& operator[](size_t i) noexcept { return data_[i]; }
+    int32_t at(size_t i) const;  // throws std::out_of_range past the end
+    void push_back(int32_t index);
+    void assign(const int32_t* from, size_t count);
+    LumFrameIndices toIndices() const { return LumFrameIndices(begin(), end()); }
+    friend bool operator==(const LumFrameList& a, const LumFrameIndices& b) noexcept {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    static constexpr uint32_t kInline = 6;
+    void reserve(size_t count);
+
+    int32_t* data_ = inline_;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = kInline;
+    int32_t inline_[kInline];
+};
+
+using LumFrameIndicesRef = runtime::Ref<LumFrameList>;
 
 // Index lists at the script edge: a script array gives a new list (null: none); reading
 // gives a copy of the list as an array.
@@ -35,22 +79,26 @@ runtime::Dynamic frameIndicesToDynamic(const LumFrameIndicesRef& list);
 class LumAnimation : public LumBaseAnimation {
     RT_CLASS(LumAnimation)
 public:
+    // Shares the list (none: no frames).
     LumAnimation(LumAnimationController* parent, std::optional<std::string> name, LumFrameIndicesRef frames,
+                 double frameRate = 0, bool looped = true, bool flipX = false, bool flipY = false);
+    // With a list of its own, inside it.
+    LumAnimation(LumAnimationController* parent, std::optional<std::string> name, const LumFrameIndices& frames,
                  double frameRate = 0, bool looped = true, bool flipX = false, bool flipY = false);
     ~LumAnimation() override;
 
-    double frameRate = 0;  // written through set_frameRate
     int32_t curFrame = 0;  // written through set_curFrame
+    double frameRate = 0;  // written through set_frameRate
     double delay = 0;      // seconds per frame; 0 when the rate is not positive
+    double _frameTimer = 0;
+    int32_t loopPoint = 0;
     bool finished = true;
     bool paused = true;
     bool looped = true;
-    int32_t loopPoint = 0;
     bool reversed = false;
     bool flipX = false;
     bool flipY = false;
-    LumFrameIndicesRef frames;  // null after destroy
-    double _frameTimer = 0;
+    runtime::Part<LumFrameList> frames{this};  // null after destroy
 
     int32_t get_numFrames() const noexcept { return frames ? int32_t(frames->size()) : 0; }
 

@@ -1,5 +1,8 @@
 #include "lumen/animation/LumAnimationController.hpp"
 
+#include <algorithm>
+#include <memory>
+
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/animation/LumPrerotatedAnimation.hpp"
@@ -14,11 +17,90 @@ namespace lumen {
 
 using runtime::Ref;
 
+// ---- the table ----
+
+LumAnimationTable::~LumAnimationTable() {
+    clear();
+    if (!isInline()) std::allocator<Entry>().deallocate(data_, capacity_);
+}
+
+LumAnimationTable::Entry* LumAnimationTable::find(std::string_view name) noexcept {
+    Entry* e = begin();
+    while (e != end() && e->first != name) ++e;
+    return e;
+}
+
+const LumAnimationTable::Entry* LumAnimationTable::find(std::string_view name) const noexcept {
+    return const_cast<LumAnimationTable*>(this)->find(name);
+}
+
+Ref<LumAnimation>& LumAnimationTable::operator[](const std::string& name) {
+    if (Entry* e = find(name); e != end()) return e->second;
+    if (size_ == capacity_) grow();
+    Entry* e = new (data_ + size_) Entry(name, nullptr);
+    ++size_;
+    return e->second;
+}
+
+void LumAnimationTable::erase(Entry* at) {
+    std::move(at + 1, end(), at);
+    --size_;
+    std::destroy_at(data_ + size_);
+}
+
+void LumAnimationTable::clear() {
+    // Entries go last to first, each out of the table before its animation goes.
+    while (size_ > 0) {
+        Entry gone = std::move(data_[size_ - 1]);
+        std::destroy_at(data_ + --size_);
+    }
+}
+
+void LumAnimationTable::grow() {
+    const uint32_t capacity = capacity_ * 2;
+    Entry* next = std::allocator<Entry>().allocate(capacity);
+    std::uninitialized_move(begin(), end(), next);
+    std::destroy(begin(), end());
+    if (!isInline()) std::allocator<Entry>().deallocate(data_, capacity_);
+    data_ = next;
+    capacity_ = capacity;
+}
+
+void LumAnimationTable::takeFrom(LumAnimationTable& other) noexcept {
+    if (other.isInline()) {
+        std::uninitialized_move(other.begin(), other.end(), inlineSlot());
+        std::destroy(other.begin(), other.end());
+    } else {
+        data_ = other.data_;
+        capacity_ = other.capacity_;
+        other.data_ = other.inlineSlot();
+        other.capacity_ = 1;
+    }
+    size_ = other.size_;
+    other.size_ = 0;
+}
+
+void LumAnimationTable::swap(LumAnimationTable& other) {
+    if (&other == this) return;
+    LumAnimationTable held;
+    held.takeFrom(other);
+    other.takeFrom(*this);
+    takeFrom(held);
+}
+
+// ---- the controller ----
+
 double LumAnimationController::globalSpeed = 1.0;
 
 LumAnimationController::LumAnimationController(LumSprite* sprite) : _sprite(sprite) {}
 
-LumAnimationController::~LumAnimationController() = default;
+LumAnimationController::~LumAnimationController() {
+    // Animations kept elsewhere lose their link rather than keep a dangling one.
+    while (LumControllerLink* link = _links) {
+        _links = link->next_;
+        link->drop();
+    }
+}
 
 LumSprite& LumAnimationController::sprite() const {
     if (!_sprite) runtime::throwNullObject();
@@ -203,10 +285,11 @@ void LumAnimationController::destroy() {
 }
 
 void LumAnimationController::createPrerotated(LumAnimationController* controller) {
-    Ref<LumAnimationController> owner(controller ? controller : this);
+    LumAnimationController* owner = controller ? controller : this;
+    const Ref<LumAnimationController> keep(owner == this ? nullptr : owner);  // this one may be still being made
     destroyAnimations();
     if (!owner->_sprite) runtime::throwNullObject();
-    _prerotated = runtime::make<LumPrerotatedAnimation>(owner.get(), owner->_sprite->bakedRotationAngle);
+    _prerotated = runtime::make<LumPrerotatedAnimation>(owner, owner->_sprite->bakedRotationAngle);
     Ref<LumPrerotatedAnimation>(_prerotated)->set_angle(sprite().angle);
 }
 
@@ -230,40 +313,47 @@ void LumAnimationController::fireFinishCallback(const std::optional<std::string>
 
 // ---- building ----
 
-void LumAnimationController::store(const std::string& name, LumFrameIndicesRef frames, double frameRate,
-                                   bool looped, bool flipX, bool flipY) {
-    if (!frames || frames->empty()) return;
-    _animations[name] = runtime::make<LumAnimation>(this, name, std::move(frames), frameRate, looped, flipX, flipY);
+namespace {
+
+bool hasIndices(const LumFrameIndicesRef& frames) { return frames && !frames->empty(); }
+bool hasIndices(const LumFrameIndices& frames) { return !frames.empty(); }
+
+void appendTo(LumFrameList& list, const LumFrameIndices& indices) {
+    for (int32_t index : indices) list.push_back(index);
+}
+
+}  // namespace
+
+template <class List>
+void LumAnimationController::store(const std::string& name, List&& frames, double frameRate, bool looped,
+                                   bool flipX, bool flipY) {
+    if (!hasIndices(frames)) return;
+    _animations[name] = runtime::make<LumAnimation>(this, name, frames, frameRate, looped, flipX, flipY);
 }
 
 void LumAnimationController::add(const std::string& name, LumFrameIndicesRef frames, double frameRate,
                                  bool looped, bool flipX, bool flipY) {
     if (!frames) runtime::throwNullObject();
     const int32_t numFrames = sprite().numFrames;
-    LumFrameIndicesRef kept = frames;
-    bool copied = false;
-    for (size_t i = frames->size(); i-- > 0;) {
-        if ((*frames)[i] < numFrames) continue;
-        if (!copied) {
-            kept = std::make_shared<LumFrameIndices>(*frames);
-            copied = true;
-        }
-        kept->erase(kept->begin() + std::ptrdiff_t(i));
-    }
-    store(name, std::move(kept), frameRate, looped, flipX, flipY);
+    if (std::all_of(frames->begin(), frames->end(), [numFrames](int32_t i) { return i < numFrames; }))
+        store(name, frames, frameRate, looped, flipX, flipY);
+    else
+        add(name, frames->toIndices(), frameRate, looped, flipX, flipY);
 }
 
 void LumAnimationController::add(const std::string& name, LumFrameIndices frames, double frameRate, bool looped,
                                  bool flipX, bool flipY) {
-    add(name, std::make_shared<LumFrameIndices>(std::move(frames)), frameRate, looped, flipX, flipY);
+    const int32_t numFrames = sprite().numFrames;
+    std::erase_if(frames, [numFrames](int32_t i) { return i >= numFrames; });
+    store(name, frames, frameRate, looped, flipX, flipY);
 }
 
 void LumAnimationController::addByNames(const std::string& name, const std::vector<std::string>& frameNames,
                                         int32_t frameRate, bool looped, bool flipX, bool flipY) {
     if (!sprite().frames) return;
-    auto list = std::make_shared<LumFrameIndices>();
-    byNamesHelper(*list, frameNames);
-    store(name, std::move(list), frameRate, looped, flipX, flipY);
+    LumFrameIndices list;
+    byNamesHelper(list, frameNames);
+    store(name, list, frameRate, looped, flipX, flipY);
 }
 
 void LumAnimationController::addByStringIndices(const std::string& name, const std::string& prefix,
@@ -271,18 +361,18 @@ void LumAnimationController::addByStringIndices(const std::string& name, const s
                                                 const std::string& postfix, int32_t frameRate, bool looped,
                                                 bool flipX, bool flipY) {
     if (!sprite().frames) return;
-    auto list = std::make_shared<LumFrameIndices>();
-    byStringIndicesHelper(*list, prefix, indices, postfix);
-    store(name, std::move(list), frameRate, looped, flipX, flipY);
+    LumFrameIndices list;
+    byStringIndicesHelper(list, prefix, indices, postfix);
+    store(name, list, frameRate, looped, flipX, flipY);
 }
 
 void LumAnimationController::addByIndices(const std::string& name, const std::string& prefix,
                                           const std::vector<int32_t>& indices, const std::string& postfix,
                                           int32_t frameRate, bool looped, bool flipX, bool flipY) {
     if (!sprite().frames) return;
-    auto list = std::make_shared<LumFrameIndices>();
-    byIndicesHelper(*list, prefix, indices, postfix);
-    store(name, std::move(list), frameRate, looped, flipX, flipY);
+    LumFrameIndices list;
+    byIndicesHelper(list, prefix, indices, postfix);
+    store(name, list, frameRate, looped, flipX, flipY);
 }
 
 void LumAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
@@ -291,24 +381,25 @@ void LumAnimationController::addByPrefix(const std::string& name, const std::str
     std::vector<Ref<LumFrame>> found;
     findByPrefix(found, prefix);
     if (found.empty()) return;
-    auto list = std::make_shared<LumFrameIndices>();
-    byPrefixHelper(*list, found, prefix);
-    store(name, std::move(list), frameRate, looped, flipX, flipY);
+    LumFrameIndices list;
+    byPrefixHelper(list, found, prefix);
+    store(name, list, frameRate, looped, flipX, flipY);
 }
 
 void LumAnimationController::append(const std::string& name, const LumFrameIndices& frames) {
     LumAnimation* anim = getByName(name);
     if (!anim || !anim->frames) return;
     const int32_t numFrames = sprite().numFrames;
-    const LumFrameIndices source = frames;  // the caller may be appending the animation's own list
-    for (int32_t index : source)
+    for (int32_t index : frames)
         if (index < numFrames) anim->frames->push_back(index);
 }
 
 void LumAnimationController::appendByNames(const std::string& name, const std::vector<std::string>& frameNames) {
     LumAnimation* anim = getByName(name);
     if (!anim || !anim->frames || !sprite().frames) return;
-    byNamesHelper(*anim->frames, frameNames);
+    LumFrameIndices found;
+    byNamesHelper(found, frameNames);
+    appendTo(*anim->frames, found);
 }
 
 void LumAnimationController::appendByStringIndices(const std::string& name, const std::string& prefix,
@@ -316,14 +407,18 @@ void LumAnimationController::appendByStringIndices(const std::string& name, cons
                                                    const std::string& postfix) {
     LumAnimation* anim = getByName(name);
     if (!anim || !anim->frames || !sprite().frames) return;
-    byStringIndicesHelper(*anim->frames, prefix, indices, postfix);
+    LumFrameIndices found;
+    byStringIndicesHelper(found, prefix, indices, postfix);
+    appendTo(*anim->frames, found);
 }
 
 void LumAnimationController::appendByIndices(const std::string& name, const std::string& prefix,
                                              const std::vector<int32_t>& indices, const std::string& postfix) {
     LumAnimation* anim = getByName(name);
     if (!anim || !anim->frames || !sprite().frames) return;
-    byIndicesHelper(*anim->frames, prefix, indices, postfix);
+    LumFrameIndices found;
+    byIndicesHelper(found, prefix, indices, postfix);
+    appendTo(*anim->frames, found);
 }
 
 void LumAnimationController::appendByPrefix(const std::string& name, const std::string& prefix) {
@@ -331,7 +426,9 @@ void LumAnimationController::appendByPrefix(const std::string& name, const std::
     if (!anim || !anim->frames || !sprite().frames) return;
     std::vector<Ref<LumFrame>> found;
     findByPrefix(found, prefix);
-    if (!found.empty()) byPrefixHelper(*anim->frames, found, prefix);
+    LumFrameIndices indices;
+    if (!found.empty()) byPrefixHelper(indices, found, prefix);
+    appendTo(*anim->frames, indices);
 }
 
 void LumAnimationController::byNamesHelper(LumFrameIndices& addTo, const std::vector<std::string>& frameNames) const {

@@ -6,13 +6,15 @@
 // frame through set_frameIndex while it plays. The builders (add, addByPrefix, ...) make
 // animations out of the sprite's current frames collection.
 //
-// The controller does not own its sprite: the sprite owns the controller and detaches it
-// when it goes. A controller made by name for a sprite keeps that sprite alive itself.
+// The controller does not own its sprite: a sprite's own controller is embedded in it (holding
+// it holds the sprite); one a script puts in its place is detached when the sprite goes. A
+// controller made by name for a sprite keeps that sprite alive itself.
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lumen/animation/LumAnimation.hpp"
@@ -26,6 +28,47 @@ class LumFrame;
 class LumPrerotatedAnimation;
 class LumSprite;
 
+// A controller's animations by name, in the order they were put in: a flat table with room for
+// one entry inside it, so a sprite with a single animation asks the heap for no table at all.
+class LumAnimationTable {
+public:
+    using Entry = std::pair<std::string, runtime::Ref<LumAnimation>>;
+
+    LumAnimationTable() noexcept = default;
+    ~LumAnimationTable();
+    LumAnimationTable(const LumAnimationTable&) = delete;
+    LumAnimationTable& operator=(const LumAnimationTable&) = delete;
+
+    Entry* begin() noexcept { return data_; }
+    Entry* end() noexcept { return data_ + size_; }
+    const Entry* begin() const noexcept { return data_; }
+    const Entry* end() const noexcept { return data_ + size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    size_t size() const noexcept { return size_; }
+
+    // The entry of the name, or end().
+    Entry* find(std::string_view name) noexcept;
+    const Entry* find(std::string_view name) const noexcept;
+    // The entry of the name, added (empty) at the end when there is none.
+    runtime::Ref<LumAnimation>& operator[](const std::string& name);
+    // Keeps the order of the others.
+    void erase(Entry* at);
+    void clear();
+    void swap(LumAnimationTable& other);
+
+private:
+    Entry* inlineSlot() noexcept { return reinterpret_cast<Entry*>(inline_); }
+    bool isInline() const noexcept { return data_ == reinterpret_cast<const Entry*>(inline_); }
+    void grow();
+    // Takes the other's entries; this one is empty.
+    void takeFrom(LumAnimationTable& other) noexcept;
+
+    Entry* data_ = inlineSlot();
+    uint32_t size_ = 0;
+    uint32_t capacity_ = 1;
+    alignas(Entry) unsigned char inline_[sizeof(Entry)];
+};
+
 class LumAnimationController : public runtime::Object, public ILumDestroyable {
     RT_CLASS(LumAnimationController)
 public:
@@ -34,7 +77,7 @@ public:
     using FrameCallback = runtime::Callable<void(const std::optional<std::string>&, int32_t, int32_t)>;
     // Called with the animation's name when an animation ends.
     using FinishCallback = runtime::Callable<void(const std::string&)>;
-    using AnimationMap = std::unordered_map<std::string, runtime::Ref<LumAnimation>>;
+    using AnimationMap = LumAnimationTable;
 
     // Multiplies the elapsed time of every controller that follows it.
     static double globalSpeed;
@@ -43,13 +86,13 @@ public:
     ~LumAnimationController() override;
 
     int32_t frameIndex = -1;  // written through set_frameIndex
+    bool followGlobalSpeed = true;
     FrameCallback callback;
     FinishCallback finishCallback;
     LumSprite* _sprite = nullptr;
     runtime::Ref<LumAnimation> _curAnim;
     AnimationMap _animations;
     runtime::Ref<LumPrerotatedAnimation> _prerotated;
-    bool followGlobalSpeed = true;
     runtime::Ref<LumSprite> _spriteHold;  // set only for controllers made by name
 
     // ---- properties ----
@@ -136,9 +179,13 @@ public:
     LumAnimationController* copyFrom(LumAnimationController* controller);
 
 private:
+    friend class LumControllerLink;
     LumSprite& sprite() const;
-    void store(const std::string& name, LumFrameIndicesRef frames, double frameRate, bool looped, bool flipX,
-               bool flipY);
+    // A shared list or the indices of a list of the animation's own.
+    template <class List>
+    void store(const std::string& name, List&& frames, double frameRate, bool looped, bool flipX, bool flipY);
+
+    LumControllerLink* _links = nullptr;  // every animation's link to this controller
 };
 
 }  // namespace lumen

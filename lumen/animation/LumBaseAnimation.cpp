@@ -5,6 +5,32 @@
 
 namespace lumen {
 
+bool LumControllerLink::counted() const noexcept { return to_ && !to_->isPart(); }
+
+runtime::Ref<LumAnimationController> LumControllerLink::hold() const {
+    return counted() ? runtime::Ref<LumAnimationController>(to_) : nullptr;
+}
+
+void LumControllerLink::reset(LumAnimationController* to) {
+    if (to == to_) return;
+    LumAnimationController* const old = to_;
+    const bool oldCounted = counted();
+    if (old) {
+        (prev_ ? prev_->next_ : old->_links) = next_;
+        if (next_) next_->prev_ = prev_;
+        prev_ = next_ = nullptr;
+    }
+    to_ = to;
+    if (to) {
+        next_ = to->_links;
+        if (next_) next_->prev_ = this;
+        to->_links = this;
+        if (counted()) to->Object::retain();
+    }
+    // Let go only once the new one is held.
+    if (oldCounted) old->Object::release();
+}
+
 LumBaseAnimation::LumBaseAnimation() = default;
 
 LumBaseAnimation::LumBaseAnimation(LumAnimationController* parent, std::optional<std::string> name) {
@@ -37,7 +63,8 @@ RT_REFLECT(LumBaseAnimation, "lumen.animation.LumBaseAnimation", void) {
     using runtime::arg;
     using runtime::opt;
     b.constructor<LumAnimationController*, std::optional<std::string>>(opt("parent"), opt("name"))
-        .field("parent", &LumBaseAnimation::parent)
+        .field("parent", [](LumBaseAnimation& a) { return runtime::Dynamic(a.parent.get()); },
+               [](LumBaseAnimation& a, const runtime::Dynamic& v) { a.parent = v.as<LumAnimationController>(); })
         .field("name", &LumBaseAnimation::name)
         .field("curIndex", &LumBaseAnimation::curIndex)
         .property("curIndex", nullptr, &LumBaseAnimation::set_curIndex)

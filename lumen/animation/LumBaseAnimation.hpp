@@ -4,8 +4,11 @@
 // it is its controller's current animation, every change of curIndex becomes the
 // controller's frameIndex.
 //
-// The parent link is a counted reference: a controller's animations form a cycle with it,
-// which the controller's clearAnimations/destroy (and the sprite's destructor) break.
+// The parent link counts the controller as a reference would, except a controller embedded in
+// its sprite: that one holds its animations and lives as long as the sprite, so counting it
+// would keep the sprite alive through its own animations. It clears every link to it when it
+// goes instead. A cycle with any other controller is broken, as before, by the controller's
+// clearAnimations/destroy (and the sprite's destructor).
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +21,41 @@ namespace lumen {
 
 class LumAnimationController;
 
+// An animation's link to its controller (see above).
+class LumControllerLink {
+public:
+    LumControllerLink() noexcept = default;
+    ~LumControllerLink() { reset(nullptr); }
+    LumControllerLink(const LumControllerLink&) = delete;
+    LumControllerLink& operator=(const LumControllerLink&) = delete;
+    LumControllerLink& operator=(LumAnimationController* to) {
+        reset(to);
+        return *this;
+    }
+
+    LumAnimationController* get() const noexcept { return to_; }
+    LumAnimationController* operator->() const noexcept { return to_; }
+    explicit operator bool() const noexcept { return to_ != nullptr; }
+    friend bool operator==(const LumControllerLink& a, const LumAnimationController* b) noexcept {
+        return a.to_ == b;
+    }
+    // Keeps a counted controller for a call that may let go of the last holder; an embedded one
+    // lives as long as its sprite, which the caller holds.
+    runtime::Ref<LumAnimationController> hold() const;
+
+private:
+    friend class LumAnimationController;
+    void reset(LumAnimationController* to);
+    bool counted() const noexcept;
+    // Called by a controller that goes: the link goes without a count.
+    void drop() noexcept { to_ = nullptr, prev_ = next_ = nullptr; }
+
+    LumAnimationController* to_ = nullptr;
+    // The controller's list of links to it.
+    LumControllerLink* prev_ = nullptr;
+    LumControllerLink* next_ = nullptr;
+};
+
 class LumBaseAnimation : public runtime::Object, public ILumDestroyable {
     RT_CLASS(LumBaseAnimation)
 public:
@@ -25,9 +63,9 @@ public:
     LumBaseAnimation(LumAnimationController* parent, std::optional<std::string> name);
     ~LumBaseAnimation() override;
 
-    runtime::Ref<LumAnimationController> parent;
     std::optional<std::string> name;
-    int32_t curIndex = 0;
+    LumControllerLink parent;
+    int32_t curIndex = 0;  // last: a subclass's first field may share its padding
 
     virtual int32_t set_curIndex(int32_t value);
     void destroy() override;

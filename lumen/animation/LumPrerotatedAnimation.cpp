@@ -43,8 +43,8 @@ double LumPrerotatedAnimation::set_angle(double value) {
 
 int32_t LumPrerotatedAnimation::set_curIndex(int32_t value) {
     curIndex = value;
-    if (parent) {
-        runtime::Ref<LumAnimationController> owner = parent;
+    if (LumAnimationController* owner = parent.get()) {
+        const runtime::Ref<LumAnimationController> keep = parent.hold();
         owner->set_frameIndex(value);
     }
     return value;

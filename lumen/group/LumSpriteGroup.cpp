@@ -52,9 +52,9 @@ const bool resolverInstalled = [] {
 LumTypedSpriteGroup::LumTypedSpriteGroup(double x, double y, int32_t maxSize) : LumSprite(x, y) {
     (void)resolverInstalled;
     // A group draws nothing itself: none of the sprite's drawing helpers are kept.
-    if (Ref<LumAnimationController> anim = std::move(animation)) {
+    if (LumAnimationController* anim = animation.get()) {  // its own: not counted while being made
+        animation = nullptr;
         anim->destroy();
-        anim->_sprite = nullptr;
     }
     for (runtime::Part<LumPoint>* p :
          {&offset, &origin, &scale, &last, &scrollFactor, &velocity, &acceleration, &drag, &maxVelocity})

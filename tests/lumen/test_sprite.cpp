@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "lumen/animation/LumAnimation.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
@@ -699,19 +700,91 @@ TEST_F(SpriteTest, DestroyReleasesWhatTheSpriteHolds) {
     EXPECT_EQ(g->get_useCount(), 0);
 }
 
-TEST_F(SpriteTest, AControllerOutlivingItsSpriteIsSafe) {
+// The sprite's own controller is inside it: holding it holds the sprite, and nothing of the
+// sprite's own counts it, wherever its animations sit.
+TEST_F(SpriteTest, TheControllerIsInsideTheSprite) {
+    using Setup = void (*)(lumen::LumAnimationController&);
+    const Setup setups[] = {
+        [](lumen::LumAnimationController& c) {
+            c.add("a", LumFrameIndices{0, 1, 2}, 10);
+            c.play("a");
+        },
+        [](lumen::LumAnimationController& c) {  // current, but out of the table
+            c.set_curAnim(runtime::make<LumAnimation>(&c, "loose", LumFrameIndices{0, 1, 2}, 10).get());
+        },
+        [](lumen::LumAnimationController& c) { c.createPrerotated(); },
+    };
+    for (Setup setup : setups) {
+        Ref<LumSprite> s = stripSprite(3);
+        ASSERT_EQ(s->animation->partOwner(), s.get());
+        setup(*s->animation);
+        EXPECT_EQ(s->refCount(), 1);
+
+        Ref<lumen::LumAnimationController> controller = s->animation;
+        LumSprite* raw = s.get();
+        s = nullptr;
+        EXPECT_EQ(controller->_sprite, raw);
+        controller->set_frameIndex(2);
+        EXPECT_EQ(raw->frame.get(), raw->frames->frames[2].get());
+    }
+}
+
+// Animations kept past their sprite lose the link to its controller rather than keep a
+// dangling one: in the table, out of it, or copies.
+TEST_F(SpriteTest, AnimationsKeptPastTheirSpriteLoseTheirController) {
+    Ref<LumAnimation> inTable, loose;
+    Ref<lumen::LumBaseAnimation> copy;
+    {
+        Ref<LumSprite> s = stripSprite(3);
+        lumen::LumAnimationController& c = *s->animation;
+        c.add("a", LumFrameIndices{0, 1, 2}, 10);
+        c.play("a");
+        inTable = Ref<LumAnimation>(c.getByName("a"));
+        loose = runtime::make<LumAnimation>(&c, "b", LumFrameIndices{1, 2}, 10);
+        copy = inTable->clone(&c);
+        EXPECT_EQ(loose->parent.get(), &c);
+        EXPECT_EQ(s->refCount(), 1);  // none of them holds the sprite
+    }
+    EXPECT_EQ(inTable->parent, nullptr);
+    EXPECT_EQ(inTable->frames, nullptr);  // destroyed with the table, as before
+    EXPECT_EQ(loose->parent, nullptr);
+    EXPECT_EQ(copy->parent, nullptr);
+    loose->play();
+    loose->update(0.15);
+    EXPECT_EQ(loose->curFrame, 1);
+}
+
+// A controller put in by someone else is counted by the field; when the sprite goes it is
+// detached, so it never reaches back into the sprite.
+TEST_F(SpriteTest, AControllerPutInOutlivingItsSpriteIsSafe) {
     Ref<lumen::LumAnimationController> controller;
     {
         Ref<LumSprite> s = stripSprite(3);
+        controller = runtime::make<lumen::LumAnimationController>(s.get());
+        s->animation = controller;
         s->animation->add("a", LumFrameIndices{0, 1, 2}, 10);
         s->animation->play("a");
-        controller = s->animation;
+        EXPECT_EQ(s->refCount(), 1);
     }
     EXPECT_EQ(controller->_sprite, nullptr);
     EXPECT_TRUE(controller->_animations.empty());
     controller->update(1);
     controller->set_frameIndex(1);
     EXPECT_EQ(controller->get_frames(), 0);
+}
+
+// Set up again, the sprite takes a new controller: a script may still hold its first one,
+// which no longer reaches into the sprite.
+TEST_F(SpriteTest, InitVarsAgainGivesANewController) {
+    Ref<LumSprite> s = stripSprite(3);
+    s->animation->add("a", LumFrameIndices{0, 1});
+    Ref<lumen::LumAnimationController> first = s->animation;
+    s->initVars();
+    ASSERT_TRUE(s->animation);
+    EXPECT_NE(s->animation.get(), first.get());
+    EXPECT_EQ(s->animation->_sprite, s.get());
+    EXPECT_EQ(first->_sprite, nullptr);
+    EXPECT_EQ(first->getByName("a"), nullptr);
 }
 
 }  // namespace

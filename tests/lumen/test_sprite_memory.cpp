@@ -22,10 +22,9 @@ using lumen::LumSprite;
 using runtime::Ref;
 
 // The most blocks a plain animated sprite may keep: the sprite (with its points, colour
-// transform and private frame copy inside it), its animation controller, and the animation
-// with its frame list and its entry in the controller's table. Lower it as parts move into
-// their owners.
-constexpr long kSpriteBlocks = 7;
+// transform, private frame copy, animation controller and the controller's table inside it)
+// and the animation with its frame list inside it. Lower it as parts move into their owners.
+constexpr long kSpriteBlocks = 2;
 
 // Counts what reaches it and draws nothing.
 class CountingCamera : public sprite_test::ViewCamera {

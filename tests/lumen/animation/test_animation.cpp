@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 #include "lumen/animation/LumAnimation.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
@@ -22,6 +23,7 @@ using lumen::LumAnimation;
 using lumen::LumAnimationController;
 using lumen::LumBaseAnimation;
 using lumen::LumFrameIndices;
+using lumen::LumFrameIndicesRef;
 using lumen::LumPrerotatedAnimation;
 using lumen::LumSprite;
 using runtime::Ref;
@@ -145,7 +147,7 @@ TEST_F(AnimationTest, ZeroRatePlayReportsItsEndOnce) {
 
 TEST_F(AnimationTest, PlayStartsFromTheStartOfItsDirection) {
     auto anim = runtime::make<LumAnimation>(nullptr, std::string("x"),
-                                            std::make_shared<LumFrameIndices>(LumFrameIndices{4, 5, 6}), 10);
+                                            LumFrameIndices{4, 5, 6}, 10);
     EXPECT_TRUE(anim->finished);
     EXPECT_TRUE(anim->paused);
     anim->play();
@@ -155,7 +157,7 @@ TEST_F(AnimationTest, PlayStartsFromTheStartOfItsDirection) {
     EXPECT_FALSE(anim->paused);
 
     auto back = runtime::make<LumAnimation>(nullptr, std::string("y"),
-                                            std::make_shared<LumFrameIndices>(LumFrameIndices{4, 5, 6}), 10);
+                                            LumFrameIndices{4, 5, 6}, 10);
     back->play(false, true);
     EXPECT_EQ(back->curFrame, 2);
     EXPECT_EQ(back->curIndex, 6);
@@ -169,7 +171,7 @@ TEST_F(AnimationTest, PlayFrameArgumentCountsInThePlayingDirectionAndClamps) {
     } cases[] = {{false, 7, 2}, {true, 2, 0}, {true, 0, 2}, {false, 1, 1}, {true, 1, 1}};
     for (const Case& c : cases) {
         auto anim = runtime::make<LumAnimation>(nullptr, std::string("x"),
-                                                std::make_shared<LumFrameIndices>(LumFrameIndices{0, 1, 2}), 10);
+                                                LumFrameIndices{0, 1, 2}, 10);
         anim->play(true, c.reversed, c.frame);
         EXPECT_EQ(anim->curFrame, c.position) << "reversed " << c.reversed << " frame " << c.frame;
     }
@@ -179,7 +181,7 @@ TEST_F(AnimationTest, NegativeStartFrameIsRandomWithinTheFrames) {
     std::set<int32_t> seen;
     for (int i = 0; i < 60; ++i) {
         auto anim = runtime::make<LumAnimation>(nullptr, std::string("x"),
-                                                std::make_shared<LumFrameIndices>(LumFrameIndices{0, 1, 2}), 10);
+                                                LumFrameIndices{0, 1, 2}, 10);
         anim->play(false, false, -1);
         ASSERT_GE(anim->curFrame, 0);
         ASSERT_LE(anim->curFrame, 2);
@@ -284,7 +286,7 @@ TEST_F(AnimationTest, FrameRateSetsTheDelay) {
         double rate;
         double delay;
     } cases[] = {{20, 0.05}, {4, 0.25}, {0, 0}, {-5, 0}, {std::nan(""), 0}};
-    auto anim = runtime::make<LumAnimation>(nullptr, std::string("x"), std::make_shared<LumFrameIndices>(), 30);
+    auto anim = runtime::make<LumAnimation>(nullptr, std::string("x"), LumFrameIndices{}, 30);
     EXPECT_DOUBLE_EQ(anim->delay, 1.0 / 30);
     for (const Case& c : cases) {
         anim->set_frameRate(c.rate);
@@ -396,6 +398,41 @@ TEST_F(AnimationTest, PrerotatedWithADegenerateStepShowsFrameZero) {
     EXPECT_EQ(pre->curIndex, 0);
     pre->set_angle(std::numeric_limits<double>::infinity());
     EXPECT_EQ(pre->curIndex, 0);
+}
+
+// ---- the frame list ----
+
+// A list keeps its indices inside it until it outgrows the room there, then on the heap,
+// the same either way.
+TEST(FrameList, GrowsPastTheRoomInsideIt) {
+    for (int32_t count : {0, 1, 6, 7, 40}) {
+        lumen::LumFrameList list;
+        LumFrameIndices expected;
+        for (int32_t i = 0; i < count; ++i) {
+            list.push_back(i * 3);
+            expected.push_back(i * 3);
+        }
+        EXPECT_EQ(list, expected) << count;
+        lumen::LumFrameList copy(list);
+        EXPECT_EQ(copy, expected) << count;
+        copy.push_back(-1);
+        EXPECT_EQ(list.size(), size_t(count));  // a copy is a list of its own
+        list = copy;
+        EXPECT_EQ(list.toIndices(), copy.toIndices()) << count;
+        EXPECT_THROW(list.at(list.size()), std::out_of_range);
+    }
+}
+
+// An animation made from indices has its list inside it: holding the list holds it.
+TEST_F(AnimationTest, AnOwnFrameListIsInsideTheAnimation) {
+    auto anim = runtime::make<LumAnimation>(nullptr, std::string("x"), LumFrameIndices{4, 5, 6}, 10);
+    ASSERT_TRUE(anim->frames);
+    EXPECT_EQ(anim->frames->partOwner(), anim.get());
+    LumFrameIndicesRef list = anim->frames;
+    LumAnimation* raw = anim.get();
+    anim = nullptr;
+    EXPECT_EQ(raw->refCount(), 1);
+    EXPECT_EQ(*list, (LumFrameIndices{4, 5, 6}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "lumen/animation/LumAnimation.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
@@ -282,7 +283,7 @@ TEST_F(ControllerTest, CallbacksMayRemoveTheAnimationThatCalls) {
 // ---- builders ----
 
 TEST_F(ControllerTest, AddDropsIndicesPastTheFramesIntoACopy) {
-    auto callers = std::make_shared<LumFrameIndices>(LumFrameIndices{0, 1, 99, 2, -1});
+    auto callers = runtime::make<lumen::LumFrameList>(lumen::LumFrameList{0, 1, 99, 2, -1});
     anim().add("a", callers);
     LumAnimation* a = anim().getByName("a");
     ASSERT_NE(a, nullptr);
@@ -294,7 +295,7 @@ TEST_F(ControllerTest, AddDropsIndicesPastTheFramesIntoACopy) {
     EXPECT_TRUE(a->finished);
     EXPECT_TRUE(a->paused);
 
-    auto valid = std::make_shared<LumFrameIndices>(LumFrameIndices{0, 1, 2});
+    auto valid = runtime::make<lumen::LumFrameList>(lumen::LumFrameList{0, 1, 2});
     anim().add("b", valid, 12, false, true, true);
     LumAnimation* b = anim().getByName("b");
     EXPECT_EQ(b->frames, valid);  // shared
@@ -347,7 +348,7 @@ struct AtlasBuilderTest : sprite_test::SpriteTest {
     LumAnimationController& anim() { return *sprite->animation; }
     LumFrameIndices framesOf(const std::string& name) {
         LumAnimation* a = anim().getByName(name);
-        return a && a->frames ? *a->frames : LumFrameIndices{99999};
+        return a && a->frames ? a->frames->toIndices() : LumFrameIndices{99999};
     }
 };
 
@@ -446,6 +447,44 @@ TEST_F(AtlasBuilderTest, CopyFromRebuildsOnTheOtherSpritesFrames) {
     EXPECT_EQ(c.get_curAnim()->curFrame, 0);  // played from its start
     EXPECT_EQ(c.frameIndex, 7);
     EXPECT_EQ(small->frame.get(), small->frames->frames[7].get());
+}
+
+// ---- the table ----
+
+// The table keeps the order entries came in, through growth, removal and swaps, and a name
+// put in again replaces its entry where it is.
+TEST(AnimationTable, KeepsItsOrderThroughEveryChange) {
+    auto names = [](const lumen::LumAnimationTable& t) {
+        std::string out;
+        for (const auto& [name, anim] : t) out += name + (anim ? "+" : "-") + " ";
+        return out;
+    };
+    auto anim = [] { return runtime::make<LumAnimation>(nullptr, std::string("x"), LumFrameIndices{0}); };
+    for (int count : {1, 2, 5}) {
+        lumen::LumAnimationTable t;
+        std::string expected;
+        for (int i = 0; i < count; ++i) {
+            t["n" + std::to_string(i)] = anim();
+            expected += "n" + std::to_string(i) + "+ ";
+        }
+        EXPECT_EQ(names(t), expected);
+        Ref<LumAnimation> first = t["n0"];
+        t["n0"] = anim();
+        EXPECT_NE(t["n0"], first);
+        EXPECT_EQ(names(t), expected);
+        EXPECT_EQ(t.find("none"), t.end());
+
+        lumen::LumAnimationTable other;
+        other["o"] = nullptr;
+        t.swap(other);
+        EXPECT_EQ(names(t), "o- ");
+        EXPECT_EQ(names(other), expected);
+        t.swap(other);
+        t.erase(t.find("n0"));
+        EXPECT_EQ("n0+ " + names(t), expected);
+        t.clear();
+        EXPECT_TRUE(t.empty());
+    }
 }
 
 }  // namespace
