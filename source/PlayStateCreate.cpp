@@ -147,8 +147,6 @@ void PlayState::create() {
         setUp();
     } catch (const std::exception& e) {
         abandonSetUp(e.what());
-    } catch (const runtime::Exception& e) {
-        abandonSetUp(e.what());
     }
 }
 

@@ -23,7 +23,7 @@ TEST(AllocationScope, CountsEveryFormOnItsOwnThreadOnly) {
         char bytes[64];
     };
     // Through a volatile pointer, so that the compiler cannot leave out a pair.
-    static void* volatile kept;
+    [[maybe_unused]] static void* volatile kept;
     auto keep = [](auto* p) {
         kept = p;
         return p;

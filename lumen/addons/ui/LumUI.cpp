@@ -356,8 +356,6 @@ Dynamic stringList(const std::optional<std::vector<std::string>>& list) {
     return list ? runtime::Conv<std::vector<std::string>>::to(*list) : Dynamic();
 }
 
-Dynamic objectOf(void* p) { return Dynamic::instance(static_cast<runtime::Object*>(p)); }
-
 template <class I>
 I* interfaceOf(const Dynamic& d) {
     return dynamic_cast<I*>(d.object());

@@ -106,9 +106,9 @@ TEST_F(TestPlayRules, NotesAreBuiltFromTheStartPositionOn) {
             EXPECT_EQ(n->noteData, 1) << "lane code 5 is the other side's lane 1";
         }
         if (n->isSustainNote && n->noteData == 2) pieces1500.push_back(n->strumTime);
-        if (n->isSustainNote) EXPECT_NE(n->noteData, 3) << "a hold below one step has no pieces";
-        if (std::abs(n->strumTime - 1700) < 1) EXPECT_TRUE(n->noteType.isNull() || n->noteType.toString().empty());
-        if (std::abs(n->strumTime - 1800) < 1) EXPECT_EQ(n->noteType.toString(), "Hurt Note");
+        if (n->isSustainNote) { EXPECT_NE(n->noteData, 3) << "a hold below one step has no pieces"; }
+        if (std::abs(n->strumTime - 1700) < 1) { EXPECT_TRUE(n->noteType.isNull() || n->noteType.toString().empty()); }
+        if (std::abs(n->strumTime - 1800) < 1) { EXPECT_EQ(n->noteType.toString(), "Hurt Note"); }
     }
     EXPECT_EQ(opponent, 1);
     std::sort(pieces1500.begin(), pieces1500.end());
@@ -174,7 +174,7 @@ TEST_F(TestPlayRules, TheScriptHostReachesTheScreenByFieldName) {
     ASSERT_EQ(notes.size(), 2u) << "the second waiting note was removed";
     for (Note* n : notes) {
         EXPECT_NE(n->strumTime, 600);
-        if (n->strumTime == 500) EXPECT_DOUBLE_EQ(n->noteSplashHue, 0.5) << "the first waiting note";
+        if (n->strumTime == 500) { EXPECT_DOUBLE_EQ(n->noteSplashHue, 0.5) << "the first waiting note"; }
     }
     EXPECT_EQ(tp->COMBO_Y, 1);
     EXPECT_EQ(tp->strumLine->y, 65280);

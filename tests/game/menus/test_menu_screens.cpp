@@ -226,12 +226,12 @@ TEST_F(MenuScreen, TheFirstBeatRestartsTheTitleMusicAndFadesItIn) {
     ASSERT_TRUE(LumG::sound->music);
     // The song clock follows the music; on a slow machine its first beat may already be in.
     const bool ours = !title->skippedIntro;
-    if (ours) EXPECT_DOUBLE_EQ(LumG::sound->music->get_volume(), 0);
+    if (ours) { EXPECT_DOUBLE_EQ(LumG::sound->music->get_volume(), 0); }
     if (ours) title->beatHit();
     EXPECT_TRUE(title->skippedIntro);
     EXPECT_EQ(title->sickBeats, 1);
     settle(50);  // 0.85 seconds of a 0 -> 2.4 fade over 4 seconds
-    if (ours) EXPECT_NEAR(LumG::sound->music->get_volume(), 0.85 * 0.6, 0.05);
+    if (ours) { EXPECT_NEAR(LumG::sound->music->get_volume(), 0.85 * 0.6, 0.05); }
     settle(50);  // past 4 / 2.4 seconds: held at full volume
     EXPECT_NEAR(LumG::sound->music->get_volume(), 1, 1e-9);
     const int32_t counted = title->sickBeats;

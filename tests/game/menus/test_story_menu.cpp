@@ -228,7 +228,7 @@ TEST_F(StoryMenu, ChoosingAWeekSetsTheStoryRunAndReachesThePlayScreenWithItsFirs
     EXPECT_EQ(PlayState::SONG.rec().get("song").toString(), "Rizavu");
     // The characters that have one play their confirm animation.
     for (const auto& c : menu->grpWeekCharacters->members)
-        if (c->hasConfirmAnimation) EXPECT_EQ(c->animation->get_name().value_or(""), "confirm");
+        if (c->hasConfirmAnimation) { EXPECT_EQ(c->animation->get_name().value_or(""), "confirm"); }
 
     // Input is over: a second accept, back and moves change nothing.
     tap("Return");

@@ -78,7 +78,7 @@ TEST_F(MotionTweens, TheImmovableFlagComesBackWhenTheMotionEnds) {
         bool before;
         bool cancel;
     };
-    for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}}) {
+    for (const Case& c : {Case{false, false}, Case{false, true}, Case{true, false}}) {
         object->set_immovable(c.before);
         LinearMotion* m = LumTween::linearMotion(object.get(), 0, 0, 10, 0, 1);
         EXPECT_TRUE(object->immovable);
@@ -156,7 +156,7 @@ TEST_F(MotionTweens, OneTurnOfACircleStartsOnTheCircle) {
         bool clockwise;
         std::pair<double, double> quarter;
     };
-    for (const Case c : {Case{false, {90, 100}}, Case{true, {110, 100}}}) {
+    for (const Case& c : {Case{false, {90, 100}}, Case{true, {110, 100}}}) {
         object->setPosition(0, 0);
         CircularMotion* m = LumTween::circularMotion(object.get(), 100, 100, 10, 90, c.clockwise, 1);
         advance(0.25);

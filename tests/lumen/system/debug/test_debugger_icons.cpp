@@ -47,14 +47,6 @@ const IconCase kIcons[] = {
     {"lumen.system.debug.stats._Stats.GraphicMinimizeButton", 10, 10},
 };
 
-BitmapData* byName(const char* path, runtime::Args args) {
-    const runtime::ClassInfo* c = runtime::Type::resolveClass(path);
-    if (!c) return nullptr;
-    static Dynamic keep;
-    keep = runtime::Type::createInstance(c, args);
-    return keep.as<BitmapData>();
-}
-
 bool samePixels(const BitmapData& a, const BitmapData& b) {
     if (a.width() != b.width() || a.height() != b.height()) return false;
     for (int y = 0; y < a.height(); ++y)
