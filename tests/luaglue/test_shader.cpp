@@ -306,7 +306,9 @@ TEST_F(ShaderHost, ErrorCases) {
     for (const auto& c : cases) {
         traced.clear();
         EXPECT_EQ(shown(call(host, c.fn, c.args)), shown(c.result)) << c.fn;
-        if (c.trace) EXPECT_TRUE(tracedStartsWith(c.trace)) << c.fn << ": " << c.trace;
+        if (c.trace) {
+            EXPECT_TRUE(tracedStartsWith(c.trace)) << c.fn << ": " << c.trace;
+        }
     }
     EXPECT_EQ(other->shader.get(), plainShader.get());
     EXPECT_EQ(TambleLua::getShader("hero")->getFloat("amount"), Dynamic());
