@@ -154,9 +154,11 @@ TEST_F(Caches, SongAudioAndRandomSounds) {
     ogg("assets/sounds/miss1.ogg");
     ogg("assets/sounds/miss2.ogg");
     for (int i = 0; i < 8; ++i) Paths::soundRandom("miss", 2, 1);
-    for (const auto& [key, sound] : Paths::currentTrackedSounds)
-        if (key.find("miss") != std::string::npos)
+    for (const auto& [key, sound] : Paths::currentTrackedSounds) {
+        if (key.find("miss") != std::string::npos) {
             EXPECT_TRUE(key == "assets/sounds/miss1.ogg" || key == "assets/sounds/miss2.ogg") << key;
+        }
+    }
 }
 
 TEST_F(Caches, AMissingSoundIsASilentSoundNamedInATrace) {

@@ -311,7 +311,7 @@ TEST_F(ClientPrefsTest, MalformedSavedValuesLoadAsDefaultsWithAWarning) {
         EXPECT_NO_THROW(ClientPrefs::loadPrefs());
         const auto fallback = std::find_if(defaults().begin(), defaults().end(),
                                            [&](const auto& d) { return std::string(d.first) == b.key; });
-        if (fallback != defaults().end()) EXPECT_EQ(setting(b.key), fallback->second);
+        if (fallback != defaults().end()) { EXPECT_EQ(setting(b.key), fallback->second); }
         EXPECT_TRUE(traced(std::string("Saved setting \"") + b.key + "\"")) << ::testing::PrintToString(traces);
         EXPECT_TRUE(ClientPrefs::middleScroll);
         EXPECT_EQ(ClientPrefs::goodWindow, 70);

@@ -212,7 +212,7 @@ TEST_F(PlayingClock, StepAndBeatHitsFollowTheSongTimeAcrossATempoChange) {
     EXPECT_GE(stepHits.back().step, 24);  // past the change: 16 + 600 / 62.5
     for (size_t i = 0; i < stepHits.size(); ++i) {
         const Hit& h = stepHits[i];
-        if (i > 0) EXPECT_GT(h.step, stepHits[i - 1].step);
+        if (i > 0) { EXPECT_GT(h.step, stepHits[i - 1].step); }
         EXPECT_GE(h.at, start(h.step)) << "step " << h.step << " fired early";
         EXPECT_LT(h.at, start(h.step + 1)) << "step " << h.step << " fired late";
     }

@@ -118,7 +118,7 @@ TEST_P(GameEndMidFadeOut, DropsTheChange) {
     EXPECT_EQ(CountedScreen::made, made) << "a screen was made at the end";
     EXPECT_EQ(CountedScreen::created, created) << "a screen was created at the end";
     EXPECT_FALSE(CustomFadeTransition::finishCallback) << "the change outlives the game";
-    if (game) EXPECT_EQ(game->_requestedState, game->_state) << "a switch was still requested";
+    if (game) { EXPECT_EQ(game->_requestedState, game->_state) << "a switch was still requested"; }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GameEndMidFadeOut,
@@ -148,14 +148,14 @@ TEST_P(GameEndInFreePlay, LeavesCleanly) {
         if (c.enter && i == 45) tap("Return");
         else frame();
     }
-    if (c.enter) ASSERT_TRUE(menu->isEntering);
-    if (c.frames == 10) ASSERT_TRUE(fade() && fade()->isTransIn) << "not in the fade-in";
-    if (c.frames == 120) ASSERT_TRUE(fade() && !fade()->isTransIn) << "not in the fade-out";
+    if (c.enter) { ASSERT_TRUE(menu->isEntering); }
+    if (c.frames == 10) { ASSERT_TRUE(fade() && fade()->isTransIn) << "not in the fade-in"; }
+    if (c.frames == 120) { ASSERT_TRUE(fade() && !fade()->isTransIn) << "not in the fade-out"; }
 
     endGame(c.how);
     EXPECT_EQ(PlayState::instance, nullptr) << "the play screen was created at the end";
     EXPECT_FALSE(CustomFadeTransition::finishCallback);
-    if (game) EXPECT_EQ(game->_requestedState, game->_state);
+    if (game) { EXPECT_EQ(game->_requestedState, game->_state); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GameEndInFreePlay,

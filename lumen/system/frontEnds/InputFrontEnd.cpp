@@ -101,8 +101,6 @@ void listFromDynamic(InputFrontEnd& f, const Dynamic& v) {
     f.list = std::move(entries);
 }
 
-ILumInputManager* inputOf(const Dynamic& d) { return dynamic_cast<ILumInputManager*>(d.object()); }
-
 // add_<package>_<Class>: the argument must be of that class; anything else is refused.
 template <class T>
 std::function<Dynamic(InputFrontEnd&, runtime::Args)> typedAdd() {

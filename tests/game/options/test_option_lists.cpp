@@ -175,7 +175,7 @@ TEST_F(OptionLists, NumberRowsStopAtTheirBoundsAndStillRunTheirHook) {
         EXPECT_NEAR(row->getValue().toFloat(), c.value.toFloat(), 1e-9);
         EXPECT_EQ(text(row), c.shown);
         EXPECT_EQ(asked("scrollMenu"), 1);
-        if (std::string(c.variable) == "hitsoundVolume") EXPECT_EQ(asked("hitsound"), 1);  // its hook
+        if (std::string(c.variable) == "hitsoundVolume") { EXPECT_EQ(asked("hitsound"), 1); }  // its hook
     }
     tap("Escape");
     frame();

@@ -58,9 +58,10 @@ protected:
         EXPECT_GT(count(label.x, label.y, label.get_width(), label.get_height(), !description), 20) << name;
         EXPECT_GE(label.x, 0) << name;
         EXPECT_LE(label.x + label.get_width(), 1280) << name;
-        if (description)
+        if (description) {
             EXPECT_GT(count(description->x, description->y, description->get_width(), description->get_height(), true), 50)
                 << name;
+        }
     }
     template <class T>
     T* enter(const char* label) {

@@ -223,11 +223,11 @@ TEST_F(Cutscenes, ThePixelIntroFadesItsCoverThenShowsTheBoxOrStartsTheCountdown)
         for (int i = 0; i < 120; ++i) frame();  // 2.04 s
         EXPECT_FALSE(member(box.get()));
         EXPECT_EQ(heard(), was);
-        if (black) EXPECT_GT(black->alpha, 0);
+        if (black) { EXPECT_GT(black->alpha, 0); }
         for (int i = 0; i < 20; ++i) frame();  // 2.38 s
         EXPECT_EQ(member(box.get()), c.withBox);
         EXPECT_EQ(heard(), c.withBox ? was : was + "countdown;");
-        if (black) EXPECT_FALSE(member(black));
+        if (black) { EXPECT_FALSE(member(black)); }
         EXPECT_TRUE(play->camHUD->visible);
         if (box) play->remove(box.get(), true);
     }

@@ -101,7 +101,7 @@ protected:
         // while the flash fades over a real second.
         const Seen* on = firstIn(step, step + 24);
         ASSERT_NE(on, nullptr) << step;
-        if (before) EXPECT_LT(before->flash, 0.5) << "before step " << step;
+        if (before) { EXPECT_LT(before->flash, 0.5) << "before step " << step; }
         EXPECT_GT(on->flash, 0.5) << "at step " << on->step;
     }
 

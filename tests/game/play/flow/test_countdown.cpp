@@ -94,7 +94,7 @@ TEST_F(Countdown, FiveTicksOneBeatApartWithPicturesAndSoundsThenTheSongStarts) {
     // straight into the music on beat 5.
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(seg[size_t(i)].first / ms - first, 500.0 * i, 45) << "tick " << i;
-        if (i < 3) EXPECT_NEAR((seg[size_t(i)].second - seg[size_t(i)].first) / ms, 300, 40) << "tick " << i;
+        if (i < 3) { EXPECT_NEAR((seg[size_t(i)].second - seg[size_t(i)].first) / ms, 300, 40) << "tick " << i; }
     }
     EXPECT_GT((seg[3].second - seg[3].first) / ms, 500 + 250) << "introGo, then the music until it stopped";
 }

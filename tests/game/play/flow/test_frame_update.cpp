@@ -72,8 +72,12 @@ TEST_F(FrameUpdate, IconFacesFollowTheHealthBarAndHealthIsCapped) {
     for (const Case& c : cases) {
         play->healthBar->set_percent(c.percent);
         play->update(0);
-        if (play->iconP1->animation->get_curAnim()) EXPECT_EQ(play->iconP1->animation->get_curAnim()->curFrame, c.p1) << c.percent;
-        if (play->iconP2->animation->get_curAnim()) EXPECT_EQ(play->iconP2->animation->get_curAnim()->curFrame, c.p2) << c.percent;
+        if (play->iconP1->animation->get_curAnim()) {
+            EXPECT_EQ(play->iconP1->animation->get_curAnim()->curFrame, c.p1) << c.percent;
+        }
+        if (play->iconP2->animation->get_curAnim()) {
+            EXPECT_EQ(play->iconP2->animation->get_curAnim()->curFrame, c.p2) << c.percent;
+        }
     }
     play->health = 2.7;
     play->update(0);

@@ -524,7 +524,7 @@ TEST_F(GameplayScript, ErrorCasesAnswerAsTheScriptsExpect) {
         p->startedCountdown = true;  // a dialogue that is missing counts the song in again
         send("onRun", {Dynamic(c.code)});
         EXPECT_EQ(global("answer"), c.answer);
-        if (c.traced) EXPECT_TRUE(traced(c.traced));
+        if (c.traced) { EXPECT_TRUE(traced(c.traced)); }
         EXPECT_EQ(traced("CALLBACK ERROR!"), c.traced && std::string(c.traced) == "CALLBACK ERROR!");
         EXPECT_EQ(state<PlayState>(), p);
     }
