@@ -66,13 +66,17 @@ T& made(Ref<T>& slot) {
 
 // The linear parts (a, b, c, d) a cached matrix can have without being kept whole: a fresh
 // frame's zeros, the identity, and what the frame's own turns make of it; by shape, from Zero.
-std::array<LumFrame::Matrix6, 4> linearShapes() {
-    LumMatrix positive, negative;
-    positive.rotateByPositive90();
-    negative.rotateByNegative90();
-    return {LumFrame::Matrix6{}, LumFrame::Matrix6{1, 0, 0, 1, 0, 0}, entries(positive), entries(negative)};
+// Made on first use, so that a frame drawn while statics are still being made finds them.
+const LumFrame::Matrix6& linearShape(size_t index) {
+    static const std::array<LumFrame::Matrix6, 4> shapes = [] {
+        LumMatrix positive, negative;
+        positive.rotateByPositive90();
+        negative.rotateByNegative90();
+        return std::array<LumFrame::Matrix6, 4>{LumFrame::Matrix6{}, LumFrame::Matrix6{1, 0, 0, 1, 0, 0},
+                                                entries(positive), entries(negative)};
+    }();
+    return shapes[index];
 }
-const std::array<LumFrame::Matrix6, 4> kShapes = linearShapes();
 
 struct Snapshot {
     double fx, fy, fw, fh;
@@ -125,7 +129,7 @@ void LumFrame::storeMatrix(MatrixShape& shape, double (&at)[2], bool tile, const
     // Bit for bit, so that a negative zero survives.
     for (MatrixShape s : {MatrixShape::Zero, MatrixShape::Upright, MatrixShape::TurnedPositive,
                           MatrixShape::TurnedNegative}) {
-        if (std::memcmp(e.data(), kShapes[size_t(s) - 1].data(), 4 * sizeof(double)) == 0) {
+        if (std::memcmp(e.data(), linearShape(size_t(s) - 1).data(), 4 * sizeof(double)) == 0) {
             shape = s;
             at[0] = e[4];
             at[1] = e[5];
@@ -141,7 +145,8 @@ LumMatrix* LumFrame::loadMatrix(LumMatrix* m, MatrixShape shape, const double (&
         const Matrix6& e = tile ? rare_->otherTile : rare_->otherBlit;
         return m->setTo(e[0], e[1], e[2], e[3], e[4], e[5]);
     }
-    const Matrix6& l = kShapes[size_t(shape) - 1];
+    if (shape == MatrixShape::Upright) return m->setTo(1, 0, 0, 1, at[0], at[1]);  // every draw of most frames
+    const Matrix6& l = linearShape(size_t(shape) - 1);
     return m->setTo(l[0], l[1], l[2], l[3], at[0], at[1]);
 }
 
