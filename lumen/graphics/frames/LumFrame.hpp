@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "lumen/math/LumPoint.hpp"
 #include "lumen/graphics/frames/LumFrameName.hpp"
+#include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
 #include "lumen/util/ILumDestroyable.hpp"
 #include "runtime/Object.hpp"
