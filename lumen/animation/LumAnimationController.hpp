@@ -10,7 +10,9 @@
 // it holds the sprite); one a script puts in its place is detached when the sprite goes. A
 // controller made by name for a sprite keeps that sprite alive itself.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +71,33 @@ private:
     alignas(Entry) unsigned char inline_[sizeof(Entry)];
 };
 
+// A controller's callback, behind one pointer made when one is set: few controllers have one,
+// and a callable is seven pointers wide. It reads and is written as the callable itself.
+template <class Fn>
+class LumControllerCallback {
+public:
+    LumControllerCallback() noexcept = default;
+    LumControllerCallback(const LumControllerCallback&) = delete;
+    LumControllerCallback& operator=(const LumControllerCallback&) = delete;
+    LumControllerCallback& operator=(std::nullptr_t) noexcept {
+        fn_.reset();
+        return *this;
+    }
+    template <class F>
+    LumControllerCallback& operator=(F&& f) {
+        Fn next(std::forward<F>(f));
+        if (!next) fn_.reset();
+        else if (fn_) *fn_ = std::move(next);
+        else fn_ = std::make_unique<Fn>(std::move(next));
+        return *this;
+    }
+    explicit operator bool() const noexcept { return fn_ && bool(*fn_); }
+    operator Fn() const { return fn_ ? *fn_ : Fn(); }
+
+private:
+    std::unique_ptr<Fn> fn_;
+};
+
 class LumAnimationController : public runtime::Object, public ILumDestroyable {
     RT_CLASS(LumAnimationController)
 public:
@@ -87,8 +116,8 @@ public:
 
     int32_t frameIndex = -1;  // written through set_frameIndex
     bool followGlobalSpeed = true;
-    FrameCallback callback;
-    FinishCallback finishCallback;
+    LumControllerCallback<FrameCallback> callback;
+    LumControllerCallback<FinishCallback> finishCallback;
     LumSprite* _sprite = nullptr;
     runtime::Ref<LumAnimation> _curAnim;
     AnimationMap _animations;

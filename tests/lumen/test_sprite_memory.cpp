@@ -115,4 +115,14 @@ TEST_F(SpriteMemory, APlainAnimatedSpriteKeepsFewBlocks) {
     }
 }
 
+// Every sprite holds a frame copy and an animation controller inside it, and its animation
+// is a block of its own: their sizes are the sprite's. Raise a bound only for a good reason.
+TEST(SpritePartSizes, FrameControllerAndAnimationStaySmall) {
+    std::printf("frame %zu, animation controller %zu, animation %zu bytes\n", sizeof(lumen::LumFrame),
+                sizeof(lumen::LumAnimationController), sizeof(lumen::LumAnimation));
+    EXPECT_LE(sizeof(lumen::LumFrame), 352u);
+    EXPECT_LE(sizeof(lumen::LumAnimationController), 144u);
+    EXPECT_LE(sizeof(lumen::LumAnimation), 208u);
+}
+
 }  // namespace

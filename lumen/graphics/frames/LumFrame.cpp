@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "lumen/LumG.hpp"
@@ -58,9 +59,23 @@ int32_t nameNumber(const LumFrame* f, int32_t prefixLength, int32_t postfixLengt
 // The painting and sub-frame scratch objects are made on first use: most frames (every
 // sprite's copy of its current frame among them) never paint.
 template <class T>
-T& scratch(Ref<T>& slot) {
+T& made(Ref<T>& slot) {
     if (!slot) slot = runtime::make<T>();
     return *slot;
+}
+
+// The linear parts (a, b, c, d) a cached matrix can have without being kept whole: a fresh
+// frame's zeros, the identity, and what the frame's own turns make of it; by shape, from Zero.
+// Made on first use, so that a frame drawn while statics are still being made finds them.
+const LumFrame::Matrix6& linearShape(size_t index) {
+    static const std::array<LumFrame::Matrix6, 4> shapes = [] {
+        LumMatrix positive, negative;
+        positive.rotateByPositive90();
+        negative.rotateByNegative90();
+        return std::array<LumFrame::Matrix6, 4>{LumFrame::Matrix6{}, LumFrame::Matrix6{1, 0, 0, 1, 0, 0},
+                                                entries(positive), entries(negative)};
+    }();
+    return shapes[index];
 }
 
 struct Snapshot {
@@ -69,26 +84,82 @@ struct Snapshot {
     double sx, sy;
     LumFrameAngle angle;
     LumFrameType type;
-    std::optional<std::string> name;
+    LumFrameName name;
     bool flipX, flipY;
 };
 
 }  // namespace
+
+// What few frames use: the scratch objects, and a cached matrix of no shape the frame's own
+// turns give (a script wrote it).
+struct LumFrame::Rare {
+    Scratch scratch;
+    Matrix6 otherBlit{};
+    Matrix6 otherTile{};
+};
 
 LumFrame::LumFrame(Ref<LumGraphic> graphic, LumFrameAngle frameAngle, bool mirrorX, bool mirrorY)
     : parent(std::move(graphic)),
       angle(frameAngle),
       flipX(mirrorX),
       flipY(mirrorY),
-      blitMatrix(Matrix6{}) {
+      blitShape_(MatrixShape::Zero) {
     frame = nullptr;
     uv = nullptr;
-    if (LumG::renderTile) tileMatrix = Matrix6{};
+    if (LumG::renderTile) tileShape_ = MatrixShape::Zero;
 }
 
 LumFrame::LumFrame() : LumFrame(nullptr) {}
 
 LumFrame::~LumFrame() = default;
+
+LumFrame::Rare& LumFrame::rare() {
+    if (!rare_) rare_ = std::make_unique<Rare>();
+    return *rare_;
+}
+
+LumFrame::Scratch& LumFrame::scratch() { return rare().scratch; }
+
+void LumFrame::storeMatrix(MatrixShape& shape, double (&at)[2], bool tile, const std::optional<Matrix6>& m) {
+    if (!m) {
+        shape = MatrixShape::Absent;
+        return;
+    }
+    const Matrix6& e = *m;
+    // Bit for bit, so that a negative zero survives.
+    for (MatrixShape s : {MatrixShape::Zero, MatrixShape::Upright, MatrixShape::TurnedPositive,
+                          MatrixShape::TurnedNegative}) {
+        if (std::memcmp(e.data(), linearShape(size_t(s) - 1).data(), 4 * sizeof(double)) == 0) {
+            shape = s;
+            at[0] = e[4];
+            at[1] = e[5];
+            return;
+        }
+    }
+    shape = MatrixShape::Other;
+    (tile ? rare().otherTile : rare().otherBlit) = e;
+}
+
+LumMatrix* LumFrame::loadMatrix(LumMatrix* m, MatrixShape shape, const double (&at)[2], bool tile) const {
+    if (shape == MatrixShape::Other) {
+        const Matrix6& e = tile ? rare_->otherTile : rare_->otherBlit;
+        return m->setTo(e[0], e[1], e[2], e[3], e[4], e[5]);
+    }
+    if (shape == MatrixShape::Upright) return m->setTo(1, 0, 0, 1, at[0], at[1]);  // every draw of most frames
+    const Matrix6& l = linearShape(size_t(shape) - 1);
+    return m->setTo(l[0], l[1], l[2], l[3], at[0], at[1]);
+}
+
+std::optional<LumFrame::Matrix6> LumFrame::matrixValue(MatrixShape shape, const double (&at)[2], bool tile) const {
+    if (shape == MatrixShape::Absent) return std::nullopt;
+    LumMatrix m;
+    return entries(*loadMatrix(&m, shape, at, tile));
+}
+
+std::optional<LumFrame::Matrix6> LumFrame::blitMatrix() const { return matrixValue(blitShape_, blitAt_, false); }
+std::optional<LumFrame::Matrix6> LumFrame::tileMatrix() const { return matrixValue(tileShape_, tileAt_, true); }
+void LumFrame::setBlitMatrix(const std::optional<Matrix6>& m) { storeMatrix(blitShape_, blitAt_, false, m); }
+void LumFrame::setTileMatrix(const std::optional<Matrix6>& m) { storeMatrix(tileShape_, tileAt_, true, m); }
 
 void LumFrame::requireLive() const {
     if (!frame || !sourceSize || !offset) runtime::throwNullObject();
@@ -137,24 +208,29 @@ void LumFrame::cacheFrameMatrix() {
         // The two translations of prepareBlitMatrix, in its order, without a matrix object:
         // an animation step lands here for every sprite.
         requireLive();
-        blitMatrix = Matrix6{1, 0, 0, 1, (0.0 - frame->x) + offset->x, (0.0 - frame->y) + offset->y};
-        if (LumG::renderTile) tileMatrix = Matrix6{1, 0, 0, 1, 0.0 + offset->x, 0.0 + offset->y};
+        blitShape_ = MatrixShape::Upright;
+        blitAt_[0] = (0.0 - frame->x) + offset->x;
+        blitAt_[1] = (0.0 - frame->y) + offset->y;
+        if (LumG::renderTile) {
+            tileShape_ = MatrixShape::Upright;
+            tileAt_[0] = 0.0 + offset->x;
+            tileAt_[1] = 0.0 + offset->y;
+        }
         return;
     }
     LumMatrix m;
     prepareBlitMatrix(&m, true);
-    blitMatrix = entries(m);
+    setBlitMatrix(entries(m));
     if (LumG::renderTile) {
         prepareBlitMatrix(&m, false);
-        tileMatrix = entries(m);
+        setTileMatrix(entries(m));
     }
 }
 
 LumMatrix* LumFrame::fillBlitMatrix(LumMatrix* m) {
     need(m);
-    if (!blitMatrix) runtime::throwNullObject();
-    const Matrix6& e = *blitMatrix;
-    return m->setTo(e[0], e[1], e[2], e[3], e[4], e[5]);
+    if (blitShape_ == MatrixShape::Absent) runtime::throwNullObject();
+    return loadMatrix(m, blitShape_, blitAt_, false);
 }
 
 LumMatrix* LumFrame::rotateAndFlip(LumMatrix* m, LumFrameAngle rotation, bool mirrorX, bool mirrorY) {
@@ -187,9 +263,8 @@ LumMatrix* LumFrame::prepareMatrix(LumMatrix* m, LumFrameAngle rotation, bool mi
     need(m);
     // Bitmap rendering paints frames instead; a frame made before tile rendering was chosen
     // has no tile matrix either.
-    if (LumG::renderBlit || !tileMatrix) return m->identity();
-    const Matrix6& e = *tileMatrix;
-    m->setTo(e[0], e[1], e[2], e[3], e[4], e[5]);
+    if (LumG::renderBlit || tileShape_ == MatrixShape::Absent) return m->identity();
+    loadMatrix(m, tileShape_, tileAt_, true);
     const bool mx = mirrorX != flipX;
     const bool my = mirrorY != flipY;
     if (rotation == LumFrameAngle::ANGLE_0 && !mx && !my) return m;
@@ -233,8 +308,9 @@ Ref<BitmapData> LumFrame::checkInputBitmap(Ref<BitmapData> target, LumPoint* poi
         target = nullptr;
     }
     if (target && !mergeAlpha) {
-        scratch(rect).set(point ? point->x : 0, point ? point->y : 0, w, h);
-        target->fillRect(pixelRect(*rect), 0);
+        LumRect& area = made(scratch().rect);
+        area.set(point ? point->x : 0, point ? point->y : 0, w, h);
+        target->fillRect(pixelRect(area), 0);
     }
     if (!target) target = runtime::make<BitmapData>(w, h, true, 0u);  // throws on a bad size
     return target;
@@ -243,19 +319,20 @@ Ref<BitmapData> LumFrame::checkInputBitmap(Ref<BitmapData> target, LumPoint* poi
 Ref<BitmapData> LumFrame::paint(Ref<BitmapData> target, LumPoint* point, bool mergeAlpha,
                                 bool disposeIfNotFit) {
     if (!point) {
-        point = scratch(point1).set(0, 0);
+        point = made(scratch().point1).set(0, 0);
     }
     target = checkInputBitmap(std::move(target), point, LumFrameAngle::ANGLE_0, mergeAlpha, disposeIfNotFit);
     if (type == LumFrameType::EMPTY) return target;
     requireLive();
     if (angle == LumFrameAngle::ANGLE_0) {
-        LumPoint& at = scratch(point2);
+        LumPoint& at = made(scratch().point2);
         at.set(offset->x + point->x, offset->y + point->y);
-        scratch(rect).set(frame->x, frame->y, frame->width, frame->height);
+        LumRect& region = made(scratch().rect);
+        region.set(frame->x, frame->y, frame->width, frame->height);
         if (parent && parent->bitmap)
-            target->copyPixels(*parent->bitmap, pixelRect(*rect), pixel(at.x), pixel(at.y), mergeAlpha);
+            target->copyPixels(*parent->bitmap, pixelRect(region), pixel(at.x), pixel(at.y), mergeAlpha);
     } else {
-        LumMatrix& m = scratch(matrix);
+        LumMatrix& m = made(scratch().matrix);
         fillBlitMatrix(&m);
         m.translate(point->x, point->y);
         LumRect* clip = getDrawFrameRect(&m);
@@ -270,12 +347,12 @@ Ref<BitmapData> LumFrame::paintRotatedAndFlipped(Ref<BitmapData> target, LumPoin
     if (type == LumFrameType::EMPTY && rotation == LumFrameAngle::ANGLE_0)
         return paint(std::move(target), point, mergeAlpha, disposeIfNotFit);
     if (!point) {
-        point = scratch(point2).set(0, 0);
+        point = made(scratch().point2).set(0, 0);
     }
     target = checkInputBitmap(std::move(target), point, rotation, mergeAlpha, disposeIfNotFit);
     if (type == LumFrameType::EMPTY) return target;
     requireLive();
-    LumMatrix& m = scratch(matrix);
+    LumMatrix& m = made(scratch().matrix);
     prepareTransformedBlitMatrix(&m, rotation, mirrorX != flipX, mirrorY != flipY);
     m.translate(point->x, point->y);
     LumRect* clip = getDrawFrameRect(&m);
@@ -291,8 +368,9 @@ LumRect* LumFrame::getDrawFrameRect(LumMatrix* m) {
     const double px = m->transformX(x1, y1), py = m->transformY(x1, y1);
     const double qx = m->transformX(x2, y2), qy = m->transformY(x2, y2);
     const double left = std::min(px, qx), top = std::min(py, qy);
-    scratch(rect).set(left, top, std::max(px, qx) - left, std::max(py, qy) - top);
-    return rect.get();
+    LumRect& box = made(scratch().rect);
+    box.set(left, top, std::max(px, qx) - left, std::max(py, qy) - top);
+    return &box;
 }
 
 // The parent's pixels drawn into `target` through `m`, nearest pixel, blended over what is
@@ -382,7 +460,7 @@ void LumFrame::finishSubFrame(LumFrame& target, Ref<LumRect> clipped) {
     const Snapshot s = takeSnapshot(*this);
     double px = clipped->x, py = clipped->y;
     double qx = clipped->x + clipped->width, qy = clipped->y + clipped->height;
-    LumMatrix& m = scratch(matrix);
+    LumMatrix& m = made(scratch().matrix);
     m.identity();
     if (s.angle == LumFrameAngle::ANGLE_NEG_90) {
         m.rotateByPositive90();
@@ -478,7 +556,7 @@ Ref<LumFrame> LumFrame::subFrameTo(LumRect* area, Ref<LumFrame> target) {
 
 Ref<LumFrame> LumFrame::setBorderTo(LumPoint* border, Ref<LumFrame> target) {
     if (!border || !sourceSize) runtime::throwNullObject();
-    const std::optional<std::string> ownName = name;
+    const LumFrameName ownName = name;
     Ref<LumRect> area =
         LumRect::get(border->x, border->y, sourceSize->x - 2 * border->x, sourceSize->y - 2 * border->y);
     Ref<LumFrame> t = subFrameTo(area.get(), std::move(target));
@@ -502,8 +580,8 @@ void LumFrame::destroy() {
     set_frame(nullptr);
     if (uv) uv->put();
     uv = nullptr;
-    blitMatrix.reset();
-    tileMatrix.reset();
+    blitShape_ = MatrixShape::Absent;
+    tileShape_ = MatrixShape::Absent;
 }
 
 }  // namespace lumen
@@ -536,17 +614,14 @@ Dynamic matrixToDynamic(const std::optional<LumFrame::Matrix6>& m) {
 // A scratch object read by a script is made then, as the frame's own operations make it.
 template <class T>
 Dynamic scratchValue(runtime::Ref<T>& slot) {
-    return Dynamic(runtime::Ref<T>(&lumen::scratch(slot)));
+    return Dynamic(runtime::Ref<T>(&lumen::made(slot)));
 }
 
-void matrixFromDynamic(std::optional<LumFrame::Matrix6>& m, const Dynamic& v) {
-    if (!v.isArray() && !v.isList()) {
-        m.reset();
-        return;
-    }
+std::optional<LumFrame::Matrix6> matrixFromDynamic(const Dynamic& v) {
+    if (!v.isArray() && !v.isList()) return std::nullopt;
     LumFrame::Matrix6 e{};
     for (size_t i = 0; i < e.size(); ++i) e[i] = v.arr().get(int64_t(i)).toFloat();
-    m = e;
+    return e;
 }
 
 }  // namespace
@@ -565,15 +640,16 @@ RT_REFLECT(LumFrame, "lumen.graphics.frames.LumFrame", void) {
     using lumen::LumFrameAngle;
     b.constructor<runtime::Ref<lumen::LumGraphic>, LumFrameAngle, bool, bool>(
          arg("parent"), arg("angle", 0), arg("flipX", false), arg("flipY", false))
-        .field("point1", [](LumFrame& f) { return scratchValue(f.point1); },
-               [](LumFrame& f, const Dynamic& v) { f.point1 = v.as<lumen::LumPoint>(); })
-        .field("point2", [](LumFrame& f) { return scratchValue(f.point2); },
-               [](LumFrame& f, const Dynamic& v) { f.point2 = v.as<lumen::LumPoint>(); })
-        .field("rect", [](LumFrame& f) { return scratchValue(f.rect); },
-               [](LumFrame& f, const Dynamic& v) { f.rect = v.as<lumen::LumRect>(); })
-        .field("matrix", [](LumFrame& f) { return scratchValue(f.matrix); },
-               [](LumFrame& f, const Dynamic& v) { f.matrix = v.as<lumen::LumMatrix>(); })
-        .field("name", &LumFrame::name)
+        .field("point1", [](LumFrame& f) { return scratchValue(f.scratch().point1); },
+               [](LumFrame& f, const Dynamic& v) { f.scratch().point1 = v.as<lumen::LumPoint>(); })
+        .field("point2", [](LumFrame& f) { return scratchValue(f.scratch().point2); },
+               [](LumFrame& f, const Dynamic& v) { f.scratch().point2 = v.as<lumen::LumPoint>(); })
+        .field("rect", [](LumFrame& f) { return scratchValue(f.scratch().rect); },
+               [](LumFrame& f, const Dynamic& v) { f.scratch().rect = v.as<lumen::LumRect>(); })
+        .field("matrix", [](LumFrame& f) { return scratchValue(f.scratch().matrix); },
+               [](LumFrame& f, const Dynamic& v) { f.scratch().matrix = v.as<lumen::LumMatrix>(); })
+        .field("name", [](LumFrame& f) { return f.name ? Dynamic(*f.name) : Dynamic(); },
+               [](LumFrame& f, const Dynamic& v) { f.name = runtime::Conv<std::optional<std::string>>::from(v); })
         .field("frame", &LumFrame::frame)
         .property("frame", nullptr, &LumFrame::set_frame)
         .field("uv", &LumFrame::uv)
@@ -584,10 +660,10 @@ RT_REFLECT(LumFrame, "lumen.graphics.frames.LumFrame", void) {
         .field("sourceSize", &LumFrame::sourceSize)
         .field("offset", &LumFrame::offset)
         .field("type", &LumFrame::type)
-        .field("tileMatrix", [](LumFrame& f) { return matrixToDynamic(f.tileMatrix); },
-               [](LumFrame& f, const Dynamic& v) { matrixFromDynamic(f.tileMatrix, v); })
-        .field("blitMatrix", [](LumFrame& f) { return matrixToDynamic(f.blitMatrix); },
-               [](LumFrame& f, const Dynamic& v) { matrixFromDynamic(f.blitMatrix, v); })
+        .field("tileMatrix", [](LumFrame& f) { return matrixToDynamic(f.tileMatrix()); },
+               [](LumFrame& f, const Dynamic& v) { f.setTileMatrix(matrixFromDynamic(v)); })
+        .field("blitMatrix", [](LumFrame& f) { return matrixToDynamic(f.blitMatrix()); },
+               [](LumFrame& f, const Dynamic& v) { f.setBlitMatrix(matrixFromDynamic(v)); })
         .method("set_frame", &LumFrame::set_frame, opt("value"))
         .method("cacheFrameMatrix", &LumFrame::cacheFrameMatrix)
         .method("prepareBlitMatrix", &LumFrame::prepareBlitMatrix, arg("mat"), arg("blit", true))

@@ -8,10 +8,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "lumen/graphics/frames/LumFrameName.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
 #include "lumen/util/ILumDestroyable.hpp"
@@ -43,28 +45,55 @@ public:
     LumFrame();  // without a graphic, upright
     ~LumFrame() override;
 
-    // Scratch objects of the painting and sub-frame operations.
-    runtime::Ref<LumPoint> point1;
-    runtime::Ref<LumPoint> point2;
-    runtime::Ref<LumRect> rect;
-    runtime::Ref<LumMatrix> matrix;
-
-    std::optional<std::string> name;
+    // What a draw reads comes first.
     // The region on the parent graphic, as stored; written through set_frame, owned by the frame.
     // It, uv, sourceSize and offset live inside the frame (holding one holds the frame); the
     // region and uv fields start empty.
     runtime::Part<LumRect> frame{this};
     // The region in texture coordinates; its width and height hold the right and bottom edges.
     runtime::Part<LumRect> uv{this};
+    runtime::Part<LumPoint> offset{this};
+    runtime::Part<LumPoint> sourceSize{this};
     runtime::Ref<LumGraphic> parent;  // the frame does not count itself as a user of it
     LumFrameAngle angle = LumFrameAngle::ANGLE_0;
     bool flipX = false;
     bool flipY = false;
-    runtime::Part<LumPoint> sourceSize{this};
-    runtime::Part<LumPoint> offset{this};
+
+private:
+    // The shape of a cached draw matrix: absent, or one of the few the frame's own turns give
+    // (only the translation then needs keeping), or any other, kept with the rarely used parts.
+    enum class MatrixShape : uint8_t { Absent, Zero, Upright, TurnedPositive, TurnedNegative, Other };
+    MatrixShape blitShape_ = MatrixShape::Absent;
+    MatrixShape tileShape_ = MatrixShape::Absent;
+
+public:
     LumFrameType type = LumFrameType::REGULAR;
-    std::optional<Matrix6> tileMatrix;  // present only when the engine draws with tiles
-    std::optional<Matrix6> blitMatrix;  // absent after destroy
+
+private:
+    double tileAt_[2] = {0, 0};  // the tile matrix's translation
+    double blitAt_[2] = {0, 0};  // the blit matrix's translation
+    struct Rare;
+    std::unique_ptr<Rare> rare_;  // made on first use
+
+public:
+    LumFrameName name;
+
+    // Scratch objects of the painting and sub-frame operations, each made on first use; a
+    // script may put its own in their place.
+    struct Scratch {
+        runtime::Ref<LumPoint> point1;
+        runtime::Ref<LumPoint> point2;
+        runtime::Ref<LumRect> rect;
+        runtime::Ref<LumMatrix> matrix;
+    };
+    Scratch& scratch();
+
+    // The cached draw matrices: the tile matrix is present only when the engine draws with
+    // tiles; the blit matrix is absent after destroy.
+    std::optional<Matrix6> blitMatrix() const;
+    std::optional<Matrix6> tileMatrix() const;
+    void setBlitMatrix(const std::optional<Matrix6>& m);
+    void setTileMatrix(const std::optional<Matrix6>& m);
 
     runtime::Ref<LumRect> set_frame(runtime::Ref<LumRect> value);
 
@@ -96,7 +125,7 @@ public:
                                                         LumPoint* point = nullptr,
                                                         LumFrameAngle rotation = LumFrameAngle::ANGLE_0,
                                                         bool mergeAlpha = false, bool disposeIfNotFit = false);
-    // Returns the frame's scratch `rect`, overwritten by the next operation on this frame.
+    // Returns the frame's scratch rect, overwritten by the next operation on this frame.
     LumRect* getDrawFrameRect(LumMatrix* m);
     runtime::Ref<LumFrame> copyTo(runtime::Ref<LumFrame> target = nullptr);
     runtime::Ref<LumFrame> clipTo(LumRect* clip, runtime::Ref<LumFrame> target = nullptr);
@@ -107,6 +136,10 @@ public:
     void destroy() override;
 
 private:
+    Rare& rare();
+    void storeMatrix(MatrixShape& shape, double (&at)[2], bool tile, const std::optional<Matrix6>& m);
+    LumMatrix* loadMatrix(LumMatrix* m, MatrixShape shape, const double (&at)[2], bool tile) const;
+    std::optional<Matrix6> matrixValue(MatrixShape shape, const double (&at)[2], bool tile) const;
     // Gives the frame its own region (and the matching uv).
     void setRegion(double x, double y, double width, double height);
     runtime::Ref<LumFrame> prepareFrameTo(runtime::Ref<LumFrame> target);

@@ -280,6 +280,26 @@ TEST_F(ControllerTest, CallbacksMayRemoveTheAnimationThatCalls) {
     EXPECT_TRUE(anim()._animations.empty());
 }
 
+// A callback may replace or clear itself while it runs: it finishes with its own captures,
+// and the one it set answers the next step.
+TEST_F(ControllerTest, ACallbackMayReplaceItself) {
+    anim().add("loop", LumFrameIndices{1, 2, 3, 4}, 4);
+    anim().play("loop");
+    std::vector<std::string> seen;
+    const std::string tag = "first";
+    anim().callback = [this, &seen, tag](const std::optional<std::string>&, int32_t, int32_t) {
+        anim().callback = [this, &seen](const std::optional<std::string>&, int32_t, int32_t) {
+            anim().callback = nullptr;
+            seen.push_back("second");
+        };
+        seen.push_back(tag);
+    };
+    for (int i = 0; i < 3; ++i) anim().update(0.3);  // one step each
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second"}));
+    EXPECT_FALSE(bool(anim().callback));
+    EXPECT_EQ(anim().frameIndex, 4);
+}
+
 // ---- builders ----
 
 TEST_F(ControllerTest, AddDropsIndicesPastTheFramesIntoACopy) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,12 +68,12 @@ TEST_F(Frame, NewFrameDefaults) {
     EXPECT_FALSE(tile->frame);
     EXPECT_FALSE(tile->uv);
     EXPECT_DOUBLE_EQ(tile->sourceSize->x, 0);
-    EXPECT_EQ(tile->blitMatrix, M6{});
-    EXPECT_EQ(tile->tileMatrix, M6{});
+    EXPECT_EQ(tile->blitMatrix(), M6{});
+    EXPECT_EQ(tile->tileMatrix(), M6{});
     lumen::LumG::renderTile = false;
     lumen::LumG::renderBlit = true;
     Ref<LumFrame> blit = runtime::make<LumFrame>(sheet);
-    EXPECT_FALSE(blit->tileMatrix);
+    EXPECT_FALSE(blit->tileMatrix());
 }
 
 TEST_F(Frame, RegionSetsTextureCoordinates) {
@@ -99,8 +101,8 @@ TEST_F(Frame, CachedMatricesForEachAngle) {
     };
     for (const Case& c : cases) {
         Ref<LumFrame> f = make(big, 10, 20, 30, 40, 2, 3, 50, 50, c.angle);
-        EXPECT_EQ(f->blitMatrix, c.blit) << int(c.angle);
-        EXPECT_EQ(f->tileMatrix, c.tile) << int(c.angle);
+        EXPECT_EQ(f->blitMatrix(), c.blit) << int(c.angle);
+        EXPECT_EQ(f->tileMatrix(), c.tile) << int(c.angle);
     }
     // The turned region's top-right stored corner lands on the offset.
     Ref<LumFrame> turned = make(big, 10, 20, 30, 40, 2, 3, 50, 50, AN90);
@@ -113,7 +115,7 @@ TEST_F(Frame, CachedMatricesForEachAngle) {
 TEST_F(Frame, PrepareMatrix) {
     Ref<LumFrame> f = make(big, 10, 20, 30, 40, 2, 3, 30, 40);
     LumMatrix m;
-    EXPECT_EQ(entries(*f->prepareMatrix(&m)), *f->tileMatrix);
+    EXPECT_EQ(entries(*f->prepareMatrix(&m)), *f->tileMatrix());
 
     Ref<LumFrame> mirrored = make(big, 10, 20, 30, 40, 0, 0, 30, 40, A0, true);
     mirrored->prepareMatrix(&m, A0, true);  // same flag as the frame's: unmirrored
@@ -190,7 +192,7 @@ TEST_F(Frame, DestroyReturnsPooledObjects) {
     EXPECT_FALSE(f->frame);
     EXPECT_FALSE(f->uv);
     EXPECT_FALSE(f->parent);
-    EXPECT_FALSE(f->blitMatrix);
+    EXPECT_FALSE(f->blitMatrix());
     EXPECT_TRUE(region->_inPool);  // the region it was handed
     // Its own points and uv are inside it: they stay with it, out of the pools.
     for (const runtime::Object* own : {static_cast<runtime::Object*>(size.get()), static_cast<runtime::Object*>(at.get()),
@@ -300,7 +302,7 @@ TEST_F(Frame, DrawFrameRect) {
     Ref<LumFrame> f = make(big, 10, 20, 30, 40, 0, 0, 40, 30, AN90);
     LumMatrix m;
     LumRect* r = f->getDrawFrameRect(f->fillBlitMatrix(&m));
-    EXPECT_EQ(r, f->rect.get());
+    EXPECT_EQ(r, f->scratch().rect.get());
     EXPECT_DOUBLE_EQ(r->x, 0);
     EXPECT_DOUBLE_EQ(r->y, 0);
     EXPECT_DOUBLE_EQ(r->width, 40);
@@ -388,7 +390,7 @@ TEST_F(Frame, CopyToMakesIndependentEqualFrame) {
     EXPECT_DOUBLE_EQ(c->frame->width, 5);
     EXPECT_DOUBLE_EQ(c->offset->y, 2);
     EXPECT_DOUBLE_EQ(c->sourceSize->x, 9);
-    EXPECT_EQ(c->blitMatrix, f->blitMatrix);
+    EXPECT_EQ(c->blitMatrix(), f->blitMatrix());
     f->copyTo(f);  // onto itself: unchanged, no crash
     EXPECT_DOUBLE_EQ(f->frame->width, 5);
 }
@@ -421,8 +423,8 @@ TEST_F(Frame, CopyOntoALiveFrameEqualsAFreshCopy) {
                       target->sourceSize->y}),
                   (M6{fresh->uv->x, fresh->uv->y, fresh->uv->width, fresh->uv->height, fresh->sourceSize->x,
                       fresh->sourceSize->y}));
-        EXPECT_EQ(target->blitMatrix, fresh->blitMatrix);
-        EXPECT_EQ(target->tileMatrix, fresh->tileMatrix);
+        EXPECT_EQ(target->blitMatrix(), fresh->blitMatrix());
+        EXPECT_EQ(target->tileMatrix(), fresh->tileMatrix());
     }
 }
 
@@ -437,7 +439,7 @@ TEST_F(Frame, ScratchObjectsReadByNameAreThereAndStay) {
     // Painting afterwards works in the very objects a script holds.
     const runtime::Dynamic held = runtime::Reflect::field(d, "matrix");
     f->paintRotatedAndFlipped(nullptr, nullptr, LumFrameAngle::ANGLE_90);
-    EXPECT_EQ(held.as<LumMatrix>(), f->matrix.get());
+    EXPECT_EQ(held.as<LumMatrix>(), f->scratch().matrix.get());
 }
 
 TEST_F(Frame, ReachableByName) {
@@ -449,6 +451,58 @@ TEST_F(Frame, ReachableByName) {
     const runtime::ClassInfo* angles = runtime::Type::resolveClass("lumen.graphics.frames.LumFrameAngle");
     ASSERT_NE(angles, nullptr);
     EXPECT_EQ(runtime::Reflect::field(runtime::Dynamic::classValue(angles), "ANGLE_NEG_90").toInt(), -90);
+}
+
+// A matrix written by a script reads back bit for bit, whatever its shape (a zero's sign
+// included), and is the one the frame then draws and paints with.
+TEST_F(Frame, WrittenMatricesReadBackAsWritten) {
+    const M6 cases[] = {
+        {2, 0.5, -0.25, 3, 7, -9}, {-0.0, 1, -1, 0, 4, 5}, {0, 1, -1, 0, 4, 5},     {0, -1, 1, -0.0, -3, 2},
+        {0, -1, 1, 0, -3, 2},      {1, 0, 0, 1, 0.5, -0.0}, {0, 0, 0, 0, 1, 2},    {-1, 0, 0, 1, 6, 0},
+    };
+    auto same = [](const std::optional<M6>& a, const M6& b) {
+        return a && std::memcmp(a->data(), b.data(), sizeof(M6)) == 0;
+    };
+    Ref<LumFrame> f = make(big, 10, 20, 30, 40, 2, 3, 50, 50);
+    runtime::Dynamic d(f);
+    for (const M6& c : cases) {
+        f->setBlitMatrix(c);
+        f->setTileMatrix(c);
+        EXPECT_TRUE(same(f->blitMatrix(), c)) << c[0] << "," << c[3];
+        EXPECT_TRUE(same(f->tileMatrix(), c)) << c[0] << "," << c[3];
+        LumMatrix m;
+        EXPECT_TRUE(same(entries(*f->fillBlitMatrix(&m)), c));
+        EXPECT_TRUE(same(entries(*f->prepareMatrix(&m)), c));
+
+        std::vector<runtime::Dynamic> items;
+        for (double v : c) items.emplace_back(v * 2);
+        runtime::Reflect::setProperty(d, "blitMatrix", runtime::Dynamic::array(std::move(items)));
+        const runtime::Dynamic back = runtime::Reflect::getProperty(d, "blitMatrix");
+        for (int64_t i = 0; i < 6; ++i) EXPECT_EQ(back.arr().get(i).toFloat(), c[size_t(i)] * 2);
+    }
+    runtime::Reflect::setProperty(d, "tileMatrix", runtime::Dynamic());
+    EXPECT_FALSE(f->tileMatrix());
+    EXPECT_TRUE(runtime::Reflect::getProperty(d, "tileMatrix").isNull());
+}
+
+// A copy takes its original's name; renaming either, by code or by script, leaves the other.
+TEST_F(Frame, ACopysNameIsItsOwn) {
+    Ref<LumFrame> f = make(sheet, 0, 0, 8, 2, 0, 0, 8, 2);
+    f->name = "walk0001";
+    Ref<LumFrame> c = f->copyTo();
+    Ref<LumFrame> live = make(big, 8, 8, 4, 4, 0, 0, 4, 4);
+    f->copyTo(live);
+    EXPECT_EQ(live->name, std::optional<std::string>("walk0001"));
+    c->name = "run";
+    EXPECT_EQ(f->name, std::optional<std::string>("walk0001"));
+    runtime::Reflect::setProperty(runtime::Dynamic(f), "name", runtime::Dynamic(std::string("jump")));
+    EXPECT_EQ(c->name, std::optional<std::string>("run"));
+    EXPECT_EQ(live->name, std::optional<std::string>("walk0001"));
+    EXPECT_EQ(runtime::Reflect::getProperty(runtime::Dynamic(f), "name").toString(), "jump");
+    runtime::Reflect::setProperty(runtime::Dynamic(live), "name", runtime::Dynamic());
+    EXPECT_FALSE(live->name);
+    EXPECT_TRUE(runtime::Reflect::getProperty(runtime::Dynamic(live), "name").isNull());
+    EXPECT_EQ(f->name, std::optional<std::string>("jump"));
 }
 
 }  // namespace
