@@ -162,7 +162,7 @@ void Alphabet::updateAlignment() {
         double shift = 0;
         if (alignment == Alignment::CENTERED) shift = width * 0.5;
         else if (alignment == Alignment::RIGHT) shift = width;
-        letter->offset->set_x(letter->offset->x - letter->alignOffset + shift);
+        letter->offset->set_x(letter->offset.x() - letter->alignOffset + shift);
         letter->alignOffset = shift;
     }
 }

@@ -188,7 +188,7 @@ void Transform::startAction(int32_t marker) {
         worldMarker_->set(m[0]->x + scrollX(), m[0]->y + scrollY());
         _actionTargetStartAngle = LumAngle::angleBetweenPoint(*_target, worldMarker_, true);
         actionTargetOwnStartAngle_ = _target->angle;
-        _actionTargetStartScale->set(_target->scale->x, _target->scale->y);
+        _actionTargetStartScale->set(_target->scale.x(), _target->scale.y());
     }
 }
 
@@ -232,7 +232,7 @@ void Transform::updateScaleAction() {
     if (_actionMarker == MARKER_SCALE_XY || _actionMarker == MARKER_SCALE_Y)
         _target->scale->set_y(_actionTargetStartScale->y + sy);
     _target->updateHitbox();
-    _target->origin->set(_target->frameWidth * 0.5, _target->frameHeight * 0.5);
+    _target->origin.set(_target->frameWidth * 0.5, _target->frameHeight * 0.5);
     showTooltip("w: " + formatFloat(_target->get_width()) + "\nh: " + formatFloat(_target->get_height()));
 }
 
