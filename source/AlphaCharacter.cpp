@@ -175,7 +175,7 @@ void AlphaCharacter::updateLetterOffset() {
     lumen::LumAnimation* anim = animation ? animation->get_curAnim() : nullptr;
     if (!anim) return;
     if (anim->name && endsWith(*anim->name, "bold")) return;
-    offset->set_y(offset.y() - (110 - height));
+    offset.setY(offset.y() - (110 - height));
 }
 
 namespace {

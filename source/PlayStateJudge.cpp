@@ -664,7 +664,7 @@ void PlayState::updateScore(bool miss) {
         scoreTxt->set_text("Score: " + std::to_string(songScore) + " / Misses: " + std::to_string(songMisses));
         if (ClientPrefs::scoreZoom && !miss && !cpuControlled) {
             if (scoreTxtTween) scoreTxtTween->cancel();
-            scoreTxt->scale->x = scoreTxt->scale->y = 1.075;
+            scoreTxt->scale.set(1.075, 1.075);
             lumen::TweenOptions options;
             options.onComplete = [screen = weakSelf()](lumen::LumTween*) {
                 if (auto live = screen.lock(); live && *live) (*live)->scoreTxtTween = nullptr;

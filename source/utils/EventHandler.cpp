@@ -170,8 +170,8 @@ void EventHandler::startRizavu() {
         rock.type = lumen::LumTween::PINGPONG;
         tweenTo(gfGroup, Dynamic::record({{"angle", Dynamic(0.5)}}), 2, rock);
         gfGroup->set_y(-850);
-        gfGroup->origin->set_y(0);
-        gfGroup->origin->set_x(150);
+        gfGroup->origin.setY(0);
+        gfGroup->origin.setX(150);
     }
     if (ps->camHUD) ps->camHUD->set_alpha(0);
 
@@ -543,8 +543,8 @@ void EventHandler::dadeZarozeStep(int32_t step) {
             LumTweenPlayState::num(0, 1, 2.5, quad, [self](double v) { setAlpha(self->paper.get(), v); });
             LumTweenPlayState::num(0.3, 0.75, 2.5, quad, [self](double v) {
                 if (!self->paper) return;
-                self->paper->scale->set_x(v);
-                self->paper->scale->set_y(v);
+                self->paper->scale.setX(v);
+                self->paper->scale.setY(v);
             });
             break;
         }

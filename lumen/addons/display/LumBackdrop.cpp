@@ -44,8 +44,8 @@ LumBackdrop::LumBackdrop(const runtime::Dynamic& graphic, double scrollX, double
     if (scale) scale->put();
     auto callback = [this](LumPoint* point) { scaleCallback(point); };
     scale = runtime::make<LumCallbackPoint>(callback, callback, callback);
-    scale->set_x(1);
-    scale->set_y(1);
+    scale.setX(1);
+    scale.setY(1);
     _repeatX = repeatX;
     _repeatY = repeatY;
     _spaceX = spaceX;

@@ -40,9 +40,9 @@ void fitMarkButton(LumUISpriteButton& button, double boxX, double boxWidth, doub
     button.set_x(boxX + boxWidth - button.get_width());
     // The hit box spans the header; the drawn graphic, shifted by the offset, stays at the right.
     button.set_width(width);
-    button.offset->set_x(button.offset.x() - (width - button.frameWidth));
+    button.offset.setX(button.offset.x() - (width - button.frameWidth));
     button.set_x(headerOffsetX);
-    if (button.label) button.label->offset->set_x(button.label->offset.x() + button.offset.x());
+    if (button.label) button.label->offset.setX(button.label->offset.x() + button.offset.x());
 }
 
 void dressEntry(LumUIButton& b, double rowWidth, double rowHeight) {
