@@ -87,8 +87,7 @@ public:
 
     virtual void initVars();
     void initMotionVars();
-    // For a child drawn with its parent: the parent's values, not its point, since holding
-    // the parent's own point would hold the parent, which holds the child.
+    // For a child drawn with its parent: the parent's values as they are now, not its point.
     void takeScrollFactor(const LumObject& from);
 
     void update(double elapsed) override;
