@@ -71,8 +71,8 @@ public:
             s->loadGraphic(runtime::Dynamic(gAtlas), true, kCell, kCell);
             s->animation->add("loop", frames, kAnimFps, true);
             s->animation->play(std::string("loop"), true, false, start(rng));
-            s->scale->set(scale, scale);
-            s->velocity->set(speed(rng), speed(rng));
+            s->scale.set(scale, scale);
+            s->velocity.set(speed(rng), speed(rng));
             s->angularVelocity = turn(rng);
             s->set_color(tint(rng));
             add(s);

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     std::vector<Typed> typed;
     for (int i = 0; i < kTweens; ++i) {
         LumSprite* s = byHand[size_t(i)].get();
-        typed.push_back({s, 0, duration(i), s->x, 600.5 - s->x, s->scale->x, 2.5 - s->scale->x});
+        typed.push_back({s, 0, duration(i), s->x, 600.5 - s->x, s->scale.x(), 2.5 - s->scale.x()});
     }
     const lumen::EaseFunction ease = &lumen::LumEase::quadInOut;
     auto handFrame = [&] {

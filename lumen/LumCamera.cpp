@@ -119,7 +119,7 @@ LumCamera::LumCamera(int32_t X, int32_t Y, int32_t Width, int32_t Height, double
         screen = runtime::make<LumSprite>(0, 0);
         buffer = runtime::make<platform::BitmapData>(std::max(width, 0), std::max(height, 0), true, 0u);
         screen->set_pixels(buffer.get());
-        screen->origin->set(0, 0);
+        screen->origin.set(0, 0);
         _flashBitmap = runtime::make<DisplayBitmap>(buffer, false);
         _scrollRect->addChild(_flashBitmap.get());
         _fill = runtime::make<platform::BitmapData>(std::max(width, 0), std::max(height, 0), true, 0u);
@@ -284,7 +284,7 @@ void LumCamera::checkResize() {
         buffer = runtime::make<platform::BitmapData>(width, height, true, 0u);
         if (screen) {
             screen->set_pixels(buffer.get());
-            screen->origin->set(0, 0);
+            screen->origin.set(0, 0);
         }
         if (_flashBitmap) _flashBitmap->bitmapData = buffer;
         if (_flashRect) {

@@ -62,12 +62,11 @@ void LumObject::initMotionVars() {
 }
 
 void LumObject::takeScrollFactor(const LumObject& from) {
-    const LumPoint& s = need(from.scrollFactor);
-    scrollFactor.restore(s.x, s.y);
+    scrollFactor.restore(from.scrollFactor.x(), from.scrollFactor.y());
 }
 
 void LumObject::update(double elapsed) {
-    need(last).set(x, y);
+    last.set(x, y);
     if (path && path->active) {
         runtime::Ref<LumPath> keep = path;
         keep->update(elapsed);
@@ -78,19 +77,18 @@ void LumObject::update(double elapsed) {
 }
 
 void LumObject::updateMotion(double elapsed) {
-    LumPoint& v = need(velocity);
-    const LumPoint& a = need(acceleration);
-    const LumPoint& d = need(drag);
-    const LumPoint& max = need(maxVelocity);
+    LumPointSlot& v = velocity;
+    const double vx = v.x(), vy = v.y(), ax = acceleration.x(), ay = acceleration.y();
+    const double dx = drag.x(), dy = drag.y(), maxX = maxVelocity.x(), maxY = maxVelocity.y();
     // Nothing changes the velocities (no acceleration, no drag, speeds finite and within their
-    // limits, a plain point holding them): each step is a plain move, through the same setters.
-    if (angularAcceleration == 0 && angularDrag == 0 && a.x == 0 && a.y == 0 && d.x == 0 && d.y == 0 &&
-        std::isfinite(angularVelocity) && std::isfinite(v.x) && std::isfinite(v.y) &&
-        (maxAngular == 0 || std::abs(angularVelocity) <= maxAngular) && (max.x == 0 || std::abs(v.x) <= max.x) &&
-        (max.y == 0 || std::abs(v.y) <= max.y) && typeid(v) == typeid(LumPoint)) {
+    // limits, no callback point holding them): each step is a plain move, through the same setters.
+    if (angularAcceleration == 0 && angularDrag == 0 && ax == 0 && ay == 0 && dx == 0 && dy == 0 &&
+        std::isfinite(angularVelocity) && std::isfinite(vx) && std::isfinite(vy) &&
+        (maxAngular == 0 || std::abs(angularVelocity) <= maxAngular) && (maxX == 0 || std::abs(vx) <= maxX) &&
+        (maxY == 0 || std::abs(vy) <= maxY) && v.plainPoint()) {
         set_angle(angle + angularVelocity * elapsed);
-        set_x(x + v.x * elapsed);
-        set_y(y + v.y * elapsed);
+        set_x(x + vx * elapsed);
+        set_y(y + vy * elapsed);
         return;
     }
     double delta = (LumVelocity::computeVelocity(angularVelocity, angularAcceleration, angularDrag, maxAngular, elapsed) -
@@ -100,16 +98,16 @@ void LumObject::updateMotion(double elapsed) {
     set_angle(angle + angularVelocity * elapsed);
     angularVelocity += delta;
 
-    delta = (LumVelocity::computeVelocity(v.x, a.x, d.x, max.x, elapsed) - v.x) * 0.5;
-    v.set_x(v.x + delta);
-    double step = v.x * elapsed;
-    v.set_x(v.x + delta);
+    delta = (LumVelocity::computeVelocity(v.x(), ax, dx, maxX, elapsed) - v.x()) * 0.5;
+    v.setX(v.x() + delta);
+    double step = v.x() * elapsed;
+    v.setX(v.x() + delta);
     set_x(x + step);
 
-    delta = (LumVelocity::computeVelocity(v.y, a.y, d.y, max.y, elapsed) - v.y) * 0.5;
-    v.set_y(v.y + delta);
-    step = v.y * elapsed;
-    v.set_y(v.y + delta);
+    delta = (LumVelocity::computeVelocity(v.y(), ay, dy, maxY, elapsed) - v.y()) * 0.5;
+    v.setY(v.y() + delta);
+    step = v.y() * elapsed;
+    v.setY(v.y() + delta);
     set_y(y + step);
 }
 
@@ -131,8 +129,7 @@ runtime::Ref<LumPoint> LumObject::getScreenPosition(const runtime::Ref<LumPoint>
     r->set(x, y);
     if (pixelPerfectPosition) r->set(floatToInt(std::floor(r->x)), floatToInt(std::floor(r->y)));
     const LumPoint& scroll = need(cam.scroll);
-    const LumPoint& factor = need(scrollFactor);
-    r->set(r->x - scroll.x * factor.x, r->y - scroll.y * factor.y);
+    r->set(r->x - scroll.x * scrollFactor.x(), r->y - scroll.y * scrollFactor.y());
     return r;
 }
 
@@ -241,8 +238,8 @@ void LumObject::reset(double newX, double newY) {
     touching = LumDirectionFlags::NONE;
     wasTouching = LumDirectionFlags::NONE;
     setPosition(newX, newY);
-    need(last).set(x, y);
-    need(velocity).set(0, 0);
+    last.set(x, y);
+    velocity.set(0, 0);
     revive();
 }
 

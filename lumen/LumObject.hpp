@@ -17,6 +17,7 @@
 #include "lumen/util/LumAxes.hpp"
 #include "lumen/util/LumDirectionFlags.hpp"
 #include "lumen/math/LumPoint.hpp"
+#include "lumen/math/LumPointSlot.hpp"
 #include "runtime/Object.hpp"
 
 namespace lumen {
@@ -53,19 +54,19 @@ public:
     double y = 0;
     double width = 0;
     double height = 0;
+    // Plain values until a point object is asked for (initVars gives them their values); a
+    // script may point any of them at another point.
+    LumPointSlot velocity;
+    LumPointSlot acceleration;
+    LumPointSlot drag;  // applies only on an axis whose acceleration is 0
+    LumPointSlot maxVelocity;  // 0 on an axis: no limit
+    LumPointSlot scrollFactor;
+    LumPointSlot last;  // position at the start of the current update
     double angle = 0;
     double angularVelocity = 0;
     double angularAcceleration = 0;
     double angularDrag = 0;
     double maxAngular = 10000;
-    // Embedded in the object (initVars gives them their values); a script may point any of
-    // them at another point.
-    runtime::Part<LumPoint> scrollFactor{this};
-    runtime::Part<LumPoint> velocity{this};
-    runtime::Part<LumPoint> acceleration{this};
-    runtime::Part<LumPoint> drag{this};  // applies only on an axis whose acceleration is 0
-    runtime::Part<LumPoint> maxVelocity{this};  // 0 on an axis: no limit
-    runtime::Part<LumPoint> last{this};  // position at the start of the current update
     std::optional<bool> pixelPerfectRender;  // absent: the camera decides
     bool pixelPerfectPosition = true;
     bool moves = true;
@@ -86,8 +87,7 @@ public:
 
     virtual void initVars();
     void initMotionVars();
-    // For a child drawn with its parent: the parent's values, not its point, since holding
-    // the parent's own point would hold the parent, which holds the child.
+    // For a child drawn with its parent: the parent's values as they are now, not its point.
     void takeScrollFactor(const LumObject& from);
 
     void update(double elapsed) override;

@@ -37,13 +37,13 @@ LumCamera& cameraOr(LumCamera* camera) {
 // One axis of separation, shared by x and y: `pos` reads the axis, `setPos` writes it.
 struct Axis {
     double LumObject::*pos;
-    double LumPoint::*lastPos;
-    double LumPoint::*vel;
+    double (LumPointSlot::*lastPos)() const;
+    double (LumPointSlot::*vel)() const;
     double (LumObject::*setPos)(double);
-    double (LumPoint::*setVel)(double);
+    void (LumPointSlot::*setVel)(double);
     double (LumObject::*setOther)(double);
     double LumObject::*otherPos;
-    double LumPoint::*otherLast;
+    double (LumPointSlot::*otherLast)() const;
     int32_t LumObject::*drag;  // drag kind of the carry on the other axis
     double (*overlap)(LumObject*, LumObject*, bool);
     bool (*separate)(LumObject*, LumObject*);
@@ -61,10 +61,10 @@ bool separateAxis(const Axis& ax, LumObject* o1, LumObject* o2) {
     if (std::optional<bool> byMap = tilemapHandOver(o1, o2, ax.separate)) return *byMap;
     double overlap = ax.overlap(o1, o2, true);
     if (overlap == 0) return false;
-    const double d1 = o1->*ax.pos - o1->last.get()->*ax.lastPos;
-    const double d2 = o2->*ax.pos - o2->last.get()->*ax.lastPos;
-    const double u1 = o1->velocity.get()->*ax.vel;
-    const double u2 = o2->velocity.get()->*ax.vel;
+    const double d1 = o1->*ax.pos - (o1->last.*ax.lastPos)();
+    const double d2 = o2->*ax.pos - (o2->last.*ax.lastPos)();
+    const double u1 = (o1->velocity.*ax.vel)();
+    const double u2 = (o2->velocity.*ax.vel)();
     const double m1 = o1->mass, m2 = o2->mass;
     const double e1 = o1->elasticity, e2 = o2->elasticity;
     if (!o1->immovable && !o2->immovable) {
@@ -72,29 +72,29 @@ bool separateAxis(const Axis& ax, LumObject* o1, LumObject* o2) {
         (o1->*ax.setPos)(o1->*ax.pos - overlap);
         (o2->*ax.setPos)(o2->*ax.pos + overlap);
         const double momentum = m1 * u1 + m2 * u2;
-        (o1->velocity.get()->*ax.setVel)((momentum + e1 * m2 * (u2 - u1)) / (m1 + m2));
-        (o2->velocity.get()->*ax.setVel)((momentum + e2 * m1 * (u1 - u2)) / (m1 + m2));
+        (o1->velocity.*ax.setVel)((momentum + e1 * m2 * (u2 - u1)) / (m1 + m2));
+        (o2->velocity.*ax.setVel)((momentum + e2 * m1 * (u1 - u2)) / (m1 + m2));
     } else if (!o1->immovable) {
         (o1->*ax.setPos)(o1->*ax.pos - overlap);
-        (o1->velocity.get()->*ax.setVel)(u2 - u1 * e1);
+        (o1->velocity.*ax.setVel)(u2 - u1 * e1);
     } else {
         (o2->*ax.setPos)(o2->*ax.pos + overlap);
-        (o2->velocity.get()->*ax.setVel)(u1 - u2 * e2);
+        (o2->velocity.*ax.setVel)(u1 - u2 * e2);
     }
     if (LumObject::allowCollisionDrag(o1->*ax.drag, o1, o2) && d1 > d2)
-        (o1->*ax.setOther)(o1->*ax.otherPos + (o2->*ax.otherPos - o2->last.get()->*ax.otherLast));
+        (o1->*ax.setOther)(o1->*ax.otherPos + (o2->*ax.otherPos - (o2->last.*ax.otherLast)()));
     else if (LumObject::allowCollisionDrag(o2->*ax.drag, o2, o1) && d2 > d1)
-        (o2->*ax.setOther)(o2->*ax.otherPos + (o1->*ax.otherPos - o1->last.get()->*ax.otherLast));
+        (o2->*ax.setOther)(o2->*ax.otherPos + (o1->*ax.otherPos - (o1->last.*ax.otherLast)()));
     return true;
 }
 
-const Axis kAxisX{&LumObject::x,      &LumPoint::x,           &LumPoint::x,
-                  &LumObject::set_x,  &LumPoint::set_x,       &LumObject::set_y,
-                  &LumObject::y,      &LumPoint::y,           &LumObject::collisionYDrag,
+const Axis kAxisX{&LumObject::x,      &LumPointSlot::x,       &LumPointSlot::x,
+                  &LumObject::set_x,  &LumPointSlot::setX,    &LumObject::set_y,
+                  &LumObject::y,      &LumPointSlot::y,       &LumObject::collisionYDrag,
                   &LumObject::computeOverlapX, &LumObject::separateX};
-const Axis kAxisY{&LumObject::y,      &LumPoint::y,           &LumPoint::y,
-                  &LumObject::set_y,  &LumPoint::set_y,       &LumObject::set_x,
-                  &LumObject::x,      &LumPoint::x,           &LumObject::collisionXDrag,
+const Axis kAxisY{&LumObject::y,      &LumPointSlot::y,       &LumPointSlot::y,
+                  &LumObject::set_y,  &LumPointSlot::setY,    &LumObject::set_x,
+                  &LumObject::x,      &LumPointSlot::x,       &LumObject::collisionXDrag,
                   &LumObject::computeOverlapY, &LumObject::separateY};
 
 // Signed overlap from the movements d1, d2 and the two leading edges; flags as given.
@@ -166,22 +166,22 @@ bool LumObject::separateX(LumObject* o1, LumObject* o2) { return separateAxis(kA
 bool LumObject::separateY(LumObject* o1, LumObject* o2) { return separateAxis(kAxisY, o1, o2); }
 
 double LumObject::computeOverlapX(LumObject* o1, LumObject* o2, bool limit) {
-    const double d1 = o1->x - o1->last->x;
-    const double d2 = o2->x - o2->last->x;
+    const double d1 = o1->x - o1->last.x();
+    const double d2 = o2->x - o2->last.x();
     if (d1 == d2) return 0;
     const double w1 = o1->get_width(), w2 = o2->get_width();
     LumRect& a = *_firstSeparateLumRect;
     LumRect& b = *_secondSeparateLumRect;
-    a.set(o1->x - std::max(d1, 0.0), o1->last->y, w1 + std::abs(d1), o1->get_height());
-    b.set(o2->x - std::max(d2, 0.0), o2->last->y, w2 + std::abs(d2), o2->get_height());
+    a.set(o1->x - std::max(d1, 0.0), o1->last.y(), w1 + std::abs(d1), o1->get_height());
+    b.set(o2->x - std::max(d2, 0.0), o2->last.y(), w2 + std::abs(d2), o2->get_height());
     if (!rectsOverlap(a, b)) return 0;
     return axisOverlap(o1, o2, d1, d2, limit, o1->x + w1 - o2->x, o1->x - w2 - o2->x, LumDirectionFlags::RIGHT,
                        LumDirectionFlags::LEFT);
 }
 
 double LumObject::computeOverlapY(LumObject* o1, LumObject* o2, bool limit) {
-    const double d1 = o1->y - o1->last->y;
-    const double d2 = o2->y - o2->last->y;
+    const double d1 = o1->y - o1->last.y();
+    const double d2 = o2->y - o2->last.y();
     if (d1 == d2) return 0;
     const double h1 = o1->get_height(), h2 = o2->get_height();
     LumRect& a = *_firstSeparateLumRect;

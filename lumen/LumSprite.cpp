@@ -337,10 +337,9 @@ void LumSprite::destroy() {
 // ---- hitbox, facing, flips, angle ----
 
 void LumSprite::updateHitbox() {
-    const LumPoint& s = need(scale);
-    set_width(std::abs(s.x) * frameWidth);
-    set_height(std::abs(s.y) * frameHeight);
-    need(offset).set(-0.5 * (get_width() - frameWidth), -0.5 * (get_height() - frameHeight));
+    set_width(std::abs(scale.x()) * frameWidth);
+    set_height(std::abs(scale.y()) * frameHeight);
+    offset.set(-0.5 * (get_width() - frameWidth), -0.5 * (get_height() - frameHeight));
     centerOrigin();
 }
 
@@ -348,23 +347,21 @@ void LumSprite::setGraphicSize(int32_t width, int32_t height) {
     if (width <= 0 && height <= 0) return;
     const double sx = double(width) / double(frameWidth);
     const double sy = double(height) / double(frameHeight);
-    LumPoint& s = need(scale);
-    s.set(sx, sy);
-    if (width <= 0) s.set_x(sy);
-    else if (height <= 0) s.set_y(sx);
+    scale.set(sx, sy);
+    if (width <= 0) scale.setX(sy);
+    else if (height <= 0) scale.setY(sx);
 }
 
 void LumSprite::centerOffsets(bool adjustPosition) {
-    LumPoint& o = need(offset);
-    o.set_x((frameWidth - get_width()) * 0.5);
-    o.set_y((frameHeight - get_height()) * 0.5);
+    offset.setX((frameWidth - get_width()) * 0.5);
+    offset.setY((frameHeight - get_height()) * 0.5);
     if (adjustPosition) {
-        set_x(x + o.x);
-        set_y(y + o.y);
+        set_x(x + offset.x());
+        set_y(y + offset.y());
     }
 }
 
-void LumSprite::centerOrigin() { need(origin).set(frameWidth * 0.5, frameHeight * 0.5); }
+void LumSprite::centerOrigin() { origin.set(frameWidth * 0.5, frameHeight * 0.5); }
 
 Ref<LumPoint> LumSprite::getGraphicMidpoint(const Ref<LumPoint>& point) {
     Ref<LumPoint> p = point ? point : LumPoint::get(0, 0);

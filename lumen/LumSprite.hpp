@@ -23,6 +23,7 @@
 #include "lumen/graphics/frames/LumFrame.hpp"
 #include "lumen/math/LumMatrix.hpp"
 #include "lumen/math/LumPlainGeometry.hpp"
+#include "lumen/math/LumPointSlot.hpp"
 #include "platform/BlendMode.hpp"
 #include "platform/ColorTransform.hpp"
 #include "runtime/Object.hpp"
@@ -80,10 +81,11 @@ public:
     };
 
     // What drawing reads or writes every frame, kept together at the start.
-    // Embedded in the sprite, as the colour transform; a script may point them elsewhere.
-    runtime::Part<LumPoint> origin{this};
-    runtime::Part<LumPoint> offset{this};
-    runtime::Part<LumPoint> scale{this};
+    // Plain values until a point object is asked for; a script may point them elsewhere.
+    LumPointSlot origin;
+    LumPointSlot offset;
+    LumPointSlot scale{1, 1};
+    // Embedded in the sprite; a script may point it elsewhere.
     runtime::Part<platform::ColorTransform> colorTransform{this};
     LumMatrix _matrix;  // never handed out as an object: it is part of the sprite
     double alpha = 1.0;  // written through set_alpha

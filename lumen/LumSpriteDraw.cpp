@@ -74,7 +74,7 @@ bool LumSprite::isSimpleRender(LumCamera* camera) {
 
 bool LumSprite::isSimpleRenderBlit(LumCamera* camera) {
     const bool unrotated = angle == 0 || bakedRotationAngle > 0;
-    const bool unscaled = scale && scale->x == 1 && scale->y == 1;
+    const bool unscaled = scale && scale.x() == 1 && scale.y() == 1;
     const bool perfect = camera ? isPixelPerfectRender(camera) : pixelPerfectRender.value_or(false);
     return unrotated && unscaled && !blend && perfect;
 }
@@ -82,8 +82,8 @@ bool LumSprite::isSimpleRenderBlit(LumCamera* camera) {
 void LumSprite::drawSimple(LumCamera* camera) {
     if (!camera) runtime::throwNullObject();
     const LumPlainPoint at = screenPositionOn(camera);
-    double px = at.x - offset->x;
-    double py = at.y - offset->y;
+    double px = at.x - offset.x();
+    double py = at.y - offset.y();
     if (isPixelPerfectRender(camera)) {
         px = floorInt(px);
         py = floorInt(py);
@@ -150,10 +150,9 @@ void LumSprite::prepareDrawMatrix(LumMatrix& m, LumCamera* camera) {
     // flip combined with the frame's once more leaves the sprite's and the animation's.
     const OwnFlip own = ownFlip(*this);
     f.prepareMatrix(&m, LumFrameAngle::ANGLE_0, own.x, own.y);
-    const LumPoint& o = *origin;
-    const LumPoint& s = *scale;
-    m.translate(-o.x, -o.y);
-    m.scale(s.x, s.y);
+    const double ox = origin.x(), oy = origin.y();
+    m.translate(-ox, -oy);
+    m.scale(scale.x(), scale.y());
     if (!(bakedRotationAngle > 0)) {
         // NaN counts as pre-rotated: nothing is turned here.
         if (bakedRotationAngle == bakedRotationAngle) {
@@ -162,7 +161,7 @@ void LumSprite::prepareDrawMatrix(LumMatrix& m, LumCamera* camera) {
         }
     }
     const LumPlainPoint at = screenPositionOn(camera);
-    m.translate(at.x - offset->x + o.x, at.y - offset->y + o.y);
+    m.translate(at.x - offset.x() + ox, at.y - offset.y() + oy);
     if (isPixelPerfectRender(camera)) {
         m.tx = floorInt(m.tx);
         m.ty = floorInt(m.ty);
@@ -187,28 +186,25 @@ runtime::Ref<LumRect> LumSprite::getScreenBounds(const runtime::Ref<LumRect>& re
 }
 
 LumPlainRect LumSprite::screenBounds(LumCamera& k) {
-    const LumPoint& o = *origin;
-    const LumPoint& s = *scale;
-    const LumPoint& off = *offset;
-    const LumPoint& factor = *scrollFactor;
+    const double ox = origin.x(), oy = origin.y(), sx = scale.x(), sy = scale.y();
     const LumPoint& scroll = *k.scroll;
     LumPlainRect r{x, y, 0, 0};
     if (pixelPerfectPosition) r.set(floorPixel(r.x), floorPixel(r.y), 0, 0);
-    _scaledOrigin.set(o.x * s.x, o.y * s.y);
-    r.x = r.x - truncScroll(scroll.x * factor.x) - off.x + o.x - _scaledOrigin.x;
-    r.y = r.y - truncScroll(scroll.y * factor.y) - off.y + o.y - _scaledOrigin.y;
+    _scaledOrigin.set(ox * sx, oy * sy);
+    r.x = r.x - truncScroll(scroll.x * scrollFactor.x()) - offset.x() + ox - _scaledOrigin.x;
+    r.y = r.y - truncScroll(scroll.y * scrollFactor.y()) - offset.y() + oy - _scaledOrigin.y;
     if (isPixelPerfectRender(&k)) r.set(floorPixel(r.x), floorPixel(r.y), 0, 0);
-    r.width = frameWidth * std::abs(s.x);
-    r.height = frameHeight * std::abs(s.y);
+    r.width = frameWidth * std::abs(sx);
+    r.height = frameHeight * std::abs(sy);
     // A negative scale mirrors the frame about the pivot: the box then extends to the other
     // side of it, and the pivot sits that much further from the box's corner.
     double pivotX = _scaledOrigin.x;
     double pivotY = _scaledOrigin.y;
-    if (s.x < 0) {
+    if (sx < 0) {
         r.x -= r.width;
         pivotX += r.width;
     }
-    if (s.y < 0) {
+    if (sy < 0) {
         r.y -= r.height;
         pivotY += r.height;
     }

@@ -43,10 +43,10 @@ void LumSprite::stamp(LumSprite* brush, int32_t atX, int32_t atY) {
     } else {
         LumMatrix& m = _matrix;
         m.identity();
-        m.translate(-brush->origin->x, -brush->origin->y);
-        m.scale(brush->scale->x, brush->scale->y);
+        m.translate(-brush->origin.x(), -brush->origin.y());
+        m.scale(brush->scale.x(), brush->scale.y());
         if (brush->angle != 0) m.rotate(brush->angle * std::numbers::pi / 180);
-        m.translate(atX + region.x + brush->origin->x, atY + region.y + brush->origin->y);
+        m.translate(atX + region.x + brush->origin.x(), atY + region.y + brush->origin.y());
         drawBitmap(*target, *source, m, brush->antialiasing, nullptr, brush->blend.value_or(platform::BlendMode::NORMAL));
     }
     if (LumG::renderBlit) {
@@ -67,12 +67,12 @@ runtime::Ref<LumPoint> LumSprite::transformScreenToPixels(const runtime::Ref<Lum
                                                           const runtime::Ref<LumPoint>& result) {
     if (!screenPoint) runtime::throwNullObject();
     runtime::Ref<LumPoint> r = getScreenPosition(result, &cameraOr(camera));
-    r->set(screenPoint->x - r->x + offset->x - origin->x, screenPoint->y - r->y + offset->y - origin->y);
-    r->set(r->x / scale->x, r->y / scale->y);
+    r->set(screenPoint->x - r->x + offset.x() - origin.x(), screenPoint->y - r->y + offset.y() - origin.y());
+    r->set(r->x / scale.x(), r->y / scale.y());
     const double length = std::sqrt(r->x * r->x + r->y * r->y);
     const double a = std::atan2(r->y, r->x) * 180 / std::numbers::pi - angle;
-    r->set(length * std::cos(a * std::numbers::pi / 180) + origin->x,
-           length * std::sin(a * std::numbers::pi / 180) + origin->y);
+    r->set(length * std::cos(a * std::numbers::pi / 180) + origin.x(),
+           length * std::sin(a * std::numbers::pi / 180) + origin.y());
     screenPoint->putWeak();
     return r;
 }
@@ -90,12 +90,12 @@ runtime::Ref<LumPoint> LumSprite::transformWorldToPixelsSimple(const runtime::Re
                                                                const runtime::Ref<LumPoint>& result) {
     if (!worldPoint) runtime::throwNullObject();
     runtime::Ref<LumPoint> r = getPosition(result);
-    r->set(worldPoint->x - r->x + offset->x - origin->x, worldPoint->y - r->y + offset->y - origin->y);
-    r->set(r->x / scale->x, r->y / scale->y);
+    r->set(worldPoint->x - r->x + offset.x() - origin.x(), worldPoint->y - r->y + offset.y() - origin.y());
+    r->set(r->x / scale.x(), r->y / scale.y());
     const double length = std::sqrt(r->x * r->x + r->y * r->y);
     const double a = std::atan2(r->y, r->x) * 180 / std::numbers::pi - angle;
-    r->set(length * std::cos(a * std::numbers::pi / 180) + origin->x,
-           length * std::sin(a * std::numbers::pi / 180) + origin->y);
+    r->set(length * std::cos(a * std::numbers::pi / 180) + origin.x(),
+           length * std::sin(a * std::numbers::pi / 180) + origin.y());
     worldPoint->putWeak();
     return r;
 }

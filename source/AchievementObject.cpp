@@ -60,10 +60,10 @@ AchievementObject::AchievementObject(const std::string& name, lumen::LumCamera* 
     for (lumen::LumSprite* member : {background.get(), static_cast<lumen::LumSprite*>(nameText.get()),
                                      static_cast<lumen::LumSprite*>(description.get()), icon.get()}) {
         add(member);
-        member->scrollFactor->set(0, 0);
+        member->scrollFactor.set(0, 0);
         member->set_cameras(cameras);
     }
-    scrollFactor->set(0, 0);
+    scrollFactor.set(0, 0);
     set_alpha(0);
 
     lumen::TweenOptions in;

@@ -161,7 +161,7 @@ std::string AlphaCharacter::set_image(const std::string& name) {
     image = name;
     runtime::Ref<lumen::LumAtlasFrames> atlas = Paths::getSparrowAtlas(name);
     set_frames(atlas.get());
-    if (parent) scale->set(parent->scaleX, parent->scaleY);
+    if (parent) scale.set(parent->scaleX, parent->scaleY);
     alignOffset = 0;
     if (current) {
         playLetter(*current);
@@ -175,7 +175,7 @@ void AlphaCharacter::updateLetterOffset() {
     lumen::LumAnimation* anim = animation ? animation->get_curAnim() : nullptr;
     if (!anim) return;
     if (anim->name && endsWith(*anim->name, "bold")) return;
-    offset->set_y(offset->y - (110 - height));
+    offset.setY(offset.y() - (110 - height));
 }
 
 namespace {

@@ -162,14 +162,14 @@ void Alphabet::updateAlignment() {
         double shift = 0;
         if (alignment == Alignment::CENTERED) shift = width * 0.5;
         else if (alignment == Alignment::RIGHT) shift = width;
-        letter->offset->set_x(letter->offset->x - letter->alignOffset + shift);
+        letter->offset.setX(letter->offset.x() - letter->alignOffset + shift);
         letter->alignOffset = shift;
     }
 }
 
 void Alphabet::rescaleLetters(bool vertical, double value) {
-    if (vertical) scale->set_y(value);
-    else scale->set_x(value);
+    if (vertical) scale.setY(value);
+    else scale.setX(value);
     if (vertical) scaleY = value;
     else scaleX = value;
     for (const auto& letter : letters) {

@@ -22,7 +22,7 @@ void AttachedAchievement::reloadAchievementImage() {
         Achievements::isAchievementUnlocked(tag) ? "achievements/" + tag : std::string("achievements/lockedachievement");
     // A missing picture keeps the one shown before.
     if (runtime::Ref<lumen::LumGraphic> picture = Paths::image(key)) loadGraphic(runtime::Dynamic(picture));
-    scale->set(0.7, 0.7);
+    scale.set(0.7, 0.7);
     updateHitbox();
 }
 

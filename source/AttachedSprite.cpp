@@ -23,7 +23,7 @@ AttachedSprite::AttachedSprite(const std::optional<std::string>& file, const std
         if (runtime::Ref<lumen::LumGraphic> picture = Paths::image(*file)) loadGraphic(runtime::Dynamic(picture));
     }
     set_antialiasing(ClientPrefs::globalAntialiasing);
-    scrollFactor->set(0, 0);
+    scrollFactor.set(0, 0);
 }
 
 AttachedSprite::~AttachedSprite() = default;
@@ -32,7 +32,7 @@ void AttachedSprite::update(double elapsed) {
     LumSprite::update(elapsed);
     if (!sprTracker) return;
     setPosition(sprTracker->x + xAdd, sprTracker->y + yAdd);
-    scrollFactor->set(sprTracker->scrollFactor->x, sprTracker->scrollFactor->y);
+    scrollFactor.set(sprTracker->scrollFactor.x(), sprTracker->scrollFactor.y());
     if (copyAngle) set_angle(sprTracker->angle + angleAdd);
     if (copyAlpha) set_alpha(sprTracker->alpha * alphaMult);
     if (copyVisible) set_visible(sprTracker->visible);

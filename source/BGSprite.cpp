@@ -28,7 +28,7 @@ BGSprite::BGSprite(const std::optional<std::string>& image, double x_, double y_
             if (const auto file = Paths::image(*image)) loadGraphic(Dynamic::instance(file.get()));
         set_active(false);
     }
-    scrollFactor->set(scrollX, scrollY);
+    scrollFactor.set(scrollX, scrollY);
     set_antialiasing(ClientPrefs::globalAntialiasing);
 }
 

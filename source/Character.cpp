@@ -219,9 +219,9 @@ void Character::playAnim(const std::string& name, bool force, bool reversed, int
     animation->play(name, force, reversed, frame);
     const auto& offsets = animOffsets.smap().items;
     if (auto it = offsets.find(name); it != offsets.end() && isList(it->second))
-        offset->set(it->second.arr().get(0).toFloat(), it->second.arr().get(1).toFloat());
+        offset.set(it->second.arr().get(0).toFloat(), it->second.arr().get(1).toFloat());
     else
-        offset->set(0, 0);
+        offset.set(0, 0);
 
     if (startsWith(curCharacter, "gf")) {
         if (name == "singLEFT") danced = true;

@@ -29,7 +29,7 @@ CheckboxThingie::~CheckboxThingie() = default;
 
 void CheckboxThingie::start(const char* name, double offX, double offY) {
     animation->play(std::string(name), true);
-    offset->set(offX, offY);
+    offset.set(offX, offY);
 }
 
 bool CheckboxThingie::set_daValue(bool check) {

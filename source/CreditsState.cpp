@@ -152,7 +152,7 @@ void CreditsState::create() {
 
     descText = runtime::make<lumen::LumText>(50, LumG::height + offsetThing - 25, 1180, std::string(), 32);
     descText->setFormat(Paths::font("vcr.ttf"), 32, int32_t(0xFFFFFFFF), std::string("center"));
-    descText->scrollFactor->set(0, 0);
+    descText->scrollFactor.set(0, 0);
     descBox->sprTracker = descText;
     add(descText.get());
 

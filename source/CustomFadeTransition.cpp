@@ -22,7 +22,7 @@ runtime::Ref<lumen::LumCamera> CustomFadeTransition::nextCamera;
 
 namespace {
 void stretchTo(lumen::LumSprite& sprite, int32_t width, int32_t height) {
-    sprite.scale->set(double(width) / sprite.frameWidth, double(height) / sprite.frameHeight);
+    sprite.scale.set(double(width) / sprite.frameWidth, double(height) / sprite.frameHeight);
     sprite.updateHitbox();
 }
 }  // namespace
@@ -38,13 +38,13 @@ CustomFadeTransition::CustomFadeTransition(double duration, bool transIn) : isTr
     // small however far the camera is zoomed out.
     transGradient = lumen::LumGradient::createGradientLumSprite(1, uint32_t(height), colors);
     stretchTo(*transGradient, width, height);
-    transGradient->scrollFactor->set(0, 0);
+    transGradient->scrollFactor.set(0, 0);
     add(transGradient.get());
 
     transBlack = runtime::make<lumen::LumSprite>();
     transBlack->makeGraphic(1, 1, int32_t(0xFF000000));
     stretchTo(*transBlack, width, height + 400);
-    transBlack->scrollFactor->set(0, 0);
+    transBlack->scrollFactor.set(0, 0);
     add(transBlack.get());
 
     transGradient->x -= (width - LumG::width) / 2.0;

@@ -63,7 +63,7 @@ DialogueBox::DialogueBox(bool, const Dynamic& lines) : LumTypedSpriteGroup(0, 0)
 
     bgFade = sprite(-200, -200);
     bgFade->makeGraphic(int32_t(lumen::LumG::width * 1.3), int32_t(lumen::LumG::height * 1.3), int32_t(0xFFB3DFD8));
-    bgFade->scrollFactor->set(0, 0);
+    bgFade->scrollFactor.set(0, 0);
     bgFade->set_alpha(0);
     add(bgFade);
     Ref<lumen::LumSprite> fade = bgFade;
@@ -102,7 +102,7 @@ DialogueBox::DialogueBox(bool, const Dynamic& lines) : LumTypedSpriteGroup(0, 0)
     portraitLeft->set_frames(Paths::getSparrowAtlas("weeb/senpaiPortrait").get());
     portraitLeft->animation->addByPrefix("enter", "Senpai Portrait Enter", 24, false);
     pixelSize(*portraitLeft);
-    portraitLeft->scrollFactor->set(0, 0);
+    portraitLeft->scrollFactor.set(0, 0);
     add(portraitLeft);
     portraitLeft->set_visible(false);
 
@@ -110,7 +110,7 @@ DialogueBox::DialogueBox(bool, const Dynamic& lines) : LumTypedSpriteGroup(0, 0)
     portraitRight->set_frames(Paths::getSparrowAtlas("weeb/bfPortrait").get());
     portraitRight->animation->addByPrefix("enter", "Boyfriend portrait enter", 24, false);
     pixelSize(*portraitRight);
-    portraitRight->scrollFactor->set(0, 0);
+    portraitRight->scrollFactor.set(0, 0);
     add(portraitRight);
     portraitRight->set_visible(false);
 

@@ -83,7 +83,7 @@ DialogueBoxVireo::DialogueBoxVireo(const Dynamic& list, const std::optional<std:
 
     bgFade = runtime::make<lumen::LumSprite>(-500, -500);
     bgFade->makeGraphic(lumen::LumG::width * 2, lumen::LumG::height * 2, int32_t(0xFFFFFFFF));
-    bgFade->scrollFactor->set(0, 0);
+    bgFade->scrollFactor.set(0, 0);
     bgFade->set_visible(true);
     bgFade->set_alpha(0);
     add(bgFade);
@@ -107,7 +107,7 @@ DialogueBoxVireo::DialogueBoxVireo(const Dynamic& list, const std::optional<std:
 
     box = runtime::make<lumen::LumSprite>(70, 370);
     box->set_frames(Paths::getSparrowAtlas("speech_bubble").get());
-    box->scrollFactor->set(0, 0);
+    box->scrollFactor.set(0, 0);
     box->set_antialiasing(ClientPrefs::globalAntialiasing);
     static const char* const anims[][2] = {{"normal", "speech bubble normal"},
                                            {"normalOpen", "Speech Bubble Normal Open"},
@@ -156,7 +156,7 @@ void DialogueBoxVireo::spawnCharacters() {
         auto c = runtime::make<DialogueCharacter>(LEFT_CHAR_X + offsetPos, DEFAULT_CHAR_Y, name);
         double restX = LEFT_CHAR_X, restY = DEFAULT_CHAR_Y;
         c->sizeAsInBox();
-        c->scrollFactor->set(0, 0);
+        c->scrollFactor.set(0, 0);
         c->set_alpha(0.00001);
         add(c);
         const std::string pos = c->dialoguePos();
@@ -246,10 +246,10 @@ void DialogueBoxVireo::updateBoxOffsets(lumen::LumSprite* b) {
     b->centerOffsets();
     b->updateHitbox();
     const std::string name = animName(b);
-    if (startsWith(name, "angry")) b->offset->set(50, 65);
-    else if (startsWith(name, "center-angry")) b->offset->set(50, 30);
-    else b->offset->set(10, 0);
-    if (!b->flipX) b->offset->set(b->offset->x, b->offset->y + 10);
+    if (startsWith(name, "angry")) b->offset.set(50, 65);
+    else if (startsWith(name, "center-angry")) b->offset.set(50, 30);
+    else b->offset.set(10, 0);
+    if (!b->flipX) b->offset.set(b->offset.x(), b->offset.y() + 10);
 }
 
 void DialogueBoxVireo::startClosing() {

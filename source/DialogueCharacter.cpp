@@ -106,9 +106,9 @@ void DialogueCharacter::playAnim(const std::optional<std::string>& requested, bo
     animation->play(playIdle ? name + IDLE_SUFFIX : name, false);
     if (it != anims.end()) {
         const Dynamic offs = field(it->second, playIdle ? "idle_offsets" : "loop_offsets");
-        offset->set(listNumber(offs, 0), listNumber(offs, 1));
+        offset.set(listNumber(offs, 0), listNumber(offs, 1));
     } else {
-        offset->set(0, 0);
+        offset.set(0, 0);
         RT_TRACE("Offsets not found! Dialogue character is badly formatted, anim: " + name + ", " +
                  (playIdle ? "idle anim" : "loop anim"));
     }

@@ -50,14 +50,14 @@ std::string lowered(std::string s) {
 runtime::Ref<lumen::LumSprite> fixedPicture(const std::string& key, double x, double y) {
     auto s = runtime::make<lumen::LumSprite>(x, y);
     s->loadGraphic(Dynamic(Paths::returnGraphic(key)));
-    s->scrollFactor->set(0, 0);
+    s->scrollFactor.set(0, 0);
     return s;
 }
 
 runtime::Ref<lumen::LumText> menuText(double size) {
     auto t = runtime::make<lumen::LumText>(0, 0, 0, std::string(), int32_t(size));
     t->setFormat(Paths::font("akira.ttf"), int32_t(size));
-    t->scrollFactor->set(0, 0);
+    t->scrollFactor.set(0, 0);
     return t;
 }
 
@@ -109,8 +109,8 @@ void FreeplayNew::create() {
 
     yummers = runtime::make<lumen::LumBackdrop>(Dynamic(Paths::returnGraphic("YumYum")), 1, 1, true, true, 0, 0);
     yummers->screenCenter();
-    yummers->scrollFactor->set(0.5, 0);
-    yummers->velocity->set(-60, 20);
+    yummers->scrollFactor.set(0.5, 0);
+    yummers->velocity.set(-60, 20);
     yummers->set_blend(platform::BlendMode::ADD);
     yummers->set_alpha(0.02);
     add(yummers.get());
@@ -131,12 +131,12 @@ void FreeplayNew::create() {
 
     arrowL = fixedPicture("freeplaymenu/ARROW", 214, 0);
     arrowL->screenCenter(lumen::LumAxes::Y);
-    arrowL->scale->set(0.8, 0.8);
+    arrowL->scale.set(0.8, 0.8);
     add(arrowL.get());
     arrowR = fixedPicture("freeplaymenu/ARROW", 936, 0);
     arrowR->screenCenter(lumen::LumAxes::Y);
     arrowR->set_flipX(true);
-    arrowR->scale->set(0.8, 0.8);
+    arrowR->scale.set(0.8, 0.8);
     add(arrowR.get());
 
     scoreText = runtime::make<lumen::LumText>(0, 0, LumG::width, std::string("0000"));
@@ -144,14 +144,14 @@ void FreeplayNew::create() {
     // Plus 40: the line sits below the screen, as the layout has always had it. The height is
     // the formatted one (the field keeps the unformatted height until the text is redrawn).
     scoreText->y = LumG::height - scoreText->get_height() + 40;
-    scoreText->scrollFactor->set(0, 0);
+    scoreText->scrollFactor.set(0, 0);
     add(scoreText.get());
 
     auto staticLayer = runtime::make<lumen::LumSprite>();
     staticLayer->set_frames(Paths::getSparrowAtlas("freeplaymenu/Static").get());
     staticLayer->animation->addByPrefix("Static", "Static", 24, true);
     staticLayer->animation->play("Static");
-    staticLayer->scrollFactor->set(0, 0);
+    staticLayer->scrollFactor.set(0, 0);
     staticLayer->set_alpha(0.1);
     add(staticLayer.get());
 
@@ -171,11 +171,11 @@ void FreeplayNew::update(double elapsed) {
     Controls* c = get_controls();
     if (c && !isEntering) {
         if (c->get_UI_LEFT_P()) {
-            arrowL->scale->set(0.65, 0.65);
+            arrowL->scale.set(0.65, 0.65);
             switchSong(-1);
         }
         if (c->get_UI_RIGHT_P()) {
-            arrowR->scale->set(0.65, 0.65);
+            arrowR->scale.set(0.65, 0.65);
             switchSong(1);
         }
         if (c->get_BACK()) {
@@ -190,8 +190,8 @@ void FreeplayNew::update(double elapsed) {
                                    Dynamic::record({{"alpha", Dynamic(0)}, {"zoom", Dynamic(1.5)}}), 1.75, options);
         }
     }
-    if (c && c->get_UI_LEFT_R()) arrowL->scale->set(0.8, 0.8);
-    if (c && c->get_UI_RIGHT_R()) arrowR->scale->set(0.8, 0.8);
+    if (c && c->get_UI_LEFT_R()) arrowL->scale.set(0.8, 0.8);
+    if (c && c->get_UI_RIGHT_R()) arrowR->scale.set(0.8, 0.8);
 
     moveCamToCurSong();
     changePortraitState();

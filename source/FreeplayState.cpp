@@ -168,7 +168,7 @@ void FreeplayState::create() {
     add(infoBar.get());
     auto info = runtime::make<lumen::LumText>(0, infoBar->y + 4, W, std::string(kInfo), 16);
     info->setFormat(Paths::font("vcr.ttf"), 16, int32_t(0xFFFFFFFF), std::string("right"));
-    info->scrollFactor->set(0, 0);
+    info->scrollFactor.set(0, 0);
     add(info.get());
 
     if (curSelected >= int32_t(songs.size())) curSelected = 0;
@@ -258,8 +258,8 @@ void FreeplayState::positionHighscore() {
     if (!scoreText || !scoreBG || !diffText) return;
     const double W = LumG::width;
     scoreText->x = W - scoreText->get_width() - 6;
-    scoreBG->scale->x = W - scoreText->x + 6;
-    scoreBG->x = W - scoreBG->scale->x * 0.5;
+    scoreBG->scale.setX(W - scoreText->x + 6);
+    scoreBG->x = W - scoreBG->scale.x() * 0.5;
     diffText->x = std::trunc(scoreBG->x + scoreBG->width * 0.5);
     diffText->x -= diffText->get_width() * 0.5;
 }

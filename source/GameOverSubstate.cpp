@@ -52,7 +52,7 @@ lumen::LumCameraListRef only(lumen::LumCamera* camera) {
 runtime::Ref<lumen::LumSprite> picture(const char* key, double scroll, lumen::LumCamera* camera) {
     auto s = runtime::make<lumen::LumSprite>();
     s->loadGraphic(Dynamic(Paths::image(key)));
-    s->scrollFactor->set(scroll, scroll);
+    s->scrollFactor.set(scroll, scroll);
     s->screenCenter();
     s->set_cameras(only(camera));
     return s;

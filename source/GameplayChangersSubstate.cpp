@@ -113,7 +113,7 @@ int32_t GameplayOption::optionIndex(const Dynamic& value) const {
 GameplayChangersSubstate::GameplayChangersSubstate() {
     bg = runtime::make<lumen::LumSprite>();
     bg->makeGraphic(LumG::width, LumG::height, int32_t(0xFF000000));
-    bg->scrollFactor->set(0, 0);
+    bg->scrollFactor.set(0, 0);
     bg->set_alpha(0.6);
     add(bg.get());
 
@@ -134,7 +134,7 @@ GameplayChangersSubstate::GameplayChangersSubstate() {
         label->set_scaleY(0.8);
         label->targetY = i;
         grpOptions->add(label.get());
-        label->scrollFactor->set(0, 0);
+        label->scrollFactor.set(0, 0);
 
         if (row.get_type() == "bool") {
             label->set_x(label->x + 110);
@@ -146,7 +146,7 @@ GameplayChangersSubstate::GameplayChangersSubstate() {
             box->offsetY = -120;
             box->ID = i;
             checkboxGroup->add(box.get());
-            box->scrollFactor->set(0, 0);
+            box->scrollFactor.set(0, 0);
         } else {
             label->snapToPosition();
             auto value = runtime::make<AttachedText>(options::Option::valueText(row.getValue()), label->get_width(), -72, true, 0.8);

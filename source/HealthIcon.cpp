@@ -14,7 +14,7 @@ HealthIcon::HealthIcon(const std::string& icon, bool player)
     isOldIcon = icon == "bf-old";
     isPlayer = player;
     changeIcon(icon);
-    scrollFactor->set(0, 0);
+    scrollFactor.set(0, 0);
 }
 
 HealthIcon::~HealthIcon() = default;
@@ -54,7 +54,7 @@ void HealthIcon::update(double elapsed) {
 void HealthIcon::updateHitbox() {
     LumSprite::updateHitbox();
     const bool list = iconOffsets.isArray() || iconOffsets.isList();
-    offset->set(list ? iconOffsets.arr().get(0).toFloat() : 0, list ? iconOffsets.arr().get(1).toFloat() : 0);
+    offset.set(list ? iconOffsets.arr().get(0).toFloat() : 0, list ? iconOffsets.arr().get(1).toFloat() : 0);
 }
 
 RT_REFLECT(HealthIcon, "HealthIcon", lumen::LumSprite) {

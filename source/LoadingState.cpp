@@ -91,7 +91,7 @@ void LoadingState::create() {
     funkay->updateHitbox();
     funkay->set_antialiasing(ClientPrefs::globalAntialiasing);
     add(funkay.get());
-    funkay->scrollFactor->set(0, 0);
+    funkay->scrollFactor.set(0, 0);
     funkay->x = (LumG::width - funkay->width) * 0.5;
     funkay->y = (LumG::height - funkay->height) * 0.5;
 
@@ -152,7 +152,7 @@ void LoadingState::update(double elapsed) {
     }
     if (callbacks && callbacks->length > 0) {
         targetShit = lumen::LumMath::remapToRange(double(callbacks->numRemaining) / callbacks->length, 1, 0, 0, 1);
-        loadBar->scale->x += 0.5 * (targetShit - loadBar->scale->x);
+        loadBar->scale.setX(loadBar->scale.x() + 0.5 * (targetShit - loadBar->scale.x()));
     }
 }
 

@@ -90,7 +90,7 @@ void MainMenuState::create() {
     add(magenta.get());
 
     auto background = picture("mainmenu/Background", 100, 0);
-    background->scrollFactor->set(0, 0);
+    background->scrollFactor.set(0, 0);
     {
         lumen::TweenOptions options;
         options.type = lumen::LumTween::PINGPONG;
@@ -100,13 +100,13 @@ void MainMenuState::create() {
     add(background.get());
 
     auto darkness = picture("mainmenu/TheDarkness", 0, 0);
-    darkness->scrollFactor->set(0, 0);
+    darkness->scrollFactor.set(0, 0);
     darkness->screenCenter();
     add(darkness.get());
     for (auto [key, x, y] : {std::tuple{"mainmenu/Title", 300.0, 80.0}, std::tuple{"mainmenu/Version", 350.0, 140.0},
                              std::tuple{"mainmenu/Credit", 0.0, 654.0}}) {
         auto s = picture(key, x, y);
-        s->scrollFactor->set(0, 0);
+        s->scrollFactor.set(0, 0);
         add(s.get());
     }
 
@@ -128,7 +128,7 @@ void MainMenuState::create() {
         item->animation->addByPrefix("selected", name + " white", 24, true);
         item->animation->play("idle");
         item->ID = i;
-        item->scrollFactor->set(0, count >= 6 ? (count - 4) * 0.135 : 0);
+        item->scrollFactor.set(0, count >= 6 ? (count - 4) * 0.135 : 0);
         item->set_antialiasing(ClientPrefs::globalAntialiasing);
         item->updateHitbox();
         if (name == "story_mode") item->set_alpha(0.4);
@@ -136,7 +136,7 @@ void MainMenuState::create() {
     }
 
     auto bars = picture("mainmenu/ResBars", 0, 0);
-    bars->scrollFactor->set(0, 0);
+    bars->scrollFactor.set(0, 0);
     bars->screenCenter();
     add(bars.get());
 

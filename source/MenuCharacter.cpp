@@ -33,7 +33,7 @@ void MenuCharacter::changeCharacter(const std::string& name) {
     character = Dynamic(name);
     set_antialiasing(ClientPrefs::globalAntialiasing);
     set_visible(true);
-    scale->set(1, 1);
+    scale.set(1, 1);
     updateHitbox();
     hasConfirmAnimation = false;
     if (name.empty()) {
@@ -73,7 +73,7 @@ void MenuCharacter::changeCharacter(const std::string& name) {
     const Dynamic scaleValue = field("scale");
     const double s = scaleValue.isNumber() ? scaleValue.toFloat() : 1;
     if (s != 1) {
-        scale->set(s, s);
+        scale.set(s, s);
         updateHitbox();
     }
     // A short list still places the character: its missing elements read as 0.
@@ -82,7 +82,7 @@ void MenuCharacter::changeCharacter(const std::string& name) {
     if (position.isArray())
         for (size_t i = 0; i < 2 && i < position.arr().items.size(); ++i)
             if (position.arr().items[i].isNumber()) at[i] = position.arr().items[i].toFloat();
-    offset->set(at[0], at[1]);
+    offset.set(at[0], at[1]);
     animation->play("idle");
 }
 

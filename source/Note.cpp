@@ -74,16 +74,16 @@ Note::Note(double strumTime_, int32_t noteData_, Note* prev, bool sustainNote, b
         Note& prevPiece = *prevNote;
         if (prevPiece.isSustainNote) {
             prevPiece.animation->play(prevPiece.colorWord(prevPiece.noteData % 4) + "hold");
-            prevPiece.scale->y *= Conductor::stepCrochet / 100 * 1.05;
-            if (const auto speed = playScreenSpeed()) prevPiece.scale->y *= *speed;
+            prevPiece.scale.setY(prevPiece.scale.y() * (Conductor::stepCrochet / 100 * 1.05));
+            if (const auto speed = playScreenSpeed()) prevPiece.scale.setY(prevPiece.scale.y() * *speed);
             if (PlayState::isPixelStage) {
-                prevPiece.scale->y *= 1.19;
-                prevPiece.scale->y *= 6 / height;
+                prevPiece.scale.setY(prevPiece.scale.y() * 1.19);
+                prevPiece.scale.setY(prevPiece.scale.y() * (6 / height));
             }
             prevPiece.updateHitbox();
         }
         if (PlayState::isPixelStage) {
-            scale->y *= PlayState::daPixelZoom;
+            scale.setY(scale.y() * PlayState::daPixelZoom);
             updateHitbox();
         }
     } else if (!isSustainNote) {
@@ -115,7 +115,7 @@ void Note::reloadNote(const Dynamic& prefixArg, const Dynamic& textureArg, const
                                   ? prefix + skin + suffix
                                   : skin.substr(0, slash + 1) + prefix + skin.substr(slash + 1) + suffix;
 
-    const double keptScaleY = scale->y;
+    const double keptScaleY = scale.y();
     if (PlayState::isPixelStage) {
         if (isSustainNote) {
             const Dynamic image(Paths::image("pixelUI/" + sheet + "ENDS"));
@@ -144,7 +144,7 @@ void Note::reloadNote(const Dynamic& prefixArg, const Dynamic& textureArg, const
         loadNoteAnims();
         set_antialiasing(ClientPrefs::globalAntialiasing);
     }
-    if (isSustainNote) scale->y = keptScaleY;
+    if (isSustainNote) scale.setY(keptScaleY);
     updateHitbox();
 
     if (!playing.empty()) animation->play(playing, true);
@@ -183,7 +183,7 @@ void Note::resizeByRatio(double ratio) {
     if (!isSustainNote) return;
     const std::string name = currentAnimation();
     if (name.empty() || (name.size() >= 3 && name.compare(name.size() - 3, 3, "end") == 0)) return;
-    scale->y *= ratio;
+    scale.setY(scale.y() * ratio);
     updateHitbox();
 }
 

@@ -33,13 +33,13 @@ void clipTo(Note& note, double x, double y, double width, double height) {
 }  // namespace
 
 void clipAtCenter(Note& note, double center, bool downScroll) {
-    const double sy = note.scale->y, sx = note.scale->x;
+    const double sy = note.scale.y(), sx = note.scale.x();
     if (downScroll) {
-        if (note.y - note.offset->y * sy + note.height >= center) {
+        if (note.y - note.offset.y() * sy + note.height >= center) {
             const double height = (center - note.y) / sy;
             clipTo(note, 0, note.frameHeight - height, note.frameWidth, height);
         }
-    } else if (note.y + note.offset->y * sy <= center) {
+    } else if (note.y + note.offset.y() * sy <= center) {
         const double y = (center - note.y) / sy;
         clipTo(note, 0, y, note.width / sx, note.height / sy - y);
     }

@@ -37,7 +37,7 @@ void NoteSplash::setupNoteSplash(double x_, double y_, int32_t note, const Dynam
     colorSwap->set_hue(hueColor);
     colorSwap->set_saturation(satColor);
     colorSwap->set_brightness(brtColor);
-    offset->set(10, 10);
+    offset.set(10, 10);
 
     const int32_t variant = lumen::LumG::random->int_(1, 2);
     animation->play("note" + std::to_string(note) + "-" + std::to_string(variant), true);

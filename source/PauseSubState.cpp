@@ -64,7 +64,7 @@ double musicLength() {
 // A white 32-pixel vcr text, fixed on screen.
 runtime::Ref<lumen::LumText> infoText(double y, const std::string& text) {
     auto t = runtime::make<lumen::LumText>(20, y, 0, text, 32);
-    t->scrollFactor->set(0, 0);
+    t->scrollFactor.set(0, 0);
     t->setFormat(Paths::font("vcr.ttf"), 32);
     return t;
 }
@@ -114,7 +114,7 @@ PauseSubState::PauseSubState(double, double) {
     auto bg = runtime::make<lumen::LumSprite>();
     bg->makeGraphic(LumG::width, LumG::height, int32_t(0xFF000000));
     bg->set_alpha(0);
-    bg->scrollFactor->set(0, 0);
+    bg->scrollFactor.set(0, 0);
     add(bg.get());
 
     auto levelInfo = infoText(15, songField());
@@ -178,7 +178,7 @@ void PauseSubState::regenMenu() {
             skipTimeText = runtime::make<lumen::LumText>(0, 0, 0, std::string(), 64);
             skipTimeText->setFormat(Paths::font("vcr.ttf"), 64, int32_t(0xFFFFFFFF), std::string("center"),
                                     lumen::LumTextBorderStyle::OUTLINE, int32_t(0xFF000000));
-            skipTimeText->scrollFactor->set(0, 0);
+            skipTimeText->scrollFactor.set(0, 0);
             skipTimeText->set_borderSize(2);
             skipTimeTracker = item;
             add(skipTimeText.get());

@@ -129,7 +129,7 @@ void PlayState::generateSong(const std::string& /*dataPath*/) {
                 type = Dynamic(i >= 0 && i < int32_t(types.size()) ? types[size_t(i)] : std::string());
             }
             head->set_noteType(type);
-            head->scrollFactor->set(0, 0);
+            head->scrollFactor.set(0, 0);
             const double susLength = head->sustainLength / stepCrochet;
             unspawnNotes.push_back(head);
 
@@ -142,7 +142,7 @@ void PlayState::generateSong(const std::string& /*dataPath*/) {
                     piece->mustPress = mustPress;
                     piece->gfNote = gfNote;
                     piece->set_noteType(head->noteType);
-                    piece->scrollFactor->set(0, 0);
+                    piece->scrollFactor.set(0, 0);
                     head->tail.arr().items.push_back(Dynamic::instance(piece.get()));
                     piece->parent = head;
                     unspawnNotes.push_back(piece);

@@ -95,7 +95,7 @@ std::string hudFont() {
 void formatHudText(lumen::LumText& text, int32_t size) {
     text.setFormat(hudFont(), size, int32_t(0xFFFFFFFF), std::string("center"), lumen::LumTextBorderStyle::OUTLINE,
                    int32_t(0xFF000000));
-    text.scrollFactor->set(0, 0);
+    text.scrollFactor.set(0, 0);
 }
 
 Dynamic changer(const char* key, Dynamic fallback) { return ClientPrefs::getGameplaySetting(key, fallback); }
@@ -299,7 +299,7 @@ void PlayState::setUp() {
     if (!stageKey(stage, "hide_girlfriend").toBool()) {
         gf = runtime::make<Character>(0, 0, gfVersion);
         startCharacterPos(gf.get());
-        gf->scrollFactor->set(0.95, 0.95);
+        gf->scrollFactor.set(0.95, 0.95);
         gfGroup->add(gf.get());
         startCharacterLua(gf->curCharacter);
     }
@@ -340,7 +340,7 @@ void PlayState::setUp() {
     Dynamic lines = Dynamic::array();
     for (const std::string& l : dialogue) lines.arr().items.push_back(Dynamic(l));
     Ref<DialogueBox> doof = runtime::make<DialogueBox>(false, lines);
-    doof->scrollFactor->set(0, 0);
+    doof->scrollFactor.set(0, 0);
     // The screen owns the box; destroy drops these before the screen goes.
     PlayState* self = this;
     doof->finishThing = Dynamic::function([self](runtime::Args) {
@@ -455,7 +455,7 @@ void PlayState::buildHudTop() {
     strumLine = runtime::make<lumen::LumSprite>(ClientPrefs::middleScroll ? STRUM_X_MIDDLESCROLL : STRUM_X, 50);
     strumLine->makeGraphic(LumG::width, 10);
     if (down) strumLine->set_y(LumG::height - 150);
-    strumLine->scrollFactor->set(0, 0);
+    strumLine->scrollFactor.set(0, 0);
 
     const bool showTime = ClientPrefs::timeBarType != "Disabled";
     const bool songNameTime = ClientPrefs::timeBarType == "Song Name";
@@ -470,7 +470,7 @@ void PlayState::buildHudTop() {
     timeBarBG = runtime::make<AttachedSprite>(std::string("timeBar"));
     timeBarBG->set_x(timeTxt->x);
     timeBarBG->set_y(timeTxt->y + timeTxt->height / 4);
-    timeBarBG->scrollFactor->set(0, 0);
+    timeBarBG->scrollFactor.set(0, 0);
     timeBarBG->set_visible(showTime);
     timeBarBG->set_color(int32_t(0xFF000000));
     timeBarBG->xAdd = -4;
@@ -480,7 +480,7 @@ void PlayState::buildHudTop() {
     timeBar = runtime::make<lumen::LumBar>(timeBarBG->x + 4, timeBarBG->y + 4, lumen::LumBarFillDirection::LEFT_TO_RIGHT,
                                            int32_t(timeBarBG->width - 8), int32_t(timeBarBG->height - 8),
                                            Dynamic::instance(this), "songPercent", 0, 1);
-    timeBar->scrollFactor->set(0, 0);
+    timeBar->scrollFactor.set(0, 0);
     timeBar->createFilledBar(int32_t(0xFF000000), int32_t(0xFFFFFFFF));
     timeBar->set_numDivisions(800);
     timeBar->set_visible(showTime);
@@ -504,10 +504,10 @@ void PlayState::buildHudBottom() {
     const bool showHud = !ClientPrefs::hideHud;
     healthBarBG = runtime::make<AttachedSprite>(std::string("HUD/healthBarBack"), std::string("HealthBar"),
                                                 std::nullopt, true);
-    healthBarBG->scale->set(1.1, 1.1);
+    healthBarBG->scale.set(1.1, 1.1);
     healthBarBG->set_y(down ? -0.7999999999999972 : 540);
     healthBarBG->set_x((LumG::width - healthBarBG->width) / 2);
-    healthBarBG->scrollFactor->set(0, 0);
+    healthBarBG->scrollFactor.set(0, 0);
     healthBarBG->set_visible(showHud);
     healthBarBG->xAdd = -4;
     healthBarBG->yAdd = -4;
@@ -517,7 +517,7 @@ void PlayState::buildHudBottom() {
                                              lumen::LumBarFillDirection::RIGHT_TO_LEFT,
                                              int32_t(healthBarBG->width - 192), int32_t(healthBarBG->height - 170),
                                              Dynamic::instance(this), "health", 0, 2);
-    healthBar->scrollFactor->set(0, 0);
+    healthBar->scrollFactor.set(0, 0);
     healthBar->set_visible(showHud);
     healthBar->set_alpha(ClientPrefs::healthBarAlpha);
     add(healthBar.get());
@@ -557,7 +557,7 @@ void PlayState::startStoryIntro(const std::string& song, DialogueBox* doof) {
     if (song == "monster") {
         Ref<lumen::LumSprite> white = runtime::make<lumen::LumSprite>(0, 0);
         white->makeGraphic(LumG::width * 2, LumG::height * 2, int32_t(0xFFFFFFFF));
-        white->scrollFactor->set(0, 0);
+        white->scrollFactor.set(0, 0);
         white->set_blend(platform::BlendMode::ADD);
         add(white.get());
         camHUD->set_visible(false);
@@ -580,7 +580,7 @@ void PlayState::startStoryIntro(const std::string& song, DialogueBox* doof) {
     } else if (song == "winter-horrorland") {
         Ref<lumen::LumSprite> black = runtime::make<lumen::LumSprite>(0, 0);
         black->makeGraphic(LumG::width * 2, LumG::height * 2, int32_t(0xFF000000));
-        black->scrollFactor->set(0, 0);
+        black->scrollFactor.set(0, 0);
         add(black.get());
         camHUD->set_visible(false);
         inCutscene = true;
@@ -636,7 +636,7 @@ void PlayState::addCharacterToList(const std::string& newCharacter, int32_t type
         case 2:
             if (gf && !gfMap.smap().items.count(newCharacter)) {
                 Ref<Character> c = runtime::make<Character>(0, 0, newCharacter);
-                c->scrollFactor->set(0.95, 0.95);
+                c->scrollFactor.set(0.95, 0.95);
                 gfMap.smap().items.insert_or_assign(newCharacter, Dynamic::instance(c.get()));
                 gfGroup->add(c.get());
                 startCharacterPos(c.get());
@@ -656,7 +656,7 @@ void PlayState::addBehindDad(lumen::LumObject* obj) { insert(indexOf(dadGroup.ge
 void PlayState::startCharacterPos(Character* character, bool gfCheck) {
     if (gfCheck && startsWith(character->curCharacter, "gf")) {
         character->setPosition(GF_X, GF_Y);
-        character->scrollFactor->set(0.95, 0.95);
+        character->scrollFactor.set(0.95, 0.95);
         character->danceEveryNumBeats = 2;
     }
     character->set_x(character->x + entry(character->positionArray, 0));

@@ -41,7 +41,7 @@ std::string songPath() {
 Ref<lumen::LumSprite> cover(uint32_t color) {
     auto sprite = runtime::make<lumen::LumSprite>(-100, -100);
     sprite->makeGraphic(lumen::LumG::width * 2, lumen::LumG::height * 2, int32_t(color));
-    sprite->scrollFactor->set(0, 0);
+    sprite->scrollFactor.set(0, 0);
     return sprite;
 }
 
@@ -59,7 +59,7 @@ void PlayState::startDialogue(const Dynamic& dialogueFile, const std::string& so
     precacheList.smap().items.insert_or_assign("dialogue", Dynamic("sound"));
     precacheList.smap().items.insert_or_assign("dialogueClose", Dynamic("sound"));
     auto box = runtime::make<DialogueBoxVireo>(dialogueFile, song.empty() ? std::nullopt : std::optional(song));
-    box->scrollFactor->set(0, 0);
+    box->scrollFactor.set(0, 0);
     // Where the dialogue leads is fixed when it opens.
     const bool toTheEnd = endingSong;
     box->finishThing = Dynamic::function([this, toTheEnd](runtime::Args) {
@@ -99,7 +99,7 @@ void PlayState::schoolIntro(DialogueBox* dialogueBox) {
     senpaiEvil->set_frames(Paths::getSparrowAtlas("weeb/senpaiCrazy").get());
     senpaiEvil->animation->addByPrefix("idle", "Senpai Pre Explosion", 24, false);
     senpaiEvil->setGraphicSize(int32_t(senpaiEvil->width * 6));
-    senpaiEvil->scrollFactor->set(0, 0);
+    senpaiEvil->scrollFactor.set(0, 0);
     senpaiEvil->updateHitbox();
     senpaiEvil->screenCenter();
     senpaiEvil->x += 300;

@@ -137,7 +137,7 @@ void PlayState::eventPushed(const EventNoteRecord& event) {
             auto smoke = runtime::make<BGSprite>(std::string("smoke"), x, 660 + rnd.float_(-20, 20), 1.2, 1.05);
             smoke->setGraphicSize(int32_t(smoke->width * rnd.float_(1.1, 1.22)));
             smoke->updateHitbox();
-            smoke->velocity->x = side == 0 ? rnd.float_(15, 22) : rnd.float_(-22, -15);
+            smoke->velocity.setX(side == 0 ? rnd.float_(15, 22) : rnd.float_(-22, -15));
             smoke->set_active(true);
             if (side == 1) smoke->set_flipX(true);
             dadbattleSmokes->add(smoke.get());
@@ -511,7 +511,7 @@ void PlayState::beatHit() {
 
     for (HealthIcon* icon : {iconP1.get(), iconP2.get()}) {
         if (!icon) continue;
-        icon->scale->set(1.2, 1.2);
+        icon->scale.set(1.2, 1.2);
         icon->updateHitbox();
     }
 

@@ -193,16 +193,16 @@ void PlayState::updateHealthIcons(double elapsed) {
     const double t = keepFactor(elapsed, 9 * playbackRate);
     for (HealthIcon* icon : {iconP1.get(), iconP2.get()}) {
         if (!icon) continue;
-        const double s = 1 + t * (icon->scale->x - 1);
-        icon->scale->set(s, s);
+        const double s = 1 + t * (icon->scale.x() - 1);
+        icon->scale.set(s, s);
         icon->updateHitbox();
     }
     const double p = healthBar ? healthBar->get_percent() : 50;
     if (healthBar) {
         const double r = 100 - p;
         if (iconP1)
-            iconP1->x = healthBar->x + healthBar->width * r * 0.01 + (150 * iconP1->scale->x - 150) / 2 - 26;
-        if (iconP2) iconP2->x = healthBar->x + healthBar->width * r * 0.01 - (150 * iconP2->scale->x) / 2 - 52;
+            iconP1->x = healthBar->x + healthBar->width * r * 0.01 + (150 * iconP1->scale.x() - 150) / 2 - 26;
+        if (iconP2) iconP2->x = healthBar->x + healthBar->width * r * 0.01 - (150 * iconP2->scale.x()) / 2 - 52;
     }
     if (health > 2) health = 2;
     auto showFrame = [](HealthIcon* icon, int32_t frame) {
@@ -360,7 +360,7 @@ void PlayState::countdownTick(lumen::LumTimer* timer) {
         Ref<lumen::LumSprite> picture = runtime::make<lumen::LumSprite>();
         picture->loadGraphic(Dynamic(Paths::image(pictures[tick - 1])));
         if (camHUD) picture->set_cameras(std::make_shared<lumen::LumCameraList>(lumen::LumCameraList{camHUD}));
-        picture->scrollFactor->set(0, 0);
+        picture->scrollFactor.set(0, 0);
         picture->updateHitbox();
         if (isPixelStage) {
             picture->setGraphicSize(int32_t(picture->width * daPixelZoom));
@@ -614,7 +614,7 @@ void PlayState::endSong() {
                 Ref<lumen::LumSprite> blackShit =
                     runtime::make<lumen::LumSprite>(-LumG::width * zoom, -LumG::height * zoom);
                 blackShit->makeGraphic(LumG::width * 3, LumG::height * 3, int32_t(0xFF000000));
-                blackShit->scrollFactor->set(0, 0);
+                blackShit->scrollFactor.set(0, 0);
                 add(blackShit.get());
                 if (camHUD) camHUD->visible = false;
                 LumG::sound->play(Dynamic(Paths::sound("Lights_Shut_off")));

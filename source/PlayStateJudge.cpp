@@ -590,22 +590,22 @@ void PlayState::showPopUps(const Rating& tier) {
     runtime::Ref<lumen::LumSprite> rating = picture(tier.image);
     rating->x = anchor - 40;
     rating->y -= 60;
-    rating->acceleration->y = 550 * r * r;
-    rating->velocity->y -= random.int_(140, 175) * r;
-    rating->velocity->x -= random.int_(0, 10) * r;
+    rating->acceleration.setY(550 * r * r);
+    rating->velocity.setY(rating->velocity.y() - random.int_(140, 175) * r);
+    rating->velocity.setX(rating->velocity.x() - random.int_(0, 10) * r);
     rating->visible = !ClientPrefs::hideHud && showRating;
     rating->x += comboOffset(0);
     rating->y -= comboOffset(1);
 
     runtime::Ref<lumen::LumSprite> comboSpr = picture("combo");
     comboSpr->x = anchor;
-    comboSpr->acceleration->y = random.int_(200, 300) * r * r;
-    comboSpr->velocity->y -= random.int_(140, 160) * r;
+    comboSpr->acceleration.setY(random.int_(200, 300) * r * r);
+    comboSpr->velocity.setY(comboSpr->velocity.y() - random.int_(140, 160) * r);
     comboSpr->visible = !ClientPrefs::hideHud && showCombo;
     comboSpr->x += comboOffset(0);
     comboSpr->y -= comboOffset(1);
     comboSpr->y += 60;
-    comboSpr->velocity->x += random.int_(1, 10) * r;
+    comboSpr->velocity.setX(comboSpr->velocity.x() + random.int_(1, 10) * r);
 
     insertBeforeStrums(rating.get());
     if (!stacking) {
@@ -642,9 +642,9 @@ void PlayState::showPopUps(const Rating& tier) {
         if (!stacking && (lastScore.isArray() || lastScore.isList()))
             lastScore.arr().items.push_back(Dynamic::instance(num.get()));
         size(*num, 0.5, daPixelZoom);
-        num->acceleration->y = random.int_(200, 300) * r * r;
-        num->velocity->y -= random.int_(140, 160) * r;
-        num->velocity->x = random.float_(-5, 5) * r;
+        num->acceleration.setY(random.int_(200, 300) * r * r);
+        num->velocity.setY(num->velocity.y() - random.int_(140, 160) * r);
+        num->velocity.setX(random.float_(-5, 5) * r);
         num->visible = !ClientPrefs::hideHud;
         if (showComboNum) insertBeforeStrums(num.get());
         fade(*num, digitDelay, [discard, num](lumen::LumTween*) { discard(num.get()); });
@@ -664,7 +664,7 @@ void PlayState::updateScore(bool miss) {
         scoreTxt->set_text("Score: " + std::to_string(songScore) + " / Misses: " + std::to_string(songMisses));
         if (ClientPrefs::scoreZoom && !miss && !cpuControlled) {
             if (scoreTxtTween) scoreTxtTween->cancel();
-            scoreTxt->scale->x = scoreTxt->scale->y = 1.075;
+            scoreTxt->scale.set(1.075, 1.075);
             lumen::TweenOptions options;
             options.onComplete = [screen = weakSelf()](lumen::LumTween*) {
                 if (auto live = screen.lock(); live && *live) (*live)->scoreTxtTween = nullptr;

@@ -177,7 +177,7 @@ void PlayState::createStageProps() {
             trees->animation->add("treeLoop", loop, 12);
             trees->animation->play(std::string("treeLoop"));
         }
-        trees->scrollFactor->set(0.85, 0.85);
+        trees->scrollFactor.set(0.85, 0.85);
         add(trees.get());
         pixelArt(trees.get());
         if (!low) {
@@ -196,7 +196,7 @@ void PlayState::createStageProps() {
             s->updateHitbox();
         if (!low) {
             bgGirls = runtime::make<BackgroundGirls>(-100, 190);
-            bgGirls->scrollFactor->set(0.9, 0.9);
+            bgGirls->scrollFactor.set(0.9, 0.9);
             widthTimes(bgGirls.get(), daPixelZoom);
             add(bgGirls.get());
         }
@@ -204,7 +204,7 @@ void PlayState::createStageProps() {
         pixelGameOver();
         if (!low) {
             auto bg = prop("weeb/animatedEvilSchool", 400, 200, 0.8, 0.9, names({"background 2"}), true);
-            bg->scale->set(6, 6);
+            bg->scale.set(6, 6);
             pixelArt(bg.get());
             add(bg.get());
             bgGhouls = prop("weeb/bgGhouls", -100, 190, 0.9, 0.9, names({"BG freaks glitch instance"}));
@@ -214,7 +214,7 @@ void PlayState::createStageProps() {
             add(bgGhouls.get());
         } else {
             auto bg = prop("weeb/animatedEvilSchool_low", 400, 200, 0.8, 0.9);
-            bg->scale->set(6, 6);
+            bg->scale.set(6, 6);
             pixelArt(bg.get());
             add(bg.get());
         }

@@ -51,7 +51,7 @@ void Prompt::create() {
     makeSelectorGraphic(panel.get(), 300, 150, int32_t(0xFF999999));
     makeSelectorGraphic(panelbg.get(), 304, 154, int32_t(0xFF000000));
     for (lumen::LumSprite* s : {panel.get(), panelbg.get()}) {
-        s->scrollFactor->set(0, 0);
+        s->scrollFactor.set(0, 0);
         s->screenCenter();
     }
     add(panelbg.get());
@@ -63,7 +63,7 @@ void Prompt::create() {
     textshit->set_alignment(lumen::LumTextAlign::CENTER);
     add(textshit.get());
     textshit->screenCenter();
-    textshit->scrollFactor->set(0, 0);
+    textshit->scrollFactor.set(0, 0);
 
     buttonAccept->screenCenter();
     buttonNo->screenCenter();

@@ -50,7 +50,7 @@ ResetScoreSubState::ResetScoreSubState(const std::string& songName, int32_t diff
     bg = runtime::make<lumen::LumSprite>();
     bg->makeGraphic(LumG::width, LumG::height, int32_t(0xFF000000));
     bg->set_alpha(0);
-    bg->scrollFactor->set(0, 0);
+    bg->scrollFactor.set(0, 0);
     add(bg.get());
 
     const double factor = name.size() > 18 ? 0.8 : 1.0;

@@ -41,7 +41,7 @@ StrumNote::StrumNote(double x_, double y_, int32_t leData, int32_t player_) : Lu
     // A one-character skin name is ignored.
     const std::string chartSkin = noteskin::chartArrowSkin();
     set_texture(Dynamic(chartSkin.size() > 1 ? chartSkin : std::string("NOTE_assets")));
-    scrollFactor->set(0, 0);
+    scrollFactor.set(0, 0);
 }
 
 StrumNote::~StrumNote() = default;

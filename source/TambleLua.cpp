@@ -816,7 +816,7 @@ DebugLuaText::DebugLuaText(const std::string& text, const Dynamic& parentGroup, 
     : lumen::LumText(10, 10, 0, text, 16), parentGroup(parentGroup) {
     setFormat(Paths::font("vcr.ttf"), 20, color, std::string("left"), lumen::LumTextBorderStyle::OUTLINE,
               int32_t(0xFF000000));
-    scrollFactor->set(0, 0);
+    scrollFactor.set(0, 0);
     set_borderSize(1);
 }
 

@@ -188,7 +188,7 @@ void resize(LumSprite* spr, Args a, bool hitbox) {
 }
 
 void rescale(LumSprite* spr, double x, double y, bool hitbox) {
-    spr->scale->set(x, y);
+    spr->scale.set(x, y);
     if (hitbox) spr->updateHitbox();
 }
 
@@ -309,7 +309,7 @@ const BodyTable& table() {
                          const Dynamic pair = mapEntry(script->animOffsets, name);
                          if (pair.isArray() || pair.isList()) {
                              const auto& xy = pair.arr().items;
-                             spr->offset->set(xy.size() > 0 ? xy[0].toFloat() : 0, xy.size() > 1 ? xy[1].toFloat() : 0);
+                             spr->offset.set(xy.size() > 0 ? xy[0].toFloat() : 0, xy.size() > 1 ? xy[1].toFloat() : 0);
                          }
                      }
                  }
@@ -385,7 +385,7 @@ const BodyTable& table() {
              const std::string obj = argText(a, 0);
              Dynamic target = luaObject(obj, false);
              if (target.isNull()) target = field(obj);
-             if (auto* o = target.as<lumen::LumObject>()) o->scrollFactor->set(arg(a, 1).toFloat(), arg(a, 2).toFloat());
+             if (auto* o = target.as<lumen::LumObject>()) o->scrollFactor.set(arg(a, 1).toFloat(), arg(a, 2).toFloat());
              return Dynamic();
          }},
         {"setLuaSpriteScrollFactor",
@@ -393,7 +393,7 @@ const BodyTable& table() {
              trace("setLuaSpriteScrollFactor is deprecated! Use setScrollFactor instead", 0xFFFFFFFF, true);
              ModchartSprite* spr = tagged(argText(a, 0));
              if (!spr) return Dynamic(false);
-             spr->scrollFactor->set(arg(a, 1).toFloat(), arg(a, 2).toFloat());
+             spr->scrollFactor.set(arg(a, 1).toFloat(), arg(a, 2).toFloat());
              return Dynamic(true);
          }},
         {"setObjectCamera",

@@ -26,7 +26,7 @@ ModchartText::ModchartText(double x, double y, const std::string& text, double w
               lumen::LumTextBorderStyle::OUTLINE, int32_t(0xFF000000));
     if (PlayState::instance && PlayState::instance->camHUD)
         set_cameras(std::make_shared<lumen::LumCameraList>(lumen::LumCameraList{PlayState::instance->camHUD}));
-    scrollFactor->set(0, 0);
+    scrollFactor.set(0, 0);
     set_borderSize(2);
 }
 

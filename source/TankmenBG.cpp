@@ -52,7 +52,7 @@ void TankmenBG::update(double elapsed) {
     }
     if (t > strumTime) {
         animation->play("shot");
-        if (goingRight) offset->set(300, 200);
+        if (goingRight) offset.set(300, 200);
     }
 }
 

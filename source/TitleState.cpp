@@ -192,14 +192,14 @@ void TitleState::startIntro() {
     character->set_antialiasing(ClientPrefs::globalAntialiasing);
     character->animation->addByPrefix("husk", "husk", 24, true);
     character->animation->play("husk");
-    character->scale->set(0.6, 0.6);
+    character->scale.set(0.6, 0.6);
     add(character.get());
 
     auto overlay = runtime::make<lumen::LumSprite>();
     overlay->set_frames(Paths::getSparrowAtlas("freeplaymenu/Static").get());
     overlay->animation->addByPrefix("Static", "Static", 24, true);
     overlay->animation->play("Static");
-    overlay->scrollFactor->set(0, 0);
+    overlay->scrollFactor.set(0, 0);
     overlay->set_blend(platform::BlendMode::MULTIPLY);
     overlay->set_alpha(0.2);
     add(overlay.get());

@@ -56,7 +56,7 @@ LumTypedSpriteGroup::LumTypedSpriteGroup(double x, double y, int32_t maxSize) : 
         animation = nullptr;
         anim->destroy();
     }
-    for (runtime::Part<LumPoint>* p :
+    for (LumPointSlot* p :
          {&offset, &origin, &scale, &last, &scrollFactor, &velocity, &acceleration, &drag, &maxVelocity})
         *p = LumDestroyUtil::put(*p);
     colorTransform = nullptr;
@@ -67,7 +67,7 @@ LumTypedSpriteGroup::LumTypedSpriteGroup(double x, double y, int32_t maxSize) : 
 
 LumTypedSpriteGroup::~LumTypedSpriteGroup() {
     // The callback points may outlive the group in a script's hands.
-    for (runtime::Part<LumPoint>* p : {&offset, &origin, &scale, &scrollFactor})
+    for (LumPointSlot* p : {&offset, &origin, &scale, &scrollFactor})
         if (auto* cp = dynamic_cast<LumCallbackPoint*>(p->get())) cp->destroy();
 }
 
@@ -80,8 +80,8 @@ void LumTypedSpriteGroup::initVars() {
     origin = point(&LumTypedSpriteGroup::originCallback);
     scale = point(&LumTypedSpriteGroup::scaleCallback);
     scrollFactor = point(&LumTypedSpriteGroup::scrollFactorCallback);
-    scale->set(1, 1);
-    scrollFactor->set(1, 1);
+    scale.set(1, 1);
+    scrollFactor.set(1, 1);
     LumDestroyUtil::put(velocity);
     LumDestroyUtil::put(acceleration);
     LumDestroyUtil::put(drag);
@@ -132,7 +132,7 @@ void LumTypedSpriteGroup::preAdd(LumSprite* sprite) {
     s.set_x(s.x + x);
     s.set_y(s.y + y);
     s.set_alpha(s.alpha * alpha);
-    need(s.scrollFactor).copyFrom(scrollFactor);
+    s.scrollFactor.copyFrom(scrollFactor);
     s.set_cameras(_cameras);
     if (clipRect) {
         const LumRect& c = *clipRect;
@@ -308,7 +308,7 @@ void LumTypedSpriteGroup::reset(double nx, double ny) {
     wasTouching = LumDirectionFlags::NONE;
     set_x(nx);
     set_y(ny);
-    need(velocity).set(0, 0);
+    velocity.set(0, 0);
     LumBasic::revive();
     _skipTransformChildren = false;
 }
@@ -494,16 +494,16 @@ void LumTypedSpriteGroup::camerasTransform(LumTypedSpriteGroup&, LumSprite& m, L
     m.set_cameras(std::move(cameras));
 }
 void LumTypedSpriteGroup::offsetTransform(LumTypedSpriteGroup&, LumSprite& m, LumPoint* point) {
-    need(m.offset).copyFrom(Ref<LumPoint>(point));
+    m.offset.copyFrom(need(point));
 }
 void LumTypedSpriteGroup::originTransform(LumTypedSpriteGroup&, LumSprite& m, LumPoint* point) {
-    need(m.origin).copyFrom(Ref<LumPoint>(point));
+    m.origin.copyFrom(need(point));
 }
 void LumTypedSpriteGroup::scaleTransform(LumTypedSpriteGroup&, LumSprite& m, LumPoint* point) {
-    need(m.scale).copyFrom(Ref<LumPoint>(point));
+    m.scale.copyFrom(need(point));
 }
 void LumTypedSpriteGroup::scrollFactorTransform(LumTypedSpriteGroup&, LumSprite& m, LumPoint* point) {
-    need(m.scrollFactor).copyFrom(Ref<LumPoint>(point));
+    m.scrollFactor.copyFrom(need(point));
 }
 // The group's clip, given in group space, lands in the member's own space.
 void LumTypedSpriteGroup::clipRectTransform(LumTypedSpriteGroup& g, LumSprite& m, LumRect* rect) {

@@ -41,6 +41,19 @@ public:
     double y = 0;
     bool _weak = false;
     bool _inPool = false;
+    // Set on a point field's own object (LumPointSlot), which the field goes on using: it never
+    // joins the pool. A copy is an ordinary point.
+    struct SlotOwned {
+        bool on = false;
+        SlotOwned() noexcept = default;
+        SlotOwned(const SlotOwned&) noexcept {}
+        SlotOwned& operator=(const SlotOwned&) noexcept { return *this; }
+        SlotOwned& operator=(bool v) noexcept {
+            on = v;
+            return *this;
+        }
+        explicit operator bool() const noexcept { return on; }
+    } _slotOwned;
 
     // ---- pool ----
     using Pool = LumPool<LumPoint>;
@@ -494,7 +507,7 @@ inline LumPointRef LumPoint::weak(double x, double y) {
 }
 
 inline void LumPoint::put() {
-    if (_inPool || isPart()) return;
+    if (_inPool || isPart() || _slotOwned) return;
     Pool* p = pool().get();
     if (!p) runtime::throwNullObject();
     _inPool = true;

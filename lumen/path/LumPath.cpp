@@ -75,7 +75,7 @@ LumPath* LumPath::setNode(int32_t index) {
 
 void LumPath::cancel() {
     onEnd();
-    if (object && object->velocity) object->velocity->set(0, 0);
+    if (object && object->velocity) object->velocity.set(0, 0);
 }
 
 void LumPath::destroy() {
@@ -133,7 +133,7 @@ void LumPath::update(double elapsed) {
         return;
     }
     if (within(reference->x, node->x) && within(reference->y, node->y)) {
-        if (object->velocity) object->velocity->set(0, 0);
+        if (object->velocity) object->velocity.set(0, 0);
     } else {
         calculateVelocity(*node, xOnly, yOnly);
     }

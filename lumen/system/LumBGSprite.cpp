@@ -9,7 +9,7 @@ namespace lumen {
 
 LumBGSprite::LumBGSprite() : LumSprite(0, 0) {
     makeGraphic(1, 1, int32_t(0xFFFFFFFF), true, std::string("bg_graphic_"));
-    scrollFactor->set(0, 0);
+    scrollFactor.set(0, 0);
 }
 
 void LumBGSprite::draw() {

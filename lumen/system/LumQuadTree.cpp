@@ -213,18 +213,18 @@ bool LumQuadTree::execute() {
 
 bool LumQuadTree::overlapNode() {
     LumObject* self = _object.get();
-    _objectHullX = std::min(self->x, self->last->x);
-    _objectHullY = std::min(self->y, self->last->y);
-    _objectHullWidth = self->get_width() + std::abs(self->x - self->last->x);
-    _objectHullHeight = self->get_height() + std::abs(self->y - self->last->y);
+    _objectHullX = std::min(self->x, self->last.x());
+    _objectHullY = std::min(self->y, self->last.y());
+    _objectHullWidth = self->get_width() + std::abs(self->x - self->last.x());
+    _objectHullHeight = self->get_height() + std::abs(self->y - self->last.y());
     bool result = false;
     while (_iterator) {
         LumObject* partner = _iterator->object.get();
         if (partner && partner != self && partner->exists && partner->allowCollisions > 0) {
-            _checkObjectHullX = std::min(partner->x, partner->last->x);
-            _checkObjectHullY = std::min(partner->y, partner->last->y);
-            _checkObjectHullWidth = partner->get_width() + std::abs(partner->x - partner->last->x);
-            _checkObjectHullHeight = partner->get_height() + std::abs(partner->y - partner->last->y);
+            _checkObjectHullX = std::min(partner->x, partner->last.x());
+            _checkObjectHullY = std::min(partner->y, partner->last.y());
+            _checkObjectHullWidth = partner->get_width() + std::abs(partner->x - partner->last.x());
+            _checkObjectHullHeight = partner->get_height() + std::abs(partner->y - partner->last.y());
             if (_objectHullX + _objectHullWidth > _checkObjectHullX &&
                 _checkObjectHullX + _checkObjectHullWidth > _objectHullX &&
                 _objectHullY + _objectHullHeight > _checkObjectHullY &&

@@ -113,7 +113,7 @@ void LumBar::trackParent(int32_t offsetX, int32_t offsetY) {
     positionOffset = LumPoint::get(offsetX, offsetY);
     if (!parent.isNull() && runtime::Reflect::hasField(parent, "scrollFactor"))
         if (LumPoint* p = runtime::Reflect::field(parent, "scrollFactor").as<LumPoint>())
-            scrollFactor->set(p->x, p->y);
+            scrollFactor.set(p->x, p->y);
 }
 
 void LumBar::stopTrackingParent(int32_t posX, int32_t posY) {
@@ -413,8 +413,8 @@ void LumBar::draw() {
         scratchPoint();
         getScreenPosition(_point, camera)->subtractPoint(offset);
         _frontFrame->prepareMatrix(&_matrix, LumFrameAngle::ANGLE_0, checkFlipX(), checkFlipY());
-        _matrix.translate(-origin->x, -origin->y);
-        _matrix.scale(scale->x, scale->y);
+        _matrix.translate(-origin.x(), -origin.y());
+        _matrix.scale(scale.x(), scale.y());
         if (angle != 0) _matrix.rotateWithTrig(_cosAngle, _sinAngle);
         _point->addPoint(origin);
         if (isPixelPerfectRender(camera)) _point->floor();

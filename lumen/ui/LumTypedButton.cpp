@@ -63,8 +63,8 @@ LumTypedButton::LumTypedButton(double x, double y, LumButtonEvent::Callback onCl
     onOver = make<LumButtonEvent>();
     onOut = make<LumButtonEvent>();
     set_status(NORMAL);
-    scrollFactor->set_x(0);
-    scrollFactor->set_y(0);
+    scrollFactor.setX(0);
+    scrollFactor.setY(0);
     if (platform::Stage* stage = LumG::get_stage())
         mouseUpListener_ = stage->addEventListener(platform::MouseEvent::MOUSE_UP,
                                                    [this](platform::Event& e) { releasedAt(e.as<platform::MouseEvent>()); });

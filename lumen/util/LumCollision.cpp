@@ -44,9 +44,9 @@ runtime::Ref<platform::BitmapData> renderTransformed(LumSprite& sprite, const pl
                                                      const LumRect& bounds) {
     LumMatrix& m = *LumCollision::testMatrix;
     m.identity();
-    m.translate(-sprite.origin->x, -sprite.origin->y);
+    m.translate(-sprite.origin.x(), -sprite.origin.y());
     m.rotate(sprite.angle * M_PI / 180);
-    m.scale(sprite.scale->x, sprite.scale->y);
+    m.scale(sprite.scale.x(), sprite.scale.y());
     m.translate(bounds.width / 2, bounds.height / 2);
     runtime::Ref<platform::BitmapData> scratch = LumBitmapDataPool::get(
         int32_t(std::floor(bounds.width)), int32_t(std::floor(bounds.height)), true, 0, false);
@@ -63,8 +63,8 @@ uint32_t alphaAt(const platform::BitmapData& pixels, const LumRect& area, int32_
 bool LumCollision::pixelPerfectCheck(LumSprite* contact, LumSprite* target, int32_t alphaTolerance, LumCamera* camera) {
     LumSprite& a = need(contact);
     LumSprite& b = need(target);
-    const bool transformed = a.angle != 0 || b.angle != 0 || a.scale->x != 1 || a.scale->y != 1 ||
-                             b.scale->x != 1 || b.scale->y != 1;
+    const bool transformed = a.angle != 0 || b.angle != 0 || a.scale.x() != 1 || a.scale.y() != 1 ||
+                             b.scale.x() != 1 || b.scale.y() != 1;
     a.getScreenBounds(boundsA, camera);
     b.getScreenBounds(boundsB, camera);
     intersect->set(0, 0, 0, 0);

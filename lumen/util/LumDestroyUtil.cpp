@@ -1,9 +1,15 @@
 #include "lumen/util/LumDestroyUtil.hpp"
 
+#include "lumen/math/LumPointSlot.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
+
+std::nullptr_t LumDestroyUtil::put(const LumPointSlot& slot) {
+    if (slot.hasObject()) slot->put();
+    return nullptr;
+}
 
 std::nullptr_t LumDestroyUtil::dispose(platform::BitmapData* bitmapData) {
     if (bitmapData) bitmapData->dispose();

@@ -19,6 +19,8 @@ class ClassInfo;
 
 namespace lumen {
 
+class LumPointSlot;
+
 class LumDestroyUtil {
 public:
     LumDestroyUtil() = delete;
@@ -59,6 +61,9 @@ public:
         if (T* p = object.get()) static_cast<ILumPooled*>(p)->put();
         return nullptr;
     }
+
+    // A point field: a point it was given goes back; its own one stays with it.
+    static std::nullptr_t put(const LumPointSlot& slot);
 
     // Any list of pooled references: a vector or a script-visible typed array.
     template <class List>

@@ -63,9 +63,12 @@ public:
     }
 
     // Gives an object back without looking for it first: the caller knows it is not pooled.
-    // A part lives and dies with its owner, so it never joins a pool.
+    // A part lives and dies with its owner, and a field's own point stays in use by the field,
+    // so neither joins a pool.
     void putUnsafe(T* obj) {
         if (!obj || obj->runtime::Object::isPart()) return;
+        if constexpr (requires { bool(obj->_slotOwned); })
+            if (obj->_slotOwned) return;
         destroyObject(obj);
         store(obj);
     }

@@ -113,7 +113,7 @@ void CharacterEditorState::genBoyOffsets() {
             text->setFormat(std::nullopt, 16, int32_t(0xFFFFFFFF), std::string("center"),
                             lumen::LumTextBorderStyle::OUTLINE, int32_t(0xFF000000));
             text->set_borderSize(1);
-            text->scrollFactor->set(0, 0);
+            text->scrollFactor.set(0, 0);
             dumbTexts->add(text.get());
             ++i;
         }
@@ -122,7 +122,7 @@ void CharacterEditorState::genBoyOffsets() {
     textAnim->set_visible(true);
     if (dumbTexts->length == 0) {
         auto text = make<lumen::LumText>(10, 38, 0, std::string("ERROR! No animations found."), 15);
-        text->scrollFactor->set(0, 0);
+        text->scrollFactor.set(0, 0);
         text->set_borderSize(1);
         dumbTexts->add(text.get());
         textAnim->set_visible(false);
@@ -161,7 +161,7 @@ void CharacterEditorState::reloadBGs() {
     for (int32_t f = 0; f <= 18; ++f) loop.push_back(f);
     trees->animation->add("treeLoop", loop, 12, true);
     trees->animation->play("treeLoop");
-    trees->scrollFactor->set(0.85, 0.85);
+    trees->scrollFactor.set(0.85, 0.85);
 
     lumen::LumSprite* pieces[] = {sky.get(), school.get(), street.get(), trees.get()};
     for (lumen::LumSprite* piece : pieces) {

@@ -109,7 +109,7 @@ void CharacterEditorState::create() {
 
     healthBarBG = make<lumen::LumSprite>(30, H - 75);
     healthBarBG->loadGraphic(Dynamic(Paths::image("healthBar")));
-    healthBarBG->scrollFactor->set(0, 0);
+    healthBarBG->scrollFactor.set(0, 0);
     add(healthBarBG.get());
     healthBarBG->set_cameras(only(camHUD));
 
@@ -127,7 +127,7 @@ void CharacterEditorState::create() {
                         lumen::LumTextBorderStyle::OUTLINE, int32_t(0xFF000000));
     textAnim->set_borderSize(1);
     textAnim->set_size(32);
-    textAnim->scrollFactor->set(0, 0);
+    textAnim->scrollFactor.set(0, 0);
     textAnim->set_cameras(only(camHUD));
     add(textAnim.get());
 
@@ -144,7 +144,7 @@ void CharacterEditorState::create() {
         help->set_cameras(only(camHUD));
         help->setFormat(std::nullopt, 12, int32_t(0xFFFFFFFF), std::string("right"),
                         lumen::LumTextBorderStyle::OUTLINE_FAST, int32_t(0xFF000000));
-        help->scrollFactor->set(0, 0);
+        help->scrollFactor.set(0, 0);
         help->set_borderSize(1);
         add(help.get());
     }
@@ -156,7 +156,7 @@ void CharacterEditorState::create() {
     UI_box->resize(250, 120);
     UI_box->set_x(W - 275);
     UI_box->set_y(25);
-    UI_box->scrollFactor->set(0, 0);
+    UI_box->scrollFactor.set(0, 0);
 
     UI_characterbox =
         make<lumen::LumUITabMenu>(nullptr, std::nullopt, tabList({"Character", "Animations"}), nullptr, true);
@@ -164,7 +164,7 @@ void CharacterEditorState::create() {
     UI_characterbox->resize(350, 250);
     UI_characterbox->set_x(UI_box->x - 100);
     UI_characterbox->set_y(UI_box->y + UI_box->get_height());
-    UI_characterbox->scrollFactor->set(0, 0);
+    UI_characterbox->scrollFactor.set(0, 0);
 
     add(UI_characterbox.get());
     add(UI_box.get());

@@ -65,7 +65,7 @@ int32_t shrinkFor(int64_t height) {
 
 void stretchTo(lumen::LumSprite& s, int64_t height, int32_t k) {
     if (k == 1) return;
-    s.scale->y = double(height) / s.frameHeight;
+    s.scale.setY(double(height) / s.frameHeight);
     s.updateHitbox();
     s.height = double(height);
 }

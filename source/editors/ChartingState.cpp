@@ -125,7 +125,7 @@ void ChartingState::create() {
 
     auto bg = runtime::make<lumen::LumSprite>(0, 0);
     if (Ref<lumen::LumGraphic> picture = Paths::image("menuDesat")) bg->loadGraphic(Dynamic(picture));
-    bg->scrollFactor->set(0, 0);
+    bg->scrollFactor.set(0, 0);
     bg->set_color(int32_t(0xFF222222));
     add(bg.get());
 
@@ -141,9 +141,9 @@ void ChartingState::create() {
     if (Ref<lumen::LumGraphic> picture = Paths::image("eventArrow")) eventIcon->loadGraphic(Dynamic(picture));
     leftIcon = runtime::make<HealthIcon>("bf");
     rightIcon = runtime::make<HealthIcon>("dad");
-    eventIcon->scrollFactor->set(1, 1);
-    leftIcon->scrollFactor->set(1, 1);
-    rightIcon->scrollFactor->set(1, 1);
+    eventIcon->scrollFactor.set(1, 1);
+    leftIcon->scrollFactor.set(1, 1);
+    rightIcon->scrollFactor.set(1, 1);
     eventIcon->setGraphicSize(30, 30);
     leftIcon->setGraphicSize(0, 45);
     rightIcon->setGraphicSize(0, 45);
@@ -184,7 +184,7 @@ void ChartingState::create() {
     Conductor::mapBPMChanges(_song);
 
     bpmTxt = runtime::make<lumen::LumText>(1000, 50, 0, std::string(), 16);
-    bpmTxt->scrollFactor->set(0, 0);
+    bpmTxt->scrollFactor.set(0, 0);
     add(bpmTxt.get());
 
     strumLine = runtime::make<lumen::LumSprite>(0, 50);
@@ -207,7 +207,7 @@ void ChartingState::create() {
         note->updateHitbox();
         note->playAnim("static", true);
         strumLineNotes->add(note);
-        note->scrollFactor->set(1, 1);
+        note->scrollFactor.set(1, 1);
     }
     add(strumLineNotes.get());
 
@@ -225,7 +225,7 @@ void ChartingState::create() {
     UI_box->resize(300, 400);
     UI_box->set_x(640 + GRID_SIZE / 2);
     UI_box->set_y(25);
-    UI_box->scrollFactor->set(0, 0);
+    UI_box->scrollFactor.set(0, 0);
 
     text.clear();
     for (size_t i = 0; i < std::size(kHelpLines); ++i) {
@@ -240,7 +240,7 @@ void ChartingState::create() {
         auto help = runtime::make<lumen::LumText>(UI_box->x, UI_box->y + UI_box->get_height() + 8, 0, line);
         help->set_y(help->y + 12 * piece);
         help->setFormat(font, 14, int32_t(0xFFFFFFFF), lumen::LumTextAlign::LEFT, lumen::LumTextBorderStyle::NONE);
-        help->scrollFactor->set(0, 0);
+        help->scrollFactor.set(0, 0);
         add(help.get());
         if (end == std::string::npos) break;
         start = end + 1;
@@ -265,7 +265,7 @@ void ChartingState::create() {
     lastSong = currentSongName;
 
     zoomTxt = runtime::make<lumen::LumText>(10, 10, 0, std::string("Zoom: 1 / 1"), 16);
-    zoomTxt->scrollFactor->set(0, 0);
+    zoomTxt->scrollFactor.set(0, 0);
     add(zoomTxt.get());
 
     updateGrid();

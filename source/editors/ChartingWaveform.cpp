@@ -116,7 +116,7 @@ void ChartingState::updateWaveform() {
         waveformSprite->makeGraphic(GRID_SIZE * 8, gridHeight, int32_t(kClear), true);
         if (auto pixels = waveformSprite->get_pixels())
             pixels->fillRect(platform::Rect{0, 0, int(gridBG->width), gridHeight}, kClear);
-        waveformSprite->scale->y = double(shrink);
+        waveformSprite->scale.setY(double(shrink));
         waveformSprite->updateHitbox();
     }
     waveformPrinted = false;

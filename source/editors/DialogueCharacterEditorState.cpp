@@ -159,7 +159,7 @@ void DialogueCharacterEditorState::create() {
     add(hudGroup.get());
 
     character = make<DialogueCharacter>();
-    character->scrollFactor->set(0, 0);
+    character->scrollFactor.set(0, 0);
     mainGroup->add(character.get());
 
     const auto ghost = [this](int32_t colour) {
@@ -177,7 +177,7 @@ void DialogueCharacterEditorState::create() {
 
     box = make<lumen::LumSprite>(70, 370);
     box->set_frames(Paths::getSparrowAtlas("speech_bubble").get());
-    box->scrollFactor->set(0, 0);
+    box->scrollFactor.set(0, 0);
     box->set_antialiasing(ClientPrefs::globalAntialiasing);
     box->animation->addByPrefix("normal", "speech bubble normal", 24, true);
     box->animation->addByPrefix("center", "speech bubble middle", 24, true);
@@ -192,7 +192,7 @@ void DialogueCharacterEditorState::create() {
         t->setFormat(Paths::font("vcr.ttf"), size, int32_t(0xFFFFFFFF), std::string(align),
                      lumen::LumTextBorderStyle::OUTLINE, int32_t(0xFF000000));
         t->set_cameras(only(camHUD.get()));
-        t->scrollFactor->set(0, 0);
+        t->scrollFactor.set(0, 0);
         add(t.get());
         return t;
     };
@@ -229,7 +229,7 @@ void DialogueCharacterEditorState::addEditorBox() {
     UI_typebox->resize(120, 180);
     UI_typebox->set_x(900);
     UI_typebox->set_y(H - UI_typebox->get_height() - 50);
-    UI_typebox->scrollFactor->set(0, 0);
+    UI_typebox->scrollFactor.set(0, 0);
     UI_typebox->set_cameras(only(camHUD.get()));
     addTypeUI();
     add(UI_typebox.get());
@@ -238,7 +238,7 @@ void DialogueCharacterEditorState::addEditorBox() {
     UI_mainbox->resize(200, 250);
     UI_mainbox->set_x(UI_typebox->x + UI_typebox->get_width());
     UI_mainbox->set_y(H - UI_mainbox->get_height() - 50);
-    UI_mainbox->scrollFactor->set(0, 0);
+    UI_mainbox->scrollFactor.set(0, 0);
     UI_mainbox->set_cameras(only(camHUD.get()));
     addAnimationsUI();
     addCharacterUI();
@@ -568,8 +568,8 @@ void DialogueCharacterEditorState::update(double elapsed) {
             if (moved) {
                 showOffsets(it->second);
                 const Dynamic loop = field(it->second, "loop_offsets"), idle = field(it->second, "idle_offsets");
-                ghostLoop->offset->set(pairAt(loop, 0), pairAt(loop, 1));
-                ghostIdle->offset->set(pairAt(idle, 0), pairAt(idle, 1));
+                ghostLoop->offset.set(pairAt(loop, 0), pairAt(loop, 1));
+                ghostIdle->offset.set(pairAt(idle, 0), pairAt(idle, 1));
             }
         }
 

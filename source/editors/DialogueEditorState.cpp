@@ -109,12 +109,12 @@ void DialogueEditorState::create() {
     dialogueFile = Dynamic::record({{"dialogue", Dynamic::array({copyDefaultLine()})}});
 
     character = make<DialogueCharacter>(0, 0, DialogueCharacter::DEFAULT_CHARACTER);
-    character->scrollFactor->set(0, 0);
+    character->scrollFactor.set(0, 0);
     add(character.get());
 
     box = make<lumen::LumSprite>(70, 370);
     box->set_frames(Paths::getSparrowAtlas("speech_bubble").get());
-    box->scrollFactor->set(0, 0);
+    box->scrollFactor.set(0, 0);
     box->set_antialiasing(ClientPrefs::globalAntialiasing);
     static const char* const bubbles[][2] = {{"normal", "speech bubble normal"},
                                              {"angry", "AHH speech bubble"},
@@ -133,7 +133,7 @@ void DialogueEditorState::create() {
         auto t = make<lumen::LumText>(10, y, W - 20, std::string(), size);
         t->setFormat(Paths::font("vcr.ttf"), size, int32_t(0xFFFFFFFF), std::string("left"),
                      lumen::LumTextBorderStyle::OUTLINE, int32_t(0xFF000000));
-        t->scrollFactor->set(0, 0);
+        t->scrollFactor.set(0, 0);
         add(t.get());
         return t;
     };
@@ -157,7 +157,7 @@ void DialogueEditorState::addEditorBox() {
     UI_box->resize(250, 210);
     UI_box->set_x(LumG::width - UI_box->get_width() - 10);
     UI_box->set_y(10);
-    UI_box->scrollFactor->set(0, 0);
+    UI_box->scrollFactor.set(0, 0);
     UI_box->set_alpha(0.8);
     addDialogueLineUI();
     add(UI_box.get());

@@ -150,7 +150,7 @@ Dynamic setGraphicSize(Args a) {
 
 Dynamic scaleObject(Args a) {
     if (lumen::LumSprite* s = spriteNamed(a)) {
-        s->scale->set(arg(a, 1).toFloat(), arg(a, 2).toFloat());
+        s->scale.set(arg(a, 1).toFloat(), arg(a, 2).toFloat());
         s->updateHitbox();
     }
     return Dynamic();

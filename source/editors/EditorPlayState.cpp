@@ -94,7 +94,7 @@ void EditorPlayState::create() {
 
     auto bg = runtime::make<lumen::LumSprite>();
     bg->loadGraphic(Dynamic::instance(Paths::image("menuDesat").get()));
-    bg->scrollFactor->set(0, 0);
+    bg->scrollFactor.set(0, 0);
     lumen::LumRandom& random = *LumG::random;
     const int32_t hue = random.int_(0, 359);
     const double saturation = random.float_(0, 0.8);
@@ -111,7 +111,7 @@ void EditorPlayState::create() {
                                                 50.0);
     strumLine->makeGraphic(LumG::width, 10);
     if (ClientPrefs::downScroll) strumLine->y = LumG::height - 150;
-    strumLine->scrollFactor->set(0, 0);
+    strumLine->scrollFactor.set(0, 0);
 
     comboGroup = runtime::make<lumen::LumTypedGroup<lumen::LumSprite>>();
     add(comboGroup.get());
@@ -144,7 +144,7 @@ void EditorPlayState::create() {
     tip->setFormat(Paths::font("vcr.ttf"), 16, int32_t(0xFFFFFFFF), std::string("left"),
                    lumen::LumTextBorderStyle::OUTLINE, int32_t(0xFF000000));
     tip->set_borderSize(2);
-    tip->scrollFactor->set(0, 0);
+    tip->scrollFactor.set(0, 0);
     add(tip.get());
 
     if (LumG::mouse) LumG::mouse->set_visible(false);
@@ -157,7 +157,7 @@ void EditorPlayState::addText(Ref<lumen::LumText>& field, double y, const std::s
     field->setFormat(Paths::font("vcr.ttf"), 20, int32_t(0xFFFFFFFF), std::string("center"),
                      lumen::LumTextBorderStyle::OUTLINE, int32_t(0xFF000000));
     field->set_borderSize(1.25);
-    field->scrollFactor->set(0, 0);
+    field->scrollFactor.set(0, 0);
     add(field.get());
 }
 
@@ -225,7 +225,7 @@ void EditorPlayState::generateSong(const std::string& /*dataPath*/) {
             head->mustPress = mustPress;
             head->sustainLength = e.size() > 2 ? e[2].toFloat() : 0;
             head->set_noteType(noteTypeOf(e));
-            head->scrollFactor->set(0, 0);
+            head->scrollFactor.set(0, 0);
             unspawnNotes.push_back(head);
 
             const int32_t pieces = stepCrochet > 0 ? int32_t(std::floor(head->sustainLength / stepCrochet)) : 0;
@@ -236,7 +236,7 @@ void EditorPlayState::generateSong(const std::string& /*dataPath*/) {
                                                           before, true);
                     piece->mustPress = mustPress;
                     piece->set_noteType(head->noteType);
-                    piece->scrollFactor->set(0, 0);
+                    piece->scrollFactor.set(0, 0);
                     unspawnNotes.push_back(piece);
                     notelayout::placeInStrumLine(*piece, middle);
                 }
@@ -277,7 +277,7 @@ void EditorPlayState::generateStaticArrows(int32_t player) {
 void EditorPlayState::sayGo() {
     auto go = runtime::make<lumen::LumSprite>();
     go->loadGraphic(Dynamic::instance(Paths::image("go").get()));
-    go->scrollFactor->set(0, 0);
+    go->scrollFactor.set(0, 0);
     go->updateHitbox();
     go->screenCenter();
     go->set_antialiasing(ClientPrefs::globalAntialiasing);

@@ -275,9 +275,9 @@ void EditorPlayState::popUpScore(Note* note) {
     Ref<lumen::LumSprite> rating = picture(tier->image.empty() ? tier->name : tier->image);
     rating->x = COMBO_X - 40;
     rating->y -= 60;
-    rating->acceleration->y = 550;
-    rating->velocity->y = -random.int_(140, 175);
-    rating->velocity->x = -random.int_(0, 10);
+    rating->acceleration.setY(550);
+    rating->velocity.setY(-random.int_(140, 175));
+    rating->velocity.setX(-random.int_(0, 10));
     rating->visible = !ClientPrefs::hideHud;
     rating->x += comboOffset(0);
     rating->y -= comboOffset(1);
@@ -296,9 +296,9 @@ void EditorPlayState::popUpScore(Note* note) {
         num->x = COMBO_X + 43 * i - 90 + comboOffset(2);
         num->y += 80 - comboOffset(3);
         size(*num, 0.5, PlayState::daPixelZoom);
-        num->acceleration->y = random.int_(200, 300);
-        num->velocity->y = -random.int_(140, 160);
-        num->velocity->x = random.float_(-5, 5);
+        num->acceleration.setY(random.int_(200, 300));
+        num->velocity.setY(-random.int_(140, 160));
+        num->velocity.setX(random.float_(-5, 5));
         num->visible = !ClientPrefs::hideHud;
         int32_t at = int32_t(members.size());
         for (size_t m = 0; m < members.size(); ++m)

@@ -66,7 +66,7 @@ void MasterEditorMenu::create() {
 
     auto bg = runtime::make<lumen::LumSprite>(0, 0);
     bg->loadGraphic(Dynamic(Paths::image("menuDesat")));
-    bg->scrollFactor->set(0, 0);
+    bg->scrollFactor.set(0, 0);
     bg->set_color(int32_t(0xFF353535));
     add(bg.get());
 
@@ -87,7 +87,7 @@ void MasterEditorMenu::create() {
 
     directoryTxt = runtime::make<lumen::LumText>(strip->x, strip->y + 4, W, std::string(), 32);
     directoryTxt->setFormat(Paths::font("vcr.ttf"), 32, int32_t(0xFFFFFFFF), std::string("center"));
-    directoryTxt->scrollFactor->set(0, 0);
+    directoryTxt->scrollFactor.set(0, 0);
     add(directoryTxt.get());
 
     for (const std::string& folder : Paths::getModDirectories()) directories.emplace_back(folder);

@@ -116,7 +116,7 @@ void MenuCharacterEditorState::create() {
 
     auto help = make<lumen::LumText>(0, 540, W, std::string(kHelp), 16);
     help->setFormat(Paths::font("vcr.ttf"), 16, int32_t(0xFFFFFFFF), std::string("center"));
-    help->scrollFactor->set(0, 0);
+    help->scrollFactor.set(0, 0);
     add(help.get());
 
     addEditorBox();
@@ -134,7 +134,7 @@ void MenuCharacterEditorState::addEditorBox() {
     UI_typebox->resize(120, 180);
     UI_typebox->set_x(100);
     UI_typebox->set_y(H - UI_typebox->get_height() - 50);
-    UI_typebox->scrollFactor->set(0, 0);
+    UI_typebox->scrollFactor.set(0, 0);
     addTypeUI();
     add(UI_typebox.get());
 
@@ -142,7 +142,7 @@ void MenuCharacterEditorState::addEditorBox() {
     UI_mainbox->resize(240, 180);
     UI_mainbox->set_x(W - UI_mainbox->get_width() - 100);
     UI_mainbox->set_y(H - UI_mainbox->get_height() - 50);
-    UI_mainbox->scrollFactor->set(0, 0);
+    UI_mainbox->scrollFactor.set(0, 0);
     addCharacterUI();
     add(UI_mainbox.get());
 
@@ -244,7 +244,7 @@ void MenuCharacterEditorState::reloadSelectedCharacter() {
     const Dynamic flip = field(characterFile, "flipX");
     ch->set_flipX(flip.isBool() && flip.asBool());
     const double s = scaleOf(characterFile);
-    ch->scale->set(s, s);
+    ch->scale.set(s, s);
     ch->updateHitbox();
     ch->animation->play(std::string("idle"));
     updateOffset();
@@ -254,7 +254,7 @@ void MenuCharacterEditorState::reloadSelectedCharacter() {
 void MenuCharacterEditorState::updateOffset() {
     double at[2];
     positionOf(characterFile, at);
-    if (MenuCharacter* ch = editedSprite()) ch->offset->set(at[0], at[1]);
+    if (MenuCharacter* ch = editedSprite()) ch->offset.set(at[0], at[1]);
     std::string shown = "[";
     const Dynamic list = field(characterFile, "position");
     if (list.isArray()) {

@@ -105,7 +105,7 @@ void WeekEditorFreeplayState::addEditorBox() {
     UI_box->resize(250, 200);
     UI_box->set_x(W - UI_box->get_width() - 100);
     UI_box->set_y(H - UI_box->get_height() - 60);
-    UI_box->scrollFactor->set(0, 0);
+    UI_box->scrollFactor.set(0, 0);
     addFreeplayUI();
     add(UI_box.get());
 

@@ -155,7 +155,7 @@ void WeekEditorState::addEditorBox() {
     UI_box->resize(250, 375);
     UI_box->set_x(W - UI_box->get_width());
     UI_box->set_y(H - UI_box->get_height());
-    UI_box->scrollFactor->set(0, 0);
+    UI_box->scrollFactor.set(0, 0);
     addWeekUI();
     addOtherUI();
     UI_box->set_selected_tab_id("Week");

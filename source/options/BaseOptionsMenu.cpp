@@ -63,7 +63,7 @@ void BaseOptionsMenu::build() {
     descText = runtime::make<lumen::LumText>(50, 600, 1180, std::string(), 32);
     descText->setFormat(Paths::font("vcr.ttf"), 32, int32_t(0xFFFFFFFF), std::string("center"),
                         lumen::LumTextBorderStyle::OUTLINE, int32_t(0xFF000000));
-    descText->scrollFactor->set(0, 0);
+    descText->scrollFactor.set(0, 0);
     descText->set_borderSize(2.4);
     add(descText.get());
 

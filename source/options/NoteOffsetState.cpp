@@ -150,7 +150,7 @@ void NoteOffsetState::create() {
 
     gf = runtime::make<Character>(400, 130, "gf", false);
     addToCharacterPlace(*gf);
-    gf->scrollFactor->set(0.95, 0.95);
+    gf->scrollFactor.set(0.95, 0.95);
     boyfriend = runtime::make<Character>(770, 100, "bf", true);
     addToCharacterPlace(*boyfriend);
     add(gf.get());
@@ -191,14 +191,14 @@ void NoteOffsetState::create() {
     beatText->set_scaleY(0.6);
     beatText->set_x(beatText->x + 260);
     beatText->set_alpha(0);
-    beatText->acceleration->y = 250;
+    beatText->acceleration.setY(250);
     beatText->set_visible(false);
     add(beatText.get());
 
     timeTxt = runtime::make<lumen::LumText>(0, 600, LumG::width, std::string(), 32);
     timeTxt->setFormat(Paths::font("vcr.ttf"), 32, int32_t(0xFFFFFFFF), std::string("center"),
                        lumen::LumTextBorderStyle::OUTLINE, int32_t(0xFF000000));
-    timeTxt->scrollFactor->set(0, 0);
+    timeTxt->scrollFactor.set(0, 0);
     timeTxt->set_borderSize(2);
     timeTxt->set_visible(false);
     timeTxt->set_cameras(only(camHUD));
@@ -216,7 +216,7 @@ void NoteOffsetState::create() {
     timeBar = runtime::make<lumen::LumBar>(0, timeBarBG->y + 4, lumen::LumBarFillDirection::LEFT_TO_RIGHT,
                                            int32_t(timeBarBG->width - 8), int32_t(timeBarBG->height - 8),
                                            Dynamic::instance(this), "barPercent", delayMin, delayMax);
-    timeBar->scrollFactor->set(0, 0);
+    timeBar->scrollFactor.set(0, 0);
     timeBar->screenCenter(lumen::LumAxes::X);
     timeBar->createFilledBar(int32_t(0xFF000000), int32_t(0xFFFFFFFF));
     timeBar->set_numDivisions(800);
@@ -229,14 +229,14 @@ void NoteOffsetState::create() {
 
     auto band = runtime::make<lumen::LumSprite>();
     band->makeGraphic(LumG::width, 40, int32_t(0xFF000000));
-    band->scrollFactor->set(0, 0);
+    band->scrollFactor.set(0, 0);
     band->set_alpha(0.6);
     band->set_cameras(only(camHUD));
     add(band.get());
 
     changeModeText = runtime::make<lumen::LumText>(0, 4, LumG::width, std::string(), 32);
     changeModeText->setFormat(Paths::font("vcr.ttf"), 32, int32_t(0xFFFFFFFF), std::string("center"));
-    changeModeText->scrollFactor->set(0, 0);
+    changeModeText->scrollFactor.set(0, 0);
     changeModeText->set_cameras(only(camHUD));
     add(changeModeText.get());
     updateMode();
@@ -362,7 +362,7 @@ void NoteOffsetState::beatHit() {
 
         beatText->set_alpha(1);
         beatText->set_y(320);
-        beatText->velocity->y = -150;
+        beatText->velocity.setY(-150);
         if (beatTween) beatTween->cancel();
         lumen::TweenOptions fade;
         fade.ease = lumen::LumEase::sineIn;
@@ -378,7 +378,7 @@ void NoteOffsetState::createTexts() {
         auto text = runtime::make<lumen::LumText>(10, 48 + i * 30, 0, std::string(), 24);
         text->setFormat(Paths::font("vcr.ttf"), 24, int32_t(0xFFFFFFFF), std::string("left"),
                         lumen::LumTextBorderStyle::OUTLINE, int32_t(0xFF000000));
-        text->scrollFactor->set(0, 0);
+        text->scrollFactor.set(0, 0);
         text->set_borderSize(2);
         dumbTexts->add(text.get());
         text->set_cameras(only(camHUD));

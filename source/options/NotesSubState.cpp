@@ -132,10 +132,10 @@ void NotesSubState::changeSelection(int32_t change) {
     int32_t i = 0;
     for (const auto& note : grpNotes->members) {
         note->set_alpha(0.6);
-        note->scale->set(0.75, 0.75);
+        note->scale.set(0.75, 0.75);
         if (i == curSelected) {
             note->set_alpha(1);
-            note->scale->set(1, 1);
+            note->scale.set(1, 1);
             hsbText->set_y(note->y - 70);
             blackBG->set_y(note->y - 20);
         }
@@ -171,7 +171,7 @@ void NotesSubState::updateValue(double change) {
         text->set_text(std::to_string(value));
         // Right-aligned on the column: the text moves left by its extra letters.
         const double shift = 20.0 * (double(text->letters.size()) - 1) + (value < 0 ? 10 : 0);
-        for (const auto& letter : text->letters) letter->offset->x += shift;
+        for (const auto& letter : text->letters) letter->offset.setX(letter->offset.x() + shift);
     }
 }
 

@@ -170,8 +170,8 @@ void EventHandler::startRizavu() {
         rock.type = lumen::LumTween::PINGPONG;
         tweenTo(gfGroup, Dynamic::record({{"angle", Dynamic(0.5)}}), 2, rock);
         gfGroup->set_y(-850);
-        gfGroup->origin->set_y(0);
-        gfGroup->origin->set_x(150);
+        gfGroup->origin.setY(0);
+        gfGroup->origin.setX(150);
     }
     if (ps->camHUD) ps->camHUD->set_alpha(0);
 
@@ -180,7 +180,7 @@ void EventHandler::startRizavu() {
 
     for (double alpha : {1.0, 0.0}) {
         Ref<LumSprite> vignette = picture(0, 0, "vignette");
-        vignette->scrollFactor->set(0, 0);
+        vignette->scrollFactor.set(0, 0);
         centre(*vignette);
         add(vignette.get());
         vignette->set_camera(ps->camHUD.get());
@@ -206,14 +206,14 @@ void EventHandler::startDadeZaroze() {
     add(yfBgFire.get(), gfIndex());
 
     fire = animated(-2000, -1000, "stage/fire", "fire");
-    fire->scale->set(0.6, 0.6);
-    fire->scrollFactor->set(1, 1);
+    fire->scale.set(0.6, 0.6);
+    fire->scrollFactor.set(1, 1);
     fire->set_alpha(0);
     add(fire.get(), gfIndex() + 1);
 
     paper = animated(0, 0, "paper", "paper");
     centre(*paper);
-    paper->scale->set(0.3, 0.3);
+    paper->scale.set(0.3, 0.3);
     paper->set_alpha(0);
     paper->set_angle(-120);
     paper->set_camera(ps->camHUD.get());
@@ -235,7 +235,7 @@ void EventHandler::startDadeZaroze() {
     overlay->set_camera(ps->camHUD.get());
 
     Ref<LumSprite> vignette = picture(0, 0, "stage/vignette");
-    vignette->scrollFactor->set(0, 0);
+    vignette->scrollFactor.set(0, 0);
     centre(*vignette);
     add(vignette.get(), 1);
     vignette->set_camera(ps->camHUD.get());
@@ -255,7 +255,7 @@ void EventHandler::startDadeZaroze() {
     lyricsText->x = (lumen::LumG::width - lyricsText->width) / 2;
     lyricsText->setFormat(Paths::font("DadozuzEzired.odi"), 30, kWhite, std::string("center"),
                           lumen::LumTextBorderStyle::OUTLINE, kBlack);
-    lyricsText->scrollFactor->set(0, 0);
+    lyricsText->scrollFactor.set(0, 0);
     lyricsText->set_borderSize(0);
     lyricsText->set_alpha(0);
     add(lyricsText.get());
@@ -543,8 +543,8 @@ void EventHandler::dadeZarozeStep(int32_t step) {
             LumTweenPlayState::num(0, 1, 2.5, quad, [self](double v) { setAlpha(self->paper.get(), v); });
             LumTweenPlayState::num(0.3, 0.75, 2.5, quad, [self](double v) {
                 if (!self->paper) return;
-                self->paper->scale->set_x(v);
-                self->paper->scale->set_y(v);
+                self->paper->scale.setX(v);
+                self->paper->scale.setY(v);
             });
             break;
         }

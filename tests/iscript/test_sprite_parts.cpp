@@ -1,6 +1,7 @@
-// The points and the colour transform a sprite carries inside itself: whoever holds one holds
-// the sprite, a field may be pointed at any other point and back, and none of them ever goes
-// into a pool.
+// The points and the colour transform a sprite carries. Its points are plain values with an
+// object made on demand: whoever holds one writes through it and may keep it past the sprite,
+// a field may be pointed at any other point and back, and a field's own point never goes into
+// a pool. The colour transform is inside the sprite: holding it holds the sprite.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "iscript/Interp.hpp"
 #include "iscript/Parser.hpp"
 #include "lumen/LumSprite.hpp"
+#include "lumen/math/LumCallbackPoint.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
 #include "platform/ColorTransform.hpp"
@@ -18,20 +20,21 @@
 using lumen::LumPoint;
 using lumen::LumSprite;
 using runtime::Dynamic;
-using runtime::Part;
+using lumen::LumPointSlot;
 using runtime::Ref;
 
 namespace {
 
 // Counts its own destructions, so a test sees when the sprite really goes.
 struct CountedSprite : LumSprite {
+    using LumSprite::LumSprite;
     static inline int destroyed = 0;
     ~CountedSprite() override { ++destroyed; }
 };
 
 struct PointField {
     const char* name;
-    Part<LumPoint> LumSprite::*field;
+    LumPointSlot LumSprite::*field;
 };
 const PointField kPointFields[] = {
     {"scrollFactor", &LumSprite::scrollFactor}, {"velocity", &LumSprite::velocity},
@@ -64,22 +67,32 @@ std::string run(iscript::Interp& in, const std::string& src) {
 
 }  // namespace
 
-TEST_F(SpritePartsTest, HoldingAPartHoldsTheSpriteAndWritesThrough) {
+TEST_F(SpritePartsTest, AHeldPointWritesThroughAndOutlivesTheSprite) {
     for (const PointField& f : kPointFields) {
         Ref<CountedSprite> sprite = runtime::make<CountedSprite>();
         const LumSprite& s = *sprite;
-        EXPECT_EQ(sprite->refCount(), 1) << f.name;  // its own parts do not count it
-        Ref<LumPoint> held = s.*f.field;
-        EXPECT_TRUE(held->isPart()) << f.name;
-        EXPECT_EQ(sprite->refCount(), 2) << f.name;
-        EXPECT_GT(held->refCount(), sprite->refCount()) << f.name;  // never seen as held once only
+        const LumPointSlot& field = s.*f.field;
+        EXPECT_FALSE(field.hasObject()) << f.name;
+        const double x0 = field.x(), y0 = field.y();
+        Ref<LumPoint> held = field;
+        // Made on demand with the values it had, and counted on its own.
+        EXPECT_TRUE(field.hasObject()) << f.name;
+        EXPECT_DOUBLE_EQ(held->x, x0) << f.name;
+        EXPECT_DOUBLE_EQ(held->y, y0) << f.name;
+        EXPECT_EQ(sprite->refCount(), 1) << f.name;
+        EXPECT_EQ(held->refCount(), 2) << f.name;
         held->set(7, 8);
-        EXPECT_DOUBLE_EQ((s.*f.field)->x, 7) << f.name;
-        EXPECT_DOUBLE_EQ((s.*f.field)->y, 8) << f.name;
-        expectKeptOnlyBy(sprite, held, [&] {
-            held->set_x(9);  // still the sprite's own memory, and still valid
-            EXPECT_DOUBLE_EQ(held->x, 9) << f.name;
-        });
+        EXPECT_DOUBLE_EQ(field.x(), 7) << f.name;
+        EXPECT_DOUBLE_EQ(field.y(), 8) << f.name;
+        (sprite.get()->*f.field).set(9, 10);
+        EXPECT_DOUBLE_EQ(held->x, 9) << f.name;
+        EXPECT_DOUBLE_EQ(held->y, 10) << f.name;
+        sprite = nullptr;
+        EXPECT_EQ(CountedSprite::destroyed, 1) << f.name;
+        EXPECT_EQ(held->refCount(), 1) << f.name;
+        held->set_x(11);  // an ordinary point now
+        EXPECT_DOUBLE_EQ(held->x, 11) << f.name;
+        CountedSprite::destroyed = 0;
     }
     Ref<CountedSprite> sprite = runtime::make<CountedSprite>();
     Ref<platform::ColorTransform> colors = sprite->colorTransform;
@@ -91,43 +104,54 @@ TEST_F(SpritePartsTest, HoldingAPartHoldsTheSpriteAndWritesThrough) {
 
 TEST_F(SpritePartsTest, AFieldTakesAnotherPointAndItsOwnBack) {
     auto sprite = runtime::make<CountedSprite>();
-    LumPoint* own = sprite->scale.get();
+    sprite->makeGraphic(10, 20);
+    Ref<LumPoint> own = sprite->scale;
     Ref<LumPoint> other = LumPoint::_new(3, 4);
     sprite->scale = other;
     EXPECT_EQ(sprite->scale.get(), other.get());
     EXPECT_EQ(other->refCount(), 2);
     EXPECT_EQ(sprite->refCount(), 1);
     sprite->updateHitbox();  // the sprite's own code reads the point it now holds
+    EXPECT_DOUBLE_EQ(sprite->width, 30);
+    EXPECT_DOUBLE_EQ(sprite->height, 80);
+    sprite->scale.set(5, 6);
+    EXPECT_DOUBLE_EQ(other->x, 5);
     sprite->scale = own;
     EXPECT_EQ(other->refCount(), 1);
     EXPECT_EQ(sprite->refCount(), 1);
-    EXPECT_DOUBLE_EQ(sprite->scale->x, 1);  // the own point kept its values meanwhile
-    // Another of its own parts is held without a count too: no cycle through itself.
+    EXPECT_DOUBLE_EQ(sprite->scale.x(), 1);  // the own point kept its values meanwhile
+    // Two fields may share one point.
     sprite->origin = sprite->scale;
-    EXPECT_EQ(sprite->origin.get(), own);
-    EXPECT_EQ(sprite->refCount(), 1);
+    EXPECT_EQ(sprite->origin.get(), own.get());
+    sprite->origin.setX(2);
+    EXPECT_DOUBLE_EQ(sprite->scale.x(), 2);
     sprite->scale = nullptr;
     EXPECT_FALSE(sprite->scale);
+    EXPECT_TRUE(sprite->scale == nullptr);
+    EXPECT_EQ(sprite->scale.get(), nullptr);
+    EXPECT_THROW(sprite->scale.x(), runtime::Exception);
     sprite = nullptr;
     EXPECT_EQ(CountedSprite::destroyed, 1);
 }
 
-TEST_F(SpritePartsTest, APartOfOneSpriteInAnotherKeepsTheFirstAlive) {
+TEST_F(SpritePartsTest, APointOfOneSpriteInAnotherLeavesTheFirstFree) {
     auto first = runtime::make<CountedSprite>();
     auto second = runtime::make<CountedSprite>();
     second->scrollFactor = first->scrollFactor;
-    EXPECT_EQ(first->refCount(), 2);
+    EXPECT_EQ(first->refCount(), 1);
+    first->scrollFactor.set(0.5, 0.25);
+    EXPECT_DOUBLE_EQ(second->scrollFactor.y(), 0.25);
     first = nullptr;
-    EXPECT_EQ(CountedSprite::destroyed, 0);
-    second->scrollFactor->set(0.5, 0.25);
-    second->scrollFactor = second->velocity;  // lets go of the first sprite
     EXPECT_EQ(CountedSprite::destroyed, 1);
+    second->scrollFactor.setX(0.75);  // the shared point outlived its first owner
+    EXPECT_DOUBLE_EQ(second->scrollFactor.x(), 0.75);
+    second->scrollFactor = second->velocity;
     EXPECT_EQ(second->refCount(), 1);
     second = nullptr;
     EXPECT_EQ(CountedSprite::destroyed, 2);
 }
 
-TEST_F(SpritePartsTest, PartsNeverGoIntoThePool) {
+TEST_F(SpritePartsTest, AFieldsOwnPointNeverGoesIntoThePool) {
     Ref<CountedSprite> sprite = runtime::make<CountedSprite>();
     Ref<LumPoint> held = sprite->offset;
     const int32_t pooled = LumPoint::poolSize();
@@ -136,13 +160,21 @@ TEST_F(SpritePartsTest, PartsNeverGoIntoThePool) {
     LumPoint::pool()->put(sprite->origin.get());
     LumPoint::pool()->putUnsafe(sprite->last.get());
     EXPECT_EQ(LumPoint::poolSize(), pooled);
-    sprite->destroy();  // nulls the fields; its scratch points go back, its parts do not
+    // A point it was given goes back at destroy, as a pooled point does.
+    Ref<LumPoint> given = LumPoint::get(1, 2);
+    sprite->velocity = given;
+    sprite->destroy();  // nulls the fields; its own points do not go back
     EXPECT_FALSE(held->_inPool);
-    for (int32_t i = 0; i < LumPoint::poolSize(); ++i) EXPECT_FALSE(LumPoint::pool()->_pool[size_t(i)]->isPart());
-    expectKeptOnlyBy(sprite, held);
+    EXPECT_TRUE(given->_inPool);
+    for (int32_t i = 0; i < LumPoint::poolSize(); ++i) EXPECT_FALSE(LumPoint::pool()->_pool[size_t(i)]->_slotOwned);
+    for (const PointField& f : kPointFields) EXPECT_FALSE((*sprite).*f.field) << f.name;
+    held->set(3, 4);  // still valid, and no longer the sprite's
+    sprite = nullptr;
+    EXPECT_EQ(CountedSprite::destroyed, 1);
+    EXPECT_DOUBLE_EQ(held->x, 3);
 }
 
-TEST_F(SpritePartsTest, InitVarsResetsTheOwnPartsInPlace) {
+TEST_F(SpritePartsTest, InitVarsResetsTheOwnPointsInPlace) {
     auto sprite = runtime::make<CountedSprite>();
     Ref<LumPoint> held = sprite->scale;
     Ref<LumPoint> given = LumPoint::_new(5, 5);
@@ -152,13 +184,48 @@ TEST_F(SpritePartsTest, InitVarsResetsTheOwnPartsInPlace) {
     // A held own point is the field again, with the fresh values; a given one is let go.
     EXPECT_EQ(sprite->scale.get(), held.get());
     EXPECT_DOUBLE_EQ(held->x, 1);
-    EXPECT_TRUE(sprite->velocity->isPart());
+    EXPECT_FALSE(sprite->velocity.hasObject());
+    EXPECT_DOUBLE_EQ(sprite->velocity.x(), 0);
     EXPECT_EQ(given->refCount(), 1);
     EXPECT_DOUBLE_EQ(given->x, 5);
-    // A copy of a part is a point of its own.
+    // So does a field destroyed in between.
+    sprite->destroy();
+    sprite->initVars();
+    EXPECT_EQ(sprite->scale.get(), held.get());
+    EXPECT_DOUBLE_EQ(held->y, 1);
+    // A copy of a field's point is an ordinary point.
     LumPoint copy(*sprite->scale);
-    EXPECT_FALSE(copy.isPart());
-    EXPECT_EQ(sprite->refCount(), 2);
+    EXPECT_FALSE(copy._slotOwned);
+    EXPECT_EQ(sprite->refCount(), 1);
+}
+
+TEST_F(SpritePartsTest, AGivenPointSeesTheEnginesWrites) {
+    auto sprite = runtime::make<CountedSprite>(10, 20);
+    sprite->makeGraphic(8, 8);
+    int writes = 0;
+    auto counting = [&] {
+        return Ref<LumPoint>(runtime::make<lumen::LumCallbackPoint>([&](LumPoint*) { ++writes; }));
+    };
+    Ref<LumPoint> velocity = counting(), last = counting(), scale = counting();
+    velocity->set(0, 0);
+    scale->set(1, 1);
+    sprite->velocity = velocity;
+    sprite->last = last;
+    sprite->scale = scale;
+    sprite->acceleration.set(10, 0);
+    writes = 0;
+    sprite->update(0.5);
+    // The last position (x, y and the pair) and the velocity (twice per axis) go through the
+    // setters.
+    EXPECT_EQ(writes, 7);
+    EXPECT_DOUBLE_EQ(velocity->x, 5);
+    EXPECT_DOUBLE_EQ(last->x, 10);
+    EXPECT_DOUBLE_EQ(sprite->x, 11.25);
+    writes = 0;
+    sprite->setGraphicSize(16, 0);
+    EXPECT_GT(writes, 0);
+    EXPECT_DOUBLE_EQ(scale->y, 2);
+    sprite->draw();
 }
 
 TEST_F(SpritePartsTest, ReflectionReadsAndWritesTheFields) {
@@ -171,7 +238,7 @@ TEST_F(SpritePartsTest, ReflectionReadsAndWritesTheFields) {
         runtime::Reflect::setField(d, f.name, Dynamic(other));
         EXPECT_EQ(((*sprite).*f.field).get(), other.get()) << f.name;
         runtime::Reflect::setField(d, f.name, v);
-        EXPECT_TRUE(((*sprite).*f.field)->isPart()) << f.name;
+        EXPECT_EQ(((*sprite).*f.field).get(), v.as<LumPoint>()) << f.name;
         EXPECT_EQ(other->refCount(), 1) << f.name;
     }
     EXPECT_EQ(runtime::Reflect::field(d, "colorTransform").as<platform::ColorTransform>(),
@@ -179,7 +246,7 @@ TEST_F(SpritePartsTest, ReflectionReadsAndWritesTheFields) {
     EXPECT_EQ(sprite->refCount(), 2);  // `d`
 }
 
-TEST_F(SpritePartsTest, AScriptHoldingAPartOutlivesItsSprite) {
+TEST_F(SpritePartsTest, AScriptHoldingAPointOutlivesItsSprite) {
     iscript::Interp in;
     in.variables.smap().items.insert_or_assign("sprite", Dynamic(runtime::make<CountedSprite>()));
     EXPECT_EQ(run(in, "sprite.scale.x = 2; sprite.scale.x"), "2");
@@ -187,9 +254,7 @@ TEST_F(SpritePartsTest, AScriptHoldingAPartOutlivesItsSprite) {
     EXPECT_EQ(run(in, "held = sprite.scale; other = new lumen.LumSprite(); other.offset = sprite.offset; "
                       "sprite.destroy(); sprite = null; held.y = 6; held.x + held.y"),
               "8");
-    EXPECT_EQ(CountedSprite::destroyed, 0);
+    EXPECT_EQ(CountedSprite::destroyed, 1);  // neither point holds it
     EXPECT_EQ(run(in, "held = null; other.offset.x = 3; other.offset.x"), "3");
-    EXPECT_EQ(CountedSprite::destroyed, 0);  // the other sprite still holds its offset
-    run(in, "other = null");
-    EXPECT_EQ(CountedSprite::destroyed, 1);
+    EXPECT_EQ(run(in, "var t = new lumen.LumSprite(); var p = t.scale; t.scale.x = 4; p.x"), "4");
 }

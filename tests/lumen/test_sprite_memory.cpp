@@ -106,6 +106,11 @@ TEST_F(SpriteMemory, APlainAnimatedSpriteKeepsFewBlocks) {
     std::printf("a plain animated sprite keeps %ld heap blocks, %ld bytes (the sprite object itself %zu)\n", blocks,
                 bytes, sizeof(LumSprite));
     EXPECT_LE(blocks, kSpriteBlocks);
+    // Updating and drawing read and write the points' plain values: no point object is made.
+    for (const lumen::LumPointSlot* p : {&second->scrollFactor, &second->velocity, &second->acceleration,
+                                         &second->drag, &second->maxVelocity, &second->last, &second->origin,
+                                         &second->offset, &second->scale})
+        EXPECT_FALSE(p->hasObject());
 
     // Every block it kept goes when it goes.
     {

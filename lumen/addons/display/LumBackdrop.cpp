@@ -44,14 +44,14 @@ LumBackdrop::LumBackdrop(const runtime::Dynamic& graphic, double scrollX, double
     if (scale) scale->put();
     auto callback = [this](LumPoint* point) { scaleCallback(point); };
     scale = runtime::make<LumCallbackPoint>(callback, callback, callback);
-    scale->set_x(1);
-    scale->set_y(1);
+    scale.setX(1);
+    scale.setY(1);
     _repeatX = repeatX;
     _repeatY = repeatY;
     _spaceX = spaceX;
     _spaceY = spaceY;
     _ppoint = LumPoint::_new(0, 0);
-    scrollFactor->set(scrollX, scrollY);
+    scrollFactor.set(scrollX, scrollY);
     if (!graphic.isNull()) loadGraphic(graphic);
     if (LumG::signals && LumG::signals->gameResized) {
         _resizeSignal = LumG::signals->gameResized;
@@ -117,7 +117,7 @@ void LumBackdrop::scaleCallback(LumPoint*) {
 
 void LumBackdrop::regenGraphic() {
     if (!_tileFrame || !scale) return;
-    const double sx = std::fabs(scale->x), sy = std::fabs(scale->y);
+    const double sx = std::fabs(scale.x()), sy = std::fabs(scale.y());
     const double scaledW = std::trunc(_scrollW * sx), scaledH = std::trunc(_scrollH * sy);
     // A step of zero or less would never get past the first copy: lay out none.
     const bool steps = scaledW > 0 && scaledH > 0 && scaledW < 2147483647.0 && scaledH < 2147483647.0;
@@ -191,10 +191,10 @@ void LumBackdrop::draw() {
         if (!camera) runtime::throwNullObject();
         if (!camera->visible || !camera->exists) continue;
 
-        const double ssw = _scrollW * std::fabs(scale->x);
-        const double ssh = _scrollH * std::fabs(scale->y);
-        const double bx = x - offset->x - camera->scroll->x * scrollFactor->x;
-        const double by = y - offset->y - camera->scroll->y * scrollFactor->y;
+        const double ssw = _scrollW * std::fabs(scale.x());
+        const double ssh = _scrollH * std::fabs(scale.y());
+        const double bx = x - offset.x() - camera->scroll->x * scrollFactor.x();
+        const double by = y - offset.y() - camera->scroll->y * scrollFactor.y();
         _ppoint->x = firstCopy(bx, ssw, _repeatX);
         _ppoint->y = firstCopy(by, ssh, _repeatY);
 
@@ -213,7 +213,7 @@ void LumBackdrop::draw() {
                                                          std::nullopt, false, nullptr);
         LumMatrix& m = _matrix;
         _tileFrame->prepareMatrix(&m, LumFrameAngle::ANGLE_0, false, false);
-        double scaleX = scale->x, scaleY = scale->y;
+        double scaleX = scale.x(), scaleY = scale.y();
         if (useScaleHack) {
             scaleX += 1 / (_tileFrame->sourceSize->x * camera->totalScaleX);
             scaleY += 1 / (_tileFrame->sourceSize->y * camera->totalScaleY);

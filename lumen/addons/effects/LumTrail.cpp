@@ -18,7 +18,7 @@ LumTrail::LumTrail(LumSprite* target, const runtime::Dynamic& graphic, int32_t l
     if (!target) runtime::throwNullObject();
     Ref<LumSprite> keep(target);
     if (!target->origin) runtime::throwNullObject();
-    _spriteOrigin = LumPoint::get(target->origin->x, target->origin->y);
+    _spriteOrigin = LumPoint::get(target->origin.x(), target->origin.y());
     this->target = keep;
     this->delay = delay;
     _graphic = graphic;
@@ -99,13 +99,13 @@ void LumTrail::record() {
     LumSprite& t = *target;
     if (!t.offset || !t.scale) runtime::throwNullObject();  // a destroyed target
     Ref<LumPoint> position = recyclePoint(_recentPositions);
-    position->set(t.x - t.offset->x, t.y - t.offset->y);
+    position->set(t.x - t.offset.x(), t.y - t.offset.y());
     _recentPositions.insert(_recentPositions.begin(), std::move(position));
 
     if (rotationsEnabled) cacheValue(_recentAngles, t.angle);
     if (scalesEnabled) {
         Ref<LumPoint> scale = recyclePoint(_recentScales);
-        scale->set(t.scale->x, t.scale->y);
+        scale->set(t.scale.x(), t.scale.y());
         _recentScales.insert(_recentScales.begin(), std::move(scale));
     }
     if (framesEnabled && _graphic.isNull() && t.animation) {
@@ -126,10 +126,10 @@ void LumTrail::placeCopies() {
         copy->set_y(_recentPositions[i]->y);
         if (rotationsEnabled) {
             copy->set_angle(i < _recentAngles.size() ? _recentAngles[i] : 0);
-            copy->origin->set(_spriteOrigin->x, _spriteOrigin->y);
+            copy->origin.set(_spriteOrigin->x, _spriteOrigin->y);
         }
         // A scale list still filling up leaves the later copies at their current scale.
-        if (scalesEnabled && i < _recentScales.size()) copy->scale->set(_recentScales[i]->x, _recentScales[i]->y);
+        if (scalesEnabled && i < _recentScales.size()) copy->scale.set(_recentScales[i]->x, _recentScales[i]->y);
         if (framesEnabled && _graphic.isNull() && copy->animation) {
             copy->animation->set_frameIndex(i < _recentFrames.size() ? _recentFrames[i] : 0);
             copy->set_flipX(i < _recentFlipX.size() && _recentFlipX[i]);

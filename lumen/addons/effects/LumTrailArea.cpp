@@ -107,8 +107,8 @@ void LumTrailArea::redraw() {
 
 void LumTrailArea::stamp(LumSprite& member) {
     if (!member.offset || !member.scale || !member.origin) return;  // destroyed
-    const double finalX = member.x - x - member.offset->x;
-    const double finalY = member.y - y - member.offset->y;
+    const double finalX = member.x - x - member.offset.x();
+    const double finalY = member.y - y - member.offset.y();
     Ref<platform::BitmapData> pixels = member.updateFramePixels();
     if (!pixels) return;
     if (simpleRender) {
@@ -116,15 +116,15 @@ void LumTrailArea::stamp(LumSprite& member) {
                                 int(std::floor(finalX)), int(std::floor(finalY)), true);
         return;
     }
-    const bool scaled = member.scale->x != 1 || member.scale->y != 1;
+    const bool scaled = member.scale.x() != 1 || member.scale.y() != 1;
     const bool rotated = member.angle != 0 && member.bakedRotationAngle <= 0;
     LumMatrix& m = _matrix;
     m.identity();
     if (rotated || scaled) {
-        m.translate(-member.origin->x, -member.origin->y);
-        if (scaled) m.scale(member.scale->x, member.scale->y);
+        m.translate(-member.origin.x(), -member.origin.y());
+        if (scaled) m.scale(member.scale.x(), member.scale.y());
         if (rotated) m.rotate(member.angle * std::numbers::pi / 180);
-        m.translate(member.origin->x, member.origin->y);
+        m.translate(member.origin.x(), member.origin.y());
     }
     m.translate(finalX, finalY);
     // Frame pixels that carry the member's colour transform already must not get it twice.

@@ -12,7 +12,7 @@ namespace lumen {
 Transition::Transition(TransitionData* data) : LumSubState(0) {
     _effect = createEffect(data);
     if (_effect) {
-        _effect->scrollFactor->set(0, 0);
+        _effect->scrollFactor.set(0, 0);
         add(_effect.get());
     }
 }

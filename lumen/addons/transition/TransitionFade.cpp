@@ -49,7 +49,7 @@ double dirY(const TransitionData* d) { return d && d->direction ? d->direction->
 
 TransitionFade::TransitionFade(TransitionData* data) : TransitionEffect(data) {
     back = makeSprite(dirX(data), dirY(data), data ? data->region.get() : nullptr);
-    back->scrollFactor->set(0, 0);
+    back->scrollFactor.set(0, 0);
     add(back.get());
 }
 
@@ -87,8 +87,8 @@ Ref<LumSprite> TransitionFade::makeSprite(double dirX, double dirY, LumRect* reg
     Ref<BitmapData> pixels = sprite->get_pixels();
     pixels->copyPixels(*edge, edge->rect(), destX, destY, false);
     sprite->set_pixels(pixels.get());
-    if (dirX == 0) sprite->scale->set(r->width, 1);
-    else sprite->scale->set(1, r->height);
+    if (dirX == 0) sprite->scale.set(r->width, 1);
+    else sprite->scale.set(1, r->height);
     sprite->updateHitbox();
     return sprite;
 }

@@ -69,7 +69,7 @@ TransitionTiles::TransitionTiles(TransitionData* data) : TransitionEffect(data) 
                 auto tile = runtime::make<LumTransitionSprite>(x0 + j * stepX, y0 + i * stepY, i * dy + j * dx, asset,
                                                                frameW, frameH, frameRate);
                 tile->set_color(data->color);
-                tile->scrollFactor->set(0, 0);
+                tile->scrollFactor.set(0, 0);
                 _grpSprites->add(tile.get());
             }
     }

@@ -609,7 +609,7 @@ void LumInputText::calcFrame(bool force) {
         switch (borderStyle) {
             case LumTextBorderStyle::NONE:
                 caret->makeGraphic(cw, ch, int32_t(caretC), false, key);
-                caret->offset->set(0, 0);
+                caret->offset.set(0, 0);
                 break;
             case LumTextBorderStyle::SHADOW: {
                 cw += bs;
@@ -618,7 +618,7 @@ void LumInputText::calcFrame(bool force) {
                 platform::BitmapData& px = *caret->graphic->bitmap;
                 px.fillRect({bs, bs, inner.width, inner.height}, borderC);
                 px.fillRect(inner, caretC);
-                caret->offset->set(0, 0);
+                caret->offset.set(0, 0);
                 break;
             }
             case LumTextBorderStyle::OUTLINE:
@@ -627,7 +627,7 @@ void LumInputText::calcFrame(bool force) {
                 ch += int32_t(2 * borderSize);
                 caret->makeGraphic(cw, ch, int32_t(borderC), false, key);
                 caret->graphic->bitmap->fillRect({bs, bs, inner.width, inner.height}, caretC);
-                caret->offset->set(borderSize, borderSize);
+                caret->offset.set(borderSize, borderSize);
                 break;
             }
         }

@@ -40,7 +40,7 @@ Ref<LumText> label(double x, double y, double fieldWidth, std::optional<std::str
     auto t = make<LumText>(x, y, fieldWidth, std::move(text));
     t->set_alignment(LumTextAlign::CENTER);
     t->set_color(color);
-    t->scrollFactor->set(0, 0);
+    t->scrollFactor.set(0, 0);
     return t;
 }
 
@@ -74,7 +74,7 @@ LumSlider::LumSlider(Dynamic object, const std::string& varStringArg, double xAr
 LumSlider::~LumSlider() = default;
 
 void LumSlider::createSlider() {
-    offset->set(kTrackX, kTrackY);
+    offset.set(kTrackX, kTrackY);
     _bounds = LumRect::get(x + kTrackX, y + kTrackY, _width, _height);
 
     // Sliders of one size, colour and thickness share their track.
@@ -82,7 +82,7 @@ void LumSlider::createSlider() {
                             "C=" + hexColor(_color) + "T=" + std::to_string(_thickness);
     body = make<LumSprite>(kTrackX, kTrackY);
     body->makeGraphic(_width, _height, 0, false, key);
-    body->scrollFactor->set(0, 0);
+    body->scrollFactor.set(0, 0);
     SpriteLineStyle line;
     line.thickness = _thickness;
     line.color = _color;
@@ -90,7 +90,7 @@ void LumSlider::createSlider() {
 
     handle = make<LumSprite>(kTrackX, kTrackY);
     handle->makeGraphic(_thickness, _height, _handleColor);
-    handle->scrollFactor->set(0, 0);
+    handle->scrollFactor.set(0, 0);
 
     nameLabel = label(kTrackX, 0, _width, varString, _color);
     const double row = kTrackY + _height + 3;
@@ -182,12 +182,12 @@ double LumSlider::get_relativePos() const {
     if (!handle) return 0;
     const double usable = _width - handle->get_width();
     if (usable == 0) return 0;
-    return std::min((handle->x - x - offset->x) / usable, 1.0);
+    return std::min((handle->x - x - offset.x()) / usable, 1.0);
 }
 
 double LumSlider::get_expectedPos() const {
     if (!handle) return 0;
-    const double left = x + offset->x;
+    const double left = x + offset.x();
     const double range = maxValue - minValue;
     const double fraction = range == 0 ? 0 : (value - minValue) / range;
     const double pos = left + (_width - handle->get_width()) * fraction;
@@ -240,8 +240,8 @@ double LumSlider::set_y(double v) {
 
 void LumSlider::updateBounds() {
     if (!_bounds) return;
-    _bounds->x = x + offset->x;
-    _bounds->y = y + offset->y;
+    _bounds->x = x + offset.x();
+    _bounds->y = y + offset.y();
     _bounds->width = _width;
     _bounds->height = _height;
 }

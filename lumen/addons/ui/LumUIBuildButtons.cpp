@@ -85,8 +85,8 @@ LumText* labelText(LumSprite* w) {
 
 void moveOffset(LumSprite* s, int32_t dx, int32_t dy) {
     if (!s || !s->offset) return;
-    s->offset->set_x(s->offset->x - dx);
-    s->offset->set_y(s->offset->y - dy);
+    s->offset.setX(s->offset.x() - dx);
+    s->offset.setY(s->offset.y() - dy);
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ double LumUICheckBox::set_textY(double value) {
 
 void LumUICheckBox::anchorLabelX() {
     if (!button || !button->label || !box) return;
-    button->label->offset->set_x(-((box_space + box->get_width()) + textX));
+    button->label->offset.setX(-((box_space + box->get_width()) + textX));
 }
 
 void LumUICheckBox::anchorLabelY() {

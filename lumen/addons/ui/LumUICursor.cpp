@@ -79,7 +79,7 @@ LumUICursor::LumUICursor(Callback callbackArg, int32_t inputMethodArg, int32_t d
     anchor = make<Anchor>(-2, 0, Anchor::LEFT, Anchor::CENTER, Anchor::RIGHT, Anchor::CENTER);
     setDefaultKeys(defaultKeys);
     callback = std::move(callbackArg);
-    if (scrollFactor) scrollFactor->set(0, 0);
+    if (scrollFactor) scrollFactor.set(0, 0);
     if (LumG::mouse) {
         if (auto* ui = dynamic_cast<LumUIMouse*>(LumG::mouse.get())) {
             _newMouse = Ref<LumUIMouse>(ui);
@@ -439,7 +439,7 @@ void LumUICursor::_updateCursor() {
     LumSprite* widget = widgetAt(location);
     if (!widget || !anchor) return;
     LumObject* target = widget;
-    if (widget->scrollFactor && scrollFactor) scrollFactor->set(widget->scrollFactor->x, widget->scrollFactor->y);
+    if (widget->scrollFactor && scrollFactor) scrollFactor.set(widget->scrollFactor.x(), widget->scrollFactor.y());
     if (auto* check = dynamic_cast<LumUICheckBox*>(widget))
         if (check->box) target = check->box.get();
     anchor->anchorThing(this, target);
@@ -608,7 +608,7 @@ void LumUICursor::update(double elapsed) {
         if (LumGamepad* p = getGamepad(false)) set_gamepad(p);
     if (LumG::mouse && (LumG::mouse->x != lastMouseX || LumG::mouse->y != lastMouseY)) {
         const bool wasVisible = visible;
-        const bool fixed = scrollFactor && scrollFactor->x == 0 && scrollFactor->y == 0;
+        const bool fixed = scrollFactor && scrollFactor.x() == 0 && scrollFactor.y() == 0;
         if (fixed) jumpToXY(LumG::mouse->screenX, LumG::mouse->screenY);
         else jumpToXY(LumG::mouse->x, LumG::mouse->y);
         set_visible(wasVisible);

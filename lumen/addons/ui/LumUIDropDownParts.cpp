@@ -40,9 +40,9 @@ void fitMarkButton(LumUISpriteButton& button, double boxX, double boxWidth, doub
     button.set_x(boxX + boxWidth - button.get_width());
     // The hit box spans the header; the drawn graphic, shifted by the offset, stays at the right.
     button.set_width(width);
-    button.offset->set_x(button.offset->x - (width - button.frameWidth));
+    button.offset.setX(button.offset.x() - (width - button.frameWidth));
     button.set_x(headerOffsetX);
-    if (button.label) button.label->offset->set_x(button.label->offset->x + button.offset->x);
+    if (button.label) button.label->offset.setX(button.label->offset.x() + button.offset.x());
 }
 
 void dressEntry(LumUIButton& b, double rowWidth, double rowHeight) {
@@ -65,7 +65,7 @@ void dressEntry(LumUIButton& b, double rowWidth, double rowHeight) {
 
 void assembleHeader(LumUIGroup& header, LumSprite& background, Ref<LumUIText>& text, LumUISpriteButton& button,
                     int32_t width) {
-    fitMarkButton(button, background.x, background.get_width(), background.get_height(), width, header.offset->x);
+    fitMarkButton(button, background.x, background.get_width(), background.get_height(), width, header.offset.x());
     if (!text) text = runtime::make<LumUIText>(0, 0, double(int32_t(background.get_width())));
     text->setPosition(2, 4);
     text->set_color(int32_t(0xFF000000));

@@ -64,8 +64,8 @@ void LumUIGroup::setScrollFactor(double x, double y) {
     for (size_t i = 0; _sprites && i < _sprites->size(); ++i) {
         LumSprite* member = (*_sprites)[i].get();
         if (!member || !member->scrollFactor) continue;
-        member->scrollFactor->set_x(x);
-        member->scrollFactor->set_y(y);
+        member->scrollFactor.setX(x);
+        member->scrollFactor.setY(y);
     }
 }
 

@@ -49,11 +49,11 @@ double LumUILine::set_thickness(double t) {
 
 void LumUILine::refresh() {
     if (axis == LineAxis::HORIZONTAL) {
-        scale->set_x(length * 0.5);
-        scale->set_y(thickness * 0.5);
+        scale.setX(length * 0.5);
+        scale.setY(thickness * 0.5);
     } else {
-        scale->set_x(thickness * 0.5);
-        scale->set_y(length * 0.5);
+        scale.setX(thickness * 0.5);
+        scale.setY(length * 0.5);
     }
     updateHitbox();
 }

@@ -86,9 +86,9 @@ void LumUISubState::forceScrollFactor(double x, double y) {
     if (_ui->_sprites) {
         const LumUI::Members members = *_ui->_sprites;
         for (const runtime::Ref<LumSprite>& member : members)
-            if (member && member->scrollFactor) member->scrollFactor->set(x, y);
+            if (member && member->scrollFactor) member->scrollFactor.set(x, y);
     }
-    if (_ui->scrollFactor) _ui->scrollFactor->set(x, y);
+    if (_ui->scrollFactor) _ui->scrollFactor.set(x, y);
 }
 
 void LumUISubState::getEvent(const std::string&, runtime::Object*, const runtime::Dynamic&, const runtime::Dynamic&) {}

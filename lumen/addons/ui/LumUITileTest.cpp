@@ -47,7 +47,7 @@ void LumUITileTest::makeTiles(int32_t tileWidth, int32_t tileHeight, int32_t til
             pixels->setPixel32(x, y, (old & 0xFF000000u) | (uint32_t(color2) & 0x00FFFFFFu));
         }
     set_pixels(pixels.get());
-    scale->set(side, side);
+    scale.set(side, side);
     updateHitbox();
 }
 

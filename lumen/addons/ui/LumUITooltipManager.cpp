@@ -67,7 +67,7 @@ void copyPlacement(LumObject& from, LumUITypedButton& to) {
     to.set_y(from.y);
     to.set_width(from.get_width());
     to.set_height(from.get_height());
-    if (from.scrollFactor && to.scrollFactor) to.scrollFactor->set(from.scrollFactor->x, from.scrollFactor->y);
+    if (from.scrollFactor && to.scrollFactor) to.scrollFactor.set(from.scrollFactor.x(), from.scrollFactor.y());
 }
 
 }  // namespace

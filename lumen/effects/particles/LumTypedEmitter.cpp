@@ -191,14 +191,14 @@ Ref<LumParticle> LumTypedEmitter::emitParticle() {
             const double rad = a * M_PI / 180;
             const double s = pick(*speed->start);
             _point->set(std::cos(rad) * s, std::sin(rad) * s);
-            p->velocity->set(_point->x, _point->y);
+            p->velocity.set(_point->x, _point->y);
             vr.start->set(_point->x, _point->y);
             const double e = pick(*speed->end);
             vr.end->set(std::cos(rad) * e, std::sin(rad) * e);
         } else {
             drawPoint(*velocity->start, *vr.start);
             drawPoint(*velocity->end, *vr.end);
-            p->velocity->set(vr.start->x, vr.start->y);
+            p->velocity.set(vr.start->x, vr.start->y);
         }
         vr.active = lives && differ(*vr.start, *vr.end);
     } else {
@@ -231,7 +231,7 @@ Ref<LumParticle> LumTypedEmitter::emitParticle() {
         const double ey = keepScaleRatio ? ex : pick(scale->end->min->y, scale->end->max->y);
         sr.end->set(ex, ey);
         sr.active = lives && differ(*sr.start, *sr.end);
-        p->scale->set(sx, sy);
+        p->scale.set(sx, sy);
         if (p->autoUpdateHitbox) p->updateHitbox();
     } else {
         p->scaleRange->active = false;

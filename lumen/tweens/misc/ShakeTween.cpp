@@ -30,11 +30,11 @@ void ShakeTween::update(double elapsed) {
     const LumAxes a(axes);
     if (a.get_x()) {
         const double range = intensity * s->get_width();
-        s->offset->set_x(initialOffset->x + LumG::random->float_(-range, range));
+        s->offset.setX(initialOffset->x + LumG::random->float_(-range, range));
     }
     if (a.get_y()) {
         const double range = intensity * s->get_height();
-        s->offset->set_y(initialOffset->y + LumG::random->float_(-range, range));
+        s->offset.setY(initialOffset->y + LumG::random->float_(-range, range));
     }
 }
 

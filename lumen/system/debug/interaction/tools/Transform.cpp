@@ -188,7 +188,7 @@ void Transform::startAction(int32_t marker) {
         worldMarker_->set(m[0]->x + scrollX(), m[0]->y + scrollY());
         _actionTargetStartAngle = LumAngle::angleBetweenPoint(*_target, worldMarker_, true);
         actionTargetOwnStartAngle_ = _target->angle;
-        _actionTargetStartScale->set(_target->scale->x, _target->scale->y);
+        _actionTargetStartScale->set(_target->scale.x(), _target->scale.y());
     }
 }
 
@@ -228,11 +228,11 @@ void Transform::updateScaleAction() {
     const double sx = std::fabs(_mouseCursor->x - _actionStartPoint->x) * _actionScaleDirection->x / RESIZE_STEP;
     const double sy = std::fabs(_mouseCursor->y - _actionStartPoint->y) * _actionScaleDirection->y / RESIZE_STEP;
     if (_actionMarker == MARKER_SCALE_X || _actionMarker == MARKER_SCALE_XY)
-        _target->scale->set_x(_actionTargetStartScale->x + sx);
+        _target->scale.setX(_actionTargetStartScale->x + sx);
     if (_actionMarker == MARKER_SCALE_XY || _actionMarker == MARKER_SCALE_Y)
-        _target->scale->set_y(_actionTargetStartScale->y + sy);
+        _target->scale.setY(_actionTargetStartScale->y + sy);
     _target->updateHitbox();
-    _target->origin->set(_target->frameWidth * 0.5, _target->frameHeight * 0.5);
+    _target->origin.set(_target->frameWidth * 0.5, _target->frameHeight * 0.5);
     showTooltip("w: " + formatFloat(_target->get_width()) + "\nh: " + formatFloat(_target->get_height()));
 }
 
