@@ -61,24 +61,26 @@ public:
 
 namespace runtime {
 
+// The kinds whose data is shared on the heap come last, so that telling them apart is one
+// compare: copies and releases of values ask it all the time. No one stores these numbers.
 enum class Kind : uint8_t {
     Null,
     Bool,
     Int,       // 32-bit, wrapping
     Float,     // double
     Int64,     // host values only
-    String,    // immutable UTF-8
+    Date,      // milliseconds since 1970, local time for its fields
+    Class,
+    Enum,      // an enumeration type
+    String,    // immutable UTF-8; the first heap kind
     Array,     // shared, reference semantics
     List,      // same storage as Array, its own tag
-    Date,      // milliseconds since 1970, local time for its fields
     StringMap,
     IntMap,
     ObjectMap,
     Bytes,
     Record,    // anonymous object, fields in insertion order
     Instance,  // a reflected class instance
-    Class,
-    Enum,      // an enumeration type
     EnumValue,
     Function,
 };
@@ -130,12 +132,25 @@ public:
         o.kind_ = Kind::Null;
         o.u_.obj = nullptr;
     }
+    // The old value goes last, as it would with a copy and a swap, so a value that holds
+    // the one assigned (or is it) stays alive meanwhile.
     [[gnu::always_inline]] Dynamic& operator=(const Dynamic& o) noexcept {
-        Dynamic(o).swap(*this);
+        if (o.isHeap()) o.u_.obj->retain();
+        Object* old = isHeap() ? u_.obj : nullptr;
+        kind_ = o.kind_;
+        u_ = o.u_;
+        if (old) old->release();
         return *this;
     }
     [[gnu::always_inline]] Dynamic& operator=(Dynamic&& o) noexcept {
-        Dynamic(std::move(o)).swap(*this);
+        const Kind k = o.kind_;
+        const auto u = o.u_;
+        o.kind_ = Kind::Null;
+        o.u_.obj = nullptr;
+        Object* old = isHeap() ? u_.obj : nullptr;
+        kind_ = k;
+        u_ = u;
+        if (old) old->release();
         return *this;
     }
     [[gnu::always_inline]] ~Dynamic() {
@@ -231,15 +246,7 @@ private:
         u_.obj = o;
         if (o) o->retain();
     }
-    bool isHeap() const noexcept {
-        switch (kind_) {
-            case Kind::Null: case Kind::Bool: case Kind::Int: case Kind::Float: case Kind::Int64:
-            case Kind::Date: case Kind::Class: case Kind::Enum:
-                return false;
-            default:
-                return true;
-        }
-    }
+    bool isHeap() const noexcept { return kind_ >= Kind::String; }
 
     Kind kind_;
     union {
