@@ -177,6 +177,13 @@ Dynamic addValues(const Dynamic& a, const Dynamic& b) {
 
 // Values of a base operator (the ones a compound assignment can use, and the comparisons).
 [[gnu::always_inline]] inline Dynamic applyOp(int op, const Dynamic& a, const Dynamic& b) {
+    // Two integers sum exactly in 64 bits: the value is the one the double would give, without
+    // the round trip through it (products could round, so they take the double's way).
+    if (a.isInt() && b.isInt() && (op == OpAdd || op == OpSub)) {
+        const int64_t r = op == OpAdd ? int64_t(a.asInt()) + b.asInt() : int64_t(a.asInt()) - b.asInt();
+        if (r >= -1 && r <= 255) return Dynamic(int32_t(r));
+        return Dynamic(double(r));  // out of the integer range: a float
+    }
     if (a.isNumber() && b.isNumber()) {
         const double x = a.asFloat(), y = b.asFloat();
         switch (op) {
@@ -191,6 +198,18 @@ Dynamic addValues(const Dynamic& a, const Dynamic& b) {
 
 // A comparison operator's truth, without making its value when both sides are numbers.
 [[gnu::always_inline]] inline bool compares(int op, const Dynamic& a, const Dynamic& b) {
+    if (a.isInt() && b.isInt()) {
+        const int32_t x = a.asInt(), y = b.asInt();
+        switch (op) {
+            case OpEq: return x == y;
+            case OpNeq: return x != y;
+            case OpGte: return x >= y;
+            case OpLte: return x <= y;
+            case OpGt: return x > y;
+            case OpLt: return x < y;
+            default: break;
+        }
+    }
     if (a.isNumber() && b.isNumber()) {
         const double x = a.asFloat(), y = b.asFloat();
         switch (op) {
@@ -686,21 +705,22 @@ struct ShortName {
 inline bool operator<(const std::string& a, ShortName b) { return compareNames(a.data(), a.size(), b.p, b.n) < 0; }
 inline bool operator<(ShortName a, const std::string& b) { return compareNames(a.p, a.n, b.data(), b.size()) < 0; }
 
+// Names of different lengths differ: the lengths are compared before any byte.
+[[gnu::always_inline]] inline bool sameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // A record's field by name, the names compared in line as above. Records of one shape keep
 // a field at one index, so the place the node found it last is tried first.
 [[gnu::always_inline]] inline Dynamic* fieldOf(runtime::RecordData& r, const std::string& name, uint32_t& hint) {
     auto& fs = r.fields;
-    // Names of different lengths differ: the lengths are compared before any byte.
-    auto same = [&](const std::string& n) {
-        if (n.size() != name.size()) return false;
-        for (size_t i = 0; i < n.size(); ++i)
-            if (n[i] != name[i]) return false;
-        return true;
-    };
-    if (hint < fs.size() && same(fs[hint].first)) [[likely]]
+    if (hint < fs.size() && sameName(fs[hint].first, name)) [[likely]]
         return &fs[hint].second;
     for (size_t i = 0; i < fs.size(); ++i)
-        if (same(fs[i].first)) {
+        if (sameName(fs[i].first, name)) {
             hint = uint32_t(i);
             return &fs[i].second;
         }
@@ -887,9 +907,8 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
     }
 }
 
-// A block's statements in order. Kept out of the run's own switch: the compiler lays the
-// run out better so.
-[[gnu::noinline]] Dynamic Interp::runBlock(const Expr* e, Flow& flow) {
+// A block's statements in order: the value of the last.
+[[gnu::always_inline]] inline Dynamic Interp::blockIn(const Expr* e, Flow& flow) {
     curExpr = e;
     const size_t old = declared.size();
     Dynamic v;
@@ -908,6 +927,9 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
     restore(old);
     return v;
 }
+
+// Kept out of the run's own switch: the compiler lays the run out better so.
+[[gnu::noinline]] Dynamic Interp::runBlock(const Expr* e, Flow& flow) { return blockIn(e, flow); }
 
 Dynamic Interp::run(const Expr* e, Flow& flow) {
     if (!e) runtime::throwNullObject();
@@ -1068,8 +1090,8 @@ Dynamic Interp::evalTry(const Expr* e, Flow& flow) {
 
 [[gnu::always_inline]] inline void Interp::runLoopBody(const Expr* body, Flow& flow) {
     try {
-        // A block, the usual body, runs without the dispatch: a round goes no deeper in the stack.
-        if (body && body->kind() == ExprKind::EBlock) runBlock(body, flow);
+        // A block, the usual body, runs in line: a round goes no deeper in the stack.
+        if (body && body->kind() == ExprKind::EBlock) blockIn(body, flow);
         else run(body, flow);
     } catch (const StopSignal& s) {
         flow = flowOf(s.kind);

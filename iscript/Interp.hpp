@@ -158,6 +158,7 @@ private:
     runtime::Dynamic run(const Expr* e, Flow& flow);
     runtime::Dynamic runOther(const Expr* e, Flow& flow);  // the forms rarely on a hot path
     runtime::Dynamic runBlock(const Expr* e, Flow& flow);
+    runtime::Dynamic blockIn(const Expr* e, Flow& flow);
     // The value a constant or a local names, read in place (and curExpr set as a run would);
     // null for any other node. Valid until the next evaluation.
     const runtime::Dynamic* peek(const Expr* e);

@@ -132,8 +132,8 @@ public:
         o.kind_ = Kind::Null;
         o.u_.obj = nullptr;
     }
-    // The old value goes last, as it would with a copy and a swap, so a value that holds
-    // the one assigned (or is it) stays alive meanwhile.
+    // The old value goes last, as it would with a copy and a swap: a value that holds the
+    // one assigned (or is it) stays alive meanwhile.
     [[gnu::always_inline]] Dynamic& operator=(const Dynamic& o) noexcept {
         if (o.isHeap()) o.u_.obj->retain();
         Object* old = isHeap() ? u_.obj : nullptr;
@@ -143,14 +143,7 @@ public:
         return *this;
     }
     [[gnu::always_inline]] Dynamic& operator=(Dynamic&& o) noexcept {
-        const Kind k = o.kind_;
-        const auto u = o.u_;
-        o.kind_ = Kind::Null;
-        o.u_.obj = nullptr;
-        Object* old = isHeap() ? u_.obj : nullptr;
-        kind_ = k;
-        u_ = u;
-        if (old) old->release();
+        Dynamic(std::move(o)).swap(*this);
         return *this;
     }
     [[gnu::always_inline]] ~Dynamic() {
