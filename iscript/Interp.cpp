@@ -932,61 +932,64 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
 [[gnu::noinline]] Dynamic Interp::runBlock(const Expr* e, Flow& flow) { return blockIn(e, flow); }
 
 Dynamic Interp::run(const Expr* e, Flow& flow) {
-    if (!e) runtime::throwNullObject();
-    // The frame address, not a local's: sanitizers may keep locals on a separate stack.
-    if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) [[unlikely]]
-        tooDeep();
-    curExpr = e;
-    const ExprDef& d = e->e;
-    switch (d.kind) {
-        case ExprKind::EConst: return constantOf(e);
-        case ExprKind::EIdent:
-            if (const Dynamic* v = frameValue(e)) return *v;
-            if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) return c->r;
-            return global(e);
-        case ExprKind::EParent: return run(d.e1.get(), flow);
-        case ExprKind::EBlock: return runBlock(e, flow);
-        case ExprKind::EField: {
-            if (plain_)
-                if (const Dynamic* o = peek(d.e1.get()); o && o->isRecord()) {
-                    const Dynamic* v = fieldOf(o->rec(), d.name, e->cache.field);
-                    return v ? *v : Dynamic();
-                }
-            Dynamic o = flowOut(run(d.e1.get(), flow), flow);
-            return get(o, d.name);
+    // A form that ends in one of its parts goes on with that part here rather than a level deeper.
+    for (;;) {
+        if (!e) runtime::throwNullObject();
+        // The frame address, not a local's: sanitizers may keep locals on a separate stack.
+        if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) [[unlikely]]
+            tooDeep();
+        curExpr = e;
+        const ExprDef& d = e->e;
+        switch (d.kind) {
+            case ExprKind::EConst: return constantOf(e);
+            case ExprKind::EIdent:
+                if (const Dynamic* v = frameValue(e)) return *v;
+                if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) return c->r;
+                return global(e);
+            case ExprKind::EParent: e = d.e1.get(); continue;
+            case ExprKind::EBlock: return runBlock(e, flow);
+            case ExprKind::EField: {
+                if (plain_)
+                    if (const Dynamic* o = peek(d.e1.get()); o && o->isRecord()) {
+                        const Dynamic* v = fieldOf(o->rec(), d.name, e->cache.field);
+                        return v ? *v : Dynamic();
+                    }
+                Dynamic o = flowOut(run(d.e1.get(), flow), flow);
+                return get(o, d.name);
+            }
+            case ExprKind::EBinop:
+                if (const int k = e->cache.op; k >= 0 && builtinLive_[k]) [[likely]]
+                    // Only a leaf on the right has a form in line; any other goes to the general rule.
+                    return isLeaf(d.e2.get()) ? binop(k, d.e1.get(), d.e2.get())
+                                              : binopRest(k, d.e1.get(), d.e2.get(), true);
+                return evalBinop(e);
+            case ExprKind::EUnop: return evalUnop(e);
+            case ExprKind::ECall: return evalCall(e);
+            case ExprKind::EIf:
+                if (test(d.e1.get(), flow)) e = d.e2.get();
+                else if (d.e3) e = d.e3.get();
+                else return Dynamic();
+                continue;
+            case ExprKind::EWhile: whileLoop(d.e1.get(), d.e2.get(), flow, false); return Dynamic();
+            case ExprKind::EDoWhile: whileLoop(d.e1.get(), d.e2.get(), flow, true); return Dynamic();
+            case ExprKind::EFor:
+                forLoop(inFrame(e) ? e : nullptr, symbolOf(e), e->cache.slot, d.e1.get(), d.e2.get(), flow);
+                return Dynamic();
+            case ExprKind::EBreak: flow = Flow::Break; return Dynamic();
+            case ExprKind::EContinue: flow = Flow::Continue; return Dynamic();
+            case ExprKind::EFunction: return makeFunction(e);
+            case ExprKind::EReturn:
+                returnValue = d.e1 ? flowOut(run(d.e1.get(), flow), flow) : Dynamic();
+                flow = Flow::Return;
+                return Dynamic();
+            case ExprKind::EArray: return evalIndex(e);
+            case ExprKind::ETry: return evalTry(e, flow);
+            case ExprKind::ETernary: e = test(d.e1.get(), flow) ? d.e2.get() : d.e3.get(); continue;
+            case ExprKind::ESwitch: return evalSwitch(e, flow);
+            case ExprKind::EMeta: e = d.e1.get(); continue;
+            case ExprKind::ECheckType: e = d.e1.get(); continue;
+            default: return runOther(e, flow);
         }
-        case ExprKind::EBinop:
-            if (const int k = e->cache.op; k >= 0 && builtinLive_[k]) [[likely]]
-                // Only a leaf on the right has a form in line; any other goes to the general rule.
-                return isLeaf(d.e2.get()) ? binop(k, d.e1.get(), d.e2.get())
-                                          : binopRest(k, d.e1.get(), d.e2.get(), true);
-            return evalBinop(e);
-        case ExprKind::EUnop: return evalUnop(e);
-        case ExprKind::ECall: return evalCall(e);
-        case ExprKind::EIf:
-            if (test(d.e1.get(), flow)) return run(d.e2.get(), flow);
-            return d.e3 ? run(d.e3.get(), flow) : Dynamic();
-        case ExprKind::EWhile: whileLoop(d.e1.get(), d.e2.get(), flow, false); return Dynamic();
-        case ExprKind::EDoWhile: whileLoop(d.e1.get(), d.e2.get(), flow, true); return Dynamic();
-        case ExprKind::EFor:
-            forLoop(inFrame(e) ? e : nullptr, symbolOf(e), e->cache.slot, d.e1.get(), d.e2.get(), flow);
-            return Dynamic();
-        case ExprKind::EBreak: flow = Flow::Break; return Dynamic();
-        case ExprKind::EContinue: flow = Flow::Continue; return Dynamic();
-        case ExprKind::EFunction: return makeFunction(e);
-        case ExprKind::EReturn:
-            returnValue = d.e1 ? flowOut(run(d.e1.get(), flow), flow) : Dynamic();
-            flow = Flow::Return;
-            return Dynamic();
-        case ExprKind::EArray: return evalIndex(e);
-        case ExprKind::ETry: return evalTry(e, flow);
-        case ExprKind::ETernary:
-            if (test(d.e1.get(), flow)) return run(d.e2.get(), flow);
-            return run(d.e3.get(), flow);
-        case ExprKind::ESwitch: return evalSwitch(e, flow);
-        case ExprKind::EMeta: return run(d.e1.get(), flow);
-        case ExprKind::ECheckType: return run(d.e1.get(), flow);
-        default: return runOther(e, flow);
     }
 }
 
@@ -1108,6 +1111,9 @@ Dynamic Interp::evalTry(const Expr* e, Flow& flow) {
     return f != Flow::Break && f != Flow::Return;
 }
 
+// The same out of line: the interval's rounds alone run in the loop's own frame.
+[[gnu::noinline]] bool Interp::loopRoundApart(const Expr* body, Flow& flow) { return loopRound(body, flow); }
+
 void Interp::whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFirst) {
     const size_t old = declared.size();
     bool first = bodyFirst;
@@ -1189,7 +1195,7 @@ void Interp::forLoop(const Expr* site, Symbol n, uint32_t& hint, const Expr* it,
         // Read live, as the array's own iterator does.
         for (int32_t i = 0; i < v.arr().length(); ++i) {
             bindLoopVariable(site, n, hint, v.arr().get(i));
-            if (!loopRound(e, flow)) break;
+            if (!loopRoundApart(e, flow)) break;
         }
     } else {
         forEach(site, n, hint, makeIterator(std::move(v)), e, flow);
