@@ -468,7 +468,7 @@ Dynamic ScriptFunction::call(Args given) {
     return runPicked(in, given);
 }
 
-Dynamic ScriptFunction::enter(Interp& in, Interp::ArgFrame& placed) {
+[[gnu::always_inline]] inline Dynamic ScriptFunction::enter(Interp& in, Interp::ArgFrame& placed) {
     if (plan && plan->edits != treeEdits()) [[unlikely]]
         plan = nullptr;  // a tree was redefined since: the body may no longer be what was planned
     // Shared parameters need cells, and a count that differs needs its values moved.
@@ -803,7 +803,7 @@ Dynamic Interp::exprReturn(const Expr* e) {
     return runBody(e, returned);
 }
 
-Dynamic Interp::runBody(const Expr* e, bool& returned) {
+[[gnu::always_inline]] inline Dynamic Interp::runBody(const Expr* e, bool& returned) {
     Flow flow = Flow::Normal;
     try {
         Dynamic v = run(e, flow);
@@ -907,8 +907,9 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
     }
 }
 
-// A block's statements in order: the value of the last.
-[[gnu::always_inline]] inline Dynamic Interp::blockIn(const Expr* e, Flow& flow) {
+// A block's statements in order. Kept out of the run's own switch: the compiler lays the
+// run out better so.
+[[gnu::noinline]] Dynamic Interp::runBlock(const Expr* e, Flow& flow) {
     curExpr = e;
     const size_t old = declared.size();
     Dynamic v;
@@ -927,9 +928,6 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
     restore(old);
     return v;
 }
-
-// Kept out of the run's own switch: the compiler lays the run out better so.
-[[gnu::noinline]] Dynamic Interp::runBlock(const Expr* e, Flow& flow) { return blockIn(e, flow); }
 
 Dynamic Interp::run(const Expr* e, Flow& flow) {
     // A form that ends in one of its parts goes on with that part here rather than a level deeper.
@@ -1093,8 +1091,8 @@ Dynamic Interp::evalTry(const Expr* e, Flow& flow) {
 
 [[gnu::always_inline]] inline void Interp::runLoopBody(const Expr* body, Flow& flow) {
     try {
-        // A block, the usual body, runs in line: a round goes no deeper in the stack.
-        if (body && body->kind() == ExprKind::EBlock) blockIn(body, flow);
+        // A block, the usual body, runs without the dispatch: a round goes no deeper in the stack.
+        if (body && body->kind() == ExprKind::EBlock) runBlock(body, flow);
         else run(body, flow);
     } catch (const StopSignal& s) {
         flow = flowOf(s.kind);

@@ -45,7 +45,7 @@ public:
         CellPtr cell;
     };
     using Locals = std::vector<Local>;
-    struct DeclaredEntry {
+    struct alignas(32) DeclaredEntry {  // a power of two in size: every call counts them
         Symbol n;
         CellPtr old;
         uint32_t slot = 0;  // where n sits among the locals, a hint
@@ -158,7 +158,6 @@ private:
     runtime::Dynamic run(const Expr* e, Flow& flow);
     runtime::Dynamic runOther(const Expr* e, Flow& flow);  // the forms rarely on a hot path
     runtime::Dynamic runBlock(const Expr* e, Flow& flow);
-    runtime::Dynamic blockIn(const Expr* e, Flow& flow);
     // The value a constant or a local names, read in place (and curExpr set as a run would);
     // null for any other node. Valid until the next evaluation.
     const runtime::Dynamic* peek(const Expr* e);
