@@ -907,9 +907,8 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
     }
 }
 
-// A block's statements in order. Kept out of the run's own switch: the compiler lays the
-// run out better so.
-[[gnu::noinline]] Dynamic Interp::runBlock(const Expr* e, Flow& flow) {
+// A block's statements in order: the value of the last.
+[[gnu::always_inline]] inline Dynamic Interp::blockIn(const Expr* e, Flow& flow) {
     curExpr = e;
     const size_t old = declared.size();
     Dynamic v;
@@ -928,6 +927,11 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
     restore(old);
     return v;
 }
+
+// Kept out of the run's own switch: the compiler lays the run out better so.
+[[gnu::noinline]] Dynamic Interp::runBlock(const Expr* e, Flow& flow) { return blockIn(e, flow); }
+// A loop's body: its value goes at once, so it need not travel back through memory.
+[[gnu::noinline]] void Interp::runLoopBlock(const Expr* e, Flow& flow) { blockIn(e, flow); }
 
 Dynamic Interp::run(const Expr* e, Flow& flow) {
     // A form that ends in one of its parts goes on with that part here rather than a level deeper.
@@ -1092,7 +1096,7 @@ Dynamic Interp::evalTry(const Expr* e, Flow& flow) {
 [[gnu::always_inline]] inline void Interp::runLoopBody(const Expr* body, Flow& flow) {
     try {
         // A block, the usual body, runs without the dispatch: a round goes no deeper in the stack.
-        if (body && body->kind() == ExprKind::EBlock) runBlock(body, flow);
+        if (body && body->kind() == ExprKind::EBlock) runLoopBlock(body, flow);
         else run(body, flow);
     } catch (const StopSignal& s) {
         flow = flowOf(s.kind);
@@ -1108,9 +1112,6 @@ Dynamic Interp::evalTry(const Expr* e, Flow& flow) {
     if (f == Flow::Return) flow = Flow::Return;
     return f != Flow::Break && f != Flow::Return;
 }
-
-// The same out of line: the interval's rounds alone run in the loop's own frame.
-[[gnu::noinline]] bool Interp::loopRoundApart(const Expr* body, Flow& flow) { return loopRound(body, flow); }
 
 void Interp::whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFirst) {
     const size_t old = declared.size();
@@ -1193,7 +1194,7 @@ void Interp::forLoop(const Expr* site, Symbol n, uint32_t& hint, const Expr* it,
         // Read live, as the array's own iterator does.
         for (int32_t i = 0; i < v.arr().length(); ++i) {
             bindLoopVariable(site, n, hint, v.arr().get(i));
-            if (!loopRoundApart(e, flow)) break;
+            if (!loopRound(e, flow)) break;
         }
     } else {
         forEach(site, n, hint, makeIterator(std::move(v)), e, flow);

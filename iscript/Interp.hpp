@@ -158,6 +158,8 @@ private:
     runtime::Dynamic run(const Expr* e, Flow& flow);
     runtime::Dynamic runOther(const Expr* e, Flow& flow);  // the forms rarely on a hot path
     runtime::Dynamic runBlock(const Expr* e, Flow& flow);
+    runtime::Dynamic blockIn(const Expr* e, Flow& flow);
+    void runLoopBlock(const Expr* e, Flow& flow);
     // The value a constant or a local names, read in place (and curExpr set as a run would);
     // null for any other node. Valid until the next evaluation.
     const runtime::Dynamic* peek(const Expr* e);
@@ -244,7 +246,6 @@ private:
     void declare(const std::string& n, runtime::Dynamic v);
     void runLoopBody(const Expr* body, Flow& flow);
     bool loopRound(const Expr* body, Flow& flow);  // false: the loop ends
-    bool loopRoundApart(const Expr* body, Flow& flow);
     // site: the loop node when its variable is a slot of the running call, else null.
     void bindLoopVariable(const Expr* site, Symbol n, uint32_t& hint, runtime::Dynamic value);
     void forEach(const Expr* site, Symbol n, uint32_t& hint, const runtime::Dynamic& iter, const Expr* body, Flow& flow);
