@@ -196,31 +196,31 @@ Dynamic addValues(const Dynamic& a, const Dynamic& b) {
     return applyOther(op, a, b);
 }
 
+// A comparison of two numbers of one type; done is false when op is no comparison.
+template <class T>
+[[gnu::always_inline]] inline bool compareNumbers(int op, T x, T y, bool& done) {
+    done = true;
+    switch (op) {
+        case OpEq: return x == y;
+        case OpNeq: return x != y;
+        case OpGte: return x >= y;
+        case OpLte: return x <= y;
+        case OpGt: return x > y;
+        case OpLt: return x < y;
+        default: done = false; return false;
+    }
+}
+
 // A comparison operator's truth, without making its value when both sides are numbers.
 [[gnu::always_inline]] inline bool compares(int op, const Dynamic& a, const Dynamic& b) {
+    bool done = false;
     if (a.isInt() && b.isInt()) {
-        const int32_t x = a.asInt(), y = b.asInt();
-        switch (op) {
-            case OpEq: return x == y;
-            case OpNeq: return x != y;
-            case OpGte: return x >= y;
-            case OpLte: return x <= y;
-            case OpGt: return x > y;
-            case OpLt: return x < y;
-            default: break;
-        }
+        const bool r = compareNumbers(op, a.asInt(), b.asInt(), done);
+        if (done) return r;
     }
     if (a.isNumber() && b.isNumber()) {
-        const double x = a.asFloat(), y = b.asFloat();
-        switch (op) {
-            case OpEq: return x == y;
-            case OpNeq: return x != y;
-            case OpGte: return x >= y;
-            case OpLte: return x <= y;
-            case OpGt: return x > y;
-            case OpLt: return x < y;
-            default: break;
-        }
+        const bool r = compareNumbers(op, a.asFloat(), b.asFloat(), done);
+        if (done) return r;
     }
     return Interp::isTrue(applyOp(op, a, b));
 }
