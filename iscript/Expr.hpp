@@ -246,8 +246,8 @@ struct ExprCache {
     const runtime::Dynamic* global = nullptr;
     // A node of a function body whose plan (Slots.hpp) settled it: the plan's id (plus one for a
     // name whose slot holds a shared cell), the frame slot of the name (EIdent, EVar, EFor, ETry,
-    // named EFunction) and whether the slot holds a shared cell; EFunction: its index among the plan's captures, and its own body's plan; a
-    // program's root: the program's plan.
+    // named EFunction) and whether the slot holds a shared cell; EFunction: its index among the
+    // plan's captures, and its own body's plan; a program's root: the program's plan.
     uint64_t plan = 0;
     uint32_t frameSlot = 0;
     uint32_t captures = 0;
