@@ -132,14 +132,8 @@ public:
         o.kind_ = Kind::Null;
         o.u_.obj = nullptr;
     }
-    // The old value goes last, as it would with a copy and a swap: a value that holds the
-    // one assigned (or is it) stays alive meanwhile.
     [[gnu::always_inline]] Dynamic& operator=(const Dynamic& o) noexcept {
-        if (o.isHeap()) o.u_.obj->retain();
-        Object* old = isHeap() ? u_.obj : nullptr;
-        kind_ = o.kind_;
-        u_ = o.u_;
-        if (old) old->release();
+        Dynamic(o).swap(*this);
         return *this;
     }
     [[gnu::always_inline]] Dynamic& operator=(Dynamic&& o) noexcept {
