@@ -199,7 +199,7 @@ std::string dateText(double ms) {
     std::time_t t = static_cast<std::time_t>(std::floor(ms / 1000.0));
     std::tm tm{};
     localtime_r(&t, &tm);
-    char buf[80];  // room for any int in each field, as the compiler's format check counts
+    char buf[80];  // room for any year an int holds
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                   tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buf;
