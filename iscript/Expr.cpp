@@ -20,10 +20,6 @@ Symbol intern(std::string_view name) {
     return Symbol(&*it);
 }
 
-namespace {
-std::atomic<uint64_t> gTreeEdits{0};
-}
-uint64_t treeEdits() { return gTreeEdits.load(std::memory_order_relaxed); }
 void noteTreeEdit() { gTreeEdits.fetch_add(1, std::memory_order_relaxed); }
 
 bool operator==(const Const& a, const Const& b) {

@@ -7,6 +7,7 @@
 // Every kind enumeration keeps the declared constructor order: the index is what consumers
 // switch on and what the registered enumerations report.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -243,10 +244,10 @@ struct ExprCache {
     const void* globals = nullptr;
     uint64_t globalsMark = 0;
     const runtime::Dynamic* global = nullptr;
-    // A node of a function body whose plan (Slots.hpp) settled it: the plan's id, the frame slot
-    // of the name (EIdent, EVar, EFor, ETry, named EFunction) and whether the slot holds a shared
-    // cell; EFunction: its index among the plan's captures, and its own body's plan; a
-    // program's root: the program's plan.
+    // A node of a function body whose plan (Slots.hpp) settled it: the plan's id (plus one for a
+    // name whose slot holds a shared cell), the frame slot of the name (EIdent, EVar, EFor, ETry,
+    // named EFunction) and whether the slot holds a shared cell; EFunction: its index among the
+    // plan's captures, and its own body's plan; a program's root: the program's plan.
     uint64_t plan = 0;
     uint32_t frameSlot = 0;
     uint32_t captures = 0;
@@ -256,7 +257,9 @@ struct ExprCache {
 };
 
 // Counts the definitions replaced in any tree, so that plans made from a tree can tell.
-uint64_t treeEdits();
+// Read in line: every call of a planned function checks it.
+inline std::atomic<uint64_t> gTreeEdits{0};
+inline uint64_t treeEdits() { return gTreeEdits.load(std::memory_order_relaxed); }
 void noteTreeEdit();
 
 // A positioned expression: the node, the first and last character offsets (inclusive), the

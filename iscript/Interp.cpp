@@ -177,6 +177,13 @@ Dynamic addValues(const Dynamic& a, const Dynamic& b) {
 
 // Values of a base operator (the ones a compound assignment can use, and the comparisons).
 [[gnu::always_inline]] inline Dynamic applyOp(int op, const Dynamic& a, const Dynamic& b) {
+    // Two integers sum exactly in 64 bits: the value is the one the double would give, without
+    // the round trip through it (products could round, so they take the double's way).
+    if (a.isInt() && b.isInt() && (op == OpAdd || op == OpSub)) {
+        const int64_t r = op == OpAdd ? int64_t(a.asInt()) + b.asInt() : int64_t(a.asInt()) - b.asInt();
+        if (r >= -1 && r <= 255) return Dynamic(int32_t(r));
+        return Dynamic(double(r));  // out of the integer range: a float
+    }
     if (a.isNumber() && b.isNumber()) {
         const double x = a.asFloat(), y = b.asFloat();
         switch (op) {
@@ -189,19 +196,31 @@ Dynamic addValues(const Dynamic& a, const Dynamic& b) {
     return applyOther(op, a, b);
 }
 
+// A comparison of two numbers of one type; done is false when op is no comparison.
+template <class T>
+[[gnu::always_inline]] inline bool compareNumbers(int op, T x, T y, bool& done) {
+    done = true;
+    switch (op) {
+        case OpEq: return x == y;
+        case OpNeq: return x != y;
+        case OpGte: return x >= y;
+        case OpLte: return x <= y;
+        case OpGt: return x > y;
+        case OpLt: return x < y;
+        default: done = false; return false;
+    }
+}
+
 // A comparison operator's truth, without making its value when both sides are numbers.
 [[gnu::always_inline]] inline bool compares(int op, const Dynamic& a, const Dynamic& b) {
+    bool done = false;
+    if (a.isInt() && b.isInt()) {
+        const bool r = compareNumbers(op, a.asInt(), b.asInt(), done);
+        if (done) return r;
+    }
     if (a.isNumber() && b.isNumber()) {
-        const double x = a.asFloat(), y = b.asFloat();
-        switch (op) {
-            case OpEq: return x == y;
-            case OpNeq: return x != y;
-            case OpGte: return x >= y;
-            case OpLte: return x <= y;
-            case OpGt: return x > y;
-            case OpLt: return x < y;
-            default: break;
-        }
+        const bool r = compareNumbers(op, a.asFloat(), b.asFloat(), done);
+        if (done) return r;
     }
     return Interp::isTrue(applyOp(op, a, b));
 }
@@ -449,7 +468,7 @@ Dynamic ScriptFunction::call(Args given) {
     return runPicked(in, given);
 }
 
-Dynamic ScriptFunction::enter(Interp& in, Interp::ArgFrame& placed) {
+[[gnu::always_inline]] inline Dynamic ScriptFunction::enter(Interp& in, Interp::ArgFrame& placed) {
     if (plan && plan->edits != treeEdits()) [[unlikely]]
         plan = nullptr;  // a tree was redefined since: the body may no longer be what was planned
     // Shared parameters need cells, and a count that differs needs its values moved.
@@ -686,21 +705,22 @@ struct ShortName {
 inline bool operator<(const std::string& a, ShortName b) { return compareNames(a.data(), a.size(), b.p, b.n) < 0; }
 inline bool operator<(ShortName a, const std::string& b) { return compareNames(a.p, a.n, b.data(), b.size()) < 0; }
 
+// Names of different lengths differ: the lengths are compared before any byte.
+[[gnu::always_inline]] inline bool sameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // A record's field by name, the names compared in line as above. Records of one shape keep
 // a field at one index, so the place the node found it last is tried first.
 [[gnu::always_inline]] inline Dynamic* fieldOf(runtime::RecordData& r, const std::string& name, uint32_t& hint) {
     auto& fs = r.fields;
-    // Names of different lengths differ: the lengths are compared before any byte.
-    auto same = [&](const std::string& n) {
-        if (n.size() != name.size()) return false;
-        for (size_t i = 0; i < n.size(); ++i)
-            if (n[i] != name[i]) return false;
-        return true;
-    };
-    if (hint < fs.size() && same(fs[hint].first)) [[likely]]
+    if (hint < fs.size() && sameName(fs[hint].first, name)) [[likely]]
         return &fs[hint].second;
     for (size_t i = 0; i < fs.size(); ++i)
-        if (same(fs[i].first)) {
+        if (sameName(fs[i].first, name)) {
             hint = uint32_t(i);
             return &fs[i].second;
         }
@@ -783,7 +803,7 @@ Dynamic Interp::exprReturn(const Expr* e) {
     return runBody(e, returned);
 }
 
-Dynamic Interp::runBody(const Expr* e, bool& returned) {
+[[gnu::always_inline]] inline Dynamic Interp::runBody(const Expr* e, bool& returned) {
     Flow flow = Flow::Normal;
     try {
         Dynamic v = run(e, flow);
@@ -887,9 +907,8 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
     }
 }
 
-// A block's statements in order. Kept out of the run's own switch: the compiler lays the
-// run out better so.
-[[gnu::noinline]] Dynamic Interp::runBlock(const Expr* e, Flow& flow) {
+// A block's statements in order: the value of the last.
+[[gnu::always_inline]] inline Dynamic Interp::blockIn(const Expr* e, Flow& flow) {
     curExpr = e;
     const size_t old = declared.size();
     Dynamic v;
@@ -909,62 +928,70 @@ bool isLeaf(const Expr* e) { return e && (e->e.kind == ExprKind::EConst || e->e.
     return v;
 }
 
+// Kept out of the run's own switch: the compiler lays the run out better so.
+[[gnu::noinline]] Dynamic Interp::runBlock(const Expr* e, Flow& flow) { return blockIn(e, flow); }
+// A loop's body: its value goes at once, so it need not travel back through memory.
+[[gnu::noinline]] void Interp::runLoopBlock(const Expr* e, Flow& flow) { blockIn(e, flow); }
+
 Dynamic Interp::run(const Expr* e, Flow& flow) {
-    if (!e) runtime::throwNullObject();
-    // The frame address, not a local's: sanitizers may keep locals on a separate stack.
-    if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) [[unlikely]]
-        tooDeep();
-    curExpr = e;
-    const ExprDef& d = e->e;
-    switch (d.kind) {
-        case ExprKind::EConst: return constantOf(e);
-        case ExprKind::EIdent:
-            if (const Dynamic* v = frameValue(e)) return *v;
-            if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) return c->r;
-            return global(e);
-        case ExprKind::EParent: return run(d.e1.get(), flow);
-        case ExprKind::EBlock: return runBlock(e, flow);
-        case ExprKind::EField: {
-            if (plain_)
-                if (const Dynamic* o = peek(d.e1.get()); o && o->isRecord()) {
-                    const Dynamic* v = fieldOf(o->rec(), d.name, e->cache.field);
-                    return v ? *v : Dynamic();
-                }
-            Dynamic o = flowOut(run(d.e1.get(), flow), flow);
-            return get(o, d.name);
+    // A form that ends in one of its parts goes on with that part here rather than a level deeper.
+    for (;;) {
+        if (!e) runtime::throwNullObject();
+        // The frame address, not a local's: sanitizers may keep locals on a separate stack.
+        if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) [[unlikely]]
+            tooDeep();
+        curExpr = e;
+        const ExprDef& d = e->e;
+        switch (d.kind) {
+            case ExprKind::EConst: return constantOf(e);
+            case ExprKind::EIdent:
+                if (const Dynamic* v = frameValue(e)) return *v;
+                if (LocalCell* c = findLocal(symbolOf(e), e->cache.slot)) return c->r;
+                return global(e);
+            case ExprKind::EParent: e = d.e1.get(); continue;
+            case ExprKind::EBlock: return runBlock(e, flow);
+            case ExprKind::EField: {
+                if (plain_)
+                    if (const Dynamic* o = peek(d.e1.get()); o && o->isRecord()) {
+                        const Dynamic* v = fieldOf(o->rec(), d.name, e->cache.field);
+                        return v ? *v : Dynamic();
+                    }
+                Dynamic o = flowOut(run(d.e1.get(), flow), flow);
+                return get(o, d.name);
+            }
+            case ExprKind::EBinop:
+                if (const int k = e->cache.op; k >= 0 && builtinLive_[k]) [[likely]]
+                    // Only a leaf on the right has a form in line; any other goes to the general rule.
+                    return isLeaf(d.e2.get()) ? binop(k, d.e1.get(), d.e2.get())
+                                              : binopRest(k, d.e1.get(), d.e2.get(), true);
+                return evalBinop(e);
+            case ExprKind::EUnop: return evalUnop(e);
+            case ExprKind::ECall: return evalCall(e);
+            case ExprKind::EIf:
+                if (test(d.e1.get(), flow)) e = d.e2.get();
+                else if (d.e3) e = d.e3.get();
+                else return Dynamic();
+                continue;
+            case ExprKind::EWhile: whileLoop(d.e1.get(), d.e2.get(), flow, false); return Dynamic();
+            case ExprKind::EDoWhile: whileLoop(d.e1.get(), d.e2.get(), flow, true); return Dynamic();
+            case ExprKind::EFor:
+                forLoop(inFrame(e) ? e : nullptr, symbolOf(e), e->cache.slot, d.e1.get(), d.e2.get(), flow);
+                return Dynamic();
+            case ExprKind::EBreak: flow = Flow::Break; return Dynamic();
+            case ExprKind::EContinue: flow = Flow::Continue; return Dynamic();
+            case ExprKind::EFunction: return makeFunction(e);
+            case ExprKind::EReturn:
+                returnValue = d.e1 ? flowOut(run(d.e1.get(), flow), flow) : Dynamic();
+                flow = Flow::Return;
+                return Dynamic();
+            case ExprKind::EArray: return evalIndex(e);
+            case ExprKind::ETry: return evalTry(e, flow);
+            case ExprKind::ETernary: e = test(d.e1.get(), flow) ? d.e2.get() : d.e3.get(); continue;
+            case ExprKind::ESwitch: return evalSwitch(e, flow);
+            case ExprKind::EMeta: e = d.e1.get(); continue;
+            case ExprKind::ECheckType: e = d.e1.get(); continue;
+            default: return runOther(e, flow);
         }
-        case ExprKind::EBinop:
-            if (const int k = e->cache.op; k >= 0 && builtinLive_[k]) [[likely]]
-                // Only a leaf on the right has a form in line; any other goes to the general rule.
-                return isLeaf(d.e2.get()) ? binop(k, d.e1.get(), d.e2.get())
-                                          : binopRest(k, d.e1.get(), d.e2.get(), true);
-            return evalBinop(e);
-        case ExprKind::EUnop: return evalUnop(e);
-        case ExprKind::ECall: return evalCall(e);
-        case ExprKind::EIf:
-            if (test(d.e1.get(), flow)) return run(d.e2.get(), flow);
-            return d.e3 ? run(d.e3.get(), flow) : Dynamic();
-        case ExprKind::EWhile: whileLoop(d.e1.get(), d.e2.get(), flow, false); return Dynamic();
-        case ExprKind::EDoWhile: whileLoop(d.e1.get(), d.e2.get(), flow, true); return Dynamic();
-        case ExprKind::EFor:
-            forLoop(inFrame(e) ? e : nullptr, symbolOf(e), e->cache.slot, d.e1.get(), d.e2.get(), flow);
-            return Dynamic();
-        case ExprKind::EBreak: flow = Flow::Break; return Dynamic();
-        case ExprKind::EContinue: flow = Flow::Continue; return Dynamic();
-        case ExprKind::EFunction: return makeFunction(e);
-        case ExprKind::EReturn:
-            returnValue = d.e1 ? flowOut(run(d.e1.get(), flow), flow) : Dynamic();
-            flow = Flow::Return;
-            return Dynamic();
-        case ExprKind::EArray: return evalIndex(e);
-        case ExprKind::ETry: return evalTry(e, flow);
-        case ExprKind::ETernary:
-            if (test(d.e1.get(), flow)) return run(d.e2.get(), flow);
-            return run(d.e3.get(), flow);
-        case ExprKind::ESwitch: return evalSwitch(e, flow);
-        case ExprKind::EMeta: return run(d.e1.get(), flow);
-        case ExprKind::ECheckType: return run(d.e1.get(), flow);
-        default: return runOther(e, flow);
     }
 }
 
@@ -1069,7 +1096,7 @@ Dynamic Interp::evalTry(const Expr* e, Flow& flow) {
 [[gnu::always_inline]] inline void Interp::runLoopBody(const Expr* body, Flow& flow) {
     try {
         // A block, the usual body, runs without the dispatch: a round goes no deeper in the stack.
-        if (body && body->kind() == ExprKind::EBlock) runBlock(body, flow);
+        if (body && body->kind() == ExprKind::EBlock) runLoopBlock(body, flow);
         else run(body, flow);
     } catch (const StopSignal& s) {
         flow = flowOf(s.kind);

@@ -45,7 +45,7 @@ public:
         CellPtr cell;
     };
     using Locals = std::vector<Local>;
-    struct DeclaredEntry {
+    struct alignas(32) DeclaredEntry {  // a power of two in size: every call counts them
         Symbol n;
         CellPtr old;
         uint32_t slot = 0;  // where n sits among the locals, a hint
@@ -158,6 +158,8 @@ private:
     runtime::Dynamic run(const Expr* e, Flow& flow);
     runtime::Dynamic runOther(const Expr* e, Flow& flow);  // the forms rarely on a hot path
     runtime::Dynamic runBlock(const Expr* e, Flow& flow);
+    runtime::Dynamic blockIn(const Expr* e, Flow& flow);
+    void runLoopBlock(const Expr* e, Flow& flow);
     // The value a constant or a local names, read in place (and curExpr set as a run would);
     // null for any other node. Valid until the next evaluation.
     const runtime::Dynamic* peek(const Expr* e);
@@ -170,7 +172,7 @@ private:
     runtime::Dynamic sub(const Expr* e, bool inner) { return inner ? eval(e) : expr(e); }
     // The built-in operator a node applies, which may run without the dispatch step; else -1.
     [[gnu::always_inline]] int directOp(const Expr* x) const {
-        const int k = x && x->e.kind == ExprKind::EBinop ? x->cache.op : -1;
+        const int k = x ? x->cache.op : -1;  // only operator nodes have an operator index
         return k >= 0 && builtinLive_[k] ? k : -1;
     }
     runtime::Dynamic binopIn(int op, const Expr* e1, const Expr* e2, bool inner);
@@ -184,7 +186,7 @@ private:
     runtime::Dynamic compound(const std::string& op, F fop, const Expr* e1, const Expr* e2, bool inner);
     runtime::Dynamic global(const std::string& id);
     // The global a name node reads, through the place it was found last time.
-    const runtime::Dynamic& global(const Expr* e) {
+    [[gnu::always_inline]] const runtime::Dynamic& global(const Expr* e) {
         const ExprCache& c = e->cache;
         if (variables.kind() == runtime::Kind::StringMap) [[likely]] {
             const runtime::StringMapData& m = variables.smap();
@@ -206,15 +208,18 @@ private:
     }
     LocalCell* findLocalScan(Symbol s, uint32_t& hint) const;
     // A node the running call's plan settled, else false.
-    [[gnu::always_inline]] bool inFrame(const Expr* e) const { return e->cache.plan == planId_; }
+    [[gnu::always_inline]] bool inFrame(const Expr* e) const { return (e->cache.plan & ~uint64_t(1)) == planId_; }
     // The value of a name node that is a slot of the running call, or null: a name outside
-    // the frame is found by name.
+    // the frame is found by name. A slot that holds its value is told apart by the mark alone.
     [[gnu::always_inline]] runtime::Dynamic* frameValue(const Expr* e) const {
-        if (!inFrame(e)) return nullptr;
-        runtime::Dynamic& v = slots_[e->cache.frameSlot];
-        if (!e->cache.boxed) [[likely]]
-            return &v;
-        LocalCell* cell = static_cast<LocalCell*>(v.object());
+        const uint64_t mark = e->cache.plan;
+        if (mark == planId_) [[likely]] {
+            runtime::Dynamic* v = &slots_[e->cache.frameSlot];
+            if (!v) __builtin_unreachable();  // a frame's slots: callers need not test it
+            return v;
+        }
+        if ((mark ^ 1) != planId_) return nullptr;
+        LocalCell* cell = static_cast<LocalCell*>(slots_[e->cache.frameSlot].object());
         return cell ? &cell->r : nullptr;
     }
     // Gives a declaration of the running call's frame its new value (a new cell when shared).
@@ -273,7 +278,7 @@ private:
     std::unordered_map<const runtime::Function*, ScriptFunction*> functions_;
     // What calls in progress keep by nesting level: the scope of named cells, and the frame of
     // a call that runs by slots. A level's vectors keep their capacity for the next call there.
-    struct Level {
+    struct alignas(64) Level {  // a power of two in size: a level is found by a shift
         Locals scope;
         std::vector<runtime::Dynamic> slots;
     };

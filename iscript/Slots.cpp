@@ -71,7 +71,7 @@ public:
             if (make.first->cache.plan != 0) return false;
         for (const auto& [node, slot] : uses_) {
             ExprCache& c = node->cache;
-            c.plan = plan_.id;
+            c.plan = plan_.boxed[slot] ? plan_.id | 1 : plan_.id;
             c.frameSlot = slot;
             c.boxed = plan_.boxed[slot];
         }
@@ -223,7 +223,7 @@ private:
 SlotPlanPtr makePlan(const Expr* e, bool program) {
     static std::atomic<uint64_t> lastId{0};
     auto plan = std::make_shared<SlotPlan>();
-    plan->id = ++lastId;
+    plan->id = lastId += 2;
     plan->edits = treeEdits();
     Planner planner(*plan, program);
     bool ok = true;

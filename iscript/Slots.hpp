@@ -17,7 +17,9 @@
 namespace iscript {
 
 struct SlotPlan {
-    uint64_t id = 0;  // never 0 and never used again, so that a node's mark cannot outlive its plan
+    // Never 0 and never used again, so that a node's mark cannot outlive its plan. Even: a name
+    // node whose slot holds a shared cell is marked with the id plus one.
+    uint64_t id = 0;
     bool usable = false;
     uint32_t size = 0;          // slots in a frame; the parameters come first
     std::vector<bool> boxed;    // by slot: the slot holds a cell that closures share

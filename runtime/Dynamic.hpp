@@ -61,24 +61,26 @@ public:
 
 namespace runtime {
 
+// The kinds whose data is shared on the heap come last, so that telling them apart is one
+// compare: copies and releases of values ask it all the time. No one stores these numbers.
 enum class Kind : uint8_t {
     Null,
     Bool,
     Int,       // 32-bit, wrapping
     Float,     // double
     Int64,     // host values only
-    String,    // immutable UTF-8
+    Date,      // milliseconds since 1970, local time for its fields
+    Class,
+    Enum,      // an enumeration type
+    String,    // immutable UTF-8; the first heap kind
     Array,     // shared, reference semantics
     List,      // same storage as Array, its own tag
-    Date,      // milliseconds since 1970, local time for its fields
     StringMap,
     IntMap,
     ObjectMap,
     Bytes,
     Record,    // anonymous object, fields in insertion order
     Instance,  // a reflected class instance
-    Class,
-    Enum,      // an enumeration type
     EnumValue,
     Function,
 };
@@ -87,15 +89,15 @@ const char* kindName(Kind k);
 
 class Dynamic {
 public:
-    // The copies, moves and number construction sit in the middle of every script evaluation:
-    // they are always in line.
-    Dynamic() noexcept : kind_(Kind::Null) { u_.obj = nullptr; }
+    // The copies, moves, swaps and number construction and reading sit in the middle of every
+    // script evaluation: they are always in line, however large the function they sit in.
+    [[gnu::always_inline]] Dynamic() noexcept : kind_(Kind::Null) { u_.obj = nullptr; }
     Dynamic(std::nullptr_t) noexcept : Dynamic() {}
-    Dynamic(bool b) noexcept : kind_(Kind::Bool) { u_.b = b; }
+    [[gnu::always_inline]] Dynamic(bool b) noexcept : kind_(Kind::Bool) { u_.b = b; }
     template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool> &&
                                             !std::is_same_v<I, char>,
                                         int> = 0>
-    Dynamic(I i) noexcept : kind_(Kind::Int) {
+    [[gnu::always_inline]] Dynamic(I i) noexcept : kind_(Kind::Int) {
         u_.i = static_cast<int32_t>(static_cast<uint32_t>(i));  // wraps, as 32-bit arithmetic does
     }
     // A whole float from -1 to 255 becomes an integer, as the value model has always stored it.
@@ -141,7 +143,7 @@ public:
     [[gnu::always_inline]] ~Dynamic() {
         if (isHeap()) u_.obj->release();
     }
-    void swap(Dynamic& o) noexcept {
+    [[gnu::always_inline]] void swap(Dynamic& o) noexcept {
         std::swap(kind_, o.kind_);
         std::swap(u_, o.u_);
     }
@@ -194,7 +196,7 @@ public:
     bool asBool() const noexcept { return u_.b; }
     int32_t asInt() const noexcept { return u_.i; }
     int64_t asInt64() const noexcept { return u_.l; }
-    double asFloat() const noexcept { return kind_ == Kind::Int ? u_.i : u_.f; }  // Int or Float
+    [[gnu::always_inline]] double asFloat() const noexcept { return kind_ == Kind::Int ? u_.i : u_.f; }  // Int or Float
     double asDate() const noexcept { return u_.f; }
     const std::string& str() const noexcept;  // String only
     ArrayData& arr() const noexcept { return *reinterpret_cast<ArrayData*>(u_.obj); }  // Array or List
@@ -231,15 +233,7 @@ private:
         u_.obj = o;
         if (o) o->retain();
     }
-    bool isHeap() const noexcept {
-        switch (kind_) {
-            case Kind::Null: case Kind::Bool: case Kind::Int: case Kind::Float: case Kind::Int64:
-            case Kind::Date: case Kind::Class: case Kind::Enum:
-                return false;
-            default:
-                return true;
-        }
-    }
+    bool isHeap() const noexcept { return kind_ >= Kind::String; }
 
     Kind kind_;
     union {
