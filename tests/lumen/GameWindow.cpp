@@ -46,11 +46,14 @@ void GameWindow::TearDown() {
         clearGlobals();
         platform::resetTimerSource();
         unsetenv("BRIGHTMORROW_SAVE_DIR");
-        std::error_code ec;
-        std::filesystem::remove_all(saveDir, ec);
     }
     bmtest::sdl::showCursor();
     WindowTest::TearDown();
+    // Only now: closing the application writes the open saves into the folder.
+    if (!saveDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(saveDir, ec);
+    }
 }
 
 void GameWindow::frame() {

@@ -23,9 +23,31 @@ namespace soundtest {
 
 namespace fs = std::filesystem;
 
+// The folders go when the process ends, not before: the mixer may write its wave file until
+// then. A forked child (a death test) leaves them to the process that made them.
+inline void removeAtExit(const fs::path& dir) {
+    static std::vector<fs::path>* dirs = nullptr;
+    static pid_t maker = 0;
+    if (!dirs) {
+        dirs = new std::vector<fs::path>;
+        maker = ::getpid();
+        std::atexit([] {
+            if (::getpid() != maker) return;
+            for (const fs::path& d : *dirs) {
+                std::error_code ec;
+                fs::remove_all(d, ec);
+            }
+        });
+    }
+    for (const fs::path& d : *dirs)
+        if (d == dir) return;
+    dirs->push_back(dir);
+}
+
 inline fs::path tempDir(const std::string& tag) {
     fs::path dir = fs::temp_directory_path() / ("bm-sound-" + tag + "-" + std::to_string(::getpid()));
     fs::create_directories(dir);
+    removeAtExit(dir);
     return dir;
 }
 
