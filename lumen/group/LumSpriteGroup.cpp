@@ -18,6 +18,7 @@
 #include "runtime/Dynamic.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Need.hpp"
 
 namespace lumen {
 
@@ -25,12 +26,7 @@ using runtime::Ref;
 
 namespace {
 
-// Any pointer, Ref or part field.
-template <class P>
-auto& need(const P& p) {
-    if (!p) runtime::throwNullObject();
-    return *p;
-}
+using runtime::need;
 
 const LumTypedSpriteGroup* nestedGroup(const LumSprite* m) {
     return m->lumenType == LUMEN_TYPE_SPRITEGROUP ? dynamic_cast<const LumTypedSpriteGroup*>(m) : nullptr;

@@ -8,14 +8,12 @@
 #include "lumen/util/LabelValuePair.hpp"
 #include "lumen/util/LumStringUtil.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Need.hpp"
 
 namespace lumen {
 
 namespace {
-const LumPoint& need(const runtime::Ref<LumPoint>& p) {
-    if (!p) runtime::throwNullObject();
-    return *p;
-}
+using runtime::need;
 }  // namespace
 
 LumSwipe::LumSwipe(int32_t ID, runtime::Ref<LumPoint> startPosition, runtime::Ref<LumPoint> endPosition,

@@ -11,6 +11,7 @@
 #include "lumen/addons/ui/interfaces/ListConv.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/Need.hpp"
 
 namespace lumen {
 
@@ -21,10 +22,7 @@ Ref<LumTypedPathfinderData> plainRecord(LumBaseTilemap* map, int32_t start, int3
     return runtime::make<LumTypedPathfinderData>(map, start, end);
 }
 
-LumTypedPathfinderData& need(LumTypedPathfinderData* data) {
-    if (!data) runtime::throwNullObject();
-    return *data;
-}
+using runtime::need;
 
 // Removes the first entry that is this very point.
 void removePoint(LumPointList& points, const LumPoint* p) {

@@ -15,6 +15,7 @@
 #include "lumen/util/LumBitmapDataPool.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Need.hpp"
 
 namespace lumen {
 
@@ -32,11 +33,7 @@ runtime::Ref<LumPoint> LumCollision::centerB = runtime::make<LumPoint>();
 
 namespace {
 
-template <class T>
-T& need(T* p) {
-    if (!p) runtime::throwNullObject();
-    return *p;
-}
+using runtime::need;
 
 // The sprite's frame drawn as its angle, scale and origin give, centred in a bounds-sized
 // scratch bitmap from the pool.

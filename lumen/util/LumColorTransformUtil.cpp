@@ -2,15 +2,12 @@
 
 #include "lumen/LumSprite.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Need.hpp"
 
 namespace lumen {
 
 namespace {
-template <class T>
-T& need(T* transform) {
-    if (!transform) runtime::throwNullObject();
-    return *transform;
-}
+using runtime::need;
 }  // namespace
 
 platform::ColorTransform* LumColorTransformUtil::setMultipliers(platform::ColorTransform* transform, double red,

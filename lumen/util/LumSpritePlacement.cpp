@@ -13,16 +13,13 @@
 #include "lumen/util/LumSpriteUtil.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/Dynamic.hpp"
+#include "runtime/Need.hpp"
 
 namespace lumen {
 
 namespace {
 
-template <class T>
-T& need(T* p) {
-    if (!p) runtime::throwNullObject();
-    return *p;
-}
+using runtime::need;
 
 constexpr int32_t kLeft = 0x0001, kRight = 0x0010, kUp = 0x0100, kDown = 0x1000;
 

@@ -14,6 +14,7 @@
 #include "lumen/LumCamera.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Need.hpp"
 
 namespace lumen {
 
@@ -22,10 +23,7 @@ SpriteLineStyle LumSpriteUtil::_defaultLineStyle;
 
 namespace {
 
-LumSprite& need(LumSprite* s) {
-    if (!s) runtime::throwNullObject();
-    return *s;
-}
+using runtime::need;
 
 double alphaOf(int32_t argb) { return double(uint32_t(argb) >> 24) / 255.0; }
 

@@ -3,6 +3,7 @@
 #include "lumen/LumObject.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/Need.hpp"
 
 namespace lumen {
 
@@ -19,10 +20,7 @@ namespace {
 
 bool is(const std::optional<std::string>& word, const std::string& value) { return word && *word == value; }
 
-const AnchorPoint& need(const Ref<AnchorPoint>& p) {
-    if (!p) runtime::throwNullObject();
-    return *p;
-}
+using runtime::need;
 
 // Fraction of the size a side word stands for on its axis: 0 for the near side (and for any
 // word that is not of this axis), 1 for the far side, 0.5 for the centre.

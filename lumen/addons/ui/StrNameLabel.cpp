@@ -4,6 +4,7 @@
 #include "lumen/util/LumStringUtil.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/Need.hpp"
 
 namespace lumen {
 
@@ -17,10 +18,7 @@ int32_t compareTexts(const std::optional<std::string>& a, const std::optional<st
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-const StrNameLabel& need(const StrNameLabel* p) {
-    if (!p) runtime::throwNullObject();
-    return *p;
-}
+using runtime::need;
 
 }  // namespace
 
