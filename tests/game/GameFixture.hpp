@@ -51,8 +51,9 @@ protected:
     void restart() {
         std::string pattern = bmtest::makeTempFolder("bm_game");
         ASSERT_FALSE(pattern.empty());
-        extraDirs_.push_back(pattern);
         std::filesystem::copy(saveDir, pattern, std::filesystem::copy_options::recursive);
+        // The fresh folder is now the one the base fixture removes; the old one is ours to.
+        extraDirs_.push_back(saveDir);
         saveDir = pattern;
         setenv("BRIGHTMORROW_SAVE_DIR", saveDir.c_str(), 1);
         bmtest::resetGameStatics();

@@ -42,12 +42,13 @@ protected:
         lumen::LumG::game = nullptr;
         FPS::memoryReader = &platform::totalMemory;
         ClientPrefs::staticInit();
+        if (!saveDir.empty()) unsetenv("BRIGHTMORROW_SAVE_DIR");
+        WindowTest::TearDown();
+        // Only now: closing the application writes the open saves into the folder.
         if (!saveDir.empty()) {
-            unsetenv("BRIGHTMORROW_SAVE_DIR");
             std::error_code ec;
             std::filesystem::remove_all(saveDir, ec);
         }
-        WindowTest::TearDown();
     }
     std::string saveDir;
 };

@@ -89,8 +89,9 @@ protected:
     void restart() {
         std::string fresh = bmtest::makeTempFolder("bm_chg_save");
         ASSERT_FALSE(fresh.empty());
-        extraDirs_.push_back(fresh);
         fs::copy(saveDir, fresh, fs::copy_options::recursive);
+        // The fresh folder is now the one the base fixture removes; the old one is ours to.
+        extraDirs_.push_back(saveDir);
         saveDir = fresh;
         setenv("BRIGHTMORROW_SAVE_DIR", saveDir.c_str(), 1);
         ClientPrefs::staticInit();
