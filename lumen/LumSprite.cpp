@@ -69,7 +69,6 @@ void detach(LumAnimationController& c) {
 bool LumSprite::defaultAntialiasing = false;
 
 LumSprite::LumSprite(double x, double y) : LumObject(x, y, 0, 0) {
-    _frame = nullptr;  // until there is a frame to copy
     antialiasing = defaultAntialiasing;
     makeOwnedObjects();
     set_useFramePixels(LumG::renderBlit);
@@ -216,13 +215,7 @@ LumFrame* LumSprite::set_frame(LumFrame* value) {
         if (Ref<LumGraphic> baked = std::move(_frameGraphic)) baked->destroy();
         _frameGraphic = nullptr;
     }
-    // Not while the sprite is still uncounted (being made): the copy would be handed on as a
-    // counted object, and letting go of it would then free the sprite.
-    if (!_frame && !_ownFrameTaken && refCount() > 0) {
-        _ownFrameTaken = true;
-        _frame.repoint();
-    }
-    _frame = clipRect ? frame->clipTo(clipRect.get(), _frame) : frame->copyTo(_frame);
+    _frame.show(*frame, clipRect.get());
     return frame.get();
 }
 
@@ -326,10 +319,8 @@ void LumSprite::destroy() {
     set_blend(std::nullopt);
     set_frames(nullptr);
     set_graphic(nullptr);
-    if (Ref<LumFrame> copy = _frame) {
-        _frame = nullptr;
-        copy->destroy();
-    }
+    // A shared frame shown is left alone; the sprite's own copy (or one a script gave) goes.
+    if (Ref<LumFrame> copy = _frame.take()) copy->destroy();
     if (Ref<LumGraphic> baked = std::move(_frameGraphic)) baked->destroy();
     shader = nullptr;
 }

@@ -6,8 +6,8 @@
 // Graphics are shared through the bitmap cache: while `graphic` is set the sprite holds
 // exactly one use count of it (a new graphic is counted before the old one is released).
 // Every frame change refreshes frameWidth/frameHeight, the half size, the scratch rectangle
-// and the private copy `_frame` (clipped to clipRect when one is set), which is what drawing
-// uses.
+// and `_frame`, which is what drawing uses: the shared frame itself, or a private copy of it
+// (clipped to clipRect when one is set) once one is needed.
 //
 // In C++ the base constructor does not reach this class's initVars; the sprite's own objects
 // are made by its constructor (and again by an explicit initVars call).
@@ -21,6 +21,7 @@
 #include "lumen/LumObject.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/graphics/frames/LumFrame.hpp"
+#include "lumen/graphics/frames/LumFrameSlot.hpp"
 #include "lumen/math/LumMatrix.hpp"
 #include "lumen/math/LumPlainGeometry.hpp"
 #include "lumen/math/LumPointSlot.hpp"
@@ -110,9 +111,6 @@ public:
     bool antialiasing = false;   // written through set_antialiasing
     bool _angleChanged = true;
     bool useFramePixels = true;  // written through set_useFramePixels
-    // Whether _frame has ever pointed at the copy inside the sprite: once let go, it is not
-    // taken again, since a script may still hold it.
-    bool _ownFrameTaken = false;
     // Whether the sprite's set-up has run once: set up again, it takes a new controller, since
     // a script may still hold the one inside the sprite.
     bool _controllerSetUp = false;
@@ -120,8 +118,9 @@ public:
     runtime::Ref<LumGraphic> graphic;           // written through set_graphic
     runtime::Ref<LumRect> clipRect;  // frame space; written through set_clipRect
     runtime::Ref<LumGraphicsShader> shader;
-    // The private copy of the frame shown; the first one is made inside the sprite.
-    runtime::Part<LumFrame> _frame{this};
+    // The frame shown: `frame` itself, or a private copy made when a clip, a baked picture or
+    // a holder of the object needs one.
+    LumFrameSlot _frame;
 
     // The sprite's own controller is inside it (holding it holds the sprite); a script may
     // put another in its place.

@@ -92,14 +92,14 @@ void LumSprite::drawSimple(LumCamera* camera) {
     // Read during the call only.
     const LumPoint destination(px, py);
     const LumRect source(_flashRect.x, _flashRect.y, _flashRect.width, _flashRect.height);
-    camera->copyPixels(_frame.get(), framePixels.get(), &source, destination, colorTransform.get(), blend,
+    camera->copyPixels(_frame.shown(), framePixels.get(), &source, destination, colorTransform.get(), blend,
                        antialiasing, nullptr);
 }
 
 void LumSprite::drawComplex(LumCamera* camera) {
     if (!camera) runtime::throwNullObject();
     prepareDrawMatrix(_matrix, camera);
-    camera->drawPixels(_frame.get(), framePixels.get(), _matrix, colorTransform.get(), blend, antialiasing,
+    camera->drawPixels(_frame.shown(), framePixels.get(), _matrix, colorTransform.get(), blend, antialiasing,
                        shader.get());
 }
 
@@ -145,7 +145,7 @@ bool LumSprite::checkFlipY() const {
 
 void LumSprite::prepareDrawMatrix(LumMatrix& m, LumCamera* camera) {
     if (!_frame) runtime::throwNullObject();
-    LumFrame& f = *_frame;
+    LumFrame& f = *_frame.shown();  // only read
     // prepareMatrix mirrors where its flags differ from the frame's own; handing it the drawn
     // flip combined with the frame's once more leaves the sprite's and the animation's.
     const OwnFlip own = ownFlip(*this);
@@ -270,16 +270,17 @@ runtime::Ref<platform::BitmapData> LumSprite::updateFramePixels() {
     const bool fy = checkFlipY();
     LumPoint at(_flashPointZero.x, _flashPointZero.y);  // read during the call only
     if (!fx && !fy && _frame->type == LumFrameType::REGULAR) {
-        framePixels = _frame->paint(framePixels, &at, false, true);
+        framePixels = _frame.shown()->paint(framePixels, &at, false, true);
     } else {
-        framePixels = _frame->paintRotatedAndFlipped(framePixels, &at, LumFrameAngle::ANGLE_0, fx, fy, false, true);
+        framePixels =
+            _frame.shown()->paintRotatedAndFlipped(framePixels, &at, LumFrameAngle::ANGLE_0, fx, fy, false, true);
     }
     if (useColorTransform && framePixels && colorTransform) bakeColorTransform(*framePixels, _flashRect, *colorTransform);
     if (LumG::renderTile && useFramePixels) {
         if (_frameGraphic) _frameGraphic->destroy();
         _frameGraphic = LumGraphic::fromBitmapData(framePixels, false, std::nullopt, false);
         LumFrame* whole = _frameGraphic ? _frameGraphic->get_imageFrame()->get_frame() : nullptr;
-        if (whole) _frame = whole->copyTo(_frame);
+        if (whole) _frame.copyOf(*whole);
     }
     dirty = false;
     return framePixels;

@@ -6,16 +6,20 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "lumen/animation/LumAnimation.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/graphics/frames/LumAtlasFrames.hpp"
 #include "lumen/graphics/frames/LumImageFrame.hpp"
 #include "lumen/graphics/frames/LumTileFrames.hpp"
+#include "lumen/math/LumMatrix.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
 #include "lumen/test_sprite_fixture.hpp"
 #include "platform/BitmapData.hpp"
+#include "runtime/Reflect.hpp"
 
 using lumen::LumAnimation;
 using lumen::LumAtlasFrames;
@@ -263,36 +267,188 @@ TEST_F(SpriteTest, SetFrameKeepsAPrivateCopyAndFallsBackToTheFirstFrame) {
     EXPECT_EQ(s->_frame->frame->x, 0);
 }
 
-// The first private copy is made inside the sprite: holding it, or a rectangle or point of
-// it, holds the sprite; once a script lets go of it, it is never written again.
-TEST_F(SpriteTest, TheFrameCopyIsInsideTheSprite) {
+// A held copy of the frame is an object of its own: it follows later frames, is left as it was
+// once a script lets go of it, and outlives the sprite without holding it.
+TEST_F(SpriteTest, AHeldFrameCopyFollowsUntilLetGo) {
     Ref<LumSprite> s = stripSprite(3);
-    LumFrame* copy = s->_frame.get();
-    ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->partOwner(), s.get());
-    EXPECT_EQ(s->refCount(), 1);  // none of its own objects counts it
-    Ref<LumRect> region = copy->frame;
-    Ref<LumPoint> size = copy->sourceSize;
     Ref<LumFrame> held = s->_frame;
-    EXPECT_EQ(s->refCount(), 4);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->partOwner(), nullptr);
+    EXPECT_EQ(s->refCount(), 1);
+    Ref<LumRect> region = held->frame;
     s->set_frame(s->frames->frames[1].get());
     EXPECT_EQ(region->x, 10);
 
     s->_frame = nullptr;
     s->set_frame(s->frames->frames[2].get());
     ASSERT_TRUE(s->_frame);
-    EXPECT_NE(s->_frame.get(), copy);
+    EXPECT_NE(s->_frame.get(), held.get());
     EXPECT_EQ(s->_frame->frame->x, 20);
     EXPECT_EQ(held->frame->x, 10);  // what the script holds is left as it was
 
-    LumSprite* raw = s.get();
-    s = nullptr;
-    held = nullptr;
-    size = nullptr;
-    EXPECT_EQ(raw->refCount(), 1);  // the last holder: the region inside it
-    EXPECT_EQ(region->width, 10);
-    region = nullptr;
+    s = nullptr;  // goes, though its old copy is held
+    EXPECT_EQ(held->frame->width, 10);
 }
+
+// What a frame snapshot compares: every value a frame shows, its cached matrices among them.
+std::vector<double> frameValues(const LumFrame& f) {
+    std::vector<double> v;
+    if (!f.frame || !f.uv || !f.offset || !f.sourceSize) return v;  // destroyed
+    for (const Ref<LumRect>* r : {&f.frame.operator const Ref<LumRect>&(), &f.uv.operator const Ref<LumRect>&()})
+        v.insert(v.end(), {(*r)->x, (*r)->y, (*r)->width, (*r)->height});
+    v.insert(v.end(), {f.offset->x, f.offset->y, f.sourceSize->x, f.sourceSize->y, double(f.angle), double(f.type),
+                       double(f.flipX), double(f.flipY), double(f.name.has_value())});
+    for (const auto& m : {f.blitMatrix(), f.tileMatrix()})
+        if (m) v.insert(v.end(), m->begin(), m->end());
+    return v;
+}
+
+std::vector<std::vector<double>> frameValues(const lumen::LumFramesCollection& c) {
+    std::vector<std::vector<double>> all;
+    for (const Ref<LumFrame>& f : c.frames) all.push_back(frameValues(*f));
+    return all;
+}
+
+// Counts what reaches it and draws nothing.
+class DrawCounter : public sprite_test::ViewCamera {
+public:
+    int draws = 0;
+    void drawPixels(LumFrame*, BitmapData*, const lumen::LumMatrix&, platform::ColorTransform*,
+                    std::optional<platform::BlendMode>, bool, lumen::LumGraphicsShader*) override {
+        ++draws;
+    }
+};
+
+// Which uses of a sprite make a private copy of its frame: a clip, a baked picture, a holder of
+// the object, or a frame that would not draw as its copy does. Without one the field reads the
+// shared frame itself; with one the copy is refreshed in place on every frame change from then
+// on. No use writes into the shared frames, and destroying the sprite leaves them be.
+struct FrameUse {
+    const char* name;
+    void (*prepare)(LumSprite& s, Ref<LumFrame>& given);  // before the shared frames are noted
+    void (*use)(LumSprite& s, const Ref<LumFrame>& given);
+    bool copies;
+};
+
+const FrameUse kFrameUses[] = {
+    {"animated", nullptr,
+     [](LumSprite& s, const Ref<LumFrame>&) {
+         s.animation->add("run", LumFrameIndices{0, 1, 2, 0}, 10, true);
+         s.animation->play(std::string("run"));
+         for (int i = 0; i < 5; ++i) s.update(0.1);
+     },
+     false},
+    {"flippedAndRead", nullptr,
+     [](LumSprite& s, const Ref<LumFrame>&) {
+         s.set_flipX(true);
+         s.set_facing(LumDirectionFlags::LEFT);
+         EXPECT_TRUE(s.checkFlipX());
+         EXPECT_FALSE(s.checkFlipY());
+         s.set_angle(30);
+         auto camera = runtime::make<DrawCounter>();
+         s.set_cameras(std::make_shared<lumen::LumCameraList>(lumen::LumCameraList{camera}));
+         s.draw();
+         EXPECT_EQ(camera->draws, 1);
+         EXPECT_TRUE(s.isOnScreen(camera.get()));
+         EXPECT_EQ(s.getScreenBounds(nullptr, camera.get())->width, s.getScreenBounds(nullptr, camera.get())->height);
+         EXPECT_TRUE(s.pixelsOverlapPoint(LumPoint::get(5, 5), 255, camera.get()));
+         EXPECT_FALSE(s.pixelsOverlapPoint(LumPoint::get(500, 500), 255, camera.get()));
+         s.set_frame(s.frames->frames[2].get());
+     },
+     false},
+    {"clipped", nullptr,
+     [](LumSprite& s, const Ref<LumFrame>&) {
+         s.set_clipRect(LumRect::get(0, 0, 5, 5).get());
+         EXPECT_EQ(s._frame->frame->width, 5);
+     },
+     true},
+    {"clipTakenOff", nullptr,
+     [](LumSprite& s, const Ref<LumFrame>&) {
+         s.set_clipRect(LumRect::get(0, 0, 5, 5).get());
+         s.set_clipRect(nullptr);
+         EXPECT_EQ(s._frame->frame->width, 10);
+     },
+     true},
+    {"baked", nullptr,
+     [](LumSprite& s, const Ref<LumFrame>&) {
+         s.useFramePixels = true;
+         s.dirty = true;
+         s.updateFramePixels();
+         ASSERT_TRUE(s._frameGraphic);
+         EXPECT_EQ(s._frame->parent, s._frameGraphic);
+     },
+     true},
+    {"readByScript", nullptr,
+     [](LumSprite& s, const Ref<LumFrame>&) {
+         const Dynamic f = runtime::Reflect::field(Dynamic(Ref<LumSprite>(&s)), "_frame");
+         ASSERT_NE(f.as<LumFrame>(), nullptr);
+         EXPECT_NE(f.as<LumFrame>(), s.frame.get());
+         EXPECT_EQ(f.as<LumFrame>(), s._frame.shown());
+     },
+     true},
+    {"askedForInCpp", nullptr, [](LumSprite& s, const Ref<LumFrame>&) { EXPECT_NE(s._frame.get(), s.frame.get()); },
+     true},
+    {"givenByScript",
+     [](LumSprite&, Ref<LumFrame>& given) { given = runtime::make<LumFrame>(); },
+     [](LumSprite& s, const Ref<LumFrame>& given) {
+         runtime::Reflect::setField(Dynamic(Ref<LumSprite>(&s)), "_frame", Dynamic(given));
+         EXPECT_EQ(s._frame.shown(), given.get());
+     },
+     true},
+    {"frameChangedAfterCaching",
+     [](LumSprite& s, Ref<LumFrame>&) { s.frames->frames[2]->offset->x = 2; },
+     [](LumSprite& s, const Ref<LumFrame>&) { s.set_frame(s.frames->frames[2].get()); },
+     true},
+    {"frameNoCollectionCached",
+     [](LumSprite& s, Ref<LumFrame>& given) {
+         given = runtime::make<LumFrame>(s.graphic);
+         given->sourceSize->set(10, 10);
+         given->set_frame(LumRect::get(20, 0, 10, 10));
+     },
+     [](LumSprite& s, const Ref<LumFrame>& given) {
+         s.set_frame(given.get());
+         EXPECT_EQ(s._frame->blitMatrix(), (LumFrame::Matrix6{1, 0, 0, 1, -20, 0}));
+     },
+     true},
+};
+
+class SpriteFrameUseTest : public SpriteTest, public ::testing::WithParamInterface<FrameUse> {};
+
+TEST_P(SpriteFrameUseTest, APrivateCopyIsMadeExactlyWhenNeeded) {
+    const FrameUse& c = GetParam();
+    Ref<LumSprite> s = stripSprite(3);
+    s->graphic->persist = true;  // its frames outlive the sprite, to be looked at
+    Ref<lumen::LumFramesCollection> frames = s->frames;
+    EXPECT_TRUE(s->_frame.viewing());
+    EXPECT_EQ(s->_frame.shown(), s->frame.get());
+    Ref<LumFrame> given;
+    if (c.prepare) c.prepare(*s, given);
+    const auto before = frameValues(*frames);
+    c.use(*s, given);
+    ASSERT_EQ(s->_frame.hasObject(), c.copies);
+    EXPECT_EQ(s->_frame.viewing(), !c.copies);
+
+    Ref<LumFrame> held = c.copies ? Ref<LumFrame>(s->_frame.shown()) : nullptr;
+    s->set_frame(frames->frames[1].get());
+    if (c.copies) {
+        EXPECT_EQ(s->_frame.shown(), held.get()) << "refreshed in place";
+        EXPECT_EQ(held->frame->x, 10);
+        EXPECT_NE(held.get(), frames->frames[1].get());
+    } else {
+        EXPECT_EQ(s->_frame.shown(), frames->frames[1].get());
+    }
+    EXPECT_EQ(frameValues(*frames), before);
+
+    s->destroy();
+    EXPECT_EQ(s->_frame, nullptr);
+    EXPECT_EQ(frameValues(*frames), before) << "the shared frames are not the sprite's to destroy";
+    if (held) {
+        EXPECT_EQ(held->frame, nullptr) << "the copy goes with the sprite";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpriteFrameUseTest, ::testing::ValuesIn(kFrameUses),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SpriteTest, ClipRectIsRoundedInPlaceSharedAndClipsOnlyTheCopy) {
     auto s = runtime::make<LumSprite>();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -109,22 +110,28 @@ const Placement kPlacements[] = {
 
 class SpritePlacementTest : public SpriteDrawTest, public ::testing::WithParamInterface<Placement> {};
 
+void place(LumSprite& s, const Placement& p) {
+    s.setPosition(p.x, p.y);
+    s.origin->set(p.originX, p.originY);
+    s.scale->set(p.scaleX, p.scaleY);
+    s.set_angle(p.angle);
+    s.set_flipX(p.flipX);
+    s.set_flipY(p.flipY);
+    if (p.frameFlipX) {
+        s.frame->flipX = true;
+        s.set_frame(s.frame.get());
+    }
+    s.offset->set(p.offsetX, p.offsetY);
+    if (p.pixelPerfect) s.set_pixelPerfectRender(*p.pixelPerfect);
+}
+
+std::array<double, 6> entries(const lumen::LumMatrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+
 TEST_P(SpritePlacementTest, FrameCornersLandWhereExpected) {
     const Placement& p = GetParam();
     Ref<LumSprite> s = sprite();
-    s->setPosition(p.x, p.y);
-    s->origin->set(p.originX, p.originY);
-    s->scale->set(p.scaleX, p.scaleY);
-    s->set_angle(p.angle);
-    s->set_flipX(p.flipX);
-    s->set_flipY(p.flipY);
-    if (p.frameFlipX) {
-        s->frame->flipX = true;
-        s->set_frame(s->frame.get());
-    }
-    s->offset->set(p.offsetX, p.offsetY);
+    place(*s, p);
     camera->scroll->set(p.scroll, 0);
-    if (p.pixelPerfect) s->set_pixelPerfectRender(*p.pixelPerfect);
     s->draw();
     ASSERT_EQ(camera->calls.size(), 1u) << p.name;
     const lumen::LumMatrix& m = camera->calls[0].m;
@@ -132,6 +139,30 @@ TEST_P(SpritePlacementTest, FrameCornersLandWhereExpected) {
     EXPECT_NEAR(m.transformY(p.fx1, p.fy1), p.sy1, 1e-9) << p.name;
     EXPECT_NEAR(m.transformX(p.fx2, p.fy2), p.sx2, 1e-9) << p.name;
     EXPECT_NEAR(m.transformY(p.fx2, p.fy2), p.sy2, 1e-9) << p.name;
+}
+
+// A sprite drawing the shared frame itself gets the very matrix one drawing its private copy
+// gets, whatever flips another sprite on that frame draws it with in between.
+TEST_P(SpritePlacementTest, ASharedFrameDrawsAsAPrivateCopy) {
+    const Placement& p = GetParam();
+    Ref<LumSprite> viewing = sprite(), copying = sprite(), mirrored = sprite();
+    copying->loadGraphicFromSprite(viewing.get());
+    mirrored->loadGraphicFromSprite(viewing.get());
+    copying->_frame.get();  // its own copy from now on
+    for (LumSprite* s : {viewing.get(), copying.get()}) place(*s, p);
+    mirrored->set_flipX(!p.flipX);
+    mirrored->set_flipY(!p.flipY);
+    mirrored->set_frame(viewing->frame.get());
+    camera->scroll->set(p.scroll, 0);
+    viewing->draw();
+    mirrored->draw();
+    copying->draw();
+    ASSERT_EQ(camera->calls.size(), 3u);
+    EXPECT_TRUE(viewing->_frame.viewing());
+    EXPECT_EQ(camera->calls[0].frame, viewing->frame.get());
+    EXPECT_TRUE(copying->_frame.hasObject());
+    EXPECT_NE(camera->calls[2].frame, viewing->frame.get());
+    EXPECT_EQ(entries(camera->calls[0].m), entries(camera->calls[2].m));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpritePlacementTest, ::testing::ValuesIn(kPlacements),

@@ -22,8 +22,9 @@ using lumen::LumSprite;
 using runtime::Ref;
 
 // The most blocks a plain animated sprite may keep: the sprite (with its points, colour
-// transform, private frame copy, animation controller and the controller's table inside it)
-// and the animation with its frame list inside it. Lower it as parts move into their owners.
+// transform, animation controller and the controller's table inside it) and the animation with
+// its frame list inside it; it shows the shared frames themselves, with no copy of its own.
+// Lower it as parts move into their owners.
 constexpr long kSpriteBlocks = 2;
 
 // Counts what reaches it and draws nothing.
@@ -111,6 +112,9 @@ TEST_F(SpriteMemory, APlainAnimatedSpriteKeepsFewBlocks) {
                                          &second->drag, &second->maxVelocity, &second->last, &second->origin,
                                          &second->offset, &second->scale})
         EXPECT_FALSE(p->hasObject());
+    // Animating and drawing read the shared frame: no frame copy is made.
+    EXPECT_TRUE(second->_frame.viewing());
+    EXPECT_EQ(second->_frame.shown(), second->frame.get());
 
     // Every block it kept goes when it goes.
     {
@@ -120,8 +124,9 @@ TEST_F(SpriteMemory, APlainAnimatedSpriteKeepsFewBlocks) {
     }
 }
 
-// Every sprite holds a frame copy and an animation controller inside it, and its animation
-// is a block of its own: their sizes are the sprite's. Raise a bound only for a good reason.
+// Every sprite holds an animation controller inside it, and its animation is a block of its
+// own: their sizes are the sprite's, as a frame's is for each sprite that needs its own copy.
+// Raise a bound only for a good reason.
 TEST(SpritePartSizes, FrameControllerAndAnimationStaySmall) {
     std::printf("frame %zu, animation controller %zu, animation %zu bytes\n", sizeof(lumen::LumFrame),
                 sizeof(lumen::LumAnimationController), sizeof(lumen::LumAnimation));

@@ -203,7 +203,7 @@ void LumBackdrop::draw() {
             if (dirty) calcFrame(useFramePixels);
             _flashRect2.set(0, 0, graphic->width, graphic->height);
             const LumRect source(0, 0, graphic->width, graphic->height);
-            camera->copyPixels(_frame.get(), framePixels.get(), &source, *_ppoint, nullptr, std::nullopt, false,
+            camera->copyPixels(_frame.shown(), framePixels.get(), &source, *_ppoint, nullptr, std::nullopt, false,
                                nullptr);
             continue;
         }

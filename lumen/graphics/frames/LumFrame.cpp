@@ -1,6 +1,7 @@
 #include "lumen/graphics/frames/LumFrame.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -167,12 +168,24 @@ void LumFrame::requireLive() const {
 
 namespace {
 
-// The region in texture coordinates of the frame's graphic.
-void writeUv(LumFrame& f, const LumRect& region) {
-    if (!f.uv) f.uv.restore();
+// The region in texture coordinates of the frame's graphic: left, top, right, bottom.
+std::array<double, 4> uvOf(const LumFrame& f, const LumRect& region) {
     const double w = f.parent ? double(f.parent->width) : 0.0;
     const double h = f.parent ? double(f.parent->height) : 0.0;
-    f.uv->set(region.x / w, region.y / h, (region.x + region.width) / w, (region.y + region.height) / h);
+    return {region.x / w, region.y / h, (region.x + region.width) / w, (region.y + region.height) / h};
+}
+
+void writeUv(LumFrame& f, const LumRect& region) {
+    if (!f.uv) f.uv.restore();
+    const std::array<double, 4> uv = uvOf(f, region);
+    f.uv->set(uv[0], uv[1], uv[2], uv[3]);
+}
+
+// Bit for bit, so that a negative zero or a NaN counts as itself.
+bool sameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+bool sameBits(const std::optional<LumFrame::Matrix6>& a, const LumFrame::Matrix6& b) {
+    return a && std::memcmp(a->data(), b.data(), sizeof(b)) == 0;
 }
 
 }  // namespace
@@ -205,16 +218,15 @@ LumMatrix* LumFrame::prepareBlitMatrix(LumMatrix* m, bool blit) {
 
 void LumFrame::cacheFrameMatrix() {
     if (angle == LumFrameAngle::ANGLE_0) {
-        // The two translations of prepareBlitMatrix, in its order, without a matrix object:
-        // an animation step lands here for every sprite.
         requireLive();
+        const std::array<double, 4> at = uprightTranslations();
         blitShape_ = MatrixShape::Upright;
-        blitAt_[0] = (0.0 - frame->x) + offset->x;
-        blitAt_[1] = (0.0 - frame->y) + offset->y;
+        blitAt_[0] = at[0];
+        blitAt_[1] = at[1];
         if (LumG::renderTile) {
             tileShape_ = MatrixShape::Upright;
-            tileAt_[0] = 0.0 + offset->x;
-            tileAt_[1] = 0.0 + offset->y;
+            tileAt_[0] = at[2];
+            tileAt_[1] = at[3];
         }
         return;
     }
@@ -225,6 +237,34 @@ void LumFrame::cacheFrameMatrix() {
         prepareBlitMatrix(&m, false);
         setTileMatrix(entries(m));
     }
+}
+
+// The two translations of prepareBlitMatrix, in its order, without a matrix object: the blit
+// matrix's, then the tile matrix's. An animation step copying a frame lands here.
+std::array<double, 4> LumFrame::uprightTranslations() const {
+    return {(0.0 - frame->x) + offset->x, (0.0 - frame->y) + offset->y, 0.0 + offset->x, 0.0 + offset->y};
+}
+
+bool LumFrame::drawsAsItsCopy() {
+    if (!frame || !uv || !offset || !sourceSize) return false;
+    const std::array<double, 4> fresh = uvOf(*this, *frame);
+    if (!sameBits(uv->x, fresh[0]) || !sameBits(uv->y, fresh[1]) || !sameBits(uv->width, fresh[2]) ||
+        !sameBits(uv->height, fresh[3]))
+        return false;
+    if (type == LumFrameType::EMPTY) return true;  // never drawn nor painted: no matrix is read
+    const bool tile = LumG::renderTile;
+    // With neither renderer chosen prepareMatrix reads the tile matrix, which a copy lacks.
+    if (!tile && !LumG::renderBlit && tileShape_ != MatrixShape::Absent) return false;
+    if (angle == LumFrameAngle::ANGLE_0) {
+        const std::array<double, 4> at = uprightTranslations();
+        if (blitShape_ != MatrixShape::Upright || !sameBits(blitAt_[0], at[0]) || !sameBits(blitAt_[1], at[1]))
+            return false;
+        return !tile || (tileShape_ == MatrixShape::Upright && sameBits(tileAt_[0], at[2]) &&
+                         sameBits(tileAt_[1], at[3]));
+    }
+    LumMatrix m;
+    if (!sameBits(blitMatrix(), entries(*prepareBlitMatrix(&m, true)))) return false;
+    return !tile || sameBits(tileMatrix(), entries(*prepareBlitMatrix(&m, false)));
 }
 
 LumMatrix* LumFrame::fillBlitMatrix(LumMatrix* m) {

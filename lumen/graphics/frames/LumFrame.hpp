@@ -98,6 +98,10 @@ public:
     runtime::Ref<LumRect> set_frame(runtime::Ref<LumRect> value);
 
     void cacheFrameMatrix();
+    // Whether drawing or painting this frame gives what a copy of it made now would (copyTo):
+    // the parts a copy works out afresh, the uv and the cached matrices, are what the frame's
+    // fields give. A frame with a part missing is not.
+    bool drawsAsItsCopy();
     LumMatrix* prepareBlitMatrix(LumMatrix* m, bool blit = true);
     LumMatrix* fillBlitMatrix(LumMatrix* m);
     LumMatrix* prepareMatrix(LumMatrix* m, LumFrameAngle rotation = LumFrameAngle::ANGLE_0, bool flipX = false,
@@ -137,6 +141,7 @@ public:
 
 private:
     Rare& rare();
+    std::array<double, 4> uprightTranslations() const;
     void storeMatrix(MatrixShape& shape, double (&at)[2], bool tile, const std::optional<Matrix6>& m);
     LumMatrix* loadMatrix(LumMatrix* m, MatrixShape shape, const double (&at)[2], bool tile) const;
     std::optional<Matrix6> matrixValue(MatrixShape shape, const double (&at)[2], bool tile) const;
