@@ -5,9 +5,9 @@
 //
 // Graphics are shared through the bitmap cache: while `graphic` is set the sprite holds
 // exactly one use count of it (a new graphic is counted before the old one is released).
-// Every frame change refreshes frameWidth/frameHeight, the half size, the scratch rectangle
-// and the private copy `_frame` (clipped to clipRect when one is set), which is what drawing
-// uses.
+// Every frame change refreshes frameWidth/frameHeight, the half size and the private copy
+// `_frame` (clipped to clipRect when one is set), which is what drawing uses, and drops an
+// area a script set for the frame's pixels.
 //
 // In C++ the base constructor does not reach this class's initVars; the sprite's own objects
 // are made by its constructor (and again by an explicit initVars call).

@@ -254,50 +254,31 @@ TEST_F(SpriteReflectTest, ScratchPartsReadAsCopiesAndWriteTheirNumbers) {
     EXPECT_NE(Reflect::field(d, "_matrix").as<lumen::LumMatrix>(), m) << "a new copy each read";
 }
 
-// What the frame and graphic rectangles and the paint point read as the sprite changes.
+// What the frame and graphic rectangles and the paint point read as the sprite changes, and
+// once more after a new frame size.
 TEST_F(SpriteReflectTest, ScratchRectanglesFollowTheFrameAndTheGraphic) {
     using Rect = std::array<double, 4>;
     struct Case {
         const char* name;
         void (*change)(LumSprite&);
-        Rect flashRect, flashRect2;
+        Rect flashRect, afterNewFrame, flashRect2;
     } cases[] = {
-        {"fresh", [](LumSprite&) {}, {0, 0, 0, 0}, {0, 0, 0, 0}},
-        {"graphic", [](LumSprite& s) { s.makeGraphic(12, 7); }, {0, 0, 12, 7}, {0, 0, 12, 7}},
-        {"strip",
-         [](LumSprite& s) { s.loadGraphic(Dynamic(fixture("strip.png")), true, 32, 32); },
-         {0, 0, 32, 32},
-         {0, 0, 128, 32}},
+        {"fresh", [](LumSprite&) {}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"graphic", [](LumSprite& s) { s.makeGraphic(12, 7); }, {0, 0, 12, 7}, {0, 0, 12, 7}, {0, 0, 12, 7}},
+        {"strip", [](LumSprite& s) { s.loadGraphic(Dynamic(fixture("strip.png")), true, 32, 32); },
+         {0, 0, 32, 32}, {0, 0, 32, 32}, {0, 0, 128, 32}},
         {"setUpAgain",
          [](LumSprite& s) {
              s.makeGraphic(12, 7);
              s.initVars();
          },
-         {0, 0, 0, 0},
-         {0, 0, 12, 7}},
-        {"setUpAgainThenNewFrame",
-         [](LumSprite& s) {
-             s.makeGraphic(12, 7);
-             s.initVars();
-             s.resetFrame();
-         },
-         {0, 0, 12, 7},
-         {0, 0, 12, 7}},
+         {0, 0, 0, 0}, {0, 0, 12, 7}, {0, 0, 12, 7}},
         {"scriptArea",
          [](LumSprite& s) {
              s.makeGraphic(12, 7);
              Reflect::setField(Dynamic::instance(&s), "_flashRect", Dynamic(runtime::make<lumen::LumRect>(1, 2, 3, 4)));
          },
-         {1, 2, 3, 4},
-         {0, 0, 12, 7}},
-        {"scriptAreaThenNewFrame",
-         [](LumSprite& s) {
-             s.makeGraphic(12, 7);
-             Reflect::setField(Dynamic::instance(&s), "_flashRect", Dynamic(runtime::make<lumen::LumRect>(1, 2, 3, 4)));
-             s.resetFrame();
-         },
-         {0, 0, 12, 7},
-         {0, 0, 12, 7}},
+         {1, 2, 3, 4}, {0, 0, 12, 7}, {0, 0, 12, 7}},
     };
     auto read = [](const Dynamic& d, const char* field) {
         const auto* r = Reflect::field(d, field).as<lumen::LumRect>();
@@ -305,13 +286,16 @@ TEST_F(SpriteReflectTest, ScratchRectanglesFollowTheFrameAndTheGraphic) {
     };
     for (const Case& c : cases) {
         Dynamic d = make("lumen.LumSprite");
-        c.change(*d.as<LumSprite>());
+        auto* s = d.as<LumSprite>();
+        c.change(*s);
         EXPECT_EQ(read(d, "_flashRect"), c.flashRect) << c.name;
         EXPECT_EQ(read(d, "_flashRect2"), c.flashRect2) << c.name;
         const auto* zero = Reflect::field(d, "_flashPointZero").as<lumen::LumPoint>();
         ASSERT_NE(zero, nullptr) << c.name;
         EXPECT_EQ(zero->x, 0) << c.name;
         EXPECT_EQ(zero->y, 0) << c.name;
+        s->resetFrame();
+        EXPECT_EQ(read(d, "_flashRect"), c.afterNewFrame) << c.name;
     }
 }
 
