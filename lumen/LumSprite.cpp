@@ -98,15 +98,14 @@ void LumSprite::makeOwnedObjects() {
         animation = runtime::make<LumAnimationController>(this);
     }
     _controllerSetUp = true;
-    _flashPoint = {};
-    _flashRect = {};
-    _flashRect2 = {};
-    _flashPointZero = {};
+    // Set up again, the drawn area is empty until the frame size is next reset.
+    if (frameWidth != 0 || frameHeight != 0) setFlashRect({});
+    if (_extras) _extras->paintPoint = {};
+    _drawnSimple = _drawnComplex = false;
     offset.restore(0, 0);
     origin.restore(0, 0);
     scale.restore(1, 1);
     _halfSize = {};
-    _matrix.identity();
     colorTransform.restore();
     _scaledOrigin = {};
 }
@@ -265,12 +264,6 @@ LumSprite* LumSprite::setFrames(LumFramesCollection* value, bool saveAnimations)
 void LumSprite::resetHelpers() {
     resetFrameSize();
     resetSizeFromFrame();
-    _flashRect2.x = 0;
-    _flashRect2.y = 0;
-    if (graphic) {
-        _flashRect2.width = graphic->width;
-        _flashRect2.height = graphic->height;
-    }
     centerOrigin();
     if (LumG::renderBlit) dirty = true;
 }
@@ -284,7 +277,28 @@ void LumSprite::resetFrameSize() {
     resetSize();
 }
 
-void LumSprite::resetSize() { _flashRect.set(0, 0, frameWidth, frameHeight); }
+void LumSprite::resetSize() {
+    if (_extras) _extras->flashRect.reset();
+}
+
+LumSprite::Extras& LumSprite::ensureExtras() {
+    if (!_extras) _extras = std::make_unique<Extras>();
+    return *_extras;
+}
+
+LumPlainRect LumSprite::flashRect() const {
+    if (_extras && _extras->flashRect) return *_extras->flashRect;
+    return LumPlainRect{0, 0, double(frameWidth), double(frameHeight)};
+}
+
+void LumSprite::setFlashRect(const LumPlainRect& r) { ensureExtras().flashRect = r; }
+
+LumPlainRect LumSprite::flashRect2() const {
+    if (!graphic) return {};
+    return LumPlainRect{0, 0, double(graphic->width), double(graphic->height)};
+}
+
+LumPlainPoint LumSprite::flashPointZero() const { return _extras ? _extras->paintPoint : LumPlainPoint{}; }
 
 void LumSprite::resetSizeFromFrame() {
     set_width(frameWidth);
@@ -400,11 +414,12 @@ void LumSprite::FacingFlips::clear() {
 }
 
 void LumSprite::setFacingFlip(LumDirectionFlags direction, bool fx, bool fy) {
-    _facingFlip.set(direction.value, FacingFlip{fx, fy});
+    ensureExtras().facingFlips.set(direction.value, FacingFlip{fx, fy});
 }
 
 LumDirectionFlags LumSprite::set_facing(LumDirectionFlags direction) {
-    if (const std::optional<FacingFlip> flip = _facingFlip.find(direction.value)) {
+    const std::optional<FacingFlip> flip = _extras ? _extras->facingFlips.find(direction.value) : std::nullopt;
+    if (flip) {
         set_flipX(flip->x);
         set_flipY(flip->y);
     }
@@ -532,22 +547,47 @@ using lumen::reflect::blendToDynamic;
 
 Dynamic facingFlipToDynamic(const LumSprite& s) {
     Dynamic map = Dynamic::intMap();
-    s._facingFlip.forEach([&map](int32_t direction, LumSprite::FacingFlip flip) {
+    const LumSprite::Extras* extras = s.extras();
+    if (!extras) return map;
+    extras->facingFlips.forEach([&map](int32_t direction, LumSprite::FacingFlip flip) {
         map.imap().items[direction] = Dynamic::record({{"x", flip.x}, {"y", flip.y}});
     });
     return map;
 }
 
+// The camera the drawing scratch is worked out for when read: the sprite's first.
+lumen::LumCamera* firstCamera(LumSprite& s) {
+    const lumen::LumCameraListRef& list = s.get_cameras();
+    return list && !list->empty() ? (*list)[0].get() : lumen::LumG::camera.get();
+}
+
+// Where a simple draw puts the frame now.
+lumen::LumPlainPoint flashPointNow(LumSprite& s) {
+    lumen::LumCamera* camera = s._drawnSimple ? firstCamera(s) : nullptr;
+    return camera ? s.simpleDrawPoint(camera) : lumen::LumPlainPoint{};
+}
+
+// A new matrix holding what drawComplex would draw with now.
+runtime::Ref<lumen::LumMatrix> drawingMatrixNow(LumSprite& s) {
+    auto m = runtime::make<lumen::LumMatrix>();
+    lumen::LumCamera* camera = s._drawnComplex ? firstCamera(s) : nullptr;
+    if (camera && s._frame) s.prepareDrawMatrix(*m, camera);
+    return m;
+}
+
 void facingFlipFromDynamic(LumSprite& s, const Dynamic& v) {
-    s._facingFlip.clear();
-    if (v.kind() != runtime::Kind::IntMap) return;
+    const bool table = v.kind() == runtime::Kind::IntMap;
+    if (!table && !s.extras()) return;
+    LumSprite::FacingFlips& flips = s.ensureExtras().facingFlips;
+    flips.clear();
+    if (!table) return;
     for (const auto& [direction, entry] : v.imap().items) {
         LumSprite::FacingFlip flip;
         if (entry.isRecord()) {
             flip.x = entry.rec().get("x").toBool();
             flip.y = entry.rec().get("y").toBool();
         }
-        s._facingFlip.set(direction, flip);
+        flips.set(direction, flip);
     }
 }
 
@@ -591,14 +631,19 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
         .field("_frameGraphic", &LumSprite::_frameGraphic)
         .field("_facingHorizontalMult", &LumSprite::_facingHorizontalMult)
         .field("_facingVerticalMult", &LumSprite::_facingVerticalMult)
-        .field("_flashPoint", &LumSprite::_flashPoint)
-        .field("_flashRect", &LumSprite::_flashRect)
-        .field("_flashRect2", &LumSprite::_flashRect2)
-        .field("_flashPointZero", &LumSprite::_flashPointZero)
-        .field("_matrix", [](LumSprite& s) { return Dynamic(s._matrix.clone()); },
+        // Scratch worked out when read. Drawing set the point and the matrix anew before using
+        // them and nothing used the graphic's rectangle: a script writing those changes nothing.
+        .field("_flashPoint", [](LumSprite& s) { return runtime::Conv<LumPlainPoint>::to(flashPointNow(s)); },
+               [](LumSprite&, const Dynamic&) {})
+        .field("_flashRect", [](LumSprite& s) { return runtime::Conv<LumPlainRect>::to(s.flashRect()); },
+               [](LumSprite& s, const Dynamic& v) { s.setFlashRect(runtime::Conv<LumPlainRect>::from(v)); })
+        .field("_flashRect2", [](LumSprite& s) { return runtime::Conv<LumPlainRect>::to(s.flashRect2()); },
+               [](LumSprite&, const Dynamic&) {})
+        .field("_flashPointZero", [](LumSprite& s) { return runtime::Conv<LumPlainPoint>::to(s.flashPointZero()); },
                [](LumSprite& s, const Dynamic& v) {
-                   if (const auto* m = v.as<LumMatrix>()) s._matrix.copyFrom(*m);
+                   s.ensureExtras().paintPoint = runtime::Conv<LumPlainPoint>::from(v);
                })
+        .field("_matrix", [](LumSprite& s) { return Dynamic(drawingMatrixNow(s)); }, [](LumSprite&, const Dynamic&) {})
         .field("_halfSize", &LumSprite::_halfSize)
         .field("_scaledOrigin", &LumSprite::_scaledOrigin)
         .field("_sinAngle", &LumSprite::_sinAngle)

@@ -5,15 +5,16 @@
 //
 // Graphics are shared through the bitmap cache: while `graphic` is set the sprite holds
 // exactly one use count of it (a new graphic is counted before the old one is released).
-// Every frame change refreshes frameWidth/frameHeight, the half size, the scratch rectangle
-// and `_frame`, which is what drawing uses: the shared frame itself, or a private copy of it
-// (clipped to clipRect when one is set) once one is needed.
+// Every frame change refreshes frameWidth/frameHeight, the half size and `_frame`, which is
+// what drawing uses: the shared frame itself, or a private copy of it (clipped to clipRect when
+// one is set) once one is needed; it also drops an area a script set for the frame's pixels.
 //
 // In C++ the base constructor does not reach this class's initVars; the sprite's own objects
 // are made by its constructor (and again by an explicit initVars call).
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 #include <string>
@@ -88,10 +89,10 @@ public:
     LumPointSlot scale{1, 1};
     // Embedded in the sprite; a script may point it elsewhere.
     runtime::Part<platform::ColorTransform> colorTransform{this};
-    LumMatrix _matrix;  // never handed out as an object: it is part of the sprite
     double alpha = 1.0;  // written through set_alpha
     double _sinAngle = 0;
     double _cosAngle = 1.0;
+    double bakedRotationAngle = 0;
     // The culling box's trigonometry, for the angle (in 0..360) it was taken at.
     double _boundsAngle = std::numeric_limits<double>::quiet_NaN();
     double _boundsCos = 1.0;
@@ -113,7 +114,15 @@ public:
     bool useFramePixels = true;  // written through set_useFramePixels
     // Whether the sprite's set-up has run once: set up again, it takes a new controller, since
     // a script may still hold the one inside the sprite.
-    bool _controllerSetUp = false;
+    bool _controllerSetUp : 1 = false;
+    // Whether drawSimple, drawComplex have run since set-up: until then the point and the
+    // matrix they work out read as zero and the identity.
+    bool _drawnSimple : 1 = false;
+    bool _drawnComplex : 1 = false;
+    // Not read by drawing; here where they fill what would be padding.
+    int32_t numFrames = 0;
+    int32_t color = 0xFFFFFF;  // the neutral tint has alpha byte 0; written through set_color
+    LumDirectionFlags facing = LumDirectionFlags::RIGHT;  // written through set_facing
     runtime::Ref<LumFrame> frame;  // written through set_frame
     runtime::Ref<LumGraphic> graphic;           // written through set_graphic
     runtime::Ref<LumRect> clipRect;  // frame space; written through set_clipRect
@@ -127,16 +136,27 @@ public:
     runtime::Part<LumAnimationController> animation{this, this};
     runtime::Ref<platform::BitmapData> framePixels;
     runtime::Ref<LumFramesCollection> frames;  // written through set_frames
-    int32_t numFrames = 0;
-    int32_t color = 0xFFFFFF;  // the neutral tint has alpha byte 0; written through set_color
-    LumDirectionFlags facing = LumDirectionFlags::RIGHT;  // written through set_facing
-    double bakedRotationAngle = 0;
-    LumPlainRect _flashRect;   // (0, 0, frameWidth, frameHeight)
-    LumPlainRect _flashRect2;  // (0, 0, graphic width, graphic height)
-    LumPlainPoint _flashPoint;
-    LumPlainPoint _flashPointZero;
     runtime::Ref<LumGraphic> _frameGraphic;
-    FacingFlips _facingFlip;
+
+    // What few sprites set, made when first set: a plain sprite only tests the pointer.
+    struct Extras {
+        // Drawn and tinted instead of (0, 0, frameWidth, frameHeight) until the frame size is
+        // next reset.
+        std::optional<LumPlainRect> flashRect;
+        LumPlainPoint paintPoint;  // where the frame is painted into framePixels
+        FacingFlips facingFlips;
+    };
+    const Extras* extras() const { return _extras.get(); }
+    Extras& ensureExtras();
+
+    // The area of framePixels drawn and tinted: (0, 0, frameWidth, frameHeight) unless set
+    // since the frame size was last reset.
+    LumPlainRect flashRect() const;
+    void setFlashRect(const LumPlainRect& r);
+    LumPlainRect flashRect2() const;       // (0, 0, graphic width, graphic height)
+    LumPlainPoint flashPointZero() const;  // (0, 0) unless a script moved it
+    // Where drawSimple puts the frame's top-left corner on the camera.
+    LumPlainPoint simpleDrawPoint(LumCamera* camera);
 
     void initVars() override;
 
@@ -246,6 +266,8 @@ public:
     bool set_useFramePixels(bool value);
 
 private:
+    std::unique_ptr<Extras> _extras;
+
     LumPlainRect screenBounds(LumCamera& camera);
     void rotateBounds(LumPlainRect& r, double pivotX, double pivotY);
     void makeOwnedObjects();

@@ -79,7 +79,7 @@ bool LumSprite::isSimpleRenderBlit(LumCamera* camera) {
     return unrotated && unscaled && !blend && perfect;
 }
 
-void LumSprite::drawSimple(LumCamera* camera) {
+LumPlainPoint LumSprite::simpleDrawPoint(LumCamera* camera) {
     if (!camera) runtime::throwNullObject();
     const LumPlainPoint at = screenPositionOn(camera);
     double px = at.x - offset.x();
@@ -88,19 +88,26 @@ void LumSprite::drawSimple(LumCamera* camera) {
         px = floorInt(px);
         py = floorInt(py);
     }
-    _flashPoint.set(px, py);
+    return {px, py};
+}
+
+void LumSprite::drawSimple(LumCamera* camera) {
+    const LumPlainPoint at = simpleDrawPoint(camera);
+    _drawnSimple = true;
     // Read during the call only.
-    const LumPoint destination(px, py);
-    const LumRect source(_flashRect.x, _flashRect.y, _flashRect.width, _flashRect.height);
+    const LumPoint destination(at.x, at.y);
+    const LumPlainRect area = flashRect();
+    const LumRect source(area.x, area.y, area.width, area.height);
     camera->copyPixels(_frame.shown(), framePixels.get(), &source, destination, colorTransform.get(), blend,
                        antialiasing, nullptr);
 }
 
 void LumSprite::drawComplex(LumCamera* camera) {
     if (!camera) runtime::throwNullObject();
-    prepareDrawMatrix(_matrix, camera);
-    camera->drawPixels(_frame.shown(), framePixels.get(), _matrix, colorTransform.get(), blend, antialiasing,
-                       shader.get());
+    LumMatrix m;
+    prepareDrawMatrix(m, camera);
+    _drawnComplex = true;
+    camera->drawPixels(_frame.shown(), framePixels.get(), m, colorTransform.get(), blend, antialiasing, shader.get());
 }
 
 bool LumSprite::pixelsOverlapPoint(const runtime::Ref<LumPoint>& worldPoint, int32_t mask, LumCamera* camera) {
@@ -112,7 +119,7 @@ bool LumSprite::pixelsOverlapPoint(const runtime::Ref<LumPoint>& worldPoint, int
     worldPoint->putWeak();
     if (!_frame || !_frame->frame || !_frame->parent || !_frame->parent->bitmap) return false;
     // The drawing matrix taken back: from the camera's screen into the frame's region.
-    LumMatrix& m = _matrix;
+    LumMatrix m;
     prepareDrawMatrix(m, cam);
     m.invert();
     const double u = std::floor(m.transformX(sx, sy)), v = std::floor(m.transformY(sx, sy));
@@ -268,14 +275,16 @@ runtime::Ref<platform::BitmapData> LumSprite::updateFramePixels() {
     }
     const bool fx = checkFlipX();
     const bool fy = checkFlipY();
-    LumPoint at(_flashPointZero.x, _flashPointZero.y);  // read during the call only
+    const LumPlainPoint paintAt = flashPointZero();
+    LumPoint at(paintAt.x, paintAt.y);  // read during the call only
     if (!fx && !fy && _frame->type == LumFrameType::REGULAR) {
         framePixels = _frame.shown()->paint(framePixels, &at, false, true);
     } else {
         framePixels =
             _frame.shown()->paintRotatedAndFlipped(framePixels, &at, LumFrameAngle::ANGLE_0, fx, fy, false, true);
     }
-    if (useColorTransform && framePixels && colorTransform) bakeColorTransform(*framePixels, _flashRect, *colorTransform);
+    if (useColorTransform && framePixels && colorTransform)
+        bakeColorTransform(*framePixels, flashRect(), *colorTransform);
     if (LumG::renderTile && useFramePixels) {
         if (_frameGraphic) _frameGraphic->destroy();
         _frameGraphic = LumGraphic::fromBitmapData(framePixels, false, std::nullopt, false);

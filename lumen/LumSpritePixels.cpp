@@ -37,12 +37,10 @@ void LumSprite::stamp(LumSprite* brush, int32_t atX, int32_t atY) {
     if (!source || !target || !frame || !frame->frame) return;
     const LumRect& region = *frame->frame;
     if (isSimpleRenderBlit()) {
-        _flashPoint.set(atX + region.x, atY + region.y);
-        target->copyPixels(*source, platform::Rect{0, 0, source->width(), source->height()}, int(_flashPoint.x),
-                           int(_flashPoint.y), true);
+        target->copyPixels(*source, platform::Rect{0, 0, source->width(), source->height()}, int(atX + region.x),
+                           int(atY + region.y), true);
     } else {
-        LumMatrix& m = _matrix;
-        m.identity();
+        LumMatrix m;
         m.translate(-brush->origin.x(), -brush->origin.y());
         m.scale(brush->scale.x(), brush->scale.y());
         if (brush->angle != 0) m.rotate(brush->angle * std::numbers::pi / 180);

@@ -31,9 +31,8 @@ LumSprite* LumSprite::loadRotatedGraphic(const runtime::Dynamic& source, int32_t
         if (frameNumber >= count && count != 0) frameNumber %= count;
         sheetKey += ":" + std::to_string(frameNumber);
         auto square = runtime::make<platform::BitmapData>(side, side, true, 0);
-        _flashRect.set(frameNumber * side, 0, side, side);
-        square->copyPixels(*brush, platform::Rect{frameNumber * side, 0, side, side}, int(_flashPointZero.x),
-                           int(_flashPointZero.y), false);
+        const LumPlainPoint at = flashPointZero();
+        square->copyPixels(*brush, platform::Rect{frameNumber * side, 0, side, side}, int(at.x), int(at.y), false);
         brush = square;
     }
     sheetKey += ":" + std::to_string(rotations) + ":" + (autoBuffer ? "true" : "false");

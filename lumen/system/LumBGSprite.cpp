@@ -19,9 +19,9 @@ void LumBGSprite::draw() {
     for (size_t i = 0; i < cameras->size(); ++i) {
         LumCamera* camera = (*cameras)[i].get();
         if (!camera || !camera->visible || !camera->exists) continue;
-        _matrix.identity();
-        _matrix.scale(camera->viewWidth, camera->viewHeight);
-        camera->drawPixels(frame.get(), framePixels.get(), _matrix, colorTransform.get());
+        LumMatrix m;
+        m.scale(camera->viewWidth, camera->viewHeight);
+        camera->drawPixels(frame.get(), framePixels.get(), m, colorTransform.get());
     }
 }
 

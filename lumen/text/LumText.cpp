@@ -267,9 +267,10 @@ void LumText::regenGraphic() {
         if (_hasBorderAlpha) _borderPixels = graphic->bitmap->clone();
         frameHeight = newHeight;
         textField->set_height(height * 1.2);
-        _flashRect.set(0, 0, newWidth, newHeight);
+        setFlashRect({0, 0, double(newWidth), double(newHeight)});
     } else {
-        const platform::Rect r{int(_flashRect.x), int(_flashRect.y), int(_flashRect.width), int(_flashRect.height)};
+        const LumPlainRect area = flashRect();
+        const platform::Rect r{int(area.x), int(area.y), int(area.width), int(area.height)};
         graphic->bitmap->fillRect(r, 0);
         if (_hasBorderAlpha) {
             if (_borderPixels) _borderPixels->fillRect(r, 0);
@@ -278,7 +279,7 @@ void LumText::regenGraphic() {
     }
     if (textField->length() > 0) {
         copyTextFormat(*_defaultFormat, *_formatAdjusted, true);
-        _matrix.identity();
+        _textOffset = {};
         applyBorderStyle();
         applyBorderTransparency();
         applyFormats(*_formatAdjusted, false);
@@ -289,14 +290,15 @@ void LumText::regenGraphic() {
 }
 
 void LumText::drawTextFieldTo(platform::BitmapData& bitmap) {
-    _matrix.translate(-1, -1);
-    textField->drawTo(bitmap, _matrix.tx, _matrix.ty);
-    _matrix.translate(1, 1);
+    // Stepped back after drawing rather than kept aside: later passes add to the rounded sum.
+    _textOffset.set(_textOffset.x - 1, _textOffset.y - 1);
+    textField->drawTo(bitmap, _textOffset.x, _textOffset.y);
+    _textOffset.set(_textOffset.x + 1, _textOffset.y + 1);
 }
 
 void LumText::copyTextWithOffset(double x, double y) {
     platform::BitmapData* target = _hasBorderAlpha ? _borderPixels.get() : graphic->bitmap.get();
-    _matrix.translate(x, y);
+    _textOffset.set(_textOffset.x + x, _textOffset.y + y);
     if (target) drawTextFieldTo(*target);
 }
 
@@ -309,7 +311,7 @@ void LumText::applyBorderStyle() {
         case LumTextBorderStyle::SHADOW:
             applyFormats(*_formatAdjusted, true);
             for (int32_t i = 0; i < iterations; ++i) copyTextWithOffset(delta, delta);
-            _matrix.translate(-shadowOffset->x * borderSize, -shadowOffset->y * borderSize);
+            _textOffset.set(_textOffset.x - shadowOffset->x * borderSize, _textOffset.y - shadowOffset->y * borderSize);
             return;
         case LumTextBorderStyle::OUTLINE:
             applyFormats(*_formatAdjusted, true);
@@ -323,7 +325,7 @@ void LumText::applyBorderStyle() {
                 copyTextWithOffset(-c, 0);
                 copyTextWithOffset(-c, 0);
                 copyTextWithOffset(0, -c);
-                _matrix.translate(c, 0);
+                _textOffset.set(_textOffset.x + c, _textOffset.y);
             }
             return;
         case LumTextBorderStyle::OUTLINE_FAST:
@@ -334,7 +336,7 @@ void LumText::applyBorderStyle() {
                 copyTextWithOffset(2 * c, 0);
                 copyTextWithOffset(0, 2 * c);
                 copyTextWithOffset(-2 * c, 0);
-                _matrix.translate(c, -c);
+                _textOffset.set(_textOffset.x + c, _textOffset.y - c);
             }
             return;
     }

@@ -53,6 +53,8 @@ public:
     runtime::Ref<platform::BitmapData> _borderPixels;
     runtime::Ref<platform::ColorTransform> _borderColorTransform;
     bool _hasBorderAlpha = false;
+    // Where the border passes draw the text, moved by each pass.
+    LumPlainPoint _textOffset;
 
     // ---- properties ----
     virtual LumText* applyMarkup(const std::string& input, const std::vector<runtime::Ref<LumTextFormatMarkerPair>>& rules);

@@ -412,15 +412,15 @@ void LumBar::draw() {
         if (!camera || !camera->visible || !camera->exists || !isOnScreen(camera)) continue;
         scratchPoint();
         getScreenPosition(_point, camera)->subtractPoint(offset);
-        _frontFrame->prepareMatrix(&_matrix, LumFrameAngle::ANGLE_0, checkFlipX(), checkFlipY());
-        _matrix.translate(-origin.x(), -origin.y());
-        _matrix.scale(scale.x(), scale.y());
-        if (angle != 0) _matrix.rotateWithTrig(_cosAngle, _sinAngle);
+        LumMatrix m;
+        _frontFrame->prepareMatrix(&m, LumFrameAngle::ANGLE_0, checkFlipX(), checkFlipY());
+        m.translate(-origin.x(), -origin.y());
+        m.scale(scale.x(), scale.y());
+        if (angle != 0) m.rotateWithTrig(_cosAngle, _sinAngle);
         _point->addPoint(origin);
         if (isPixelPerfectRender(camera)) _point->floor();
-        _matrix.translate(_point->x, _point->y);
-        camera->drawPixels(_frontFrame.get(), nullptr, _matrix, colorTransform.get(), blend, antialiasing,
-                           shader.get());
+        m.translate(_point->x, _point->y);
+        camera->drawPixels(_frontFrame.get(), nullptr, m, colorTransform.get(), blend, antialiasing, shader.get());
     }
 }
 

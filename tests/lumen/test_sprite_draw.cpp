@@ -14,6 +14,8 @@
 #include "lumen/math/LumMatrix.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
+#include "platform/BitmapData.hpp"
+#include "runtime/Reflect.hpp"
 #include "test_sprite_fixture.hpp"
 
 namespace {
@@ -132,6 +134,8 @@ TEST_P(SpritePlacementTest, FrameCornersLandWhereExpected) {
     Ref<LumSprite> s = sprite();
     place(*s, p);
     camera->scroll->set(p.scroll, 0);
+    const runtime::Dynamic d(s);
+    EXPECT_EQ(runtime::Reflect::field(d, "_matrix").as<lumen::LumMatrix>()->tx, 0) << "not drawn yet: the identity";
     s->draw();
     ASSERT_EQ(camera->calls.size(), 1u) << p.name;
     const lumen::LumMatrix& m = camera->calls[0].m;
@@ -139,6 +143,13 @@ TEST_P(SpritePlacementTest, FrameCornersLandWhereExpected) {
     EXPECT_NEAR(m.transformY(p.fx1, p.fy1), p.sy1, 1e-9) << p.name;
     EXPECT_NEAR(m.transformX(p.fx2, p.fy2), p.sx2, 1e-9) << p.name;
     EXPECT_NEAR(m.transformY(p.fx2, p.fy2), p.sy2, 1e-9) << p.name;
+    // A script reads a copy of the matrix the draw used.
+    const runtime::Dynamic read = runtime::Reflect::field(d, "_matrix");
+    const auto* r = read.as<lumen::LumMatrix>();
+    ASSERT_NE(r, nullptr);
+    const double got[] = {r->a, r->b, r->c, r->d, r->tx, r->ty};
+    const double drawn[] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(got[i], drawn[i]) << p.name << " " << i;
 }
 
 // A sprite drawing the shared frame itself gets the very matrix one drawing its private copy
@@ -228,6 +239,52 @@ TEST_F(SpriteDrawTest, InvisibleOrDeadCamerasAreSkipped) {
     EXPECT_TRUE(gone->calls.empty());
     EXPECT_EQ(camera->calls.size(), 1u);
     EXPECT_EQ(second->calls.size(), 1u);
+}
+
+// Bitmap rendering: the point the simple draw used reads back; a script's area for the frame
+// crops what is drawn until the frame changes; a script's paint point moves the frame within its
+// baked copy.
+TEST_F(SpriteDrawTest, BlitScratchReadsAndScriptWritesKeepTheirEffect) {
+    lumen::LumG::renderTile = false;
+    lumen::LumG::renderBlit = true;
+    auto blit = runtime::make<sprite_test::ViewCamera>();
+    ASSERT_TRUE(blit->buffer);
+    auto s = runtime::make<LumSprite>();
+    s->makeGraphic(16, 16, int32_t(0xFFFFFFFF), true);
+    s->set_cameras(std::make_shared<lumen::LumCameraList>(lumen::LumCameraList{blit}));
+    s->setPosition(10.7, 20.2);
+    s->set_pixelPerfectRender(true);
+    const runtime::Dynamic d(s);
+    auto point = [&](const char* field) {
+        const auto* p = runtime::Reflect::field(d, field).as<lumen::LumPoint>();
+        return p ? std::pair(p->x, p->y) : std::pair(-1.0, -1.0);
+    };
+    auto drawnAt = [&](int px, int py) {
+        blit->buffer->fillRect(blit->buffer->rect(), 0);
+        s->draw();
+        return blit->buffer->getPixel32(px, py) >> 24;
+    };
+    EXPECT_EQ(point("_flashPoint"), std::pair(0.0, 0.0)) << "not drawn yet";
+    EXPECT_EQ(drawnAt(25, 35), 0xFFu);
+    EXPECT_EQ(point("_flashPoint"), std::pair(10.0, 20.0));
+
+    runtime::Reflect::setField(d, "_flashRect", runtime::Dynamic(runtime::make<lumen::LumRect>(0, 0, 5, 5)));
+    EXPECT_EQ(drawnAt(14, 24), 0xFFu);
+    EXPECT_EQ(drawnAt(25, 35), 0u) << "cropped by the script's area";
+    s->resetFrame();
+    EXPECT_EQ(drawnAt(25, 35), 0xFFu) << "a new frame size takes the whole frame again";
+
+    EXPECT_EQ(point("_flashPointZero"), std::pair(0.0, 0.0));
+    auto fresh = runtime::make<LumSprite>();
+    fresh->makeGraphic(16, 16, int32_t(0xFFFFFFFF), true);
+    runtime::Reflect::setField(runtime::Dynamic(fresh), "_flashPointZero",
+                               runtime::Dynamic(runtime::make<lumen::LumPoint>(3, 4)));
+    EXPECT_EQ(fresh->flashPointZero().x, 3);
+    EXPECT_EQ(fresh->flashPointZero().y, 4);
+    Ref<platform::BitmapData> baked = fresh->updateFramePixels();
+    ASSERT_TRUE(baked);
+    EXPECT_EQ(baked->getPixel32(2, 3) >> 24, 0u);
+    EXPECT_EQ(baked->getPixel32(3, 4) >> 24, 0xFFu);
 }
 
 TEST_F(SpriteDrawTest, TileRenderingNeverTakesTheSimplePath) {

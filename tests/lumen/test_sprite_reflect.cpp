@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -219,7 +220,7 @@ TEST_F(SpriteReflectTest, TheFacingFlipTableReadsAndWritesAsAMap) {
     EXPECT_EQ(Reflect::field(other, "_facingFlip").imap().items.size(), 0u);
 }
 
-// The sprite's scratch parts are its own values: a script reads a copy and writes numbers in.
+// The sprite's scratch parts are values: a script reads a copy and writes numbers in.
 TEST_F(SpriteReflectTest, ScratchPartsReadAsCopiesAndWriteTheirNumbers) {
     Dynamic d = make("lumen.LumSprite");
     auto* s = d.as<LumSprite>();
@@ -230,26 +231,72 @@ TEST_F(SpriteReflectTest, ScratchPartsReadAsCopiesAndWriteTheirNumbers) {
     EXPECT_EQ(rect->width, 12);
     EXPECT_EQ(rect->height, 7);
     rect->width = 99;  // a copy
-    EXPECT_EQ(s->_flashRect.width, 12);
+    EXPECT_EQ(s->flashRect().width, 12);
     const Dynamic half = Reflect::field(d, "_halfSize");
     ASSERT_NE(half.as<lumen::LumPoint>(), nullptr);
     EXPECT_EQ(half.as<lumen::LumPoint>()->x, 6);
 
     Reflect::setField(d, "_flashPointZero", Dynamic(runtime::make<lumen::LumPoint>(3, 4)));
-    EXPECT_EQ(s->_flashPointZero.x, 3);
-    EXPECT_EQ(s->_flashPointZero.y, 4);
-    Reflect::setField(d, "_flashRect2", Dynamic(runtime::make<lumen::LumRect>(1, 2, 3, 4)));
-    EXPECT_EQ(s->_flashRect2.height, 4);
+    EXPECT_EQ(s->flashPointZero().x, 3);
+    EXPECT_EQ(s->flashPointZero().y, 4);
 
-    s->_matrix.setTo(2, 0, 0, 3, 5, 6);
+    // Read every time from the graphic and from the drawing: nothing read a written value, so a
+    // write is dropped.
+    Reflect::setField(d, "_flashRect2", Dynamic(runtime::make<lumen::LumRect>(1, 2, 3, 4)));
+    EXPECT_EQ(s->flashRect2().height, 7);
     const Dynamic matrix = Reflect::field(d, "_matrix");
     auto* m = matrix.as<lumen::LumMatrix>();
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->d, 3);
-    EXPECT_NE(m, &s->_matrix);
+    EXPECT_EQ(m->a, 1);  // never drawn: the identity
+    EXPECT_EQ(m->tx, 0);
     Reflect::setField(d, "_matrix", Dynamic(runtime::make<lumen::LumMatrix>(1, 0, 0, 1, 7, 8)));
-    EXPECT_EQ(s->_matrix.tx, 7);
-    EXPECT_EQ(s->_matrix.a, 1);
+    EXPECT_EQ(Reflect::field(d, "_matrix").as<lumen::LumMatrix>()->tx, 0);
+    EXPECT_NE(Reflect::field(d, "_matrix").as<lumen::LumMatrix>(), m) << "a new copy each read";
+}
+
+// What the frame and graphic rectangles and the paint point read as the sprite changes, and
+// once more after a new frame size.
+TEST_F(SpriteReflectTest, ScratchRectanglesFollowTheFrameAndTheGraphic) {
+    using Rect = std::array<double, 4>;
+    struct Case {
+        const char* name;
+        void (*change)(LumSprite&);
+        Rect flashRect, afterNewFrame, flashRect2;
+    } cases[] = {
+        {"fresh", [](LumSprite&) {}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"graphic", [](LumSprite& s) { s.makeGraphic(12, 7); }, {0, 0, 12, 7}, {0, 0, 12, 7}, {0, 0, 12, 7}},
+        {"strip", [](LumSprite& s) { s.loadGraphic(Dynamic(fixture("strip.png")), true, 32, 32); },
+         {0, 0, 32, 32}, {0, 0, 32, 32}, {0, 0, 128, 32}},
+        {"setUpAgain",
+         [](LumSprite& s) {
+             s.makeGraphic(12, 7);
+             s.initVars();
+         },
+         {0, 0, 0, 0}, {0, 0, 12, 7}, {0, 0, 12, 7}},
+        {"scriptArea",
+         [](LumSprite& s) {
+             s.makeGraphic(12, 7);
+             Reflect::setField(Dynamic::instance(&s), "_flashRect", Dynamic(runtime::make<lumen::LumRect>(1, 2, 3, 4)));
+         },
+         {1, 2, 3, 4}, {0, 0, 12, 7}, {0, 0, 12, 7}},
+    };
+    auto read = [](const Dynamic& d, const char* field) {
+        const auto* r = Reflect::field(d, field).as<lumen::LumRect>();
+        return r ? Rect{r->x, r->y, r->width, r->height} : Rect{-1, -1, -1, -1};
+    };
+    for (const Case& c : cases) {
+        Dynamic d = make("lumen.LumSprite");
+        auto* s = d.as<LumSprite>();
+        c.change(*s);
+        EXPECT_EQ(read(d, "_flashRect"), c.flashRect) << c.name;
+        EXPECT_EQ(read(d, "_flashRect2"), c.flashRect2) << c.name;
+        const auto* zero = Reflect::field(d, "_flashPointZero").as<lumen::LumPoint>();
+        ASSERT_NE(zero, nullptr) << c.name;
+        EXPECT_EQ(zero->x, 0) << c.name;
+        EXPECT_EQ(zero->y, 0) << c.name;
+        s->resetFrame();
+        EXPECT_EQ(read(d, "_flashRect"), c.afterNewFrame) << c.name;
+    }
 }
 
 TEST_F(SpriteReflectTest, GraphicsByName) {

@@ -146,12 +146,11 @@ void LumBackdrop::regenGraphic() {
 
     Ref<platform::BitmapData> pixels;
     Ref<platform::BitmapData> painted;
+    LumMatrix m;
     if (LumG::renderBlit) {
         pixels = get_pixels();
-        _flashRect2.set(0, 0, graphic->width, graphic->height);
         pixels->fillRect(pixels->rect(), 0);
-        _matrix.identity();
-        _matrix.scale(sx, sy);
+        m.scale(sx, sy);
         painted = _tileFrame->paint();
     } else {
         _tileInfo->reserve(size_t((w + ssw - 1) / ssw) * size_t((h + ssh - 1) / ssh) * 2);
@@ -159,8 +158,8 @@ void LumBackdrop::regenGraphic() {
     while (_ppoint->y < h) {
         while (_ppoint->x < w) {
             if (LumG::renderBlit) {
-                drawBitmap(*pixels, *painted, _matrix);
-                _matrix.tx += ssw;
+                drawBitmap(*pixels, *painted, m);
+                m.tx += ssw;
             } else {
                 _tileInfo->push_back(_ppoint->x);
                 _tileInfo->push_back(_ppoint->y);
@@ -169,8 +168,8 @@ void LumBackdrop::regenGraphic() {
             _ppoint->set_x(_ppoint->x + ssw);
         }
         if (LumG::renderBlit) {
-            _matrix.tx = 0;
-            _matrix.ty += ssh;
+            m.tx = 0;
+            m.ty += ssh;
         }
         _ppoint->set(0, _ppoint->y + ssh);
     }
@@ -201,7 +200,6 @@ void LumBackdrop::draw() {
         if (LumG::renderBlit) {
             if (!graphic) return;
             if (dirty) calcFrame(useFramePixels);
-            _flashRect2.set(0, 0, graphic->width, graphic->height);
             const LumRect source(0, 0, graphic->width, graphic->height);
             camera->copyPixels(_frame.shown(), framePixels.get(), &source, *_ppoint, nullptr, std::nullopt, false,
                                nullptr);
@@ -211,7 +209,7 @@ void LumBackdrop::draw() {
         if (!_tileInfo) continue;  // not laid out yet
         LumDrawQuadsItem* batch = camera->startQuadBatch(_tileFrame->parent.get(), isColored, hasColorOffsets,
                                                          std::nullopt, false, nullptr);
-        LumMatrix& m = _matrix;
+        LumMatrix m;
         _tileFrame->prepareMatrix(&m, LumFrameAngle::ANGLE_0, false, false);
         double scaleX = scale.x(), scaleY = scale.y();
         if (useScaleHack) {

@@ -118,8 +118,7 @@ void LumTrailArea::stamp(LumSprite& member) {
     }
     const bool scaled = member.scale.x() != 1 || member.scale.y() != 1;
     const bool rotated = member.angle != 0 && member.bakedRotationAngle <= 0;
-    LumMatrix& m = _matrix;
-    m.identity();
+    LumMatrix m;
     if (rotated || scaled) {
         m.translate(-member.origin.x(), -member.origin.y());
         if (scaled) m.scale(member.scale.x(), member.scale.y());

@@ -81,7 +81,7 @@ void LumEffectSprite::applyEffects() {
         }
     }
     if (Ref<BitmapData> pixels = get_pixels()) {
-        _flashRect.set(0, 0, pixels->width(), pixels->height());
+        setFlashRect({0, 0, double(pixels->width()), double(pixels->height())});
     }
 }
 

@@ -235,7 +235,7 @@ TEST_F(EffectSprite, TheChainWidensThePictureAndMovesItBack) {
     EXPECT_EQ(at->x, 17);
     EXPECT_EQ(at->y, 28);
     at->put();
-    EXPECT_EQ(s->_flashRect.width, 16);
+    EXPECT_EQ(s->flashRect().width, 16);
 
     down->active = false;
     s->draw();
