@@ -4,8 +4,9 @@
 // the scissor, submits DrawBatches (one vertex upload each; quads draw through a static
 // 16-bit index buffer, one draw call per 16384 quads, other triangles upload their indices
 // and draw in one call) and counts the draw
-// calls. Vertices go to the GPU packed (platform/GpuVertex.hpp) into buffers kept for a few
-// frames, so the driver never waits for a draw still reading one.
+// calls. Vertices go to the GPU packed (platform/GpuVertex.hpp; lean for batches without colour
+// offsets) into buffers kept for a few frames, so the driver never waits for a draw still
+// reading one.
 //
 // Coordinates: the target's pixels with the origin at the top left. A viewport is a
 // sub-rectangle of the target; setting one also sets the projection to its own pixels
@@ -26,7 +27,6 @@ namespace platform {
 
 class BitmapData;
 class Shader;
-struct GpuVertex;
 struct LinkedProgram;
 
 class Renderer {
