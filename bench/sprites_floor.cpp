@@ -7,11 +7,13 @@
 // and unmaps them every frame and the page faults alone double the floor's main-thread time.
 // A benchmark baseline only: the game never draws this way.
 //
-//   sprites_floor <atlas.png> <N> [frames=120] [warmup=20] [--size <px>=3] [--format ours|love]
+//   sprites_floor <atlas.png> <N> [frames=120] [warmup=20] [--size <px>=3] [--format ours|full|love]
 //
-// ours: the engine's packed vertex (platform/GpuVertex.hpp) and its program for plain tinted
-// sprites (texel times tint); love: LOVE's 20-byte vertex (position, texture coordinates, RGBA bytes) and its
-// default shader (texel times colour). Prints one line:
+// ours: the vertex the engine sends for batches without colour offsets (platform::LeanVertex,
+// 24 bytes) and its program for plain tinted sprites (texel times tint); full: the same with the
+// engine's 32-byte vertex of batches with offsets (platform::GpuVertex, offsets zero); love:
+// LOVE's 20-byte vertex (position, texture coordinates, RGBA bytes) and its default shader
+// (texel times colour). Prints one line:
 //
 //   floor N=<n> size=<px> format=<f> frames=<f> wall_ms=<w> cpu_ms=<c> main_cpu_ms=<m>
 
@@ -124,22 +126,23 @@ struct Sprite {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     int size = 3;
-    bool love = false;
+    enum class Format { OURS, FULL, LOVE } format = Format::OURS;
     for (size_t i = 0; i + 1 < args.size();) {
         if (args[i] == "--size") {
             if (!parseInt(args[i + 1].c_str(), size)) size = 0;
         } else if (args[i] == "--format") {
-            love = args[i + 1] == "love";
+            format = args[i + 1] == "love" ? Format::LOVE : args[i + 1] == "full" ? Format::FULL : Format::OURS;
         } else {
             ++i;
             continue;
         }
         args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
     }
+    const bool love = format == Format::LOVE;
     int count = 0, frames = 120, warmup = 20;
     if (args.size() < 2 || !parseInt(args[1].c_str(), count) || (args.size() > 2 && !parseInt(args[2].c_str(), frames)) ||
         (args.size() > 3 && !parseInt(args[3].c_str(), warmup)) || frames == 0 || size <= 0) {
-        std::fprintf(stderr, "usage: sprites_floor <atlas.png> <N> [frames] [warmup] [--size px] [--format ours|love]\n");
+        std::fprintf(stderr, "usage: sprites_floor <atlas.png> <N> [frames] [warmup] [--size px] [--format ours|full|love]\n");
         return 2;
     }
     std::string error;
@@ -235,7 +238,9 @@ int main(int argc, char** argv) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
     }
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    const size_t stride = love ? sizeof(LoveVertex) : sizeof(platform::GpuVertex);
+    const size_t stride = love                     ? sizeof(LoveVertex)
+                          : format == Format::FULL ? sizeof(platform::GpuVertex)
+                                                   : sizeof(platform::LeanVertex);
     const size_t bytes = stride * size_t(count) * 4;
     std::vector<uint8_t> vertices(bytes);
     for (GLuint a = 0; a < 3u; ++a) glEnableVertexAttribArray(a);
@@ -280,16 +285,19 @@ int main(int argc, char** argv) {
                     v[k] = LoveVertex{float(cx + c * lx[k] - sn * ly[k]), float(cy + sn * lx[k] + c * ly[k]), us[k], vs[k],
                                       uint8_t(s.r * 255), uint8_t(s.g * 255), uint8_t(s.b * 255), 255};
             } else {
-                auto* v = reinterpret_cast<platform::GpuVertex*>(out);
                 const uint16_t m[4] = {platform::toHalf(s.r), platform::toHalf(s.g), platform::toHalf(s.b), platform::kHalfOne};
-                for (int k = 0; k < 4; ++k) {
-                    v[k].x = float(cx + c * lx[k] - sn * ly[k]);
-                    v[k].y = float(cy + sn * lx[k] + c * ly[k]);
-                    v[k].u = us[k];
-                    v[k].v = vs[k];
-                    std::memcpy(v[k].multiplier, m, sizeof m);
-                    std::memset(v[k].offset, 0, sizeof v[k].offset);
-                }
+                auto write = [&](auto* v) {
+                    for (int k = 0; k < 4; ++k) {
+                        v[k].x = float(cx + c * lx[k] - sn * ly[k]);
+                        v[k].y = float(cy + sn * lx[k] + c * ly[k]);
+                        v[k].u = us[k];
+                        v[k].v = vs[k];
+                        std::memcpy(v[k].multiplier, m, sizeof m);
+                        if constexpr (requires { v[k].offset; }) std::memset(v[k].offset, 0, sizeof v[k].offset);
+                    }
+                };
+                if (format == Format::FULL) write(reinterpret_cast<platform::GpuVertex*>(out));
+                else write(reinterpret_cast<platform::LeanVertex*>(out));
             }
             out += stride * 4;
         }
@@ -320,7 +328,7 @@ int main(int argc, char** argv) {
     const double cpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
     const double mainCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID) - main0;
     std::printf("floor N=%d size=%d format=%s frames=%d wall_ms=%.3f cpu_ms=%.3f main_cpu_ms=%.3f\n", count, size,
-                love ? "love" : "ours", frames, wall / frames, cpu / frames, mainCpu / frames);
+                love ? "love" : format == Format::FULL ? "full" : "ours", frames, wall / frames, cpu / frames, mainCpu / frames);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

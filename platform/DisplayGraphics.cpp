@@ -1,6 +1,7 @@
 #include "platform/DisplayGraphics.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/BitmapData.hpp"
@@ -266,19 +267,22 @@ void DisplayGraphics::drawQuads(std::span<const double> rects, std::span<const d
     const size_t quads = std::min(rects.size() / 4, transforms.size() / 6);
     if (quads == 0) return;
     Command& c = newCommand(fill_);
-    c.batch.reserve(quads * 4, quads * 6);
+    c.batch.reservePacked(quads * 4);
     const double bw = fillBitmap_ && fillBitmap_->width() > 0 ? fillBitmap_->width() : 1.0;
     const double bh = fillBitmap_ && fillBitmap_->height() > 0 ? fillBitmap_->height() : 1.0;
-    BatchVertex plain;
+    float plain[8] = {1, 1, 1, 1, 0, 0, 0, 0};  // multipliers red, green, blue, alpha; offsets
     if (fill_ == FillKind::SOLID) {
-        plain.mr = float(((fillRgb_ >> 16) & 0xFF) / 255.0);
-        plain.mg = float(((fillRgb_ >> 8) & 0xFF) / 255.0);
-        plain.mb = float((fillRgb_ & 0xFF) / 255.0);
-        plain.ma = float(fillAlpha_);
+        plain[0] = float(((fillRgb_ >> 16) & 0xFF) / 255.0);
+        plain[1] = float(((fillRgb_ >> 8) & 0xFF) / 255.0);
+        plain[2] = float((fillRgb_ & 0xFF) / 255.0);
+        plain[3] = float(fillAlpha_);
     }
     // How many leading quads have an alpha, multipliers and offsets of their own.
     const size_t alphas = colors.alphas.size(), multiplied = colors.multipliers.size() / 3,
                  offset = colors.offsets.size() / 4;
+    // The colour of the quad before and its half floats: neighbours nearly always share theirs.
+    float last[8];
+    uint16_t halves[8];
     // The bounds as they go, the same as setBounds finds afterwards (comparing the floats
     // finds the same extremes as comparing them widened).
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -286,20 +290,23 @@ void DisplayGraphics::drawQuads(std::span<const double> rects, std::span<const d
         const double* r = &rects[q * 4];
         const double* m = &transforms[q * 6];
         const double w = r[2], h = r[3];
-        BatchVertex colour = plain;
-        if (q < alphas) colour.ma *= float(colors.alphas[q]);
+        float colour[8];
+        std::memcpy(colour, plain, sizeof colour);
+        if (q < alphas) colour[3] *= float(colors.alphas[q]);
         if (q < multiplied) {
             const double* mul = &colors.multipliers[q * 3];
-            colour.mr *= float(mul[0]);
-            colour.mg *= float(mul[1]);
-            colour.mb *= float(mul[2]);
+            colour[0] *= float(mul[0]);
+            colour[1] *= float(mul[1]);
+            colour[2] *= float(mul[2]);
         }
         if (q < offset) {
             const double* off = &colors.offsets[q * 4];
-            colour.orr = float(off[0]);
-            colour.og = float(off[1]);
-            colour.ob = float(off[2]);
-            colour.oa = float(off[3]);
+            for (int k = 0; k < 4; ++k) colour[4 + k] = float(off[k]);
+        }
+        if (q == 0 || std::memcmp(colour, last, sizeof colour) != 0) {
+            if (!toHalves(colour, halves))
+                for (int k = 0; k < 8; ++k) halves[k] = toHalf(colour[k]);
+            std::memcpy(last, colour, sizeof last);
         }
         const float u0 = float(r[0] / bw), v0 = float(r[1] / bh), u1 = float((r[0] + w) / bw),
                     v1 = float((r[1] + h) / bh);
@@ -320,7 +327,7 @@ void DisplayGraphics::drawQuads(std::span<const double> rects, std::span<const d
                 maxY = std::max(maxY, ys[k]);
             }
         }
-        c.batch.addQuad(colour, xs, ys, us, vs);
+        c.batch.addQuad(halves, xs, ys, us, vs);
     }
     c.minX = minX;
     c.minY = minY;

@@ -1,14 +1,18 @@
 #pragma once
 // Textured quads and triangles that share one texture, blend mode, shader and smoothing
 // flag. Adding geometry appends to reserved CPU arrays; Renderer::draw uploads them in
-// one buffer upload and draws them with one draw call. clear() keeps the capacity.
+// one buffer upload and draws them with one draw call. clear() keeps the capacity. Quads given
+// with half-float colours are kept in the form the GPU reads, so the upload copies them as
+// they are.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
 #include "platform/BlendMode.hpp"
+#include "platform/GpuVertex.hpp"
 #include "runtime/Object.hpp"
 
 namespace platform {
@@ -51,23 +55,27 @@ public:
     // Four corners in order top-left, top-right, bottom-right, bottom-left.
     void addQuad(const BatchVertex& tl, const BatchVertex& tr, const BatchVertex& br,
                  const BatchVertex& bl) {
+        if (packedCount_) unpack();
         vertices_.push_back(tl);
         vertices_.push_back(tr);
         vertices_.push_back(br);
         vertices_.push_back(bl);
+        for (const BatchVertex* c : {&tl, &tr, &br, &bl}) noteOffsets(*c);
         if (!quadsOnly_) addLastQuadIndices();
     }
-    // The same, the corners sharing `colour` (its position and texture coordinates unused).
-    void addQuad(const BatchVertex& colour, const float (&x)[4], const float (&y)[4], const float (&u)[4],
+    // The same, the corners sharing one colour given as half floats (multipliers red, green,
+    // blue, alpha, then offsets), written once in the form the GPU reads: lean while every
+    // offset is zero, in full from the first quad with one. Onto vertices added otherwise, the
+    // quad joins them as BatchVertex.
+    void addQuad(const uint16_t (&colour)[8], const float (&x)[4], const float (&y)[4], const float (&u)[4],
                  const float (&v)[4]) {
-        for (int k = 0; k < 4; ++k) {
-            BatchVertex& corner = vertices_.emplace_back(colour);
-            corner.x = x[k];
-            corner.y = y[k];
-            corner.u = u[k];
-            corner.v = v[k];
-        }
-        if (!quadsOnly_) addLastQuadIndices();
+        if (!vertices_.empty() || !quadsOnly_) return addUnpackedQuad(colour, x, y, u, v);
+        uint64_t offsets;
+        std::memcpy(&offsets, colour + 4, sizeof offsets);
+        if (offsets != 0 && lean_) widen();
+        if (lean_) writeCorners(leanVertices_, colour, x, y, u, v);
+        else writeCorners(fullVertices_, colour, x, y, u, v);
+        packedCount_ += 4;
     }
     // An axis-aligned quad at (x, y) of size w x h showing the texture's u0..u1, v0..v1.
     void addQuad(float x, float y, float w, float h, float u0, float v0, float u1, float v1,
@@ -77,12 +85,28 @@ public:
     // range or a count that does not make whole triangles, adding nothing.
     void addTriangles(std::span<const BatchVertex> vertices, std::span<const uint32_t> indices = {});
 
+    // Room in every form, so that a batch refilled in another form allocates nothing either.
     void reserve(size_t vertices, size_t indices);
+    // Room for vertices written in the GPU's form, lean or full.
+    void reservePacked(size_t vertices) {
+        leanVertices_.reserve(vertices);
+        fullVertices_.reserve(vertices);
+    }
     void clear() noexcept;
     bool empty() const noexcept { return indexCount() == 0; }
-    size_t vertexCount() const noexcept { return vertices_.size(); }
-    size_t indexCount() const noexcept { return quadsOnly_ ? vertices_.size() / 4 * 6 : indices_.size(); }
-    const BatchVertex* vertices() const noexcept { return vertices_.data(); }
+    size_t vertexCount() const noexcept { return vertices_.size() + packedCount_; }
+    size_t indexCount() const noexcept { return quadsOnly_ ? vertexCount() / 4 * 6 : indices_.size(); }
+    // Every vertex as BatchVertex; vertices held in the GPU's form are widened for the asking
+    // (their colours as the half floats give them).
+    const BatchVertex* vertices() const;
+    // The vertices in the GPU's form, when the batch holds them so (else null): LeanVertex or
+    // GpuVertex as lean() says.
+    const void* packed() const noexcept {
+        if (packedCount_ == 0) return nullptr;
+        return lean_ ? static_cast<const void*>(leanVertices_.data()) : fullVertices_.data();
+    }
+    // No vertex has a colour offset other than zero.
+    bool lean() const noexcept { return lean_; }
     // Quads-only batches write their indices only when asked: the renderer draws them from
     // its static quad index buffer.
     const uint32_t* indices() const;
@@ -101,8 +125,32 @@ private:
     bool smoothing_ = false;
     void writeQuadIndices() const;
     void addLastQuadIndices();
+    template <class Vertex>
+    static void writeCorners(std::vector<Vertex>& out, const uint16_t (&colour)[8], const float (&x)[4],
+                             const float (&y)[4], const float (&u)[4], const float (&v)[4]) {
+        for (int k = 0; k < 4; ++k) {
+            Vertex& corner = out.emplace_back();
+            corner.x = x[k];
+            corner.y = y[k];
+            corner.u = u[k];
+            corner.v = v[k];
+            std::memcpy(corner.multiplier, colour, sizeof corner.multiplier);
+            if constexpr (requires { corner.offset; }) std::memcpy(corner.offset, colour + 4, sizeof corner.offset);
+        }
+    }
+    void addUnpackedQuad(const uint16_t (&colour)[8], const float (&x)[4], const float (&y)[4],
+                         const float (&u)[4], const float (&v)[4]);
+    void noteOffsets(const BatchVertex& v) noexcept;
+    void widen();
+    void unpack();
 
     std::vector<BatchVertex> vertices_;
+    // Or the vertices in the GPU's form, the one lean_ says; never both kinds in one batch.
+    std::vector<LeanVertex> leanVertices_;
+    std::vector<GpuVertex> fullVertices_;
+    size_t packedCount_ = 0;
+    mutable std::vector<BatchVertex> unpacked_;  // what vertices() gives for packed vertices
+    bool lean_ = true;
     mutable std::vector<uint32_t> indices_;  // complete unless quadsOnly_
     bool quadsOnly_ = true;
     bool solidRect_ = false;

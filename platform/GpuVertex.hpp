@@ -1,7 +1,9 @@
 #pragma once
-// The vertex as the GPU reads it: position and texture coordinates as floats, colour
+// The vertices as the GPU reads them: position and texture coordinates as floats, colour
 // multipliers and offsets as half floats (offsets keep whatever units the batch gave them).
-// 32 bytes against the 48 of BatchVertex; what a shader reads keeps its meaning.
+// 32 bytes against the 48 of BatchVertex; what a shader reads keeps its meaning. A batch whose
+// offsets are all zero goes as LeanVertex, 24 bytes: the renderer then feeds the offset input
+// a constant zero.
 
 #include <cstdint>
 #include <cstring>
@@ -71,6 +73,38 @@ struct GpuVertex {
     uint16_t offset[4];      // half floats
 };
 static_assert(sizeof(GpuVertex) == 32, "the packed vertex is 32 bytes");
+
+struct LeanVertex {
+    float x, y;
+    float u, v;
+    uint16_t multiplier[4];  // half floats: red, green, blue, alpha
+};
+static_assert(sizeof(LeanVertex) == 24, "the lean vertex is 24 bytes");
+
+// Half float -> float, exact (every half is a float): NaN stays NaN, its payload widened.
+inline float fromHalf(uint16_t h) noexcept {
+    const uint32_t sign = uint32_t(h & 0x8000u) << 16;
+    const uint32_t exponent = (h >> 10) & 0x1Fu;
+    uint32_t mantissa = h & 0x3FFu;
+    uint32_t f;
+    if (exponent == 0x1F) {
+        f = sign | 0x7F800000u | (mantissa << 13);
+    } else if (exponent != 0) {
+        f = sign | ((exponent + 112u) << 23) | (mantissa << 13);
+    } else if (mantissa == 0) {
+        f = sign;
+    } else {  // subnormal: normalise
+        uint32_t e = 113;
+        while (!(mantissa & 0x400u)) {
+            mantissa <<= 1;
+            --e;
+        }
+        f = sign | (e << 23) | ((mantissa & 0x3FFu) << 13);
+    }
+    float value;
+    std::memcpy(&value, &f, sizeof value);
+    return value;
+}
 
 // The half-float encodings of the neutral colour: multiplier 1, offset 0.
 constexpr uint16_t kHalfOne = 0x3C00;

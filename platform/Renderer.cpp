@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <type_traits>
 
 #include <epoxy/gl.h>
 
@@ -37,8 +38,10 @@ void upload(GLenum target, size_t bytes, const void* data, size_t& capacity) {
     glBufferSubData(target, 0, GLsizeiptr(bytes), data);
 }
 
-// `out` may be mapped buffer memory, slow to read back: it is only written.
-void pack(const BatchVertex* in, size_t n, GpuVertex* out) {
+// `out` may be mapped buffer memory, slow to read back: it is only written. LeanVertex
+// leaves the offsets out (the batch has none).
+template <class Vertex>
+void pack(const BatchVertex* in, size_t n, Vertex* out) {
     uint16_t halves[8] = {};  // the colour of the vertex before, converted
     const BatchVertex* last = nullptr;
     for (size_t i = 0; i < n; ++i) {
@@ -50,13 +53,13 @@ void pack(const BatchVertex* in, size_t n, GpuVertex* out) {
                 for (int k = 0; k < 8; ++k) halves[k] = toHalf(colour[k]);
         }
         last = &v;
-        GpuVertex& g = out[i];
+        Vertex& g = out[i];
         g.x = v.x;
         g.y = v.y;
         g.u = v.u;
         g.v = v.v;
         std::memcpy(g.multiplier, halves, sizeof(uint16_t) * 4);
-        std::memcpy(g.offset, halves + 4, sizeof(uint16_t) * 4);
+        if constexpr (std::is_same_v<Vertex, GpuVertex>) std::memcpy(g.offset, halves + 4, sizeof(uint16_t) * 4);
     }
 }
 
@@ -260,9 +263,9 @@ void Renderer::submit(const DrawBatch& batch) {
         glUniform2f(shader.textureSizeLocation(), float(texture->width()), float(texture->height()));
     applyBlend(batch.blend());
 
-    const bool packed = uploadVertices(batch);
+    const VertexForm form = uploadVertices(batch);
     const int mask = shader.attributeMask();
-    const GLsizei stride = packed ? GLsizei(sizeof(GpuVertex)) : GLsizei(sizeof(BatchVertex));
+    const size_t stride = vertexSize(form);
     // Quads go in runs of at most 16384 over the 16-bit static index buffer: the driver reads
     // those fastest, and its rasteriser starts on one run while the next is set up.
     constexpr size_t kRunQuads = 16384;
@@ -270,44 +273,64 @@ void Renderer::submit(const DrawBatch& batch) {
         const size_t quads = batch.vertexCount() / 4;
         bindQuadIndices(std::min(quads, kRunQuads));
         for (size_t first = 0; first < quads; first += kRunQuads) {
-            pointAttributes(mask, packed, stride, first * 4 * size_t(stride));
+            pointAttributes(mask, form, first * 4 * stride);
             const size_t run = std::min(kRunQuads, quads - first);
             glDrawElements(GL_TRIANGLES, GLsizei(run * 6), GL_UNSIGNED_SHORT, nullptr);
             ++drawCalls_;
         }
         return;
     }
-    pointAttributes(mask, packed, stride, 0);
+    pointAttributes(mask, form, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     upload(GL_ELEMENT_ARRAY_BUFFER, batch.indexCount() * sizeof(uint32_t), batch.indices(), indexCapacity_);
     glDrawElements(GL_TRIANGLES, GLsizei(batch.indexCount()), GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
 }
 
-void Renderer::pointAttributes(int mask, bool packed, int stride, size_t base) {
+size_t Renderer::vertexSize(VertexForm form) noexcept {
+    switch (form) {
+        case VertexForm::LEAN: return sizeof(LeanVertex);
+        case VertexForm::FULL: return sizeof(GpuVertex);
+        case VertexForm::FLOATS: break;
+    }
+    return sizeof(BatchVertex);
+}
+
+void Renderer::pointAttributes(int mask, VertexForm form, size_t base) {
     struct Input {
         int location, size;
-        size_t offset, packedOffset;
+        size_t offset[3];  // in each form
         bool color;
     };
     static constexpr Input kInputs[] = {
-        {Shader::kPositionAttribute, 2, offsetof(BatchVertex, x), offsetof(GpuVertex, x), false},
-        {Shader::kTexCoordAttribute, 2, offsetof(BatchVertex, u), offsetof(GpuVertex, u), false},
-        {Shader::kMultiplierAttribute, 4, offsetof(BatchVertex, mr), offsetof(GpuVertex, multiplier), true},
-        {Shader::kOffsetAttribute, 4, offsetof(BatchVertex, orr), offsetof(GpuVertex, offset), true},
+        {Shader::kPositionAttribute, 2, {offsetof(BatchVertex, x), offsetof(LeanVertex, x), offsetof(GpuVertex, x)}, false},
+        {Shader::kTexCoordAttribute, 2, {offsetof(BatchVertex, u), offsetof(LeanVertex, u), offsetof(GpuVertex, u)}, false},
+        {Shader::kMultiplierAttribute, 4,
+         {offsetof(BatchVertex, mr), offsetof(LeanVertex, multiplier), offsetof(GpuVertex, multiplier)}, true},
+        {Shader::kOffsetAttribute, 4, {offsetof(BatchVertex, orr), 0, offsetof(GpuVertex, offset)}, true},
     };
+    const size_t stride = vertexSize(form);
+    constexpr int kOffsetBit = 1 << Shader::kOffsetAttribute;
+    // Lean vertices have no offsets: the program reads the constant zero instead.
+    const int arrays = form == VertexForm::LEAN ? mask & ~kOffsetBit : mask;
     for (const Input& in : kInputs) {
         const int bit = 1 << in.location;
-        if (mask & bit) {
+        if (arrays & bit) {
             if (!(enabledAttributes_ & bit)) glEnableVertexAttribArray(GLuint(in.location));
-            const GLenum type = packed && in.color ? GL_HALF_FLOAT : GL_FLOAT;
+            const GLenum type = form != VertexForm::FLOATS && in.color ? GL_HALF_FLOAT : GL_FLOAT;
             glVertexAttribPointer(GLuint(in.location), in.size, type, GL_FALSE, GLsizei(stride),
-                                  reinterpret_cast<const void*>(base + (packed ? in.packedOffset : in.offset)));
+                                  reinterpret_cast<const void*>(base + in.offset[size_t(form)]));
         } else if (enabledAttributes_ & bit) {
             glDisableVertexAttribArray(GLuint(in.location));
         }
     }
-    enabledAttributes_ = mask;
+    enabledAttributes_ = arrays;
+    if (arrays & kOffsetBit) {
+        offsetZero_ = false;
+    } else if ((mask & kOffsetBit) && !offsetZero_) {
+        glVertexAttrib4f(GLuint(Shader::kOffsetAttribute), 0, 0, 0, 0);
+        offsetZero_ = true;
+    }
 }
 
 bool Renderer::clearInstead(const DrawBatch& batch, Shader& shader) {
@@ -383,14 +406,21 @@ bool Renderer::clearInstead(const DrawBatch& batch, Shader& shader) {
     return true;
 }
 
-bool Renderer::uploadVertices(const DrawBatch& batch) {
+Renderer::VertexForm Renderer::uploadVertices(const DrawBatch& batch) {
     const size_t n = batch.vertexCount();
-    const size_t bytes = n * (halfFloats_ ? sizeof(GpuVertex) : sizeof(BatchVertex));
+    const VertexForm form = !halfFloats_ ? VertexForm::FLOATS : batch.lean() ? VertexForm::LEAN : VertexForm::FULL;
+    const size_t bytes = n * vertexSize(form);
+    // The vertices as the GPU reads them, when the batch holds them so.
+    const void* ready = form == VertexForm::FLOATS ? batch.vertices() : batch.packed();
+    auto packInto = [&](void* to) {
+        if (form == VertexForm::LEAN) pack(batch.vertices(), n, static_cast<LeanVertex*>(to));
+        else pack(batch.vertices(), n, static_cast<GpuVertex*>(to));
+    };
     // The packed vertices in our own array, for a copy into the buffer.
     auto packedCopy = [&]() -> const void* {
-        if (!halfFloats_) return batch.vertices();
-        if (packed_.size() < n) packed_.resize(std::max(n, packed_.size() * 2));
-        pack(batch.vertices(), n, packed_.data());
+        if (ready) return ready;
+        if (packed_.size() < bytes) packed_.resize(std::max(bytes, packed_.size() * 2));
+        packInto(packed_.data());
         return packed_.data();
     };
     std::vector<StreamBuffer>& frame = streams_[streamFrame_];
@@ -406,12 +436,12 @@ bool Renderer::uploadVertices(const DrawBatch& batch) {
             b.capacity = bufferSize(bytes);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.capacity), nullptr, GL_STREAM_DRAW);
         }
-        if (halfFloats_ && mapBuffers_) {
+        if (!ready && mapBuffers_) {
             // Packed straight into the buffer: no array of our own to write, read back and copy.
             if (void* to = glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes),
                                             GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT)) {
-                pack(batch.vertices(), n, static_cast<GpuVertex*>(to));
-                if (glUnmapBuffer(GL_ARRAY_BUFFER)) return true;
+                packInto(to);
+                if (glUnmapBuffer(GL_ARRAY_BUFFER)) return form;
             }
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), packedCopy());
@@ -419,7 +449,7 @@ bool Renderer::uploadVertices(const DrawBatch& batch) {
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
         upload(GL_ARRAY_BUFFER, bytes, packedCopy(), vertexCapacity_);
     }
-    return halfFloats_;
+    return form;
 }
 
 void Renderer::bindQuadIndices(size_t quads) {

@@ -4,8 +4,9 @@
 // the scissor, submits DrawBatches (one vertex upload each; quads draw through a static
 // 16-bit index buffer, one draw call per 16384 quads, other triangles upload their indices
 // and draw in one call) and counts the draw
-// calls. Vertices go to the GPU packed (platform/GpuVertex.hpp) into buffers kept for a few
-// frames, so the driver never waits for a draw still reading one.
+// calls. Vertices go to the GPU packed (platform/GpuVertex.hpp; lean for batches without colour
+// offsets) into buffers kept for a few frames, so the driver never waits for a draw still
+// reading one.
 //
 // Coordinates: the target's pixels with the origin at the top left. A viewport is a
 // sub-rectangle of the target; setting one also sets the projection to its own pixels
@@ -26,7 +27,6 @@ namespace platform {
 
 class BitmapData;
 class Shader;
-struct GpuVertex;
 struct LinkedProgram;
 
 class Renderer {
@@ -98,12 +98,14 @@ private:
     // An opaque solid rectangle that lines up with the axes is cleared within a scissor
     // instead of shaded: an idle screen of one background colour then costs almost nothing.
     bool clearInstead(const DrawBatch& batch, Shader& shader);
-    // Binds the vertex buffer filled with the batch's vertices and returns the stride and
-    // whether they went packed.
-    bool uploadVertices(const DrawBatch& batch);
+    // The form vertices reach the GPU in: BatchVertex (no half floats), LeanVertex or GpuVertex.
+    enum class VertexForm : uint8_t { FLOATS, LEAN, FULL };
+    static size_t vertexSize(VertexForm form) noexcept;
+    // Binds the vertex buffer filled with the batch's vertices and returns their form.
+    VertexForm uploadVertices(const DrawBatch& batch);
     // Binds the 16-bit index buffer of at least `quads` quads (at most 16384).
     void bindQuadIndices(size_t quads);
-    void pointAttributes(int mask, bool packed, int stride, size_t base);
+    void pointAttributes(int mask, VertexForm form, size_t base);
 
     int targetWidth_ = 0;
     int targetHeight_ = 0;
@@ -133,9 +135,12 @@ private:
     size_t quadIndexCapacity_ = 0;  // in quads
     bool halfFloats_ = false;               // the driver reads half-float attributes
     bool mapBuffers_ = false;               // buffer ranges can be mapped for writing
-    std::vector<GpuVertex> packed_;  // keeps its capacity
+    std::vector<unsigned char> packed_;  // packed vertices of our own; keeps its capacity
     unsigned currentProgram_ = 0;
     int enabledAttributes_ = 0;
+    // The offset input's current constant is zero: what it reads for lean vertices. A draw
+    // from an offset array may leave the constant undefined.
+    bool offsetZero_ = false;
     int currentBlend_ = -1;
     uint64_t drawCalls_ = 0;
 

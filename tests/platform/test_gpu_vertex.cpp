@@ -1,4 +1,5 @@
-// The packed vertex's half floats: rounding to nearest even, subnormals, overflow, NaN.
+// The packed vertex's half floats: rounding to nearest even, subnormals, overflow, NaN; and
+// batches that hold their quads in the GPU's form.
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,14 @@
 #include <limits>
 #include <random>
 
+#include "platform/BitmapData.hpp"
+#include "platform/DrawBatch.hpp"
 #include "platform/GpuVertex.hpp"
+#include "platform/Shader.hpp"
 
+using platform::BatchVertex;
+using platform::DrawBatch;
+using platform::fromHalf;
 using platform::toHalf;
 using platform::toHalves;
 
@@ -87,4 +94,95 @@ TEST(GpuVertex, EightHalvesAtOnceMatchOneAtATime) {
     uint16_t untouched[8] = {7, 7, 7, 7, 7, 7, 7, 7};
     EXPECT_FALSE(toHalves(withNaN, untouched));
     for (uint16_t h : untouched) EXPECT_EQ(h, 7);
+}
+
+// Widening is exact: every half comes back through toHalf as itself.
+TEST(GpuVertex, EveryHalfWidensAndNarrowsBackToItself) {
+    for (uint32_t h = 0; h <= 0xFFFF; ++h) {
+        const float f = fromHalf(uint16_t(h));
+        if ((h & 0x7C00) == 0x7C00 && (h & 0x03FF) != 0) {
+            ASSERT_TRUE(std::isnan(f)) << h;
+            continue;
+        }
+        ASSERT_EQ(toHalf(f), h) << h << " widened to " << f;
+    }
+    EXPECT_EQ(fromHalf(0x3C00), 1.0f);
+    EXPECT_EQ(fromHalf(0x0001), 5.9604645e-08f);
+    EXPECT_EQ(fromHalf(0xFC00), -std::numeric_limits<float>::infinity());
+}
+
+namespace {
+
+// A quad at x with one colour as half floats.
+void addHalfQuad(DrawBatch& b, float x, const float (&colour)[8]) {
+    uint16_t halves[8];
+    for (int k = 0; k < 8; ++k) halves[k] = toHalf(colour[k]);
+    const float xs[4] = {x, x + 1, x + 1, x}, ys[4] = {0, 0, 1, 1}, us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    b.addQuad(halves, xs, ys, us, vs);
+}
+
+// The vertex's colour as the GPU reads it, from what the batch gives back.
+std::vector<uint16_t> halvesOf(const BatchVertex& v) {
+    return {toHalf(v.mr), toHalf(v.mg), toHalf(v.mb), toHalf(v.ma), toHalf(v.orr), toHalf(v.og), toHalf(v.ob), toHalf(v.oa)};
+}
+
+}  // namespace
+
+// Quads written in the GPU's form stay lean until one has an offset; earlier quads keep their
+// colours through the widening, and geometry added the other way takes them all along, the
+// half floats unchanged.
+TEST(GpuVertex, PackedBatchesWidenAndUnpackWithoutChangingAValue) {
+    const float tint[8] = {0.5f, 0.3f, 1, 0.7f, 0, 0, 0, 0};
+    const float offset[8] = {1, 1, 1, 1, 0.2f, -0.1f, 0.5f, 0};
+    const float negativeZero[8] = {1, 1, 1, 1, 0, -0.0f, 0, 0};
+    struct Case {
+        const char* what;
+        std::vector<const float (*)[8]> quads;
+        bool lean;
+    };
+    const Case cases[] = {
+        {"lean only", {&tint, &tint}, true},
+        {"offset after lean", {&tint, &offset, &tint}, false},
+        {"a negative zero offset", {&tint, &negativeZero}, false},
+    };
+    for (const Case& c : cases) {
+        for (int tail = 0; tail < 3; ++tail) {  // nothing more, a BatchVertex quad, triangles
+            DrawBatch b(0);
+            for (size_t q = 0; q < c.quads.size(); ++q) addHalfQuad(b, float(q), *c.quads[q]);
+            EXPECT_EQ(b.lean(), c.lean) << c.what;
+            if (tail == 0) {
+                EXPECT_NE(b.packed(), nullptr) << c.what;
+            }
+            if (tail == 1) b.addQuad(9, 0, 1, 1, 0, 0, 1, 1);
+            const BatchVertex triangle[3] = {{9, 0}, {10, 0}, {9, 1}};
+            if (tail == 2) b.addTriangles(triangle);
+            if (tail > 0) {
+                EXPECT_EQ(b.packed(), nullptr) << c.what;
+            }
+            EXPECT_EQ(b.lean(), c.lean) << c.what << " " << tail;
+            const size_t extra = tail == 0 ? 0 : tail == 1 ? 4 : 3;
+            ASSERT_EQ(b.vertexCount(), c.quads.size() * 4 + extra) << c.what;
+            const BatchVertex* v = b.vertices();
+            for (size_t q = 0; q < c.quads.size(); ++q)
+                for (int k = 0; k < 4; ++k) {
+                    const BatchVertex& corner = v[q * 4 + size_t(k)];
+                    std::vector<uint16_t> expected;
+                    for (float f : *c.quads[q]) expected.push_back(toHalf(f));
+                    EXPECT_EQ(halvesOf(corner), expected) << c.what << " quad " << q;
+                    EXPECT_EQ(corner.x, float(q) + (k == 1 || k == 2 ? 1 : 0)) << c.what;
+                    EXPECT_EQ(corner.v, k >= 2 ? 1.0f : 0.0f) << c.what;
+                }
+            const uint32_t* idx = b.indices();
+            ASSERT_EQ(b.indexCount(), c.quads.size() * 6 + (tail == 0 ? 0 : tail == 1 ? 6 : 3)) << c.what;
+            EXPECT_EQ(idx[6], 4u);
+            EXPECT_EQ(idx[b.indexCount() - 1], uint32_t(b.vertexCount() - 1)) << c.what << " " << tail;
+        }
+    }
+    // A cleared batch starts lean again.
+    DrawBatch b(0);
+    addHalfQuad(b, 0, offset);
+    b.clear();
+    addHalfQuad(b, 0, tint);
+    EXPECT_TRUE(b.lean());
+    EXPECT_EQ(b.vertexCount(), 4u);
 }

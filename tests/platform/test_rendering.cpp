@@ -453,3 +453,109 @@ INSTANTIATE_TEST_SUITE_P(
                       SolidCase{"translucent: shaded", 4, 4, 20, 20, {1, 0, 0, 0.5f}},
                       SolidCase{"added: shaded", 4, 4, 20, 20, {0.4f, 0, 0, 1}, BlendMode::ADD},
                       SolidCase{"offset: shaded", 4, 4, 20, 20, {0.4f, 0, 0, 1, 0.2f, 0, 0, 0}}));
+
+// Batches without colour offsets go to the GPU in a leaner vertex and the program reads a
+// constant zero offset instead. Side by side in one frame, alternating, and within one batch
+// that gains an offset part way, every quad must show what its colour gives.
+namespace {
+
+// The fixture's quad at (x, y), its colour sent as the half floats the GPU reads.
+void addPackedQuad(DrawBatch& batch, float x, float y, const BatchColor& c) {
+    const float colour[8] = {c.mr, c.mg, c.mb, c.ma, c.orr, c.og, c.ob, c.oa};
+    uint16_t halves[8];
+    for (int k = 0; k < 8; ++k) halves[k] = platform::toHalf(colour[k]);
+    const float xs[4] = {x, x + 4, x + 4, x}, ys[4] = {y, y, y + 4, y + 4};
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    batch.addQuad(halves, xs, ys, us, vs);
+}
+
+// The colour as the GPU reads it.
+BatchColor asHalves(const BatchColor& c) {
+    auto h = [](float f) { return platform::fromHalf(platform::toHalf(f)); };
+    return {h(c.mr), h(c.mg), h(c.mb), h(c.ma), h(c.orr), h(c.og), h(c.ob), h(c.oa)};
+}
+
+}  // namespace
+
+TEST_F(RenderingTest, LeanAndOffsetVerticesDrawTheirOwnColoursSideBySide) {
+    Ref<BitmapData> png = fixture();
+    ASSERT_TRUE(png);
+    const BatchColor tint{0.5f, 1, 0.25f, 0.75f, 0, 0, 0, 0};
+    const BatchColor offset{1, 0.5f, 1, 1, 0.2f, -0.1f, 0.5f, 0.1f};
+    const uint32_t background = 0xFF406080;
+    struct Placed {
+        const char* what;
+        float x, y;
+        BatchColor color;
+    };
+    // Row 0: batches of their own, lean and offset by turns, packed and not. Row 1: one
+    // batch that starts lean, gains an offset and goes on.
+    const Placed quads[] = {
+        {"lean", 0, 0, tint},          {"offset", 8, 0, offset},          {"lean after offset", 16, 0, tint},
+        {"plain", 24, 0, {}},          {"unpacked offset", 32, 0, offset}, {"unpacked lean", 40, 0, tint},
+        {"lean, one batch", 0, 8, tint}, {"offset, one batch", 8, 8, offset}, {"lean again, one batch", 16, 8, tint},
+    };
+    Ref<BitmapData> shot = drawAndRead(
+        [&](Renderer& r) {
+            r.clear(background);
+            r.resetDrawCalls();
+            for (int i = 0; i < 6; ++i) {
+                DrawBatch batch(1);
+                batch.setState(png);
+                if (i < 4) addPackedQuad(batch, quads[i].x, quads[i].y, quads[i].color);
+                else batch.addQuad(quads[i].x, quads[i].y, 4, 4, 0, 0, 1, 1, quads[i].color);
+                EXPECT_EQ(batch.lean(), quads[i].color.orr == 0) << quads[i].what;
+                r.draw(batch);
+            }
+            DrawBatch mixed;
+            mixed.setState(png);
+            for (int i = 6; i < 9; ++i) addPackedQuad(mixed, quads[i].x, quads[i].y, quads[i].color);
+            EXPECT_FALSE(mixed.lean());
+            r.draw(mixed);
+            EXPECT_EQ(r.drawCalls(), 7u);
+        },
+        Rect{0, 0, 48, 16});
+    ASSERT_TRUE(shot);
+    for (const Placed& q : quads)
+        for (int ty = 0; ty < 4; ++ty)
+            for (int tx = 0; tx < 4; ++tx) {
+                const uint32_t expected =
+                    composite(shade(png->getPixel32(tx, ty), asHalves(q.color)), background, BlendMode::NORMAL);
+                EXPECT_TRUE(nearColor(shot->getPixel32(int(q.x) + tx, int(q.y) + ty), expected))
+                    << q.what << " at " << tx << "," << ty;
+            }
+}
+
+// Quads written in the GPU's form and quads given as BatchVertex in one same-state batch: one
+// draw call, and the same pixels as each kind alone.
+TEST_F(RenderingTest, PackedAndUnpackedQuadsShareABatch) {
+    Ref<BitmapData> png = fixture();
+    ASSERT_TRUE(png);
+    const BatchColor tint{0.5f, 1, 0.25f, 1, 0, 0, 0, 0};
+    const BatchColor offset{1, 1, 1, 1, 0.2f, -0.1f, 0.5f, 0};
+    auto draw = [&](int order) {
+        return drawAndRead(
+            [&](Renderer& r) {
+                r.resetDrawCalls();
+                DrawBatch& b = r.batch(png.get());
+                if (order == 0) {  // packed first, then the others
+                    addPackedQuad(b, 0, 0, tint);
+                    b.addQuad(8, 0, 4, 4, 0, 0, 1, 1, offset);
+                    addPackedQuad(b, 16, 0, offset);
+                } else {  // each kind alone
+                    b.addQuad(0, 0, 4, 4, 0, 0, 1, 1, asHalves(tint));
+                    b.addQuad(8, 0, 4, 4, 0, 0, 1, 1, offset);
+                    r.flush();
+                    addPackedQuad(r.batch(png.get()), 16, 0, offset);
+                }
+                r.flush();
+                EXPECT_EQ(r.drawCalls(), order == 0 ? 1u : 2u);
+            },
+            Rect{0, 0, 20, 4});
+    };
+    Ref<BitmapData> together = draw(0), apart = draw(1);
+    ASSERT_TRUE(together && apart);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 20; ++x)
+            EXPECT_EQ(together->getPixel32(x, y), apart->getPixel32(x, y)) << x << "," << y;
+}
