@@ -8,6 +8,8 @@
 // The field may instead be given any other point; reads and writes then go to that one, writes
 // through its setters. A field set to null remembers its own object, so restore() takes it back.
 
+#include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
@@ -21,33 +23,35 @@ namespace lumen {
 
 class LumPointSlot {
 public:
-    explicit LumPointSlot(double x = 0, double y = 0) noexcept : x_(x), y_(y) {}
-    ~LumPointSlot() { release(ptr()); }
+    explicit LumPointSlot(double x = 0, double y = 0) noexcept : xb_(plainBits(x)), y_(y) {}
+    ~LumPointSlot() {
+        if (tagged()) release(ptr());
+    }
     LumPointSlot(const LumPointSlot&) = delete;
 
     // ---- the values, with no object made; a null field raises the null-object error ----
     double x() const {
-        if (!bits_) [[likely]] return x_;
+        if (!tagged()) [[likely]] return std::bit_cast<double>(xb_);
         return held().x;
     }
     double y() const {
-        if (!bits_) [[likely]] return y_;
+        if (!tagged()) [[likely]] return y_;
         return held().y;
     }
     void set(double x, double y) {
-        if (!bits_) [[likely]] {
-            x_ = x;
+        if (!tagged()) [[likely]] {
+            xb_ = plainBits(x);
             y_ = y;
             return;
         }
         held().set(x, y);
     }
     void setX(double v) {
-        if (!bits_) [[likely]] x_ = v;
+        if (!tagged()) [[likely]] xb_ = plainBits(v);
         else held().set_x(v);
     }
     void setY(double v) {
-        if (!bits_) [[likely]] y_ = v;
+        if (!tagged()) [[likely]] y_ = v;
         else held().set_y(v);
     }
     // As LumPoint::copyFrom: x, then y, each through its setter.
@@ -60,96 +64,118 @@ public:
         setY(o.y());
     }
     // Whether reads and writes go to an object (its own one made, or one given).
-    bool hasObject() const noexcept { return bits_ && !(bits_ & kNull); }
+    bool hasObject() const noexcept { return tagged() && !(xb_ & kNull); }
     // Whether that object is an exact point, so skipping a write that changes nothing is unseen.
-    bool plainPoint() const { return !bits_ || typeid(held()) == typeid(LumPoint); }
+    bool plainPoint() const { return !tagged() || typeid(held()) == typeid(LumPoint); }
 
     // Back to the field's own storage with these values: its own object when one was made (so
     // a holder sees them), else the plain numbers. A given point is let go.
     void restore(double x, double y) {
-        if (bits_ & kGiven) {
-            release(ptr());
-            bits_ = 0;
+        if (tagged()) {
+            LumPoint* p = ptr();
+            if (xb_ & kGiven) {
+                release(p);
+            } else if (p) {
+                xb_ = tag(p, 0);
+                p->x = x;
+                p->y = y;
+                return;
+            }
         }
-        if (LumPoint* own = ptr()) {
-            bits_ = uintptr_t(own);
-            own->x = x;
-            own->y = y;
-            return;
-        }
-        bits_ = 0;
-        x_ = x;
+        xb_ = plainBits(x);
         y_ = y;
     }
 
     // ---- the object ----
     // Null only for a null field.
     LumPoint* get() const {
-        if (!bits_) makeOwn();
-        return bits_ & kNull ? nullptr : ptr();
+        if (!tagged()) makeOwn();
+        return xb_ & kNull ? nullptr : ptr();
     }
     LumPoint* operator->() const { return get(); }
     LumPoint& operator*() const { return *get(); }
     operator LumPointRef() const { return LumPointRef(get()); }
     operator runtime::Dynamic() const { return runtime::Dynamic::instance(get()); }
-    explicit operator bool() const noexcept { return !(bits_ & kNull); }
+    explicit operator bool() const noexcept { return (xb_ & (kMark | kNull)) != (kMark | kNull); }
 
     // The field then reads and writes `p` (its own object again when `p` is that).
     LumPointSlot& operator=(LumPoint* p) {
         if (!p) return *this = nullptr;
-        LumPoint* cur = ptr();
-        if (p == cur && !(bits_ & kNull)) return *this;
-        if (p == cur && !(bits_ & kGiven)) {
-            bits_ = uintptr_t(p);
+        const uint64_t tags = tagged() ? xb_ & kTags : 0;
+        LumPoint* cur = tagged() ? ptr() : nullptr;
+        if (p == cur && !(tags & kNull)) return *this;
+        if (p == cur && !(tags & kGiven)) {
+            xb_ = tag(p, 0);
             return *this;
         }
         p->Object::retain();  // before the old one goes: it may be what holds `p`
         release(cur);
-        bits_ = uintptr_t(p) | kGiven;
+        xb_ = tag(p, kGiven);
         return *this;
     }
     LumPointSlot& operator=(const LumPointRef& p) { return *this = p.get(); }
     LumPointSlot& operator=(const LumPointSlot& o) { return *this = o.get(); }
     LumPointSlot& operator=(std::nullptr_t) {
-        if (bits_ & kGiven) {
+        if (!tagged()) {
+            xb_ = tag(nullptr, kNull);
+        } else if (xb_ & kGiven) {
             release(ptr());
-            bits_ = kNull;
+            xb_ = tag(nullptr, kNull);
         } else {
-            bits_ |= kNull;
+            xb_ |= kNull;
         }
         return *this;
     }
 
     friend bool operator==(const LumPointSlot& a, const LumPoint* p) noexcept {
-        if (a.bits_ & kNull) return p == nullptr;
+        if (!a.tagged()) return false;
+        if (a.xb_ & kNull) return p == nullptr;
         return p && a.ptr() == p;
     }
     friend bool operator==(const LumPointSlot& a, const LumPointRef& p) noexcept { return a == p.get(); }
     friend bool operator==(const LumPointSlot& a, std::nullptr_t) noexcept { return !a; }
 
 private:
-    static constexpr uintptr_t kNull = 1, kGiven = 2, kTags = kNull | kGiven;
+    // With an object (or null), x's storage holds a negative NaN pattern that no plain value is
+    // kept as: the top 16 bits all set, the pointer and tag bits below. The default NaN
+    // (0xFFF8...) and the canonical one (0x7FF8...) stay plain values.
+    static constexpr uint64_t kMark = 0xFFFF'0000'0000'0000, kNull = 1, kGiven = 2, kTags = kNull | kGiven;
+    static constexpr uint64_t kAddress = ~kMark & ~kTags;
+    // A crafted NaN with the mark's bits is kept as the default NaN instead.
+    static constexpr uint64_t kPlainNaN = 0xFFF8'0000'0000'0000;
 
-    LumPoint* ptr() const noexcept { return reinterpret_cast<LumPoint*>(bits_ & ~kTags); }
+    static uint64_t plainBits(double v) noexcept {
+        const auto b = std::bit_cast<uint64_t>(v);
+        return b >= kMark ? kPlainNaN : b;
+    }
+    static uint64_t tag(const LumPoint* p, uint64_t tags) noexcept {
+        const auto a = uint64_t(reinterpret_cast<uintptr_t>(p));
+        assert((a & ~kAddress) == 0);  // user addresses fit in 48 bits, points are aligned
+        return kMark | a | tags;
+    }
+    bool tagged() const noexcept { return xb_ >= kMark; }
+    LumPoint* ptr() const noexcept { return reinterpret_cast<LumPoint*>(uintptr_t(xb_ & kAddress)); }
     LumPoint& held() const {
-        if (bits_ & kNull) [[unlikely]] runtime::throwNullObject();
+        if (xb_ & kNull) [[unlikely]] runtime::throwNullObject();
         return *ptr();
     }
     void makeOwn() const {
-        auto* p = new LumPoint(x_, y_);
+        auto* p = new LumPoint(std::bit_cast<double>(xb_), y_);
         p->_slotOwned = true;
         p->Object::retain();
-        bits_ = uintptr_t(p);
+        xb_ = tag(p, 0);
     }
     static void release(LumPoint* p) noexcept {
         if (p) p->Object::release();
     }
 
-    double x_;
+    // x's bits while the plain numbers are the storage, else the mark with the object's address
+    // and the tag bits; y is unused then.
+    mutable uint64_t xb_;
     double y_;
-    // The object's address with the tag bits: 0 while the plain numbers are the storage.
-    mutable uintptr_t bits_ = 0;
 };
+
+static_assert(sizeof(LumPointSlot) == 16);
 
 }  // namespace lumen
 

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+
 #include "lumen/math/LumPointSlot.hpp"
 #include "runtime/Exception.hpp"
 
@@ -75,4 +82,95 @@ TEST(LumPointSlot, AGivenPointIsCountedAndLetGoOnRestore) {
     EXPECT_DOUBLE_EQ(given->x, 2);
     EXPECT_FALSE(slot.hasObject());
     EXPECT_DOUBLE_EQ(slot.x(), 4);
+}
+
+// Every value written into the plain numbers reads back as written, a NaN at least as a NaN: no
+// bit pattern is ever mistaken for an object, nor for a null field.
+TEST(LumPointSlot, AnyValueReadsBackAndNoneIsTakenForAnObject) {
+    static_assert(sizeof(LumPointSlot) == 2 * sizeof(double));
+    struct Value {
+        const char* name;
+        uint64_t bits;
+        bool exact;  // read back bit for bit through the plain numbers (else only as a NaN)
+    };
+    const Value values[] = {
+        {"canonical NaN", 0x7FF8'0000'0000'0000, true},
+        {"default negative NaN", 0xFFF8'0000'0000'0000, true},
+        {"signalling NaN", 0x7FF0'0000'0000'0001, true},
+        {"negative NaN below the crafted ones", 0xFFFE'FFFF'FFFF'FFFF, true},
+        {"crafted NaN, all ones", 0xFFFF'FFFF'FFFF'FFFF, false},
+        {"crafted NaN, zero payload", 0xFFFF'0000'0000'0000, false},
+        {"crafted NaN, null tag", 0xFFFF'0000'0000'0001, false},
+        {"crafted NaN, given tag", 0xFFFF'0000'0000'0002, false},
+        {"crafted NaN, an address", 0xFFFF'7F12'3456'7890, false},
+        {"+infinity", std::bit_cast<uint64_t>(std::numeric_limits<double>::infinity()), true},
+        {"-infinity", std::bit_cast<uint64_t>(-std::numeric_limits<double>::infinity()), true},
+        {"-0.0", std::bit_cast<uint64_t>(-0.0), true},
+        {"smallest subnormal", 1, true},
+        {"lowest", std::bit_cast<uint64_t>(std::numeric_limits<double>::lowest()), true},
+    };
+    const auto bitsOf = [](double v) { return std::bit_cast<uint64_t>(v); };
+    // The ways a value gets into the plain numbers.
+    using Write = void (*)(LumPointSlot&, double);
+    const std::pair<const char*, Write> writes[] = {
+        {"setX/setY", [](LumPointSlot& s, double v) { s.setX(v), s.setY(v); }},
+        {"set", [](LumPointSlot& s, double v) { s.set(v, v); }},
+        {"copyFrom a point", [](LumPointSlot& s, double v) { s.copyFrom(LumPoint(v, v)); }},
+        {"copyFrom a field", [](LumPointSlot& s, double v) { s.copyFrom(LumPointSlot(v, v)); }},
+        {"restore after null", [](LumPointSlot& s, double v) { s = nullptr, s.restore(v, v); }},
+        {"restore after a given point",
+         [](LumPointSlot& s, double v) { s = Ref<LumPoint>(LumPoint::_new(1, 1)), s.restore(v, v); }},
+    };
+    for (const Value& c : values) {
+        const double v = std::bit_cast<double>(c.bits);
+        const auto readsBack = [&](double got, bool exact) {
+            return exact ? bitsOf(got) == c.bits : std::isnan(got);
+        };
+        const auto checkPlain = [&](const LumPointSlot& s, const std::string& how) {
+            EXPECT_FALSE(s.hasObject()) << how;
+            EXPECT_TRUE(s) << how;
+            EXPECT_FALSE(s == nullptr) << how;
+            EXPECT_TRUE(s.plainPoint()) << how;
+            EXPECT_TRUE(readsBack(s.x(), c.exact)) << how;
+            EXPECT_EQ(bitsOf(s.y()), c.bits) << how;
+        };
+        {
+            const LumPointSlot made(v, v);
+            checkPlain(made, std::string(c.name) + ", constructed");
+        }
+        for (const auto& [way, write] : writes) {
+            const std::string how = std::string(c.name) + ", " + way;
+            LumPointSlot s(3, 4);
+            write(s, v);
+            checkPlain(s, how);
+            // The object made on demand takes the values as they read.
+            Ref<LumPoint> own = s;
+            ASSERT_TRUE(s.hasObject()) << how;
+            EXPECT_TRUE(readsBack(own->x, c.exact)) << how;
+            EXPECT_EQ(bitsOf(own->y), c.bits) << how;
+            EXPECT_EQ(own->refCount(), 2) << how;
+            // Once the object is the storage, every pattern passes through unchanged.
+            s.set(v, v);
+            EXPECT_EQ(bitsOf(own->x), c.bits) << how;
+            EXPECT_EQ(bitsOf(s.x()), c.bits) << how;
+            // Nulled and restored, its own object comes back holding the values.
+            s = nullptr;
+            EXPECT_FALSE(s) << how;
+            EXPECT_THROW(s.x(), runtime::Exception) << how;
+            s.restore(v, 1);
+            EXPECT_EQ(s.get(), own.get()) << how;
+            EXPECT_EQ(bitsOf(s.x()), c.bits) << how;
+            // A given point is read and written as it is.
+            Ref<LumPoint> given = LumPoint::_new(0, 0);
+            s = given;
+            EXPECT_EQ(own->refCount(), 1) << how;
+            s.setX(v);
+            EXPECT_EQ(bitsOf(given->x), c.bits) << how;
+            EXPECT_TRUE(s == given) << how;
+            // Let go on restore, the plain numbers take over again.
+            s.restore(v, v);
+            EXPECT_EQ(given->refCount(), 1) << how;
+            checkPlain(s, how + ", restored");
+        }
+    }
 }
