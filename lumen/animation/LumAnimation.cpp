@@ -135,7 +135,8 @@ double LumAnimation::set_frameRate(double rate) {
 }
 
 runtime::Ref<LumBaseAnimation> LumAnimation::clone(LumAnimationController* newParent) {
-    return runtime::make<LumAnimation>(newParent, name, frames, frameRate, looped, flipX, flipY);
+    return runtime::make<LumAnimation>(newParent, name, frames, frameRate, bool(looped), bool(flipX),
+                                       bool(flipY));
 }
 
 void LumAnimation::destroy() {
@@ -197,6 +198,11 @@ runtime::Dynamic frameIndicesToDynamic(const LumFrameIndicesRef& list) {
 
 using lumen::LumAnimation;
 
+// A flag is a bit: it reads and is written as a plain field would be.
+#define LUM_ANIMATION_FLAG(flag)                                                       \
+    field(#flag, [](LumAnimation& a) { return runtime::Conv<bool>::to(a.flag); }, \
+          [](LumAnimation& a, const runtime::Dynamic& v) { a.flag = runtime::Conv<bool>::from(v); })
+
 RT_REFLECT(LumAnimation, "lumen.animation.LumAnimation", lumen::LumBaseAnimation) {
     using namespace lumen;
     using runtime::arg;
@@ -206,13 +212,13 @@ RT_REFLECT(LumAnimation, "lumen.animation.LumAnimation", lumen::LumBaseAnimation
     b.field("frameRate", &LumAnimation::frameRate)
         .field("curFrame", &LumAnimation::curFrame)
         .field("delay", &LumAnimation::delay)
-        .field("finished", &LumAnimation::finished)
-        .field("paused", &LumAnimation::paused)
-        .field("looped", &LumAnimation::looped)
+        .LUM_ANIMATION_FLAG(finished)
+        .LUM_ANIMATION_FLAG(paused)
+        .LUM_ANIMATION_FLAG(looped)
         .field("loopPoint", &LumAnimation::loopPoint)
-        .field("reversed", &LumAnimation::reversed)
-        .field("flipX", &LumAnimation::flipX)
-        .field("flipY", &LumAnimation::flipY)
+        .LUM_ANIMATION_FLAG(reversed)
+        .LUM_ANIMATION_FLAG(flipX)
+        .LUM_ANIMATION_FLAG(flipY)
         .field("frames", [](LumAnimation& a) { return frameIndicesToDynamic(a.frames); },
                [](LumAnimation& a, const Dynamic& v) { a.frames = frameIndicesFromDynamic(v); })
         .field("_frameTimer", &LumAnimation::_frameTimer)
@@ -243,3 +249,5 @@ RT_REFLECT(LumAnimation, "lumen.animation.LumAnimation", lumen::LumBaseAnimation
                                                               flag(4, true), flag(5, false), flag(6, false)));
     });
 }
+
+#undef LUM_ANIMATION_FLAG

@@ -61,7 +61,7 @@ public:
     }
 
 private:
-    static constexpr uint32_t kInline = 6;
+    static constexpr uint32_t kInline = 4;
     bool isInline() const noexcept { return !onHeap_; }
     uint32_t capacity() const noexcept { return onHeap_ ? heap_.capacity : kInline; }
     void reserve(size_t count);
@@ -96,18 +96,18 @@ public:
                  double frameRate = 0, bool looped = true, bool flipX = false, bool flipY = false);
     ~LumAnimation() override;
 
-    // What an update reads first, together after the base's fields.
+    // What an update reads first, together after the base's fields; the flags a bit each.
     int32_t curFrame = 0;  // written through set_curFrame
-    bool finished = true;
-    bool paused = true;
-    bool looped = true;
-    bool reversed = false;
-    bool flipX = false;
-    bool flipY = false;
+    int32_t loopPoint = 0;
+    bool finished : 1 = true;
+    bool paused : 1 = true;
+    bool looped : 1 = true;
+    bool reversed : 1 = false;
+    bool flipX : 1 = false;
+    bool flipY : 1 = false;
     double delay = 0;  // seconds per frame; 0 when the rate is not positive
     double _frameTimer = 0;
     double frameRate = 0;  // written through set_frameRate
-    int32_t loopPoint = 0;
     runtime::Part<LumFrameList> frames{this};  // null after destroy
 
     int32_t get_numFrames() const noexcept { return frames ? int32_t(frames->size()) : 0; }

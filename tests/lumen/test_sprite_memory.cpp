@@ -127,7 +127,7 @@ TEST(SpritePartSizes, FrameControllerAndAnimationStaySmall) {
                 sizeof(lumen::LumAnimationController), sizeof(lumen::LumAnimation));
     EXPECT_LE(sizeof(lumen::LumFrame), 352u);
     EXPECT_LE(sizeof(lumen::LumAnimationController), 104u);
-    EXPECT_LE(sizeof(lumen::LumAnimation), 152u);
+    EXPECT_LE(sizeof(lumen::LumAnimation), 136u);
 }
 
 }  // namespace

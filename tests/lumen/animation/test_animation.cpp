@@ -451,7 +451,7 @@ TEST_F(AnimationTest, PrerotatedWithADegenerateStepShowsFrameZero) {
 // A list keeps its indices inside it until it outgrows the room there, then on the heap,
 // the same either way.
 TEST(FrameList, GrowsPastTheRoomInsideIt) {
-    for (int32_t count : {0, 1, 6, 7, 40}) {
+    for (int32_t count : {0, 1, 4, 5, 6, 7, 40}) {
         lumen::LumFrameList list;
         LumFrameIndices expected;
         for (int32_t i = 0; i < count; ++i) {
