@@ -20,15 +20,15 @@ int32_t randomPosition(int32_t last) {
 
 }  // namespace
 
-LumAnimation::LumAnimation(LumAnimationController* parent, std::optional<std::string> name,
-                           LumFrameIndicesRef frames, double frameRate, bool looped, bool flipX, bool flipY)
-    : LumAnimation(parent, std::move(name), LumFrameIndices(), frameRate, looped, flipX, flipY) {
+LumAnimation::LumAnimation(LumAnimationController* parent, const LumFrameName& name, LumFrameIndicesRef frames,
+                           double frameRate, bool looped, bool flipX, bool flipY)
+    : LumAnimation(parent, name, LumFrameIndices(), frameRate, looped, flipX, flipY) {
     this->frames = frames;
 }
 
-LumAnimation::LumAnimation(LumAnimationController* parent, std::optional<std::string> name,
+LumAnimation::LumAnimation(LumAnimationController* parent, const LumFrameName& name,
                            const LumFrameIndices& frames, double frameRate, bool looped, bool flipX, bool flipY)
-    : LumBaseAnimation(parent, std::move(name)) {
+    : LumBaseAnimation(parent, name) {
     set_frameRate(frameRate);
     this->frames->assign(frames.data(), frames.size());
     this->looped = looped;
@@ -135,7 +135,8 @@ double LumAnimation::set_frameRate(double rate) {
 }
 
 runtime::Ref<LumBaseAnimation> LumAnimation::clone(LumAnimationController* newParent) {
-    return runtime::make<LumAnimation>(newParent, name, frames, frameRate, looped, flipX, flipY);
+    return runtime::make<LumAnimation>(newParent, name, frames, frameRate, bool(looped), bool(flipX),
+                                       bool(flipY));
 }
 
 void LumAnimation::destroy() {
@@ -149,32 +150,32 @@ void LumAnimation::destroy() {
 namespace lumen {
 
 LumFrameList::~LumFrameList() {
-    if (data_ != inline_) delete[] data_;
+    if (!isInline()) delete[] heap_.data;
 }
 
 int32_t LumFrameList::at(size_t i) const {
     if (i >= size_) throw std::out_of_range("frame list index");
-    return data_[i];
+    return data()[i];
 }
 
 void LumFrameList::reserve(size_t count) {
-    if (count <= capacity_) return;
-    const size_t capacity = std::max(count, size_t(capacity_) * 2);
+    if (count <= capacity()) return;
+    const size_t capacity = std::max(count, size_t(this->capacity()) * 2);
     auto* next = new int32_t[capacity];
     std::copy(begin(), end(), next);
-    if (data_ != inline_) delete[] data_;
-    data_ = next;
-    capacity_ = uint32_t(capacity);
+    if (!isInline()) delete[] heap_.data;
+    heap_ = Heap{next, uint32_t(capacity)};
+    onHeap_ = true;
 }
 
 void LumFrameList::push_back(int32_t index) {
     reserve(size_t(size_) + 1);
-    data_[size_++] = index;
+    data()[size_++] = index;
 }
 
 void LumFrameList::assign(const int32_t* from, size_t count) {
     reserve(count);
-    std::copy(from, from + count, data_);
+    std::copy(from, from + count, data());
     size_ = uint32_t(count);
 }
 
@@ -197,6 +198,11 @@ runtime::Dynamic frameIndicesToDynamic(const LumFrameIndicesRef& list) {
 
 using lumen::LumAnimation;
 
+// A flag is a bit: it reads and is written as a plain field would be.
+#define LUM_ANIMATION_FLAG(flag)                                                       \
+    field(#flag, [](LumAnimation& a) { return runtime::Conv<bool>::to(a.flag); }, \
+          [](LumAnimation& a, const runtime::Dynamic& v) { a.flag = runtime::Conv<bool>::from(v); })
+
 RT_REFLECT(LumAnimation, "lumen.animation.LumAnimation", lumen::LumBaseAnimation) {
     using namespace lumen;
     using runtime::arg;
@@ -206,13 +212,13 @@ RT_REFLECT(LumAnimation, "lumen.animation.LumAnimation", lumen::LumBaseAnimation
     b.field("frameRate", &LumAnimation::frameRate)
         .field("curFrame", &LumAnimation::curFrame)
         .field("delay", &LumAnimation::delay)
-        .field("finished", &LumAnimation::finished)
-        .field("paused", &LumAnimation::paused)
-        .field("looped", &LumAnimation::looped)
+        .LUM_ANIMATION_FLAG(finished)
+        .LUM_ANIMATION_FLAG(paused)
+        .LUM_ANIMATION_FLAG(looped)
         .field("loopPoint", &LumAnimation::loopPoint)
-        .field("reversed", &LumAnimation::reversed)
-        .field("flipX", &LumAnimation::flipX)
-        .field("flipY", &LumAnimation::flipY)
+        .LUM_ANIMATION_FLAG(reversed)
+        .LUM_ANIMATION_FLAG(flipX)
+        .LUM_ANIMATION_FLAG(flipY)
         .field("frames", [](LumAnimation& a) { return frameIndicesToDynamic(a.frames); },
                [](LumAnimation& a, const Dynamic& v) { a.frames = frameIndicesFromDynamic(v); })
         .field("_frameTimer", &LumAnimation::_frameTimer)
@@ -237,10 +243,11 @@ RT_REFLECT(LumAnimation, "lumen.animation.LumAnimation", lumen::LumBaseAnimation
     LumAnimation::staticClass().setConstructor([](Args a) {
         auto at = [&a](size_t i) { return i < a.size() ? a[i] : Dynamic(); };
         auto flag = [&at](size_t i, bool fallback) { return at(i).isNull() ? fallback : at(i).toBool(); };
-        std::optional<std::string> name;
-        if (!at(1).isNull()) name = at(1).toString();
-        return runtime::Ref<runtime::Object>(new LumAnimation(at(0).as<LumAnimationController>(), std::move(name),
+        const LumFrameName name = at(1).isNull() ? LumFrameName() : LumFrameName::shared(at(1).toString());
+        return runtime::Ref<runtime::Object>(new LumAnimation(at(0).as<LumAnimationController>(), name,
                                                               frameIndicesFromDynamic(at(2)), at(3).toFloat(),
                                                               flag(4, true), flag(5, false), flag(6, false)));
     });
 }
+
+#undef LUM_ANIMATION_FLAG

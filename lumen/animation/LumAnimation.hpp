@@ -29,7 +29,7 @@ namespace lumen {
 using LumFrameIndices = std::vector<int32_t>;
 
 // An animation's frame indices, counted so that every holder shares one list. Room for a few
-// inside it: a short list asks the heap for nothing.
+// inside it, where a longer list keeps its pointer: a short list asks the heap for nothing.
 class LumFrameList : public runtime::Object {
 public:
     LumFrameList() noexcept = default;
@@ -42,15 +42,16 @@ public:
     }
     ~LumFrameList() override;
 
-    const int32_t* data() const noexcept { return data_; }
-    const int32_t* begin() const noexcept { return data_; }
-    const int32_t* end() const noexcept { return data_ + size_; }
-    int32_t* begin() noexcept { return data_; }
-    int32_t* end() noexcept { return data_ + size_; }
+    const int32_t* data() const noexcept { return isInline() ? inline_ : heap_.data; }
+    int32_t* data() noexcept { return isInline() ? inline_ : heap_.data; }
+    const int32_t* begin() const noexcept { return data(); }
+    const int32_t* end() const noexcept { return data() + size_; }
+    int32_t* begin() noexcept { return data(); }
+    int32_t* end() noexcept { return data() + size_; }
     size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
-    int32_t operator[](size_t i) const noexcept { return data_[i]; }
-    int32_t& operator[](size_t i) noexcept { return data_[i]; }
+    int32_t operator[](size_t i) const noexcept { return data()[i]; }
+    int32_t& operator[](size_t i) noexcept { return data()[i]; }
     int32_t at(size_t i) const;  // throws std::out_of_range past the end
     void push_back(int32_t index);
     void assign(const int32_t* from, size_t count);
@@ -60,13 +61,21 @@ public:
     }
 
 private:
-    static constexpr uint32_t kInline = 6;
+    static constexpr uint32_t kInline = 4;
+    bool isInline() const noexcept { return !onHeap_; }
+    uint32_t capacity() const noexcept { return onHeap_ ? heap_.capacity : kInline; }
     void reserve(size_t count);
 
-    int32_t* data_ = inline_;
+    struct Heap {
+        int32_t* data;
+        uint32_t capacity;
+    };
+    union {
+        int32_t inline_[kInline];
+        Heap heap_;
+    };
     uint32_t size_ = 0;
-    uint32_t capacity_ = kInline;
-    int32_t inline_[kInline];
+    bool onHeap_ = false;  // leaves room for a holder's flag after it
 };
 
 using LumFrameIndicesRef = runtime::Ref<LumFrameList>;
@@ -80,24 +89,25 @@ class LumAnimation : public LumBaseAnimation {
     RT_CLASS(LumAnimation)
 public:
     // Shares the list (none: no frames).
-    LumAnimation(LumAnimationController* parent, std::optional<std::string> name, LumFrameIndicesRef frames,
+    LumAnimation(LumAnimationController* parent, const LumFrameName& name, LumFrameIndicesRef frames,
                  double frameRate = 0, bool looped = true, bool flipX = false, bool flipY = false);
     // With a list of its own, inside it.
-    LumAnimation(LumAnimationController* parent, std::optional<std::string> name, const LumFrameIndices& frames,
+    LumAnimation(LumAnimationController* parent, const LumFrameName& name, const LumFrameIndices& frames,
                  double frameRate = 0, bool looped = true, bool flipX = false, bool flipY = false);
     ~LumAnimation() override;
 
+    // What an update reads first, together after the base's fields; the flags a bit each.
     int32_t curFrame = 0;  // written through set_curFrame
-    double frameRate = 0;  // written through set_frameRate
-    double delay = 0;      // seconds per frame; 0 when the rate is not positive
-    double _frameTimer = 0;
     int32_t loopPoint = 0;
-    bool finished = true;
-    bool paused = true;
-    bool looped = true;
-    bool reversed = false;
-    bool flipX = false;
-    bool flipY = false;
+    bool finished : 1 = true;
+    bool paused : 1 = true;
+    bool looped : 1 = true;
+    bool reversed : 1 = false;
+    bool flipX : 1 = false;
+    bool flipY : 1 = false;
+    double delay = 0;  // seconds per frame; 0 when the rate is not positive
+    double _frameTimer = 0;
+    double frameRate = 0;  // written through set_frameRate
     runtime::Part<LumFrameList> frames{this};  // null after destroy
 
     int32_t get_numFrames() const noexcept { return frames ? int32_t(frames->size()) : 0; }

@@ -21,12 +21,12 @@ using runtime::Ref;
 
 LumAnimationTable::~LumAnimationTable() {
     clear();
-    if (!isInline()) std::allocator<Entry>().deallocate(data_, capacity_);
+    if (!isInline()) std::allocator<Entry>().deallocate(many_, capacity_);
 }
 
 LumAnimationTable::Entry* LumAnimationTable::find(std::string_view name) noexcept {
     Entry* e = begin();
-    while (e != end() && e->first != name) ++e;
+    while (e != end() && *e->first != name) ++e;
     return e;
 }
 
@@ -34,10 +34,10 @@ const LumAnimationTable::Entry* LumAnimationTable::find(std::string_view name) c
     return const_cast<LumAnimationTable*>(this)->find(name);
 }
 
-Ref<LumAnimation>& LumAnimationTable::operator[](const std::string& name) {
+Ref<LumAnimation>& LumAnimationTable::operator[](std::string_view name) {
     if (Entry* e = find(name); e != end()) return e->second;
     if (size_ == capacity_) grow();
-    Entry* e = new (data_ + size_) Entry(name, nullptr);
+    Entry* e = new (begin() + size_) Entry(LumFrameName::shared(name), nullptr);
     ++size_;
     return e->second;
 }
@@ -45,14 +45,15 @@ Ref<LumAnimation>& LumAnimationTable::operator[](const std::string& name) {
 void LumAnimationTable::erase(Entry* at) {
     std::move(at + 1, end(), at);
     --size_;
-    std::destroy_at(data_ + size_);
+    std::destroy_at(begin() + size_);
 }
 
 void LumAnimationTable::clear() {
     // Entries go last to first, each out of the table before its animation goes.
     while (size_ > 0) {
-        Entry gone = std::move(data_[size_ - 1]);
-        std::destroy_at(data_ + --size_);
+        Entry gone = std::move(begin()[size_ - 1]);
+        --size_;
+        std::destroy_at(begin() + size_);
     }
 }
 
@@ -61,19 +62,20 @@ void LumAnimationTable::grow() {
     Entry* next = std::allocator<Entry>().allocate(capacity);
     std::uninitialized_move(begin(), end(), next);
     std::destroy(begin(), end());
-    if (!isInline()) std::allocator<Entry>().deallocate(data_, capacity_);
-    data_ = next;
+    if (!isInline()) std::allocator<Entry>().deallocate(many_, capacity_);
+    many_ = next;
     capacity_ = capacity;
 }
 
 void LumAnimationTable::takeFrom(LumAnimationTable& other) noexcept {
     if (other.isInline()) {
-        std::uninitialized_move(other.begin(), other.end(), inlineSlot());
-        std::destroy(other.begin(), other.end());
+        if (other.size_ == 1) {
+            new (&one_) Entry(std::move(other.one_));
+            std::destroy_at(&other.one_);
+        }
     } else {
-        data_ = other.data_;
+        many_ = other.many_;
         capacity_ = other.capacity_;
-        other.data_ = other.inlineSlot();
         other.capacity_ = 1;
     }
     size_ = other.size_;
@@ -100,6 +102,11 @@ LumAnimationController::~LumAnimationController() {
         _links = link->next_;
         link->drop();
     }
+}
+
+LumAnimationController::Rare& LumAnimationController::rare() {
+    if (!_rare) _rare = std::make_unique<Rare>();
+    return *_rare;
 }
 
 LumSprite& LumAnimationController::sprite() const {
@@ -183,8 +190,8 @@ void LumAnimationController::update(double elapsed) {
     if (Ref<LumAnimation> current = _curAnim) {
         if (followGlobalSpeed) elapsed *= globalSpeed;
         current->update(elapsed);
-    } else if (Ref<LumPrerotatedAnimation> prerotated = _prerotated) {
-        prerotated->set_angle(sprite().angle);
+    } else if (Ref<LumPrerotatedAnimation> held = prerotated()) {
+        held->set_angle(sprite().angle);
     }
 }
 
@@ -268,8 +275,9 @@ void LumAnimationController::clearAnimations() {
 }
 
 void LumAnimationController::clearPrerotated() {
-    if (Ref<LumPrerotatedAnimation> old = std::move(_prerotated)) old->destroy();
-    _prerotated = nullptr;
+    if (!_rare) return;
+    if (Ref<LumPrerotatedAnimation> old = std::move(_rare->prerotated)) old->destroy();
+    _rare->prerotated = nullptr;
 }
 
 void LumAnimationController::destroyAnimations() {
@@ -281,7 +289,7 @@ void LumAnimationController::destroy() {
     destroyAnimations();
     callback = nullptr;
     _sprite = nullptr;
-    _spriteHold = nullptr;
+    if (_rare) _rare->spriteHold = nullptr;
 }
 
 void LumAnimationController::createPrerotated(LumAnimationController* controller) {
@@ -289,8 +297,10 @@ void LumAnimationController::createPrerotated(LumAnimationController* controller
     const Ref<LumAnimationController> keep(owner == this ? nullptr : owner);  // this one may be still being made
     destroyAnimations();
     if (!owner->_sprite) runtime::throwNullObject();
-    _prerotated = runtime::make<LumPrerotatedAnimation>(owner, owner->_sprite->bakedRotationAngle);
-    Ref<LumPrerotatedAnimation>(_prerotated)->set_angle(sprite().angle);
+    const Ref<LumPrerotatedAnimation> made =
+        runtime::make<LumPrerotatedAnimation>(owner, owner->_sprite->bakedRotationAngle);
+    rare().prerotated = made;
+    made->set_angle(sprite().angle);
 }
 
 void LumAnimationController::fireCallback() {
@@ -328,7 +338,8 @@ template <class List>
 void LumAnimationController::store(const std::string& name, List&& frames, double frameRate, bool looped,
                                    bool flipX, bool flipY) {
     if (!hasIndices(frames)) return;
-    _animations[name] = runtime::make<LumAnimation>(this, name, frames, frameRate, looped, flipX, flipY);
+    _animations[name] =
+        runtime::make<LumAnimation>(this, LumFrameName::shared(name), frames, frameRate, looped, flipX, flipY);
 }
 
 void LumAnimationController::add(const std::string& name, LumFrameIndicesRef frames, double frameRate,
@@ -513,7 +524,7 @@ LumAnimationController* LumAnimationController::copyFrom(LumAnimationController*
         add(anim->name.value_or(std::string()), anim->frames, anim->frameRate, anim->looped, anim->flipX,
             anim->flipY);
     }
-    if (other->_prerotated) createPrerotated();
+    if (other->prerotated()) createPrerotated();
     if (std::optional<std::string> name = other->get_name()) set_name(name);
     set_frameIndex(other->frameIndex);
     return this;
@@ -607,7 +618,7 @@ Dynamic finishCallbackToDynamic(const LumAnimationController::FinishCallback& ca
 
 Dynamic animationsToDynamic(const LumAnimationController& c) {
     Dynamic map = Dynamic::stringMap();
-    for (const auto& [key, anim] : c._animations) map.smap().items[key] = Dynamic(anim);
+    for (const auto& [key, anim] : c._animations) map.smap().items[*key] = Dynamic(anim);
     return map;
 }
 
@@ -635,13 +646,18 @@ RT_REFLECT(LumAnimationController, "lumen.animation.LumAnimationController", voi
         .field("_sprite", [](C& c) { return Dynamic(c._sprite); },
                [](C& c, const Dynamic& v) {
                    // A sprite given by name is kept alive by the controller.
-                   c._spriteHold = Ref<LumSprite>(v.as<LumSprite>());
-                   c._sprite = c._spriteHold.get();
+                   Ref<LumSprite> held(v.as<LumSprite>());
+                   c._sprite = held.get();
+                   if (held || c._rare) c.rare().spriteHold = std::move(held);
                })
         .field("_curAnim", &C::_curAnim)
         .field("_animations", [](C& c) { return animationsToDynamic(c); },
                [](C& c, const Dynamic& v) { animationsFromDynamic(c, v); })
-        .field("_prerotated", &C::_prerotated)
+        .field("_prerotated", [](C& c) { return Dynamic(c.prerotated()); },
+               [](C& c, const Dynamic& v) {
+                   Ref<lumen::LumPrerotatedAnimation> next(v.as<lumen::LumPrerotatedAnimation>());
+                   if (next || c._rare) c.rare().prerotated = std::move(next);
+               })
         .field("followGlobalSpeed", &C::followGlobalSpeed)
         .property("curAnim", &C::get_curAnim, &C::set_curAnim)
         .property("name", &C::get_name, &C::set_name)
@@ -781,7 +797,7 @@ RT_REFLECT(LumAnimationController, "lumen.animation.LumAnimationController", voi
     C::staticClass().setConstructor([](Args a) {
         Ref<LumSprite> sprite(at(a, 0).as<LumSprite>());
         Ref<C> controller = runtime::make<C>(sprite.get());
-        controller->_spriteHold = sprite;
+        if (sprite) controller->rare().spriteHold = sprite;
         return Ref<runtime::Object>(controller);
     });
 }

@@ -32,19 +32,20 @@ class LumSprite;
 
 // A controller's animations by name, in the order they were put in: a flat table with room for
 // one entry inside it, so a sprite with a single animation asks the heap for no table at all.
+// Its names are shared texts, one per name however many tables hold it.
 class LumAnimationTable {
 public:
-    using Entry = std::pair<std::string, runtime::Ref<LumAnimation>>;
+    using Entry = std::pair<LumFrameName, runtime::Ref<LumAnimation>>;
 
-    LumAnimationTable() noexcept = default;
+    LumAnimationTable() noexcept {}
     ~LumAnimationTable();
     LumAnimationTable(const LumAnimationTable&) = delete;
     LumAnimationTable& operator=(const LumAnimationTable&) = delete;
 
-    Entry* begin() noexcept { return data_; }
-    Entry* end() noexcept { return data_ + size_; }
-    const Entry* begin() const noexcept { return data_; }
-    const Entry* end() const noexcept { return data_ + size_; }
+    Entry* begin() noexcept { return isInline() ? &one_ : many_; }
+    Entry* end() noexcept { return begin() + size_; }
+    const Entry* begin() const noexcept { return isInline() ? &one_ : many_; }
+    const Entry* end() const noexcept { return begin() + size_; }
     bool empty() const noexcept { return size_ == 0; }
     size_t size() const noexcept { return size_; }
 
@@ -52,23 +53,24 @@ public:
     Entry* find(std::string_view name) noexcept;
     const Entry* find(std::string_view name) const noexcept;
     // The entry of the name, added (empty) at the end when there is none.
-    runtime::Ref<LumAnimation>& operator[](const std::string& name);
+    runtime::Ref<LumAnimation>& operator[](std::string_view name);
     // Keeps the order of the others.
     void erase(Entry* at);
     void clear();
     void swap(LumAnimationTable& other);
 
 private:
-    Entry* inlineSlot() noexcept { return reinterpret_cast<Entry*>(inline_); }
-    bool isInline() const noexcept { return data_ == reinterpret_cast<const Entry*>(inline_); }
+    bool isInline() const noexcept { return capacity_ == 1; }
     void grow();
-    // Takes the other's entries; this one is empty.
+    // Takes the other's entries; this one is empty and holds no storage.
     void takeFrom(LumAnimationTable& other) noexcept;
 
-    Entry* data_ = inlineSlot();
     uint32_t size_ = 0;
     uint32_t capacity_ = 1;
-    alignas(Entry) unsigned char inline_[sizeof(Entry)];
+    union {
+        Entry one_;    // while the capacity is one (alive while the size is)
+        Entry* many_;  // otherwise
+    };
 };
 
 // A controller's callback, behind one pointer made when one is set: few controllers have one,
@@ -114,15 +116,24 @@ public:
     explicit LumAnimationController(LumSprite* sprite);
     ~LumAnimationController() override;
 
-    int32_t frameIndex = -1;  // written through set_frameIndex
+    // What an update and a frame change read, first.
+    runtime::Ref<LumAnimation> _curAnim;
     bool followGlobalSpeed = true;
+    int32_t frameIndex = -1;  // written through set_frameIndex
+    LumSprite* _sprite = nullptr;
     LumControllerCallback<FrameCallback> callback;
     LumControllerCallback<FinishCallback> finishCallback;
-    LumSprite* _sprite = nullptr;
-    runtime::Ref<LumAnimation> _curAnim;
     AnimationMap _animations;
-    runtime::Ref<LumPrerotatedAnimation> _prerotated;
-    runtime::Ref<LumSprite> _spriteHold;  // set only for controllers made by name
+    // What few controllers have, made when first set.
+    struct Rare {
+        runtime::Ref<LumPrerotatedAnimation> prerotated;
+        runtime::Ref<LumSprite> spriteHold;  // set only for controllers made by name
+    };
+    std::unique_ptr<Rare> _rare;
+
+    Rare& rare();
+    // The pre-rotated animation, if any.
+    LumPrerotatedAnimation* prerotated() const noexcept { return _rare ? _rare->prerotated.get() : nullptr; }
 
     // ---- properties ----
     LumAnimation* get_curAnim() const { return _curAnim.get(); }

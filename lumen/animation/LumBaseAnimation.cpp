@@ -16,14 +16,14 @@ void LumControllerLink::reset(LumAnimationController* to) {
     LumAnimationController* const old = to_;
     const bool oldCounted = counted();
     if (old) {
-        (prev_ ? prev_->next_ : old->_links) = next_;
-        if (next_) next_->prev_ = prev_;
-        prev_ = next_ = nullptr;
+        LumControllerLink** at = &old->_links;
+        while (*at != this) at = &(*at)->next_;
+        *at = next_;
+        next_ = nullptr;
     }
     to_ = to;
     if (to) {
         next_ = to->_links;
-        if (next_) next_->prev_ = this;
         to->_links = this;
         if (counted()) to->Object::retain();
     }
@@ -33,10 +33,8 @@ void LumControllerLink::reset(LumAnimationController* to) {
 
 LumBaseAnimation::LumBaseAnimation() = default;
 
-LumBaseAnimation::LumBaseAnimation(LumAnimationController* parent, std::optional<std::string> name) {
-    curIndex = 0;
+LumBaseAnimation::LumBaseAnimation(LumAnimationController* parent, const LumFrameName& name) : name(name.share()) {
     this->parent = parent;
-    this->name = std::move(name);
 }
 
 LumBaseAnimation::~LumBaseAnimation() = default;
@@ -65,7 +63,10 @@ RT_REFLECT(LumBaseAnimation, "lumen.animation.LumBaseAnimation", void) {
     b.constructor<LumAnimationController*, std::optional<std::string>>(opt("parent"), opt("name"))
         .field("parent", [](LumBaseAnimation& a) { return runtime::Dynamic(a.parent.get()); },
                [](LumBaseAnimation& a, const runtime::Dynamic& v) { a.parent = v.as<LumAnimationController>(); })
-        .field("name", &LumBaseAnimation::name)
+        .field("name", [](LumBaseAnimation& a) { return a.name ? runtime::Dynamic(*a.name) : runtime::Dynamic(); },
+               [](LumBaseAnimation& a, const runtime::Dynamic& v) {
+                   a.name = v.isNull() ? LumFrameName() : LumFrameName::shared(runtime::Conv<std::string>::from(v));
+               })
         .field("curIndex", &LumBaseAnimation::curIndex)
         .property("curIndex", nullptr, &LumBaseAnimation::set_curIndex)
         .method("set_curIndex", &LumBaseAnimation::set_curIndex, arg("value"))

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "lumen/graphics/frames/LumFrameName.hpp"
 #include "lumen/util/ILumDestroyable.hpp"
 #include "runtime/Object.hpp"
 
@@ -48,11 +49,10 @@ private:
     void reset(LumAnimationController* to);
     bool counted() const noexcept;
     // Called by a controller that goes: the link goes without a count.
-    void drop() noexcept { to_ = nullptr, prev_ = next_ = nullptr; }
+    void drop() noexcept { to_ = nullptr, next_ = nullptr; }
 
     LumAnimationController* to_ = nullptr;
-    // The controller's list of links to it.
-    LumControllerLink* prev_ = nullptr;
+    // The controller's list of links to it: one way, as a controller has few animations.
     LumControllerLink* next_ = nullptr;
 };
 
@@ -60,10 +60,10 @@ class LumBaseAnimation : public runtime::Object, public ILumDestroyable {
     RT_CLASS(LumBaseAnimation)
 public:
     LumBaseAnimation();
-    LumBaseAnimation(LumAnimationController* parent, std::optional<std::string> name);
+    LumBaseAnimation(LumAnimationController* parent, const LumFrameName& name);
     ~LumBaseAnimation() override;
 
-    std::optional<std::string> name;
+    LumFrameName name;  // text shared by every animation of the name
     LumControllerLink parent;
     int32_t curIndex = 0;  // last: a subclass's first field may share its padding
 

@@ -22,7 +22,7 @@ int32_t rotationCount(double baked) {
 }  // namespace
 
 LumPrerotatedAnimation::LumPrerotatedAnimation(LumAnimationController* parent, double baked)
-    : LumBaseAnimation(parent, std::string(PREROTATED)) {
+    : LumBaseAnimation(parent, LumFrameName::shared(PREROTATED)) {
     this->baked = baked;
     rotations = rotationCount(baked);
 }

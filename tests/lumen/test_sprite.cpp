@@ -579,7 +579,7 @@ TEST_F(SpriteTest, LoadGraphicFromAPrerotatedSprite) {
     EXPECT_EQ(c->height, 4);
     EXPECT_EQ(c->offset->x, 2);  // (10 - 6) / 2
     EXPECT_EQ(c->offset->y, 3);
-    EXPECT_TRUE(c->animation->_prerotated);
+    EXPECT_TRUE(c->animation->prerotated());
     EXPECT_EQ(c->clipRect, clip);
     c->set_angle(90);
     EXPECT_EQ(c->animation->frameIndex, 4);

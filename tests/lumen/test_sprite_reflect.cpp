@@ -130,6 +130,17 @@ TEST_F(SpriteReflectTest, ConstructByName) {
     Dynamic pre = make("lumen.animation.LumPrerotatedAnimation", {c, 45});
     EXPECT_EQ(Reflect::field(pre, "rotations").toInt(), 8);
     EXPECT_EQ(Reflect::field(pre, "name").toString(), "prerotated_animation");
+
+    // Written by a script: a name or none; a pre-rotated animation put in and taken out.
+    for (const Dynamic& name : {Dynamic("run"), Dynamic(), Dynamic("")}) {
+        Reflect::setField(a, "name", name);
+        EXPECT_EQ(Reflect::field(a, "name"), name);
+    }
+    for (const Dynamic& held : {pre, Dynamic(), pre}) {
+        Reflect::setField(c, "_prerotated", held);
+        EXPECT_EQ(Reflect::field(c, "_prerotated"), held);
+        EXPECT_EQ(controller->prerotated(), held.as<lumen::LumPrerotatedAnimation>());
+    }
 }
 
 TEST_F(SpriteReflectTest, ControllerMadeByNameKeepsItsSpriteAlive) {

@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "runtime/Object.hpp"
@@ -20,6 +22,11 @@ public:
     LumFrameName(const std::optional<std::string>& text) {
         if (text) text_ = runtime::make<Text>(*text);
     }
+    // The one text of these characters that every name made here shares, for names that many
+    // objects carry alike (animation names): it goes with its last holder.
+    static LumFrameName shared(std::string_view text);
+    // This name as such a shared text.
+    LumFrameName share() const { return text_ ? shared(text_->text) : LumFrameName(); }
 
     explicit operator bool() const noexcept { return bool(text_); }
     bool has_value() const noexcept { return bool(text_); }
@@ -38,12 +45,19 @@ public:
     friend bool operator==(const LumFrameName& a, const std::optional<std::string>& b) noexcept {
         return a.text_ ? b && a.text_->text == *b : !b;
     }
+    // Against plain text (a literal, a string): a name of these characters.
+    template <class S>
+        requires std::is_convertible_v<const S&, std::string_view>
+    friend bool operator==(const LumFrameName& a, const S& b) noexcept {
+        return a.text_ && a.text_->text == std::string_view(b);
+    }
 
 private:
     struct Text : runtime::Object {
         explicit Text(std::string t) : text(std::move(t)) {}
         const std::string text;
     };
+    struct SharedText;
     runtime::Ref<Text> text_;
 };
 

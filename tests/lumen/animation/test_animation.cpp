@@ -16,8 +16,10 @@
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/animation/LumBaseAnimation.hpp"
 #include "lumen/animation/LumPrerotatedAnimation.hpp"
+#include "lumen/graphics/frames/LumFrameName.hpp"
 #include "runtime/Exception.hpp"
 #include "lumen/test_sprite_fixture.hpp"
+#include "support/AllocationCounter.hpp"
 
 using lumen::LumAnimation;
 using lumen::LumAnimationController;
@@ -356,13 +358,57 @@ TEST_F(AnimationTest, BaseIndexReachesTheControllerOnlyFromTheCurrentAnimation) 
     EXPECT_FALSE(base->name.has_value());
 }
 
+// Animations leave a controller's list of links from its head, middle or end; the ones still
+// on it lose the link when the controller goes, the one that left keeps its new controller.
+TEST_F(AnimationTest, LinksLeaveTheirControllerFromAnyPlace) {
+    for (size_t leaving = 0; leaving < 3; ++leaving) {
+        auto other = runtime::make<LumAnimationController>(nullptr);
+        std::vector<Ref<LumAnimation>> anims;
+        {
+            Ref<LumSprite> s = stripSprite(3);
+            for (int i = 0; i < 3; ++i)
+                anims.push_back(runtime::make<LumAnimation>(s->animation.get(), "a", LumFrameIndices{0, 1}, 10));
+            anims[leaving]->parent = other.get();
+            anims[(leaving + 1) % 3]->parent = s->animation.get();  // already there: stays once
+        }
+        for (size_t i = 0; i < anims.size(); ++i)
+            EXPECT_EQ(anims[i]->parent.get(), i == leaving ? other.get() : nullptr) << leaving << " " << i;
+        EXPECT_EQ(other->refCount(), 2);
+        anims[leaving]->parent = nullptr;
+        EXPECT_EQ(other->refCount(), 1);
+    }
+}
+
+// Animation names are one text per name, made with the first holder and gone with the last:
+// a second animation of a name keeps nothing more, and a name made anew reads right.
+TEST_F(AnimationTest, AnimationsOfANameShareItsText) {
+    using lumen::LumFrameName;
+    auto first = runtime::make<LumAnimation>(nullptr, std::string("shared-name"), LumFrameIndices{0});
+    {
+        bmtest::AllocationScope scope;
+        const LumFrameName again = LumFrameName::shared("shared-name");
+        const LumFrameName ofClone = first->clone(nullptr)->name;
+        EXPECT_EQ(scope.allocations(), 1) << "only the clone itself";
+        EXPECT_EQ(again, first->name);
+        EXPECT_EQ(ofClone, first->name);
+    }
+    first = nullptr;
+    for (const char* text : {"shared-name", "", "shared-name ", "prerotated_animation"}) {
+        auto anim = runtime::make<LumAnimation>(nullptr, std::string(text), LumFrameIndices{0});
+        ASSERT_TRUE(anim->name.has_value()) << text;
+        EXPECT_EQ(*anim->name, text);
+        EXPECT_EQ(LumFrameName::shared(text), anim->name);
+    }
+    EXPECT_FALSE(runtime::make<LumAnimation>(nullptr, std::nullopt, LumFrameIndices{0})->name.has_value());
+}
+
 // ---- the pre-rotated animation ----
 
 TEST_F(AnimationTest, PrerotatedAngleChoosesTheRotationFrame) {
     Ref<LumSprite> s = stripSprite(16);
     s->bakedRotationAngle = 22.5;
     s->animation->createPrerotated();
-    auto& pre = *s->animation->_prerotated;
+    auto& pre = *s->animation->prerotated();
     EXPECT_EQ(pre.rotations, 16);
     EXPECT_EQ(pre.name, std::optional<std::string>("prerotated_animation"));
     struct Case {
@@ -382,7 +428,7 @@ TEST_F(AnimationTest, PrerotatedAngleRejectsNaNAndSkipsUnchangedFrames) {
     s->animation->createPrerotated();
     Reports r;
     r.attach(*s->animation);
-    auto& pre = *s->animation->_prerotated;
+    auto& pre = *s->animation->prerotated();
     pre.set_angle(90);
     pre.set_angle(91);  // still frame 4: the controller is not touched
     EXPECT_EQ(r.frames.size(), 1u);
@@ -405,7 +451,7 @@ TEST_F(AnimationTest, PrerotatedWithADegenerateStepShowsFrameZero) {
 // A list keeps its indices inside it until it outgrows the room there, then on the heap,
 // the same either way.
 TEST(FrameList, GrowsPastTheRoomInsideIt) {
-    for (int32_t count : {0, 1, 6, 7, 40}) {
+    for (int32_t count : {0, 1, 4, 5, 6, 7, 40}) {
         lumen::LumFrameList list;
         LumFrameIndices expected;
         for (int32_t i = 0; i < count; ++i) {

@@ -227,10 +227,10 @@ TEST_F(ControllerTest, ClearAndDestroy) {
     anim().createPrerotated();  // drops "a"
     EXPECT_EQ(a->frames, nullptr);
     EXPECT_TRUE(anim()._animations.empty());
-    ASSERT_TRUE(anim()._prerotated);
-    Ref<lumen::LumPrerotatedAnimation> pre = anim()._prerotated;
+    ASSERT_TRUE(anim().prerotated());
+    Ref<lumen::LumPrerotatedAnimation> pre = anim().prerotated();
     anim().destroy();
-    EXPECT_EQ(anim()._prerotated, nullptr);
+    EXPECT_EQ(anim().prerotated(), nullptr);
     EXPECT_EQ(pre->parent, nullptr);
     EXPECT_EQ(anim()._sprite, nullptr);
     EXPECT_FALSE(bool(anim().callback));
@@ -247,7 +247,7 @@ TEST_F(ControllerTest, PrerotatedFollowsTheSpriteAngleWhileNothingPlays) {
 
     // An ordinary animation takes over the frame while it plays.
     anim().add("a", LumFrameIndices{9}, 4);
-    ASSERT_TRUE(anim()._prerotated);  // adding keeps the pre-rotated animation
+    ASSERT_TRUE(anim().prerotated());  // adding keeps the pre-rotated animation
     anim().play("a");
     sprite->set_angle(36);
     EXPECT_EQ(anim().frameIndex, 9);
@@ -476,7 +476,7 @@ TEST_F(AtlasBuilderTest, CopyFromRebuildsOnTheOtherSpritesFrames) {
 TEST(AnimationTable, KeepsItsOrderThroughEveryChange) {
     auto names = [](const lumen::LumAnimationTable& t) {
         std::string out;
-        for (const auto& [name, anim] : t) out += name + (anim ? "+" : "-") + " ";
+        for (const auto& [name, anim] : t) out += *name + (anim ? "+" : "-") + " ";
         return out;
     };
     auto anim = [] { return runtime::make<LumAnimation>(nullptr, std::string("x"), LumFrameIndices{0}); };
