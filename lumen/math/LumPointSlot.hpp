@@ -21,7 +21,7 @@ namespace lumen {
 
 class LumPointSlot {
 public:
-    explicit LumPointSlot(double x = 0, double y = 0) noexcept : x_(x), y_(y) {}
+    constexpr explicit LumPointSlot(double x = 0, double y = 0) noexcept : x_(x), y_(y) {}
     ~LumPointSlot() { release(ptr()); }
     LumPointSlot(const LumPointSlot&) = delete;
 

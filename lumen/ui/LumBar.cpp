@@ -410,15 +410,15 @@ void LumBar::draw() {
     for (size_t i = 0; i < cameras->size(); ++i) {
         LumCamera* camera = (*cameras)[i].get();
         if (!camera || !camera->visible || !camera->exists || !isOnScreen(camera)) continue;
-        scratchPoint();
-        getScreenPosition(_point, camera)->subtractPoint(offset);
+        const runtime::Ref<LumPoint>& at = scratchPoint();
+        getScreenPosition(at, camera)->subtractPoint(offset);
         _frontFrame->prepareMatrix(&_matrix, LumFrameAngle::ANGLE_0, checkFlipX(), checkFlipY());
         _matrix.translate(-origin.x(), -origin.y());
         _matrix.scale(scale.x(), scale.y());
         if (angle != 0) _matrix.rotateWithTrig(_cosAngle, _sinAngle);
-        _point->addPoint(origin);
-        if (isPixelPerfectRender(camera)) _point->floor();
-        _matrix.translate(_point->x, _point->y);
+        at->addPoint(origin);
+        if (isPixelPerfectRender(camera)) at->floor();
+        _matrix.translate(at->x, at->y);
         camera->drawPixels(_frontFrame.get(), nullptr, _matrix, colorTransform.get(), blend, antialiasing,
                            shader.get());
     }
