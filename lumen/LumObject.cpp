@@ -32,6 +32,7 @@ LumCamera& cameraOrDefault(LumCamera* camera) { return need(camera ? camera : Lu
 }  // namespace
 
 bool LumObject::defaultPixelPerfectPosition = false;
+constinit const LumObjectExtras LumObject::_extrasDefaults;
 
 LumObject::LumObject(double x, double y, double width, double height) {
     LumObject::set_x(x);
@@ -43,7 +44,17 @@ LumObject::LumObject(double x, double y, double width, double height) {
 
 LumObject::~LumObject() {
     // A path outliving its object must not point at it.
-    if (path && path->object == this) path->object = nullptr;
+    if (LumPath* p = path(); p && p->object == this) p->object = nullptr;
+}
+
+LumObjectExtras& LumObject::makeExtras() {
+    _extras = std::make_unique<LumObjectExtras>();
+    if (_pointsDestroyed) {
+        _extras->acceleration = nullptr;
+        _extras->drag = nullptr;
+        _extras->maxVelocity = nullptr;
+    }
+    return *_extras;
 }
 
 void LumObject::initVars() {
@@ -56,9 +67,11 @@ void LumObject::initVars() {
 
 void LumObject::initMotionVars() {
     velocity.restore(0, 0);
-    acceleration.restore(0, 0);
-    drag.restore(0, 0);
-    maxVelocity.restore(10000, 10000);
+    _pointsDestroyed = false;
+    if (!_extras) return;
+    _extras->acceleration.restore(0, 0);
+    _extras->drag.restore(0, 0);
+    _extras->maxVelocity.restore(LumObjectExtras::kMaxVelocity, LumObjectExtras::kMaxVelocity);
 }
 
 void LumObject::takeScrollFactor(const LumObject& from) {
@@ -67,8 +80,8 @@ void LumObject::takeScrollFactor(const LumObject& from) {
 
 void LumObject::update(double elapsed) {
     last.set(x, y);
-    if (path && path->active) {
-        runtime::Ref<LumPath> keep = path;
+    if (LumPath* p = path(); p && p->active) {
+        runtime::Ref<LumPath> keep(p);
         keep->update(elapsed);
     }
     if (moves) updateMotion(elapsed);
@@ -78,20 +91,32 @@ void LumObject::update(double elapsed) {
 
 void LumObject::updateMotion(double elapsed) {
     LumPointSlot& v = velocity;
-    const double vx = v.x(), vy = v.y(), ax = acceleration.x(), ay = acceleration.y();
-    const double dx = drag.x(), dy = drag.y(), maxX = maxVelocity.x(), maxY = maxVelocity.y();
+    const double vx = v.x(), vy = v.y();
     // Nothing changes the velocities (no acceleration, no drag, speeds finite and within their
     // limits, no callback point holding them): each step is a plain move, through the same setters.
-    if (angularAcceleration == 0 && angularDrag == 0 && ax == 0 && ay == 0 && dx == 0 && dy == 0 &&
-        std::isfinite(angularVelocity) && std::isfinite(vx) && std::isfinite(vy) &&
-        (maxAngular == 0 || std::abs(angularVelocity) <= maxAngular) && (maxX == 0 || std::abs(vx) <= maxX) &&
-        (maxY == 0 || std::abs(vy) <= maxY) && v.plainPoint()) {
-        set_angle(angle + angularVelocity * elapsed);
-        set_x(x + vx * elapsed);
-        set_y(y + vy * elapsed);
-        return;
+    const auto within = [](double speed, double max) { return max == 0 || std::abs(speed) <= max; };
+    const LumObjectExtras* e = _extras.get();
+    if (!e && _pointsDestroyed) e = &makeExtras();  // its null points refuse the step, as before
+    if (std::isfinite(angularVelocity) && std::isfinite(vx) && std::isfinite(vy) && v.plainPoint()) {
+        const bool steady =
+            !e ? within(angularVelocity, LumObjectExtras::kMaxAngular) && within(vx, LumObjectExtras::kMaxVelocity) &&
+                     within(vy, LumObjectExtras::kMaxVelocity)
+               : e->angularAcceleration == 0 && e->angularDrag == 0 && e->acceleration.x() == 0 &&
+                     e->acceleration.y() == 0 && e->drag.x() == 0 && e->drag.y() == 0 &&
+                     within(angularVelocity, e->maxAngular) && within(vx, e->maxVelocity.x()) &&
+                     within(vy, e->maxVelocity.y());
+        if (steady) {
+            set_angle(angle + angularVelocity * elapsed);
+            set_x(x + vx * elapsed);
+            set_y(y + vy * elapsed);
+            return;
+        }
     }
-    double delta = (LumVelocity::computeVelocity(angularVelocity, angularAcceleration, angularDrag, maxAngular, elapsed) -
+    const LumObjectExtras& m = e ? *e : _extrasDefaults;
+    const double ax = m.acceleration.x(), ay = m.acceleration.y();
+    const double dx = m.drag.x(), dy = m.drag.y(), maxX = m.maxVelocity.x(), maxY = m.maxVelocity.y();
+    double delta = (LumVelocity::computeVelocity(angularVelocity, m.angularAcceleration, m.angularDrag, m.maxAngular,
+                                                 elapsed) -
                     angularVelocity) *
                    0.5;
     angularVelocity += delta;
@@ -113,14 +138,21 @@ void LumObject::updateMotion(double elapsed) {
 
 void LumObject::destroy() {
     LumBasic::destroy();
+    // Back to the pool in the order they always went: what it hands out next follows it.
     velocity = LumDestroyUtil::put(velocity);
-    acceleration = LumDestroyUtil::put(acceleration);
-    drag = LumDestroyUtil::put(drag);
-    maxVelocity = LumDestroyUtil::put(maxVelocity);
+    if (LumObjectExtras* e = _extras.get()) {
+        e->acceleration = LumDestroyUtil::put(e->acceleration);
+        e->drag = LumDestroyUtil::put(e->drag);
+        e->maxVelocity = LumDestroyUtil::put(e->maxVelocity);
+    } else {
+        _pointsDestroyed = true;
+    }
     scrollFactor = LumDestroyUtil::put(scrollFactor);
     last = LumDestroyUtil::put(last);
-    _point = LumDestroyUtil::put(_point);
-    _rect = LumDestroyUtil::put(_rect);
+    if (LumObjectExtras* e = _extras.get()) {
+        e->_point = LumDestroyUtil::put(e->_point);
+        e->_rect = LumDestroyUtil::put(e->_rect);
+    }
 }
 
 runtime::Ref<LumPoint> LumObject::getScreenPosition(const runtime::Ref<LumPoint>& result, LumCamera* camera) {
@@ -157,14 +189,16 @@ runtime::Ref<LumRect> LumObject::getRotatedBounds(const runtime::Ref<LumRect>& r
     return r->getRotatedBounds(angle, nullptr, r);
 }
 
-LumPoint& LumObject::scratchPoint() {
-    if (!_point) _point = LumPoint::get(0, 0);
-    return *_point;
+const runtime::Ref<LumPoint>& LumObject::scratchPoint() {
+    runtime::Ref<LumPoint>& p = extras()._point;
+    if (!p) p = LumPoint::get(0, 0);
+    return p;
 }
 
-LumRect& LumObject::scratchRect() {
-    if (!_rect) _rect = LumRect::get(0, 0, 0, 0);
-    return *_rect;
+const runtime::Ref<LumRect>& LumObject::scratchRect() {
+    runtime::Ref<LumRect>& r = extras()._rect;
+    if (!r) r = LumRect::get(0, 0, 0, 0);
+    return r;
 }
 
 LumPlainPoint LumObject::screenPositionOn(LumCamera* camera) {
@@ -177,7 +211,7 @@ LumPlainPoint LumObject::screenPositionOn(LumCamera* camera) {
 LumRect* LumObject::getBoundingBox(LumCamera* camera) {
     LumCamera& cam = cameraOrDefault(camera);
     const LumPlainPoint at = screenPositionOn(&cam);
-    LumRect& r = scratchRect();
+    LumRect& r = *scratchRect();
     r.set(at.x, at.y, get_width(), get_height());
     cam.transformRect(&r);
     if (isPixelPerfectRender(&cam))
@@ -208,9 +242,9 @@ bool LumObject::isPixelPerfectRender(LumCamera* camera) {
 
 bool LumObject::isOnScreen(LumCamera* camera) {
     LumCamera& cam = cameraOrDefault(camera);
-    scratchPoint();
-    getScreenPosition(_point, &cam);
-    return cam.containsPoint(_point, get_width(), get_height());
+    const runtime::Ref<LumPoint>& p = scratchPoint();
+    getScreenPosition(p, &cam);
+    return cam.containsPoint(p, get_width(), get_height());
 }
 
 bool LumObject::inWorldBounds() {
@@ -244,6 +278,7 @@ void LumObject::reset(double newX, double newY) {
 }
 
 void LumObject::hurt(double damage) {
+    double& health = extras().health;
     health -= damage;
     if (health <= 0) kill();
 }
@@ -261,13 +296,14 @@ bool LumObject::set_solid(bool value) {
 }
 
 bool LumObject::set_collisonXDrag(bool value) {
-    collisionXDrag = value ? LUM_COLLISION_DRAG_IMMOVABLE : LUM_COLLISION_DRAG_NEVER;
+    extras().collisionXDrag = value ? LUM_COLLISION_DRAG_IMMOVABLE : LUM_COLLISION_DRAG_NEVER;
     return value;
 }
 
 LumPath* LumObject::set_path(LumPath* value) {
-    if (value == path.get()) return value;
+    if (value == path()) return value;
     runtime::Ref<LumPath> keep(value);
+    runtime::Ref<LumPath>& path = extras().path;
     if (path) path->object = nullptr;
     if (value) value->object = this;
     path = keep;
@@ -292,6 +328,36 @@ RT_REFLECT(LumObject, "lumen.LumObject", lumen::LumBasic) {
     auto [getTouching, setTouching] = flags(&LumObject::touching);
     auto [getWasTouching, setWasTouching] = flags(&LumObject::wasTouching);
     auto [getAllow, setAllow] = flags(&LumObject::allowCollisions);
+    // The rarely set fields: read without making the block, written into it.
+    auto extra = [](auto read, auto LumObjectExtras::*member) {
+        using T = std::remove_reference_t<decltype(std::declval<LumObjectExtras&>().*member)>;
+        return std::pair{std::function<Dynamic(LumObject&)>(
+                             [read](LumObject& o) { return runtime::ConvOf<T>::to(T((o.*read)())); }),
+                         std::function<void(LumObject&, const Dynamic&)>([member](LumObject& o, const Dynamic& v) {
+                             o.extras().*member = runtime::ConvOf<T>::from(v);
+                         })};
+    };
+    // Asking for a point makes the block.
+    auto point = [](LumPointSlot& (LumObject::*slot)()) {
+        return std::pair{std::function<Dynamic(LumObject&)>(
+                             [slot](LumObject& o) { return runtime::ConvOf<LumPointSlot>::to((o.*slot)()); }),
+                         std::function<void(LumObject&, const Dynamic&)>([slot](LumObject& o, const Dynamic& v) {
+                             (o.*slot)() = runtime::ConvOf<LumPointSlot>::from(v);
+                         })};
+    };
+    auto [getAcceleration, setAcceleration] = point(&LumObject::acceleration);
+    auto [getDrag, setDrag] = point(&LumObject::drag);
+    auto [getMaxVelocity, setMaxVelocity] = point(&LumObject::maxVelocity);
+    auto [getMass, setMass] = extra(&LumObject::mass, &LumObjectExtras::mass);
+    auto [getElasticity, setElasticity] = extra(&LumObject::elasticity, &LumObjectExtras::elasticity);
+    auto [getAngularAcceleration, setAngularAcceleration] =
+        extra(&LumObject::angularAcceleration, &LumObjectExtras::angularAcceleration);
+    auto [getAngularDrag, setAngularDrag] = extra(&LumObject::angularDrag, &LumObjectExtras::angularDrag);
+    auto [getMaxAngular, setMaxAngular] = extra(&LumObject::maxAngular, &LumObjectExtras::maxAngular);
+    auto [getHealth, setHealth] = extra(&LumObject::health, &LumObjectExtras::health);
+    auto [getCollisionXDrag, setCollisionXDrag] = extra(&LumObject::collisionXDrag, &LumObjectExtras::collisionXDrag);
+    auto [getCollisionYDrag, setCollisionYDrag] = extra(&LumObject::collisionYDrag, &LumObjectExtras::collisionYDrag);
+    auto [getPath, setPath] = extra(&LumObject::path, &LumObjectExtras::path);
 
     b.constructor<double, double, double, double>(arg("X", 0.0), arg("Y", 0.0), arg("Width", 0.0), arg("Height", 0.0))
         .field("x", &LumObject::x)
@@ -305,27 +371,27 @@ RT_REFLECT(LumObject, "lumen.LumObject", lumen::LumBasic) {
         .field("immovable", &LumObject::immovable)
         .field("scrollFactor", &LumObject::scrollFactor)
         .field("velocity", &LumObject::velocity)
-        .field("acceleration", &LumObject::acceleration)
-        .field("drag", &LumObject::drag)
-        .field("maxVelocity", &LumObject::maxVelocity)
+        .field("acceleration", getAcceleration, setAcceleration)
+        .field("drag", getDrag, setDrag)
+        .field("maxVelocity", getMaxVelocity, setMaxVelocity)
         .field("last", &LumObject::last)
-        .field("mass", &LumObject::mass)
-        .field("elasticity", &LumObject::elasticity)
+        .field("mass", getMass, setMass)
+        .field("elasticity", getElasticity, setElasticity)
         .field("angularVelocity", &LumObject::angularVelocity)
-        .field("angularAcceleration", &LumObject::angularAcceleration)
-        .field("angularDrag", &LumObject::angularDrag)
-        .field("maxAngular", &LumObject::maxAngular)
-        .field("health", &LumObject::health)
+        .field("angularAcceleration", getAngularAcceleration, setAngularAcceleration)
+        .field("angularDrag", getAngularDrag, setAngularDrag)
+        .field("maxAngular", getMaxAngular, setMaxAngular)
+        .field("health", getHealth, setHealth)
         .field("touching", getTouching, setTouching)
         .field("wasTouching", getWasTouching, setWasTouching)
         .field("allowCollisions", getAllow, setAllow)
-        .field("collisionXDrag", &LumObject::collisionXDrag)
-        .field("collisionYDrag", &LumObject::collisionYDrag)
-        .field("path", &LumObject::path)
-        .field("_point", [](LumObject& o) { return Dynamic::instance(&o.scratchPoint()); },
-               [](LumObject& o, const Dynamic& v) { o._point = runtime::ConvOf<runtime::Ref<LumPoint>>::from(v); })
-        .field("_rect", [](LumObject& o) { return Dynamic::instance(&o.scratchRect()); },
-               [](LumObject& o, const Dynamic& v) { o._rect = runtime::ConvOf<runtime::Ref<LumRect>>::from(v); })
+        .field("collisionXDrag", getCollisionXDrag, setCollisionXDrag)
+        .field("collisionYDrag", getCollisionYDrag, setCollisionYDrag)
+        .field("path", getPath, setPath)
+        .field("_point", [](LumObject& o) { return Dynamic::instance(o.scratchPoint().get()); },
+               [](LumObject& o, const Dynamic& v) { o.extras()._point = runtime::ConvOf<runtime::Ref<LumPoint>>::from(v); })
+        .field("_rect", [](LumObject& o) { return Dynamic::instance(o.scratchRect().get()); },
+               [](LumObject& o, const Dynamic& v) { o.extras()._rect = runtime::ConvOf<runtime::Ref<LumRect>>::from(v); })
         .property("x", nullptr, &LumObject::set_x)
         .property("y", nullptr, &LumObject::set_y)
         .property("width", &LumObject::get_width, &LumObject::set_width)

@@ -9,6 +9,7 @@
 // extends initVars finishes its own set-up in its constructor.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,31 @@ enum : int32_t {
     LUM_COLLISION_DRAG_HEAVIER = 3,
 };
 
+// What few objects change: motion limits, collision response, health, a path and the scratch
+// objects. Kept apart from the fields an update and a draw read.
+struct LumObjectExtras {
+    static constexpr double kMaxVelocity = 10000;
+    static constexpr double kMaxAngular = 10000;
+
+    // initMotionVars gives the three points these values again.
+    LumPointSlot acceleration;
+    LumPointSlot drag;  // applies only on an axis whose acceleration is 0
+    LumPointSlot maxVelocity{kMaxVelocity, kMaxVelocity};  // 0 on an axis: no limit
+    double angularAcceleration = 0;
+    double angularDrag = 0;
+    double maxAngular = kMaxAngular;
+    double mass = 1;
+    double elasticity = 0;
+    double health = 1;
+    int32_t collisionXDrag = LUM_COLLISION_DRAG_IMMOVABLE;
+    int32_t collisionYDrag = LUM_COLLISION_DRAG_NEVER;
+    runtime::Ref<LumPath> path;  // written through set_path
+    // Scratch handed on to calls taking an object (subclasses' point queries; the box
+    // getBoundingBox returns): made on first use.
+    runtime::Ref<LumPoint> _point;
+    runtime::Ref<LumRect> _rect;
+};
+
 class LumObject : public LumBasic {
     RT_CLASS(LumObject)
 public:
@@ -57,16 +83,10 @@ public:
     // Plain values until a point object is asked for (initVars gives them their values); a
     // script may point any of them at another point.
     LumPointSlot velocity;
-    LumPointSlot acceleration;
-    LumPointSlot drag;  // applies only on an axis whose acceleration is 0
-    LumPointSlot maxVelocity;  // 0 on an axis: no limit
     LumPointSlot scrollFactor;
     LumPointSlot last;  // position at the start of the current update
     double angle = 0;
     double angularVelocity = 0;
-    double angularAcceleration = 0;
-    double angularDrag = 0;
-    double maxAngular = 10000;
     std::optional<bool> pixelPerfectRender;  // absent: the camera decides
     bool pixelPerfectPosition = true;
     bool moves = true;
@@ -74,16 +94,24 @@ public:
     LumDirectionFlags touching = LumDirectionFlags::NONE;
     LumDirectionFlags wasTouching = LumDirectionFlags::NONE;
     LumDirectionFlags allowCollisions = LumDirectionFlags::ANY;
-    int32_t collisionXDrag = LUM_COLLISION_DRAG_IMMOVABLE;
-    int32_t collisionYDrag = LUM_COLLISION_DRAG_NEVER;
-    double mass = 1;
-    double elasticity = 0;
-    double health = 1;
-    runtime::Ref<LumPath> path;  // written through set_path
-    // Scratch handed on to calls taking an object (subclasses' point queries; the box
-    // getBoundingBox returns): made on first use, so most objects never have them.
-    runtime::Ref<LumPoint> _point;
-    runtime::Ref<LumRect> _rect;
+
+    // ---- the rarely set fields: reads give the defaults while there is no block; extras()
+    // makes it, and so does asking for one of its points ----
+    LumObjectExtras& extras() { return _extras ? *_extras : makeExtras(); }
+    // The block, or null while none of its fields has been written or asked for.
+    const LumObjectExtras* extrasIfMade() const noexcept { return _extras.get(); }
+    LumPointSlot& acceleration() { return extras().acceleration; }
+    LumPointSlot& drag() { return extras().drag; }
+    LumPointSlot& maxVelocity() { return extras().maxVelocity; }
+    double angularAcceleration() const noexcept { return readExtras().angularAcceleration; }
+    double angularDrag() const noexcept { return readExtras().angularDrag; }
+    double maxAngular() const noexcept { return readExtras().maxAngular; }
+    double mass() const noexcept { return readExtras().mass; }
+    double elasticity() const noexcept { return readExtras().elasticity; }
+    double health() const noexcept { return readExtras().health; }
+    int32_t collisionXDrag() const noexcept { return readExtras().collisionXDrag; }
+    int32_t collisionYDrag() const noexcept { return readExtras().collisionYDrag; }
+    LumPath* path() const noexcept { return readExtras().path.get(); }
 
     virtual void initVars();
     void initMotionVars();
@@ -106,8 +134,8 @@ public:
     // The object's own scratch rectangle, valid until the next call.
     LumRect* getBoundingBox(LumCamera* camera);
     // The scratch objects, made when first asked for.
-    LumPoint& scratchPoint();
-    LumRect& scratchRect();
+    const runtime::Ref<LumPoint>& scratchPoint();
+    const runtime::Ref<LumRect>& scratchRect();
     // getScreenPosition (as a subclass gives it) read into numbers, with no point to keep.
     LumPlainPoint screenPositionOn(LumCamera* camera);
     bool isPixelPerfectRender(LumCamera* camera = nullptr);
@@ -169,9 +197,20 @@ public:
         return value;
     }
     LumDirectionFlags set_allowCollisions(LumDirectionFlags value) { return allowCollisions = value; }
-    bool get_collisonXDrag() const noexcept { return collisionXDrag == LUM_COLLISION_DRAG_IMMOVABLE; }
+    bool get_collisonXDrag() const noexcept { return collisionXDrag() == LUM_COLLISION_DRAG_IMMOVABLE; }
     bool set_collisonXDrag(bool value);
     LumPath* set_path(LumPath* value);
+
+private:
+    // What an object without a block reads; its points are never asked for.
+    static const LumObjectExtras _extrasDefaults;
+
+    const LumObjectExtras& readExtras() const noexcept { return _extras ? *_extras : _extrasDefaults; }
+    LumObjectExtras& makeExtras();
+
+    // destroy() let the points go with no block made: a block made later starts with them null.
+    bool _pointsDestroyed = false;
+    std::unique_ptr<LumObjectExtras> _extras;
 };
 
 }  // namespace lumen

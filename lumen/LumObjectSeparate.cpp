@@ -44,7 +44,7 @@ struct Axis {
     double (LumObject::*setOther)(double);
     double LumObject::*otherPos;
     double (LumPointSlot::*otherLast)() const;
-    int32_t LumObject::*drag;  // drag kind of the carry on the other axis
+    int32_t (LumObject::*drag)() const;  // drag kind of the carry on the other axis
     double (*overlap)(LumObject*, LumObject*, bool);
     bool (*separate)(LumObject*, LumObject*);
 };
@@ -65,8 +65,8 @@ bool separateAxis(const Axis& ax, LumObject* o1, LumObject* o2) {
     const double d2 = o2->*ax.pos - (o2->last.*ax.lastPos)();
     const double u1 = (o1->velocity.*ax.vel)();
     const double u2 = (o2->velocity.*ax.vel)();
-    const double m1 = o1->mass, m2 = o2->mass;
-    const double e1 = o1->elasticity, e2 = o2->elasticity;
+    const double m1 = o1->mass(), m2 = o2->mass();
+    const double e1 = o1->elasticity(), e2 = o2->elasticity();
     if (!o1->immovable && !o2->immovable) {
         overlap *= 0.5;
         (o1->*ax.setPos)(o1->*ax.pos - overlap);
@@ -81,9 +81,9 @@ bool separateAxis(const Axis& ax, LumObject* o1, LumObject* o2) {
         (o2->*ax.setPos)(o2->*ax.pos + overlap);
         (o2->velocity.*ax.setVel)(u1 - u2 * e2);
     }
-    if (LumObject::allowCollisionDrag(o1->*ax.drag, o1, o2) && d1 > d2)
+    if (LumObject::allowCollisionDrag((o1->*ax.drag)(), o1, o2) && d1 > d2)
         (o1->*ax.setOther)(o1->*ax.otherPos + (o2->*ax.otherPos - (o2->last.*ax.otherLast)()));
-    else if (LumObject::allowCollisionDrag(o2->*ax.drag, o2, o1) && d2 > d1)
+    else if (LumObject::allowCollisionDrag((o2->*ax.drag)(), o2, o1) && d2 > d1)
         (o2->*ax.setOther)(o2->*ax.otherPos + (o1->*ax.otherPos - (o1->last.*ax.otherLast)()));
     return true;
 }
@@ -199,7 +199,7 @@ bool LumObject::allowCollisionDrag(int32_t type, LumObject* o1, LumObject* o2) {
         case LUM_COLLISION_DRAG_NEVER: return false;
         case LUM_COLLISION_DRAG_ALWAYS: return true;
         case LUM_COLLISION_DRAG_IMMOVABLE: return o2->immovable;
-        case LUM_COLLISION_DRAG_HEAVIER: return o2->immovable || o2->mass > o1->mass;
+        case LUM_COLLISION_DRAG_HEAVIER: return o2->immovable || o2->mass() > o1->mass();
         default: return false;
     }
 }

@@ -111,15 +111,15 @@ std::optional<int32_t> readFramePixel(LumSprite& s, const LumPoint& p) {
 }  // namespace
 
 std::optional<int32_t> LumSprite::getPixelAt(const runtime::Ref<LumPoint>& worldPoint, LumCamera* camera) {
-    scratchPoint();
-    transformWorldToPixels(worldPoint, camera, _point);
-    return readFramePixel(*this, *_point);
+    const runtime::Ref<LumPoint>& p = scratchPoint();
+    transformWorldToPixels(worldPoint, camera, p);
+    return readFramePixel(*this, *p);
 }
 
 std::optional<int32_t> LumSprite::getPixelAtScreen(const runtime::Ref<LumPoint>& screenPoint, LumCamera* camera) {
-    scratchPoint();
-    transformScreenToPixels(screenPoint, camera, _point);
-    return readFramePixel(*this, *_point);
+    const runtime::Ref<LumPoint>& p = scratchPoint();
+    transformScreenToPixels(screenPoint, camera, p);
+    return readFramePixel(*this, *p);
 }
 
 }  // namespace lumen

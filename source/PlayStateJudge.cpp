@@ -590,7 +590,7 @@ void PlayState::showPopUps(const Rating& tier) {
     runtime::Ref<lumen::LumSprite> rating = picture(tier.image);
     rating->x = anchor - 40;
     rating->y -= 60;
-    rating->acceleration.setY(550 * r * r);
+    rating->acceleration().setY(550 * r * r);
     rating->velocity.setY(rating->velocity.y() - random.int_(140, 175) * r);
     rating->velocity.setX(rating->velocity.x() - random.int_(0, 10) * r);
     rating->visible = !ClientPrefs::hideHud && showRating;
@@ -599,7 +599,7 @@ void PlayState::showPopUps(const Rating& tier) {
 
     runtime::Ref<lumen::LumSprite> comboSpr = picture("combo");
     comboSpr->x = anchor;
-    comboSpr->acceleration.setY(random.int_(200, 300) * r * r);
+    comboSpr->acceleration().setY(random.int_(200, 300) * r * r);
     comboSpr->velocity.setY(comboSpr->velocity.y() - random.int_(140, 160) * r);
     comboSpr->visible = !ClientPrefs::hideHud && showCombo;
     comboSpr->x += comboOffset(0);
@@ -642,7 +642,7 @@ void PlayState::showPopUps(const Rating& tier) {
         if (!stacking && (lastScore.isArray() || lastScore.isList()))
             lastScore.arr().items.push_back(Dynamic::instance(num.get()));
         size(*num, 0.5, daPixelZoom);
-        num->acceleration.setY(random.int_(200, 300) * r * r);
+        num->acceleration().setY(random.int_(200, 300) * r * r);
         num->velocity.setY(num->velocity.y() - random.int_(140, 160) * r);
         num->velocity.setX(random.float_(-5, 5) * r);
         num->visible = !ClientPrefs::hideHud;

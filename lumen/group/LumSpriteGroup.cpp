@@ -52,8 +52,7 @@ LumTypedSpriteGroup::LumTypedSpriteGroup(double x, double y, int32_t maxSize) : 
         animation = nullptr;
         anim->destroy();
     }
-    for (LumPointSlot* p :
-         {&offset, &origin, &scale, &last, &scrollFactor, &velocity, &acceleration, &drag, &maxVelocity})
+    for (LumPointSlot* p : {&offset, &origin, &scale, &last, &scrollFactor, &velocity})
         *p = LumDestroyUtil::put(*p);
     colorTransform = nullptr;
     initVars();
@@ -79,13 +78,12 @@ void LumTypedSpriteGroup::initVars() {
     scale.set(1, 1);
     scrollFactor.set(1, 1);
     LumDestroyUtil::put(velocity);
-    LumDestroyUtil::put(acceleration);
-    LumDestroyUtil::put(drag);
-    LumDestroyUtil::put(maxVelocity);
-    velocity.restore(0, 0);
-    acceleration.restore(0, 0);
-    drag.restore(0, 0);
-    maxVelocity.restore(10000, 10000);
+    if (extrasIfMade()) {
+        LumDestroyUtil::put(acceleration());
+        LumDestroyUtil::put(drag());
+        LumDestroyUtil::put(maxVelocity());
+    }
+    initMotionVars();
 }
 
 LumTypedSpriteGroup::InnerGroup& LumTypedSpriteGroup::inner() const {

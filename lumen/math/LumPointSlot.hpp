@@ -23,7 +23,7 @@ namespace lumen {
 
 class LumPointSlot {
 public:
-    explicit LumPointSlot(double x = 0, double y = 0) noexcept : xb_(plainBits(x)), y_(y) {}
+    constexpr explicit LumPointSlot(double x = 0, double y = 0) noexcept : xb_(plainBits(x)), y_(y) {}
     ~LumPointSlot() {
         if (tagged()) release(ptr());
     }
@@ -144,7 +144,7 @@ private:
     // A crafted NaN with the mark's bits is kept as the default NaN instead.
     static constexpr uint64_t kPlainNaN = 0xFFF8'0000'0000'0000;
 
-    static uint64_t plainBits(double v) noexcept {
+    static constexpr uint64_t plainBits(double v) noexcept {
         const auto b = std::bit_cast<uint64_t>(v);
         return b >= kMark ? kPlainNaN : b;
     }

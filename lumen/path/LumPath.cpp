@@ -139,7 +139,7 @@ void LumPath::update(double elapsed) {
     }
     if (autoRotate) {
         object->angularVelocity = 0;
-        object->angularAcceleration = 0;
+        object->extras().angularAcceleration = 0;
         object->set_angle(angle + angleOffset);
     }
     if (finished) cancel();

@@ -499,8 +499,9 @@ bool LumBaseTilemap::tilemapOverlapsAtCallback(LumBasic* member, double atX, dou
     if (member->lumenType == LUMEN_TYPE_OBJECT || member->lumenType == LUMEN_TYPE_TILEMAP) {
         auto* object = dynamic_cast<LumObject*>(member);
         if (!object) return false;
-        scratchPoint().set(atX, atY);
-        return overlapsWithCallback(object, nullptr, false, _point);
+        const runtime::Ref<LumPoint>& at = scratchPoint();
+        at->set(atX, atY);
+        return overlapsWithCallback(object, nullptr, false, at);
     }
     if (!LumTypedGroupBase::resolveGroup(member)) return false;
     return overlapsAt(atX, atY, member, inScreenSpace, camera);

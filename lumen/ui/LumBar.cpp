@@ -410,16 +410,16 @@ void LumBar::draw() {
     for (size_t i = 0; i < cameras->size(); ++i) {
         LumCamera* camera = (*cameras)[i].get();
         if (!camera || !camera->visible || !camera->exists || !isOnScreen(camera)) continue;
-        scratchPoint();
-        getScreenPosition(_point, camera)->subtractPoint(offset);
+        const runtime::Ref<LumPoint>& at = scratchPoint();
+        getScreenPosition(at, camera)->subtractPoint(offset);
         LumMatrix m;
         _frontFrame->prepareMatrix(&m, LumFrameAngle::ANGLE_0, checkFlipX(), checkFlipY());
         m.translate(-origin.x(), -origin.y());
         m.scale(scale.x(), scale.y());
         if (angle != 0) m.rotateWithTrig(_cosAngle, _sinAngle);
-        _point->addPoint(origin);
-        if (isPixelPerfectRender(camera)) _point->floor();
-        m.translate(_point->x, _point->y);
+        at->addPoint(origin);
+        if (isPixelPerfectRender(camera)) at->floor();
+        m.translate(at->x, at->y);
         camera->drawPixels(_frontFrame.get(), nullptr, m, colorTransform.get(), blend, antialiasing, shader.get());
     }
 }

@@ -160,9 +160,9 @@ bool LumTypedButton::checkInput(LumPointer& pointer, ILumInput& in, const LumPoi
             return false;
         }
     }
-    scratchPoint();
-    pointer.getWorldPosition(camera, _point);
-    if (overlapsPoint(_point, true, camera)) {
+    const runtime::Ref<LumPoint>& at = scratchPoint();
+    pointer.getWorldPosition(camera, at);
+    if (overlapsPoint(at, true, camera)) {
         updateStatus(in);
         return true;
     }
@@ -226,10 +226,10 @@ bool LumTypedButton::mouseOverlapsNow(const platform::MouseEvent* event) {
     }
     const LumCameraListRef cameras = get_cameras();
     if (!cameras) return false;
-    scratchPoint();
+    const runtime::Ref<LumPoint>& at = scratchPoint();
     for (size_t i = 0; i < cameras->size(); ++i) {
-        mouse->getWorldPosition((*cameras)[i].get(), _point);
-        if (overlapsPoint(_point, true, (*cameras)[i].get())) return true;
+        mouse->getWorldPosition((*cameras)[i].get(), at);
+        if (overlapsPoint(at, true, (*cameras)[i].get())) return true;
     }
     return false;
 }

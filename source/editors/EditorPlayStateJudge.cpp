@@ -275,7 +275,7 @@ void EditorPlayState::popUpScore(Note* note) {
     Ref<lumen::LumSprite> rating = picture(tier->image.empty() ? tier->name : tier->image);
     rating->x = COMBO_X - 40;
     rating->y -= 60;
-    rating->acceleration.setY(550);
+    rating->acceleration().setY(550);
     rating->velocity.setY(-random.int_(140, 175));
     rating->velocity.setX(-random.int_(0, 10));
     rating->visible = !ClientPrefs::hideHud;
@@ -296,7 +296,7 @@ void EditorPlayState::popUpScore(Note* note) {
         num->x = COMBO_X + 43 * i - 90 + comboOffset(2);
         num->y += 80 - comboOffset(3);
         size(*num, 0.5, PlayState::daPixelZoom);
-        num->acceleration.setY(random.int_(200, 300));
+        num->acceleration().setY(random.int_(200, 300));
         num->velocity.setY(-random.int_(140, 160));
         num->velocity.setX(random.float_(-5, 5));
         num->visible = !ClientPrefs::hideHud;

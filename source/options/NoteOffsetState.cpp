@@ -191,7 +191,7 @@ void NoteOffsetState::create() {
     beatText->set_scaleY(0.6);
     beatText->set_x(beatText->x + 260);
     beatText->set_alpha(0);
-    beatText->acceleration.setY(250);
+    beatText->acceleration().setY(250);
     beatText->set_visible(false);
     add(beatText.get());
 

@@ -34,15 +34,17 @@ struct CountedSprite : LumSprite {
 
 struct PointField {
     const char* name;
-    LumPointSlot LumSprite::*field;
+    LumPointSlot& (*field)(LumSprite&);
 };
+#define POINT_FIELD(name, access) {#name, [](LumSprite& s) -> LumPointSlot& { return s.access; }}
 const PointField kPointFields[] = {
-    {"scrollFactor", &LumSprite::scrollFactor}, {"velocity", &LumSprite::velocity},
-    {"acceleration", &LumSprite::acceleration}, {"drag", &LumSprite::drag},
-    {"maxVelocity", &LumSprite::maxVelocity},   {"last", &LumSprite::last},
-    {"origin", &LumSprite::origin},             {"offset", &LumSprite::offset},
-    {"scale", &LumSprite::scale},
+    POINT_FIELD(scrollFactor, scrollFactor), POINT_FIELD(velocity, velocity),
+    POINT_FIELD(acceleration, acceleration()), POINT_FIELD(drag, drag()),
+    POINT_FIELD(maxVelocity, maxVelocity()), POINT_FIELD(last, last),
+    POINT_FIELD(origin, origin),             POINT_FIELD(offset, offset),
+    POINT_FIELD(scale, scale),
 };
+#undef POINT_FIELD
 
 class SpritePartsTest : public ::testing::Test {
 protected:
@@ -70,8 +72,7 @@ std::string run(iscript::Interp& in, const std::string& src) {
 TEST_F(SpritePartsTest, AHeldPointWritesThroughAndOutlivesTheSprite) {
     for (const PointField& f : kPointFields) {
         Ref<CountedSprite> sprite = runtime::make<CountedSprite>();
-        const LumSprite& s = *sprite;
-        const LumPointSlot& field = s.*f.field;
+        const LumPointSlot& field = f.field(*sprite);
         EXPECT_FALSE(field.hasObject()) << f.name;
         const double x0 = field.x(), y0 = field.y();
         Ref<LumPoint> held = field;
@@ -84,7 +85,7 @@ TEST_F(SpritePartsTest, AHeldPointWritesThroughAndOutlivesTheSprite) {
         held->set(7, 8);
         EXPECT_DOUBLE_EQ(field.x(), 7) << f.name;
         EXPECT_DOUBLE_EQ(field.y(), 8) << f.name;
-        (sprite.get()->*f.field).set(9, 10);
+        f.field(*sprite).set(9, 10);
         EXPECT_DOUBLE_EQ(held->x, 9) << f.name;
         EXPECT_DOUBLE_EQ(held->y, 10) << f.name;
         sprite = nullptr;
@@ -167,7 +168,7 @@ TEST_F(SpritePartsTest, AFieldsOwnPointNeverGoesIntoThePool) {
     EXPECT_FALSE(held->_inPool);
     EXPECT_TRUE(given->_inPool);
     for (int32_t i = 0; i < LumPoint::poolSize(); ++i) EXPECT_FALSE(LumPoint::pool()->_pool[size_t(i)]->_slotOwned);
-    for (const PointField& f : kPointFields) EXPECT_FALSE((*sprite).*f.field) << f.name;
+    for (const PointField& f : kPointFields) EXPECT_FALSE(f.field(*sprite)) << f.name;
     held->set(3, 4);  // still valid, and no longer the sprite's
     sprite = nullptr;
     EXPECT_EQ(CountedSprite::destroyed, 1);
@@ -212,7 +213,7 @@ TEST_F(SpritePartsTest, AGivenPointSeesTheEnginesWrites) {
     sprite->velocity = velocity;
     sprite->last = last;
     sprite->scale = scale;
-    sprite->acceleration.set(10, 0);
+    sprite->acceleration().set(10, 0);
     writes = 0;
     sprite->update(0.5);
     // The last position (x, y and the pair) and the velocity (twice per axis) go through the
@@ -233,12 +234,12 @@ TEST_F(SpritePartsTest, ReflectionReadsAndWritesTheFields) {
     const Dynamic d(sprite);
     for (const PointField& f : kPointFields) {
         Dynamic v = runtime::Reflect::field(d, f.name);
-        EXPECT_EQ(v.as<LumPoint>(), ((*sprite).*f.field).get()) << f.name;
+        EXPECT_EQ(v.as<LumPoint>(), f.field(*sprite).get()) << f.name;
         Ref<LumPoint> other = LumPoint::_new(1, 2);
         runtime::Reflect::setField(d, f.name, Dynamic(other));
-        EXPECT_EQ(((*sprite).*f.field).get(), other.get()) << f.name;
+        EXPECT_EQ(f.field(*sprite).get(), other.get()) << f.name;
         runtime::Reflect::setField(d, f.name, v);
-        EXPECT_EQ(((*sprite).*f.field).get(), v.as<LumPoint>()) << f.name;
+        EXPECT_EQ(f.field(*sprite).get(), v.as<LumPoint>()) << f.name;
         EXPECT_EQ(other->refCount(), 1) << f.name;
     }
     EXPECT_EQ(runtime::Reflect::field(d, "colorTransform").as<platform::ColorTransform>(),

@@ -38,9 +38,9 @@ TEST_F(ScriptFollow, AScriptMakesAPathAndTheSpriteFollowsIt) {
     auto script = host("follow.lua");
     ASSERT_TRUE(script->lua);
     script->call("follow", {});
-    ASSERT_NE(hero->path, nullptr) << (traced.empty() ? "" : traced.back());
-    EXPECT_EQ(hero->path->object, hero.get());
-    EXPECT_EQ(hero->path->_mode, lumen::LumPath::YOYO);
+    ASSERT_NE(hero->path(), nullptr) << (traced.empty() ? "" : traced.back());
+    EXPECT_EQ(hero->path()->object, hero.get());
+    EXPECT_EQ(hero->path()->_mode, lumen::LumPath::YOYO);
 
     // Back and forth between the two nodes, 10 pixels a step.
     const double xs[] = {10, 20, 10, 0, 10};
@@ -54,7 +54,7 @@ TEST_F(ScriptFollow, AScriptMakesAPathAndTheSpriteFollowsIt) {
         EXPECT_EQ(hero->angle, angles[i]) << "step " << i + 1;
     }
     EXPECT_EQ(script->call("heading", {}).toInt(), 1);
-    hero->path->destroy();
+    hero->path()->destroy();
     hero->set_path(nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -92,9 +93,9 @@ TEST(ObjectMotion, EachAxisMovesByTheMeanVelocityOfTheStep) {
                 else p->set_y(value);
             };
             set(v, c.velocity);
-            set(o->acceleration.get(), c.acceleration);
-            set(o->drag.get(), c.drag);
-            set(o->maxVelocity.get(), c.max);
+            set(o->acceleration().get(), c.acceleration);
+            set(o->drag().get(), c.drag);
+            set(o->maxVelocity().get(), c.max);
             o->updateMotion(c.elapsed);
             const double endV = axis == 0 ? v->x : v->y;
             const double moved = axis == 0 ? o->x - 100 : o->y - 200;
@@ -126,7 +127,7 @@ TEST(ObjectMotion, SteadyMotionMovesThroughTheSettersEveryStep) {
 
     auto fast = runtime::make<LumObject>();
     fast->velocity->set(80, 0);
-    fast->maxVelocity->set(50, 0);
+    fast->maxVelocity()->set(50, 0);
     fast->updateMotion(1);
     EXPECT_DOUBLE_EQ(fast->velocity->x, 50);
     EXPECT_DOUBLE_EQ(fast->x, 65);
@@ -138,7 +139,7 @@ TEST(ObjectMotion, SteadyMotionMovesThroughTheSettersEveryStep) {
 
     auto spinning = runtime::make<LumObject>();
     spinning->angularVelocity = 100;
-    spinning->maxAngular = 60;
+    spinning->extras().maxAngular = 60;
     spinning->updateMotion(1);
     EXPECT_DOUBLE_EQ(spinning->angularVelocity, 60);
     EXPECT_DOUBLE_EQ(spinning->angle, 80);
@@ -146,13 +147,13 @@ TEST(ObjectMotion, SteadyMotionMovesThroughTheSettersEveryStep) {
 
 TEST(ObjectMotion, AngleFollowsTheSameRule) {
     auto o = runtime::make<LumObject>();
-    o->angularAcceleration = 90;
-    o->maxAngular = 60;
+    o->extras().angularAcceleration = 90;
+    o->extras().maxAngular = 60;
     o->updateMotion(1);
     EXPECT_DOUBLE_EQ(o->angularVelocity, 60);
     EXPECT_DOUBLE_EQ(o->angle, 30);
-    o->angularAcceleration = 0;
-    o->angularDrag = 100;
+    o->extras().angularAcceleration = 0;
+    o->extras().angularDrag = 100;
     o->updateMotion(1);
     EXPECT_DOUBLE_EQ(o->angularVelocity, 0);
     EXPECT_DOUBLE_EQ(o->angle, 60);
@@ -186,7 +187,7 @@ TEST(Object, ResetClearsTouchAndVelocityAndRevives) {
     auto o = runtime::make<LumObject>();
     o->touching = o->wasTouching = LumDirectionFlags::ANY;
     o->velocity->set(3, 4);
-    o->acceleration->set(1, 1);
+    o->acceleration()->set(1, 1);
     o->angle = 30;
     o->kill();
     o->reset(12, 13);
@@ -195,7 +196,7 @@ TEST(Object, ResetClearsTouchAndVelocityAndRevives) {
     EXPECT_DOUBLE_EQ(o->last->x, 12);
     EXPECT_DOUBLE_EQ(o->last->y, 13);
     EXPECT_DOUBLE_EQ(o->velocity->x, 0);
-    EXPECT_DOUBLE_EQ(o->acceleration->x, 1);
+    EXPECT_DOUBLE_EQ(o->acceleration()->x, 1);
     EXPECT_DOUBLE_EQ(o->angle, 30);
     EXPECT_TRUE(o->alive && o->exists);
 }
@@ -234,10 +235,10 @@ TEST_F(ObjectFixture, OnScreenIsStrictAtTheEdges) {
 
 TEST_F(ObjectFixture, BoundingBoxIsTheScratchRectangleFlooredWhenPixelPerfect) {
     auto o = runtime::make<LumObject>(1.5, 2.5, 3.5, 4.5);
-    EXPECT_EQ(o->_rect, nullptr);  // made on first use
-    EXPECT_EQ(o->_point, nullptr);
+    EXPECT_EQ(o->extrasIfMade(), nullptr);  // the scratch objects are made on first use
     LumRect* r = o->getBoundingBox(camera.get());
-    EXPECT_EQ(r, o->_rect.get());
+    EXPECT_EQ(r, o->extrasIfMade()->_rect.get());
+    EXPECT_EQ(o->extrasIfMade()->_point, nullptr);
     EXPECT_DOUBLE_EQ(r->width, 3.5);
     EXPECT_FALSE(o->isPixelPerfectRender());
     o->set_pixelPerfectRender(true);
@@ -293,9 +294,9 @@ TEST(Object, GeometryHelpersFillOrTakeFromThePool) {
 TEST(Object, HealthSolidityAndDragFlags) {
     auto o = runtime::make<LumObject>();
     o->hurt(-1);
-    EXPECT_DOUBLE_EQ(o->health, 2);
+    EXPECT_DOUBLE_EQ(o->health(), 2);
     o->hurt(2);
-    EXPECT_DOUBLE_EQ(o->health, 0);
+    EXPECT_DOUBLE_EQ(o->health(), 0);
     EXPECT_FALSE(o->alive);
     EXPECT_FALSE(o->exists);
 
@@ -306,10 +307,10 @@ TEST(Object, HealthSolidityAndDragFlags) {
     EXPECT_TRUE(o->get_solid());
 
     o->set_collisonXDrag(false);
-    EXPECT_EQ(o->collisionXDrag, 0);
+    EXPECT_EQ(o->collisionXDrag(), 0);
     o->set_collisonXDrag(true);
-    EXPECT_EQ(o->collisionXDrag, 2);
-    o->collisionXDrag = 3;
+    EXPECT_EQ(o->collisionXDrag(), 2);
+    o->extras().collisionXDrag = 3;
     EXPECT_FALSE(o->get_collisonXDrag());
 }
 
@@ -323,7 +324,7 @@ TEST(Object, PathAssignmentAttachesAndDetaches) {
     EXPECT_EQ(first->object, nullptr);
     EXPECT_EQ(second->object, o.get());
     o->destroy();  // destroy leaves the path alone
-    EXPECT_EQ(o->path, second);
+    EXPECT_EQ(o->path(), second.get());
     EXPECT_EQ(second->object, o.get());
     o = nullptr;  // but a path never points at a freed object
     EXPECT_EQ(second->object, nullptr);
@@ -331,14 +332,14 @@ TEST(Object, PathAssignmentAttachesAndDetaches) {
 
 TEST(Object, DestroyGivesThePointsBack) {
     auto o = runtime::make<LumObject>();
-    Ref<LumPoint> v = o->velocity, scratch = &o->scratchPoint();
-    Ref<LumRect> rect = &o->scratchRect();
+    Ref<LumPoint> v = o->velocity, scratch = o->scratchPoint();
+    Ref<LumRect> rect = o->scratchRect();
     o->destroy();
     EXPECT_FALSE(o->exists);
     EXPECT_EQ(o->velocity, nullptr);
-    EXPECT_EQ(o->maxVelocity, nullptr);
+    EXPECT_EQ(o->maxVelocity(), nullptr);
     EXPECT_EQ(o->last, nullptr);
-    EXPECT_EQ(o->_rect, nullptr);
+    EXPECT_EQ(o->extrasIfMade()->_rect, nullptr);
     EXPECT_FALSE(v->_inPool);  // the object's own point stays with it, valid for whoever holds it
     EXPECT_TRUE(scratch->_inPool);
     EXPECT_TRUE(rect->_inPool);
@@ -381,7 +382,7 @@ TEST_F(ObjectFixture, ByNameAccessRunsTheAccessors) {
     EXPECT_TRUE(Reflect::getProperty(o, "solid").toBool());
     EXPECT_EQ(Reflect::field(o, "allowCollisions").toInt(), 0x0011);
     Reflect::setProperty(o, "collisonXDrag", false);
-    EXPECT_EQ(watched->collisionXDrag, 0);
+    EXPECT_EQ(watched->collisionXDrag(), 0);
 
     EXPECT_TRUE(Reflect::field(o, "pixelPerfectRender").isNull());
     Reflect::setProperty(o, "pixelPerfectRender", true);
@@ -405,4 +406,121 @@ TEST_F(ObjectFixture, ByNameAccessRunsTheAccessors) {
     EXPECT_FALSE(Reflect::getProperty(o, "alive").toBool());
     Dynamic statics = Dynamic::classValue(cls);
     EXPECT_FALSE(Reflect::field(statics, "defaultPixelPerfectPosition").toBool());
+}
+
+// The rarely set fields keep their defaults in no block at all: reading one, by name or in
+// C++, makes none; a write makes it and stays through reset and initVars.
+TEST(ObjectExtras, ReadsGiveTheDefaultsAndWritesMakeTheBlock) {
+    struct Case {
+        const char* field;
+        double defaultValue, written;
+        double (*read)(const LumObject&);
+    } cases[] = {
+        {"mass", 1, 3, [](const LumObject& o) { return o.mass(); }},
+        {"elasticity", 0, 0.5, [](const LumObject& o) { return o.elasticity(); }},
+        {"health", 1, -2, [](const LumObject& o) { return o.health(); }},
+        {"angularAcceleration", 0, 90, [](const LumObject& o) { return o.angularAcceleration(); }},
+        {"angularDrag", 0, 40, [](const LumObject& o) { return o.angularDrag(); }},
+        {"maxAngular", 10000, 60, [](const LumObject& o) { return o.maxAngular(); }},
+        {"collisionXDrag", 2, 3, [](const LumObject& o) { return double(o.collisionXDrag()); }},
+        {"collisionYDrag", 0, 1, [](const LumObject& o) { return double(o.collisionYDrag()); }},
+    };
+    for (const Case& c : cases) {
+        auto o = runtime::make<LumObject>();
+        Dynamic d(o);
+        EXPECT_DOUBLE_EQ(Reflect::field(d, c.field).toFloat(), c.defaultValue) << c.field;
+        EXPECT_DOUBLE_EQ(c.read(*o), c.defaultValue) << c.field;
+        EXPECT_EQ(o->extrasIfMade(), nullptr) << c.field;
+        Reflect::setField(d, c.field, c.written);
+        EXPECT_NE(o->extrasIfMade(), nullptr) << c.field;
+        EXPECT_DOUBLE_EQ(c.read(*o), c.written) << c.field;
+        o->reset(1, 2);
+        o->initVars();
+        EXPECT_DOUBLE_EQ(Reflect::field(d, c.field).toFloat(), c.written) << c.field;
+    }
+
+    auto o = runtime::make<LumObject>();
+    Dynamic d(o);
+    EXPECT_TRUE(Reflect::field(d, "path").isNull());
+    o->set_path(nullptr);
+    o->hurt(0.5);  // a living object's first hurt makes the block
+    EXPECT_EQ(o->extrasIfMade()->path, nullptr);
+    EXPECT_DOUBLE_EQ(o->health(), 0.5);
+    EXPECT_TRUE(o->alive);
+}
+
+// The motion points are made when asked for; whoever holds one writes through, and
+// initMotionVars gives the held point its values back.
+TEST(ObjectExtras, MotionPointsAreMadeWhenAskedForAndWriteThrough) {
+    struct Case {
+        const char* field;
+        lumen::LumPointSlot& (LumObject::*slot)();
+        double defaultValue;
+    } cases[] = {
+        {"acceleration", &LumObject::acceleration, 0},
+        {"drag", &LumObject::drag, 0},
+        {"maxVelocity", &LumObject::maxVelocity, 10000},
+    };
+    for (const Case& c : cases) {
+        auto o = runtime::make<LumObject>();
+        Dynamic d(o);
+        EXPECT_DOUBLE_EQ(Reflect::getPath(d, std::string(c.field) + ".y").toFloat(), c.defaultValue) << c.field;
+        ASSERT_NE(o->extrasIfMade(), nullptr) << c.field;
+        Ref<LumPoint> held(Reflect::field(d, c.field).as<LumPoint>());
+        ASSERT_NE(held, nullptr);
+        held->set(30, 40);
+        EXPECT_DOUBLE_EQ(((*o).*c.slot)().x(), 30) << c.field;
+        Reflect::setPath(d, std::string(c.field) + ".y", 7.0);
+        EXPECT_DOUBLE_EQ(held->y, 7) << c.field;
+        o->initMotionVars();
+        EXPECT_EQ(((*o).*c.slot)().get(), held.get()) << c.field;
+        EXPECT_DOUBLE_EQ(held->x, c.defaultValue) << c.field;
+
+        auto given = LumPoint::get(1, 2);  // a script may point the field elsewhere
+        Reflect::setField(d, c.field, Dynamic(given));
+        EXPECT_DOUBLE_EQ(((*o).*c.slot)().y(), 2) << c.field;
+        EXPECT_EQ(((*o).*c.slot)().get(), given.get()) << c.field;
+        o->initVars();  // lets it go for the plain values
+        EXPECT_NE(((*o).*c.slot)().get(), given.get()) << c.field;
+        EXPECT_DOUBLE_EQ(((*o).*c.slot)().x(), c.defaultValue) << c.field;
+        Reflect::setField(d, c.field, Dynamic(given));
+        o->destroy();  // a given point goes back to the pool
+        EXPECT_EQ(((*o).*c.slot)(), nullptr) << c.field;
+        EXPECT_TRUE(given->_inPool) << c.field;
+        EXPECT_FALSE(held->_inPool) << c.field;
+    }
+}
+
+// Destroying an object that never made the block leaves its motion points null all the same,
+// until initVars gives them back; the other fields keep their values.
+TEST(ObjectExtras, DestroyWithoutTheBlock) {
+    auto o = runtime::make<LumObject>();
+    o->destroy();
+    EXPECT_EQ(o->extrasIfMade(), nullptr);
+    Dynamic d(o);
+    EXPECT_TRUE(Reflect::field(d, "drag").isNull());
+    EXPECT_EQ(o->acceleration(), nullptr);
+    EXPECT_EQ(o->maxVelocity(), nullptr);
+    EXPECT_DOUBLE_EQ(o->mass(), 1);
+    EXPECT_THROW(o->updateMotion(1), runtime::Exception);
+    o->initVars();
+    EXPECT_DOUBLE_EQ(o->maxVelocity().x(), 10000);
+    EXPECT_DOUBLE_EQ(o->drag().y(), 0);
+
+    auto again = runtime::make<LumObject>();
+    again->destroy();
+    again->initVars();  // before anything made the block
+    again->velocity.set(20000, -5);
+    again->updateMotion(1);
+    EXPECT_DOUBLE_EQ(again->velocity.x(), 10000);  // the default limit, with no block made
+    EXPECT_DOUBLE_EQ(again->x, 15000);
+    EXPECT_EQ(again->extrasIfMade(), nullptr);
+    EXPECT_DOUBLE_EQ(again->acceleration().x(), 0);
+}
+
+// What every object carries: the fields an update and a draw read, and a pointer to the rest.
+TEST(ObjectExtras, TheObjectStaysSmall) {
+    std::printf("object %zu bytes, its block of rarely set fields %zu\n", sizeof(LumObject),
+                sizeof(lumen::LumObjectExtras));
+    EXPECT_LE(sizeof(LumObject), 208u);
 }

@@ -77,8 +77,8 @@ TEST(ObjectSeparate, PairsMoveApartExchangeVelocityAndRecordSides) {
         auto make = [](const Side& s) {
             Ref<LumObject> o = moved(s.lastX, s.lastY, s.x, s.y);
             o->velocity->set(s.vx, s.vy);
-            o->mass = s.mass;
-            o->elasticity = s.elasticity;
+            o->extras().mass = s.mass;
+            o->extras().elasticity = s.elasticity;
             o->immovable = s.immovable;
             o->allowCollisions = s.allow;
             return o;
@@ -102,7 +102,7 @@ TEST(ObjectSeparate, AMovingPlatformCarriesWhatLandsOnItByItsDrag) {
     for (int32_t drag : {lumen::LUM_COLLISION_DRAG_IMMOVABLE, lumen::LUM_COLLISION_DRAG_NEVER}) {
         SCOPED_TRACE(drag);
         Ref<LumObject> body = moved(2, 0, 2, 12);
-        body->collisionXDrag = drag;
+        body->extras().collisionXDrag = drag;
         Ref<LumObject> platform = moved(0, 20, 5, 20, 40, 10);
         platform->immovable = true;
         EXPECT_TRUE(LumObject::separate(body.get(), platform.get()));
@@ -135,7 +135,7 @@ TEST(ObjectSeparate, TouchingFlagsWithoutMovingAndJustTouched) {
 
 TEST(ObjectSeparate, CarryRulesByDragKind) {
     Ref<LumObject> a = moved(0, 0, 0, 0), b = moved(0, 0, 0, 0);
-    b->mass = 2;
+    b->extras().mass = 2;
     EXPECT_FALSE(LumObject::allowCollisionDrag(lumen::LUM_COLLISION_DRAG_NEVER, a.get(), b.get()));
     EXPECT_TRUE(LumObject::allowCollisionDrag(lumen::LUM_COLLISION_DRAG_ALWAYS, a.get(), b.get()));
     EXPECT_FALSE(LumObject::allowCollisionDrag(lumen::LUM_COLLISION_DRAG_IMMOVABLE, a.get(), b.get()));

@@ -108,10 +108,10 @@ TEST_F(SpriteMemory, APlainAnimatedSpriteKeepsFewBlocks) {
                 bytes, sizeof(LumSprite));
     EXPECT_LE(blocks, kSpriteBlocks);
     // Updating and drawing read and write the points' plain values: no point object is made.
-    for (const lumen::LumPointSlot* p : {&second->scrollFactor, &second->velocity, &second->acceleration,
-                                         &second->drag, &second->maxVelocity, &second->last, &second->origin,
+    for (const lumen::LumPointSlot* p : {&second->scrollFactor, &second->velocity, &second->last, &second->origin,
                                          &second->offset, &second->scale})
         EXPECT_FALSE(p->hasObject());
+    EXPECT_EQ(second->extrasIfMade(), nullptr);  // nor the block of the fields it leaves at their defaults
     // Animating and drawing read the shared frame: no frame copy is made.
     EXPECT_TRUE(second->_frame.viewing());
     EXPECT_EQ(second->_frame.shown(), second->frame.get());

@@ -62,9 +62,9 @@ void LumParticle::update(double elapsed) {
             const int32_t b = channel(s.get_blue(), e.get_blue(), percent);
             set_color(int32_t(uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b)));
         }
-        if (dragRange->active) step(*drag, *dragRange, _delta);
-        if (accelerationRange->active) step(*acceleration, *accelerationRange, _delta);
-        if (elasticityRange->active) elasticity += (elasticityRange->end - elasticityRange->start) * _delta;
+        if (dragRange->active) step(*drag(), *dragRange, _delta);
+        if (accelerationRange->active) step(*acceleration(), *accelerationRange, _delta);
+        if (elasticityRange->active) extras().elasticity += (elasticityRange->end - elasticityRange->start) * _delta;
     }
     LumSprite::update(elapsed);
 }

@@ -207,13 +207,13 @@ Ref<LumParticle> LumTypedEmitter::emitParticle() {
 
     p->angularVelocityRange->active = lives;
     if (!ignoreAngularVelocity) {
-        if (angularAcceleration->active) p->angularAcceleration = pick(*angularAcceleration->start);
+        if (angularAcceleration->active) p->extras().angularAcceleration = pick(*angularAcceleration->start);
         if (angularVelocity->active) {
             p->angularVelocityRange->start = pick(*angularVelocity->start);
             p->angularVelocityRange->end = pick(*angularVelocity->end);
             p->angularVelocity = p->angularVelocityRange->start;
         }
-        if (angularDrag->active) p->angularDrag = pick(*angularDrag->start);
+        if (angularDrag->active) p->extras().angularDrag = pick(*angularDrag->start);
     } else if (angularVelocity->active) {
         const double end = pick(*angle->end);
         const double startAngle = pick(*angle->start);
@@ -256,13 +256,13 @@ Ref<LumParticle> LumTypedEmitter::emitParticle() {
     }
 
     for (auto [setting, range, target] :
-         {std::tuple{drag.get(), p->dragRange.get(), p->drag.get()},
-          std::tuple{acceleration.get(), p->accelerationRange.get(), p->acceleration.get()}}) {
+         {std::tuple{drag.get(), p->dragRange.get(), &LumObject::drag},
+          std::tuple{acceleration.get(), p->accelerationRange.get(), &LumObject::acceleration}}) {
         if (setting->active) {
             drawPoint(*setting->start, *range->start);
             drawPoint(*setting->end, *range->end);
             range->active = lives && differ(*range->start, *range->end);
-            target->set(range->start->x, range->start->y);
+            ((*p).*target)().set(range->start->x, range->start->y);
         } else {
             range->active = false;
         }
@@ -272,7 +272,7 @@ Ref<LumParticle> LumTypedEmitter::emitParticle() {
         p->elasticityRange->start = pick(*elasticity->start);
         p->elasticityRange->end = pick(*elasticity->end);
         p->elasticityRange->active = lives && p->elasticityRange->start != p->elasticityRange->end;
-        p->elasticity = p->elasticityRange->start;
+        p->extras().elasticity = p->elasticityRange->start;
     } else {
         p->elasticityRange->active = false;
     }

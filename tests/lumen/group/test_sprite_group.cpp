@@ -79,7 +79,7 @@ TEST_F(SpriteGroupTest, StartsAsAGroupWithoutDrawingHelpers) {
     EXPECT_EQ(g->last, nullptr);
     EXPECT_DOUBLE_EQ(g->scale->x, 1);
     EXPECT_DOUBLE_EQ(g->scrollFactor->y, 1);
-    EXPECT_DOUBLE_EQ(g->maxVelocity->x, 10000);
+    EXPECT_DOUBLE_EQ(g->maxVelocity()->x, 10000);
     EXPECT_EQ(LumTypedGroupBase::resolveGroup(g.get()), g->group.get());
     auto plain = sprite(0, 0);
     EXPECT_EQ(LumTypedGroupBase::resolveGroup(plain.get()), nullptr);

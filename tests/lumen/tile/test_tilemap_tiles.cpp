@@ -212,7 +212,7 @@ TEST(TilemapTiles, AFallingObjectLandsOnTheFirstSolidRow) {
     for (size_t i = 16; i < 24; ++i) cells[i] = 1;
     Ref<GridMap> m = grid(cells, 4, 6);
     auto o = runtime::make<LumObject>(20, 0, 10, 10);
-    o->acceleration->set(0, 600);
+    o->acceleration()->set(0, 600);
     lumen::LumG::elapsed = 1.0 / 60;
     int landedAt = -1;
     for (int frame = 0; frame < 120; ++frame) {
