@@ -100,7 +100,7 @@ void LumSprite::makeOwnedObjects() {
     _controllerSetUp = true;
     // Set up again, the drawn area is empty until the frame size is next reset.
     if (frameWidth != 0 || frameHeight != 0) setFlashRect({});
-    if (_extras) _extras->paintPoint = {};
+    if (_rare) _rare->paintPoint = {};
     _drawnSimple = _drawnComplex = false;
     offset.restore(0, 0);
     origin.restore(0, 0);
@@ -278,27 +278,27 @@ void LumSprite::resetFrameSize() {
 }
 
 void LumSprite::resetSize() {
-    if (_extras) _extras->flashRect.reset();
+    if (_rare) _rare->flashRect.reset();
 }
 
-LumSprite::Extras& LumSprite::ensureExtras() {
-    if (!_extras) _extras = std::make_unique<Extras>();
-    return *_extras;
+LumSprite::Rare& LumSprite::ensureRare() {
+    if (!_rare) _rare = std::make_unique<Rare>();
+    return *_rare;
 }
 
 LumPlainRect LumSprite::flashRect() const {
-    if (_extras && _extras->flashRect) return *_extras->flashRect;
+    if (_rare && _rare->flashRect) return *_rare->flashRect;
     return LumPlainRect{0, 0, double(frameWidth), double(frameHeight)};
 }
 
-void LumSprite::setFlashRect(const LumPlainRect& r) { ensureExtras().flashRect = r; }
+void LumSprite::setFlashRect(const LumPlainRect& r) { ensureRare().flashRect = r; }
 
 LumPlainRect LumSprite::flashRect2() const {
     if (!graphic) return {};
     return LumPlainRect{0, 0, double(graphic->width), double(graphic->height)};
 }
 
-LumPlainPoint LumSprite::flashPointZero() const { return _extras ? _extras->paintPoint : LumPlainPoint{}; }
+LumPlainPoint LumSprite::flashPointZero() const { return _rare ? _rare->paintPoint : LumPlainPoint{}; }
 
 void LumSprite::resetSizeFromFrame() {
     set_width(frameWidth);
@@ -414,11 +414,11 @@ void LumSprite::FacingFlips::clear() {
 }
 
 void LumSprite::setFacingFlip(LumDirectionFlags direction, bool fx, bool fy) {
-    ensureExtras().facingFlips.set(direction.value, FacingFlip{fx, fy});
+    ensureRare().facingFlips.set(direction.value, FacingFlip{fx, fy});
 }
 
 LumDirectionFlags LumSprite::set_facing(LumDirectionFlags direction) {
-    const std::optional<FacingFlip> flip = _extras ? _extras->facingFlips.find(direction.value) : std::nullopt;
+    const std::optional<FacingFlip> flip = _rare ? _rare->facingFlips.find(direction.value) : std::nullopt;
     if (flip) {
         set_flipX(flip->x);
         set_flipY(flip->y);
@@ -547,9 +547,9 @@ using lumen::reflect::blendToDynamic;
 
 Dynamic facingFlipToDynamic(const LumSprite& s) {
     Dynamic map = Dynamic::intMap();
-    const LumSprite::Extras* extras = s.extras();
-    if (!extras) return map;
-    extras->facingFlips.forEach([&map](int32_t direction, LumSprite::FacingFlip flip) {
+    const LumSprite::Rare* rare = s.rare();
+    if (!rare) return map;
+    rare->facingFlips.forEach([&map](int32_t direction, LumSprite::FacingFlip flip) {
         map.imap().items[direction] = Dynamic::record({{"x", flip.x}, {"y", flip.y}});
     });
     return map;
@@ -577,8 +577,8 @@ runtime::Ref<lumen::LumMatrix> drawingMatrixNow(LumSprite& s) {
 
 void facingFlipFromDynamic(LumSprite& s, const Dynamic& v) {
     const bool table = v.kind() == runtime::Kind::IntMap;
-    if (!table && !s.extras()) return;
-    LumSprite::FacingFlips& flips = s.ensureExtras().facingFlips;
+    if (!table && !s.rare()) return;
+    LumSprite::FacingFlips& flips = s.ensureRare().facingFlips;
     flips.clear();
     if (!table) return;
     for (const auto& [direction, entry] : v.imap().items) {
@@ -641,7 +641,7 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
                [](LumSprite&, const Dynamic&) {})
         .field("_flashPointZero", [](LumSprite& s) { return runtime::Conv<LumPlainPoint>::to(s.flashPointZero()); },
                [](LumSprite& s, const Dynamic& v) {
-                   s.ensureExtras().paintPoint = runtime::Conv<LumPlainPoint>::from(v);
+                   s.ensureRare().paintPoint = runtime::Conv<LumPlainPoint>::from(v);
                })
         .field("_matrix", [](LumSprite& s) { return Dynamic(drawingMatrixNow(s)); }, [](LumSprite&, const Dynamic&) {})
         .field("_halfSize", &LumSprite::_halfSize)

@@ -139,15 +139,15 @@ public:
     runtime::Ref<LumGraphic> _frameGraphic;
 
     // What few sprites set, made when first set: a plain sprite only tests the pointer.
-    struct Extras {
+    struct Rare {
         // Drawn and tinted instead of (0, 0, frameWidth, frameHeight) until the frame size is
         // next reset.
         std::optional<LumPlainRect> flashRect;
         LumPlainPoint paintPoint;  // where the frame is painted into framePixels
         FacingFlips facingFlips;
     };
-    const Extras* extras() const { return _extras.get(); }
-    Extras& ensureExtras();
+    const Rare* rare() const { return _rare.get(); }
+    Rare& ensureRare();
 
     // The area of framePixels drawn and tinted: (0, 0, frameWidth, frameHeight) unless set
     // since the frame size was last reset.
@@ -266,7 +266,7 @@ public:
     bool set_useFramePixels(bool value);
 
 private:
-    std::unique_ptr<Extras> _extras;
+    std::unique_ptr<Rare> _rare;
 
     LumPlainRect screenBounds(LumCamera& camera);
     void rotateBounds(LumPlainRect& r, double pivotX, double pivotY);
