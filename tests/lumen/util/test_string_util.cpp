@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -305,6 +306,7 @@ TEST(LumStringUtil, CsvMapText) {
     std::string png = testing::TempDir() + "csv_image.png";
     ASSERT_TRUE(bmp.savePng(png));
     EXPECT_EQ(LumStringUtil::imageToCSV(Dynamic(png), true), "0, 1");
+    std::remove(png.c_str());
     EXPECT_EQ(LumStringUtil::imageToCSV(Dynamic("/no/such/file.png")), "");
     EXPECT_EQ(LumStringUtil::imageToCSV(Dynamic()), "");
 }
