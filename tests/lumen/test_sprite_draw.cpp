@@ -256,7 +256,8 @@ TEST_F(SpriteDrawTest, BlitScratchReadsAndScriptWritesKeepTheirEffect) {
     s->set_pixelPerfectRender(true);
     const runtime::Dynamic d(s);
     auto point = [&](const char* field) {
-        const auto* p = runtime::Reflect::field(d, field).as<lumen::LumPoint>();
+        const runtime::Dynamic value = runtime::Reflect::field(d, field);  // a copy: keep it while reading it
+        const auto* p = value.as<lumen::LumPoint>();
         return p ? std::pair(p->x, p->y) : std::pair(-1.0, -1.0);
     };
     auto drawnAt = [&](int px, int py) {

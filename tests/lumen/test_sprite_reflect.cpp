@@ -141,6 +141,8 @@ TEST_F(SpriteReflectTest, ConstructByName) {
         EXPECT_EQ(Reflect::field(c, "_prerotated"), held);
         EXPECT_EQ(controller->prerotated(), held.as<lumen::LumPrerotatedAnimation>());
     }
+    // The animation counts the controller that holds it: a script breaks that cycle itself.
+    Reflect::setField(c, "_prerotated", Dynamic());
 }
 
 TEST_F(SpriteReflectTest, ControllerMadeByNameKeepsItsSpriteAlive) {
@@ -292,7 +294,8 @@ TEST_F(SpriteReflectTest, ScratchRectanglesFollowTheFrameAndTheGraphic) {
          {1, 2, 3, 4}, {0, 0, 12, 7}, {0, 0, 12, 7}},
     };
     auto read = [](const Dynamic& d, const char* field) {
-        const auto* r = Reflect::field(d, field).as<lumen::LumRect>();
+        const Dynamic value = Reflect::field(d, field);  // a copy: keep it while reading it
+        const auto* r = value.as<lumen::LumRect>();
         return r ? Rect{r->x, r->y, r->width, r->height} : Rect{-1, -1, -1, -1};
     };
     for (const Case& c : cases) {
@@ -301,7 +304,8 @@ TEST_F(SpriteReflectTest, ScratchRectanglesFollowTheFrameAndTheGraphic) {
         c.change(*s);
         EXPECT_EQ(read(d, "_flashRect"), c.flashRect) << c.name;
         EXPECT_EQ(read(d, "_flashRect2"), c.flashRect2) << c.name;
-        const auto* zero = Reflect::field(d, "_flashPointZero").as<lumen::LumPoint>();
+        const Dynamic zeroValue = Reflect::field(d, "_flashPointZero");
+        const auto* zero = zeroValue.as<lumen::LumPoint>();
         ASSERT_NE(zero, nullptr) << c.name;
         EXPECT_EQ(zero->x, 0) << c.name;
         EXPECT_EQ(zero->y, 0) << c.name;
