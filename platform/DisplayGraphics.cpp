@@ -304,8 +304,7 @@ void DisplayGraphics::drawQuads(std::span<const double> rects, std::span<const d
             for (int k = 0; k < 4; ++k) colour[4 + k] = float(off[k]);
         }
         if (q == 0 || std::memcmp(colour, last, sizeof colour) != 0) {
-            if (!toHalves(colour, halves))
-                for (int k = 0; k < 8; ++k) halves[k] = toHalf(colour[k]);
+            halvesOf(colour, halves);
             std::memcpy(last, colour, sizeof last);
         }
         const float u0 = float(r[0] / bw), v0 = float(r[1] / bh), u1 = float((r[0] + w) / bw),

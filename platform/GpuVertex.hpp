@@ -66,6 +66,12 @@ inline bool toHalves(const float* in, uint16_t* out) noexcept {
 #endif
 }
 
+// Eight values as toHalf gives them, in one instruction where it can.
+inline void halvesOf(const float* in, uint16_t* out) noexcept {
+    if (!toHalves(in, out))
+        for (int k = 0; k < 8; ++k) out[k] = toHalf(in[k]);
+}
+
 struct GpuVertex {
     float x, y;
     float u, v;

@@ -49,8 +49,7 @@ void pack(const BatchVertex* in, size_t n, Vertex* out) {
         // The corners of a quad nearly always share their colour: convert it once.
         if (!last || std::memcmp(&last->mr, &v.mr, sizeof(float) * 8) != 0) {
             const float colour[8] = {v.mr, v.mg, v.mb, v.ma, v.orr, v.og, v.ob, v.oa};
-            if (!toHalves(colour, halves))
-                for (int k = 0; k < 8; ++k) halves[k] = toHalf(colour[k]);
+            halvesOf(colour, halves);
         }
         last = &v;
         Vertex& g = out[i];
