@@ -105,9 +105,9 @@ void LumSprite::makeOwnedObjects() {
     offset.restore(0, 0);
     origin.restore(0, 0);
     scale.restore(1, 1);
-    _halfSize = {};
+    _halfSizeZero = frameWidth != 0 || frameHeight != 0;
     colorTransform.restore();
-    _scaledOrigin = {};
+    _boundsTaken = false;
 }
 
 // ---- graphics and frames ----
@@ -273,12 +273,22 @@ void LumSprite::resetFrameSize() {
         frameWidth = atlas::truncInt(frame->sourceSize->x);
         frameHeight = atlas::truncInt(frame->sourceSize->y);
     }
-    _halfSize.set(frameWidth * 0.5, frameHeight * 0.5);
+    _halfSizeZero = false;
     resetSize();
 }
 
 void LumSprite::resetSize() {
     if (_rare) _rare->flashRect.reset();
+}
+
+LumPlainPoint LumSprite::halfSize() const {
+    if (_halfSizeZero) return {};
+    return {frameWidth * 0.5, frameHeight * 0.5};
+}
+
+LumPlainPoint LumSprite::scaledOrigin() const {
+    if (!_boundsTaken) return {};
+    return {origin.x() * scale.x(), origin.y() * scale.y()};
 }
 
 LumSprite::Rare& LumSprite::ensureRare() {
@@ -644,8 +654,11 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
                    s.ensureRare().paintPoint = runtime::Conv<LumPlainPoint>::from(v);
                })
         .field("_matrix", [](LumSprite& s) { return Dynamic(drawingMatrixNow(s)); }, [](LumSprite&, const Dynamic&) {})
-        .field("_halfSize", &LumSprite::_halfSize)
-        .field("_scaledOrigin", &LumSprite::_scaledOrigin)
+        // Worked out from the frame size, the origin and the scale: nothing read a written value.
+        .field("_halfSize", [](LumSprite& s) { return runtime::Conv<LumPlainPoint>::to(s.halfSize()); },
+               [](LumSprite&, const Dynamic&) {})
+        .field("_scaledOrigin", [](LumSprite& s) { return runtime::Conv<LumPlainPoint>::to(s.scaledOrigin()); },
+               [](LumSprite&, const Dynamic&) {})
         .field("_sinAngle", &LumSprite::_sinAngle)
         .field("_cosAngle", &LumSprite::_cosAngle)
         .field("_angleChanged", &LumSprite::_angleChanged)

@@ -97,9 +97,6 @@ public:
     double _boundsAngle = std::numeric_limits<double>::quiet_NaN();
     double _boundsCos = 1.0;
     double _boundsSin = 0;
-    // Scratch and cached sizes, held by value; scripts read copies of them.
-    LumPlainPoint _scaledOrigin;
-    LumPlainPoint _halfSize;
     int32_t frameWidth = 0;
     int32_t frameHeight = 0;
     int32_t _facingHorizontalMult = 1;
@@ -119,6 +116,11 @@ public:
     // matrix they work out read as zero and the identity.
     bool _drawnSimple : 1 = false;
     bool _drawnComplex : 1 = false;
+    // Whether the screen bounds have been taken since set-up: until then the scaled origin
+    // reads as zero.
+    bool _boundsTaken : 1 = false;
+    // Set up again with a frame size, the half size reads as zero until the size is next reset.
+    bool _halfSizeZero : 1 = false;
     // Not read by drawing; here where they fill what would be padding.
     int32_t numFrames = 0;
     int32_t color = 0xFFFFFF;  // the neutral tint has alpha byte 0; written through set_color
@@ -155,6 +157,10 @@ public:
     void setFlashRect(const LumPlainRect& r);
     LumPlainRect flashRect2() const;       // (0, 0, graphic width, graphic height)
     LumPlainPoint flashPointZero() const;  // (0, 0) unless a script moved it
+    // Worked out when read: half the frame size, and the origin times the scale the screen
+    // bounds use.
+    LumPlainPoint halfSize() const;
+    LumPlainPoint scaledOrigin() const;
     // Where drawSimple puts the frame's top-left corner on the camera.
     LumPlainPoint simpleDrawPoint(LumCamera* camera);
 

@@ -197,16 +197,17 @@ LumPlainRect LumSprite::screenBounds(LumCamera& k) {
     const LumPoint& scroll = *k.scroll;
     LumPlainRect r{x, y, 0, 0};
     if (pixelPerfectPosition) r.set(floorPixel(r.x), floorPixel(r.y), 0, 0);
-    _scaledOrigin.set(ox * sx, oy * sy);
-    r.x = r.x - truncScroll(scroll.x * scrollFactor.x()) - offset.x() + ox - _scaledOrigin.x;
-    r.y = r.y - truncScroll(scroll.y * scrollFactor.y()) - offset.y() + oy - _scaledOrigin.y;
+    const double scaledOriginX = ox * sx, scaledOriginY = oy * sy;
+    _boundsTaken = true;
+    r.x = r.x - truncScroll(scroll.x * scrollFactor.x()) - offset.x() + ox - scaledOriginX;
+    r.y = r.y - truncScroll(scroll.y * scrollFactor.y()) - offset.y() + oy - scaledOriginY;
     if (isPixelPerfectRender(&k)) r.set(floorPixel(r.x), floorPixel(r.y), 0, 0);
     r.width = frameWidth * std::abs(sx);
     r.height = frameHeight * std::abs(sy);
     // A negative scale mirrors the frame about the pivot: the box then extends to the other
     // side of it, and the pivot sits that much further from the box's corner.
-    double pivotX = _scaledOrigin.x;
-    double pivotY = _scaledOrigin.y;
+    double pivotX = scaledOriginX;
+    double pivotY = scaledOriginY;
     if (sx < 0) {
         r.x -= r.width;
         pivotX += r.width;

@@ -240,7 +240,7 @@ TEST_F(SpriteTest, SetFramesResetsTheHelpers) {
     EXPECT_EQ(s->origin->y, 25);
     EXPECT_EQ(s->offset->x, 3);  // untouched
     EXPECT_EQ(s->offset->y, 4);
-    EXPECT_EQ(s->_halfSize.x, 50);
+    EXPECT_EQ(s->halfSize().x, 50);
     EXPECT_EQ(s->flashRect().width, 100);
     EXPECT_EQ(s->flashRect2().height, 50);
     EXPECT_EQ(s->animation->frameIndex, 0);

@@ -314,6 +314,67 @@ TEST_F(SpriteReflectTest, ScratchRectanglesFollowTheFrameAndTheGraphic) {
     }
 }
 
+// The half size and the scaled origin are worked out when read: half the frame size (zero
+// after a set-up until the size is next reset), and the origin times the scale once the screen
+// bounds have been taken. A script write is dropped: nothing read the written value.
+TEST_F(SpriteReflectTest, CachedSizesFollowTheFrameTheOriginAndTheScale) {
+    using Pair = std::array<double, 2>;
+    struct Case {
+        const char* name;
+        void (*change)(LumSprite&);
+        Pair halfSize, scaledOrigin, halfAfterNewFrame;
+    } cases[] = {
+        {"fresh", [](LumSprite&) {}, {0, 0}, {0, 0}, {0, 0}},
+        {"graphic", [](LumSprite& s) { s.makeGraphic(12, 7); }, {6, 3.5}, {0, 0}, {6, 3.5}},
+        {"bounds",
+         [](LumSprite& s) {
+             s.makeGraphic(12, 7);
+             s.scale.set(2, -3);
+             s.getScreenBounds(nullptr, runtime::make<sprite_test::ViewCamera>().get());
+         },
+         {6, 3.5}, {12, -10.5}, {6, 3.5}},
+        {"originMovedAfterBounds",
+         [](LumSprite& s) {
+             s.makeGraphic(12, 7);
+             s.getScreenBounds(nullptr, runtime::make<sprite_test::ViewCamera>().get());
+             s.origin.set(1, 2);
+             s.scale.set(4, 5);
+         },
+         {6, 3.5}, {4, 10}, {6, 3.5}},
+        {"setUpAgain",
+         [](LumSprite& s) {
+             s.makeGraphic(12, 7);
+             s.getScreenBounds(nullptr, runtime::make<sprite_test::ViewCamera>().get());
+             s.initVars();
+         },
+         {0, 0}, {0, 0}, {6, 3.5}},
+        {"scriptWrites",
+         [](LumSprite& s) {
+             s.makeGraphic(12, 7);
+             const Dynamic d = Dynamic::instance(&s);
+             Reflect::setField(d, "_halfSize", Dynamic(runtime::make<lumen::LumPoint>(1, 2)));
+             Reflect::setField(d, "_scaledOrigin", Dynamic(runtime::make<lumen::LumPoint>(3, 4)));
+         },
+         {6, 3.5}, {0, 0}, {6, 3.5}},
+    };
+    auto read = [](const Dynamic& d, const char* field) {
+        const auto* p = Reflect::field(d, field).as<lumen::LumPoint>();
+        return p ? Pair{p->x, p->y} : Pair{-1, -1};
+    };
+    for (const Case& c : cases) {
+        Dynamic d = make("lumen.LumSprite");
+        auto* s = d.as<LumSprite>();
+        c.change(*s);
+        EXPECT_EQ(read(d, "_halfSize"), c.halfSize) << c.name;
+        EXPECT_EQ(read(d, "_scaledOrigin"), c.scaledOrigin) << c.name;
+        auto* copy = Reflect::field(d, "_halfSize").as<lumen::LumPoint>();
+        copy->x = 99;  // a copy
+        EXPECT_EQ(s->halfSize().x, c.halfSize[0]) << c.name;
+        s->resetFrame();
+        EXPECT_EQ(read(d, "_halfSize"), c.halfAfterNewFrame) << c.name;
+    }
+}
+
 TEST_F(SpriteReflectTest, GraphicsByName) {
     Dynamic s = make("lumen.LumSprite");
     call(s, "makeGraphic", {8, 8});
