@@ -54,7 +54,7 @@ LumCamera* LumBasic::get_camera() const {
     return (*_cameras)[0].get();
 }
 
-const LumCameraListRef& LumBasic::get_cameras() const { return _cameras ? _cameras : LumCamera::_defaultCameras; }
+const LumCameraListRef& LumBasic::get_cameras() const { return _cameras ? _cameras.ref() : LumCamera::_defaultCameras; }
 
 std::string LumBasic::toString() const {
     return LumStringUtil::getDebugString({LabelValuePair::weak("active", active), LabelValuePair::weak("visible", visible),

@@ -3,6 +3,8 @@
 // own camera list. It does no work per frame: whoever walks objects (a group, the game, the
 // plugin list) calls update only while exists and active are true, draw while exists and
 // visible are true.
+// destroy() is its own virtual rather than ILumDestroyable's, so every object keeps one vptr;
+// code that takes any destroyable object by value goes through LumDestroyUtil::destroyAny.
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "lumen/LumCameraList.hpp"
-#include "lumen/util/ILumDestroyable.hpp"
 #include "runtime/Object.hpp"
 
 namespace lumen {
@@ -26,7 +27,7 @@ enum : int32_t {
     LUMEN_TYPE_SPRITEGROUP = 4,
 };
 
-class LumBasic : public runtime::Object, public ILumDestroyable {
+class LumBasic : public runtime::Object {
     RT_CLASS(LumBasic)
 public:
     // The next ID; every construction of any game object takes it and counts on.
@@ -41,9 +42,9 @@ public:
     bool alive = true;
     bool exists = true;
     int32_t lumenType = LUMEN_TYPE_BASIC;
-    LumCameraListRef _cameras;  // null: the default cameras apply
+    LumCameraListSlot _cameras;  // null: the default cameras apply
 
-    void destroy() override;
+    virtual void destroy();
     virtual void kill();
     virtual void revive();
     virtual void update(double elapsed) {}

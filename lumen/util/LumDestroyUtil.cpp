@@ -1,5 +1,6 @@
 #include "lumen/util/LumDestroyUtil.hpp"
 
+#include "lumen/LumBasic.hpp"
 #include "lumen/math/LumPointSlot.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -9,6 +10,18 @@ namespace lumen {
 std::nullptr_t LumDestroyUtil::put(const LumPointSlot& slot) {
     if (slot.hasObject()) slot->put();
     return nullptr;
+}
+
+bool LumDestroyUtil::destroyAny(runtime::Object* object) {
+    if (auto* basic = dynamic_cast<LumBasic*>(object)) {
+        basic->destroy();
+        return true;
+    }
+    if (auto* destroyable = dynamic_cast<ILumDestroyable*>(object)) {
+        destroyable->destroy();
+        return true;
+    }
+    return false;
 }
 
 std::nullptr_t LumDestroyUtil::dispose(platform::BitmapData* bitmapData) {
@@ -32,10 +45,8 @@ namespace {
 using runtime::Dynamic;
 
 Dynamic destroyValue(const Dynamic& object) {
-    if (auto* d = dynamic_cast<ILumDestroyable*>(object.object())) {
-        runtime::Ref<runtime::Object> keep(object.object());
-        d->destroy();
-    }
+    runtime::Ref<runtime::Object> keep(object.object());
+    LumDestroyUtil::destroyAny(keep.get());
     return Dynamic();
 }
 

@@ -30,11 +30,15 @@ public:
         if (object) object->destroy();
         return nullptr;
     }
+    // Any held type with a destroy(): the interface's implementers and the game objects.
     template <class T>
     static std::nullptr_t destroy(const runtime::Ref<T>& object) {
-        if (runtime::Ref<T> keep = object) static_cast<ILumDestroyable*>(keep.get())->destroy();
+        if (runtime::Ref<T> keep = object) keep->destroy();
         return nullptr;
     }
+    // An object of any kind: a game object or an implementer of the interface is destroyed;
+    // false when it is neither. Takes no count: the caller holds it.
+    static bool destroyAny(runtime::Object* object);
 
     // Destroys every element (the length is read anew at each step, nulls are passed over),
     // then empties the same array.

@@ -12,12 +12,15 @@
 
 #include "lumen/util/ILumDestroyable.hpp"
 #include "lumen/util/ILumPool.hpp"
+#include "lumen/util/LumDestroyUtil.hpp"
 
 namespace runtime {
 class ClassInfo;
 }
 
 namespace lumen {
+
+class LumBasic;
 
 namespace detail {
 // An object of `cls` made by name with no arguments; null when the class cannot make one.
@@ -114,8 +117,8 @@ private:
     }
 
     static void destroyObject(T* obj) {
-        if constexpr (std::is_base_of_v<ILumDestroyable, T>) obj->destroy();
-        else if (auto* d = dynamic_cast<ILumDestroyable*>(obj)) d->destroy();
+        if constexpr (std::is_base_of_v<ILumDestroyable, T> || std::is_base_of_v<LumBasic, T>) obj->destroy();
+        else LumDestroyUtil::destroyAny(obj);
     }
 
     void store(T* obj) {

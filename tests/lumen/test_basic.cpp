@@ -118,6 +118,45 @@ TEST_F(BasicFixture, DestroyDropsTheOwnListAndLeavesAliveAlone) {
     EXPECT_EQ(o->get_cameras(), LumCamera::_defaultCameras);
 }
 
+TEST_F(BasicFixture, AClearedOwnListFallsBackToTheDefaultAndCanBeMadeAgain) {
+    auto o = runtime::make<LumBasic>();
+    auto given = std::make_shared<LumCameraList>(LumCameraList{second});
+    o->set_cameras(given);
+    const lumen::LumCameraListRef& drawing = o->get_cameras();  // held the way a draw loop holds it
+    ASSERT_EQ(drawing, given);
+    o->set_cameras(nullptr);
+    EXPECT_EQ(drawing, nullptr);  // still readable: it sees the change
+    EXPECT_EQ(o->_cameras, nullptr);
+    EXPECT_EQ(o->get_cameras(), LumCamera::_defaultCameras);
+    EXPECT_EQ(o->get_camera(), first.get());
+    EXPECT_EQ(Reflect::field(Dynamic(o), "_cameras").isNull(), true);
+
+    o->set_camera(second.get());  // a list of its own again, not the one it was given before
+    EXPECT_EQ(*o->get_cameras(), (LumCameraList{second}));
+    EXPECT_NE(o->get_cameras(), given);
+    o->set_cameras(given);
+    EXPECT_EQ(drawing, given);
+}
+
+TEST(CameraListSlot, CopiesShareTheListButNotTheSlot) {
+    lumen::LumCameraListSlot a;
+    EXPECT_FALSE(a);
+    EXPECT_EQ(a.ref(), nullptr);
+    EXPECT_EQ(a.get(), nullptr);
+    auto empty = std::make_shared<LumCameraList>();
+    a = empty;
+    EXPECT_TRUE(a);  // an empty list of its own draws nowhere: it is not the default
+    lumen::LumCameraListSlot b(a);
+    EXPECT_EQ(b, empty);
+    b = nullptr;
+    EXPECT_EQ(a, empty);
+    EXPECT_FALSE(b);
+    lumen::LumCameraListSlot c;
+    c = a;
+    EXPECT_EQ(c.get(), empty.get());
+    EXPECT_EQ(empty.use_count(), 3);
+}
+
 TEST_F(BasicFixture, ByNameAccessHasTheSideEffectsOfCode) {
     auto counting = runtime::make<CountingBasic>();
     Dynamic o(counting);

@@ -126,10 +126,11 @@ TEST_F(SpriteMemory, APlainAnimatedSpriteKeepsFewBlocks) {
 
 // Every sprite holds an animation controller inside it, and its animation is a block of its
 // own: their sizes are the sprite's, as a frame's is for each sprite that needs its own copy.
-// Raise a bound only for a good reason.
+// The root of every game object is in each of them too. Raise a bound only for a good reason.
 TEST(SpritePartSizes, FrameControllerAndAnimationStaySmall) {
-    std::printf("frame %zu, animation controller %zu, animation %zu bytes\n", sizeof(lumen::LumFrame),
-                sizeof(lumen::LumAnimationController), sizeof(lumen::LumAnimation));
+    std::printf("frame %zu, animation controller %zu, animation %zu, object root %zu bytes\n", sizeof(lumen::LumFrame),
+                sizeof(lumen::LumAnimationController), sizeof(lumen::LumAnimation), sizeof(lumen::LumBasic));
+    EXPECT_LE(sizeof(lumen::LumBasic), 40u);
     EXPECT_LE(sizeof(lumen::LumFrame), 352u);
     EXPECT_LE(sizeof(lumen::LumAnimationController), 104u);
     EXPECT_LE(sizeof(lumen::LumAnimation), 136u);

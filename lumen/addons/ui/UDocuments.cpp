@@ -12,7 +12,7 @@
 #include "lumen/addons/ui/UXml.hpp"
 #include "lumen/graphics/GraphicAssets.hpp"
 #include "lumen/math/LumPoint.hpp"
-#include "lumen/util/ILumDestroyable.hpp"
+#include "lumen/util/LumDestroyUtil.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/FileText.hpp"
@@ -168,10 +168,8 @@ void U::destroyThing(const runtime::Dynamic& thing) {
 }
 
 void U::destroyThing(runtime::Object* thing) {
-    if (auto* destroyable = dynamic_cast<ILumDestroyable*>(thing)) {
-        runtime::Ref<runtime::Object> keep(thing);
-        destroyable->destroy();
-    }
+    runtime::Ref<runtime::Object> keep(thing);
+    LumDestroyUtil::destroyAny(thing);
 }
 
 // ---- key names ----

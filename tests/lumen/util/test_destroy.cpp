@@ -120,6 +120,38 @@ TEST(DestroyUtil, ByNameHelpersWorkOnScriptValues) {
     EXPECT_EQ(array.arr().length(), 0);
 }
 
+// Game objects carry destroy() without the interface: every path that destroys "anything"
+// must still reach them.
+TEST(DestroyUtil, GameObjectsAreDestroyedByEveryPathThatTakesAnything) {
+    namespace Reflect = runtime::Reflect;
+    Dynamic cls = Dynamic::classValue(runtime::Type::resolveClass("lumen.util.LumDestroyUtil"));
+    auto byName = runtime::make<lumen::LumObject>();
+    Dynamic one[] = {Dynamic(byName)};
+    Reflect::callMethod(cls, "destroy", one);
+    EXPECT_FALSE(byName->exists);
+
+    auto inArray = runtime::make<lumen::LumObject>();
+    auto t = runtime::make<Tracked>();
+    Dynamic arg[] = {Dynamic::array({Dynamic(inArray), Dynamic(t)})};
+    Reflect::callMethod(cls, "destroyArray", arg);
+    EXPECT_FALSE(inArray->exists);
+    EXPECT_EQ(t->destroyed, 1);
+
+    Ref<lumen::LumObject> field = runtime::make<lumen::LumObject>();
+    Ref<lumen::LumObject> observer = field;
+    field = LumDestroyUtil::destroy(field);
+    EXPECT_FALSE(observer->exists);
+
+    auto direct = runtime::make<lumen::LumObject>();
+    EXPECT_TRUE(LumDestroyUtil::destroyAny(direct.get()));
+    EXPECT_FALSE(direct->exists);
+    EXPECT_TRUE(LumDestroyUtil::destroyAny(t.get()));
+    EXPECT_EQ(t->destroyed, 2);
+    EXPECT_FALSE(LumDestroyUtil::destroyAny(nullptr));
+    auto plain = runtime::make<platform::BitmapData>(1, 1);
+    EXPECT_FALSE(LumDestroyUtil::destroyAny(plain.get()));
+}
+
 TEST(Sort, ByValuesFollowsTheOrder) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {

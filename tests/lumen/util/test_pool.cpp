@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "../math/PoolFixture.hpp"
+#include "lumen/LumBasic.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
 #include "lumen/util/LabelValuePair.hpp"
@@ -275,6 +276,17 @@ TEST(PoolRegistry, TheUntypedPoolMakesObjectsOfItsClassArgument) {
     ASSERT_TRUE(old.isArray());
     EXPECT_EQ(old.arr().length(), 3);
     EXPECT_EQ(runtime::Reflect::getProperty(pool, "length").toInt(), 0);
+}
+
+TEST(PoolRegistry, AnUntypedPoolDestroysTheGameObjectsGivenBack) {
+    Dynamic args[] = {Dynamic::classValue(&lumen::LumBasic::staticClass())};
+    Dynamic pool = runtime::Type::createInstance(runtime::Type::resolveClass("lumen.util.LumPool"), args);
+    Dynamic made = runtime::Reflect::callMethod(pool, "get", {});
+    ASSERT_NE(made.as<lumen::LumBasic>(), nullptr);
+    Dynamic one[] = {made};
+    runtime::Reflect::callMethod(pool, "put", one);
+    EXPECT_FALSE(made.as<lumen::LumBasic>()->exists);
+    EXPECT_EQ(runtime::Reflect::getProperty(pool, "length").toInt(), 1);
 }
 
 }  // namespace
