@@ -131,7 +131,7 @@ TEST(SpritePartSizes, FrameControllerAndAnimationStaySmall) {
     std::printf("frame %zu, animation controller %zu, animation %zu bytes\n", sizeof(lumen::LumFrame),
                 sizeof(lumen::LumAnimationController), sizeof(lumen::LumAnimation));
     EXPECT_LE(sizeof(lumen::LumFrame), 352u);
-    EXPECT_LE(sizeof(lumen::LumAnimationController), 104u);
+    EXPECT_LE(sizeof(lumen::LumAnimationController), 88u);
     EXPECT_LE(sizeof(lumen::LumAnimation), 136u);
 }
 
