@@ -92,6 +92,8 @@ void LumAnimationTable::swap(LumAnimationTable& other) {
 
 // ---- the controller ----
 
+LumControllerRare* newControllerRare() { return new LumControllerRare; }
+
 double LumAnimationController::globalSpeed = 1.0;
 
 LumAnimationController::LumAnimationController(LumSprite* sprite) : _sprite(sprite) {}
@@ -102,11 +104,12 @@ LumAnimationController::~LumAnimationController() {
         _links = link->next_;
         link->drop();
     }
+    delete _rare.p_;
 }
 
 LumAnimationController::Rare& LumAnimationController::rare() {
-    if (!_rare) _rare = std::make_unique<Rare>();
-    return *_rare;
+    if (!_rare) _rare.p_ = newControllerRare();
+    return *_rare.p_;
 }
 
 LumSprite& LumAnimationController::sprite() const {

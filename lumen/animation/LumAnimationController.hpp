@@ -73,47 +73,69 @@ private:
     };
 };
 
-// A controller's callback, behind one pointer made when one is set: few controllers have one,
-// and a callable is seven pointers wide. It reads and is written as the callable itself.
-template <class Fn>
-class LumControllerCallback {
-public:
-    LumControllerCallback() noexcept = default;
+// Called after each frame put on the sprite: the current animation's name (none without one),
+// its curFrame (frameIndex without one) and frameIndex.
+using LumFrameCallback = runtime::Callable<void(const std::optional<std::string>&, int32_t, int32_t)>;
+// Called with the animation's name when an animation ends.
+using LumFinishCallback = runtime::Callable<void(const std::string&)>;
+
+// What few controllers have, made when first set: the callbacks (a callable is seven pointers
+// wide), the pre-rotated animation and the sprite a controller made by name keeps alive.
+struct LumControllerRare {
+    LumFrameCallback callback;
+    LumFinishCallback finishCallback;
+    runtime::Ref<LumPrerotatedAnimation> prerotated;
+    runtime::Ref<LumSprite> spriteHold;  // set only for controllers made by name
+};
+
+// A new, empty block (made where its parts are complete).
+LumControllerRare* newControllerRare();
+
+// The controller's one pointer to its rare block. The controller reads it as the block itself
+// and as each callback kept in it: all three views are this pointer and nothing else.
+struct LumControllerRarePtr {
+    LumControllerRare* p_;
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+    LumControllerRare* operator->() const noexcept { return p_; }
+};
+
+// A callback kept in the rare block: it reads and is written as the callable itself, and setting
+// one makes the block.
+template <class Fn, Fn LumControllerRare::*Slot>
+struct LumControllerCallback {
+    LumControllerRare* p_;  // the controller's rare pointer
+
     LumControllerCallback(const LumControllerCallback&) = delete;
     LumControllerCallback& operator=(const LumControllerCallback&) = delete;
     LumControllerCallback& operator=(std::nullptr_t) noexcept {
-        fn_.reset();
+        if (p_) p_->*Slot = Fn();
         return *this;
     }
     template <class F>
     LumControllerCallback& operator=(F&& f) {
         Fn next(std::forward<F>(f));
-        if (!next) fn_.reset();
-        else if (fn_) *fn_ = std::move(next);
-        else fn_ = std::make_unique<Fn>(std::move(next));
+        if (!next) return *this = nullptr;
+        if (!p_) p_ = newControllerRare();
+        p_->*Slot = std::move(next);
         return *this;
     }
-    explicit operator bool() const noexcept { return fn_ && bool(*fn_); }
-    operator Fn() const { return fn_ ? *fn_ : Fn(); }
-
-private:
-    std::unique_ptr<Fn> fn_;
+    explicit operator bool() const noexcept { return p_ && bool(p_->*Slot); }
+    operator Fn() const { return p_ ? p_->*Slot : Fn(); }
 };
 
 class LumAnimationController : public runtime::Object, public ILumDestroyable {
     RT_CLASS(LumAnimationController)
 public:
-    // Called after each frame put on the sprite: the current animation's name (none without
-    // one), its curFrame (frameIndex without one) and frameIndex.
-    using FrameCallback = runtime::Callable<void(const std::optional<std::string>&, int32_t, int32_t)>;
-    // Called with the animation's name when an animation ends.
-    using FinishCallback = runtime::Callable<void(const std::string&)>;
+    using FrameCallback = LumFrameCallback;
+    using FinishCallback = LumFinishCallback;
     using AnimationMap = LumAnimationTable;
 
     // Multiplies the elapsed time of every controller that follows it.
     static double globalSpeed;
 
     explicit LumAnimationController(LumSprite* sprite);
+    LumAnimationController(const LumAnimationController&) = delete;
+    LumAnimationController& operator=(const LumAnimationController&) = delete;
     ~LumAnimationController() override;
 
     // What an update and a frame change read, first.
@@ -121,15 +143,14 @@ public:
     bool followGlobalSpeed = true;
     int32_t frameIndex = -1;  // written through set_frameIndex
     LumSprite* _sprite = nullptr;
-    LumControllerCallback<FrameCallback> callback;
-    LumControllerCallback<FinishCallback> finishCallback;
-    AnimationMap _animations;
-    // What few controllers have, made when first set.
-    struct Rare {
-        runtime::Ref<LumPrerotatedAnimation> prerotated;
-        runtime::Ref<LumSprite> spriteHold;  // set only for controllers made by name
+    // One pointer, read three ways (each view is a struct of that pointer alone).
+    union {
+        LumControllerRarePtr _rare{nullptr};
+        LumControllerCallback<FrameCallback, &LumControllerRare::callback> callback;
+        LumControllerCallback<FinishCallback, &LumControllerRare::finishCallback> finishCallback;
     };
-    std::unique_ptr<Rare> _rare;
+    AnimationMap _animations;
+    using Rare = LumControllerRare;
 
     Rare& rare();
     // The pre-rotated animation, if any.
