@@ -125,7 +125,9 @@ private:
 // A counted object embedded in its owner as a member, behind a field that may also hold any
 // other object of the type, as a Ref field would. The embedded one is counted through its
 // owner; the field holds it (or another part of the same owner) without a count, so the owner
-// never holds itself. Anything else the field holds is counted as a Ref counts it.
+// never holds itself. Anything else the field holds is counted as a Ref counts it. Whether the
+// field holds a count sits in the pointer's low bit (objects are at least 8-aligned), so the
+// field costs one word.
 template <class T>
 class Part {
 public:
@@ -133,10 +135,10 @@ public:
     explicit Part(const Object* owner, A&&... args) : own_(std::forward<A>(args)...) {
         const auto* at = reinterpret_cast<const char*>(static_cast<const Object*>(&own_));
         own_.Object::ownerOffset_ = int32_t(at - reinterpret_cast<const char*>(owner));
-        cur_ = Ref<T>::adopt(&own_);
+        bits_ = reinterpret_cast<uintptr_t>(&own_);
     }
     ~Part() {
-        if (!counted_) cur_.detach();
+        if (bits_ & kCounted) get()->Object::release();
     }
     Part(const Part&) = delete;
     // The field then holds what the other field holds.
@@ -168,29 +170,30 @@ public:
     // which a fresh value cannot be assigned from).
     void repoint() noexcept { reset(&own_); }
 
-    T* get() const noexcept { return cur_.get(); }
-    T* operator->() const noexcept { return cur_.get(); }
-    T& operator*() const noexcept { return *cur_; }
-    operator const Ref<T>&() const noexcept { return cur_; }
-    explicit operator bool() const noexcept { return bool(cur_); }
+    T* get() const noexcept { return reinterpret_cast<T*>(bits_ & ~kCounted); }
+    T* operator->() const noexcept { return get(); }
+    T& operator*() const noexcept { return *get(); }
+    operator Ref<T>() const noexcept { return Ref<T>(get()); }
+    explicit operator bool() const noexcept { return bits_ != 0; }
     friend bool operator==(const Part& a, const Ref<T>& b) noexcept { return a.get() == b.get(); }
     friend bool operator==(const Part& a, const T* b) noexcept { return a.get() == b; }
     friend bool operator==(const Part& a, std::nullptr_t) noexcept { return a.get() == nullptr; }
 
 private:
+    static constexpr uintptr_t kCounted = 1;
+    static_assert(alignof(T) >= 2, "the count flag needs the pointer's low bit");
+
     void reset(T* p) noexcept {
-        if (p == cur_.get()) return;
-        Ref<T> old;  // let go only once the new one is held
-        if (counted_) old = std::move(cur_);
-        else cur_.detach();
-        counted_ = p && p->Object::root() != own_.Object::root();
-        cur_ = counted_ ? Ref<T>(p) : Ref<T>::adopt(p);
+        if (p == get()) return;
+        const bool counted = p && p->Object::root() != own_.Object::root();
+        if (counted) p->Object::retain();
+        T* old = (bits_ & kCounted) ? get() : nullptr;  // let go only once the new one is held
+        bits_ = reinterpret_cast<uintptr_t>(p) | (counted ? kCounted : 0);
+        if (old) old->Object::release();
     }
 
-    // The embedded object first: the flag may sit in its tail padding.
     [[no_unique_address]] T own_;
-    bool counted_ = false;  // whether cur_ holds a count: not for a part of the same owner
-    Ref<T> cur_;
+    uintptr_t bits_ = 0;
 };
 
 template <class T, class... Args>

@@ -294,8 +294,7 @@ TEST_F(SpriteTest, AHeldFrameCopyFollowsUntilLetGo) {
 std::vector<double> frameValues(const LumFrame& f) {
     std::vector<double> v;
     if (!f.frame || !f.uv || !f.offset || !f.sourceSize) return v;  // destroyed
-    for (const Ref<LumRect>* r : {&f.frame.operator const Ref<LumRect>&(), &f.uv.operator const Ref<LumRect>&()})
-        v.insert(v.end(), {(*r)->x, (*r)->y, (*r)->width, (*r)->height});
+    for (const LumRect* r : {f.frame.get(), f.uv.get()}) v.insert(v.end(), {r->x, r->y, r->width, r->height});
     v.insert(v.end(), {f.offset->x, f.offset->y, f.sourceSize->x, f.sourceSize->y, double(f.angle), double(f.type),
                        double(f.flipX), double(f.flipY), double(f.name.has_value())});
     for (const auto& m : {f.blitMatrix(), f.tileMatrix()})
