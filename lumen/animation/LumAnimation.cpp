@@ -30,7 +30,7 @@ LumAnimation::LumAnimation(LumAnimationController* parent, const LumFrameName& n
                            const LumFrameIndices& frames, double frameRate, bool looped, bool flipX, bool flipY)
     : LumBaseAnimation(parent, name) {
     set_frameRate(frameRate);
-    this->frames->assign(frames.data(), frames.size());
+    this->frames.assign(frames.data(), frames.size());
     this->looped = looped;
     this->flipX = flipX;
     this->flipY = flipY;
@@ -112,8 +112,8 @@ int32_t LumAnimation::set_curFrame(int32_t frame) {
     } else {
         curFrame = frame;
     }
-    const bool inList = frames && curFrame >= 0 && size_t(curFrame) < frames->size();
-    set_curIndex(inList ? (*frames)[size_t(curFrame)] : 0);
+    const bool inList = curFrame >= 0 && size_t(curFrame) < frames.size();
+    set_curIndex(inList ? frames[size_t(curFrame)] : 0);
     reportEndIfFinished();
     return frame;
 }
@@ -179,6 +179,79 @@ void LumFrameList::assign(const int32_t* from, size_t count) {
     size_ = uint32_t(count);
 }
 
+void LumFrameListSlot::clear() noexcept {
+    if (state_ == kArray) delete[] array_.data;
+    if (state_ == kShared) shared_->Object::release();
+    state_ = kNull;
+}
+
+void LumFrameListSlot::reserve(size_t count) {
+    if (state_ <= kInline && count <= kInline) return;
+    if (state_ == kArray && count <= array_.capacity) return;
+    if (count > UINT32_MAX) throw std::length_error("frame list size");
+    const uint32_t size = uint32_t(this->size());
+    const size_t capacity = std::max(count, size_t(state_ == kArray ? array_.capacity : kInline) * 2);
+    auto* next = new int32_t[capacity];
+    std::copy(begin(), end(), next);
+    if (state_ == kArray) delete[] array_.data;
+    array_ = Array{next, size, uint32_t(capacity)};
+    state_ = kArray;
+}
+
+void LumFrameListSlot::push_back(int32_t index) {
+    if (state_ == kShared) return shared_->push_back(index);
+    if (state_ == kNull) return;
+    const size_t size = this->size();
+    reserve(size + 1);
+    if (state_ == kArray) {
+        array_.data[array_.size++] = index;
+    } else {
+        small_[size] = index;
+        state_ = uint8_t(size + 1);
+    }
+}
+
+void LumFrameListSlot::assign(const int32_t* from, size_t count) {
+    // Empty storage of its own first, so that growing it copies nothing stale.
+    if (state_ == kArray) {
+        array_.size = 0;
+    } else {
+        clear();
+        state_ = 0;
+    }
+    reserve(count);
+    if (state_ == kArray) {
+        std::copy(from, from + count, array_.data);
+        array_.size = uint32_t(count);
+    } else {
+        std::copy(from, from + count, small_);
+        state_ = uint8_t(count);
+    }
+}
+
+LumFrameList* LumFrameListSlot::get() const {
+    if (state_ == kNull) return nullptr;
+    if (state_ != kShared) {
+        auto* made = new LumFrameList();
+        made->assign(begin(), size());
+        made->Object::retain();
+        if (state_ == kArray) delete[] array_.data;
+        shared_ = made;
+        state_ = kShared;
+    }
+    return shared_;
+}
+
+LumFrameListSlot& LumFrameListSlot::operator=(LumFrameList* list) {
+    if (!list) return *this = nullptr;
+    if (state_ == kShared && shared_ == list) return *this;
+    list->Object::retain();  // before the old one goes
+    clear();
+    shared_ = list;
+    state_ = kShared;
+    return *this;
+}
+
 LumFrameIndicesRef frameIndicesFromDynamic(const runtime::Dynamic& v) {
     if (!(v.isArray() || v.isList())) return nullptr;
     auto list = runtime::make<LumFrameList>();
@@ -186,11 +259,11 @@ LumFrameIndicesRef frameIndicesFromDynamic(const runtime::Dynamic& v) {
     return list;
 }
 
-runtime::Dynamic frameIndicesToDynamic(const LumFrameIndicesRef& list) {
+runtime::Dynamic frameIndicesToDynamic(const LumFrameListSlot& list) {
     if (!list) return runtime::Dynamic();
     std::vector<runtime::Dynamic> items;
-    items.reserve(list->size());
-    for (int32_t i : *list) items.emplace_back(i);
+    items.reserve(list.size());
+    for (int32_t i : list) items.emplace_back(i);
     return runtime::Dynamic::array(std::move(items));
 }
 
@@ -220,7 +293,12 @@ RT_REFLECT(LumAnimation, "lumen.animation.LumAnimation", lumen::LumBaseAnimation
         .LUM_ANIMATION_FLAG(flipX)
         .LUM_ANIMATION_FLAG(flipY)
         .field("frames", [](LumAnimation& a) { return frameIndicesToDynamic(a.frames); },
-               [](LumAnimation& a, const Dynamic& v) { a.frames = frameIndicesFromDynamic(v); })
+               [](LumAnimation& a, const Dynamic& v) {
+                   // A new list of the animation's own, shared with nobody.
+                   const LumFrameIndicesRef list = frameIndicesFromDynamic(v);
+                   if (list) a.frames.assign(list->data(), list->size());
+                   else a.frames = nullptr;
+               })
         .field("_frameTimer", &LumAnimation::_frameTimer)
         .property("frameRate", nullptr, &LumAnimation::set_frameRate)
         .property("curFrame", nullptr, &LumAnimation::set_curFrame)

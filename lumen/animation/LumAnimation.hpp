@@ -5,7 +5,8 @@
 //
 // The index list is shared, not copied: clone hands the same list to the copy and the
 // controller's append operations grow it in place, so every holder sees the change. A list
-// made for the animation is inside it.
+// made for the animation is kept in its slot, and becomes a list object of its own only when
+// someone needs one to hold.
 //
 // A new animation is idle (finished and paused) until play. Every move of curFrame puts the
 // frame on the sprite (when this is the controller's current animation) and, while the
@@ -80,10 +81,91 @@ private:
 
 using LumFrameIndicesRef = runtime::Ref<LumFrameList>;
 
+// An animation's frame indices: a few inside the slot, a longer list in one array, or a list
+// object held in common with others. The object is made only when someone asks for it (get(),
+// ->, *, a conversion to a reference); from then on it is the storage, so a holder of it and
+// the animation see one list.
+class LumFrameListSlot {
+public:
+    LumFrameListSlot() noexcept : small_{} {}
+    ~LumFrameListSlot() { clear(); }
+    LumFrameListSlot(const LumFrameListSlot&) = delete;
+    LumFrameListSlot& operator=(const LumFrameListSlot&) = delete;
+
+    // ---- the indices, with no object made; a null slot reads as empty ----
+    size_t size() const noexcept {
+        if (state_ <= kInline) [[likely]] return state_;
+        if (state_ == kArray) return array_.size;
+        return state_ == kShared ? shared_->size() : 0;
+    }
+    bool empty() const noexcept { return size() == 0; }
+    const int32_t* begin() const noexcept {
+        if (state_ <= kInline) [[likely]] return small_;
+        if (state_ == kArray) return array_.data;
+        return state_ == kShared ? shared_->data() : nullptr;
+    }
+    const int32_t* end() const noexcept { return begin() + size(); }
+    int32_t operator[](size_t i) const noexcept { return begin()[i]; }
+    LumFrameIndices toIndices() const { return LumFrameIndices(begin(), end()); }
+    // Grows the list in place (a shared one for every holder); nothing for a null slot.
+    void push_back(int32_t index);
+    // Indices of the slot's own, held in common with nobody.
+    void assign(const int32_t* from, size_t count);
+
+    // ---- the object ----
+    // Null only for a null slot.
+    LumFrameList* get() const;
+    LumFrameList* operator->() const { return get(); }
+    LumFrameList& operator*() const { return *get(); }
+    operator LumFrameIndicesRef() const { return LumFrameIndicesRef(get()); }
+    explicit operator bool() const noexcept { return state_ != kNull; }
+
+    // Holds the list in common (null: no list).
+    LumFrameListSlot& operator=(LumFrameList* list);
+    LumFrameListSlot& operator=(const LumFrameIndicesRef& list) { return *this = list.get(); }
+    LumFrameListSlot& operator=(std::nullptr_t) noexcept {
+        clear();
+        return *this;
+    }
+
+    friend bool operator==(const LumFrameListSlot& a, std::nullptr_t) noexcept { return !a; }
+    // Only a list object held in common can be one another holder has.
+    friend bool operator==(const LumFrameListSlot& a, const LumFrameList* list) noexcept {
+        return a.state_ == kShared ? a.shared_ == list : !a && !list;
+    }
+    friend bool operator==(const LumFrameListSlot& a, const LumFrameIndicesRef& list) noexcept {
+        return a == list.get();
+    }
+    friend bool operator==(const LumFrameListSlot& a, const LumFrameListSlot& b) noexcept {
+        return &a == &b || (a.state_ == kShared ? b == a.shared_ : !a && !b);
+    }
+
+private:
+    static constexpr uint32_t kInline = 4;
+    // 0 .. kInline: that many indices inside.
+    static constexpr uint8_t kArray = kInline + 1, kShared = kInline + 2, kNull = kInline + 3;
+
+    void clear() noexcept;
+    void reserve(size_t count);
+
+    struct Array {
+        int32_t* data;
+        uint32_t size;
+        uint32_t capacity;
+    };
+    // Mutable: get() turns the indices into the object they then live in.
+    union {
+        mutable int32_t small_[kInline];
+        mutable Array array_;
+        mutable LumFrameList* shared_;  // counted
+    };
+    mutable uint8_t state_ = 0;  // last: its holder's next fields may share the padding after it
+};
+
 // Index lists at the script edge: a script array gives a new list (null: none); reading
 // gives a copy of the list as an array.
 LumFrameIndicesRef frameIndicesFromDynamic(const runtime::Dynamic& v);
-runtime::Dynamic frameIndicesToDynamic(const LumFrameIndicesRef& list);
+runtime::Dynamic frameIndicesToDynamic(const LumFrameListSlot& list);
 
 class LumAnimation : public LumBaseAnimation {
     RT_CLASS(LumAnimation)
@@ -98,19 +180,19 @@ public:
 
     // What an update reads first, together after the base's fields; the flags a bit each.
     int32_t curFrame = 0;  // written through set_curFrame
-    int32_t loopPoint = 0;
+    [[no_unique_address]] LumFrameListSlot frames;  // null after destroy
     bool finished : 1 = true;
     bool paused : 1 = true;
     bool looped : 1 = true;
     bool reversed : 1 = false;
     bool flipX : 1 = false;
     bool flipY : 1 = false;
+    int32_t loopPoint = 0;
     double delay = 0;  // seconds per frame; 0 when the rate is not positive
     double _frameTimer = 0;
     double frameRate = 0;  // written through set_frameRate
-    runtime::Part<LumFrameList> frames{this};  // null after destroy
 
-    int32_t get_numFrames() const noexcept { return frames ? int32_t(frames->size()) : 0; }
+    int32_t get_numFrames() const noexcept { return int32_t(frames.size()); }
 
     // A negative frame starts at a random position; one past the end starts at the last.
     void play(bool force = false, bool reversed = false, int32_t frame = 0);

@@ -1,6 +1,7 @@
 #include "lumen/animation/LumAnimationController.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "lumen/LumG.hpp"
@@ -96,7 +97,15 @@ LumControllerRare* newControllerRare() { return new LumControllerRare; }
 
 double LumAnimationController::globalSpeed = 1.0;
 
-LumAnimationController::LumAnimationController(LumSprite* sprite) : _sprite(sprite) {}
+LumAnimationController::LumAnimationController(LumSprite* sprite) {
+    // The sprite's own controller lies inside it; it is a part of it only once the sprite's
+    // field is made, so this asks where it is instead.
+    const auto* at = reinterpret_cast<const char*>(this);
+    const bool inside = sprite && std::less_equal<const char*>()(reinterpret_cast<const char*>(sprite), at) &&
+                        std::less<const char*>()(at, reinterpret_cast<const char*>(sprite + 1));
+    if (inside) _spriteAt = SpriteAt::owner;
+    else _sprite = sprite;
+}
 
 LumAnimationController::~LumAnimationController() {
     // Animations kept elsewhere lose their link rather than keep a dangling one.
@@ -104,17 +113,43 @@ LumAnimationController::~LumAnimationController() {
         _links = link->next_;
         link->drop();
     }
-    delete _rare.p_;
+    delete _rare;
 }
 
 LumAnimationController::Rare& LumAnimationController::rare() {
-    if (!_rare) _rare.p_ = newControllerRare();
-    return *_rare.p_;
+    if (!_rare) _rare = newControllerRare();
+    return *_rare;
+}
+
+LumSprite* LumAnimationController::spriteIfAny() const noexcept {
+    switch (_spriteAt) {
+    case SpriteAt::owner:
+        return static_cast<LumSprite*>(const_cast<runtime::Object*>(partOwner()));
+    case SpriteAt::rare:
+        return _rare->sprite;
+    default:
+        return nullptr;
+    }
 }
 
 LumSprite& LumAnimationController::sprite() const {
-    if (!_sprite) runtime::throwNullObject();
-    return *_sprite;
+    LumSprite* s = spriteIfAny();
+    if (!s) runtime::throwNullObject();
+    return *s;
+}
+
+LumControllerSprite& LumControllerSprite::operator=(LumSprite* sprite) {
+    LumAnimationController& c = controller();
+    if (c._rare) c._rare->sprite = nullptr;
+    if (!sprite) {
+        c._spriteAt = LumAnimationController::SpriteAt::none;
+    } else if (c.partOwner() == sprite) {
+        c._spriteAt = LumAnimationController::SpriteAt::owner;
+    } else {
+        c.rare().sprite = sprite;
+        c._spriteAt = LumAnimationController::SpriteAt::rare;
+    }
+    return *this;
 }
 
 // ---- properties ----
@@ -156,11 +191,12 @@ bool LumAnimationController::set_finished(bool value) {
 }
 
 int32_t LumAnimationController::set_frameIndex(int32_t index) {
-    if (_sprite && _sprite->frames && _sprite->numFrames > 0) {
-        index %= _sprite->numFrames;  // keeps the sign: -1 stays -1
-        const auto& list = _sprite->frames->frames;
+    LumSprite* const s = spriteIfAny();
+    if (s && s->frames && s->numFrames > 0) {
+        index %= s->numFrames;  // keeps the sign: -1 stays -1
+        const auto& list = s->frames->frames;
         const bool inList = index >= 0 && size_t(index) < list.size();
-        _sprite->set_frame(inList ? list[size_t(index)].get() : nullptr);
+        s->set_frame(inList ? list[size_t(index)].get() : nullptr);
         frameIndex = index;
         fireCallback();
     }
@@ -168,13 +204,14 @@ int32_t LumAnimationController::set_frameIndex(int32_t index) {
 }
 
 std::optional<std::string> LumAnimationController::get_frameName() const {
-    if (_sprite && _sprite->frame) return _sprite->frame->name;
+    if (const LumSprite* s = spriteIfAny(); s && s->frame) return s->frame->name;
     return std::nullopt;
 }
 
 std::optional<std::string> LumAnimationController::set_frameName(const std::optional<std::string>& name) {
-    if (!name || !_sprite || !_sprite->frames) return name;
-    const auto& hash = _sprite->frames->framesHash;
+    const LumSprite* s = spriteIfAny();
+    if (!name || !s || !s->frames) return name;
+    const auto& hash = s->frames->framesHash;
     auto it = hash.find(*name);
     if (it == hash.end()) return name;
     if (_curAnim) {
@@ -185,7 +222,10 @@ std::optional<std::string> LumAnimationController::set_frameName(const std::opti
     return name;
 }
 
-int32_t LumAnimationController::get_frames() const { return _sprite ? _sprite->numFrames : 0; }
+int32_t LumAnimationController::get_frames() const {
+    const LumSprite* s = spriteIfAny();
+    return s ? s->numFrames : 0;
+}
 
 // ---- playing ----
 
@@ -217,7 +257,7 @@ void LumAnimationController::play(const std::optional<std::string>& animName, bo
     }
     _curAnim = next;
     next->play(force, reversed, frame);
-    if ((oldFlipX != next->flipX || oldFlipY != next->flipY) && _sprite) _sprite->dirty = true;
+    if (LumSprite* s = spriteIfAny(); s && (oldFlipX != next->flipX || oldFlipY != next->flipY)) s->dirty = true;
 }
 
 void LumAnimationController::pause() {
@@ -252,8 +292,9 @@ LumAnimation* LumAnimationController::getByName(const std::string& name) const {
 }
 
 int32_t LumAnimationController::getFrameIndex(const LumFrame* frame) const {
-    if (!_sprite || !_sprite->frames) return -1;
-    const auto& list = _sprite->frames->frames;
+    const LumSprite* s = spriteIfAny();
+    if (!s || !s->frames) return -1;
+    const auto& list = s->frames->frames;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == frame) return int32_t(i);
     return -1;
@@ -299,9 +340,8 @@ void LumAnimationController::createPrerotated(LumAnimationController* controller
     LumAnimationController* owner = controller ? controller : this;
     const Ref<LumAnimationController> keep(owner == this ? nullptr : owner);  // this one may be still being made
     destroyAnimations();
-    if (!owner->_sprite) runtime::throwNullObject();
     const Ref<LumPrerotatedAnimation> made =
-        runtime::make<LumPrerotatedAnimation>(owner, owner->_sprite->bakedRotationAngle);
+        runtime::make<LumPrerotatedAnimation>(owner, owner->sprite().bakedRotationAngle);
     rare().prerotated = made;
     made->set_angle(sprite().angle);
 }
@@ -331,7 +371,7 @@ namespace {
 bool hasIndices(const LumFrameIndicesRef& frames) { return frames && !frames->empty(); }
 bool hasIndices(const LumFrameIndices& frames) { return !frames.empty(); }
 
-void appendTo(LumFrameList& list, const LumFrameIndices& indices) {
+void appendTo(LumFrameListSlot& list, const LumFrameIndices& indices) {
     for (int32_t index : indices) list.push_back(index);
 }
 
@@ -405,7 +445,7 @@ void LumAnimationController::append(const std::string& name, const LumFrameIndic
     if (!anim || !anim->frames) return;
     const int32_t numFrames = sprite().numFrames;
     for (int32_t index : frames)
-        if (index < numFrames) anim->frames->push_back(index);
+        if (index < numFrames) anim->frames.push_back(index);
 }
 
 void LumAnimationController::appendByNames(const std::string& name, const std::vector<std::string>& frameNames) {
@@ -413,7 +453,7 @@ void LumAnimationController::appendByNames(const std::string& name, const std::v
     if (!anim || !anim->frames || !sprite().frames) return;
     LumFrameIndices found;
     byNamesHelper(found, frameNames);
-    appendTo(*anim->frames, found);
+    appendTo(anim->frames, found);
 }
 
 void LumAnimationController::appendByStringIndices(const std::string& name, const std::string& prefix,
@@ -423,7 +463,7 @@ void LumAnimationController::appendByStringIndices(const std::string& name, cons
     if (!anim || !anim->frames || !sprite().frames) return;
     LumFrameIndices found;
     byStringIndicesHelper(found, prefix, indices, postfix);
-    appendTo(*anim->frames, found);
+    appendTo(anim->frames, found);
 }
 
 void LumAnimationController::appendByIndices(const std::string& name, const std::string& prefix,
@@ -432,7 +472,7 @@ void LumAnimationController::appendByIndices(const std::string& name, const std:
     if (!anim || !anim->frames || !sprite().frames) return;
     LumFrameIndices found;
     byIndicesHelper(found, prefix, indices, postfix);
-    appendTo(*anim->frames, found);
+    appendTo(anim->frames, found);
 }
 
 void LumAnimationController::appendByPrefix(const std::string& name, const std::string& prefix) {
@@ -442,7 +482,7 @@ void LumAnimationController::appendByPrefix(const std::string& name, const std::
     findByPrefix(found, prefix);
     LumFrameIndices indices;
     if (!found.empty()) byPrefixHelper(indices, found, prefix);
-    appendTo(*anim->frames, indices);
+    appendTo(anim->frames, indices);
 }
 
 void LumAnimationController::byNamesHelper(LumFrameIndices& addTo, const std::vector<std::string>& frameNames) const {
@@ -646,7 +686,7 @@ RT_REFLECT(LumAnimationController, "lumen.animation.LumAnimationController", voi
                [](C& c, const Dynamic& v) { c.callback = frameCallbackFromDynamic(v); })
         .field("finishCallback", [](C& c) { return finishCallbackToDynamic(c.finishCallback); },
                [](C& c, const Dynamic& v) { c.finishCallback = C::FinishCallback::fromDynamic(v); })
-        .field("_sprite", [](C& c) { return Dynamic(c._sprite); },
+        .field("_sprite", [](C& c) { return Dynamic(c._sprite.get()); },
                [](C& c, const Dynamic& v) {
                    // A sprite given by name is kept alive by the controller.
                    Ref<LumSprite> held(v.as<LumSprite>());

@@ -16,11 +16,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "lumen/animation/LumAnimation.hpp"
-#include "lumen/util/ILumDestroyable.hpp"
 #include "runtime/Callable.hpp"
 #include "runtime/Object.hpp"
 
@@ -80,50 +80,77 @@ using LumFrameCallback = runtime::Callable<void(const std::optional<std::string>
 using LumFinishCallback = runtime::Callable<void(const std::string&)>;
 
 // What few controllers have, made when first set: the callbacks (a callable is seven pointers
-// wide), the pre-rotated animation and the sprite a controller made by name keeps alive.
+// wide), the pre-rotated animation and a sprite other than the one the controller is in.
 struct LumControllerRare {
     LumFrameCallback callback;
     LumFinishCallback finishCallback;
     runtime::Ref<LumPrerotatedAnimation> prerotated;
+    LumSprite* sprite = nullptr;         // the sprite, when the controller is not embedded in it
     runtime::Ref<LumSprite> spriteHold;  // set only for controllers made by name
 };
 
 // A new, empty block (made where its parts are complete).
 LumControllerRare* newControllerRare();
 
-// The controller's one pointer to its rare block. The controller reads it as the block itself
-// and as each callback kept in it: all three views are this pointer and nothing else.
-struct LumControllerRarePtr {
-    LumControllerRare* p_;
-    explicit operator bool() const noexcept { return p_ != nullptr; }
-    LumControllerRare* operator->() const noexcept { return p_; }
-};
+// The fields below read and are written as plain fields, but keep nothing of their own: each is
+// the only member of an empty base of the controller (a hook), so it shares the hook's address
+// and reaches the controller through it.
 
 // A callback kept in the rare block: it reads and is written as the callable itself, and setting
 // one makes the block.
-template <class Fn, Fn LumControllerRare::*Slot>
-struct LumControllerCallback {
-    LumControllerRare* p_;  // the controller's rare pointer
-
+template <class Hook, class Fn, Fn LumControllerRare::*Slot>
+class LumControllerCallback {
+public:
+    LumControllerCallback() noexcept = default;
     LumControllerCallback(const LumControllerCallback&) = delete;
     LumControllerCallback& operator=(const LumControllerCallback&) = delete;
-    LumControllerCallback& operator=(std::nullptr_t) noexcept {
-        if (p_) p_->*Slot = Fn();
-        return *this;
-    }
+    LumControllerCallback& operator=(std::nullptr_t) noexcept;
     template <class F>
-    LumControllerCallback& operator=(F&& f) {
-        Fn next(std::forward<F>(f));
-        if (!next) return *this = nullptr;
-        if (!p_) p_ = newControllerRare();
-        p_->*Slot = std::move(next);
-        return *this;
-    }
-    explicit operator bool() const noexcept { return p_ && bool(p_->*Slot); }
-    operator Fn() const { return p_ ? p_->*Slot : Fn(); }
+    LumControllerCallback& operator=(F&& f);
+    explicit operator bool() const noexcept;
+    operator Fn() const;
+
+private:
+    LumControllerRare*& rare() const noexcept;
 };
 
-class LumAnimationController : public runtime::Object, public ILumDestroyable {
+// The controller's sprite: the one it is embedded in, found from the controller's own place in
+// it, or another one kept in the rare block.
+class LumControllerSprite {
+public:
+    LumControllerSprite() noexcept = default;
+    LumControllerSprite(const LumControllerSprite&) = delete;
+    LumControllerSprite& operator=(const LumControllerSprite&) = delete;
+    LumControllerSprite& operator=(LumSprite* sprite);
+
+    LumSprite* get() const noexcept;
+    operator LumSprite*() const noexcept { return get(); }
+    LumSprite* operator->() const noexcept { return get(); }
+    friend bool operator==(const LumControllerSprite& a, const LumSprite* b) noexcept { return a.get() == b; }
+    friend bool operator==(const LumControllerSprite& a, std::nullptr_t) noexcept { return !a.get(); }
+
+private:
+    LumAnimationController& controller() const noexcept;
+};
+
+struct LumControllerFrameHook {
+    [[no_unique_address]] LumControllerCallback<LumControllerFrameHook, LumFrameCallback,
+                                                &LumControllerRare::callback> callback;
+};
+struct LumControllerFinishHook {
+    [[no_unique_address]] LumControllerCallback<LumControllerFinishHook, LumFinishCallback,
+                                                &LumControllerRare::finishCallback> finishCallback;
+};
+struct LumControllerSpriteHook {
+    [[no_unique_address]] LumControllerSprite _sprite;
+};
+
+// Destroyable as the interface's implementers are (LumDestroyUtil::destroyAny takes it), with
+// the one vptr of its object.
+class LumAnimationController : public runtime::Object,
+                               public LumControllerFrameHook,
+                               public LumControllerFinishHook,
+                               public LumControllerSpriteHook {
     RT_CLASS(LumAnimationController)
 public:
     using FrameCallback = LumFrameCallback;
@@ -141,14 +168,16 @@ public:
     // What an update and a frame change read, first.
     runtime::Ref<LumAnimation> _curAnim;
     bool followGlobalSpeed = true;
+
+private:
+    friend class LumControllerSprite;
+    // Where _sprite is: none, the sprite this controller is embedded in, or the rare block's.
+    enum class SpriteAt : uint8_t { none, owner, rare };
+    SpriteAt _spriteAt = SpriteAt::none;
+
+public:
     int32_t frameIndex = -1;  // written through set_frameIndex
-    LumSprite* _sprite = nullptr;
-    // One pointer, read three ways (each view is a struct of that pointer alone).
-    union {
-        LumControllerRarePtr _rare{nullptr};
-        LumControllerCallback<FrameCallback, &LumControllerRare::callback> callback;
-        LumControllerCallback<FinishCallback, &LumControllerRare::finishCallback> finishCallback;
-    };
+    LumControllerRare* _rare = nullptr;  // callback, finishCallback and _sprite read it too
     AnimationMap _animations;
     using Rare = LumControllerRare;
 
@@ -191,7 +220,7 @@ public:
     void clearAnimations();
     void clearPrerotated();
     void destroyAnimations();
-    void destroy() override;
+    void destroy();
     // A missing controller means this one.
     void createPrerotated(LumAnimationController* controller = nullptr);
     void fireCallback();
@@ -242,11 +271,60 @@ public:
 private:
     friend class LumControllerLink;
     LumSprite& sprite() const;
+    LumSprite* spriteIfAny() const noexcept;
     // A shared list or the indices of a list of the animation's own.
     template <class List>
     void store(const std::string& name, List&& frames, double frameRate, bool looped, bool flipX, bool flipY);
 
     LumControllerLink* _links = nullptr;  // every animation's link to this controller
 };
+
+// ---- the hooks' fields ----
+
+template <class Hook, class Fn, Fn LumControllerRare::*Slot>
+LumControllerRare*& LumControllerCallback<Hook, Fn, Slot>::rare() const noexcept {
+    // The only member of a standard-layout hook has the hook's address; the hook is a base of
+    // the controller.
+    static_assert(std::is_standard_layout_v<Hook> && std::is_empty_v<Hook>);
+    auto* hook = static_cast<Hook*>(static_cast<void*>(const_cast<LumControllerCallback*>(this)));
+    return static_cast<LumAnimationController*>(hook)->_rare;
+}
+
+template <class Hook, class Fn, Fn LumControllerRare::*Slot>
+LumControllerCallback<Hook, Fn, Slot>& LumControllerCallback<Hook, Fn, Slot>::operator=(std::nullptr_t) noexcept {
+    if (LumControllerRare* r = rare()) r->*Slot = Fn();
+    return *this;
+}
+
+template <class Hook, class Fn, Fn LumControllerRare::*Slot>
+template <class F>
+LumControllerCallback<Hook, Fn, Slot>& LumControllerCallback<Hook, Fn, Slot>::operator=(F&& f) {
+    Fn next(std::forward<F>(f));
+    if (!next) return *this = nullptr;
+    LumControllerRare*& r = rare();
+    if (!r) r = newControllerRare();
+    r->*Slot = std::move(next);
+    return *this;
+}
+
+template <class Hook, class Fn, Fn LumControllerRare::*Slot>
+LumControllerCallback<Hook, Fn, Slot>::operator bool() const noexcept {
+    const LumControllerRare* r = rare();
+    return r && bool(r->*Slot);
+}
+
+template <class Hook, class Fn, Fn LumControllerRare::*Slot>
+LumControllerCallback<Hook, Fn, Slot>::operator Fn() const {
+    const LumControllerRare* r = rare();
+    return r ? r->*Slot : Fn();
+}
+
+inline LumAnimationController& LumControllerSprite::controller() const noexcept {
+    static_assert(std::is_standard_layout_v<LumControllerSpriteHook> && std::is_empty_v<LumControllerSpriteHook>);
+    auto* hook = static_cast<LumControllerSpriteHook*>(static_cast<void*>(const_cast<LumControllerSprite*>(this)));
+    return *static_cast<LumAnimationController*>(hook);
+}
+
+inline LumSprite* LumControllerSprite::get() const noexcept { return controller().spriteIfAny(); }
 
 }  // namespace lumen

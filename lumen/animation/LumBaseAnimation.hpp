@@ -15,7 +15,6 @@
 #include <string>
 
 #include "lumen/graphics/frames/LumFrameName.hpp"
-#include "lumen/util/ILumDestroyable.hpp"
 #include "runtime/Object.hpp"
 
 namespace lumen {
@@ -56,7 +55,9 @@ private:
     LumControllerLink* next_ = nullptr;
 };
 
-class LumBaseAnimation : public runtime::Object, public ILumDestroyable {
+// Destroyable as the interface's implementers are (LumDestroyUtil::destroyAny takes it), with
+// the one vptr of its object.
+class LumBaseAnimation : public runtime::Object {
     RT_CLASS(LumBaseAnimation)
 public:
     LumBaseAnimation();
@@ -68,7 +69,7 @@ public:
     int32_t curIndex = 0;  // last: a subclass's first field may share its padding
 
     virtual int32_t set_curIndex(int32_t value);
-    void destroy() override;
+    virtual void destroy();
     virtual void update(double elapsed) {}
     // A copy bound to the new parent; none in the base.
     virtual runtime::Ref<LumBaseAnimation> clone(LumAnimationController* newParent);

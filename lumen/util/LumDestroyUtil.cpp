@@ -1,6 +1,7 @@
 #include "lumen/util/LumDestroyUtil.hpp"
 
 #include "lumen/LumBasic.hpp"
+#include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/math/LumPointSlot.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -12,16 +13,22 @@ std::nullptr_t LumDestroyUtil::put(const LumPointSlot& slot) {
     return nullptr;
 }
 
+namespace {
+
+template <class T>
+bool destroyAs(runtime::Object* object) {
+    auto* t = dynamic_cast<T*>(object);
+    if (t) t->destroy();
+    return t != nullptr;
+}
+
+}  // namespace
+
 bool LumDestroyUtil::destroyAny(runtime::Object* object) {
-    if (auto* basic = dynamic_cast<LumBasic*>(object)) {
-        basic->destroy();
-        return true;
-    }
-    if (auto* destroyable = dynamic_cast<ILumDestroyable*>(object)) {
-        destroyable->destroy();
-        return true;
-    }
-    return false;
+    // Animations and their controllers are many, so they spare the interface's second vptr as
+    // game objects do.
+    return destroyAs<LumBasic>(object) || destroyAs<ILumDestroyable>(object) || destroyAs<LumBaseAnimation>(object) ||
+           destroyAs<LumAnimationController>(object);
 }
 
 std::nullptr_t LumDestroyUtil::dispose(platform::BitmapData* bitmapData) {

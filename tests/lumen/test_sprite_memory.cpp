@@ -132,8 +132,8 @@ TEST(SpritePartSizes, FrameControllerAndAnimationStaySmall) {
                 sizeof(lumen::LumAnimationController), sizeof(lumen::LumAnimation), sizeof(lumen::LumBasic));
     EXPECT_LE(sizeof(lumen::LumBasic), 40u);
     EXPECT_LE(sizeof(lumen::LumFrame), 352u);
-    EXPECT_LE(sizeof(lumen::LumAnimationController), 88u);
-    EXPECT_LE(sizeof(lumen::LumAnimation), 136u);
+    EXPECT_LE(sizeof(lumen::LumAnimationController), 72u);
+    EXPECT_LE(sizeof(lumen::LumAnimation), 96u);
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 #include "lumen/animation/LumBaseAnimation.hpp"
 #include "lumen/animation/LumPrerotatedAnimation.hpp"
 #include "lumen/graphics/frames/LumFrameName.hpp"
+#include "lumen/util/LumDestroyUtil.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/Reflect.hpp"
 #include "lumen/test_sprite_fixture.hpp"
 #include "support/AllocationCounter.hpp"
 
@@ -335,6 +337,21 @@ TEST_F(AnimationTest, DestroyedAnimationHasNoFramesNameOrParent) {
     EXPECT_EQ(anim.curIndex, 5);
 }
 
+// Animations and controllers are destroyed by LumDestroyUtil as the interface's implementers are.
+TEST_F(AnimationTest, DestroyUtilTakesAnimationsAndControllers) {
+    Ref<LumAnimation> anim(&current(3, 12));
+    auto pre = runtime::make<LumPrerotatedAnimation>(sprite->animation.get(), 45.0);
+    auto other = runtime::make<LumAnimationController>(sprite.get());
+    ASSERT_EQ(other->_sprite, sprite.get());
+    for (runtime::Object* o : {static_cast<runtime::Object*>(anim.get()), static_cast<runtime::Object*>(pre.get()),
+                               static_cast<runtime::Object*>(other.get())})
+        EXPECT_TRUE(lumen::LumDestroyUtil::destroyAny(o));
+    EXPECT_EQ(anim->frames, nullptr);
+    EXPECT_EQ(pre->parent, nullptr);
+    EXPECT_EQ(other->_sprite, nullptr);
+    EXPECT_EQ(sprite->animation->_sprite, sprite.get());  // the sprite's own one is untouched
+}
+
 // ---- the base: the one way to the controller ----
 
 TEST_F(AnimationTest, BaseIndexReachesTheControllerOnlyFromTheCurrentAnimation) {
@@ -384,6 +401,7 @@ TEST_F(AnimationTest, LinksLeaveTheirControllerFromAnyPlace) {
 TEST_F(AnimationTest, AnimationsOfANameShareItsText) {
     using lumen::LumFrameName;
     auto first = runtime::make<LumAnimation>(nullptr, std::string("shared-name"), LumFrameIndices{0});
+    const LumFrameIndicesRef list = first->frames;  // the list object a clone shares, made beforehand
     {
         bmtest::AllocationScope scope;
         const LumFrameName again = LumFrameName::shared("shared-name");
@@ -469,16 +487,38 @@ TEST(FrameList, GrowsPastTheRoomInsideIt) {
     }
 }
 
-// An animation made from indices has its list inside it: holding the list holds it.
-TEST_F(AnimationTest, AnOwnFrameListIsInsideTheAnimation) {
-    auto anim = runtime::make<LumAnimation>(nullptr, std::string("x"), LumFrameIndices{4, 5, 6}, 10);
-    ASSERT_TRUE(anim->frames);
-    EXPECT_EQ(anim->frames->partOwner(), anim.get());
-    LumFrameIndicesRef list = anim->frames;
-    LumAnimation* raw = anim.get();
-    anim = nullptr;
-    EXPECT_EQ(raw->refCount(), 1);
-    EXPECT_EQ(*list, (LumFrameIndices{4, 5, 6}));
+// An animation made from indices keeps its list itself; the list object is made only when
+// someone holds the list, and from then on it is the one storage both see, outliving the
+// animation. A script's new list is the animation's own again, leaving the held one alone.
+TEST_F(AnimationTest, AnOwnFrameListBecomesAnObjectOnlyWhenHeld) {
+    for (int count : {0, 1, 4, 5, 9}) {
+        LumFrameIndices expected;
+        for (int i = 0; i < count; ++i) expected.push_back(i * 3 - 2);
+        auto anim = runtime::make<LumAnimation>(nullptr, std::string("x"), LumFrameIndices{}, 10);
+        {
+            bmtest::AllocationScope scope;
+            for (int32_t i : expected) anim->frames.push_back(i);
+            if (count <= 4) {
+                EXPECT_EQ(scope.liveBlocks(), 0) << count;  // a short list inside
+            }
+        }
+        EXPECT_EQ(anim->frames.toIndices(), expected) << count;
+        EXPECT_EQ(anim->get_numFrames(), count);
+
+        LumFrameIndicesRef list = anim->frames;
+        EXPECT_EQ(anim->frames, list) << count;
+        anim->frames.push_back(7);
+        expected.push_back(7);
+        EXPECT_EQ(*list, expected) << count;
+        EXPECT_EQ(anim->frames.toIndices(), expected) << count;
+
+        runtime::Reflect::setField(runtime::Dynamic(anim), "frames", runtime::Dynamic::array({1, 2}));
+        EXPECT_EQ(anim->frames.toIndices(), (LumFrameIndices{1, 2})) << count;
+        EXPECT_NE(anim->frames, list);
+        anim = nullptr;
+        EXPECT_EQ(list->refCount(), 1);
+        EXPECT_EQ(*list, expected) << count;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "lumen/animation/LumPrerotatedAnimation.hpp"
 #include "lumen/graphics/frames/LumAtlasFrames.hpp"
 #include "lumen/test_sprite_fixture.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/Reflect.hpp"
 
 using lumen::LumAnimation;
 using lumen::LumAnimationController;
@@ -49,6 +51,31 @@ TEST_F(ControllerTest, NewControllerState) {
     EXPECT_EQ(c.get_frames(), 0);
     EXPECT_TRUE(c.followGlobalSpeed);
     EXPECT_EQ(anim().get_frames(), 10);
+}
+
+// The sprite a controller works on: the one it is embedded in, another one it is given (by a
+// script too), none, or the one it was made for.
+TEST_F(ControllerTest, TheSpriteIsWhereverTheControllerWasPointed) {
+    EXPECT_EQ(anim()._sprite, sprite.get());
+    Ref<LumSprite> other = stripSprite(3);
+    runtime::Reflect::setField(Dynamic(sprite->animation.get()), "_sprite", Dynamic(other));
+    EXPECT_EQ(anim()._sprite, other.get());
+    EXPECT_EQ(runtime::Reflect::field(Dynamic(sprite->animation.get()), "_sprite").as<LumSprite>(), other.get());
+    EXPECT_EQ(anim().get_frames(), 3);
+    anim().set_frameIndex(2);
+    EXPECT_EQ(other->frame.get(), other->frames->frames[2].get());
+    anim()._sprite = sprite.get();  // its own one again
+    EXPECT_EQ(anim().get_frames(), 10);
+    anim()._sprite = nullptr;
+    EXPECT_EQ(anim()._sprite, nullptr);
+    EXPECT_EQ(anim().get_frames(), 0);
+    EXPECT_THROW(anim().randomFrame(), runtime::Exception);
+
+    auto loose = runtime::make<LumAnimationController>(other.get());
+    EXPECT_EQ(loose->_sprite, other.get());
+    EXPECT_EQ(loose->get_frames(), 3);
+    loose->_sprite = sprite.get();
+    EXPECT_EQ(loose->get_frames(), 10);
 }
 
 TEST_F(ControllerTest, PlayByName) {
