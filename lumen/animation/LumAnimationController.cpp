@@ -301,7 +301,7 @@ void LumAnimationController::createPrerotated(LumAnimationController* controller
     destroyAnimations();
     if (!owner->_sprite) runtime::throwNullObject();
     const Ref<LumPrerotatedAnimation> made =
-        runtime::make<LumPrerotatedAnimation>(owner, owner->_sprite->bakedRotationAngle);
+        runtime::make<LumPrerotatedAnimation>(owner, owner->_sprite->bakedRotationAngle());
     rare().prerotated = made;
     made->set_angle(sprite().angle);
 }
