@@ -58,6 +58,18 @@ void withController(const LumSprite& s, F&& f) {
     }
 }
 
+// What a field of the Rare block reads as without the block: null, or a positive zero.
+bool isDefault(double v) { return v == 0 && !std::signbit(v); }
+template <class T>
+bool isDefault(const Ref<T>& r) {
+    return !r;
+}
+// Stores a field of the Rare block, making the block only for a value other than the default.
+template <class T>
+void storeRare(LumSprite& s, T LumSprite::Rare::*field, T value) {
+    if (s.rare() || !isDefault(value)) s.ensureRare().*field = std::move(value);
+}
+
 // An old controller must not reach back into its sprite.
 void detach(LumAnimationController& c) {
     c._sprite = nullptr;
@@ -83,8 +95,13 @@ LumSprite::~LumSprite() {
     // and its animations' links to it would otherwise keep it alive for good.
     withController(*this, detach);
     releaseGraphic();
-    // The baked frame picture is the sprite's own, and it and its frame hold each other.
-    if (Ref<LumGraphic> baked = std::move(_frameGraphic)) baked->destroy();
+    destroyFrameGraphic();
+}
+
+// The baked frame picture is the sprite's own, and it and its frame hold each other.
+void LumSprite::destroyFrameGraphic() {
+    if (!_rare) return;
+    if (Ref<LumGraphic> baked = std::move(_rare->frameGraphic)) baked->destroy();
 }
 
 void LumSprite::initVars() {
@@ -122,8 +139,8 @@ LumSprite* LumSprite::loadGraphicFromSprite(LumSprite* sprite) {
     if (!sprite) runtime::throwNullObject();
     Ref<LumSprite> source(sprite);
     set_frames(source->frames.get());
-    bakedRotationAngle = source->bakedRotationAngle;
-    if (bakedRotationAngle > 0) {
+    setBakedRotationAngle(source->bakedRotationAngle());
+    if (bakedRotationAngle() > 0) {
         set_width(source->get_width());
         set_height(source->get_height());
         centerOffsets();
@@ -131,7 +148,7 @@ LumSprite* LumSprite::loadGraphicFromSprite(LumSprite* sprite) {
     set_antialiasing(source->antialiasing);
     need(animation).copyFrom(source->animation.get());
     graphicLoaded();
-    set_clipRect(source->clipRect.get());
+    set_clipRect(source->clipRect());
     return this;
 }
 
@@ -188,7 +205,7 @@ LumFramesCollection* LumSprite::set_frames(LumFramesCollection* value) {
         set_frame(next->frames.empty() ? nullptr : next->frames.front().get());
         numFrames = next->get_numFrames();
         resetHelpers();
-        bakedRotationAngle = 0;
+        setBakedRotationAngle(0);
         withController(*this, [](LumAnimationController& c) { c.set_frameIndex(0); });
         graphicLoaded();
     } else {
@@ -210,11 +227,8 @@ LumFrame* LumSprite::set_frame(LumFrame* value) {
         return nullptr;
     }
     dirty = true;
-    if (LumG::renderTile) {
-        if (Ref<LumGraphic> baked = std::move(_frameGraphic)) baked->destroy();
-        _frameGraphic = nullptr;
-    }
-    _frame.show(*frame, clipRect.get());
+    if (LumG::renderTile) destroyFrameGraphic();
+    _frame.show(*frame, clipRect());
     return frame.get();
 }
 
@@ -296,6 +310,35 @@ LumSprite::Rare& LumSprite::ensureRare() {
     return *_rare;
 }
 
+void LumSprite::setShader(LumGraphicsShader* value) { storeRare(*this, &Rare::shader, Ref<LumGraphicsShader>(value)); }
+
+void LumSprite::setBakedRotationAngle(double value) { storeRare(*this, &Rare::bakedRotationAngle, value); }
+
+int32_t LumSprite::facingHorizontalMult() const {
+    if (_facingMultsRare) return _rare->facingMults[0];
+    return _facingHorizontalFlipped ? -1 : 1;
+}
+
+int32_t LumSprite::facingVerticalMult() const {
+    if (_facingMultsRare) return _rare->facingMults[1];
+    return _facingVerticalFlipped ? -1 : 1;
+}
+
+void LumSprite::setFacingHorizontalMult(int32_t value) { setFacingMult(0, value); }
+
+void LumSprite::setFacingVerticalMult(int32_t value) { setFacingMult(1, value); }
+
+void LumSprite::setFacingMult(size_t axis, int32_t value) {
+    if (!_facingMultsRare && value != 1 && value != -1) {
+        ensureRare().facingMults[0] = facingHorizontalMult();
+        _rare->facingMults[1] = facingVerticalMult();
+        _facingMultsRare = true;
+    }
+    if (_facingMultsRare) _rare->facingMults[axis] = value;
+    else if (axis == 0) _facingHorizontalFlipped = value < 0;
+    else _facingVerticalFlipped = value < 0;
+}
+
 LumPlainRect LumSprite::flashRect() const {
     if (_rare && _rare->flashRect) return *_rare->flashRect;
     return LumPlainRect{0, 0, double(frameWidth), double(frameHeight)};
@@ -345,8 +388,8 @@ void LumSprite::destroy() {
     set_graphic(nullptr);
     // A shared frame shown is left alone; the sprite's own copy (or one a script gave) goes.
     if (Ref<LumFrame> copy = _frame.take()) copy->destroy();
-    if (Ref<LumGraphic> baked = std::move(_frameGraphic)) baked->destroy();
-    shader = nullptr;
+    destroyFrameGraphic();
+    setShader(nullptr);
 }
 
 // ---- hitbox, facing, flips, angle ----
@@ -438,13 +481,13 @@ LumDirectionFlags LumSprite::set_facing(LumDirectionFlags direction) {
 }
 
 bool LumSprite::set_flipX(bool value) {
-    if (LumG::renderTile) _facingHorizontalMult = value ? -1 : 1;
+    if (LumG::renderTile) setFacingHorizontalMult(value ? -1 : 1);
     if (value != flipX) dirty = true;
     return flipX = value;
 }
 
 bool LumSprite::set_flipY(bool value) {
-    if (LumG::renderTile) _facingVerticalMult = value ? -1 : 1;
+    if (LumG::renderTile) setFacingVerticalMult(value ? -1 : 1);
     if (value != flipY) dirty = true;
     return flipY = value;
 }
@@ -524,7 +567,7 @@ LumRect* LumSprite::set_clipRect(LumRect* rect) {
         next->_weak = false;  // kept: it must not go back to the pool after one use
         next->round();
     }
-    clipRect = next;
+    storeRare(*this, &Rare::clipRect, std::move(next));
     if (frames) {
         const int32_t index = animation ? animation->frameIndex : -1;
         const bool inList = index >= 0 && size_t(index) < frames->frames.size();
@@ -603,6 +646,16 @@ void facingFlipFromDynamic(LumSprite& s, const Dynamic& v) {
 
 }  // namespace
 
+// A flag is a bit: it reads and is written as a plain field would be.
+#define LUM_SPRITE_FLAG(flag)                                                       \
+    field(#flag, [](LumSprite& s) { return runtime::Conv<bool>::to(s.flag); }, \
+          [](LumSprite& s, const Dynamic& v) { s.flag = runtime::Conv<bool>::from(v); })
+
+// A field of the Rare block: the default without it; a default written does not make it.
+#define LUM_SPRITE_RARE_FIELD(name, member, Type)                                                      \
+    field(name, [](LumSprite& s) { return runtime::Conv<Type>::to(s.rare() ? s.rare()->member : Type{}); }, \
+          [](LumSprite& s, const Dynamic& v) { storeRare(s, &LumSprite::Rare::member, runtime::Conv<Type>::from(v)); })
+
 RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
     using namespace lumen;
     using runtime::arg;
@@ -613,20 +666,20 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
         .staticField("defaultAntialiasing", &LumSprite::defaultAntialiasing)
         .field("animation", &LumSprite::animation)
         .field("framePixels", &LumSprite::framePixels)
-        .field("useFramePixels", &LumSprite::useFramePixels)
-        .field("antialiasing", &LumSprite::antialiasing)
-        .field("dirty", &LumSprite::dirty)
+        .LUM_SPRITE_FLAG(useFramePixels)
+        .LUM_SPRITE_FLAG(antialiasing)
+        .LUM_SPRITE_FLAG(dirty)
         .field("frame", &LumSprite::frame)
         .field("frameWidth", &LumSprite::frameWidth)
         .field("frameHeight", &LumSprite::frameHeight)
         .field("numFrames", &LumSprite::numFrames)
         .field("frames", &LumSprite::frames)
         .field("graphic", &LumSprite::graphic)
-        .field("bakedRotationAngle", &LumSprite::bakedRotationAngle)
+        .LUM_SPRITE_RARE_FIELD("bakedRotationAngle", bakedRotationAngle, double)
         .field("alpha", &LumSprite::alpha)
         .field("facing", &LumSprite::facing)
-        .field("flipX", &LumSprite::flipX)
-        .field("flipY", &LumSprite::flipY)
+        .LUM_SPRITE_FLAG(flipX)
+        .LUM_SPRITE_FLAG(flipY)
         .field("origin", &LumSprite::origin)
         .field("offset", &LumSprite::offset)
         .field("scale", &LumSprite::scale)
@@ -634,13 +687,15 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
                [](LumSprite& s, const Dynamic& v) { s.blend = blendFromDynamic(v); })
         .field("color", &LumSprite::color)
         .field("colorTransform", &LumSprite::colorTransform)
-        .field("useColorTransform", &LumSprite::useColorTransform)
-        .field("clipRect", &LumSprite::clipRect)
-        .field("shader", &LumSprite::shader)
+        .LUM_SPRITE_FLAG(useColorTransform)
+        .LUM_SPRITE_RARE_FIELD("clipRect", clipRect, Ref<LumRect>)
+        .LUM_SPRITE_RARE_FIELD("shader", shader, Ref<LumGraphicsShader>)
         .field("_frame", &LumSprite::_frame)
-        .field("_frameGraphic", &LumSprite::_frameGraphic)
-        .field("_facingHorizontalMult", &LumSprite::_facingHorizontalMult)
-        .field("_facingVerticalMult", &LumSprite::_facingVerticalMult)
+        .LUM_SPRITE_RARE_FIELD("_frameGraphic", frameGraphic, Ref<LumGraphic>)
+        .field("_facingHorizontalMult", [](LumSprite& s) { return Dynamic(s.facingHorizontalMult()); },
+               [](LumSprite& s, const Dynamic& v) { s.setFacingHorizontalMult(runtime::Conv<int32_t>::from(v)); })
+        .field("_facingVerticalMult", [](LumSprite& s) { return Dynamic(s.facingVerticalMult()); },
+               [](LumSprite& s, const Dynamic& v) { s.setFacingVerticalMult(runtime::Conv<int32_t>::from(v)); })
         // Scratch worked out when read. Drawing set the point and the matrix anew before using
         // them and nothing used the graphic's rectangle: a script writing those changes nothing.
         .field("_flashPoint", [](LumSprite& s) { return runtime::Conv<LumPlainPoint>::to(flashPointNow(s)); },
@@ -661,7 +716,7 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
                [](LumSprite&, const Dynamic&) {})
         .field("_sinAngle", &LumSprite::_sinAngle)
         .field("_cosAngle", &LumSprite::_cosAngle)
-        .field("_angleChanged", &LumSprite::_angleChanged)
+        .LUM_SPRITE_FLAG(_angleChanged)
         .field("_facingFlip", [](LumSprite& s) { return facingFlipToDynamic(s); },
                [](LumSprite& s, const Dynamic& v) { facingFlipFromDynamic(s, v); })
         .property("frame", nullptr, &LumSprite::set_frame)

@@ -92,23 +92,16 @@ public:
     double alpha = 1.0;  // written through set_alpha
     double _sinAngle = 0;
     double _cosAngle = 1.0;
-    double bakedRotationAngle = 0;
-    // The culling box's trigonometry, for the angle (in 0..360) it was taken at.
-    double _boundsAngle = std::numeric_limits<double>::quiet_NaN();
-    double _boundsCos = 1.0;
-    double _boundsSin = 0;
     int32_t frameWidth = 0;
     int32_t frameHeight = 0;
-    int32_t _facingHorizontalMult = 1;
-    int32_t _facingVerticalMult = 1;
     std::optional<platform::BlendMode> blend;  // none: normal; written through set_blend
-    bool flipX = false;  // written through set_flipX
-    bool flipY = false;  // written through set_flipY
-    bool dirty = true;
-    bool useColorTransform = false;
-    bool antialiasing = false;   // written through set_antialiasing
-    bool _angleChanged = true;
-    bool useFramePixels = true;  // written through set_useFramePixels
+    bool flipX : 1 = false;  // written through set_flipX
+    bool flipY : 1 = false;  // written through set_flipY
+    bool dirty : 1 = true;
+    bool useColorTransform : 1 = false;
+    bool antialiasing : 1 = false;   // written through set_antialiasing
+    bool _angleChanged : 1 = true;
+    bool useFramePixels : 1 = true;  // written through set_useFramePixels
     // Whether the sprite's set-up has run once: set up again, it takes a new controller, since
     // a script may still hold the one inside the sprite.
     bool _controllerSetUp : 1 = false;
@@ -121,14 +114,17 @@ public:
     bool _boundsTaken : 1 = false;
     // Set up again with a frame size, the half size reads as zero until the size is next reset.
     bool _halfSizeZero : 1 = false;
+    // The facing multipliers' signs; once a script sets one to anything but -1 or 1, both are
+    // kept in the Rare block.
+    bool _facingHorizontalFlipped : 1 = false;
+    bool _facingVerticalFlipped : 1 = false;
+    bool _facingMultsRare : 1 = false;
     // Not read by drawing; here where they fill what would be padding.
     int32_t numFrames = 0;
     int32_t color = 0xFFFFFF;  // the neutral tint has alpha byte 0; written through set_color
     LumDirectionFlags facing = LumDirectionFlags::RIGHT;  // written through set_facing
     runtime::Ref<LumFrame> frame;  // written through set_frame
     runtime::Ref<LumGraphic> graphic;           // written through set_graphic
-    runtime::Ref<LumRect> clipRect;  // frame space; written through set_clipRect
-    runtime::Ref<LumGraphicsShader> shader;
     // The frame shown: `frame` itself, or a private copy made when a clip, a baked picture or
     // a holder of the object needs one.
     LumFrameSlot _frame;
@@ -138,7 +134,6 @@ public:
     runtime::Part<LumAnimationController> animation{this, this};
     runtime::Ref<platform::BitmapData> framePixels;
     runtime::Ref<LumFramesCollection> frames;  // written through set_frames
-    runtime::Ref<LumGraphic> _frameGraphic;
 
     // What few sprites set, made when first set: a plain sprite only tests the pointer.
     struct Rare {
@@ -147,9 +142,34 @@ public:
         std::optional<LumPlainRect> flashRect;
         LumPlainPoint paintPoint;  // where the frame is painted into framePixels
         FacingFlips facingFlips;
+        runtime::Ref<LumRect> clipRect;  // frame space; written through set_clipRect
+        runtime::Ref<LumGraphicsShader> shader;
+        // What tile rendering draws framePixels from: the sprite's own graphic.
+        runtime::Ref<LumGraphic> frameGraphic;
+        // The angle between the frames of a baked sheet of turned copies.
+        double bakedRotationAngle = 0;
+        // The culling box's trigonometry for an angle outside 0..360, at the angle in 0..360 it
+        // was taken for; inside that range the drawing's own serves.
+        double boundsAngle = std::numeric_limits<double>::quiet_NaN();
+        double boundsCos = 1.0;
+        double boundsSin = 0;
+        int32_t facingMults[2] = {1, 1};  // horizontal, vertical
     };
     const Rare* rare() const { return _rare.get(); }
     Rare& ensureRare();
+
+    // Null or zero without the Rare block; setting null or zero does not make it.
+    LumRect* clipRect() const { return _rare ? _rare->clipRect.get() : nullptr; }
+    LumGraphicsShader* shader() const { return _rare ? _rare->shader.get() : nullptr; }
+    void setShader(LumGraphicsShader* value);
+    LumGraphic* frameGraphic() const { return _rare ? _rare->frameGraphic.get() : nullptr; }
+    double bakedRotationAngle() const { return _rare ? _rare->bakedRotationAngle : 0; }
+    void setBakedRotationAngle(double value);
+    // -1 while flipped under tile rendering, else 1, unless a script set another value.
+    int32_t facingHorizontalMult() const;
+    int32_t facingVerticalMult() const;
+    void setFacingHorizontalMult(int32_t value);
+    void setFacingVerticalMult(int32_t value);
 
     // The area of framePixels drawn and tinted: (0, 0, frameWidth, frameHeight) unless set
     // since the frame size was last reset.
@@ -278,6 +298,8 @@ private:
     void rotateBounds(LumPlainRect& r, double pivotX, double pivotY);
     void makeOwnedObjects();
     void releaseGraphic();
+    void destroyFrameGraphic();
+    void setFacingMult(size_t axis, int32_t value);
 };
 
 }  // namespace lumen

@@ -73,7 +73,7 @@ bool LumSprite::isSimpleRender(LumCamera* camera) {
 }
 
 bool LumSprite::isSimpleRenderBlit(LumCamera* camera) {
-    const bool unrotated = angle == 0 || bakedRotationAngle > 0;
+    const bool unrotated = angle == 0 || bakedRotationAngle() > 0;
     const bool unscaled = scale && scale.x() == 1 && scale.y() == 1;
     const bool perfect = camera ? isPixelPerfectRender(camera) : pixelPerfectRender.value_or(false);
     return unrotated && unscaled && !blend && perfect;
@@ -107,7 +107,7 @@ void LumSprite::drawComplex(LumCamera* camera) {
     LumMatrix m;
     prepareDrawMatrix(m, camera);
     _drawnComplex = true;
-    camera->drawPixels(_frame.shown(), framePixels.get(), m, colorTransform.get(), blend, antialiasing, shader.get());
+    camera->drawPixels(_frame.shown(), framePixels.get(), m, colorTransform.get(), blend, antialiasing, shader());
 }
 
 bool LumSprite::pixelsOverlapPoint(const runtime::Ref<LumPoint>& worldPoint, int32_t mask, LumCamera* camera) {
@@ -160,9 +160,9 @@ void LumSprite::prepareDrawMatrix(LumMatrix& m, LumCamera* camera) {
     const double ox = origin.x(), oy = origin.y();
     m.translate(-ox, -oy);
     m.scale(scale.x(), scale.y());
-    if (!(bakedRotationAngle > 0)) {
+    if (const double baked = bakedRotationAngle(); !(baked > 0)) {
         // NaN counts as pre-rotated: nothing is turned here.
-        if (bakedRotationAngle == bakedRotationAngle) {
+        if (baked == baked) {
             updateTrig();
             if (angle != 0) m.rotateWithTrig(_cosAngle, _sinAngle);
         }
@@ -226,20 +226,20 @@ void LumSprite::rotateBounds(LumPlainRect& r, double pivotX, double pivotY) {
     double degrees = angle >= 0 && angle < 360 ? angle : std::fmod(angle, 360);
     if (degrees == 0) return;
     if (degrees < 0) degrees += 360;
-    if (!(_boundsAngle == degrees)) {
-        if (degrees == angle) {
-            // The same radians as the drawing's own: its trigonometry serves both.
-            updateTrig();
-            _boundsCos = _cosAngle;
-            _boundsSin = _sinAngle;
-        } else {
-            const double radians = (std::numbers::pi / 180) * degrees;
-            _boundsCos = std::cos(radians);
-            _boundsSin = std::sin(radians);
-        }
-        _boundsAngle = degrees;
+    if (degrees == angle) {
+        // The same radians as the drawing's own: its trigonometry serves both.
+        updateTrig();
+        LumRect::rotateBox(r.x, r.y, r.width, r.height, pivotX, pivotY, degrees, _cosAngle, _sinAngle);
+        return;
     }
-    LumRect::rotateBox(r.x, r.y, r.width, r.height, pivotX, pivotY, degrees, _boundsCos, _boundsSin);
+    Rare& cache = ensureRare();
+    if (!(cache.boundsAngle == degrees)) {
+        const double radians = (std::numbers::pi / 180) * degrees;
+        cache.boundsCos = std::cos(radians);
+        cache.boundsSin = std::sin(radians);
+        cache.boundsAngle = degrees;
+    }
+    LumRect::rotateBox(r.x, r.y, r.width, r.height, pivotX, pivotY, degrees, cache.boundsCos, cache.boundsSin);
 }
 
 runtime::Ref<LumRect> LumSprite::getRotatedBounds(const runtime::Ref<LumRect>& rect) {
@@ -270,7 +270,7 @@ void LumSprite::drawFrame(bool force) {
 
 runtime::Ref<platform::BitmapData> LumSprite::updateFramePixels() {
     if (!_frame || !dirty) return framePixels;
-    if (LumG::renderTile && _frameGraphic) {
+    if (LumG::renderTile && frameGraphic()) {
         dirty = false;
         return framePixels;
     }
@@ -287,9 +287,10 @@ runtime::Ref<platform::BitmapData> LumSprite::updateFramePixels() {
     if (useColorTransform && framePixels && colorTransform)
         bakeColorTransform(*framePixels, flashRect(), *colorTransform);
     if (LumG::renderTile && useFramePixels) {
-        if (_frameGraphic) _frameGraphic->destroy();
-        _frameGraphic = LumGraphic::fromBitmapData(framePixels, false, std::nullopt, false);
-        LumFrame* whole = _frameGraphic ? _frameGraphic->get_imageFrame()->get_frame() : nullptr;
+        runtime::Ref<LumGraphic>& baked = ensureRare().frameGraphic;
+        if (baked) baked->destroy();
+        baked = LumGraphic::fromBitmapData(framePixels, false, std::nullopt, false);
+        LumFrame* whole = baked ? baked->get_imageFrame()->get_frame() : nullptr;
         if (whole) _frame.copyOf(*whole);
     }
     dirty = false;

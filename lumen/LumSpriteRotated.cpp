@@ -50,7 +50,7 @@ LumSprite* LumSprite::loadRotatedGraphic(const runtime::Dynamic& source, int32_t
         set_height(brush->height());
         centerOffsets();
     }
-    bakedRotationAngle = 360.0 / rotations;
+    setBakedRotationAngle(360.0 / rotations);
     animation->createPrerotated();
     return this;
 }

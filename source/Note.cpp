@@ -51,7 +51,7 @@ Note::Note(double strumTime_, int32_t noteData_, Note* prev, bool sustainNote, b
     if (noteData > -1) {
         set_texture(Dynamic(""));
         colorSwap = runtime::make<ColorSwap>();
-        shader = colorSwap->shader;
+        setShader(colorSwap->shader.get());
         x += swagWidth * noteData;
         if (!isSustainNote && noteData < 4) animation->play(colorWord(noteData % 4) + "Scroll");
     }

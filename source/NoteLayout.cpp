@@ -20,7 +20,7 @@ namespace {
 
 // Sets the note's clip rectangle, reusing the one it has so held notes cost no allocation.
 void clipTo(Note& note, double x, double y, double width, double height) {
-    lumen::LumRect* rect = note.clipRect.get();
+    lumen::LumRect* rect = note.clipRect();
     runtime::Ref<lumen::LumRect> made;
     if (!rect) {
         made = lumen::LumRect::get();

@@ -21,7 +21,7 @@ using runtime::Dynamic;
 NoteSplash::NoteSplash(double x_, double y_, int32_t note) : LumSprite(x_, y_) {
     loadAnims(noteskin::chartSplashSkin());
     colorSwap = runtime::make<ColorSwap>();
-    shader = colorSwap->shader;
+    setShader(colorSwap->shader.get());
     setupNoteSplash(x_, y_, note);
     set_antialiasing(ClientPrefs::globalAntialiasing);
 }

@@ -35,7 +35,7 @@ constexpr LanePrefixes kLanes[] = {{"arrowLEFT", "left press", "left confirm"},
 
 StrumNote::StrumNote(double x_, double y_, int32_t leData, int32_t player_) : LumSprite(x_, y_) {
     colorSwap = runtime::make<ColorSwap>();
-    shader = colorSwap->shader;
+    setShader(colorSwap->shader.get());
     player = player_;
     noteData = leData;
     // A one-character skin name is ignored.

@@ -79,14 +79,14 @@ Dynamic setSpriteShader(Args a) {
     };
     auto shader = runtime::make<LumRuntimeShader>(source(0), source(1));
     if (!tamblelua::compilesOrTells(*shader, name, "setSpriteShader")) return Dynamic(false);
-    sprite->shader = shader;
+    sprite->setShader(shader.get());
     return Dynamic(true);
 }
 
 Dynamic removeSpriteShader(Args a) {
     lumen::LumSprite* sprite = spriteAt(text(a, 0));
     if (!sprite) return Dynamic(false);
-    sprite->shader = nullptr;
+    sprite->setShader(nullptr);
     return Dynamic(true);
 }
 
@@ -119,7 +119,7 @@ Dynamic setShaderSampler2D(Args a) {
 
 LumRuntimeShader* TambleLua::getShader(const std::string& obj) {
     lumen::LumSprite* sprite = spriteAt(obj);
-    return sprite ? dynamic_cast<LumRuntimeShader*>(sprite->shader.get()) : nullptr;
+    return sprite ? dynamic_cast<LumRuntimeShader*>(sprite->shader()) : nullptr;
 }
 
 Dynamic (*shaderHostBody(std::string_view name))(Args) {

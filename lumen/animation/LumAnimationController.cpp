@@ -341,7 +341,7 @@ void LumAnimationController::createPrerotated(LumAnimationController* controller
     const Ref<LumAnimationController> keep(owner == this ? nullptr : owner);  // this one may be still being made
     destroyAnimations();
     const Ref<LumPrerotatedAnimation> made =
-        runtime::make<LumPrerotatedAnimation>(owner, owner->sprite().bakedRotationAngle);
+        runtime::make<LumPrerotatedAnimation>(owner, owner->sprite().bakedRotationAngle());
     rare().prerotated = made;
     made->set_angle(sprite().angle);
 }

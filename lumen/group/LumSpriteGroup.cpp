@@ -128,8 +128,8 @@ void LumTypedSpriteGroup::preAdd(LumSprite* sprite) {
     s.set_alpha(s.alpha * alpha);
     s.scrollFactor.copyFrom(scrollFactor);
     s.set_cameras(_cameras);
-    if (clipRect) {
-        const LumRect& c = *clipRect;
+    if (const LumRect* clip = clipRect()) {
+        const LumRect& c = *clip;
         s.set_clipRect(LumRect::get(c.x - s.x + x, c.y - s.y + y, c.width, c.height).get());
     }
 }

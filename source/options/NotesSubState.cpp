@@ -89,7 +89,7 @@ NotesSubState::NotesSubState() {
         grpNotes->add(note.get());
 
         auto swap = runtime::make<ColorSwap>();
-        note->shader = swap->shader;
+        note->setShader(swap->shader.get());
         swap->setFromHSV(hsvValue(i, 0), hsvValue(i, 1), hsvValue(i, 2));
         shaderArray.push_back(swap);
     }

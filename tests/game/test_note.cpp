@@ -68,7 +68,7 @@ TEST_F(NoteTest, AHeadStandsAtItsLaneWithItsSkinAndTint) {
         EXPECT_EQ(n->width, 70);  // 100-pixel frames at 0.7
         EXPECT_EQ(n->earlyHitMult, 1.0);
         ASSERT_NE(n->colorSwap, nullptr);
-        EXPECT_EQ(n->shader.get(), n->colorSwap->shader.get());
+        EXPECT_EQ(n->shader(), n->colorSwap->shader.get());
         EXPECT_EQ(n->texture, Dynamic(""));
     }
     Note* editor = make(1000, 1, nullptr, false, true);

@@ -41,7 +41,7 @@ TEST_F(NoteSplashTest, SheetFromTheChartAndLoadedOnlyOnChange) {
         PlayState::SONG.rec().set("splashSkin", c.skin);
         auto s = runtime::make<NoteSplash>();
         EXPECT_EQ(s->textureLoaded, Dynamic(c.used));
-        EXPECT_EQ(s->shader.get(), s->colorSwap->shader.get());
+        EXPECT_EQ(s->shader(), s->colorSwap->shader.get());
     }
     PlayState::SONG.rec().set("splashSkin", Dynamic());
     auto s = runtime::make<NoteSplash>(100, 100, 0);

@@ -51,7 +51,7 @@ TEST_F(StrumNoteTest, SkinFromTheChart) {
         EXPECT_EQ(s->texture, Dynamic(c.used)) << c.used;
         EXPECT_TRUE(s->currentAnimation().empty());  // the creator plays the first state
         EXPECT_EQ(s->scrollFactor->x, 0);
-        EXPECT_EQ(s->shader.get(), s->colorSwap->shader.get());
+        EXPECT_EQ(s->shader(), s->colorSwap->shader.get());
     }
 }
 

@@ -236,7 +236,7 @@ TEST_F(ShaderHost, ScriptSetsEveryKindOfUniformAndReadsItBack) {
     EXPECT_EQ(global(host, "put"), Dynamic(true));
     LumRuntimeShader* shader = TambleLua::getShader("hero");
     ASSERT_NE(shader, nullptr);
-    EXPECT_EQ(hero->shader.get(), shader);
+    EXPECT_EQ(hero->shader(), shader);
     EXPECT_EQ(global(host, "amount"), Dynamic(1.0));
     EXPECT_EQ(global(host, "pick"), Dynamic(1));
     EXPECT_EQ(shown(global(host, "tint")), "[1,0,0,0,1,0]");
@@ -268,7 +268,7 @@ TEST_F(ShaderHost, ScriptSetsEveryKindOfUniformAndReadsItBack) {
     EXPECT_TRUE(cached[0].isNull());
 
     EXPECT_EQ(call(host, "takeOff", {}), Dynamic(true));
-    EXPECT_EQ(hero->shader, nullptr);
+    EXPECT_EQ(hero->shader(), nullptr);
 }
 
 TEST_F(ShaderHost, ErrorCases) {
@@ -277,7 +277,7 @@ TEST_F(ShaderHost, ErrorCases) {
     host.set("luaDebugMode", Dynamic(true));
     ASSERT_EQ(call(host, "setSpriteShader", {Dynamic("hero"), Dynamic("tint")}), Dynamic(true));
     auto plainShader = runtime::make<lumen::LumGraphicsShader>();
-    other->shader = plainShader;
+    other->setShader(plainShader.get());
     const Dynamic nil;
     const struct {
         const char* fn;
@@ -310,7 +310,7 @@ TEST_F(ShaderHost, ErrorCases) {
             EXPECT_TRUE(tracedStartsWith(c.trace)) << c.fn << ": " << c.trace;
         }
     }
-    EXPECT_EQ(other->shader.get(), plainShader.get());
+    EXPECT_EQ(other->shader(), plainShader.get());
     EXPECT_EQ(TambleLua::getShader("hero")->getFloat("amount"), Dynamic());
 
     // A second load reads no file and says so in debug mode.
@@ -323,13 +323,13 @@ TEST_F(ShaderHost, ErrorCases) {
     ClientPrefs::shaders = false;
     EXPECT_EQ(call(host, "initLuaShader", {Dynamic("onlyvert")}), Dynamic(false));
     EXPECT_EQ(call(host, "setSpriteShader", {Dynamic("other"), Dynamic("tint")}), Dynamic(false));
-    EXPECT_EQ(other->shader.get(), plainShader.get());
+    EXPECT_EQ(other->shader(), plainShader.get());
     call(host, "setShaderFloat", {Dynamic("hero"), Dynamic("amount"), Dynamic(0.5)});
     EXPECT_EQ(TambleLua::getShader("hero")->getFloat("amount"), Dynamic(0.5));
     EXPECT_EQ(call(host, "removeSpriteShader", {Dynamic("hero")}), Dynamic(true));
-    EXPECT_EQ(hero->shader, nullptr);
+    EXPECT_EQ(hero->shader(), nullptr);
     EXPECT_EQ(call(host, "removeSpriteShader", {Dynamic("other")}), Dynamic(true));
-    EXPECT_EQ(other->shader, nullptr);
+    EXPECT_EQ(other->shader(), nullptr);
 }
 
 // Drawn: the mod script's uniforms change what the sprite shows.
@@ -381,7 +381,7 @@ TEST_F(ShaderPixels, UniformsFromTheScriptChangeTheDrawnSprite) {
     // The broken text is refused with the driver's log; that sprite draws without it.
     EXPECT_EQ(ShaderHost::global(host, "brokenPut"), Dynamic(false));
     EXPECT_TRUE(log.hasPrefix("setSpriteShader: Shader broken failed to compile: "));
-    EXPECT_EQ(other->shader, nullptr);
+    EXPECT_EQ(other->shader(), nullptr);
     EXPECT_TRUE(bmtest::nearColor(otherPixel, 0xFF808080, 2));
 
     host.call("flipIt");

@@ -219,7 +219,7 @@ TEST_F(SpriteTest, ADroppedSpriteDestroysItsBakedFramePicture) {
         s->useFramePixels = true;
         s->dirty = true;
         s->updateFramePixels();
-        baked = s->_frameGraphic;
+        baked = s->frameGraphic();
         ASSERT_TRUE(baked);
         ASSERT_TRUE(baked->bitmap);
         EXPECT_EQ(baked->bitmap->width(), 4);
@@ -244,7 +244,7 @@ TEST_F(SpriteTest, SetFramesResetsTheHelpers) {
     EXPECT_EQ(s->flashRect().width, 100);
     EXPECT_EQ(s->flashRect2().height, 50);
     EXPECT_EQ(s->animation->frameIndex, 0);
-    EXPECT_EQ(s->bakedRotationAngle, 0);
+    EXPECT_EQ(s->bakedRotationAngle(), 0);
 }
 
 TEST_F(SpriteTest, SetFrameKeepsAPrivateCopyAndFallsBackToTheFirstFrame) {
@@ -373,8 +373,8 @@ const FrameUse kFrameUses[] = {
          s.useFramePixels = true;
          s.dirty = true;
          s.updateFramePixels();
-         ASSERT_TRUE(s._frameGraphic);
-         EXPECT_EQ(s._frame->parent, s._frameGraphic);
+         ASSERT_TRUE(s.frameGraphic());
+         EXPECT_EQ(s._frame->parent, s.frameGraphic());
      },
      true},
     {"readByScript", nullptr,
@@ -454,7 +454,7 @@ TEST_F(SpriteTest, ClipRectIsRoundedInPlaceSharedAndClipsOnlyTheCopy) {
     s->makeGraphic(20, 20);
     Ref<LumRect> clip = LumRect::get(0.5, 1.4, 10.5, 9.6);
     EXPECT_EQ(s->set_clipRect(clip.get()), clip.get());
-    EXPECT_EQ(s->clipRect, clip);
+    EXPECT_EQ(s->clipRect(), clip);
     EXPECT_EQ(clip->x, 1);
     EXPECT_EQ(clip->y, 1);
     EXPECT_EQ(clip->width, 11);
@@ -564,7 +564,7 @@ TEST_F(SpriteTest, CloneCopiesFramesAndAnimationsOnly) {
 
 TEST_F(SpriteTest, LoadGraphicFromAPrerotatedSprite) {
     Ref<LumSprite> s = stripSprite(16);
-    s->bakedRotationAngle = 22.5;
+    s->setBakedRotationAngle(22.5);
     s->animation->createPrerotated();
     s->set_width(6);
     s->set_height(4);
@@ -573,13 +573,13 @@ TEST_F(SpriteTest, LoadGraphicFromAPrerotatedSprite) {
 
     auto c = runtime::make<LumSprite>();
     c->loadGraphicFromSprite(s.get());
-    EXPECT_EQ(c->bakedRotationAngle, 22.5);
+    EXPECT_EQ(c->bakedRotationAngle(), 22.5);
     EXPECT_EQ(c->width, 6);
     EXPECT_EQ(c->height, 4);
     EXPECT_EQ(c->offset->x, 2);  // (10 - 6) / 2
     EXPECT_EQ(c->offset->y, 3);
     EXPECT_TRUE(c->animation->prerotated());
-    EXPECT_EQ(c->clipRect, clip);
+    EXPECT_EQ(c->clipRect(), clip);
     c->set_angle(90);
     EXPECT_EQ(c->animation->frameIndex, 4);
 }
@@ -660,7 +660,7 @@ TEST_F(SpriteTest, FacingAppliesTheFlipTable) {
     s->set_facing(LumDirectionFlags::LEFT);
     EXPECT_TRUE(s->flipX);
     EXPECT_FALSE(s->flipY);
-    EXPECT_EQ(s->_facingHorizontalMult, -1);
+    EXPECT_EQ(s->facingHorizontalMult(), -1);
     s->set_facing(LumDirectionFlags::RIGHT);  // no entry: flips stay
     EXPECT_TRUE(s->flipX);
     EXPECT_EQ(int32_t(s->facing), 16);
@@ -668,7 +668,7 @@ TEST_F(SpriteTest, FacingAppliesTheFlipTable) {
     s->set_facing(LumDirectionFlags::LEFT);
     EXPECT_FALSE(s->flipX);
     EXPECT_TRUE(s->flipY);
-    EXPECT_EQ(s->_facingVerticalMult, -1);
+    EXPECT_EQ(s->facingVerticalMult(), -1);
 }
 
 TEST_F(SpriteTest, FacingFlipTableKeepsEveryDirectionApart) {
@@ -755,7 +755,7 @@ TEST_F(SpriteTest, AngleChangesMarkTheTrigonometryStale) {
 
 TEST_F(SpriteTest, OnlyAChangedAngleUpdatesTheAnimation) {
     Ref<LumSprite> s = stripSprite(16);
-    s->bakedRotationAngle = 22.5;
+    s->setBakedRotationAngle(22.5);
     s->animation->createPrerotated();
     s->angle = 90;  // behind the setter's back
     s->set_angle(90);

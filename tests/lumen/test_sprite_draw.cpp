@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -186,7 +187,7 @@ TEST_F(SpriteDrawTest, ColourStateBlendSmoothingAndShaderReachTheCamera) {
     s->set_blend(platform::BlendMode::ADD);
     s->set_antialiasing(true);
     auto shader = runtime::make<lumen::LumGraphicsShader>();
-    s->shader = shader;
+    s->setShader(shader.get());
     s->draw();
     ASSERT_EQ(camera->calls.size(), 1u);
     const auto& c = camera->calls[0];
@@ -300,11 +301,13 @@ TEST_F(SpriteDrawTest, TileRenderingNeverTakesTheSimplePath) {
     s->scale->set(1, 1);
     s->set_angle(45);
     EXPECT_FALSE(s->isSimpleRender(camera.get()));
-    s->bakedRotationAngle = 10;
+    s->setBakedRotationAngle(10);
     EXPECT_TRUE(s->isSimpleRender(camera.get()));
     s->set_pixelPerfectRender(false);
     EXPECT_FALSE(s->isSimpleRender(camera.get()));
 }
+
+constexpr double kRoot2 = std::numbers::sqrt2;
 
 struct Bounds {
     const char* name;
@@ -319,6 +322,10 @@ const Bounds kBounds[] = {
     {"mirroredAboutCentre", 310, -1, 1, 0, 0, 310, 0, 16, 16},
     {"mirroredAndStretched", 0, -2, 1, 0, 0, -8, 0, 32, 16},
     {"mirroredVertically", 0, 1, -1, 0, 0, 0, 0, 16, 16},
+    {"turnedAnEighth", 0, 1, 1, 45, 0, 8 - 8 * kRoot2, 8 - 8 * kRoot2, 16 * kRoot2, 16 * kRoot2},
+    {"turnedBackToAnEighth", 0, 1, 1, -315, 0, 8 - 8 * kRoot2, 8 - 8 * kRoot2, 16 * kRoot2, 16 * kRoot2},
+    {"turnedPastAWholeTurn", 0, 1, 1, 405, 0, 8 - 8 * kRoot2, 8 - 8 * kRoot2, 16 * kRoot2, 16 * kRoot2},
+    {"scaledTurnedBackwards", 0, 2, 2, -270, 0, -8, -8, 32, 32},
 };
 
 class SpriteBoundsTest : public SpriteDrawTest, public ::testing::WithParamInterface<Bounds> {};
@@ -341,6 +348,27 @@ TEST_P(SpriteBoundsTest, ScreenBoundsCoverThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpriteBoundsTest, ::testing::ValuesIn(kBounds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One sprite turned again and again culls with the box of a new sprite at the same turn.
+TEST_F(SpriteDrawTest, ScreenBoundsFollowEveryNewAngle) {
+    Ref<LumSprite> s = sprite();
+    const struct {
+        double angle, sameTurn;
+    } turns[] = {{-315, 45}, {-270, 90}, {405, 45}, {45, 45}, {-315, 45}, {720, 0}, {-90, 270}, {30, 30}};
+    for (const auto& t : turns) {
+        s->set_angle(t.angle);
+        Ref<LumSprite> fresh = sprite();
+        fresh->set_angle(t.sameTurn);
+        Ref<lumen::LumRect> got = s->getScreenBounds(nullptr, camera.get());
+        Ref<lumen::LumRect> want = fresh->getScreenBounds(nullptr, camera.get());
+        EXPECT_NEAR(got->x, want->x, 1e-9) << t.angle;
+        EXPECT_NEAR(got->y, want->y, 1e-9) << t.angle;
+        EXPECT_NEAR(got->width, want->width, 1e-9) << t.angle;
+        EXPECT_NEAR(got->height, want->height, 1e-9) << t.angle;
+        got->put();
+        want->put();
+    }
+}
 
 TEST_F(SpriteDrawTest, MirroredSpriteAtTheRightEdgeIsStillDrawn) {
     Ref<LumSprite> s = sprite();
@@ -368,7 +396,7 @@ TEST_F(SpriteDrawTest, ClipRectangleClipsTheDrawnFrameOnly) {
     Ref<LumSprite> s = sprite();
     auto clip = runtime::make<lumen::LumRect>(0.5, 1.4, 10.5, 9.6);
     s->set_clipRect(clip.get());
-    EXPECT_EQ(s->clipRect.get(), clip.get());
+    EXPECT_EQ(s->clipRect(), clip.get());
     EXPECT_EQ(clip->x, 1);
     EXPECT_EQ(clip->y, 1);
     EXPECT_EQ(clip->width, 11);

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "lumen/animation/LumAnimation.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/animation/LumPrerotatedAnimation.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/graphics/frames/LumAtlasFrames.hpp"
+#include "lumen/graphics/tile/LumGraphicsShader.hpp"
 #include "lumen/math/LumMatrix.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
@@ -171,7 +174,7 @@ TEST_F(SpriteReflectTest, PropertyWritesHaveTheSetterEffects) {
     Reflect::setProperty(d, "flipX", true);
     EXPECT_TRUE(s->flipX);
     EXPECT_TRUE(s->dirty);
-    EXPECT_EQ(s->_facingHorizontalMult, -1);
+    EXPECT_EQ(s->facingHorizontalMult(), -1);
 
     EXPECT_EQ(Reflect::setProperty(d, "alpha", 2.0).toFloat(), 1.0);
     Reflect::setProperty(d, "alpha", 0.5);
@@ -231,6 +234,85 @@ TEST_F(SpriteReflectTest, TheFacingFlipTableReadsAndWritesAsAMap) {
     }
     Reflect::setField(other, "_facingFlip", Dynamic());  // not a map: an empty table
     EXPECT_EQ(Reflect::field(other, "_facingFlip").imap().items.size(), 0u);
+}
+
+// What few sprites set is kept in a block made on the first write of anything but the
+// default: until then a read gives the default, and writing the default makes no block.
+TEST_F(SpriteReflectTest, RareFieldsReadTheirDefaultWithoutTheBlockAndKeepWhatIsWritten) {
+    const Dynamic clip(runtime::make<lumen::LumRect>(1, 2, 3, 4));
+    const Dynamic shader(runtime::make<lumen::LumGraphicsShader>());
+    const Dynamic baked(lumen::LumGraphic::fromBitmapData(runtime::make<platform::BitmapData>(2, 2, true, 0), true,
+                                                          std::nullopt, false));
+    const struct {
+        const char* field;
+        Dynamic unset, value;
+        std::function<Dynamic(const LumSprite&)> read;  // what code sees
+    } cases[] = {
+        {"clipRect", Dynamic(), clip, [](const LumSprite& s) { return Dynamic::instance(s.clipRect()); }},
+        {"shader", Dynamic(), shader, [](const LumSprite& s) { return Dynamic::instance(s.shader()); }},
+        {"_frameGraphic", Dynamic(), baked, [](const LumSprite& s) { return Dynamic::instance(s.frameGraphic()); }},
+        {"bakedRotationAngle", Dynamic(0.0), Dynamic(22.5),
+         [](const LumSprite& s) { return Dynamic(s.bakedRotationAngle()); }},
+        {"_facingHorizontalMult", Dynamic(1), Dynamic(3),
+         [](const LumSprite& s) { return Dynamic(s.facingHorizontalMult()); }},
+        {"_facingVerticalMult", Dynamic(1), Dynamic(-7),
+         [](const LumSprite& s) { return Dynamic(s.facingVerticalMult()); }},
+    };
+    for (const auto& c : cases) {
+        Dynamic d = make("lumen.LumSprite");
+        const auto* s = d.as<LumSprite>();
+        EXPECT_EQ(Reflect::field(d, c.field), c.unset) << c.field;
+        Reflect::setField(d, c.field, c.unset);
+        EXPECT_EQ(s->rare(), nullptr) << c.field;
+        EXPECT_EQ(c.read(*s), c.unset) << c.field;
+
+        Reflect::setField(d, c.field, c.value);
+        EXPECT_NE(s->rare(), nullptr) << c.field;
+        EXPECT_EQ(Reflect::field(d, c.field), c.value) << c.field;
+        EXPECT_EQ(c.read(*s), c.value) << c.field;
+
+        Reflect::setField(d, c.field, c.unset);
+        EXPECT_EQ(Reflect::field(d, c.field), c.unset) << c.field;
+        EXPECT_EQ(c.read(*s), c.unset) << c.field;
+    }
+}
+
+// The facing multipliers are -1 or 1 but for a script's other value, which both then keep.
+TEST_F(SpriteReflectTest, FacingMultipliersFollowTheFlipsAndKeepAScriptsValue) {
+    Dynamic d = make("lumen.LumSprite");
+    auto* s = d.as<LumSprite>();
+    s->set_flipY(true);
+    EXPECT_EQ(Reflect::field(d, "_facingVerticalMult"), Dynamic(-1));
+    Reflect::setField(d, "_facingHorizontalMult", -1);
+    EXPECT_EQ(s->rare(), nullptr);
+    EXPECT_EQ(s->facingHorizontalMult(), -1);
+    Reflect::setField(d, "_facingHorizontalMult", 2);
+    EXPECT_EQ(s->facingHorizontalMult(), 2);
+    EXPECT_EQ(s->facingVerticalMult(), -1);
+    s->set_flipY(false);
+    s->set_flipX(true);
+    EXPECT_EQ(Reflect::field(d, "_facingHorizontalMult"), Dynamic(-1));
+    EXPECT_EQ(Reflect::field(d, "_facingVerticalMult"), Dynamic(1));
+}
+
+// The flags share bytes: a write through reflection changes its own flag only.
+TEST_F(SpriteReflectTest, EachFlagReadsAndWritesItself) {
+    const char* flags[] = {"flipX", "flipY", "dirty", "useColorTransform", "antialiasing", "_angleChanged",
+                           "useFramePixels"};
+    Dynamic d = make("lumen.LumSprite");
+    for (const char* flag : flags) {
+        for (bool on : {true, false}) {
+            for (const char* other : flags) Reflect::setField(d, other, !on);
+            Reflect::setField(d, flag, on);
+            for (const char* other : flags)
+                EXPECT_EQ(Reflect::field(d, other).toBool(), other == flag ? on : !on) << flag << " " << other;
+        }
+    }
+    auto* s = d.as<LumSprite>();
+    Reflect::setField(d, "flipX", true);
+    EXPECT_TRUE(s->flipX);
+    Reflect::setField(d, "dirty", false);
+    EXPECT_FALSE(s->dirty);
 }
 
 // The sprite's scratch parts are values: a script reads a copy and writes numbers in.

@@ -25,7 +25,7 @@ TEST_F(SpriteRotated, SheetSizeKeyAndHitbox) {
     EXPECT_EQ(s->graphic->key, std::optional<std::string>("bar:16:false"));
     EXPECT_EQ(s->graphic->bitmap->width(), 128);
     EXPECT_EQ(s->graphic->bitmap->height(), 128);
-    EXPECT_DOUBLE_EQ(s->bakedRotationAngle, 22.5);
+    EXPECT_DOUBLE_EQ(s->bakedRotationAngle(), 22.5);
     EXPECT_DOUBLE_EQ(s->width, 32);
     EXPECT_DOUBLE_EQ(s->height, 32);
 
@@ -63,7 +63,7 @@ TEST_F(SpriteRotated, AStripFrameWrapsAndNamesTheKey) {
     auto s = runtime::make<LumSprite>();
     s->loadRotatedGraphic(Dynamic(g), 4, 5);
     EXPECT_EQ(s->graphic->key, std::optional<std::string>("strip:1:4:false"));
-    EXPECT_DOUBLE_EQ(s->bakedRotationAngle, 90);
+    EXPECT_DOUBLE_EQ(s->bakedRotationAngle(), 90);
 
     auto f = runtime::make<LumSprite>();
     Ref<LumSprite> source = stripSprite(3);

@@ -117,7 +117,7 @@ void LumTrailArea::stamp(LumSprite& member) {
         return;
     }
     const bool scaled = member.scale.x() != 1 || member.scale.y() != 1;
-    const bool rotated = member.angle != 0 && member.bakedRotationAngle <= 0;
+    const bool rotated = member.angle != 0 && member.bakedRotationAngle() <= 0;
     LumMatrix m;
     if (rotated || scaled) {
         m.translate(-member.origin.x(), -member.origin.y());

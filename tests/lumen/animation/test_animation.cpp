@@ -424,7 +424,7 @@ TEST_F(AnimationTest, AnimationsOfANameShareItsText) {
 
 TEST_F(AnimationTest, PrerotatedAngleChoosesTheRotationFrame) {
     Ref<LumSprite> s = stripSprite(16);
-    s->bakedRotationAngle = 22.5;
+    s->setBakedRotationAngle(22.5);
     s->animation->createPrerotated();
     auto& pre = *s->animation->prerotated();
     EXPECT_EQ(pre.rotations, 16);
@@ -442,7 +442,7 @@ TEST_F(AnimationTest, PrerotatedAngleChoosesTheRotationFrame) {
 
 TEST_F(AnimationTest, PrerotatedAngleRejectsNaNAndSkipsUnchangedFrames) {
     Ref<LumSprite> s = stripSprite(16);
-    s->bakedRotationAngle = 22.5;
+    s->setBakedRotationAngle(22.5);
     s->animation->createPrerotated();
     Reports r;
     r.attach(*s->animation);

@@ -250,7 +250,7 @@ TEST_F(ControllerTest, ClearAndDestroy) {
     anim().add("a", LumFrameIndices{1, 2}, 4);
     Ref<LumAnimation> a(anim().getByName("a"));
     anim().play("a");
-    sprite->bakedRotationAngle = 90;
+    sprite->setBakedRotationAngle(90);
     anim().createPrerotated();  // drops "a"
     EXPECT_EQ(a->frames, nullptr);
     EXPECT_TRUE(anim()._animations.empty());
@@ -264,7 +264,7 @@ TEST_F(ControllerTest, ClearAndDestroy) {
 }
 
 TEST_F(ControllerTest, PrerotatedFollowsTheSpriteAngleWhileNothingPlays) {
-    sprite->bakedRotationAngle = 36;  // 10 rotations over the 10 frames
+    sprite->setBakedRotationAngle(36);  // 10 rotations over the 10 frames
     anim().createPrerotated();
     sprite->set_angle(72);
     EXPECT_EQ(anim().frameIndex, 2);

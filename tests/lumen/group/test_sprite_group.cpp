@@ -129,11 +129,11 @@ TEST_F(SpriteGroupTest, JoiningMemberGetsTheClipInItsOwnSpace) {
     g->set_clipRect(LumRect::get(0, 0, 50, 50).get());
     auto s = sprite(10, 0);
     g->add(s.get());
-    ASSERT_TRUE(s->clipRect);
-    EXPECT_DOUBLE_EQ(s->clipRect->x, -10);
-    EXPECT_DOUBLE_EQ(s->clipRect->y, 0);
-    EXPECT_DOUBLE_EQ(s->clipRect->width, 50);
-    EXPECT_DOUBLE_EQ(s->clipRect->height, 50);
+    ASSERT_TRUE(s->clipRect());
+    EXPECT_DOUBLE_EQ(s->clipRect()->x, -10);
+    EXPECT_DOUBLE_EQ(s->clipRect()->y, 0);
+    EXPECT_DOUBLE_EQ(s->clipRect()->width, 50);
+    EXPECT_DOUBLE_EQ(s->clipRect()->height, 50);
 }
 
 // A sprite the inner group turns away keeps its own state.
@@ -467,11 +467,11 @@ TEST_F(SpriteGroupTest, ClipAndCamerasReachMembers) {
     auto m = sprite(10, 0);
     g->add(m.get());  // world (110, 100)
     g->set_clipRect(LumRect::get(0, 0, 50, 50).get());
-    ASSERT_TRUE(m->clipRect);
-    EXPECT_DOUBLE_EQ(m->clipRect->x, -10);
-    EXPECT_DOUBLE_EQ(m->clipRect->y, 0);
+    ASSERT_TRUE(m->clipRect());
+    EXPECT_DOUBLE_EQ(m->clipRect()->x, -10);
+    EXPECT_DOUBLE_EQ(m->clipRect()->y, 0);
     g->set_clipRect(nullptr);
-    EXPECT_EQ(m->clipRect, nullptr);
+    EXPECT_EQ(m->clipRect(), nullptr);
 
     auto list = std::make_shared<LumCameraList>();
     g->set_cameras(list);

@@ -291,12 +291,12 @@ protected:
 
 TEST_F(RuntimeShaderPixels, AModShaderDrawsAndARefusedOneIsToldWhileTheSpriteDrawsWithoutIt) {
     EXPECT_TRUE(bmtest::nearColor(drawn(), 0xFF808080, 2));
-    sprite->shader = s->screen->createRuntimeShader("red");
+    sprite->setShader(s->screen->createRuntimeShader("red").get());
     EXPECT_TRUE(bmtest::nearColor(drawn(), 0xFFFF0000, 2));
 
     s->traced.clear();
-    sprite->shader = s->screen->createRuntimeShader("broken");
-    ASSERT_NE(sprite->shader, nullptr);
+    sprite->setShader(s->screen->createRuntimeShader("broken").get());
+    ASSERT_NE(sprite->shader(), nullptr);
     bool told = false;
     for (const auto& t : s->traced)
         told = told || (t.rfind("createRuntimeShader: Shader broken failed to compile: ", 0) == 0 &&
@@ -304,7 +304,7 @@ TEST_F(RuntimeShaderPixels, AModShaderDrawsAndARefusedOneIsToldWhileTheSpriteDra
     EXPECT_TRUE(told) << "the driver's log is in the message";
     EXPECT_TRUE(bmtest::nearColor(drawn(), 0xFF808080, 2)) << "drawn with the default program";
 
-    sprite->shader = s->screen->createRuntimeShader("missing");
+    sprite->setShader(s->screen->createRuntimeShader("missing").get());
     EXPECT_TRUE(bmtest::nearColor(drawn(), 0xFF808080, 2));
 }
 

@@ -183,7 +183,7 @@ TEST_F(TrailArea, TheFullRenderScalesTurnsTintsAndBlends) {
     EXPECT_EQ(at(*area, 30, 16), kRed);
     EXPECT_EQ(at(*area, 22, 25), 0u);
     area->resetTrail();
-    wide->bakedRotationAngle = 10;  // frames turned already: stamped as they are
+    wide->setBakedRotationAngle(10);  // frames turned already: stamped as they are
     area->draw();
     EXPECT_EQ(at(*area, 22, 25), kRed);
     EXPECT_EQ(at(*area, 30, 16), 0u);
