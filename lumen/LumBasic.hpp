@@ -36,13 +36,14 @@ public:
     LumBasic();
     ~LumBasic() override;
 
+    LumCameraListSlot _cameras;  // null: the default cameras apply
     int32_t ID;
     bool active = true;
     bool visible = true;
     bool alive = true;
     bool exists = true;
+    // Last: a subclass's small first fields take the four bytes after it.
     int32_t lumenType = LUMEN_TYPE_BASIC;
-    LumCameraListSlot _cameras;  // null: the default cameras apply
 
     virtual void destroy();
     virtual void kill();

@@ -320,8 +320,8 @@ RT_REFLECT(LumObject, "lumen.LumObject", lumen::LumBasic) {
     using namespace lumen;
     using runtime::arg;
     using runtime::opt;
-    auto flags = [](LumDirectionFlags LumObject::*member) {
-        return std::pair{std::function<Dynamic(LumObject&)>([member](LumObject& o) { return Dynamic((o.*member).value); }),
+    auto flags = [](LumDirectionFlagsField LumObject::*member) {
+        return std::pair{std::function<Dynamic(LumObject&)>([member](LumObject& o) { return Dynamic(int32_t(o.*member)); }),
                          std::function<void(LumObject&, const Dynamic&)>(
                              [member](LumObject& o, const Dynamic& v) { o.*member = LumDirectionFlags(v.toInt()); })};
     };

@@ -75,6 +75,9 @@ public:
     explicit LumObject(double x = 0, double y = 0, double width = 0, double height = 0);
     ~LumObject() override;
 
+    // Set by every update; first, so they take the four bytes after the base's fields.
+    LumDirectionFlagsField touching{LumDirectionFlags::NONE};
+    LumDirectionFlagsField wasTouching{LumDirectionFlags::NONE};
     // What an update and a draw read, kept together at the start.
     double x = 0;
     double y = 0;
@@ -87,13 +90,11 @@ public:
     LumPointSlot last;  // position at the start of the current update
     double angle = 0;
     double angularVelocity = 0;
+    LumDirectionFlagsField allowCollisions{LumDirectionFlags::ANY};
     std::optional<bool> pixelPerfectRender;  // absent: the camera decides
     bool pixelPerfectPosition = true;
     bool moves = true;
     bool immovable = false;
-    LumDirectionFlags touching = LumDirectionFlags::NONE;
-    LumDirectionFlags wasTouching = LumDirectionFlags::NONE;
-    LumDirectionFlags allowCollisions = LumDirectionFlags::ANY;
 
     // ---- the rarely set fields: reads give the defaults while there is no block; extras()
     // makes it, and so does asking for one of its points ----

@@ -386,7 +386,7 @@ bool LumBaseTilemap::overlapsWithCallback(LumObject*, const OverlapCallback&, bo
 
 int32_t LumBaseTilemap::getTileCollisions(int32_t value) const {
     const Ref<LumObject> tile = value >= 0 ? _tileObjects[size_t(value)] : nullptr;
-    return tile ? tile->allowCollisions.value : 0;
+    return tile ? int32_t(tile->allowCollisions) : 0;
 }
 
 std::optional<std::vector<int32_t>> LumBaseTilemap::getTileInstances(int32_t value) const {

@@ -1,10 +1,36 @@
 #include "lumen/util/LumDirectionFlags.hpp"
 
 #include <numbers>
+#include <unordered_map>
 
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
+
+namespace {
+
+// The sets too wide for their fields, by field. Never destroyed: objects held by statics may
+// go after it would.
+std::unordered_map<const LumDirectionFlagsField*, int32_t>& wideSets() {
+    static auto* table = new std::unordered_map<const LumDirectionFlagsField*, int32_t>();
+    return *table;
+}
+
+}  // namespace
+
+void LumDirectionFlagsField::assignWide(int32_t v) noexcept {
+    if (fits(v)) {
+        wideSets().erase(this);
+        value = int16_t(v);
+        return;
+    }
+    wideSets()[this] = v;
+    value = kWide;
+}
+
+int32_t LumDirectionFlagsField::wideValue() const noexcept { return wideSets().at(this); }
+
+void LumDirectionFlagsField::dropWide() noexcept { wideSets().erase(this); }
 
 double LumDirectionFlags::get_degrees() const noexcept {
     switch (value) {

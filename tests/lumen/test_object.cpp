@@ -408,6 +408,76 @@ TEST_F(ObjectFixture, ByNameAccessRunsTheAccessors) {
     EXPECT_FALSE(Reflect::field(statics, "defaultPixelPerfectPosition").toBool());
 }
 
+// The direction-flag fields are two bytes, yet any integer a script stores there reads back
+// as it was written, and the wide ones keep working through update and the bit tests.
+TEST(ObjectFlags, ScriptWritesOfAnyIntegerReadBack) {
+    struct Case {
+        Dynamic written;
+        int32_t read;
+    } cases[] = {
+        {int32_t{0}, 0},
+        {0x1111, 0x1111},
+        {-1, -1},
+        {32767, 32767},
+        {-32767, -32767},
+        {-32768, -32768},
+        {32768, 32768},
+        {0xFFFF, 0xFFFF},
+        {0x10001, 0x10001},
+        {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()},
+        {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min()},
+        {-32768.9, -32768},  // truncated
+        {1e10, std::numeric_limits<int32_t>::min()},
+        {Dynamic("70000"), 70000},
+    };
+    using Write = void (*)(Dynamic&, const char*, const Dynamic&);
+    const struct {
+        const char* how;
+        Write write;
+    } writes[] = {
+        {"field", [](Dynamic& d, const char* f, const Dynamic& v) { Reflect::setField(d, f, v); }},
+        {"property", [](Dynamic& d, const char* f, const Dynamic& v) { Reflect::setProperty(d, f, v); }},
+    };
+    for (const char* field : {"touching", "wasTouching", "allowCollisions"}) {
+        for (const auto& w : writes) {
+            auto o = runtime::make<LumObject>();
+            Dynamic d(o);
+            for (const Case& c : cases) {
+                w.write(d, field, c.written);
+                const Dynamic got = Reflect::field(d, field);
+                EXPECT_TRUE(got.isInt()) << field << " " << w.how;
+                EXPECT_EQ(got.toInt(), c.read) << field << " " << w.how << " " << c.written.toString();
+                EXPECT_EQ(Reflect::getProperty(d, field).toInt(), c.read) << field << " " << w.how;
+            }
+        }
+    }
+
+    auto o = runtime::make<LumObject>();
+    Dynamic d(o);
+    Dynamic wide[] = {Dynamic(0x10000 | 0x0001)};
+    EXPECT_EQ(Reflect::callMethod(d, "set_allowCollisions", wide).toInt(), 0x10001);
+    EXPECT_EQ(int32_t(o->allowCollisions), 0x10001);
+    EXPECT_TRUE(o->get_solid());
+    Reflect::setField(d, "touching", 0x20000);
+    Dynamic high[] = {Dynamic(0x20000)};
+    EXPECT_TRUE(Reflect::callMethod(d, "isTouching", high).toBool());
+    EXPECT_TRUE(Reflect::callMethod(d, "justTouched", high).toBool());
+    // An update hands the wide set on and clears it; each field keeps its own.
+    o->moves = false;
+    o->update(1);
+    EXPECT_EQ(Reflect::field(d, "wasTouching").toInt(), 0x20000);
+    EXPECT_EQ(Reflect::field(d, "touching").toInt(), 0);
+    EXPECT_FALSE(Reflect::callMethod(d, "justTouched", high).toBool());
+    Reflect::setField(d, "touching", -0x40000);
+    EXPECT_EQ(Reflect::field(d, "wasTouching").toInt(), 0x20000);
+    EXPECT_FALSE(o->isTouching(-0x40000));  // a negative common part is not a touch, as before
+    o->update(1);
+    EXPECT_EQ(int32_t(o->wasTouching), -0x40000);
+    o->reset(0, 0);
+    EXPECT_EQ(int32_t(o->wasTouching), 0);
+    EXPECT_EQ(int32_t(o->allowCollisions), 0x10001);
+}
+
 // The rarely set fields keep their defaults in no block at all: reading one, by name or in
 // C++, makes none; a write makes it and stays through reset and initVars.
 TEST(ObjectExtras, ReadsGiveTheDefaultsAndWritesMakeTheBlock) {

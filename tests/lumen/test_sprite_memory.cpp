@@ -132,6 +132,8 @@ TEST(SpritePartSizes, FrameControllerAndAnimationStaySmall) {
     std::printf("frame %zu, animation controller %zu, animation %zu, object root %zu bytes\n", sizeof(lumen::LumFrame),
                 sizeof(lumen::LumAnimationController), sizeof(lumen::LumAnimation), sizeof(lumen::LumBasic));
     EXPECT_LE(sizeof(lumen::LumBasic), 40u);
+    std::printf("game object with a box %zu bytes\n", sizeof(lumen::LumObject));
+    EXPECT_LE(sizeof(lumen::LumObject), 152u);
     EXPECT_LE(sizeof(lumen::LumFrame), 352u);
     EXPECT_LE(sizeof(lumen::LumAnimationController), 72u);
     EXPECT_LE(sizeof(lumen::LumAnimation), 96u);
