@@ -112,6 +112,7 @@ TEST_F(SpriteMemory, APlainAnimatedSpriteKeepsFewBlocks) {
                                          &second->offset, &second->scale})
         EXPECT_FALSE(p->hasObject());
     EXPECT_EQ(second->extrasIfMade(), nullptr);  // nor the block of the fields it leaves at their defaults
+    EXPECT_FALSE(second->colorTransform.hasObject());  // nor a colour transform: drawing used its colour and alpha
     // Animating and drawing read the shared frame: no frame copy is made.
     EXPECT_TRUE(second->_frame.viewing());
     EXPECT_EQ(second->_frame.shown(), second->frame.get());
