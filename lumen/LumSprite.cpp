@@ -2,6 +2,7 @@
 #include "lumen/util/LumScriptArgs.hpp"
 
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 #include "lumen/LumBasicReflect.hpp"
@@ -123,7 +124,10 @@ void LumSprite::makeOwnedObjects() {
     origin.restore(0, 0);
     scale.restore(1, 1);
     _halfSizeZero = frameWidth != 0 || frameHeight != 0;
-    colorTransform.restore();
+    // Neutral until the colour or alpha next change, whatever they are now.
+    restoreColorTransform();
+    if (!_colorHeld && (alpha != 1 || (uint32_t(color) & 0xFFFFFF) != 0xFFFFFF))
+        colorTransform->setMultipliers(1, 1, 1, 1);
     _boundsTaken = false;
 }
 
@@ -528,15 +532,10 @@ int32_t LumSprite::set_color(int32_t value) {
 }
 
 void LumSprite::updateColorTransform() {
-    if (!colorTransform) colorTransform.restore();
+    if (!colorTransform) restoreColorTransform();
     useColorTransform = alpha != 1 || color != 0x00FFFFFF;
-    if (useColorTransform) {
-        const uint32_t c = uint32_t(color);
-        colorTransform->setMultipliers(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
-                                       alpha);
-    } else {
-        colorTransform->setMultipliers(1, 1, 1, 1);
-    }
+    // Without an object the multipliers follow from the two.
+    if (_colorHeld) setTint(*_rare->colorTransform, color, alpha);
     dirty = true;
 }
 
@@ -550,11 +549,83 @@ void LumSprite::setColorTransform(double redMultiplier, double greenMultiplier, 
     };
     set_color(int32_t(channel(redMultiplier) << 16 | channel(greenMultiplier) << 8 | channel(blueMultiplier)));
     set_alpha(alphaMultiplier);
-    if (!colorTransform) colorTransform.restore();
-    colorTransform->setMultipliers(redMultiplier, greenMultiplier, blueMultiplier, alphaMultiplier);
-    colorTransform->setOffsets(redOffset, greenOffset, blueOffset, alphaOffset);
-    useColorTransform = alpha != 1 || color != 0xFFFFFF || colorTransform->hasRGBOffsets();
+    if (!colorTransform) restoreColorTransform();
+    platform::ColorTransform tint;
+    setTint(tint, color, alpha);
+    const bool plain = tint.redMultiplier == redMultiplier && tint.greenMultiplier == greenMultiplier &&
+                       tint.blueMultiplier == blueMultiplier && tint.alphaMultiplier == alphaMultiplier &&
+                       redOffset == 0 && greenOffset == 0 && blueOffset == 0 && alphaOffset == 0;
+    if (_colorHeld || !plain) {
+        colorTransform->setMultipliers(redMultiplier, greenMultiplier, blueMultiplier, alphaMultiplier);
+        colorTransform->setOffsets(redOffset, greenOffset, blueOffset, alphaOffset);
+    }
+    useColorTransform = alpha != 1 || color != 0xFFFFFF || redOffset != 0 || greenOffset != 0 || blueOffset != 0;
     dirty = true;
+}
+
+// Back on the field's own storage with neutral values: its own object when one was made (so a
+// holder sees them), else the plain multipliers, neutral while the colour and alpha are. A
+// transform given to the field is let go.
+void LumSprite::restoreColorTransform() {
+    if (_colorHeld) {
+        Rare& rare = *_rare;
+        if (rare.ownColorTransform) {
+            rare.colorTransform = rare.ownColorTransform;
+            rare.ownColorTransform->setMultipliers(1, 1, 1, 1)->setOffsets(0, 0, 0, 0);
+            return;
+        }
+        rare.colorTransform = nullptr;
+        _colorHeld = false;
+    }
+    _colorNull = false;
+}
+
+LumSprite& LumSprite::ColorTransformField::sprite() const noexcept {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t at = offsetof(LumSprite, colorTransform);
+#pragma GCC diagnostic pop
+    return *reinterpret_cast<LumSprite*>(reinterpret_cast<char*>(const_cast<ColorTransformField*>(this)) - at);
+}
+
+platform::ColorTransform* LumSprite::ColorTransformField::get() const {
+    LumSprite& s = sprite();
+    if (s._colorHeld) return s._rare->colorTransform.get();
+    if (s._colorNull) return nullptr;
+    Rare& rare = s.ensureRare();
+    rare.ownColorTransform = runtime::make<platform::ColorTransform>();
+    setTint(*rare.ownColorTransform, s.color, s.alpha);
+    rare.colorTransform = rare.ownColorTransform;
+    s._colorHeld = true;
+    return rare.colorTransform.get();
+}
+
+LumSprite::ColorTransformField::operator bool() const noexcept {
+    const LumSprite& s = sprite();
+    return s._colorHeld ? bool(s._rare->colorTransform) : !s._colorNull;
+}
+
+bool LumSprite::ColorTransformField::hasObject() const noexcept {
+    const LumSprite& s = sprite();
+    return s._colorHeld && s._rare->colorTransform;
+}
+
+LumSprite::ColorTransformField& LumSprite::ColorTransformField::operator=(platform::ColorTransform* t) {
+    LumSprite& s = sprite();
+    if (!t && !s._colorHeld) {
+        s._colorNull = true;
+        return *this;
+    }
+    s.ensureRare().colorTransform = t;
+    s._colorHeld = true;
+    s._colorNull = false;
+    return *this;
+}
+
+bool LumSprite::ColorTransformField::holds(const platform::ColorTransform* t) const noexcept {
+    const LumSprite& s = sprite();
+    if (s._colorHeld) return s._rare->colorTransform.get() == t;
+    return s._colorNull && !t;  // no object of its own yet
 }
 
 std::optional<platform::BlendMode> LumSprite::set_blend(std::optional<platform::BlendMode> value) {
@@ -686,7 +757,8 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
         .field("blend", [](LumSprite& s) { return blendToDynamic(s.blend); },
                [](LumSprite& s, const Dynamic& v) { s.blend = blendFromDynamic(v); })
         .field("color", &LumSprite::color)
-        .field("colorTransform", &LumSprite::colorTransform)
+        .field("colorTransform", [](LumSprite& s) { return Dynamic::instance(s.colorTransform.get()); },
+               [](LumSprite& s, const Dynamic& v) { s.colorTransform = v.as<platform::ColorTransform>(); })
         .LUM_SPRITE_FLAG(useColorTransform)
         .LUM_SPRITE_RARE_FIELD("clipRect", clipRect, Ref<LumRect>)
         .LUM_SPRITE_RARE_FIELD("shader", shader, Ref<LumGraphicsShader>)

@@ -87,8 +87,43 @@ public:
     LumPointSlot origin;
     LumPointSlot offset;
     LumPointSlot scale{1, 1};
-    // Embedded in the sprite; a script may point it elsewhere.
-    runtime::Part<platform::ColorTransform> colorTransform{this};
+    // The colour transform field. Until someone asks for its object or gives it one there is
+    // none: drawing works from color and alpha, which are what the object would hold. Once made
+    // the object is the storage, kept in the rare block, so whoever holds it writes through; it
+    // is an ordinary counted object that may outlive the sprite. The field may instead hold any
+    // other transform, or null; set to null it remembers its own object. The field takes no
+    // room: it finds its sprite from its own address.
+    class ColorTransformField {
+    public:
+        ColorTransformField() = default;
+        ColorTransformField(const ColorTransformField&) = delete;
+        // Makes the sprite's own object when the field holds none; null only for a null field.
+        platform::ColorTransform* get() const;
+        platform::ColorTransform* operator->() const { return get(); }
+        platform::ColorTransform& operator*() const { return *get(); }
+        operator runtime::Ref<platform::ColorTransform>() const {
+            return runtime::Ref<platform::ColorTransform>(get());
+        }
+        explicit operator bool() const noexcept;
+        // Whether reads and writes go to an object (its own one made, or one given).
+        bool hasObject() const noexcept;
+        // The field then holds `t` (its own object again when `t` is that).
+        ColorTransformField& operator=(platform::ColorTransform* t);
+        ColorTransformField& operator=(const runtime::Ref<platform::ColorTransform>& t) { return *this = t.get(); }
+        ColorTransformField& operator=(const ColorTransformField& o) { return *this = o.get(); }
+        ColorTransformField& operator=(std::nullptr_t) {
+            return *this = static_cast<platform::ColorTransform*>(nullptr);
+        }
+        friend bool operator==(const ColorTransformField& f, const platform::ColorTransform* t) noexcept {
+            return f.holds(t);
+        }
+        friend bool operator==(const ColorTransformField& f, std::nullptr_t) noexcept { return !f; }
+
+    private:
+        LumSprite& sprite() const noexcept;
+        bool holds(const platform::ColorTransform* t) const noexcept;
+    };
+    [[no_unique_address]] ColorTransformField colorTransform;
     double alpha = 1.0;  // written through set_alpha
     double _sinAngle = 0;
     double _cosAngle = 1.0;
@@ -119,6 +154,10 @@ public:
     bool _facingHorizontalFlipped : 1 = false;
     bool _facingVerticalFlipped : 1 = false;
     bool _facingMultsRare : 1 = false;
+    // Where the colour transform field's value is: in the rare block when held; else null when
+    // _colorNull, else the multipliers of color and alpha with no offsets.
+    bool _colorHeld : 1 = false;
+    bool _colorNull : 1 = false;
     // Not read by drawing; here where they fill what would be padding.
     int32_t numFrames = 0;
     int32_t color = 0xFFFFFF;  // the neutral tint has alpha byte 0; written through set_color
@@ -154,6 +193,9 @@ public:
         double boundsCos = 1.0;
         double boundsSin = 0;
         int32_t facingMults[2] = {1, 1};  // horizontal, vertical
+        // What the colour transform field holds while held, and the sprite's own object once made.
+        runtime::Ref<platform::ColorTransform> colorTransform;
+        runtime::Ref<platform::ColorTransform> ownColorTransform;
     };
     const Rare* rare() const { return _rare.get(); }
     Rare& ensureRare();
@@ -282,6 +324,9 @@ public:
     virtual double set_alpha(double value);
     virtual int32_t set_color(int32_t value);
     virtual void updateColorTransform();
+    // The transform drawing passes on: the one the field holds (or null) once it holds one, else
+    // `scratch` with its multipliers set from color and alpha (a fresh one has no offsets).
+    platform::ColorTransform* drawnColorTransform(platform::ColorTransform& scratch) const;
     void setColorTransform(double redMultiplier = 1.0, double greenMultiplier = 1.0, double blueMultiplier = 1.0,
                            double alphaMultiplier = 1.0, int32_t redOffset = 0, int32_t greenOffset = 0,
                            int32_t blueOffset = 0, int32_t alphaOffset = 0);
@@ -297,9 +342,23 @@ private:
     LumPlainRect screenBounds(LumCamera& camera);
     void rotateBounds(LumPlainRect& r, double pivotX, double pivotY);
     void makeOwnedObjects();
+    void restoreColorTransform();
+    // The multipliers of a tint: the colour's channels and the alpha.
+    static void setTint(platform::ColorTransform& t, int32_t color, double alpha) {
+        const uint32_t c = uint32_t(color);
+        t.setMultipliers(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, alpha);
+    }
     void releaseGraphic();
     void destroyFrameGraphic();
     void setFacingMult(size_t axis, int32_t value);
 };
+
+inline platform::ColorTransform* LumSprite::drawnColorTransform(platform::ColorTransform& scratch) const {
+    if (!_colorHeld && !_colorNull) [[likely]] {
+        setTint(scratch, color, alpha);
+        return &scratch;
+    }
+    return _colorHeld ? _rare->colorTransform.get() : nullptr;
+}
 
 }  // namespace lumen

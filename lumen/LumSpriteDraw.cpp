@@ -98,7 +98,8 @@ void LumSprite::drawSimple(LumCamera* camera) {
     const LumPoint destination(at.x, at.y);
     const LumPlainRect area = flashRect();
     const LumRect source(area.x, area.y, area.width, area.height);
-    camera->copyPixels(_frame.shown(), framePixels.get(), &source, destination, colorTransform.get(), blend,
+    platform::ColorTransform colors;
+    camera->copyPixels(_frame.shown(), framePixels.get(), &source, destination, drawnColorTransform(colors), blend,
                        antialiasing, nullptr);
 }
 
@@ -107,7 +108,9 @@ void LumSprite::drawComplex(LumCamera* camera) {
     LumMatrix m;
     prepareDrawMatrix(m, camera);
     _drawnComplex = true;
-    camera->drawPixels(_frame.shown(), framePixels.get(), m, colorTransform.get(), blend, antialiasing, shader());
+    platform::ColorTransform colors;
+    camera->drawPixels(_frame.shown(), framePixels.get(), m, drawnColorTransform(colors), blend, antialiasing,
+                       shader());
 }
 
 bool LumSprite::pixelsOverlapPoint(const runtime::Ref<LumPoint>& worldPoint, int32_t mask, LumCamera* camera) {
@@ -284,8 +287,11 @@ runtime::Ref<platform::BitmapData> LumSprite::updateFramePixels() {
         framePixels =
             _frame.shown()->paintRotatedAndFlipped(framePixels, &at, LumFrameAngle::ANGLE_0, fx, fy, false, true);
     }
-    if (useColorTransform && framePixels && colorTransform)
-        bakeColorTransform(*framePixels, flashRect(), *colorTransform);
+    if (useColorTransform && framePixels) {
+        platform::ColorTransform colors;
+        if (const platform::ColorTransform* t = drawnColorTransform(colors))
+            bakeColorTransform(*framePixels, flashRect(), *t);
+    }
     if (LumG::renderTile && useFramePixels) {
         runtime::Ref<LumGraphic>& baked = ensureRare().frameGraphic;
         if (baked) baked->destroy();

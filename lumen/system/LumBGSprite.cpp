@@ -21,7 +21,8 @@ void LumBGSprite::draw() {
         if (!camera || !camera->visible || !camera->exists) continue;
         LumMatrix m;
         m.scale(camera->viewWidth, camera->viewHeight);
-        camera->drawPixels(frame.get(), framePixels.get(), m, colorTransform.get());
+        platform::ColorTransform colors;
+        camera->drawPixels(frame.get(), framePixels.get(), m, drawnColorTransform(colors));
     }
 }
 

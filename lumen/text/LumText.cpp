@@ -42,6 +42,9 @@ void LumText::registerEngineFonts() {
 LumText::LumText(double x, double y, double fieldWidth, std::optional<std::string> textArg, int32_t size,
                  bool embeddedFont)
     : LumSprite(x, y) {
+    // Its transform carries the alpha alone, the colour being in the text's pixels, so it cannot
+    // stand for a sprite's tint: the object is made while it is still neutral.
+    colorTransform.get();
     registerEngineFonts();
     const bool empty = !textArg || textArg->empty();
     set_text(empty ? std::string() : *textArg);

@@ -420,7 +420,9 @@ void LumBar::draw() {
         at->addPoint(origin);
         if (isPixelPerfectRender(camera)) at->floor();
         m.translate(at->x, at->y);
-        camera->drawPixels(_frontFrame.get(), nullptr, m, colorTransform.get(), blend, antialiasing, shader());
+        platform::ColorTransform colors;
+        camera->drawPixels(_frontFrame.get(), nullptr, m, drawnColorTransform(colors), blend, antialiasing,
+                           shader());
     }
 }
 

@@ -1,11 +1,10 @@
 // The points and the colour transform a sprite carries. Its points are plain values with an
 // object made on demand: whoever holds one writes through it and may keep it past the sprite,
 // a field may be pointed at any other point and back, and a field's own point never goes into
-// a pool. The colour transform is inside the sprite: holding it holds the sprite.
+// a pool. The colour transform is made on demand too and held the same way.
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "iscript/Interp.hpp"
@@ -51,17 +50,6 @@ protected:
     void SetUp() override { CountedSprite::destroyed = 0; }
 };
 
-// With the sprite dropped, `held` alone keeps it (`use` runs then); dropping `held` lets it go.
-template <class T>
-void expectKeptOnlyBy(Ref<CountedSprite>& sprite, Ref<T>& held, const std::function<void()>& use = {}) {
-    const int before = CountedSprite::destroyed;
-    sprite = nullptr;
-    EXPECT_EQ(CountedSprite::destroyed, before);
-    if (use) use();
-    held = nullptr;
-    EXPECT_EQ(CountedSprite::destroyed, before + 1);
-}
-
 std::string run(iscript::Interp& in, const std::string& src) {
     iscript::Parser p;
     return in.execute(p.parseString(src)).toString();
@@ -96,11 +84,86 @@ TEST_F(SpritePartsTest, AHeldPointWritesThroughAndOutlivesTheSprite) {
         CountedSprite::destroyed = 0;
     }
     Ref<CountedSprite> sprite = runtime::make<CountedSprite>();
+    EXPECT_FALSE(sprite->colorTransform.hasObject());
     Ref<platform::ColorTransform> colors = sprite->colorTransform;
-    EXPECT_EQ(sprite->refCount(), 2);
+    EXPECT_TRUE(sprite->colorTransform.hasObject());
+    EXPECT_EQ(sprite->refCount(), 1);
     sprite->set_color(0x808080);
     EXPECT_NEAR(colors->redMultiplier, 128 / 255.0, 1e-9);
-    expectKeptOnlyBy(sprite, colors);
+    sprite = nullptr;
+    EXPECT_EQ(CountedSprite::destroyed, 1);
+    EXPECT_EQ(colors->refCount(), 1);
+    EXPECT_NEAR(colors->greenMultiplier, 128 / 255.0, 1e-9);
+}
+
+// Read by name, the field makes the sprite's own transform from its tint; a holder writes
+// through it, another transform or null may take its place, and the sprite's colour code then
+// works on what the field holds, as it did on the one inside the sprite.
+TEST_F(SpritePartsTest, TheColourTransformFieldByName) {
+    using platform::ColorTransform;
+    auto sprite = runtime::make<CountedSprite>();
+    const Dynamic d(sprite);
+    sprite->set_color(0x00FF00);
+    sprite->set_alpha(0.5);
+    EXPECT_FALSE(sprite->colorTransform.hasObject());
+
+    Ref<ColorTransform> own(runtime::Reflect::field(d, "colorTransform").as<ColorTransform>());
+    ASSERT_TRUE(own);
+    EXPECT_EQ(runtime::Reflect::field(d, "colorTransform").as<ColorTransform>(), own.get());
+    EXPECT_EQ(own->redMultiplier, 0);
+    EXPECT_EQ(own->greenMultiplier, 1);
+    EXPECT_EQ(own->alphaMultiplier, 0.5);
+    EXPECT_EQ(own->redOffset, 0);
+    own->redOffset = 40;  // a holder writes through
+    EXPECT_EQ(sprite->colorTransform->redOffset, 40);
+    sprite->set_alpha(0.25);  // and sees the sprite's writes
+    EXPECT_EQ(own->alphaMultiplier, 0.25);
+    EXPECT_EQ(own->redOffset, 40);
+
+    auto other = runtime::make<ColorTransform>(1, 1, 1, 1, 0, 0, 9, 0);
+    runtime::Reflect::setField(d, "colorTransform", Dynamic(other));
+    EXPECT_EQ(sprite->colorTransform, other.get());
+    EXPECT_EQ(other->refCount(), 2);
+    sprite->set_color(0xFF0000);
+    EXPECT_EQ(other->greenMultiplier, 0);
+    EXPECT_EQ(other->blueOffset, 9);
+    EXPECT_EQ(own->greenMultiplier, 1);  // left as it was
+
+    runtime::Reflect::setField(d, "colorTransform", Dynamic());
+    EXPECT_TRUE(runtime::Reflect::field(d, "colorTransform").isNull());
+    EXPECT_EQ(sprite->colorTransform, nullptr);
+    EXPECT_EQ(other->refCount(), 1);
+    // A colour change takes the own transform back, offsets cleared.
+    sprite->set_color(0x0000FF);
+    EXPECT_EQ(sprite->colorTransform, own.get());
+    EXPECT_EQ(own->blueMultiplier, 1);
+    EXPECT_EQ(own->greenMultiplier, 0);
+    EXPECT_EQ(own->alphaMultiplier, 0.25);
+    EXPECT_EQ(own->redOffset, 0);
+
+    // Set to null before any object was made, the field goes back to plain values.
+    auto fresh = runtime::make<CountedSprite>();
+    fresh->colorTransform = nullptr;
+    EXPECT_FALSE(fresh->colorTransform);
+    EXPECT_TRUE(runtime::Reflect::field(Dynamic(fresh), "colorTransform").isNull());
+    fresh->set_alpha(0.5);
+    EXPECT_TRUE(fresh->colorTransform);
+    EXPECT_FALSE(fresh->colorTransform.hasObject());
+    EXPECT_EQ(fresh->colorTransform->alphaMultiplier, 0.5);
+}
+
+TEST_F(SpritePartsTest, AScriptWritesThroughTheColourTransform) {
+    iscript::Interp in;
+    auto sprite = runtime::make<CountedSprite>();
+    in.variables.smap().items.insert_or_assign("sprite", Dynamic(sprite));
+    EXPECT_EQ(run(in, "sprite.color = 0x808080; t = sprite.colorTransform; t.redOffset = 30; "
+                      "sprite.colorTransform.redOffset"),
+              "30");
+    EXPECT_EQ(sprite->colorTransform->redOffset, 30);
+    EXPECT_EQ(run(in, "sprite.alpha = 0.5; t.alphaMultiplier"), "0.5");
+    EXPECT_EQ(run(in, "sprite.colorTransform = null; sprite.colorTransform == null"), "true");
+    EXPECT_EQ(run(in, "sprite.setColorTransform(1, 1, 1, 1, 0, 64); sprite.colorTransform == t"), "true");
+    EXPECT_EQ(sprite->colorTransform->greenOffset, 64);
 }
 
 TEST_F(SpritePartsTest, AFieldTakesAnotherPointAndItsOwnBack) {
@@ -198,6 +261,42 @@ TEST_F(SpritePartsTest, InitVarsResetsTheOwnPointsInPlace) {
     LumPoint copy(*sprite->scale);
     EXPECT_FALSE(copy._slotOwned);
     EXPECT_EQ(sprite->refCount(), 1);
+}
+
+// Set up again, a sprite draws with a neutral transform until its colour or alpha next change,
+// whatever they are: its own transform when one was made, a given one let go.
+TEST_F(SpritePartsTest, InitVarsLeavesTheColourTransformNeutral) {
+    using platform::ColorTransform;
+    struct Case {
+        const char* what;
+        void (*prepare)(LumSprite&);
+        bool keepsObject;  // the transform drawn is the one held before
+    };
+    const Case cases[] = {
+        {"plain", [](LumSprite&) {}, false},
+        {"own_held", [](LumSprite& s) { s.colorTransform->redOffset = 20; }, true},
+        {"given", [](LumSprite& s) { s.colorTransform = runtime::make<ColorTransform>(0, 0, 0, 1, 5); }, false},
+        {"null", [](LumSprite& s) { s.colorTransform = nullptr; }, false},
+    };
+    for (const Case& k : cases) {
+        auto sprite = runtime::make<CountedSprite>();
+        sprite->set_color(0x336699);
+        sprite->set_alpha(0.5);
+        k.prepare(*sprite);
+        const Ref<ColorTransform> before(sprite->colorTransform.hasObject() ? sprite->colorTransform.get() : nullptr);
+        sprite->initVars();
+        ColorTransform scratch;
+        const ColorTransform* drawn = sprite->drawnColorTransform(scratch);
+        ASSERT_NE(drawn, nullptr) << k.what;
+        EXPECT_EQ(drawn->redMultiplier, 1) << k.what;
+        EXPECT_EQ(drawn->alphaMultiplier, 1) << k.what;
+        EXPECT_EQ(drawn->redOffset, 0) << k.what;
+        EXPECT_EQ(uint32_t(sprite->color), 0x336699u) << k.what;
+        EXPECT_EQ(drawn == before.get(), k.keepsObject) << k.what;
+        sprite->set_alpha(0.25);  // the tint again
+        EXPECT_NEAR(sprite->drawnColorTransform(scratch)->redMultiplier, 0x33 / 255.0, 1e-12) << k.what;
+        EXPECT_EQ(sprite->drawnColorTransform(scratch)->alphaMultiplier, 0.25) << k.what;
+    }
 }
 
 TEST_F(SpritePartsTest, AGivenPointSeesTheEnginesWrites) {

@@ -31,7 +31,7 @@ public:
     struct Call {
         lumen::LumMatrix m;
         lumen::LumFrame* frame;  // by address only, as the transform: the sprite's own copy
-        const platform::ColorTransform* transform;  // by address only: holding it would hold the sprite
+        const platform::ColorTransform* transform;  // by address only: it may be the draw's scratch
         platform::ColorTransform colors;  // its values at the time of the call
         std::optional<platform::BlendMode> blend;
         bool smoothing;
@@ -191,7 +191,8 @@ TEST_F(SpriteDrawTest, ColourStateBlendSmoothingAndShaderReachTheCamera) {
     s->draw();
     ASSERT_EQ(camera->calls.size(), 1u);
     const auto& c = camera->calls[0];
-    EXPECT_EQ(c.transform, s->colorTransform.get());
+    EXPECT_NE(c.transform, nullptr);
+    EXPECT_FALSE(s->colorTransform.hasObject());  // the tint went as plain values
     EXPECT_DOUBLE_EQ(c.colors.redMultiplier, 1.0);
     EXPECT_NEAR(c.colors.greenMultiplier, 128 / 255.0, 1e-12);
     EXPECT_DOUBLE_EQ(c.colors.blueMultiplier, 0.0);
@@ -215,6 +216,26 @@ TEST_F(SpriteDrawTest, OffsetsFromSetColorTransformStayAfterAlphaChanges) {
     EXPECT_EQ(t.blueOffset, 5);
     EXPECT_EQ(t.alphaOffset, 30);
     EXPECT_DOUBLE_EQ(t.alphaMultiplier, 1.0);
+}
+
+// Once the field holds an object, that very object reaches the camera: its own, another, or null.
+TEST_F(SpriteDrawTest, TheTransformTheFieldHoldsReachesTheCamera) {
+    Ref<LumSprite> s = sprite();
+    s->set_color(0x808080);
+    Ref<platform::ColorTransform> own = s->colorTransform;
+    own->blueOffset = 12;
+    auto other = runtime::make<platform::ColorTransform>(0.5, 1, 1, 1);
+    s->draw();
+    s->colorTransform = other;
+    s->draw();
+    s->colorTransform = nullptr;
+    s->draw();
+    ASSERT_EQ(camera->calls.size(), 3u);
+    EXPECT_EQ(camera->calls[0].transform, own.get());
+    EXPECT_NEAR(camera->calls[0].colors.redMultiplier, 128 / 255.0, 1e-12);
+    EXPECT_EQ(camera->calls[0].colors.blueOffset, 12);
+    EXPECT_EQ(camera->calls[1].transform, other.get());
+    EXPECT_EQ(camera->calls[2].transform, nullptr);
 }
 
 TEST_F(SpriteDrawTest, AlphaZeroDrawsNothingAndTinyAlphaDraws) {

@@ -113,6 +113,7 @@ TEST_F(SpriteMemory, APlainAnimatedSpriteKeepsFewBlocks) {
         EXPECT_FALSE(p->hasObject());
     EXPECT_EQ(second->extrasIfMade(), nullptr);  // nor the block of the fields it leaves at their defaults
     EXPECT_EQ(second->rare(), nullptr);  // nor the sprite's block of what few sprites set
+    EXPECT_FALSE(second->colorTransform.hasObject());  // nor a colour transform: drawing used its colour and alpha
     // Animating and drawing read the shared frame: no frame copy is made.
     EXPECT_TRUE(second->_frame.viewing());
     EXPECT_EQ(second->_frame.shown(), second->frame.get());

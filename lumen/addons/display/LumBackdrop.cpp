@@ -182,7 +182,9 @@ void LumBackdrop::regenGraphic() {
 
 void LumBackdrop::draw() {
     const bool isColored = alpha != 1 || color != 0xFFFFFF;
-    const bool hasColorOffsets = colorTransform && LumColorTransformUtil::hasRGBAOffsets(colorTransform.get());
+    platform::ColorTransform colors;
+    platform::ColorTransform* const transform = drawnColorTransform(colors);
+    const bool hasColorOffsets = transform && LumColorTransformUtil::hasRGBAOffsets(transform);
     const LumCameraListRef& list = get_cameras();
     if (!list || !_ppoint || !scale) return;
     for (size_t i = 0; i < list->size(); ++i) {
@@ -222,7 +224,7 @@ void LumBackdrop::draw() {
         for (int32_t j = 0; j < _numTiles && size_t(2 * j + 1) < info.size(); ++j) {
             m.tx = tx + (_ppoint->x + info[size_t(2 * j)]);
             m.ty = ty + (_ppoint->y + info[size_t(2 * j + 1)]);
-            batch->addQuad(_tileFrame.get(), m, colorTransform.get());
+            batch->addQuad(_tileFrame.get(), m, transform);
         }
     }
 }

@@ -127,7 +127,8 @@ void LumTrailArea::stamp(LumSprite& member) {
     }
     m.translate(finalX, finalY);
     // Frame pixels that carry the member's colour transform already must not get it twice.
-    platform::ColorTransform* tint = member.useColorTransform ? nullptr : member.colorTransform.get();
+    platform::ColorTransform colors;
+    platform::ColorTransform* tint = member.useColorTransform ? nullptr : member.drawnColorTransform(colors);
     drawBitmap(*_areaPixels, *pixels, m, antialiasing, nullptr, blendMode.value_or(platform::BlendMode::NORMAL), tint);
 }
 

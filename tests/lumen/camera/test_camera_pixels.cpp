@@ -27,6 +27,7 @@
 #include "platform/TestWindow.hpp"
 #include "platform/Timer.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 
 using bmtest::nearColor;
@@ -568,6 +569,43 @@ INSTANTIATE_TEST_SUITE_P(
                    11, 10, kRed, 13, 10, kBack},
         SpriteCase{"invisible_alpha", [](lumen::LumSprite& s) { s.set_alpha(0); }, 11, 10, kBack, 13, 10, kBack}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A tinted and an offset sprite, drawn before and after a write through the transform a holder
+// took from the field by name: the second picture shows the write, the third a transform put in
+// its place.
+TEST_F(CameraPixels, AWriteThroughAHeldColourTransformShowsOnTheNextDraw) {
+    struct Case {
+        const char* what;
+        std::function<void(lumen::LumSprite&)> set;
+        uint32_t before;
+        std::function<void(ColorTransform&)> write;
+        uint32_t after;
+    };
+    const Case cases[] = {
+        {"tint", [](lumen::LumSprite& s) { s.set_color(0x808080); }, 0xFF800000,
+         [](ColorTransform& t) { t.redMultiplier = 1; }, kRed},
+        {"offsets", [](lumen::LumSprite& s) { s.setColorTransform(1, 1, 1, 1, 0, 0, 255, 0); }, 0xFFFF00FF,
+         [](ColorTransform& t) { t.setOffsets(0, 255, 0, 0); }, 0xFFFFFF00},
+    };
+    addCamera(0, 0, 320, 240, 1, kBack);
+    for (const Case& k : cases) {
+        auto bitmap = runtime::make<BitmapData>(4, 2, true, kRed);  // destroying the sprite disposes it
+        auto sprite = runtime::make<lumen::LumSprite>(10, 10);
+        sprite->loadGraphic(runtime::Dynamic::instance(bitmap.get()));
+        k.set(*sprite);
+        auto draw = [&] { return frame([&] { sprite->draw(); })->getPixel32(11, 10); };
+        EXPECT_TRUE(nearColor(draw(), k.before)) << k.what;
+        const runtime::Dynamic d(sprite);
+        Ref<ColorTransform> held(runtime::Reflect::field(d, "colorTransform").as<ColorTransform>());
+        ASSERT_TRUE(held) << k.what;
+        EXPECT_TRUE(nearColor(draw(), k.before)) << k.what;  // taking it changes nothing
+        k.write(*held);
+        EXPECT_TRUE(nearColor(draw(), k.after)) << k.what;
+        runtime::Reflect::setField(d, "colorTransform", runtime::Dynamic(runtime::make<ColorTransform>(0, 1, 1, 1)));
+        EXPECT_TRUE(nearColor(draw(), kBlack)) << k.what;
+        sprite->destroy();
+    }
+}
 
 TEST_F(CameraPixels, HalfAlphaSpriteMixesWithTheBackground) {
     addCamera(0, 0, 320, 240, 1, kBlack);
