@@ -12,6 +12,22 @@
 
 namespace lumen {
 
+namespace {
+
+// A walk reads each member far into its fields, one member after another from all over the
+// heap: asking for the lines of the member a few slots ahead lets the wait for them overlap
+// the work on this one. The span is about a sprite's; past a smaller member it only reads
+// lines nobody uses.
+constexpr size_t kPrefetchAhead = 6;
+constexpr size_t kPrefetchBytes = 640;
+
+void prefetchMember(const LumBasic* m) {
+    const char* p = reinterpret_cast<const char*>(m);
+    for (size_t at = 0; at < kPrefetchBytes; at += 64) __builtin_prefetch(p + at, 1);
+}
+
+}  // namespace
+
 // ---- LumClass ----
 
 LumClass LumClass::fromInfo(const runtime::ClassInfo* info) {
@@ -329,6 +345,7 @@ void LumTypedGroupBase::destroy() {
 
 void LumTypedGroupBase::update(double elapsed) {
     for (int32_t i = 0; i < length; ++i) {
+        if (const LumBasic* ahead = slotAt(size_t(i) + kPrefetchAhead)) prefetchMember(ahead);
         LumBasic* m = slotAt(size_t(i));
         if (!m || !m->exists || !m->active) continue;
         runtime::Ref<LumBasic> keep(m);
@@ -340,6 +357,7 @@ void LumTypedGroupBase::draw() {
     DefaultCamerasScope scope;
     if (const LumCameraListRef& own = get_cameras()) LumCamera::_defaultCameras = own;
     for (int32_t i = 0; i < length; ++i) {
+        if (const LumBasic* ahead = slotAt(size_t(i) + kPrefetchAhead)) prefetchMember(ahead);
         LumBasic* m = slotAt(size_t(i));
         if (!m || !m->exists || !m->visible) continue;
         runtime::Ref<LumBasic> keep(m);
