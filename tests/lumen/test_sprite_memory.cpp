@@ -21,11 +21,14 @@ using lumen::LumCamera;
 using lumen::LumSprite;
 using runtime::Ref;
 
-// The most blocks a plain animated sprite may keep: the sprite (with its points, colour
-// transform, animation controller and the controller's table inside it) and the animation with
-// its frame list inside it; it shows the shared frames themselves, with no copy of its own.
-// Lower it as parts move into their owners.
+// The most blocks a plain animated sprite may keep: the sprite (with its points, animation
+// controller and the controller's table inside it) and the animation with its frame list inside
+// it; it shows the shared frames themselves, with no copy of its own. Lower it as parts move
+// into their owners.
 constexpr long kSpriteBlocks = 2;
+// And the most bytes those blocks may take, as the allocator counts them: 50,000 sprites must
+// stay within what the caches can stream.
+constexpr long kSpriteBytes = 512;
 
 // Counts what reaches it and draws nothing.
 class CountingCamera : public sprite_test::ViewCamera {
@@ -107,6 +110,7 @@ TEST_F(SpriteMemory, APlainAnimatedSpriteKeepsFewBlocks) {
     std::printf("a plain animated sprite keeps %ld heap blocks, %ld bytes (the sprite object itself %zu)\n", blocks,
                 bytes, sizeof(LumSprite));
     EXPECT_LE(blocks, kSpriteBlocks);
+    EXPECT_LE(bytes, kSpriteBytes);
     // Updating and drawing read and write the points' plain values: no point object is made.
     for (const lumen::LumPointSlot* p : {&second->scrollFactor, &second->velocity, &second->last, &second->origin,
                                          &second->offset, &second->scale})
