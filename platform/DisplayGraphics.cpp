@@ -280,9 +280,19 @@ void DisplayGraphics::drawQuads(std::span<const double> rects, std::span<const d
     // How many leading quads have an alpha, multipliers and offsets of their own.
     const size_t alphas = colors.alphas.size(), multiplied = colors.multipliers.size() / 3,
                  offset = colors.offsets.size() / 4;
-    // The colour of the quad before and its half floats: neighbours nearly always share theirs.
-    float last[8];
+    // The half floats of the quad before: neighbours often share a colour. Whether they do is
+    // read from the given values, written long ago, rather than from floats just stored.
     uint16_t halves[8];
+    auto sameColourAsBefore = [&](size_t q) {
+        if ((q < alphas) != (q - 1 < alphas) || (q < multiplied) != (q - 1 < multiplied) ||
+            (q < offset) != (q - 1 < offset))
+            return false;
+        if (q < alphas && std::memcmp(&colors.alphas[q], &colors.alphas[q - 1], sizeof(double)) != 0) return false;
+        if (q < multiplied &&
+            std::memcmp(&colors.multipliers[q * 3], &colors.multipliers[(q - 1) * 3], 3 * sizeof(double)) != 0)
+            return false;
+        return q >= offset || std::memcmp(&colors.offsets[q * 4], &colors.offsets[(q - 1) * 4], 4 * sizeof(double)) == 0;
+    };
     // The bounds as they go, the same as setBounds finds afterwards (comparing the floats
     // finds the same extremes as comparing them widened).
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -290,22 +300,21 @@ void DisplayGraphics::drawQuads(std::span<const double> rects, std::span<const d
         const double* r = &rects[q * 4];
         const double* m = &transforms[q * 6];
         const double w = r[2], h = r[3];
-        float colour[8];
-        std::memcpy(colour, plain, sizeof colour);
-        if (q < alphas) colour[3] *= float(colors.alphas[q]);
-        if (q < multiplied) {
-            const double* mul = &colors.multipliers[q * 3];
-            colour[0] *= float(mul[0]);
-            colour[1] *= float(mul[1]);
-            colour[2] *= float(mul[2]);
-        }
-        if (q < offset) {
-            const double* off = &colors.offsets[q * 4];
-            for (int k = 0; k < 4; ++k) colour[4 + k] = float(off[k]);
-        }
-        if (q == 0 || std::memcmp(colour, last, sizeof colour) != 0) {
+        if (q == 0 || !sameColourAsBefore(q)) {
+            float colour[8];
+            std::memcpy(colour, plain, sizeof colour);
+            if (q < alphas) colour[3] *= float(colors.alphas[q]);
+            if (q < multiplied) {
+                const double* mul = &colors.multipliers[q * 3];
+                colour[0] *= float(mul[0]);
+                colour[1] *= float(mul[1]);
+                colour[2] *= float(mul[2]);
+            }
+            if (q < offset) {
+                const double* off = &colors.offsets[q * 4];
+                for (int k = 0; k < 4; ++k) colour[4 + k] = float(off[k]);
+            }
             halvesOf(colour, halves);
-            std::memcpy(last, colour, sizeof last);
         }
         const float u0 = float(r[0] / bw), v0 = float(r[1] / bh), u1 = float((r[0] + w) / bw),
                     v1 = float((r[1] + h) / bh);

@@ -304,3 +304,25 @@ TEST_F(DisplayListTest, TheStagesDisplayListIsDrawnEveryFrameUnderTheRenderCallb
 }
 
 }  // namespace
+
+// Quads drawn in one call each show their own tint and alpha, where neighbours share a colour,
+// change it, and where the per-quad values end and the fill's own colour takes over.
+TEST_F(DisplayListTest, QuadsInOneCallEachShowTheirOwnColour) {
+    Ref<DisplaySprite> s = runtime::make<DisplaySprite>();
+    s->graphics().beginFill(0xFFFFFF, 1.0);
+    const std::vector<double> rects = {0, 0, 4, 4, 0, 0, 4, 4, 0, 0, 4, 4, 0, 0, 4, 4, 0, 0, 4, 4};
+    std::vector<double> transforms;
+    for (int q = 0; q < 5; ++q) transforms.insert(transforms.end(), {1, 0, 0, 1, 10.0 * q, 0});
+    const std::vector<double> alphas = {1, 1, 1, 0.5};
+    const std::vector<double> multipliers = {1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0};  // red, red, green, green
+    platform::DisplayGraphics::QuadColors colors;
+    colors.alphas = alphas;
+    colors.multipliers = multipliers;
+    s->graphics().drawQuads(rects, transforms, colors);
+    s->graphics().endFill();
+    Ref<BitmapData> shot = show(*s);
+    const uint32_t expected[] = {kRed, kRed, kGreen, 0xFF008000u, 0xFFFFFFFFu};
+    for (int q = 0; q < 5; ++q)
+        EXPECT_TRUE(nearColor(shot->getPixel32(10 * q + 2, 2), expected[q]))
+            << "quad " << q << ": " << std::hex << shot->getPixel32(10 * q + 2, 2);
+}
