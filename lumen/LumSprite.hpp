@@ -187,11 +187,6 @@ public:
         runtime::Ref<LumGraphic> frameGraphic;
         // The angle between the frames of a baked sheet of turned copies.
         double bakedRotationAngle = 0;
-        // The culling box's trigonometry for an angle outside 0..360, at the angle in 0..360 it
-        // was taken for; inside that range the drawing's own serves.
-        double boundsAngle = std::numeric_limits<double>::quiet_NaN();
-        double boundsCos = 1.0;
-        double boundsSin = 0;
         int32_t facingMults[2] = {1, 1};  // horizontal, vertical
         // What the colour transform field holds while held, and the sprite's own object once made.
         runtime::Ref<platform::ColorTransform> colorTransform;

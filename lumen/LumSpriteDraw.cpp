@@ -223,7 +223,7 @@ LumPlainRect LumSprite::screenBounds(LumCamera& k) {
     return r;
 }
 
-// What LumRect::getRotatedBounds gives, with the sine and cosine kept while the angle stays.
+// What LumRect::getRotatedBounds gives.
 void LumSprite::rotateBounds(LumPlainRect& r, double pivotX, double pivotY) {
     // An angle in [0, 360) is its own remainder: most angles are, and fmod is slow.
     double degrees = angle >= 0 && angle < 360 ? angle : std::fmod(angle, 360);
@@ -235,14 +235,10 @@ void LumSprite::rotateBounds(LumPlainRect& r, double pivotX, double pivotY) {
         LumRect::rotateBox(r.x, r.y, r.width, r.height, pivotX, pivotY, degrees, _cosAngle, _sinAngle);
         return;
     }
-    Rare& cache = ensureRare();
-    if (!(cache.boundsAngle == degrees)) {
-        const double radians = (std::numbers::pi / 180) * degrees;
-        cache.boundsCos = std::cos(radians);
-        cache.boundsSin = std::sin(radians);
-        cache.boundsAngle = degrees;
-    }
-    LumRect::rotateBox(r.x, r.y, r.width, r.height, pivotX, pivotY, degrees, cache.boundsCos, cache.boundsSin);
+    // Outside 0..360 the remainder has trigonometry of its own. Worked out each time: a turning
+    // sprite's remainder changes every frame, and keeping it would cost every sprite room.
+    const double radians = (std::numbers::pi / 180) * degrees;
+    LumRect::rotateBox(r.x, r.y, r.width, r.height, pivotX, pivotY, degrees, std::cos(radians), std::sin(radians));
 }
 
 runtime::Ref<LumRect> LumSprite::getRotatedBounds(const runtime::Ref<LumRect>& rect) {

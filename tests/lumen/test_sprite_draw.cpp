@@ -370,7 +370,8 @@ TEST_P(SpriteBoundsTest, ScreenBoundsCoverThePicture) {
 INSTANTIATE_TEST_SUITE_P(Cases, SpriteBoundsTest, ::testing::ValuesIn(kBounds),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// One sprite turned again and again culls with the box of a new sprite at the same turn.
+// One sprite turned again and again culls with the box of a new sprite at the same turn, and
+// keeps nothing for it: a sprite turning past a whole turn in a steady frame must not allocate.
 TEST_F(SpriteDrawTest, ScreenBoundsFollowEveryNewAngle) {
     Ref<LumSprite> s = sprite();
     const struct {
@@ -386,6 +387,7 @@ TEST_F(SpriteDrawTest, ScreenBoundsFollowEveryNewAngle) {
         EXPECT_NEAR(got->y, want->y, 1e-9) << t.angle;
         EXPECT_NEAR(got->width, want->width, 1e-9) << t.angle;
         EXPECT_NEAR(got->height, want->height, 1e-9) << t.angle;
+        EXPECT_EQ(s->rare(), nullptr) << t.angle;
         got->put();
         want->put();
     }

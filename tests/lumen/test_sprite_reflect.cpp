@@ -440,7 +440,8 @@ TEST_F(SpriteReflectTest, CachedSizesFollowTheFrameTheOriginAndTheScale) {
          {6, 3.5}, {0, 0}, {6, 3.5}},
     };
     auto read = [](const Dynamic& d, const char* field) {
-        const auto* p = Reflect::field(d, field).as<lumen::LumPoint>();
+        const Dynamic value = Reflect::field(d, field);  // a copy: keep it while reading it
+        const auto* p = value.as<lumen::LumPoint>();
         return p ? Pair{p->x, p->y} : Pair{-1, -1};
     };
     for (const Case& c : cases) {
