@@ -450,8 +450,8 @@ TEST_F(SpriteReflectTest, CachedSizesFollowTheFrameTheOriginAndTheScale) {
         c.change(*s);
         EXPECT_EQ(read(d, "_halfSize"), c.halfSize) << c.name;
         EXPECT_EQ(read(d, "_scaledOrigin"), c.scaledOrigin) << c.name;
-        auto* copy = Reflect::field(d, "_halfSize").as<lumen::LumPoint>();
-        copy->x = 99;  // a copy
+        const Dynamic held = Reflect::field(d, "_halfSize");
+        held.as<lumen::LumPoint>()->x = 99;  // a copy
         EXPECT_EQ(s->halfSize().x, c.halfSize[0]) << c.name;
         s->resetFrame();
         EXPECT_EQ(read(d, "_halfSize"), c.halfAfterNewFrame) << c.name;
