@@ -23,6 +23,7 @@
 #include "lumen/math/LumRect.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
+#include "lumen/util/LumBitFieldReflect.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/Dynamic.hpp"
 
@@ -717,11 +718,6 @@ void facingFlipFromDynamic(LumSprite& s, const Dynamic& v) {
 
 }  // namespace
 
-// A flag is a bit: it reads and is written as a plain field would be.
-#define LUM_SPRITE_FLAG(flag)                                                       \
-    field(#flag, [](LumSprite& s) { return runtime::Conv<bool>::to(s.flag); }, \
-          [](LumSprite& s, const Dynamic& v) { s.flag = runtime::Conv<bool>::from(v); })
-
 // A field of the Rare block: the default without it; a default written does not make it.
 #define LUM_SPRITE_RARE_FIELD(name, member, Type)                                                      \
     field(name, [](LumSprite& s) { return runtime::Conv<Type>::to(s.rare() ? s.rare()->member : Type{}); }, \
@@ -737,9 +733,9 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
         .staticField("defaultAntialiasing", &LumSprite::defaultAntialiasing)
         .field("animation", &LumSprite::animation)
         .field("framePixels", &LumSprite::framePixels)
-        .LUM_SPRITE_FLAG(useFramePixels)
-        .LUM_SPRITE_FLAG(antialiasing)
-        .LUM_SPRITE_FLAG(dirty)
+        .LUM_BIT_FIELD(LumSprite, useFramePixels)
+        .LUM_BIT_FIELD(LumSprite, antialiasing)
+        .LUM_BIT_FIELD(LumSprite, dirty)
         .field("frame", &LumSprite::frame)
         .field("frameWidth", &LumSprite::frameWidth)
         .field("frameHeight", &LumSprite::frameHeight)
@@ -749,8 +745,8 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
         .LUM_SPRITE_RARE_FIELD("bakedRotationAngle", bakedRotationAngle, double)
         .field("alpha", &LumSprite::alpha)
         .field("facing", &LumSprite::facing)
-        .LUM_SPRITE_FLAG(flipX)
-        .LUM_SPRITE_FLAG(flipY)
+        .LUM_BIT_FIELD(LumSprite, flipX)
+        .LUM_BIT_FIELD(LumSprite, flipY)
         .field("origin", &LumSprite::origin)
         .field("offset", &LumSprite::offset)
         .field("scale", &LumSprite::scale)
@@ -759,7 +755,7 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
         .field("color", &LumSprite::color)
         .field("colorTransform", [](LumSprite& s) { return Dynamic::instance(s.colorTransform.get()); },
                [](LumSprite& s, const Dynamic& v) { s.colorTransform = v.as<platform::ColorTransform>(); })
-        .LUM_SPRITE_FLAG(useColorTransform)
+        .LUM_BIT_FIELD(LumSprite, useColorTransform)
         .LUM_SPRITE_RARE_FIELD("clipRect", clipRect, Ref<LumRect>)
         .LUM_SPRITE_RARE_FIELD("shader", shader, Ref<LumGraphicsShader>)
         .field("_frame", &LumSprite::_frame)
@@ -788,7 +784,7 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
                [](LumSprite&, const Dynamic&) {})
         .field("_sinAngle", &LumSprite::_sinAngle)
         .field("_cosAngle", &LumSprite::_cosAngle)
-        .LUM_SPRITE_FLAG(_angleChanged)
+        .LUM_BIT_FIELD(LumSprite, _angleChanged)
         .field("_facingFlip", [](LumSprite& s) { return facingFlipToDynamic(s); },
                [](LumSprite& s, const Dynamic& v) { facingFlipFromDynamic(s, v); })
         .property("frame", nullptr, &LumSprite::set_frame)

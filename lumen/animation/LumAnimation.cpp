@@ -7,6 +7,7 @@
 #include "lumen/LumG.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/math/LumRandom.hpp"
+#include "lumen/util/LumBitFieldReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -271,11 +272,6 @@ runtime::Dynamic frameIndicesToDynamic(const LumFrameListSlot& list) {
 
 using lumen::LumAnimation;
 
-// A flag is a bit: it reads and is written as a plain field would be.
-#define LUM_ANIMATION_FLAG(flag)                                                       \
-    field(#flag, [](LumAnimation& a) { return runtime::Conv<bool>::to(a.flag); }, \
-          [](LumAnimation& a, const runtime::Dynamic& v) { a.flag = runtime::Conv<bool>::from(v); })
-
 RT_REFLECT(LumAnimation, "lumen.animation.LumAnimation", lumen::LumBaseAnimation) {
     using namespace lumen;
     using runtime::arg;
@@ -285,13 +281,13 @@ RT_REFLECT(LumAnimation, "lumen.animation.LumAnimation", lumen::LumBaseAnimation
     b.field("frameRate", &LumAnimation::frameRate)
         .field("curFrame", &LumAnimation::curFrame)
         .field("delay", &LumAnimation::delay)
-        .LUM_ANIMATION_FLAG(finished)
-        .LUM_ANIMATION_FLAG(paused)
-        .LUM_ANIMATION_FLAG(looped)
+        .LUM_BIT_FIELD(LumAnimation, finished)
+        .LUM_BIT_FIELD(LumAnimation, paused)
+        .LUM_BIT_FIELD(LumAnimation, looped)
         .field("loopPoint", &LumAnimation::loopPoint)
-        .LUM_ANIMATION_FLAG(reversed)
-        .LUM_ANIMATION_FLAG(flipX)
-        .LUM_ANIMATION_FLAG(flipY)
+        .LUM_BIT_FIELD(LumAnimation, reversed)
+        .LUM_BIT_FIELD(LumAnimation, flipX)
+        .LUM_BIT_FIELD(LumAnimation, flipY)
         .field("frames", [](LumAnimation& a) { return frameIndicesToDynamic(a.frames); },
                [](LumAnimation& a, const Dynamic& v) {
                    // A new list of the animation's own, shared with nobody.
@@ -328,4 +324,3 @@ RT_REFLECT(LumAnimation, "lumen.animation.LumAnimation", lumen::LumBaseAnimation
     });
 }
 
-#undef LUM_ANIMATION_FLAG
