@@ -642,7 +642,7 @@ LumCamera::QueuedQuad LumCamera::QueuedQuads::operator[](size_t i) const {
             i -= size_t(q.numQuads());
             continue;
         }
-        const double* m = &q.transforms[i * 6];
+        const double* m = q.quad(i).transform;
         return QueuedQuad{m[0], m[1], m[2], m[3], m[4], m[5], QueuedQuad::Source{{q.graphics.get()}},
                           q.blend, q.antialiasing, q.shader.get()};
     }

@@ -1,7 +1,6 @@
 #include "platform/DisplayGraphics.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "platform/BitmapData.hpp"
@@ -261,6 +260,10 @@ void DisplayGraphics::drawRect(double x, double y, double width, double height) 
     setBounds(c);
 }
 
+void DisplayGraphics::fillTextureSize(double& width, double& height) const {
+    DrawBatch::textureSize(fillBitmap_.get(), width, height);
+}
+
 void DisplayGraphics::drawQuads(std::span<const double> rects, std::span<const double> transforms,
                                 const QuadColors& colors) {
     if (fill_ == FillKind::NONE) return;
@@ -268,8 +271,8 @@ void DisplayGraphics::drawQuads(std::span<const double> rects, std::span<const d
     if (quads == 0) return;
     Command& c = newCommand(fill_);
     c.batch.reservePacked(quads * 4);
-    const double bw = fillBitmap_ && fillBitmap_->width() > 0 ? fillBitmap_->width() : 1.0;
-    const double bh = fillBitmap_ && fillBitmap_->height() > 0 ? fillBitmap_->height() : 1.0;
+    double bw, bh;
+    fillTextureSize(bw, bh);
     float plain[8] = {1, 1, 1, 1, 0, 0, 0, 0};  // multipliers red, green, blue, alpha; offsets
     if (fill_ == FillKind::SOLID) {
         plain[0] = float(((fillRgb_ >> 16) & 0xFF) / 255.0);
@@ -280,67 +283,28 @@ void DisplayGraphics::drawQuads(std::span<const double> rects, std::span<const d
     // How many leading quads have an alpha, multipliers and offsets of their own.
     const size_t alphas = colors.alphas.size(), multiplied = colors.multipliers.size() / 3,
                  offset = colors.offsets.size() / 4;
-    // The half floats of the quad before: neighbours often share a colour. Whether they do is
-    // read from the given values, written long ago, rather than from floats just stored.
-    uint16_t halves[8];
-    auto sameColourAsBefore = [&](size_t q) {
-        if ((q < alphas) != (q - 1 < alphas) || (q < multiplied) != (q - 1 < multiplied) ||
-            (q < offset) != (q - 1 < offset))
-            return false;
-        if (q < alphas && std::memcmp(&colors.alphas[q], &colors.alphas[q - 1], sizeof(double)) != 0) return false;
-        if (q < multiplied &&
-            std::memcmp(&colors.multipliers[q * 3], &colors.multipliers[(q - 1) * 3], 3 * sizeof(double)) != 0)
-            return false;
-        return q >= offset || std::memcmp(&colors.offsets[q * 4], &colors.offsets[(q - 1) * 4], 4 * sizeof(double)) == 0;
-    };
-    // The bounds as they go, the same as setBounds finds afterwards (comparing the floats
-    // finds the same extremes as comparing them widened).
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    QuadHalves halves;
+    QuadBounds bounds;
     for (size_t q = 0; q < quads; ++q) {
-        const double* r = &rects[q * 4];
-        const double* m = &transforms[q * 6];
-        const double w = r[2], h = r[3];
-        if (q == 0 || !sameColourAsBefore(q)) {
-            float colour[8];
-            std::memcpy(colour, plain, sizeof colour);
-            if (q < alphas) colour[3] *= float(colors.alphas[q]);
-            if (q < multiplied) {
-                const double* mul = &colors.multipliers[q * 3];
-                colour[0] *= float(mul[0]);
-                colour[1] *= float(mul[1]);
-                colour[2] *= float(mul[2]);
-            }
-            if (q < offset) {
-                const double* off = &colors.offsets[q * 4];
-                for (int k = 0; k < 4; ++k) colour[4 + k] = float(off[k]);
-            }
-            halvesOf(colour, halves);
-        }
-        const float u0 = float(r[0] / bw), v0 = float(r[1] / bh), u1 = float((r[0] + w) / bw),
-                    v1 = float((r[1] + h) / bh);
-        // Corners (0, 0), (w, 0), (w, h), (0, h) of the quad's own pixels, placed by its matrix.
-        const double lx[4] = {0, w, w, 0}, ly[4] = {0, 0, h, h};
-        const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-        float xs[4], ys[4];
-        for (size_t k = 0; k < 4; ++k) {
-            xs[k] = float(m[0] * lx[k] + m[2] * ly[k] + m[4]);
-            ys[k] = float(m[1] * lx[k] + m[3] * ly[k] + m[5]);
-            if (q == 0 && k == 0) {
-                minX = maxX = xs[k];
-                minY = maxY = ys[k];
-            } else {
-                minX = std::min(minX, xs[k]);
-                maxX = std::max(maxX, xs[k]);
-                minY = std::min(minY, ys[k]);
-                maxY = std::max(maxY, ys[k]);
-            }
-        }
-        c.batch.addQuad(halves, xs, ys, us, vs);
+        float colour[8];
+        quadColour(plain, q < alphas ? &colors.alphas[q] : nullptr, q < multiplied ? &colors.multipliers[q * 3] : nullptr,
+                   q < offset ? &colors.offsets[q * 4] : nullptr, colour);
+        c.batch.addPlacedQuad(&rects[q * 4], &transforms[q * 6], bw, bh, halves.of(colour), bounds);
     }
-    c.minX = minX;
-    c.minY = minY;
-    c.maxX = maxX;
-    c.maxY = maxY;
+    c.minX = bounds.minX;
+    c.minY = bounds.minY;
+    c.maxX = bounds.maxX;
+    c.maxY = bounds.maxY;
+}
+
+void DisplayGraphics::drawQuads(DrawBatch& quads, const QuadBounds& bounds) {
+    if (fill_ == FillKind::NONE || quads.vertexCount() == 0) return;
+    Command& c = newCommand(fill_);
+    c.batch.takeQuads(quads);
+    c.minX = bounds.minX;
+    c.minY = bounds.minY;
+    c.maxX = bounds.maxX;
+    c.maxY = bounds.maxY;
 }
 
 void DisplayGraphics::drawTriangles(std::span<const double> vertices, std::span<const int32_t> indices,

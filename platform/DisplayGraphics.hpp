@@ -82,6 +82,12 @@ public:
     // d, tx, ty per quad, placing the quad's own pixels (origin at its rectangle's corner).
     // Quads beyond the shorter of the two arrays are ignored.
     void drawQuads(std::span<const double> rects, std::span<const double> transforms, const QuadColors& colors = {});
+    // Quads already written by DrawBatch::addPlacedQuad, for a bitmap or shader fill (whose
+    // corners show the quads' own colours) and divided by fillTextureSize, covering `bounds`:
+    // the new command takes them, and `quads` is left empty with storage for as many.
+    void drawQuads(DrawBatch& quads, const QuadBounds& bounds);
+    // The size drawQuads divides the source rectangles by: the fill bitmap's, 1 by 1 without one.
+    void fillTextureSize(double& width, double& height) const;
     // vertices: x, y per vertex; indices: three per triangle; uvs: u, v per vertex as
     // fractions of the fill bitmap. Throws runtime::Exception for an index outside the
     // vertices or too few texture coordinates, drawing nothing.

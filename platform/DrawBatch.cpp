@@ -117,6 +117,37 @@ void DrawBatch::addQuad(float x, float y, float w, float h, float u0, float v0, 
             vertex(x, y + h, u0, v1));
 }
 
+void DrawBatch::textureSize(const BitmapData* texture, double& width, double& height) {
+    width = texture && texture->width() > 0 ? texture->width() : 1.0;
+    height = texture && texture->height() > 0 ? texture->height() : 1.0;
+}
+
+void DrawBatch::takeQuads(DrawBatch& from) {
+    if (!empty() || !from.quadsOnly_ || !from.vertices_.empty()) {
+        // Not both in the GPU's form: as any other geometry.
+        if (from.quadsOnly_) {
+            const BatchVertex* v = from.vertices();
+            for (size_t i = 0; i + 3 < from.vertexCount(); i += 4) addQuad(v[i], v[i + 1], v[i + 2], v[i + 3]);
+        } else {
+            addTriangles({from.vertices(), from.vertexCount()}, {from.indices(), from.indexCount()});
+        }
+    } else if (leanVertices_.capacity() >= from.leanVertices_.capacity() &&
+               fullVertices_.capacity() >= from.fullVertices_.capacity()) {
+        leanVertices_.swap(from.leanVertices_);
+        fullVertices_.swap(from.fullVertices_);
+        packedCount_ = from.packedCount_;
+        lean_ = from.lean_;
+    } else {
+        leanVertices_.reserve(from.leanVertices_.capacity());
+        fullVertices_.reserve(from.fullVertices_.capacity());
+        leanVertices_.assign(from.leanVertices_.begin(), from.leanVertices_.end());
+        fullVertices_.assign(from.fullVertices_.begin(), from.fullVertices_.end());
+        packedCount_ = from.packedCount_;
+        lean_ = from.lean_;
+    }
+    from.clear();
+}
+
 void DrawBatch::addTriangles(std::span<const BatchVertex> vertices, std::span<const uint32_t> indices) {
     if (indices.empty() && vertices.size() % 3 != 0)
         throw runtime::Exception("DrawBatch: " + std::to_string(vertices.size()) +

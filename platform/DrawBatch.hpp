@@ -5,6 +5,7 @@
 // with half-float colours are kept in the form the GPU reads, so the upload copies them as
 // they are.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +33,45 @@ struct BatchVertex {
 struct BatchColor {
     float mr = 1, mg = 1, mb = 1, ma = 1;
     float orr = 0, og = 0, ob = 0, oa = 0;
+};
+
+// The extent of the corners of the quads written so far.
+struct QuadBounds {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool empty = true;
+};
+
+// The corners' colour of a quad placed by a matrix: the fill's colour (multipliers red, green,
+// blue, alpha, then offsets) times the quad's alpha and red, green and blue multipliers where it
+// has them, with its red, green, blue and alpha offsets where it has them.
+inline void quadColour(const float (&fill)[8], const double* alpha, const double* multipliers, const double* offsets,
+                       float (&out)[8]) noexcept {
+    std::memcpy(out, fill, sizeof out);
+    if (alpha) out[3] *= float(*alpha);
+    if (multipliers)
+        for (int k = 0; k < 3; ++k) out[k] *= float(multipliers[k]);
+    if (offsets)
+        for (int k = 0; k < 4; ++k) out[4 + k] = float(offsets[k]);
+}
+
+// The half floats of a run of quad colours: worked out again only when a colour differs from
+// the one before, as neighbours often share one.
+class QuadHalves {
+public:
+    const uint16_t (&of(const float (&colour)[8]) noexcept)[8] {
+        if (!known_ || std::memcmp(colour, last_, sizeof last_) != 0) {
+            std::memcpy(last_, colour, sizeof last_);
+            halvesOf(colour, halves_);
+            known_ = true;
+        }
+        return halves_;
+    }
+    void forget() noexcept { known_ = false; }
+
+private:
+    float last_[8] = {};
+    uint16_t halves_[8] = {};
+    bool known_ = false;
 };
 
 class DrawBatch {
@@ -77,6 +117,45 @@ public:
         else writeCorners(fullVertices_, colour, x, y, u, v);
         packedCount_ += 4;
     }
+    // A quad showing the pixels rect (x, y, width, height) of a texture of the given size, its
+    // own pixels (origin at the rectangle's corner) placed by matrix (a, b, c, d, tx, ty), in one
+    // colour as half floats; its corners widen bounds. Written as the addQuad above. Inlined
+    // into its callers, which then work from the values they hold rather than reading back
+    // what they just stored.
+    [[gnu::always_inline]] void addPlacedQuad(const double* rect, const double* matrix, double textureWidth, double textureHeight,
+                       const uint16_t (&colour)[8], QuadBounds& bounds) {
+        const double w = rect[2], h = rect[3];
+        const float u0 = float(rect[0] / textureWidth), v0 = float(rect[1] / textureHeight),
+                    u1 = float((rect[0] + w) / textureWidth), v1 = float((rect[1] + h) / textureHeight);
+        // Corners (0, 0), (w, 0), (w, h), (0, h).
+        const double lx[4] = {0, w, w, 0}, ly[4] = {0, 0, h, h};
+        const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+        float xs[4], ys[4];
+        for (int k = 0; k < 4; ++k) {
+            xs[k] = float(matrix[0] * lx[k] + matrix[2] * ly[k] + matrix[4]);
+            ys[k] = float(matrix[1] * lx[k] + matrix[3] * ly[k] + matrix[5]);
+        }
+        if (bounds.empty) {
+            bounds.minX = bounds.maxX = xs[0];
+            bounds.minY = bounds.maxY = ys[0];
+            bounds.empty = false;
+        }
+        for (int k = 0; k < 4; ++k) {
+            bounds.minX = std::min(bounds.minX, xs[k]);
+            bounds.maxX = std::max(bounds.maxX, xs[k]);
+            bounds.minY = std::min(bounds.minY, ys[k]);
+            bounds.maxY = std::max(bounds.maxY, ys[k]);
+        }
+        addQuad(colour, xs, ys, us, vs);
+    }
+    // The size addPlacedQuad divides by for quads of this texture: its own, 1 by 1 for none or
+    // an empty one.
+    static void textureSize(const BitmapData* texture, double& width, double& height);
+    // The quads of `from` become this empty batch's, and `from` is left empty. Vertices in the
+    // GPU's form change hands with their storage when this batch has room for as many, so both
+    // keep their capacity and the next exchange allocates nothing; else they are copied into room
+    // made as large as `from`'s.
+    void takeQuads(DrawBatch& from);
     // An axis-aligned quad at (x, y) of size w x h showing the texture's u0..u1, v0..v1.
     void addQuad(float x, float y, float w, float h, float u0, float v0, float u1, float v1,
                  const BatchColor& color = {});

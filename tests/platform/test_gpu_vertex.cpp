@@ -7,11 +7,13 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "platform/BitmapData.hpp"
 #include "platform/DrawBatch.hpp"
 #include "platform/GpuVertex.hpp"
 #include "platform/Shader.hpp"
+#include "support/AllocationCounter.hpp"
 
 using platform::BatchVertex;
 using platform::DrawBatch;
@@ -185,4 +187,76 @@ TEST(GpuVertex, PackedBatchesWidenAndUnpackWithoutChangingAValue) {
     addHalfQuad(b, 0, tint);
     EXPECT_TRUE(b.lean());
     EXPECT_EQ(b.vertexCount(), 4u);
+}
+
+namespace {
+
+std::vector<BatchVertex> verticesOf(const DrawBatch& b) {
+    const BatchVertex* v = b.vertices();
+    return std::vector<BatchVertex>(v, v + b.vertexCount());
+}
+
+bool sameVertices(const std::vector<BatchVertex>& a, const std::vector<BatchVertex>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(BatchVertex)) == 0;
+}
+
+}  // namespace
+
+// A batch that takes another's quads gets them as they were, whatever form either holds, and
+// the giver is left empty.
+TEST(GpuVertex, TakenQuadsArriveUnchanged) {
+    const float tint[8] = {0.5f, 0.3f, 1, 0.7f, 0, 0, 0, 0};
+    const float offset[8] = {1, 1, 1, 1, 0.2f, -0.1f, 0.5f, 0};
+    const BatchVertex triangle[3] = {{9, 0}, {10, 0}, {9, 1}};
+    struct Case {
+        const char* what;
+        void (*give)(DrawBatch&, const float (&)[8], const float (&)[8], const BatchVertex (&)[3]);
+        bool takerHasAQuad;
+    };
+    const Case cases[] = {
+        {"lean", [](DrawBatch& b, const auto& t, const auto&, const auto&) { addHalfQuad(b, 0, t), addHalfQuad(b, 1, t); },
+         false},
+        {"with offsets",
+         [](DrawBatch& b, const auto& t, const auto& o, const auto&) { addHalfQuad(b, 0, t), addHalfQuad(b, 1, o); },
+         false},
+        {"onto a quad", [](DrawBatch& b, const auto& t, const auto&, const auto&) { addHalfQuad(b, 0, t); }, true},
+        {"floats", [](DrawBatch& b, const auto&, const auto&, const auto&) { b.addQuad(3, 0, 1, 1, 0, 0, 1, 1); },
+         false},
+        {"triangles",
+         [](DrawBatch& b, const auto& t, const auto&, const auto& tri) { addHalfQuad(b, 0, t), b.addTriangles(tri); },
+         false},
+        {"nothing", [](DrawBatch&, const auto&, const auto&, const auto&) {}, false},
+    };
+    for (const Case& c : cases) {
+        DrawBatch giver(0), taker(0);
+        c.give(giver, tint, offset, triangle);
+        if (c.takerHasAQuad) addHalfQuad(taker, 5, offset);
+        std::vector<BatchVertex> expected = verticesOf(taker);
+        for (const BatchVertex& v : verticesOf(giver)) expected.push_back(v);
+        const size_t indices = taker.indexCount() + giver.indexCount();
+        const bool lean = taker.lean() && giver.lean();
+        taker.takeQuads(giver);
+        EXPECT_TRUE(sameVertices(verticesOf(taker), expected)) << c.what;
+        EXPECT_EQ(taker.indexCount(), indices) << c.what;
+        EXPECT_EQ(taker.lean(), lean) << c.what;
+        EXPECT_EQ(giver.vertexCount(), 0u) << c.what;
+        EXPECT_TRUE(giver.empty()) << c.what;
+    }
+}
+
+// A writer and a taker that trade quads frame after frame allocate nothing once both have had
+// the room: the storage goes back and forth instead of being made again.
+TEST(GpuVertex, BatchesTradingQuadsSettleWithoutAllocating) {
+    const float tint[8] = {0.5f, 0.3f, 1, 0.7f, 0, 0, 0, 0};
+    DrawBatch writer(0), taker(0);
+    long allocations = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        bmtest::AllocationScope scope;
+        taker.clear();
+        for (int q = 0; q < 500; ++q) addHalfQuad(writer, float(q), tint);
+        taker.takeQuads(writer);
+        ASSERT_EQ(taker.vertexCount(), 2000u);
+        if (frame >= 2) allocations += scope.allocations();
+    }
+    EXPECT_EQ(allocations, 0);
 }

@@ -1,6 +1,6 @@
 #include "lumen/graphics/tile/LumDrawQuadsItem.hpp"
 
-#include <algorithm>
+#include <utility>
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumSprite.hpp"
@@ -22,9 +22,8 @@ LumDrawQuadsItem::LumDrawQuadsItem() {
     type = LumDrawItemType::TILES;
     // Room for a few quads: most items draw one sprite (each note has a shader of its own).
     constexpr size_t kReadyQuads = 4;
-    rects.reserve(kReadyQuads * 4);
-    transforms.reserve(kReadyQuads * 6);
-    alphas.reserve(kReadyQuads);
+    quads_.reserve(kReadyQuads);
+    vertices_.reservePacked(kReadyQuads * VERTICES_PER_QUAD);
 }
 LumDrawQuadsItem::~LumDrawQuadsItem() = default;
 
@@ -33,57 +32,51 @@ void LumDrawQuadsItem::reset() {
     // A spare item holds nothing it drew with: a shader kept here would outlive its users.
     shader = nullptr;
     unitMultipliers = true;
-    rects.clear();
-    transforms.clear();
-    alphas.clear();
-    if (colorMultipliers) colorMultipliers->clear();
-    if (colorOffsets) colorOffsets->clear();
+    quads_.clear();
+    colours_.clear();
+    vertices_.clear();
+    bounds_ = {};
+    halves_.forget();
 }
 
 void LumDrawQuadsItem::dispose() {
     LumDrawBaseItem::dispose();
-    rects = {};
-    transforms = {};
-    alphas = {};
-    colorMultipliers.reset();
-    colorOffsets.reset();
+    quads_ = {};
+    colours_ = {};
+    hasColours_ = false;
+    vertices_ = platform::DrawBatch(0);
     disposed = true;
 }
 
-namespace {
-
-// One capacity check per array and quad, then the values one by one: the vector's range insert
-// is made for the middle of an array and costs several times as much. The capacity stays for
-// the next frame.
-template <size_t N>
-void append(std::vector<double>& v, const double (&values)[N]) {
-    if (v.capacity() - v.size() < N) v.reserve(std::max(v.capacity() * 2, v.size() + N));
-    for (double d : values) v.push_back(d);
+[[gnu::always_inline]] inline void LumDrawQuadsItem::writeQuad(const Quad& q, const QuadColours* c) {
+    static constexpr float kNeutral[8] = {1, 1, 1, 1, 0, 0, 0, 0};
+    float colour[8];
+    platform::quadColour(kNeutral, q.alpha, c ? c->multipliers : nullptr, c ? c->offsets : nullptr, colour);
+    vertices_.addPlacedQuad(q.rect, q.transform, textureWidth_, textureHeight_, halves_.of(colour), bounds_);
 }
-
-}  // namespace
 
 void LumDrawQuadsItem::addQuad(LumFrame* frame, const LumMatrix& m, platform::ColorTransform* transform) {
     if (!frame || !frame->frame) runtime::throwNullObject();
     const LumRect& r = *frame->frame;
-    append(rects, {r.x, r.y, r.width, r.height});
-    append(transforms, {m.a, m.b, m.c, m.d, m.tx, m.ty});
+    // The texture the quads will most likely draw from; render makes sure.
+    if (quads_.empty())
+        platform::DrawBatch::textureSize(graphics ? graphics->bitmap.get() : nullptr, textureWidth_, textureHeight_);
+    const Quad q{{r.x, r.y, r.width, r.height}, {m.a, m.b, m.c, m.d, m.tx, m.ty},
+                 {transform ? transform->alphaMultiplier : 1.0}};
+    quads_.push_back(q);
+    if (!(colored || hasColorOffsets)) return writeQuad(q, nullptr);
 
-    alphas.push_back(transform ? transform->alphaMultiplier : 1.0);
-
-    if (colored || hasColorOffsets) {
-        if (!colorMultipliers) colorMultipliers.emplace();
-        if (!colorOffsets) colorOffsets.emplace();
-        // Alpha travels in `alphas`.
-        const double mr = transform ? transform->redMultiplier : 1.0, mg = transform ? transform->greenMultiplier : 1.0,
-                     mb = transform ? transform->blueMultiplier : 1.0;
-        const double orr = transform ? transform->redOffset : 0.0, og = transform ? transform->greenOffset : 0.0,
-                     ob = transform ? transform->blueOffset : 0.0, oa = transform ? transform->alphaOffset : 0.0;
-        for (double v : {mr, mg, mb})
-            if (!(v >= 0 && v <= 1)) unitMultipliers = false;
-        append(*colorMultipliers, {mr, mg, mb});
-        append(*colorOffsets, {orr, og, ob, oa});
-    }
+    hasColours_ = true;
+    // Alpha travels with the quad.
+    const QuadColours c = transform ? QuadColours{{transform->redMultiplier, transform->greenMultiplier,
+                                                    transform->blueMultiplier},
+                                                   {transform->redOffset, transform->greenOffset,
+                                                    transform->blueOffset, transform->alphaOffset}}
+                                    : QuadColours{{1, 1, 1}, {0, 0, 0, 0}};
+    for (double v : c.multipliers)
+        if (!(v >= 0 && v <= 1)) unitMultipliers = false;
+    colours_.push_back(c);
+    writeQuad(q, &c);
 }
 
 void LumDrawQuadsItem::setParameterValue(ShaderParameter* parameter, bool value) {
@@ -94,7 +87,7 @@ void LumDrawQuadsItem::setParameterValue(ShaderParameter* parameter, bool value)
 }
 
 void LumDrawQuadsItem::render(LumCamera* camera) {
-    if (rects.empty()) return;
+    if (quads_.empty()) return;
     if (!camera || !camera->canvas || !graphics) return;
     LumGraphicsShader* s = shader ? shader.get() : graphics->shader.get();
     if (!s) return;
@@ -121,13 +114,24 @@ void LumDrawQuadsItem::render(LumCamera* camera) {
     DisplayGraphics& g = camera->canvas->graphics();
     g.overrideBlendMode(blend);
     g.beginShaderFill(s);
-    DisplayGraphics::QuadColors colors;
-    colors.alphas = alphas;
-    if (coloredDraw && colorMultipliers && colorOffsets) {
-        colors.multipliers = *colorMultipliers;
-        colors.offsets = *colorOffsets;
+    // The vertices written as the quads came serve unless something they were written with
+    // has changed since: then they are written again from what the quads were added with.
+    const bool withColours = coloredDraw && hasColours_;
+    double width, height;
+    g.fillTextureSize(width, height);
+    if (vertices_.vertexCount() != quads_.size() * VERTICES_PER_QUAD || width != textureWidth_ ||
+        height != textureHeight_ || colours_.size() != (withColours ? quads_.size() : 0)) {
+        vertices_.clear();
+        bounds_ = {};
+        halves_.forget();
+        textureWidth_ = width;
+        textureHeight_ = height;
+        for (size_t i = 0; i < quads_.size(); ++i)
+            writeQuad(quads_[i], withColours && i < colours_.size() ? &colours_[i] : nullptr);
     }
-    g.drawQuads(rects, transforms, colors);
+    g.drawQuads(vertices_, bounds_);
+    bounds_ = {};
+    halves_.forget();
     // The fill took its bitmap; the shared program keeps none alive.
     if (s == &LumGraphicsShader::plainTinted()) s->bitmap->input = nullptr;
 
@@ -141,10 +145,11 @@ using runtime::arg;
 using runtime::Dynamic;
 
 namespace {
-Dynamic numbersToDynamic(const std::vector<double>& v) {
+template <class V>
+Dynamic numbersToDynamic(const V& v) {
     std::vector<Dynamic> items;
     items.reserve(v.size());
-    for (double d : v) items.emplace_back(d);
+    for (size_t i = 0; i < v.size(); ++i) items.emplace_back(v[i]);
     return Dynamic::array(std::move(items));
 }
 }  // namespace

@@ -4,11 +4,12 @@
 // colour multipliers and offsets per quad that the sprite shader applies to its corners.
 // All quads render with one draw call through the item's shader, or the graphic's own.
 
+#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "lumen/graphics/tile/LumDrawBaseItem.hpp"
+#include "platform/DrawBatch.hpp"
 
 namespace platform {
 class ShaderParameter;
@@ -24,21 +25,78 @@ class LumDrawQuadsItem : public LumDrawBaseItem {
 public:
     static constexpr int32_t VERTICES_PER_QUAD = 4;
 
+    // What each quad was added with.
+    struct Quad {
+        double rect[4];       // x, y, width, height
+        double transform[6];  // a, b, c, d, tx, ty
+        double alpha[1];      // an array like the others, to be read as they are
+    };
+    struct QuadColours {
+        double multipliers[3];  // red, green, blue
+        double offsets[4];      // red, green, blue, alpha
+    };
+
+    // One kind of value of every quad, read as one array of `Width` values a quad.
+    template <class Record, size_t Width, double (Record::*Field)[Width]>
+    class Values {
+    public:
+        explicit Values(const std::vector<Record>& records) : records_(records) {}
+        size_t size() const { return records_.size() * Width; }
+        bool empty() const { return records_.empty(); }
+        double operator[](size_t i) const { return (records_[i / Width].*Field)[i % Width]; }
+        double back() const { return (*this)[size() - 1]; }
+        bool operator==(const std::vector<double>& other) const {
+            if (other.size() != size()) return false;
+            for (size_t i = 0; i < other.size(); ++i)
+                if (!((*this)[i] == other[i])) return false;
+            return true;
+        }
+
+    private:
+        const std::vector<Record>& records_;
+    };
+    // Values that exist once a coloured quad was added (until the item is disposed).
+    template <class V>
+    class ColourValues {
+    public:
+        ColourValues(const std::vector<QuadColours>& records, const bool& exist) : values_(records), exist_(exist) {}
+        explicit operator bool() const { return exist_; }
+        const V& operator*() const { return values_; }
+        const V* operator->() const { return &values_; }
+
+    private:
+        V values_;
+        const bool& exist_;
+    };
+
     LumDrawQuadsItem();
     ~LumDrawQuadsItem() override;
 
     runtime::Ref<LumGraphicsShader> shader;  // none: the graphic's shader
-    std::vector<double> rects;       // x, y, width, height per quad
-    std::vector<double> transforms;  // a, b, c, d, tx, ty per quad
-    std::vector<double> alphas;      // one per quad
-    std::optional<std::vector<double>> colorMultipliers;  // red, green, blue per quad
-    std::optional<std::vector<double>> colorOffsets;      // red, green, blue, alpha per quad
+
+private:
+    std::vector<Quad> quads_;
+    std::vector<QuadColours> colours_;  // one per quad while the item is coloured
+    bool hasColours_ = false;
+    // The quads' vertices as the canvas draws them, written as they come; render hands them over.
+    platform::DrawBatch vertices_{0};
+    platform::QuadBounds bounds_;
+    platform::QuadHalves halves_;
+    double textureWidth_ = 1, textureHeight_ = 1;  // what the vertices' texture coordinates divide by
+
+public:
+    const Values<Quad, 4, &Quad::rect> rects{quads_};
+    const Values<Quad, 6, &Quad::transform> transforms{quads_};
+    const Values<Quad, 1, &Quad::alpha> alphas{quads_};
+    const ColourValues<Values<QuadColours, 3, &QuadColours::multipliers>> colorMultipliers{colours_, hasColours_};
+    const ColourValues<Values<QuadColours, 4, &QuadColours::offsets>> colorOffsets{colours_, hasColours_};
     bool disposed = false;  // the containers were let go
     // Every quad's red, green and blue multipliers lie within 0..1 (no clamping needed).
     bool unitMultipliers = true;
 
     LumDrawQuadsItem* nextQuads() const { return static_cast<LumDrawQuadsItem*>(nextTyped.get()); }
-    int32_t numQuads() const { return int32_t(rects.size() / 4); }
+    int32_t numQuads() const { return int32_t(quads_.size()); }
+    const Quad& quad(size_t i) const { return quads_[i]; }
 
     // The containers are emptied, not replaced: their storage serves the next use.
     void reset() override;
@@ -49,6 +107,10 @@ public:
     // Element 0 of a bool parameter's value (made when missing) becomes the flag. A null
     // parameter (a shader whose texts do not declare it) is passed over.
     static void setParameterValue(ShaderParameter* parameter, bool value);
+
+private:
+    // Writes a quad's vertices from what it was added with (colours when it has them).
+    void writeQuad(const Quad& quad, const QuadColours* colours);
 };
 
 }  // namespace lumen

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "CameraFixture.hpp"
@@ -226,6 +227,114 @@ TEST_F(DrawItems, QuadItemsHoldColourValuesPerQuadOnlyWhenColoured) {
     EXPECT_TRUE(coloured.colorMultipliers->empty());
     EXPECT_TRUE(coloured.colored);
 }
+
+// What an item hands the canvas: the vertices and bounds the canvas makes from the values its
+// quads were added with, also when what the item wrote them with changed before it rendered.
+struct HandOverCase {
+    const char* what;
+    std::function<void(DrawItems&)> draws;
+};
+
+class QuadHandOver : public DrawItems, public ::testing::WithParamInterface<HandOverCase> {};
+
+template <class V>
+std::vector<double> gathered(const V& values) {
+    std::vector<double> out;
+    for (size_t i = 0; i < values.size(); ++i) out.push_back(values[i]);
+    return out;
+}
+
+TEST_P(QuadHandOver, TheCanvasGetsTheVerticesOfTheQuadsValues) {
+    GetParam().draws(*this);
+    camera->render();
+    const auto commands = camera->canvas->graphics().commands();
+    size_t k = 0;
+    for (LumDrawBaseItem* i = camera->_headOfDrawStack.get(); i; i = i->next.get(), ++k) {
+        ASSERT_LT(k, commands.size());
+        const LumDrawQuadsItem& item = *static_cast<LumDrawQuadsItem*>(i);
+        const auto& got = commands[k];
+
+        platform::DisplayGraphics expected;
+        auto fill = runtime::make<LumGraphicsShader>();
+        fill->bitmap->input = got.batch.texture();
+        expected.beginShaderFill(fill.get());
+        const std::vector<double> rects = gathered(item.rects), transforms = gathered(item.transforms),
+                                  alphas = gathered(item.alphas);
+        std::vector<double> multipliers, offsets;
+        platform::DisplayGraphics::QuadColors colors;
+        colors.alphas = alphas;
+        if ((item.colored || item.hasColorOffsets) && item.colorMultipliers) {
+            multipliers = gathered(*item.colorMultipliers);
+            offsets = gathered(*item.colorOffsets);
+            colors.multipliers = multipliers;
+            colors.offsets = offsets;
+        }
+        expected.drawQuads(rects, transforms, colors);
+        const auto& want = expected.commands()[0];
+
+        ASSERT_EQ(got.batch.vertexCount(), want.batch.vertexCount()) << k;
+        EXPECT_EQ(got.batch.lean(), want.batch.lean()) << k;
+        EXPECT_EQ(std::memcmp(got.batch.vertices(), want.batch.vertices(),
+                              want.batch.vertexCount() * sizeof(platform::BatchVertex)),
+                  0)
+            << "item " << k;
+        EXPECT_EQ(std::vector<double>({got.minX, got.minY, got.maxX, got.maxY}),
+                  std::vector<double>({want.minX, want.minY, want.maxX, want.maxY}))
+            << k;
+    }
+    EXPECT_EQ(k, commands.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Camera, QuadHandOver,
+    ::testing::Values(
+        HandOverCase{"plain_with_alphas",
+                     [](DrawItems& t) {
+                         auto half = transform(1);
+                         half->alphaMultiplier = 0.5;
+                         t.quad(t.a), t.quad(t.a, half.get());
+                         t.matrix = LumMatrix(0.5, 0.8, -0.8, 0.5, 20.25, -3);
+                         t.quad(t.a);
+                     }},
+        HandOverCase{"tinted_neighbours",
+                     [](DrawItems& t) {
+                         auto dim = transform(0.5), dimmer = transform(0.25);
+                         t.quad(t.a, dim.get()), t.quad(t.a, dim.get()), t.quad(t.a, dimmer.get());
+                     }},
+        HandOverCase{"offsets_part_way",
+                     [](DrawItems& t) {
+                         auto offset = transform(1, 10, 20);
+                         LumDrawQuadsItem* item = t.camera->startQuadBatch(t.a.graphic.get(), false, true);
+                         item->addQuad(t.a.frame, t.matrix, nullptr);
+                         item->addQuad(t.a.frame, t.matrix, offset.get());
+                         item->addQuad(t.a.frame, t.matrix, nullptr);
+                     }},
+        HandOverCase{"two_graphics", [](DrawItems& t) { t.quad(t.a), t.quad(t.b), t.quad(t.b); }},
+        HandOverCase{"bitmap_replaced_by_a_larger_one",
+                     [](DrawItems& t) {
+                         t.quad(t.a);
+                         t.a.graphic->set_bitmap(runtime::make<platform::BitmapData>(8, 16, true, 0xFF0000FF));
+                     }},
+        HandOverCase{"bitmap_dropped",
+                     [](DrawItems& t) {
+                         t.quad(t.a);
+                         t.a.graphic->bitmap = nullptr;
+                     }},
+        HandOverCase{"rendered_again",
+                     [](DrawItems& t) {
+                         t.quad(t.a), t.quad(t.a);
+                         t.camera->render();
+                         t.camera->canvas->graphics().clear();
+                     }},
+        HandOverCase{"added_to_after_rendering",
+                     [](DrawItems& t) {
+                         t.quad(t.a);
+                         t.camera->render();
+                         t.camera->canvas->graphics().clear();
+                         t.matrix.tx = 30;
+                         t.quad(t.a);
+                     }}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(DrawItems, AnEmptyQuadItemRendersNothing) {
     auto item = runtime::make<LumDrawQuadsItem>();
