@@ -502,7 +502,10 @@ double LumSprite::set_angle(double value) {
     const double result = LumObject::set_angle(value);
     if (changed) {
         _angleChanged = true;
-        withController(*this, [](LumAnimationController& c) { c.update(0); });
+        // A step of no time seldom does anything; it is taken only where it would.
+        withController(*this, [](LumAnimationController& c) {
+            if (!c.updateChangesNothing(0)) c.update(0);
+        });
     }
     return result;
 }

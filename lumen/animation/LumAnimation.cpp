@@ -85,7 +85,7 @@ void LumAnimation::reverse() {
 }
 
 void LumAnimation::update(double elapsed) {
-    if (delay == 0 || finished || paused) return;
+    if (idle()) return;
     _frameTimer += elapsed;
     // An infinite or undefined time would stall the animation for good (or never end the loop).
     if (!std::isfinite(_frameTimer)) _frameTimer = 0;

@@ -13,6 +13,8 @@
 // animation is finished, reports its end through the controller's finishCallback.
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -167,7 +169,7 @@ private:
 LumFrameIndicesRef frameIndicesFromDynamic(const runtime::Dynamic& v);
 runtime::Dynamic frameIndicesToDynamic(const LumFrameListSlot& list);
 
-class LumAnimation : public LumBaseAnimation {
+class LumAnimation final : public LumBaseAnimation {
     RT_CLASS(LumAnimation)
 public:
     // Shares the list (none: no frames).
@@ -205,12 +207,21 @@ public:
     void reverse();
 
     void update(double elapsed) override;
+    // Whether update(elapsed) would leave every field as it is, the timer's bits included.
+    bool updateChangesNothing(double elapsed) const noexcept {
+        if (idle()) return true;
+        const double timer = _frameTimer + elapsed;
+        return std::isfinite(timer) && !(timer > delay) &&
+               std::bit_cast<uint64_t>(timer) == std::bit_cast<uint64_t>(_frameTimer);
+    }
     int32_t set_curFrame(int32_t frame);
     double set_frameRate(double rate);
     runtime::Ref<LumBaseAnimation> clone(LumAnimationController* newParent) override;
     void destroy() override;
 
 private:
+    // Not counting time at all.
+    bool idle() const noexcept { return delay == 0 || finished || paused; }
     void reportEndIfFinished();
 };
 

@@ -193,7 +193,7 @@ bool LumAnimationController::set_finished(bool value) {
 int32_t LumAnimationController::set_frameIndex(int32_t index) {
     LumSprite* const s = spriteIfAny();
     if (s && s->frames && s->numFrames > 0) {
-        index %= s->numFrames;  // keeps the sign: -1 stays -1
+        if (index < 0 || index >= s->numFrames) index %= s->numFrames;  // keeps the sign: -1 stays -1
         const auto& list = s->frames->frames;
         const bool inList = index >= 0 && size_t(index) < list.size();
         s->set_frame(inList ? list[size_t(index)].get() : nullptr);
@@ -231,8 +231,7 @@ int32_t LumAnimationController::get_frames() const {
 
 void LumAnimationController::update(double elapsed) {
     if (Ref<LumAnimation> current = _curAnim) {
-        if (followGlobalSpeed) elapsed *= globalSpeed;
-        current->update(elapsed);
+        current->update(scaledTime(elapsed));
     } else if (Ref<LumPrerotatedAnimation> held = prerotated()) {
         held->set_angle(sprite().angle);
     }

@@ -203,6 +203,11 @@ public:
 
     // ---- playing ----
     void update(double elapsed);
+    // Whether update(elapsed) would change nothing at all.
+    bool updateChangesNothing(double elapsed) const noexcept {
+        if (!_curAnim) return !prerotated();
+        return _curAnim->updateChangesNothing(scaledTime(elapsed));
+    }
     // An absent name stops the current animation; an unknown name changes nothing.
     void play(const std::optional<std::string>& animName, bool force = false, bool reversed = false,
               int32_t frame = 0);
@@ -270,6 +275,7 @@ public:
 
 private:
     friend class LumControllerLink;
+    double scaledTime(double elapsed) const noexcept { return followGlobalSpeed ? elapsed * globalSpeed : elapsed; }
     LumSprite& sprite() const;
     LumSprite* spriteIfAny() const noexcept;
     // A shared list or the indices of a list of the animation's own.

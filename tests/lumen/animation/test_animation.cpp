@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 #include <limits>
 #include <memory>
@@ -125,6 +127,49 @@ INSTANTIATE_TEST_SUITE_P(Animation, FrameRateTable, ::testing::ValuesIn(kStepCas
                                  if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
                              return name;
                          });
+
+// Turning the sprite gives its animation a step of no time. It moves nothing, except where
+// the timer was left past its delay or the step would not keep it as it is.
+struct TurnCase {
+    const char* what;
+    double timer;  // set by hand before the turn
+    bool paused;
+    double globalSpeed;
+    int32_t curFrame;  // after the turn
+    double timerAfter;  // bit for bit
+    size_t shown;       // frames reported by the turn
+};
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+const TurnCase kTurnCases[] = {
+    {"time within the delay stays", 0.05, false, 1, 0, 0.05, 0},
+    {"a timer past its delay steps", 0.25, false, 1, 2, 0.25 - 0.1 - 0.1, 2},
+    {"an infinite timer starts again", kInf, false, 1, 0, 0.0, 0},
+    {"an infinite global speed starts the timer again", 0.05, false, kInf, 0, 0.0, 0},
+    {"a negative zero timer becomes zero", -0.0, false, 1, 0, 0.0, 0},
+    {"a negative global speed keeps a negative zero", -0.0, false, -1, 0, -0.0, 0},
+    {"paused, a timer past its delay stays", 0.25, true, 1, 0, 0.25, 0},
+};
+
+TEST_F(AnimationTest, ATurnStepsTheAnimationByNoTime) {
+    const double speed = LumAnimationController::globalSpeed;
+    for (const TurnCase& c : kTurnCases) {
+        LumAnimation& anim = current(4, 10);
+        if (c.paused) anim.pause();
+        anim._frameTimer = c.timer;
+        reports.clear();
+        LumAnimationController::globalSpeed = c.globalSpeed;
+        sprite->set_angle(sprite->angle + 30);
+        LumAnimationController::globalSpeed = speed;
+        EXPECT_EQ(anim.curFrame, c.curFrame) << c.what;
+        EXPECT_EQ(sprite->animation->frameIndex, c.curFrame) << c.what;
+        EXPECT_EQ(std::bit_cast<uint64_t>(anim._frameTimer), std::bit_cast<uint64_t>(c.timerAfter))
+            << c.what << ": " << anim._frameTimer;
+        EXPECT_EQ(reports.frames.size(), c.shown) << c.what;
+        sprite->animation->remove("a");
+    }
+}
 
 TEST_F(AnimationTest, EachStepShowsItsFrameThenReportsTheEnd) {
     sprite->animation->add("hit", LumFrameIndices{4, 5, 6}, 4, false);
