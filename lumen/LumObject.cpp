@@ -208,6 +208,16 @@ LumPlainPoint LumObject::screenPositionOn(LumCamera* camera) {
     return {p->x, p->y};
 }
 
+LumPlainPoint LumObject::ownScreenPosition(LumCamera& camera) const {
+    double px = x, py = y;
+    if (pixelPerfectPosition) {
+        px = floatToInt(std::floor(px));
+        py = floatToInt(std::floor(py));
+    }
+    const LumPoint& scroll = need(camera.scroll);
+    return {px - scroll.x * scrollFactor.x(), py - scroll.y * scrollFactor.y()};
+}
+
 LumRect* LumObject::getBoundingBox(LumCamera* camera) {
     LumCamera& cam = cameraOrDefault(camera);
     const LumPlainPoint at = screenPositionOn(&cam);

@@ -139,6 +139,8 @@ public:
     const runtime::Ref<LumRect>& scratchRect();
     // getScreenPosition (as a subclass gives it) read into numbers, with no point to keep.
     LumPlainPoint screenPositionOn(LumCamera* camera);
+    // What LumObject's own getScreenPosition gives, for a class known not to override it.
+    LumPlainPoint ownScreenPosition(LumCamera& camera) const;
     bool isPixelPerfectRender(LumCamera* camera = nullptr);
     virtual bool isOnScreen(LumCamera* camera = nullptr);
     // In world space: the hitbox holds the point. In screen space: the point less the

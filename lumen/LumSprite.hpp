@@ -12,6 +12,7 @@
 // In C++ the base constructor does not reach this class's initVars; the sprite's own objects
 // are made by its constructor (and again by an explicit initVars call).
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -335,13 +336,21 @@ private:
     std::unique_ptr<Rare> _rare;
 
     LumPlainRect screenBounds(LumCamera& camera);
+    // The screen bounds before the turn, and the point they turn about, from their corner.
+    LumPlainRect unturnedScreenBounds(LumCamera& camera, double& pivotX, double& pivotY);
     void rotateBounds(LumPlainRect& r, double pivotX, double pivotY);
     void makeOwnedObjects();
     void restoreColorTransform();
     // The multipliers of a tint: the colour's channels and the alpha.
     static void setTint(platform::ColorTransform& t, int32_t color, double alpha) {
+        // Each channel's quotient by 255 worked out once: every draw of a tinted sprite asks.
+        static constexpr std::array<double, 256> kChannel = [] {
+            std::array<double, 256> q{};
+            for (size_t i = 0; i < q.size(); ++i) q[i] = double(i) / 255.0;
+            return q;
+        }();
         const uint32_t c = uint32_t(color);
-        t.setMultipliers(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, alpha);
+        t.setMultipliers(kChannel[(c >> 16) & 0xFF], kChannel[(c >> 8) & 0xFF], kChannel[c & 0xFF], alpha);
     }
     void releaseGraphic();
     void destroyFrameGraphic();

@@ -1,8 +1,11 @@
 // LumSprite: putting the current frame on every camera that sees it, the screen bounds
 // behind the culling, and the baked copy of the frame (framePixels).
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <typeinfo>
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
@@ -49,6 +52,13 @@ void bakeColorTransform(platform::BitmapData& bmp, const LumPlainRect& area, con
     if (x1 > x0 && y1 > y0) applyColorTransform(bmp, platform::Rect{x0, y0, x1 - x0, y1 - y0}, t);
 }
 
+// Where the sprite is on the camera's screen: a plain sprite's own numbers, with no point
+// object; a subclass's getScreenPosition may give another place.
+LumPlainPoint drawnScreenPosition(LumSprite& s, LumCamera* camera) {
+    if (camera && typeid(s) == typeid(LumSprite)) return s.ownScreenPosition(*camera);
+    return s.screenPositionOn(camera);
+}
+
 }  // namespace
 
 void LumSprite::draw() {
@@ -75,13 +85,13 @@ bool LumSprite::isSimpleRender(LumCamera* camera) {
 bool LumSprite::isSimpleRenderBlit(LumCamera* camera) {
     const bool unrotated = angle == 0 || bakedRotationAngle() > 0;
     const bool unscaled = scale && scale.x() == 1 && scale.y() == 1;
-    const bool perfect = camera ? isPixelPerfectRender(camera) : pixelPerfectRender.value_or(false);
-    return unrotated && unscaled && !blend && perfect;
+    if (!unrotated || !unscaled || blend) return false;
+    return camera ? isPixelPerfectRender(camera) : pixelPerfectRender.value_or(false);
 }
 
 LumPlainPoint LumSprite::simpleDrawPoint(LumCamera* camera) {
     if (!camera) runtime::throwNullObject();
-    const LumPlainPoint at = screenPositionOn(camera);
+    const LumPlainPoint at = drawnScreenPosition(*this, camera);
     double px = at.x - offset.x();
     double py = at.y - offset.y();
     if (isPixelPerfectRender(camera)) {
@@ -160,30 +170,76 @@ void LumSprite::prepareDrawMatrix(LumMatrix& m, LumCamera* camera) {
     // flip combined with the frame's once more leaves the sprite's and the animation's.
     const OwnFlip own = ownFlip(*this);
     f.prepareMatrix(&m, LumFrameAngle::ANGLE_0, own.x, own.y);
-    const double ox = origin.x(), oy = origin.y();
-    m.translate(-ox, -oy);
-    m.scale(scale.x(), scale.y());
+    const double ox = origin.x(), oy = origin.y(), sx = scale.x(), sy = scale.y();
+    bool turned = false;
     if (const double baked = bakedRotationAngle(); !(baked > 0)) {
         // NaN counts as pre-rotated: nothing is turned here.
         if (baked == baked) {
             updateTrig();
-            if (angle != 0) m.rotateWithTrig(_cosAngle, _sinAngle);
+            turned = angle != 0;
         }
     }
-    const LumPlainPoint at = screenPositionOn(camera);
-    m.translate(at.x - offset.x() + ox, at.y - offset.y() + oy);
-    if (isPixelPerfectRender(camera)) {
-        m.tx = floorInt(m.tx);
-        m.ty = floorInt(m.ty);
+    const LumPlainPoint at = drawnScreenPosition(*this, camera);
+    const double dx = at.x - offset.x() + ox, dy = at.y - offset.y() + oy;
+    // translate(-origin), scale, turn, translate(dx, dy), worked out in that order on the
+    // entries at hand rather than through the matrix in memory.
+    double a = m.a * sx, b = m.b * sy, c = m.c * sx, d = m.d * sy;
+    double tx = (m.tx + -ox) * sx, ty = (m.ty + -oy) * sy;
+    if (turned) {
+        const double cs = _cosAngle, sn = _sinAngle;
+        const double na = a * cs - b * sn, nb = b * cs + a * sn, nc = c * cs - d * sn, nd = d * cs + c * sn;
+        const double ntx = tx * cs - ty * sn, nty = ty * cs + tx * sn;
+        a = na, b = nb, c = nc, d = nd, tx = ntx, ty = nty;
     }
+    tx += dx;
+    ty += dy;
+    if (isPixelPerfectRender(camera)) {
+        tx = floorInt(tx);
+        ty = floorInt(ty);
+    }
+    m.setTo(a, b, c, d, tx, ty);
 }
+
+namespace {
+
+bool meetsView(const LumPlainRect& r, const LumCamera& k) {
+    return r.x + r.width > k.viewOffsetX && k.viewOffsetWidth > r.x && r.y + r.height > k.viewOffsetY &&
+           k.viewOffsetHeight > r.y;
+}
+
+// Whether the box, turned by any angle about its pivot, surely meets the view or surely misses
+// it, judged by the square every turn of it stays in; nothing when that square is too close to
+// an edge to tell. Saves working out the turned box, and its trigonometry past a whole turn.
+std::optional<bool> anyTurnMeetsView(const LumPlainRect& r, double pivotX, double pivotY, const LumCamera& k) {
+    const double cx = r.x + pivotX, cy = r.y + pivotY;
+    const double reach = std::max(std::abs(pivotX), std::abs(r.width - pivotX)) +
+                         std::max(std::abs(pivotY), std::abs(r.height - pivotY));
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(reach)) return std::nullopt;
+    // Far above the rounding of the turned box's own arithmetic.
+    const double slack = 1e-9 * (std::abs(cx) + std::abs(cy) + reach + 1);
+    const double left = cx - reach - slack, right = cx + reach + slack;
+    const double top = cy - reach - slack, bottom = cy + reach + slack;
+    if (right < k.viewOffsetX || left > k.viewOffsetWidth || bottom < k.viewOffsetY || top > k.viewOffsetHeight)
+        return false;
+    if (left > k.viewOffsetX && right < k.viewOffsetWidth && top > k.viewOffsetY && bottom < k.viewOffsetHeight)
+        return true;
+    return std::nullopt;
+}
+
+}  // namespace
 
 bool LumSprite::isOnScreen(LumCamera* camera) {
     LumCamera* k = camera ? camera : LumG::camera.get();
     if (!k) runtime::throwNullObject();
-    const LumPlainRect r = screenBounds(*k);
-    return r.x + r.width > k->viewOffsetX && k->viewOffsetWidth > r.x && r.y + r.height > k->viewOffsetY &&
-           k->viewOffsetHeight > r.y;
+    double pivotX, pivotY;
+    LumPlainRect r = unturnedScreenBounds(*k, pivotX, pivotY);
+    if (angle != 0) {
+        // The trigonometry the turned box would have worked out: drawing reads it.
+        if (angle > 0 && angle < 360) updateTrig();
+        if (const std::optional<bool> seen = anyTurnMeetsView(r, pivotX, pivotY, *k)) return *seen;
+        rotateBounds(r, pivotX, pivotY);
+    }
+    return meetsView(r, *k);
 }
 
 runtime::Ref<LumRect> LumSprite::getScreenBounds(const runtime::Ref<LumRect>& rect, LumCamera* camera) {
@@ -196,6 +252,13 @@ runtime::Ref<LumRect> LumSprite::getScreenBounds(const runtime::Ref<LumRect>& re
 }
 
 LumPlainRect LumSprite::screenBounds(LumCamera& k) {
+    double pivotX, pivotY;
+    LumPlainRect r = unturnedScreenBounds(k, pivotX, pivotY);
+    rotateBounds(r, pivotX, pivotY);
+    return r;
+}
+
+LumPlainRect LumSprite::unturnedScreenBounds(LumCamera& k, double& pivotX, double& pivotY) {
     const double ox = origin.x(), oy = origin.y(), sx = scale.x(), sy = scale.y();
     const LumPoint& scroll = *k.scroll;
     LumPlainRect r{x, y, 0, 0};
@@ -209,8 +272,8 @@ LumPlainRect LumSprite::screenBounds(LumCamera& k) {
     r.height = frameHeight * std::abs(sy);
     // A negative scale mirrors the frame about the pivot: the box then extends to the other
     // side of it, and the pivot sits that much further from the box's corner.
-    double pivotX = scaledOriginX;
-    double pivotY = scaledOriginY;
+    pivotX = scaledOriginX;
+    pivotY = scaledOriginY;
     if (sx < 0) {
         r.x -= r.width;
         pivotX += r.width;
@@ -219,7 +282,6 @@ LumPlainRect LumSprite::screenBounds(LumCamera& k) {
         r.y -= r.height;
         pivotY += r.height;
     }
-    rotateBounds(r, pivotX, pivotY);
     return r;
 }
 

@@ -415,6 +415,92 @@ TEST_F(SpriteDrawTest, BoundsTouchingTheViewEdgeAreCulled) {
     EXPECT_TRUE(camera->calls.empty());
 }
 
+// Culling answers as the turned box would, wherever the sprite stands against the view's
+// edges: clear of them, straddling them, or a hair from touching them.
+TEST_F(SpriteDrawTest, CullingAgreesWithTheTurnedBox) {
+    struct Pose {
+        double originX, originY, scaleX, scaleY;
+    };
+    const Pose poses[] = {{8, 8, 1, 1}, {0, 0, 1, 1}, {40, -20, 1, 1}, {8, 8, -2, 0.5}, {8, 8, 0.05, 0.05}};
+    const double angles[] = {0, 30, 90, 179.5, 359.9, 400, -30, -725, 1e5};
+    // Along each axis: far out, one side's edge, just inside and outside it, the middle.
+    const double xs[] = {-500, -40, -16, -15.999999, -8, 0, 150, 304, 319.999999, 320, 340, 900};
+    const double ys[] = {-300, -16, -0.000001, 100, 239.999999, 240, 700};
+    int checked = 0, seen = 0;
+    for (const Pose& p : poses) {
+        for (double angle : angles) {
+            Ref<LumSprite> s = sprite();
+            s->origin->set(p.originX, p.originY);
+            s->scale->set(p.scaleX, p.scaleY);
+            s->set_angle(angle);
+            for (double x : xs) {
+                for (double y : ys) {
+                    s->setPosition(x, y);
+                    Ref<lumen::LumRect> r = s->getScreenBounds(nullptr, camera.get());
+                    const bool meets = r->x + r->width > 0 && 320 > r->x && r->y + r->height > 0 && 240 > r->y;
+                    r->put();
+                    EXPECT_EQ(s->isOnScreen(camera.get()), meets)
+                        << "origin " << p.originX << "," << p.originY << " scale " << p.scaleX << "," << p.scaleY
+                        << " angle " << angle << " at " << x << "," << y;
+                    ++checked;
+                    seen += meets;
+                }
+            }
+        }
+    }
+    // Both answers were asked for often.
+    EXPECT_GT(seen, checked / 5);
+    EXPECT_LT(seen, checked * 4 / 5);
+}
+
+// Culling a turned sprite leaves the trigonometry as working out the turned box does.
+TEST_F(SpriteDrawTest, CullingKeepsTheTrigonometryScriptsRead) {
+    const struct {
+        double angle;
+        bool worked;  // the turn's own sine and cosine are worked out on culling
+    } cases[] = {{90, true}, {0, false}, {450, false}, {-90, false}};
+    for (const auto& c : cases) {
+        for (double x : {100.0, 5000.0}) {  // seen and unseen
+            Ref<LumSprite> s = sprite();
+            s->origin->set(8, 8);
+            s->set_angle(c.angle);
+            s->setPosition(x, 100);
+            s->isOnScreen(camera.get());
+            EXPECT_EQ(!s->_angleChanged, c.worked) << c.angle << " at " << x;
+        }
+    }
+}
+
+// A class of its own placing the sprite elsewhere on screen moves what is drawn.
+TEST_F(SpriteDrawTest, AnOverriddenScreenPositionMovesTheDrawing) {
+    class Shifted : public LumSprite {
+    public:
+        Ref<lumen::LumPoint> getScreenPosition(const Ref<lumen::LumPoint>& result, LumCamera* camera) override {
+            Ref<lumen::LumPoint> p = LumSprite::getScreenPosition(result, camera);
+            p->set(p->x + 5, p->y - 7);
+            return p;
+        }
+    };
+    Ref<LumSprite> plain = sprite();
+    auto shifted = runtime::make<Shifted>();
+    shifted->makeGraphic(16, 16, int32_t(0xFFFFFFFF), true);
+    shifted->pixelPerfectPosition = false;
+    shifted->set_cameras(plain->get_cameras());
+    for (LumSprite* s : {plain.get(), static_cast<LumSprite*>(shifted.get())}) {
+        s->setPosition(20.5, 30.25);
+        s->origin->set(8, 8);
+        s->set_angle(30);
+        s->draw();
+    }
+    ASSERT_EQ(camera->calls.size(), 2u);
+    const lumen::LumMatrix& a = camera->calls[0].m;
+    const lumen::LumMatrix& b = camera->calls[1].m;
+    EXPECT_EQ(b.a, a.a);
+    EXPECT_EQ(b.d, a.d);
+    EXPECT_DOUBLE_EQ(b.tx, a.tx + 5);
+    EXPECT_DOUBLE_EQ(b.ty, a.ty - 7);
+}
+
 TEST_F(SpriteDrawTest, ClipRectangleClipsTheDrawnFrameOnly) {
     Ref<LumSprite> s = sprite();
     auto clip = runtime::make<lumen::LumRect>(0.5, 1.4, 10.5, 9.6);
