@@ -6,6 +6,7 @@
 // they are.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -128,12 +129,21 @@ public:
         const float u0 = float(rect[0] / textureWidth), v0 = float(rect[1] / textureHeight),
                     u1 = float((rect[0] + w) / textureWidth), v1 = float((rect[1] + h) / textureHeight);
         // Corners (0, 0), (w, 0), (w, h), (0, h).
-        const double lx[4] = {0, w, w, 0}, ly[4] = {0, 0, h, h};
         const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
         float xs[4], ys[4];
-        for (int k = 0; k < 4; ++k) {
-            xs[k] = float(matrix[0] * lx[k] + matrix[2] * ly[k] + matrix[4]);
-            ys[k] = float(matrix[1] * lx[k] + matrix[3] * ly[k] + matrix[5]);
+        const double aw = matrix[0] * w, bw = matrix[1] * w, ch = matrix[2] * h, dh = matrix[3] * h;
+        if (std::isfinite(aw + bw + ch + dh + matrix[4] + matrix[5])) {
+            // The products by zero left out: the same sums, but for the sign of a zero.
+            const double tx = matrix[4], ty = matrix[5];
+            xs[0] = float(tx), xs[1] = float(aw + tx), xs[2] = float(aw + ch + tx), xs[3] = float(ch + tx);
+            ys[0] = float(ty), ys[1] = float(bw + ty), ys[2] = float(bw + dh + ty), ys[3] = float(dh + ty);
+        } else {
+            // Infinities times zero make NaN corners, which draw nothing.
+            const double lx[4] = {0, w, w, 0}, ly[4] = {0, 0, h, h};
+            for (int k = 0; k < 4; ++k) {
+                xs[k] = float(matrix[0] * lx[k] + matrix[2] * ly[k] + matrix[4]);
+                ys[k] = float(matrix[1] * lx[k] + matrix[3] * ly[k] + matrix[5]);
+            }
         }
         if (bounds.empty) {
             bounds.minX = bounds.maxX = xs[0];

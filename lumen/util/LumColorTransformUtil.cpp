@@ -30,24 +30,6 @@ platform::ColorTransform* LumColorTransformUtil::setOffsets(platform::ColorTrans
     return transform;
 }
 
-bool LumColorTransformUtil::hasRGBMultipliers(const platform::ColorTransform* transform) {
-    const platform::ColorTransform& t = need(transform);
-    return t.redMultiplier != 1 || t.greenMultiplier != 1 || t.blueMultiplier != 1;
-}
-
-bool LumColorTransformUtil::hasRGBAMultipliers(const platform::ColorTransform* transform) {
-    return hasRGBMultipliers(transform) || transform->alphaMultiplier != 1;
-}
-
-bool LumColorTransformUtil::hasRGBOffsets(const platform::ColorTransform* transform) {
-    const platform::ColorTransform& t = need(transform);
-    return t.redOffset != 0 || t.greenOffset != 0 || t.blueOffset != 0;
-}
-
-bool LumColorTransformUtil::hasRGBAOffsets(const platform::ColorTransform* transform) {
-    return hasRGBOffsets(transform) || transform->alphaOffset != 0;
-}
-
 }  // namespace lumen
 
 using lumen::LumColorTransformUtil;

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-namespace platform {
-class ColorTransform;
-}
+#include "platform/ColorTransform.hpp"
+#include "runtime/Errors.hpp"
+
 namespace runtime {
 class ClassInfo;
 }
@@ -26,10 +26,21 @@ public:
     static platform::ColorTransform* setOffsets(platform::ColorTransform* transform, int32_t red, int32_t green,
                                                 int32_t blue, int32_t alpha);
 
-    static bool hasRGBMultipliers(const platform::ColorTransform* transform);
-    static bool hasRGBAMultipliers(const platform::ColorTransform* transform);
-    static bool hasRGBOffsets(const platform::ColorTransform* transform);
-    static bool hasRGBAOffsets(const platform::ColorTransform* transform);
+    // Inline: the camera asks two of these for every sprite it draws.
+    static bool hasRGBMultipliers(const platform::ColorTransform* transform) {
+        if (!transform) runtime::throwNullObject();
+        return transform->redMultiplier != 1 || transform->greenMultiplier != 1 || transform->blueMultiplier != 1;
+    }
+    static bool hasRGBAMultipliers(const platform::ColorTransform* transform) {
+        return hasRGBMultipliers(transform) || transform->alphaMultiplier != 1;
+    }
+    static bool hasRGBOffsets(const platform::ColorTransform* transform) {
+        if (!transform) runtime::throwNullObject();
+        return transform->redOffset != 0 || transform->greenOffset != 0 || transform->blueOffset != 0;
+    }
+    static bool hasRGBAOffsets(const platform::ColorTransform* transform) {
+        return hasRGBOffsets(transform) || transform->alphaOffset != 0;
+    }
 };
 
 }  // namespace lumen
