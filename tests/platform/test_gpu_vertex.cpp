@@ -197,7 +197,8 @@ std::vector<BatchVertex> verticesOf(const DrawBatch& b) {
 }
 
 bool sameVertices(const std::vector<BatchVertex>& a, const std::vector<BatchVertex>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(BatchVertex)) == 0;
+    // Empty vectors may hold no storage at all, and memcmp takes no null pointer.
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(BatchVertex)) == 0);
 }
 
 }  // namespace
