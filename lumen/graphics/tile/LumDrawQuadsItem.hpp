@@ -71,6 +71,9 @@ public:
 
     LumDrawQuadsItem();
     ~LumDrawQuadsItem() override;
+    // The value views below read this item's own records: a copy would read the original's.
+    LumDrawQuadsItem(const LumDrawQuadsItem&) = delete;
+    LumDrawQuadsItem& operator=(const LumDrawQuadsItem&) = delete;
 
     runtime::Ref<LumGraphicsShader> shader;  // none: the graphic's shader
 
