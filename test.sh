@@ -29,10 +29,7 @@ cmake --build "$build" -j"$jobs"
 cd "$build"
 export SDL_AUDIODRIVER=dummy
 ctest_flags=()
-test_jobs=$jobs
 if [ "$sanitize" = 1 ]; then
-  # Sanitized code runs a few times slower: fewer at once keeps the real-clock tests in time.
-  test_jobs=$(( (jobs + 1) / 2 ))
   # Open sanitizer findings, listed by name with their reasons; the plain run still has them.
   # An empty list leaves grep nothing to print, which is no failure here.
   left_out=$(grep -v '^#' ../tests/sanitizer/open-findings.txt | grep -v '^$' | sed 's/[.]/[.]/g' | paste -sd'|' || true)
@@ -41,7 +38,7 @@ fi
 # The tests that follow the real clock (music, fades, video) can miss a frame when every
 # processor is busy; whatever failed is run once more on its own, and still has to pass.
 run_ctest() { xvfb-run -a -s "-screen 0 1920x1080x24" ctest --timeout 600 "$@"; }
-if run_ctest --output-on-failure -j"$test_jobs" "${ctest_flags[@]}"; then exit 0; fi
+if run_ctest --output-on-failure -j"$jobs" "${ctest_flags[@]}"; then exit 0; fi
 failed_log=Testing/Temporary/LastTestsFailed.log
 first_failed=$(cut -d: -f2- "$failed_log" 2>/dev/null | sort -u || true)
 echo "test.sh: running the failed tests again, one at a time"

@@ -8,10 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#endif
-
 namespace platform {
 
 // Round-to-nearest-even float -> IEEE half; NaN stays NaN, overflow becomes infinity.
@@ -40,31 +36,12 @@ inline uint16_t toHalf(float value) noexcept {
     return uint16_t(sign | h);
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target("avx,f16c"))) inline bool toHalvesByHardware(const float* in, uint16_t* out) noexcept {
-    const __m256 values = _mm256_loadu_ps(in);
-    if (_mm256_movemask_ps(_mm256_cmp_ps(values, values, _CMP_UNORD_Q)) != 0) return false;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_cvtps_ph(values, _MM_FROUND_TO_NEAREST_INT));
-    return true;
-}
-#endif
-
 // Eight values at once as toHalf gives them, in one instruction where the processor has one:
 // its rounding is toHalf's for every number. NaN payloads differ, so with a NaN among them (or
 // no such instruction) nothing is written and the answer is false: the caller uses toHalf.
-inline bool toHalves(const float* in, uint16_t* out) noexcept {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    static const bool supported = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx") && __builtin_cpu_supports("f16c");
-    }();
-    return supported && toHalvesByHardware(in, out);
-#else
-    (void)in;
-    (void)out;
-    return false;
-#endif
-}
+// Out of line: the instruction needs its own target, so it is a call either way, and the
+// intrinsics header would otherwise weigh on every file that draws.
+bool toHalves(const float* in, uint16_t* out) noexcept;
 
 // Eight values as toHalf gives them, in one instruction where it can.
 inline void halvesOf(const float* in, uint16_t* out) noexcept {

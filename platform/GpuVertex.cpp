@@ -1,0 +1,34 @@
+#include "platform/GpuVertex.hpp"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
+namespace platform {
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+namespace {
+__attribute__((target("avx,f16c"))) bool toHalvesByHardware(const float* in, uint16_t* out) noexcept {
+    const __m256 values = _mm256_loadu_ps(in);
+    if (_mm256_movemask_ps(_mm256_cmp_ps(values, values, _CMP_UNORD_Q)) != 0) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_cvtps_ph(values, _MM_FROUND_TO_NEAREST_INT));
+    return true;
+}
+}  // namespace
+#endif
+
+bool toHalves(const float* in, uint16_t* out) noexcept {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") && __builtin_cpu_supports("f16c");
+    }();
+    return supported && toHalvesByHardware(in, out);
+#else
+    (void)in;
+    (void)out;
+    return false;
+#endif
+}
+
+}  // namespace platform
