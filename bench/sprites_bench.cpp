@@ -1,7 +1,8 @@
 // N animated sprites from one 256 x 256 atlas of sixteen 64 x 64 frames, drawn by the
 // engine through the default camera on a 1280 x 720 window, frames run back to back. Every
 // sprite is scaled to <size> pixels (3: tiny, vertex-bound; 48: fill-bound), moves, turns
-// about its centre and is tinted; bench/love and the floor program do the same work.
+// about its centre and is tinted; bench/love and the floor program do the same work. The
+// mouse shows as the system cursor, as in LÖVE: the window holds the sprites and nothing else.
 // Prints the wall-clock, process-CPU and main-thread-CPU milliseconds per frame, averaged
 // over the measured frames (warm-up frames not counted), as one line:
 //
@@ -32,6 +33,7 @@
 #include "lumen/LumGame.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/LumState.hpp"
+#include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "platform/Application.hpp"
@@ -58,6 +60,7 @@ class SpritesState : public lumen::LumState {
 public:
     void create() override {
         lumen::LumState::create();
+        lumen::LumG::mouse->set_useSystemCursor(true);
         std::mt19937 rng(12345);
         // Kept far enough inside the window that no sprite leaves it during the run.
         std::uniform_real_distribution<double> px(100, kWidth - 100 - kCell), py(100, kHeight - 100 - kCell);
