@@ -161,8 +161,11 @@ void keepLargeAllocations() {
         mallopt(M_MMAP_THRESHOLD, 256 << 20);
         // A free top above this goes back to the system. Other threads' heaps are never
         // trimmed otherwise (releaseFreeMemory reaches only the main heap's top), and each
-        // would keep its largest top resident for good.
-        mallopt(M_TRIM_THRESHOLD, 16 << 20);
+        // would keep its largest top resident for good. High enough for the GL driver's
+        // triangle bins, which it frees at the end of every frame: over 16 MB for 50,000
+        // small sprites, and given back each time, every page of them faulted in again in the
+        // next frame. The C library's own sliding threshold stops at this size too.
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
         // Below that threshold a free top stays resident in every heap but the main one, out
         // of releaseFreeMemory's reach. libVLC's decoder threads, new ones for every video,
         // would spread their pictures over up to eight heaps per core, each keeping such a

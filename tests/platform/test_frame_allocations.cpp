@@ -84,3 +84,31 @@ TEST_F(FrameAllocations, SteadyFramesAllocateNothing) {
     EXPECT_EQ(keys, 8);
     EXPECT_EQ(moves, 8);
 }
+
+// A frame of many small triangles leaves the GL driver's per-frame storage (its triangle bins)
+// above 16 MB. Given back to the system when the frame frees it, every page of it faulted in
+// again in the next frame: about 4,000 faults a frame, a third of a 50,000-sprite frame's time.
+TEST_F(FrameAllocations, DriverStorageOfABusyFrameStaysResident) {
+    runtime::Ref<platform::BitmapData> tex(new platform::BitmapData(8, 8, true, 0xFFFF8000));
+    app->stage().addRenderCallback([&](platform::Renderer& r) {
+        platform::DrawBatch& batch = r.batch(tex.get(), platform::BlendMode::NORMAL);
+        for (int i = 0; i < 60000; ++i)
+            batch.addQuad(float(i * 7 % (kWidth - 2)), float(i * 13 % (kHeight - 2)), 2, 2, 0, 0, 1, 1);
+    });
+    for (int i = 0; i < 5; ++i) app->step();  // warm-up: the heap reaches its size
+
+    // As in the camera's test: faults must be none in at least one of eight windows, since
+    // the window system and a busy machine can fault a page in now and then.
+    long faults = -1;
+    for (int window = 0; window < 8 && faults != 0; ++window) {
+        bmtest::AllocationScope scope;
+        for (int i = 0; i < 5; ++i) app->step();
+        faults = scope.pageFaults();
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's own allocator and shadow memory fault pages as they please.
+    EXPECT_EQ(faults, 0);
+#else
+    (void)faults;
+#endif
+}
