@@ -89,6 +89,10 @@ TEST_F(FrameAllocations, SteadyFramesAllocateNothing) {
 // above 16 MB. Given back to the system when the frame frees it, every page of it faulted in
 // again in the next frame: about 4,000 faults a frame, a third of a 50,000-sprite frame's time.
 TEST_F(FrameAllocations, DriverStorageOfABusyFrameStaysResident) {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's own allocator and shadow memory fault pages as they please.
+    GTEST_SKIP() << "needs the C library's own heap";
+#endif
     runtime::Ref<platform::BitmapData> tex(new platform::BitmapData(8, 8, true, 0xFFFF8000));
     app->stage().addRenderCallback([&](platform::Renderer& r) {
         platform::DrawBatch& batch = r.batch(tex.get(), platform::BlendMode::NORMAL);
@@ -105,10 +109,5 @@ TEST_F(FrameAllocations, DriverStorageOfABusyFrameStaysResident) {
         for (int i = 0; i < 5; ++i) app->step();
         faults = scope.pageFaults();
     }
-#if !defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer's own allocator and shadow memory fault pages as they please.
     EXPECT_EQ(faults, 0);
-#else
-    (void)faults;
-#endif
 }
