@@ -2,7 +2,8 @@
 // driver. Straight SDL + GL, no engine: N sprites from the same atlas move, turn about their
 // centre, are tinted and animate exactly as in sprites_bench and bench/love; each frame their
 // quads are written into one array, uploaded into an orphaned buffer and drawn over a static
-// 16-bit index buffer, one call per 16384 quads. It keeps the driver's large per-draw blocks in
+// 16-bit index buffer, one call per 16384 quads. In the engine's formats the frame is shown
+// when the next one is drawn, as the engine does; in LOVE's at once, as LOVE does. It keeps the driver's large per-draw blocks in
 // the heap as the engine does (platform::keepLargeAllocations): without that the C library maps
 // and unmaps them every frame and the page faults alone double the floor's main-thread time.
 // A benchmark baseline only: the game never draws this way.
@@ -268,8 +269,6 @@ int main(int argc, char** argv) {
                 s.frame = (s.frame + 1) % 16;
             }
         }
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
         uint8_t* out = vertices.data();
         for (const Sprite& s : sprites) {
             const double rad = s.angle * M_PI / 180;
@@ -301,13 +300,18 @@ int main(int argc, char** argv) {
             }
             out += stride * 4;
         }
+        // The engine shows a frame when the next is drawn; LOVE shows it at once.
+        if (!love) SDL_GL_SwapWindow(window);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);  // orphan: no stall
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices.data());
         for (int first = 0; first < count; first += kRun) {
             point(size_t(first) * 4 * stride);
             glDrawElements(GL_TRIANGLES, GLsizei(std::min(kRun, count - first)) * 6, GL_UNSIGNED_SHORT, nullptr);
         }
-        SDL_GL_SwapWindow(window);
+        if (love) SDL_GL_SwapWindow(window);
+        else glFlush();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }

@@ -168,8 +168,12 @@ int Application::run(int maxFrames) {
         const auto now = Clock::now();
         // After a stall, start counting again instead of rushing frames to catch up.
         if (next < now - period) next = now;
+        // With time to spare the frame is shown now; a loop running behind shows it at the
+        // next frame's drawing, so the driver's rasterising overlaps the next update.
+        if (now < next) presentFrame();
         std::this_thread::sleep_until(next);
     }
+    presentFrame();
     running_ = false;
     runExitHooks(exitCode_);
     return exitCode_;
@@ -200,11 +204,19 @@ void Application::step() {
 void Application::render() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(sdlWindow(window_), &w, &h);
+    presentFrame();
     renderer_->beginFrame(w, h);
     renderer_->clear(0xFF000000u);
     stage_.render(*renderer_);
-    renderer_->flush();
+    renderer_->endFrame();
+    framePending_ = true;
+}
+
+void Application::presentFrame() {
+    if (!framePending_) return;
+    framePending_ = false;
     SDL_GL_SwapWindow(sdlWindow(window_));
+    ++shown_;
 }
 
 void Application::pumpEvents() {

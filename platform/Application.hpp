@@ -4,9 +4,14 @@
 //
 // A frame (step): pump the SDL events and translate them into stage events; deliver the
 // outcomes of file dialogs that ended (FileReference::dispatchPending); dispatch
-// "enterFrame", "frameConstructed", "exitFrame"; clear the window to black, run the
-// stage's render callbacks, flush, swap. run() paces frames at the stage's frame rate by
-// sleeping (vsync is off); step() runs one frame without waiting.
+// "enterFrame", "frameConstructed", "exitFrame"; show the frame before (swap); clear the
+// window to black, run the stage's render callbacks and hand the frame to the driver.
+// run() paces frames at the stage's frame rate by sleeping (vsync is off); step() runs one
+// frame without waiting.
+//
+// A frame is shown at the start of the next one's drawing, not at the end of its own: a
+// software driver rasterises it on its own threads meanwhile, while this thread runs the
+// next frame's events and updates. run() shows it at once when it has time to sleep.
 
 #include <cstdint>
 #include <functional>
@@ -52,9 +57,13 @@ public:
     // (negative: no limit). Then runs the exit hooks and returns the exit code.
     int run(int maxFrames = -1);
     int runFrames(int frames) { return run(frames); }
-    // One frame now, without pacing. Does nothing once exit is requested.
+    // One frame now, without pacing. Does nothing once exit is requested. The frame is
+    // drawn but not yet shown: the next step, presentFrame() or run() shows it.
     void step();
+    // Shows the frame drawn last, if it is not shown yet.
+    void presentFrame();
     uint64_t frameCount() const noexcept { return frames_; }
+    uint64_t framesShown() const noexcept { return shown_; }
 
     bool running() const noexcept { return running_; }
     void requestExit(int code) noexcept;
@@ -70,7 +79,7 @@ public:
     void resizeWindow(int width, int height);
     uint32_t windowId() const noexcept { return windowId_; }
 
-    // Gives the heap's free pages back (releaseFreeMemory) once the frame under way is shown.
+    // Gives the heap's free pages back (releaseFreeMemory) once the frame under way is drawn.
     void releaseFreeMemoryAfterFrame() noexcept { releaseAfterFrame_ = true; }
 
 private:
@@ -93,6 +102,8 @@ private:
     std::vector<ExitHook> exitHooks_;
     uint64_t frames_ = 0;
     bool releaseAfterFrame_ = false;
+    bool framePending_ = false;  // drawn, not yet swapped to the window
+    uint64_t shown_ = 0;
 
     int mouseButtons_ = 0;
     double mouseX_ = 0;

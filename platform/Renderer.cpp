@@ -219,6 +219,11 @@ void Renderer::flush() {
     submit(pending_);
 }
 
+void Renderer::endFrame() {
+    flush();
+    glFlush();
+}
+
 void Renderer::draw(const DrawBatch& batch) {
     if (&batch != &pending_) flush();
     submit(batch);

@@ -67,6 +67,9 @@ public:
                      Shader* shader = nullptr, bool smoothing = false);
     // Draws the pending batch.
     void flush();
+    // Draws the pending batch and sends the frame's commands on, so the driver starts
+    // rasterising before the frame is shown.
+    void endFrame();
 
     uint64_t drawCalls() const noexcept { return drawCalls_; }
     void resetDrawCalls() noexcept { drawCalls_ = 0; }

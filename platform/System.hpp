@@ -46,7 +46,7 @@ void keepLargeAllocations();
 // it stays resident until this runs. Costs a walk of the heap: call it when a screen is left or built, not per frame.
 void releaseFreeMemory();
 
-// The same once the frame under way has been drawn and shown, for a screen switch: what the
+// The same once the frame under way has been drawn, for a screen switch: what the
 // old screen's last objects, the new one's first draw and the GL driver free during that frame
 // is given back with it. Without an Application, at once.
 void releaseFreeMemoryAfterFrame();

@@ -9,7 +9,7 @@ PACKAGES=(
   rapidjson-dev libpugixml-dev libluajit2-5.1-dev libpcre2-dev
   libvlc-dev vlc-plugin-base libboost-stacktrace-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri libx11-dev libxcomposite-dev
   zenity xdotool
 )
 # Only the content generators (tools/content/make_all.sh, which passes --content) need these;

@@ -53,6 +53,13 @@ bool cursorShown();
 void showCursor();
 }  // namespace sdl
 
+// Has the X server keep the window's contents apart from the screen, where other windows may
+// cover them; false when it cannot (not an X window, no Composite extension).
+bool keepShownContents(uint32_t windowId);
+// The pixel at (x, y) of what the window shows (0xRRGGBB), once keepShownContents() holds it;
+// -1 when it cannot be read.
+int64_t shownPixel(uint32_t windowId, int x, int y);
+
 class WindowTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 320;

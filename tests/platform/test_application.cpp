@@ -176,6 +176,42 @@ TEST_F(ApplicationTest, ExitInsideTheLoopReturnsTheCode) {
     EXPECT_EQ(hooks, (std::vector<int>{3}));
 }
 
+// A frame reaches the window when the next one is drawn, so the driver rasterises it while
+// the next frame's events and updates run; a loop with time to spare shows it before sleeping.
+TEST_F(ApplicationTest, AFrameIsShownWhenTheNextIsDrawnOrBeforeTheLoopSleeps) {
+    constexpr uint32_t kColours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u, 0xFF00FFFFu};
+    size_t drawn = 0;
+    app->stage().addRenderCallback([&](platform::Renderer& r) { r.clear(kColours[drawn++ % 5]); });
+    std::vector<uint64_t> shownAtFrameStart;
+    app->stage().addEventListener("enterFrame", [&](Event&) { shownAtFrameStart.push_back(app->framesShown()); });
+    auto shown = [&] { return bmtest::shownPixel(app->windowId(), kWidth / 2, kHeight / 2); };
+    auto rgb = [](uint32_t argb) { return int64_t(argb & 0xFFFFFFu); };
+
+    if (!bmtest::keepShownContents(app->windowId())) GTEST_SKIP() << "cannot read what an X window shows";
+    app->presentFrame();  // the fixture's own first frame
+    const uint64_t base = app->framesShown();
+    app->step();
+    ASSERT_GE(shown(), 0);
+    EXPECT_EQ(app->framesShown(), base);
+    EXPECT_NE(shown(), rgb(kColours[0])) << "shown before the next frame";
+    app->step();
+    EXPECT_EQ(shown(), rgb(kColours[0]));
+    EXPECT_EQ(app->framesShown(), base + 1);
+    app->presentFrame();
+    app->presentFrame();  // nothing more to show
+    EXPECT_EQ(shown(), rgb(kColours[1]));
+    EXPECT_EQ(app->framesShown(), base + 2);
+
+    // Paced and with time to spare, each frame is shown before the next begins, and the last
+    // when the loop ends.
+    app->stage().setFrameRate(20);
+    shownAtFrameStart.clear();
+    app->runFrames(3);
+    EXPECT_EQ(shownAtFrameStart, (std::vector<uint64_t>{base + 2, base + 3, base + 4}));
+    EXPECT_EQ(app->framesShown(), base + 5);
+    EXPECT_EQ(shown(), rgb(kColours[4]));
+}
+
 TEST_F(ApplicationTest, RunPacesFramesBySleeping) {
     app->stage().setFrameRate(50);
     const auto wall0 = std::chrono::steady_clock::now();
