@@ -3,9 +3,10 @@
 // centre, are tinted and animate exactly as in sprites_bench and bench/love; each frame their
 // quads are written into one array, uploaded into an orphaned buffer and drawn over a static
 // 16-bit index buffer, one call per 16384 quads. In the engine's formats the frame is shown
-// when the next one is drawn, as the engine does; in LOVE's at once, as LOVE does. It keeps the driver's large per-draw blocks in
-// the heap as the engine does (platform::keepLargeAllocations): without that the C library maps
-// and unmaps them every frame and the page faults alone double the floor's main-thread time.
+// when the next one is drawn, as the engine does; in LOVE's at once, as LOVE does. It keeps
+// the driver's large per-draw blocks in the heap as the engine does
+// (platform::keepLargeAllocations): without that the C library maps and unmaps them every
+// frame and the page faults alone double the floor's main-thread time.
 // A benchmark baseline only: the game never draws this way.
 //
 //   sprites_floor <atlas.png> <N> [frames=120] [warmup=20] [--size <px>=3] [--format ours|full|love]
