@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <numbers>
 
 #include "lumen/LumBasicReflect.hpp"
 #include "lumen/LumCamera.hpp"
@@ -18,6 +17,7 @@
 #include "lumen/graphics/frames/LumTileFrames.hpp"
 #include "lumen/graphics/tile/DrawItemReflect.hpp"
 #include "lumen/graphics/tile/LumGraphicsShader.hpp"
+#include "lumen/math/LumMath.hpp"
 #include "lumen/math/LumMatrix.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
@@ -512,9 +512,7 @@ double LumSprite::set_angle(double value) {
 
 void LumSprite::updateTrig() {
     if (!_angleChanged) return;
-    const double radians = std::numbers::pi / 180 * angle;
-    _sinAngle = std::sin(radians);
-    _cosAngle = std::cos(radians);
+    sinCosDegrees(angle, _sinAngle, _cosAngle);
     _angleChanged = false;
 }
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <typeinfo>
 
@@ -299,8 +298,9 @@ void LumSprite::rotateBounds(LumPlainRect& r, double pivotX, double pivotY) {
     }
     // Outside 0..360 the remainder has trigonometry of its own. Worked out each time: a turning
     // sprite's remainder changes every frame, and keeping it would cost every sprite room.
-    const double radians = (std::numbers::pi / 180) * degrees;
-    LumRect::rotateBox(r.x, r.y, r.width, r.height, pivotX, pivotY, degrees, std::cos(radians), std::sin(radians));
+    double sine, cosine;
+    sinCosDegrees(degrees, sine, cosine);
+    LumRect::rotateBox(r.x, r.y, r.width, r.height, pivotX, pivotY, degrees, cosine, sine);
 }
 
 runtime::Ref<LumRect> LumSprite::getRotatedBounds(const runtime::Ref<LumRect>& rect) {

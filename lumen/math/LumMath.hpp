@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <optional>
 
 #include "runtime/Errors.hpp"
@@ -21,6 +22,38 @@ inline int32_t floatToInt(double v) noexcept {
     // Beyond the 64-bit range the truncation saturates to the "integer indefinite" value.
     if (!(v > -9223372036854775808.0 && v < 9223372036854775808.0)) return 0;
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(v))));
+}
+
+// Sine and cosine of an angle in degrees, at about a third of the library's cost for the pair
+// (every turning sprite asks each frame). Reduced in degrees, where a quarter turn is exact,
+// then Taylor series on +-45 degrees taken past double precision; multiples of 90 degrees give
+// exact zeros and ones.
+inline void sinCosDegrees(double degrees, double& sine, double& cosine) noexcept {
+    if (!std::isfinite(degrees)) {
+        sine = cosine = std::numeric_limits<double>::quiet_NaN();
+        return;
+    }
+    const double d = std::abs(degrees) < 4.5e15 ? degrees : std::fmod(degrees, 360);
+    // Rounds to the nearest whole number without a library call.
+    constexpr double kRound = 0x1.8p52;
+    const double quarter = (d * (1.0 / 90) + kRound) - kRound;
+    const double x = (d - 90 * quarter) * (std::numbers::pi / 180);  // the difference is exact
+    const double x2 = x * x, x4 = x2 * x2, x8 = x4 * x4;
+    constexpr double s3 = -1.0 / 6, s5 = 1.0 / 120, s7 = -1.0 / 5040, s9 = 1.0 / 362880, s11 = -1.0 / 39916800,
+                     s13 = 1.0 / 6227020800, s15 = -1.0 / 1307674368000, s17 = 1.0 / 355687428096000;
+    constexpr double c4 = 1.0 / 24, c6 = -1.0 / 720, c8 = 1.0 / 40320, c10 = -1.0 / 3628800, c12 = 1.0 / 479001600,
+                     c14 = -1.0 / 87178291200, c16 = 1.0 / 20922789888000;
+    // Pairs summed apart: the terms do not wait on each other.
+    const double sp = (s3 + s5 * x2) + (s7 + s9 * x2) * x4 + ((s11 + s13 * x2) + (s15 + s17 * x2) * x4) * x8;
+    const double cp = (c4 + c6 * x2) + (c8 + c10 * x2) * x4 + ((c12 + c14 * x2) + c16 * x4) * x8;
+    const double s = x + x * x2 * sp, c = 1 + x2 * (-0.5 + x2 * cp);
+    // 0 - s rather than -s: a zero stays positive, as the library gives it.
+    switch (int64_t(quarter) & 3) {
+        case 0: sine = s, cosine = c; break;
+        case 1: sine = c, cosine = 0 - s; break;
+        case 2: sine = 0 - s, cosine = -c; break;
+        default: sine = -c, cosine = s; break;
+    }
 }
 
 class LumMath : public runtime::Object {

@@ -98,7 +98,8 @@ const Placement kPlacements[] = {
     {"pixelPerfectFloorsNegative", -0.5, 0, 8, 8, 1, 1, 0, false, false, false, 0, 0, 0, true, 0, 0, -1, 0, 16, 0,
      15, 0},
     {"rotate90AboutOrigin", 0, 0, 8, 8, 1, 1, 90, false, false, false, 0, 0, 0, {}, 0, 0, 16, 0, 16, 0, 16, 16},
-    {"rotate90AboutCorner", 0, 0, 0, 0, 1, 1, 90, false, false, false, 0, 0, 0, {}, 0, 0, 0, 0, 16, 0, 0, 16},
+    // Turned about its corner at the view's left edge it would lie wholly outside: moved in.
+    {"rotate90AboutCorner", 20, 0, 0, 0, 1, 1, 90, false, false, false, 0, 0, 0, {}, 0, 0, 20, 0, 16, 0, 20, 16},
     {"scale2AboutOrigin", 0, 0, 8, 8, 2, 2, 0, false, false, false, 0, 0, 0, {}, 0, 0, -8, -8, 16, 16, 24, 24},
     {"scaleAboutCorner", 5, 5, 0, 0, 3, 0.5, 0, false, false, false, 0, 0, 0, {}, 0, 0, 5, 5, 16, 16, 53, 13},
     {"flipX", 0, 0, 8, 8, 1, 1, 0, true, false, false, 0, 0, 0, {}, 0, 0, 16, 0, 16, 0, 0, 0},
@@ -529,6 +530,8 @@ TEST_F(SpriteDrawTest, ClipRectangleClipsTheDrawnFrameOnly) {
 TEST_F(SpriteDrawTest, TrigonometryIsRecomputedOnlyAfterAnAngleChange) {
     Ref<LumSprite> s = sprite();
     s->origin->set(0, 0);
+    s->set_x(20);  // turned about its corner, it stays in view
+    s->set_y(20);
     s->set_angle(90);
     s->draw();
     EXPECT_FALSE(s->_angleChanged);
@@ -536,10 +539,12 @@ TEST_F(SpriteDrawTest, TrigonometryIsRecomputedOnlyAfterAnAngleChange) {
     s->_cosAngle = 1;
     camera->calls.clear();
     s->draw();
+    ASSERT_EQ(camera->calls.size(), 1u);
     EXPECT_NEAR(camera->calls[0].m.b, 0, 1e-12);
     s->set_angle(180);
     camera->calls.clear();
     s->draw();
+    ASSERT_EQ(camera->calls.size(), 1u);
     EXPECT_NEAR(camera->calls[0].m.a, -1, 1e-12);
 }
 

@@ -34,6 +34,43 @@ TEST(FloatToInt, TruncatesKeepsLow32BitsAndMapsNaN) {
     for (const Case& c : cases) EXPECT_EQ(lumen::floatToInt(c.in), c.out) << c.in;
 }
 
+TEST(SinCosDegrees, QuarterTurnsAreExactAndEveryAngleMatchesTheLibrary) {
+    struct Case {
+        double degrees, sine, cosine;
+    } exact[] = {{0, 0, 1},     {90, 1, 0},    {180, 0, -1},  {270, -1, 0},   {360, 0, 1},
+                 {-90, -1, 0},  {-180, 0, -1}, {450, 1, 0},   {-720, 0, 1},   {0x1p60 * 90, 0, 1},
+                 {1e300, 0.0, 0.0}};  // last: checked against the library below
+    for (const Case& c : exact) {
+        double s, co;
+        lumen::sinCosDegrees(c.degrees, s, co);
+        if (c.degrees == 1e300) {
+            const double r = std::fmod(c.degrees, 360) * (kPi / 180);
+            EXPECT_NEAR(s, std::sin(r), 1e-15);
+            EXPECT_NEAR(co, std::cos(r), 1e-15);
+            continue;
+        }
+        EXPECT_EQ(s, c.sine) << c.degrees;
+        EXPECT_EQ(co, c.cosine) << c.degrees;
+        EXPECT_FALSE(std::signbit(s) && s == 0) << c.degrees << ": a zero sine is positive";
+        EXPECT_FALSE(std::signbit(co) && co == 0) << c.degrees << ": a zero cosine is positive";
+    }
+    // Within a couple of units in the last place, every octant, both signs: against the long
+    // double library on the whole turn's remainder, which is exact.
+    const long double kPiLong = 3.14159265358979323846264338327950288L;
+    for (double d = -1000; d <= 1000; d += 0.37) {
+        double s, co;
+        lumen::sinCosDegrees(d, s, co);
+        const long double r = std::fmod((long double)d, 360.0L) * (kPiLong / 180);
+        EXPECT_NEAR(s, double(std::sin(r)), 3e-16) << d;
+        EXPECT_NEAR(co, double(std::cos(r)), 3e-16) << d;
+    }
+    for (double bad : {kNaN, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+        double s = 0, co = 0;
+        lumen::sinCosDegrees(bad, s, co);
+        EXPECT_TRUE(std::isnan(s) && std::isnan(co)) << bad;
+    }
+}
+
 TEST(LumMathHelpers, RoundDecimal) {
     struct Case {
         double value;
