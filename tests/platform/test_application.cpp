@@ -187,7 +187,11 @@ TEST_F(ApplicationTest, AFrameIsShownWhenTheNextIsDrawnOrBeforeTheLoopSleeps) {
     auto shown = [&] { return bmtest::shownPixel(app->windowId(), kWidth / 2, kHeight / 2); };
     auto rgb = [](uint32_t argb) { return int64_t(argb & 0xFFFFFFu); };
 
-    if (!bmtest::keepShownContents(app->windowId())) GTEST_SKIP() << "cannot read what an X window shows";
+    if (!bmtest::keepShownContents(app->windowId())) {
+        // Under CI the X server is ours and has the extension: not reading it is a fault there.
+        if (bmtest::underCI()) FAIL() << "cannot read what an X window shows";
+        GTEST_SKIP() << "cannot read what an X window shows";
+    }
     app->presentFrame();  // the fixture's own first frame
     const uint64_t base = app->framesShown();
     app->step();

@@ -38,17 +38,10 @@ TEST(SinCosDegrees, QuarterTurnsAreExactAndEveryAngleMatchesTheLibrary) {
     struct Case {
         double degrees, sine, cosine;
     } exact[] = {{0, 0, 1},     {90, 1, 0},    {180, 0, -1},  {270, -1, 0},   {360, 0, 1},
-                 {-90, -1, 0},  {-180, 0, -1}, {450, 1, 0},   {-720, 0, 1},   {0x1p60 * 90, 0, 1},
-                 {1e300, 0.0, 0.0}};  // last: checked against the library below
+                 {-90, -1, 0},  {-180, 0, -1}, {450, 1, 0},   {-720, 0, 1},   {0x1p60 * 90, 0, 1}};
     for (const Case& c : exact) {
         double s, co;
         lumen::sinCosDegrees(c.degrees, s, co);
-        if (c.degrees == 1e300) {
-            const double r = std::fmod(c.degrees, 360) * (kPi / 180);
-            EXPECT_NEAR(s, std::sin(r), 1e-15);
-            EXPECT_NEAR(co, std::cos(r), 1e-15);
-            continue;
-        }
         EXPECT_EQ(s, c.sine) << c.degrees;
         EXPECT_EQ(co, c.cosine) << c.degrees;
         EXPECT_FALSE(std::signbit(s) && s == 0) << c.degrees << ": a zero sine is positive";
@@ -63,6 +56,14 @@ TEST(SinCosDegrees, QuarterTurnsAreExactAndEveryAngleMatchesTheLibrary) {
         const long double r = std::fmod((long double)d, 360.0L) * (kPiLong / 180);
         EXPECT_NEAR(s, double(std::sin(r)), 3e-16) << d;
         EXPECT_NEAR(co, double(std::cos(r)), 3e-16) << d;
+    }
+    {
+        // Past 2^52 degrees the whole turns come off first.
+        double s, co;
+        lumen::sinCosDegrees(1e300, s, co);
+        const double r = std::fmod(1e300, 360) * (kPi / 180);
+        EXPECT_NEAR(s, std::sin(r), 1e-15);
+        EXPECT_NEAR(co, std::cos(r), 1e-15);
     }
     for (double bad : {kNaN, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
         double s = 0, co = 0;
