@@ -28,7 +28,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -157,7 +156,7 @@ int main(int argc, char** argv) {
     }
 
     platform::keepLargeAllocations();
-    if (!love) setenv("mesa_glthread", "true", 0);  // as the engine asks for it
+    if (!love) platform::askForDriverGlThread();  // as the engine does
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "sprites_floor: %s\n", SDL_GetError());
         return 1;

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
 #include <thread>
 
@@ -54,10 +53,7 @@ Application::Application(const ApplicationConfig& config)
     : stage_(config.width, config.height, config.frameRate) {
     if (gCurrent) throw runtime::Exception("Cannot open the window: an Application already exists");
     keepLargeAllocations();  // before the GL driver and the sound start their threads
-    // Mesa then takes the GL calls on a thread of its own: the driver's vertex work for a frame
-    // runs while the engine updates and draws the next. Read when the driver's screen is made, so
-    // before the video starts; a player's own setting stays.
-    setenv("mesa_glthread", "true", 0);
+    askForDriverGlThread();  // the driver's work on a frame then overlaps the engine's next
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fail("SDL video did not start");
 
     SDL_GL_ResetAttributes();
