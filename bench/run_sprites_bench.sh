@@ -130,7 +130,7 @@ def div(a, b):
     return a / b if a is not None and b else None
 keys = sorted(set(ours) | {k[:2] for k in love} | {k[:2] for k in floor})
 for metric, title in [("wall_ms", "wall-clock ms per frame"),
-                      ("main_cpu_ms", "main-thread CPU ms per frame (engine plus the driver's vertex work)")]:
+                      ("main_cpu_ms", "main-thread CPU ms per frame (the engine, and the driver's vertex work where the program calls GL itself)")]:
     print(title + "; LOVE is the faster of its draw and batch modes; overhead = (frame - floor) / N")
     print(f"{'size':>4} {'N':>6} {'ours':>8} {'floor':>8} {'LOVE':>8} {'LOVEfl':>8} {'ours/LOVE':>9} "
           f"{'ours/floor':>10} {'ours us/spr':>11} {'LOVE us/spr':>11} {'ovh ratio':>9}")

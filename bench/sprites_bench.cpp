@@ -8,8 +8,9 @@
 //
 //   sprites N=<n> size=<px> frames=<f> wall_ms=<w> cpu_ms=<c> main_cpu_ms=<m> draw_calls=<d> lit_pixels=<p>
 //
-// Under a software GL (Mesa llvmpipe) the rasteriser runs on worker threads: the main
-// thread's time is the engine plus the driver's vertex work, the wall time adds the fill.
+// Under a software GL (Mesa llvmpipe) the rasteriser runs on worker threads and the driver's
+// vertex work on Mesa's GL thread: the main thread's time is the engine plus handing the GL
+// calls over, the wall time adds the rest.
 //
 // draw_calls and lit_pixels (non-black pixels of the window) come from the last frame and
 // show whether the sprites reached the screen at all; --shot also saves that frame.

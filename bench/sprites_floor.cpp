@@ -3,7 +3,8 @@
 // centre, are tinted and animate exactly as in sprites_bench and bench/love; each frame their
 // quads are written into one array, uploaded into an orphaned buffer and drawn over a static
 // 16-bit index buffer, one call per 16384 quads. In the engine's formats the frame is shown
-// when the next one is drawn, as the engine does; in LOVE's at once, as LOVE does. It keeps
+// when the next one is drawn and Mesa takes the GL calls on a thread of its own, as the engine
+// has it; in LOVE's the frame is shown at once and GL is called directly, as LOVE does. It keeps
 // the driver's large per-draw blocks in the heap as the engine does
 // (platform::keepLargeAllocations): without that the C library maps and unmaps them every
 // frame and the page faults alone double the floor's main-thread time.
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
     }
 
     platform::keepLargeAllocations();
+    if (!love) platform::askForDriverGlThread();  // as the engine does
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "sprites_floor: %s\n", SDL_GetError());
         return 1;

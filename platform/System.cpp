@@ -177,6 +177,8 @@ void keepLargeAllocations() {
 #endif
 }
 
+void askForDriverGlThread() { setenv("mesa_glthread", "true", 0); }
+
 void releaseFreeMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);

@@ -41,6 +41,11 @@ bool openURL(const std::string& url);
 // Once per process, before other threads allocate; later calls do nothing.
 void keepLargeAllocations();
 
+// Asks Mesa to take the GL calls on a thread of its own, so that the driver's vertex work on a
+// frame runs while the caller makes the next. The driver reads it when its screen is made: call
+// it before the video starts. A player's own setting stays; other drivers ignore it.
+void askForDriverGlThread();
+
 // Gives the heap's free pages back to the system. With large blocks kept in the heap (above)
 // the C library gives back no more than a large free top, so the memory of assets freed below
 // it stays resident until this runs. Costs a walk of the heap: call it when a screen is left or built, not per frame.

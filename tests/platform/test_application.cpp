@@ -4,10 +4,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -294,4 +297,26 @@ TEST_F(ApplicationTest, FreePagesGoBackOnceTheFrameIsShown) {
     app->step();
     EXPECT_LT(platform::totalMemory(), held - (int64_t(48) << 20)) << "still resident after the frame";
     std::free(above);
+}
+
+// Mesa takes the window's GL calls on a thread of its own (named "<program>:gl0"), so that
+// the driver's work on one frame runs while the engine makes the next; a player who set the
+// option keeps theirs.
+TEST_F(ApplicationTest, TheDriverTakesTheGlCallsOnAThreadOfItsOwn) {
+    const char* setting = std::getenv("mesa_glthread");
+    ASSERT_NE(setting, nullptr) << "the window opened without asking for the driver's GL thread";
+    if (std::strcmp(setting, "true") != 0) GTEST_SKIP() << "the player's own setting: " << setting;
+    app->step();
+    bool found = false;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* t = readdir(tasks)) {
+            if (t->d_name[0] == '.') continue;
+            std::ifstream comm(std::string("/proc/self/task/") + t->d_name + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            if (name.size() >= 4 && name.compare(name.size() - 4, 4, ":gl0") == 0) found = true;
+        }
+        closedir(tasks);
+    }
+    EXPECT_TRUE(found) << "no GL thread of the driver's in this process";
 }
