@@ -1,7 +1,9 @@
 #include "lumen/GameWindow.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "lumen/LumG.hpp"
@@ -58,6 +60,14 @@ void GameWindow::TearDown() {
 
 void GameWindow::frame() {
     now += frameMs_;
+    // A paced game never runs two frames in one millisecond of its clock, and input actions
+    // keep one answer per millisecond: on a real clock, wait for the next one. A test's own
+    // clock that stands still is left alone.
+    if (game) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::microseconds(1100);
+        while (game->getTicks() == game->ticks && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
     app->step();
 }
 

@@ -43,11 +43,13 @@ TEST_F(PauseInSong, ThePauseKeyHoldsTheSongAndResumeGoesOnFromThere) {
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(play->paused);
     const double held = Conductor::songPosition;
+    const double musicHeld = LumG::sound->music->get_time();
     const int stepHeld = play->curStep;
     // Half a second of real time paused: the song, its music and its steps stay where they are.
     const int until = realMs() + 500;
     runUntil([&] { return realMs() > until; }, 1000);
     EXPECT_DOUBLE_EQ(Conductor::songPosition, held);
+    EXPECT_DOUBLE_EQ(LumG::sound->music->get_time(), musicHeld);
     EXPECT_EQ(play->curStep, stepHeld);
     EXPECT_FALSE(LumG::sound->music->get_playing());
     EXPECT_EQ(play->subState.get(), menu);
@@ -56,7 +58,9 @@ TEST_F(PauseInSong, ThePauseKeyHoldsTheSongAndResumeGoesOnFromThere) {
     EXPECT_EQ(play->subState.get(), nullptr);
     // Going on from the held place, neither from the start nor past the paused time.
     frame();
-    EXPECT_GE(Conductor::songPosition, held - 50);
+    // Resuming takes the music's held place up (the frame-counted clock may have run ahead of it).
+    EXPECT_GE(Conductor::songPosition, musicHeld - 5);
+    EXPECT_GE(LumG::sound->music->get_time(), musicHeld) << "the music goes on from where it stood";
     EXPECT_LT(Conductor::songPosition, held + 1000);
     ASSERT_TRUE(runUntil([&] { return Conductor::songPosition > held + 1000; }, 3000));
     EXPECT_TRUE(songPlaying());

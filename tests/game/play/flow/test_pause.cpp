@@ -51,8 +51,10 @@ TEST_F(Pause, ThePauseKeyStopsTheSongAndTheClockGoesOnFromWhereItStood) {
     EXPECT_TRUE(play->persistentDraw);
     EXPECT_FALSE(music->get_playing());
 
+    const double musicStood = music->get_time();
     runFor(500);
     EXPECT_DOUBLE_EQ(Conductor::songPosition, stood) << "no update while the menu is open";
+    EXPECT_DOUBLE_EQ(music->get_time(), musicStood);
 
     // The menu's resume: the screen's own return clears the pause and resyncs the tracks.
     play->closeSubState();
@@ -60,7 +62,8 @@ TEST_F(Pause, ThePauseKeyStopsTheSongAndTheClockGoesOnFromWhereItStood) {
     play->persistentUpdate = true;
     play->resyncVocals();
     EXPECT_TRUE(music->get_playing());
-    EXPECT_NEAR(Conductor::songPosition, stood, 25);
+    // The clock takes the music's place up again, not the frame-counted estimate it had run on.
+    EXPECT_NEAR(Conductor::songPosition, musicStood, 5);
     runFor(300);
     EXPECT_GT(Conductor::songPosition, stood + 280) << "the music plays on from where it stood";
     EXPECT_LT(Conductor::songPosition, stood + 600);

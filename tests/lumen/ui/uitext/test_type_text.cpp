@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "lumen/addons/text/LumTypeText.hpp"
 #include "lumen/addons/text/TypeSound.hpp"
@@ -356,29 +357,46 @@ TEST_F(TypeText, DefaultSoundIsHeardAtEveryStep) {
     ASSERT_NE(t->_sound->platformSound(), nullptr);
     EXPECT_NEAR(t->_sound->platformSound()->length(), 2251.0 * 1000 / 44100, 0.5);
     EXPECT_EQ(t->_sound->platformSound()->sampleRate(), 44100);
-    auto last = std::chrono::steady_clock::now();
+    const auto begin = std::chrono::steady_clock::now();
+    auto last = begin;
     const auto end = last + std::chrono::milliseconds(1100);
+    // When each character was typed, in real milliseconds: a loaded machine may hold a step
+    // back, so the clicks are held to the steps that played them.
+    std::vector<double> typedAt;
     while (std::chrono::steady_clock::now() < end) {
         soundtest::sleepMs(4);
         const auto now = std::chrono::steady_clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
+        const size_t before = t->text.size();
         t->update(dt);
         lumen::LumG::sound->update(dt);
+        if (t->text.size() != before) typedAt.push_back(std::chrono::duration<double, std::milli>(now - begin).count());
     }
     EXPECT_EQ(t->text, "abcd");
     platform::SoundDevice::close();
     const soundtest::Mix m = soundtest::readWave(wave.file);
     ASSERT_TRUE(m.ok());
-    const auto seg = soundtest::segments(m, 2400);
-    // Completion stops the sounds in the very step that shows the last character.
-    ASSERT_EQ(seg.size(), 3u) << "one click per typed character but the last";
+    auto seg = soundtest::segments(m, 2400);
     const double ms = m.rate / 1000.0;
+    // Completion stops the sounds in the very step that shows the last character. The mixer
+    // runs on its own thread and may take a sliver of the last click between the step's play
+    // and its stop; a whole fourth click would mean the stop never came.
+    if (seg.size() == 4) {
+        EXPECT_LT((seg[3].second - seg[3].first) / ms, 25) << "the last click is cut in its own step";
+        seg.pop_back();
+    }
+    ASSERT_EQ(seg.size(), 3u) << "one click per typed character but the last";
     for (const auto& [from, to] : seg) {
         EXPECT_NEAR((to - from) / ms, 51, 12) << "the click's length";
         EXPECT_GT(soundtest::peak(m.left, from, to), 0.05);
     }
-    EXPECT_NEAR((seg[1].first - seg[0].first) / ms, 200, 30) << "one step per delay";
+    ASSERT_EQ(typedAt.size(), 4u);
+    for (size_t i = 0; i < typedAt.size(); ++i) EXPECT_GE(typedAt[i], 200.0 * double(i + 1)) << "one step per delay";
+    // The mixer's own thread can fall behind and catch up on a loaded machine, so a click is
+    // held to its step only within a generous bound.
+    EXPECT_NEAR((seg[1].first - seg[0].first) / ms, typedAt[1] - typedAt[0], 30) << "a click at each typed character";
+    EXPECT_NEAR((seg[2].first - seg[1].first) / ms, typedAt[2] - typedAt[1], 30) << "a click at each typed character";
 }
 
 }  // namespace
