@@ -159,18 +159,17 @@ void keepLargeAllocations() {
 #if defined(__GLIBC__) && defined(M_MMAP_THRESHOLD)
     static const bool done = [] {
         mallopt(M_MMAP_THRESHOLD, 256 << 20);
-        // A free top above this goes back to the system. Other threads' heaps are never
-        // trimmed otherwise (releaseFreeMemory reaches only the main heap's top), and each
-        // would keep its largest top resident for good. High enough for the GL driver's
-        // triangle bins, which it frees at the end of every frame: over 16 MB for 50,000
-        // small sprites, and given back each time, every page of them faulted in again in the
-        // next frame. The C library's own sliding threshold stops at this size too.
+        // A free top above this goes back to the system at once. High enough for the GL
+        // driver's triangle bins, which it frees at the end of every frame: over 16 MB for
+        // 50,000 small sprites, and given back each time, every page of them faulted in again
+        // in the next frame. The C library's own sliding threshold stops at this size too.
         mallopt(M_TRIM_THRESHOLD, 64 << 20);
-        // Below that threshold a free top stays resident in every heap but the main one, out
-        // of releaseFreeMemory's reach. libVLC's decoder threads, new ones for every video,
-        // would spread their pictures over up to eight heaps per core, each keeping such a
-        // top, and the process grew with every song: so all threads share two heaps.
-        mallopt(M_ARENA_MAX, 2);
+        // Every thread allocates from the one main heap. A thread heap's free top is never
+        // given back below that threshold, and releaseFreeMemory reaches only the main heap's:
+        // the driver's threads and libVLC's decoders kept up to 57 MB of freed pages resident
+        // there after a song, more or less from song to song. The main thread takes no heap
+        // lock in a steady frame, so sharing costs the frame nothing.
+        mallopt(M_ARENA_MAX, 1);
         return true;
     }();
     (void)done;
