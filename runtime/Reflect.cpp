@@ -140,6 +140,15 @@ Dynamic arrayMember(const Dynamic& a, std::string_view name) {
     return Dynamic();
 }
 
+// A constructor of `e` by name: its shared value, or a function that builds one from its
+// arguments; null for any other name.
+Dynamic constructorByName(const EnumInfo* e, std::string_view name) {
+    const int index = e->indexOf(name);
+    if (index < 0) return Dynamic();
+    if (e->constructors()[size_t(index)].argCount == 0) return e->value(index);
+    return Dynamic::function([e, index](Args args) { return Type::createEnumIndex(e, index, args); });
+}
+
 }  // namespace
 
 namespace Reflect {
@@ -164,13 +173,18 @@ Dynamic field(const Dynamic& o, std::string_view name) {
         case Kind::String: return stringMember(o, name);
         case Kind::Array: return arrayMember(o, name);
         case Kind::StringMap: case Kind::IntMap: case Kind::ObjectMap: return mapMember(o, name);
-        case Kind::Enum: {
-            // A constructor by name: the shared value, or a function that builds one.
-            const EnumInfo* e = o.enumInfo();
-            int index = e->indexOf(name);
-            if (index < 0) return Dynamic();
-            if (e->constructors()[size_t(index)].argCount == 0) return e->value(index);
-            return Dynamic::function([e, index](Args args) { return Type::createEnumIndex(e, index, args); });
+        case Kind::Enum: return constructorByName(o.enumInfo(), name);
+        case Kind::EnumValue: {
+            // A value answers its enumeration's constructors too, then its own tag and index.
+            const EnumValueData& d = o.enumData();
+            if (!d.type) return Dynamic();
+            if (Dynamic c = constructorByName(d.type, name); !c.isNull()) return c;
+            if (name == "tag") {
+                std::string tag = Type::enumConstructor(o);
+                return tag.empty() ? Dynamic() : Dynamic(std::move(tag));
+            }
+            if (name == "index") return Dynamic(d.index);
+            return Dynamic();
         }
         default: return Dynamic();
     }
@@ -298,6 +312,20 @@ namespace Type {
 const ClassInfo* resolveClass(std::string_view name) { return registry::resolveClass(name); }
 const EnumInfo* resolveEnum(std::string_view name) { return registry::resolveEnum(name); }
 
+Dynamic resolveType(std::string_view name) {
+    if (const ClassInfo* c = registry::resolveClass(name)) return Dynamic::classValue(c);
+    if (const EnumInfo* e = registry::resolveEnum(name)) return Dynamic::enumType(e);
+    return Dynamic();
+}
+
+Dynamic toEnumValue(const EnumInfo* e, const Dynamic& v) {
+    if (!e) return Dynamic();
+    if (v.isEnumValue()) return v.enumData().type == e ? v : Dynamic();
+    const int index = v.isString() ? e->indexOf(v.str()) : v.toInt();
+    if (index < 0 || size_t(index) >= e->constructors().size()) return Dynamic();
+    return e->value(index);  // null for a constructor that takes arguments
+}
+
 Dynamic createInstance(const ClassInfo* c, Args args) {
     if (!c) return Dynamic();
     return Dynamic::instance(c->createInstance(args).get());
@@ -344,7 +372,9 @@ Dynamic createEnum(const EnumInfo* e, std::string_view ctor, Args args) {
 int enumIndex(const Dynamic& v) { return v.isEnumValue() ? v.enumData().index : -1; }
 std::string enumConstructor(const Dynamic& v) {
     if (!v.isEnumValue() || !v.enumData().type) return {};
-    return v.enumData().type->constructors()[size_t(v.enumData().index)].name;
+    const auto& ctors = v.enumData().type->constructors();
+    const int index = v.enumData().index;  // -1 for a value made empty
+    return index >= 0 && size_t(index) < ctors.size() ? ctors[size_t(index)].name : std::string();
 }
 std::vector<Dynamic> enumParameters(const Dynamic& v) {
     return v.isEnumValue() ? v.enumData().args : std::vector<Dynamic>{};

@@ -16,6 +16,8 @@ class EnumInfo;
 
 namespace Reflect {
 // Plain read: a stored field, a method bound to its object, a record's field; else null.
+// An enumeration, and each of its values, answer its constructors by name (the shared value,
+// or a function that builds one); a value also answers "tag" (its constructor's name) and "index".
 Dynamic field(const Dynamic& o, std::string_view name);
 // Property read: the getter where there is one, else as field().
 Dynamic getProperty(const Dynamic& o, std::string_view name);
@@ -41,6 +43,13 @@ Dynamic setPath(const Dynamic& o, std::string_view path, const Dynamic& value);
 namespace Type {
 const ClassInfo* resolveClass(std::string_view name);
 const EnumInfo* resolveEnum(std::string_view name);
+// A registered class (as a class value) or enumeration (as the enumeration) by its dotted
+// name; null when neither has it.
+Dynamic resolveType(std::string_view name);
+// The value of `e` that `v` stands for: `v` itself when it is one of e's values, else the
+// argument-less constructor named by a text, or numbered by any other value (null as 0);
+// null when there is no such constructor.
+Dynamic toEnumValue(const EnumInfo* e, const Dynamic& v);
 // A null class gives null.
 Dynamic createInstance(const ClassInfo* c, Args args);
 Dynamic createEmptyInstance(const ClassInfo* c);

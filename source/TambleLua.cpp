@@ -69,10 +69,8 @@ void trace(const std::string& text, bool ignoreCheck = false, bool deprecated = 
     if (serving) serving->luaTrace(text, ignoreCheck, deprecated, color);
 }
 
-Dynamic classRoot(const std::string& classPath) {
-    const runtime::ClassInfo* c = runtime::Type::resolveClass(classPath);
-    return c ? Dynamic::classValue(c) : Dynamic();
-}
+// A class by its full path, or an enumeration, whose values are then read by name.
+Dynamic classRoot(const std::string& classPath) { return runtime::Type::resolveType(classPath); }
 
 std::vector<std::string> split(const std::string& text, char sep) { return tamblelua::splitText(text, sep); }
 

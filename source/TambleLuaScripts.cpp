@@ -230,8 +230,8 @@ Dynamic addHaxeLibrary(Args a) {
     const std::string package = argText(a, 1);
     const std::string full = package.empty() ? name : package + "." + name;
     guarded(*host, [&] {
-        const runtime::ClassInfo* c = runtime::Type::resolveClass(full);
-        TambleLua::iscript->get_variables().smap().items.insert_or_assign(name, c ? Dynamic::classValue(c) : Dynamic());
+        // An enumeration binds too, so inline code names its values (LumTilemapAutoTiling.FULL).
+        TambleLua::iscript->get_variables().smap().items.insert_or_assign(name, runtime::Type::resolveType(full));
     });
     return Dynamic();
 }

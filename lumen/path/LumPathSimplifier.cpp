@@ -3,6 +3,7 @@
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/path/LumTypedPathfinderData.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Reflect.hpp"
 
 namespace lumen {
 
@@ -54,8 +55,10 @@ runtime::Dynamic LumPathSimplifier::toDynamic() const {
     }
 }
 
-LumPathSimplifier LumPathSimplifier::fromDynamic(const runtime::Dynamic& v) {
-    if (!v.isEnumValue() || v.enumData().type != enumInfo()) return of(LINE);
+LumPathSimplifier LumPathSimplifier::fromDynamic(const runtime::Dynamic& given) {
+    // As every enumeration argument: a value, or an argument-less one by name or index.
+    const runtime::Dynamic v = given.isNull() ? given : runtime::Type::toEnumValue(enumInfo(), given);
+    if (v.isNull()) return of(LINE);
     const auto& args = v.enumData().args;
     auto number = [&](size_t i) { return i < args.size() ? args[i].toFloat() : 0.0; };
     switch (v.enumData().index) {

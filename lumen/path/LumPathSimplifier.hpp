@@ -46,7 +46,8 @@ struct LumPathSimplifier {
 
     static const runtime::EnumInfo* enumInfo();
     runtime::Dynamic toDynamic() const;
-    // A value of the enumeration; null, and anything else, is LINE.
+    // A value of the enumeration, or an argument-less one by name or index; null, and
+    // anything else, is LINE.
     static LumPathSimplifier fromDynamic(const runtime::Dynamic& v);
 };
 

@@ -253,6 +253,45 @@ TEST_F(ScriptManage, InlineCodeRunsWithThePresetVariables) {
     EXPECT_EQ(run("kept"), "nil:nil");
 }
 
+// Enumerations are reached by name like classes: by full path from Lua, bound by
+// addHaxeLibrary for inline code; a value answers its constructors, its tag and its index.
+TEST_F(ScriptManage, EnumerationValuesAreReadByNameFromLuaAndInlineCode) {
+    auto inline_ = start("inline.lua");
+    inline_->set("luaDebugMode", true);
+    const std::string layout = "lumen.system.debug.LumDebuggerLayout";
+    auto classProp = [&](const char* path) {
+        return inline_->call("classProp", {Dynamic(layout), Dynamic(path)}).toString();
+    };
+    const struct {
+        const char* path;
+        const char* text;
+    } fromClass[] = {
+        {"RIGHT.tag", "RIGHT"},
+        {"RIGHT.index", "5"},
+        {"RIGHT.TOP.index", "3"},  // a constructor read off a value
+        {"STANDARD.index", "0"},
+        {"RIGHT", "nil"},  // the value itself has no Lua form
+    };
+    for (const auto& c : fromClass) EXPECT_EQ(classProp(c.path), c.text) << c.path;
+
+    traced.clear();
+    inline_->call("lib", {Dynamic("LumDebuggerLayout"), Dynamic("lumen.system.debug")});
+    auto run = [&](const char* code) { return inline_->call("run", {Dynamic(code)}).toString(); };
+    EXPECT_EQ(run("LumDebuggerLayout.RIGHT.tag + ' ' + LumDebuggerLayout.RIGHT.index"), "string:RIGHT 5");
+    EXPECT_EQ(run("LumDebuggerLayout.RIGHT.TOP == LumDebuggerLayout.TOP"), "boolean:true");
+    EXPECT_EQ(run("LumDebuggerLayout.RIGHT.nothing == null && LumDebuggerLayout.NOTHING == null"), "boolean:true");
+    EXPECT_EQ(run("'' + LumDebuggerLayout.BIG"), "string:LumDebuggerLayout.BIG");
+    EXPECT_EQ(run("setVar('layout', LumDebuggerLayout.RIGHT); 1"), "number:1");
+    EXPECT_EQ(traced, std::vector<std::string>{});
+    // The same value through the property path of a plain script.
+    const struct {
+        const char* path;
+        const char* text;
+    } fromVariable[] = {{"layout.tag", "RIGHT"}, {"layout.index", "5"}, {"layout.MICRO.tag", "MICRO"}};
+    for (const auto& c : fromVariable)
+        EXPECT_EQ(inline_->call("prop", {Dynamic(c.path)}).toString(), c.text) << c.path;
+}
+
 TEST_F(ScriptManage, TheRunnersParserInterpreterAndVariablesAreReachableByName) {
     auto inline_ = start("inline.lua");
     inline_->set("luaDebugMode", true);

@@ -1,6 +1,7 @@
 // A mod's Lua script reaching the tilemap classes by name through inline code: a tilemap
-// subclass made by class name, loaded with auto-tiling (the mode by its index), asked for tiles
-// and for routes under the diagonal policies, through the shared and through its own pathfinder.
+// subclass made by class name, loaded with auto-tiling (the mode by its index or its name),
+// asked for tiles and for routes under the diagonal policies and the simplifiers, through the
+// shared and through its own pathfinder.
 #include <lua.hpp>
 
 #include <gtest/gtest.h>
@@ -139,4 +140,74 @@ base.loadMapFromCSV('1', null);
     bool lacks = false;
     for (const std::string& t : traced) lacks = lacks || t.find("cacheGraphics must be implemented") != std::string::npos;
     EXPECT_TRUE(lacks) << tracedText();
+}
+
+// Auto-tiling modes and simplifiers named by their constructors, in inline code and from Lua,
+// behave as the numbers that scripts gave before.
+TEST_F(ScriptTilemap, AScriptNamesAutoTilingModesAndSimplifiers) {
+    TambleLua host(kScript);
+    ASSERT_NE(host.lua, nullptr);
+    const Dynamic out = run(host, R"LUA(
+addHaxeLibrary('LumTilemapAutoTiling', 'lumen.tile')
+addHaxeLibrary('LumPathSimplifier', 'lumen.path')
+local loaded = runHaxeCode([[
+var cells = [1, 1, 1, 1, 0, 1, 1, 1, 1];
+var named = new tests.GridMap();
+named.loadMapFromArray(cells, 3, 3, null, 0, 0, LumTilemapAutoTiling.FULL);
+var numbered = new tests.GridMap();
+numbered.loadMapFromArray(cells, 3, 3, null, 0, 0, 3);
+setVar('named', named);
+setVar('numbered', numbered);
+var map = new tests.GridMap();
+map.loadMapFromCSV('0,0,0,0\n0,0,0,0\n0,0,0,0', null);
+var route = function(simplifier) {
+    var points = map.findPath(new lumen.math.LumBasePoint(8, 8), new lumen.math.LumBasePoint(56, 40), simplifier);
+    var out = [];
+    for (p in points) out.push(p.x + ':' + p.y);
+    return out.join(' ');
+};
+[named.getData().join(','), numbered.getData().join(','),
+ route(LumPathSimplifier.NONE), route(0),
+ route(LumPathSimplifier.RAY), route(2),
+ route(LumPathSimplifier.LINE), route(null),
+ route(LumPathSimplifier.RAY_STEP(4))];
+]])
+local named = getProperty('named.auto.tag')
+local fullIndex = getPropertyFromClass('lumen.tile.LumTilemapAutoTiling', 'FULL.index')
+setProperty('named.auto', 'AUTO')
+setProperty('numbered.auto', 1)
+local rewritten = runHaxeCode([[
+getVar('named').setTile(1, 1, 1);
+getVar('numbered').setTile(1, 1, 1);
+[getVar('named').getData().join(','), getVar('numbered').getData().join(',')];
+]])
+result = {}
+for _, v in ipairs(loaded) do table.insert(result, v) end
+table.insert(result, named)
+table.insert(result, tostring(fullIndex))
+table.insert(result, getProperty('named.auto.tag'))
+table.insert(result, rewritten[1])
+table.insert(result, rewritten[2])
+)LUA");
+    ASSERT_TRUE(out.isArray()) << out.toString() << tracedText();
+    std::vector<std::string> items;
+    for (const Dynamic& v : out.arr().items) items.push_back(v.toString());
+    ASSERT_EQ(items.size(), 14u) << tracedText();
+    EXPECT_EQ(items[0], "45,37,42,43,0,13,46,32,34");  // FULL by name auto-tiles
+    EXPECT_EQ(items[1], items[0]);                   // as FULL by number
+    EXPECT_EQ(items[2], items[3]) << "NONE";
+    EXPECT_EQ(items[4], items[5]) << "RAY";
+    EXPECT_EQ(items[6], items[7]) << "LINE";
+    // Each really thins differently: every tile, the turn kept, one line across the open map.
+    EXPECT_EQ(items[2], "8:8 24:24 40:40 56:40");
+    EXPECT_EQ(items[6], "8:8 40:40 56:40");
+    EXPECT_EQ(items[4], "8:8 56:40");
+    EXPECT_EQ(items[8], items[4]) << "RAY_STEP(4)";
+    EXPECT_EQ(items[9], "FULL");
+    EXPECT_EQ(items[10], "3");
+    EXPECT_EQ(items[11], "AUTO");
+    // Writing the middle tile after the switch redoes it and its neighbours in the 16-value mode
+    // (the map's edge counts as solid); with the mode left off they would keep their values.
+    EXPECT_EQ(items[12], "16,16,16,16,16,16,16,16,16");
+    EXPECT_EQ(items[13], items[12]);
 }

@@ -221,6 +221,82 @@ TEST(ClassRegistry, EnumerationsByName) {
     EXPECT_THROW(Type::createEnumIndex(e, 5), runtime::Exception);
 }
 
+// Reads by name on a value of an enumeration: its enumeration's constructors, then its own
+// tag and index; the same through the property read that scripts go through.
+TEST(ClassRegistry, EnumerationValuesAnswerConstructorsTagAndIndexByName) {
+    const runtime::EnumInfo* e = runtime::registry::defineEnum(
+        "test.Layout", {{"STANDARD", 0}, {"MICRO", 0}, {"STEP", 1}, {"RIGHT", 0}}, runtime::EnumText::Qualified);
+    const Dynamic right = Reflect::field(Dynamic::enumType(e), "RIGHT");
+    ASSERT_TRUE(right.isEnumValue());
+    const Dynamic step[] = {Dynamic(4.0)};
+    const Dynamic stepped = Type::createEnum(e, "STEP", step);
+    const struct {
+        const char* what;
+        Dynamic value;
+        const char* name;
+        Dynamic expected;
+    } cases[] = {
+        {"right", right, "tag", Dynamic("RIGHT")},
+        {"right", right, "index", Dynamic(3)},
+        {"right", right, "MICRO", e->value(1)},
+        {"right", right, "RIGHT", right},
+        {"right", right, "nothing", Dynamic()},
+        {"right", right, "length", Dynamic()},
+        {"step(4)", stepped, "tag", Dynamic("STEP")},
+        {"step(4)", stepped, "index", Dynamic(2)},
+        {"step(4)", stepped, "STANDARD", e->value(0)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Reflect::field(c.value, c.name), c.expected) << c.what << "." << c.name;
+        EXPECT_EQ(Reflect::getProperty(c.value, c.name), c.expected) << c.what << "." << c.name;
+    }
+    // The shared value itself, not an equal copy.
+    EXPECT_EQ(Reflect::field(right, "RIGHT").identity(), right.identity());
+    EXPECT_EQ(Reflect::getPath(Dynamic::enumType(e), "MICRO.RIGHT.index"), Dynamic(3));
+    // A constructor with arguments, read off a value, builds a new value as it does off the type.
+    const Dynamic eight[] = {Dynamic(8.0)};
+    const Dynamic built = runtime::callFunction(Reflect::getProperty(right, "STEP"), eight);
+    EXPECT_EQ(Type::enumConstructor(built), "STEP");
+    EXPECT_EQ(Type::enumParameters(built), std::vector<Dynamic>{Dynamic(8.0)});
+    // A value made without a constructor has no tag.
+    const Dynamic bare = Dynamic::enumValue(e, -1);
+    EXPECT_TRUE(Reflect::field(bare, "tag").isNull());
+    EXPECT_EQ(Reflect::field(bare, "index"), Dynamic(-1));
+}
+
+// Types by name as scripts reach them, and what an enumeration argument accepts.
+TEST(ClassRegistry, TypesByNameAndValuesFromNamesOrIndexes) {
+    const runtime::EnumInfo* e = runtime::registry::defineEnum("test.Tiling", {{"OFF", 0}, {"AUTO", 0}, {"ALT", 0},
+                                                                             {"FULL", 0}, {"CUSTOM", 1}});
+    const runtime::EnumInfo* other = runtime::registry::defineEnum("test.OtherTiling", {{"OFF", 0}});
+    EXPECT_EQ(Type::resolveType("test.Mover"), Dynamic::classValue(Type::resolveClass("test.Mover")));
+    EXPECT_EQ(Type::resolveType("test.Tiling"), Dynamic::enumType(e));
+    EXPECT_TRUE(Type::resolveType("test.Nothing").isNull());
+    EXPECT_EQ(Reflect::getPath(Type::resolveType("test.Tiling"), "FULL.tag"), Dynamic("FULL"));
+
+    const Dynamic custom[] = {Dynamic(1)};
+    const Dynamic made = Type::createEnum(e, "CUSTOM", custom);
+    const struct {
+        const char* what;
+        Dynamic given;
+        Dynamic expected;
+    } cases[] = {
+        {"a name", Dynamic("FULL"), e->value(3)},
+        {"its index", Dynamic(3), e->value(3)},
+        {"a float index", Dynamic(2.0), e->value(2)},
+        {"the value", e->value(1), e->value(1)},
+        {"a value with arguments", made, made},
+        {"null", Dynamic(), e->value(0)},
+        {"a name that takes arguments", Dynamic("CUSTOM"), Dynamic()},
+        {"an unknown name", Dynamic("full"), Dynamic()},
+        {"digits", Dynamic("1"), Dynamic()},  // texts count only as names
+        {"an index past the end", Dynamic(9), Dynamic()},
+        {"a negative index", Dynamic(-1), Dynamic()},
+        {"another enumeration's value", other->value(0), Dynamic()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Type::toEnumValue(e, c.given), c.expected) << c.what;
+}
+
 TEST(TraceHook, ReplaceableHookGetsValueAndCallSite) {
     std::vector<std::string> lines;
     Dynamic saved = runtime::traceHook();
