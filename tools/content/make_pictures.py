@@ -174,13 +174,14 @@ def note_splashes():
 # ---------------------------------------------------------------- letters
 #
 # Each frame is cut to its glyph, with an even margin, so a line of letters advances by each
-# letter's own width. Rows are placed so that the letter table's nudges (read from the game's
+# letter's own width. Bold frames have no margin at their sides and a thin outline: the
+# outlines of neighbouring letters meet, so a bold word reads as a word on dark screens too. Rows are placed so that the letter table's nudges (read from the game's
 # own table in source/AlphaCharacter.cpp) land every glyph where the font puts it on the line:
 # a bold frame hangs from the row's top, shifted by its nudge; a normal frame ends 110 pixels
 # below the row's top, shifted by its nudge.
 
 LETTER_MARGIN = 2
-BOLD_STROKE = 5
+BOLD_STROKE = 2
 NORMAL_BOTTOM = 110  # where the line puts a normal frame's bottom edge
 LATIN = "abcdefghijklmnopqrstuvwxyz"
 DIGITS = "0123456789"
@@ -212,12 +213,13 @@ def letter_table():
 class LetterFont:
     """One style's font, with its glyphs measured against the baseline."""
 
-    def __init__(self, file, size, stroke, fill):
+    def __init__(self, file, size, stroke, fill, side_alpha=1):
         self.font = font(file, size)
         self.cmap = TTFont(os.path.join(OUT, "fonts", file)).getBestCmap()
         self.stroke = stroke
         self.fill = fill
         self.file = file
+        self.side_alpha = side_alpha  # columns whose ink is fainter than this are cut off the sides
 
     def glyph(self, ch):
         """(image, left, top, right, bottom): the glyph's ink drawn on its own, with the ink's
@@ -229,9 +231,13 @@ class LetterFont:
         origin = (size // 3, size * 2 // 3)
         ImageDraw.Draw(im).text(origin, ch, font=self.font, fill=self.fill, anchor="ls", stroke_width=self.stroke,
                                 stroke_fill=(0, 0, 0, 255))
-        box = im.getchannel("A").getbbox()
+        alpha = im.getchannel("A")
+        box = alpha.getbbox()
         if not box:
             raise SystemExit("%s draws nothing for %r" % (self.file, ch))
+        if self.side_alpha > 1:
+            sides = alpha.point(lambda a: 255 if a >= self.side_alpha else 0).getbbox() or box
+            box = (sides[0], box[1], sides[2], box[3])
         ink = im.crop(box)
         return ink, box[0] - origin[0], box[1] - origin[1], box[2] - origin[0], box[3] - origin[1]
 
@@ -248,7 +254,8 @@ def letter_frames(ink, width, height, x, y):
 
 
 def alphabet():
-    bold_font = LetterFont("options.ttf", 60, BOLD_STROKE, (255, 255, 255, 255))
+    # Bold frames lose the faint antialiased columns at their sides, so neighbours' outlines meet.
+    bold_font = LetterFont("options.ttf", 60, BOLD_STROKE, (255, 255, 255, 255), side_alpha=128)
     normal_font = LetterFont("modern.ttf", 60, 0, (0, 0, 0, 255))
     symbols = letter_table()
     # (base name, character drawn, nudge) of each style; a bold Latin letter is its capital.
@@ -266,9 +273,9 @@ def alphabet():
     for base, _, up in bold:
         ink, left, top, right, bottom = inks[base]
         frame_top = -up  # the line lifts the frame by its nudge
-        width = right - left + 2 * LETTER_MARGIN
+        width = right - left
         height = baseline + bottom + LETTER_MARGIN + 1 - frame_top
-        named[base + " bold"] = letter_frames(ink, width, height, LETTER_MARGIN, baseline + top - frame_top)
+        named[base + " bold"] = letter_frames(ink, width, height, 0, baseline + top - frame_top)
 
     # Normal: one baseline for all, high enough that the lower-case descenders end inside their
     # frames (one pixel above the margin: room for the shimmer frame).
