@@ -173,14 +173,16 @@ def note_splashes():
 
 # ---------------------------------------------------------------- letters
 #
-# Each frame is cut to its glyph, with an even margin, so a line of letters advances by each
+# Each frame is cut to its glyph, with a small margin, so a line of letters advances by each
 # letter's own width. Bold frames have no margin at their sides and a thin outline: the
-# outlines of neighbouring letters meet, so a bold word reads as a word on dark screens too. Rows are placed so that the letter table's nudges (read from the game's
-# own table in source/AlphaCharacter.cpp) land every glyph where the font puts it on the line:
-# a bold frame hangs from the row's top, shifted by its nudge; a normal frame ends 110 pixels
-# below the row's top, shifted by its nudge.
+# outlines of neighbouring letters meet, so a bold word reads as a word on dark screens too.
+# Rows are placed so that the letter table's nudges (read from the game's own table in
+# source/AlphaCharacter.cpp) land every glyph where the font puts it on the line: a bold
+# frame hangs from the row's top, shifted by its nudge; a normal frame ends 110 pixels below
+# the row's top, shifted by its nudge.
 
 LETTER_MARGIN = 2
+NORMAL_SIDE_MARGIN = 1  # with the line's 2-pixel gap, 4 pixels between normal letters
 BOLD_STROKE = 2
 NORMAL_BOTTOM = 110  # where the line puts a normal frame's bottom edge
 LATIN = "abcdefghijklmnopqrstuvwxyz"
@@ -288,8 +290,8 @@ def alphabet():
         # A glyph whose nudge would cut it off at the frame's edge is lifted onto it.
         ink_top = baseline_normal + top - max(0, baseline_normal + bottom + LETTER_MARGIN + 1 - frame_bottom)
         frame_top = ink_top - LETTER_MARGIN
-        return letter_frames(ink, right - left + 2 * LETTER_MARGIN, frame_bottom - frame_top, LETTER_MARGIN,
-                             LETTER_MARGIN)
+        return letter_frames(ink, right - left + 2 * NORMAL_SIDE_MARGIN, frame_bottom - frame_top,
+                             NORMAL_SIDE_MARGIN, LETTER_MARGIN)
 
     for c in LATIN:
         named[c + " lowercase"] = normal_frames(c, 0)
