@@ -598,13 +598,19 @@ def other_menus():
     for name, colour in (("easy", (120, 255, 120)), ("normal", (255, 240, 120)), ("hard", (255, 90, 90))):
         save_image("menudifficulties/" + name, text_image(name.upper(), ui, colour + (255,), stroke=4))
 
+    # The list puts a box's frame 130 pixels left of its label and draws it at 0.9: the box
+    # keeps to the frame's top left part, so it ends well before the label's first letter and
+    # stands level with its letters.
+    box_left, box_top, box_size = 2, 2, 116
+
     def box(k, total, reverse=False):
         im = new(150, 150)
         d = ImageDraw.Draw(im)
-        d.rounded_rectangle([10, 10, 140, 140], radius=20, fill=(255, 255, 255, 255), outline=(0, 0, 0, 255), width=8)
+        d.rounded_rectangle([box_left, box_top, box_left + box_size, box_top + box_size], radius=18,
+                            fill=(255, 255, 255, 255), outline=(0, 0, 0, 255), width=8)
         t = (total - 1 - k) / max(1, total - 1) if reverse else k / max(1, total - 1)
         if t > 0:
-            pts = [(35, 75), (65, 105), (120, 40)]
+            pts = [(box_left + x * box_size / 130, box_top + y * box_size / 130) for x, y in ((25, 65), (55, 95), (110, 30))]
             n = max(2, int(round(t * 3)))
             d.line(pts[:n], fill=(40, 200, 60, 255), width=16)
         return im
