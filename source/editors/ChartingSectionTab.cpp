@@ -1,10 +1,12 @@
 // The chart editor's Section tab: the current section's flags, length and tempo, and the
 // buttons that copy, paste, clear, swap, duplicate and mirror its notes and events.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "lumen/addons/ui/LumUI.hpp"
+#include "lumen/addons/ui/LumUIButton.hpp"
 #include "lumen/addons/ui/LumUICheckBox.hpp"
 #include "lumen/addons/ui/LumUINumericStepper.hpp"
 #include "lumen/addons/ui/LumUITabMenu.hpp"
@@ -108,6 +110,10 @@ void ChartingState::addSectionUI() {
     check_eventsSec = make<lumen::LumUICheckBox>(check_notesSec->x + 100, check_notesSec->y, Dynamic(), Dynamic(),
                                                  "Events", 100);
     check_eventsSec->set_checked(true);
+    // A check box's clickable row spans its whole label field, which here reaches over the
+    // "Events" box: the "Notes" row ends where that box begins.
+    check_notesSec->button->set_width(
+        std::min(check_notesSec->button->get_width(), check_eventsSec->x - check_notesSec->x));
 
     auto swapButton = button(10, check_notesSec->y + 40, "Swap section", [this] { swapSection(); });
     auto copyLastButton = button(10, swapButton->y + 30, "Copy last section", [this] { copyLastSection(); });

@@ -233,13 +233,18 @@ void ChartingState::create() {
         text += kHelpLines[i];
     }
     const std::string font = Paths::font("vcr.ttf");
+    // 27 pieces 12 pixels apart under a 400-high box would put the last lines below the
+    // screen, and the widest line at size 14 runs past its right edge: 10 pixels a piece
+    // at size 12 keep every line whole on a 1280 x 720 screen.
+    constexpr int32_t kHelpStep = 10, kHelpSize = 12;
     size_t start = 0;
     for (int32_t piece = 0;; ++piece) {
         const size_t end = text.find('\n', start);
         const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         auto help = runtime::make<lumen::LumText>(UI_box->x, UI_box->y + UI_box->get_height() + 8, 0, line);
-        help->set_y(help->y + 12 * piece);
-        help->setFormat(font, 14, int32_t(0xFFFFFFFF), lumen::LumTextAlign::LEFT, lumen::LumTextBorderStyle::NONE);
+        help->set_y(help->y + kHelpStep * piece);
+        help->setFormat(font, kHelpSize, int32_t(0xFFFFFFFF), lumen::LumTextAlign::LEFT,
+                        lumen::LumTextBorderStyle::NONE);
         help->scrollFactor.set(0, 0);
         add(help.get());
         if (end == std::string::npos) break;

@@ -173,14 +173,17 @@ def note_splashes():
 
 # ---------------------------------------------------------------- letters
 #
-# Each frame is cut to its glyph, with an even margin, so a line of letters advances by each
-# letter's own width. Rows are placed so that the letter table's nudges (read from the game's
-# own table in source/AlphaCharacter.cpp) land every glyph where the font puts it on the line:
-# a bold frame hangs from the row's top, shifted by its nudge; a normal frame ends 110 pixels
-# below the row's top, shifted by its nudge.
+# Each frame is cut to its glyph, with a small margin, so a line of letters advances by each
+# letter's own width. Bold frames have no margin at their sides and a thin outline: the
+# outlines of neighbouring letters meet, so a bold word reads as a word on dark screens too.
+# Rows are placed so that the letter table's nudges (read from the game's own table in
+# source/AlphaCharacter.cpp) land every glyph where the font puts it on the line: a bold
+# frame hangs from the row's top, shifted by its nudge; a normal frame ends 110 pixels below
+# the row's top, shifted by its nudge.
 
 LETTER_MARGIN = 2
-BOLD_STROKE = 5
+NORMAL_SIDE_MARGIN = 1  # with the line's 2-pixel gap, 4 pixels between normal letters
+BOLD_STROKE = 2
 NORMAL_BOTTOM = 110  # where the line puts a normal frame's bottom edge
 LATIN = "abcdefghijklmnopqrstuvwxyz"
 DIGITS = "0123456789"
@@ -212,12 +215,13 @@ def letter_table():
 class LetterFont:
     """One style's font, with its glyphs measured against the baseline."""
 
-    def __init__(self, file, size, stroke, fill):
+    def __init__(self, file, size, stroke, fill, side_alpha=1):
         self.font = font(file, size)
         self.cmap = TTFont(os.path.join(OUT, "fonts", file)).getBestCmap()
         self.stroke = stroke
         self.fill = fill
         self.file = file
+        self.side_alpha = side_alpha  # columns whose ink is fainter than this are cut off the sides
 
     def glyph(self, ch):
         """(image, left, top, right, bottom): the glyph's ink drawn on its own, with the ink's
@@ -229,9 +233,13 @@ class LetterFont:
         origin = (size // 3, size * 2 // 3)
         ImageDraw.Draw(im).text(origin, ch, font=self.font, fill=self.fill, anchor="ls", stroke_width=self.stroke,
                                 stroke_fill=(0, 0, 0, 255))
-        box = im.getchannel("A").getbbox()
+        alpha = im.getchannel("A")
+        box = alpha.getbbox()
         if not box:
             raise SystemExit("%s draws nothing for %r" % (self.file, ch))
+        if self.side_alpha > 1:
+            sides = alpha.point(lambda a: 255 if a >= self.side_alpha else 0).getbbox() or box
+            box = (sides[0], box[1], sides[2], box[3])
         ink = im.crop(box)
         return ink, box[0] - origin[0], box[1] - origin[1], box[2] - origin[0], box[3] - origin[1]
 
@@ -248,7 +256,8 @@ def letter_frames(ink, width, height, x, y):
 
 
 def alphabet():
-    bold_font = LetterFont("options.ttf", 60, BOLD_STROKE, (255, 255, 255, 255))
+    # Bold frames lose the faint antialiased columns at their sides, so neighbours' outlines meet.
+    bold_font = LetterFont("options.ttf", 60, BOLD_STROKE, (255, 255, 255, 255), side_alpha=128)
     normal_font = LetterFont("modern.ttf", 60, 0, (0, 0, 0, 255))
     symbols = letter_table()
     # (base name, character drawn, nudge) of each style; a bold Latin letter is its capital.
@@ -266,9 +275,9 @@ def alphabet():
     for base, _, up in bold:
         ink, left, top, right, bottom = inks[base]
         frame_top = -up  # the line lifts the frame by its nudge
-        width = right - left + 2 * LETTER_MARGIN
+        width = right - left
         height = baseline + bottom + LETTER_MARGIN + 1 - frame_top
-        named[base + " bold"] = letter_frames(ink, width, height, LETTER_MARGIN, baseline + top - frame_top)
+        named[base + " bold"] = letter_frames(ink, width, height, 0, baseline + top - frame_top)
 
     # Normal: one baseline for all, high enough that the lower-case descenders end inside their
     # frames (one pixel above the margin: room for the shimmer frame).
@@ -281,8 +290,8 @@ def alphabet():
         # A glyph whose nudge would cut it off at the frame's edge is lifted onto it.
         ink_top = baseline_normal + top - max(0, baseline_normal + bottom + LETTER_MARGIN + 1 - frame_bottom)
         frame_top = ink_top - LETTER_MARGIN
-        return letter_frames(ink, right - left + 2 * LETTER_MARGIN, frame_bottom - frame_top, LETTER_MARGIN,
-                             LETTER_MARGIN)
+        return letter_frames(ink, right - left + 2 * NORMAL_SIDE_MARGIN, frame_bottom - frame_top,
+                             NORMAL_SIDE_MARGIN, LETTER_MARGIN)
 
     for c in LATIN:
         named[c + " lowercase"] = normal_frames(c, 0)
@@ -589,13 +598,19 @@ def other_menus():
     for name, colour in (("easy", (120, 255, 120)), ("normal", (255, 240, 120)), ("hard", (255, 90, 90))):
         save_image("menudifficulties/" + name, text_image(name.upper(), ui, colour + (255,), stroke=4))
 
+    # The list puts a box's frame 130 pixels left of its label and draws it at 0.9: the box
+    # keeps to the frame's top left part, so it ends well before the label's first letter and
+    # stands level with its letters.
+    box_left, box_top, box_size = 2, 2, 116
+
     def box(k, total, reverse=False):
         im = new(150, 150)
         d = ImageDraw.Draw(im)
-        d.rounded_rectangle([10, 10, 140, 140], radius=20, fill=(255, 255, 255, 255), outline=(0, 0, 0, 255), width=8)
+        d.rounded_rectangle([box_left, box_top, box_left + box_size, box_top + box_size], radius=18,
+                            fill=(255, 255, 255, 255), outline=(0, 0, 0, 255), width=8)
         t = (total - 1 - k) / max(1, total - 1) if reverse else k / max(1, total - 1)
         if t > 0:
-            pts = [(35, 75), (65, 105), (120, 40)]
+            pts = [(box_left + x * box_size / 130, box_top + y * box_size / 130) for x, y in ((25, 65), (55, 95), (110, 30))]
             n = max(2, int(round(t * 3)))
             d.line(pts[:n], fill=(40, 200, 60, 255), width=16)
         return im

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -83,6 +84,12 @@ protected:
         for (const Ref<lumen::LumCamera>& c : *LumG::cameras->list) roots.emplace_back(c->flashSprite.get());
         return drawAndRead([&](platform::Renderer& r) { lumen::DisplayRenderer::render(r, roots); },
                            platform::Rect{0, 0, kWidth, kHeight});
+    }
+    // The picture, also kept as artefacts/content/NAME.png under the build folder.
+    void keep(const platform::BitmapData& shot, const std::string& name) const {
+        const std::filesystem::path folder = home_ / "artefacts" / "content";
+        std::filesystem::create_directories(folder);
+        shot.savePng((folder / (name + ".png")).string());
     }
     static int differingPixels(const platform::BitmapData& a, const platform::BitmapData& b) {
         int n = 0;
@@ -224,6 +231,55 @@ TEST_F(ContentOnScreen, LettersOfALineSitAtTheirOwnWidths) {
         ASSERT_GE(first, 0);
         EXPECT_LE(widestGap, 8);
         EXPECT_NEAR(last - first + 1, text->get_width(), 12);
+        text->destroy();
+    }
+}
+
+// A bold word reads as one word: between the white faces of its letters lies only their
+// meeting outlines, a few pixels, over a dark screen and a light one alike; over the light
+// one the outline still rings every letter, so the white faces stand apart from the ground.
+TEST_F(ContentOnScreen, BoldLettersOfAWordStandCloseOnDarkAndLightScreens) {
+    constexpr int kFace = 3 * 200;
+    constexpr int kOutline = 3 * 125;  // well below the light ground's 580
+    const struct {
+        const char* name;
+        uint32_t ground;
+    } grounds[] = {{"dark", 0xFF141428}, {"light", 0xFFF0DC78}};
+    for (const auto& g : grounds) {
+        SCOPED_TRACE(g.name);
+        (*LumG::cameras->list)[0]->bgColor = int32_t(g.ground);
+        auto text = make<Alphabet>(20, 40, "RESUME", true);
+        ASSERT_EQ(text->letters.size(), 6u);
+        Ref<platform::BitmapData> shot = frame([&] { text->draw(); });
+        keep(*shot, std::string("bold_resume_") + g.name);
+        // Columns holding any of the white face, from the first letter to the last.
+        std::vector<bool> face(size_t(kWidth), false), outline(size_t(kWidth), false);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t c = shot->getPixel32(x, y);
+                face[size_t(x)] = face[size_t(x)] || bmtest::isLit(c, kFace);
+                outline[size_t(x)] = outline[size_t(x)] || !bmtest::isLit(c, kOutline);
+            }
+        std::vector<std::pair<int, int>> runs;  // [first, last] columns of each stretch of face
+        for (int x = 0; x < kWidth; ++x) {
+            if (!face[size_t(x)]) continue;
+            if (runs.empty() || runs.back().second != x - 1) runs.push_back({x, x});
+            else runs.back().second = x;
+        }
+        ASSERT_EQ(runs.size(), 6u) << "one stretch of white per letter";
+        for (size_t k = 1; k < runs.size(); ++k) {
+            const int gap = runs[k].first - runs[k - 1].second - 1;
+            std::printf("%s: gap between letters %zu and %zu: %d px\n", g.name, k, k + 1, gap);
+            EXPECT_LE(gap, 5) << "between letters " << k << " and " << k + 1;
+            // The dark outline fills the gap (on the light ground it is all that parts the faces).
+            for (int x = runs[k - 1].second + 1; x < runs[k].first; ++x) EXPECT_TRUE(outline[size_t(x)]) << x;
+        }
+        // Each letter's face sits inside its own frame.
+        for (size_t k = 0; k < runs.size(); ++k) {
+            const AlphaCharacter& l = *text->letters[k];
+            EXPECT_GE(runs[k].first, int(l.x) - 1) << k;
+            EXPECT_LE(runs[k].second, int(l.x + l.width) + 1) << k;
+        }
         text->destroy();
     }
 }

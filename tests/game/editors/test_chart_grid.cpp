@@ -389,9 +389,7 @@ TEST_F(ChartGrid, ScreenShowsGridReceptorsIconsTabBoxAndHelp) {
         int white = 0;
         for (int y = int(help[i]->y) + 2; y < int(help[i]->y) + 14 && y < 720; ++y)
             for (int x = 662; x < 760; ++x) white += (shot->getPixel32(x, y) & 0xFFFFFF) == 0xFFFFFFu;
-        // The box's height and the 24 px spacing put the last two lines below the picture.
-        if (i < 11) EXPECT_GT(white, 10);
-        else EXPECT_GT(help[i]->y, 700);
+        EXPECT_GT(white, 10);  // every line shows, the last ones too
     }
 
     // Zoomed out, the next section's grid shows below, dimmed.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ChartEditorFixture.hpp"
+#include "support/ScreenText.hpp"
 #include "lumen/addons/ui/LumUITabMenu.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/text/LumText.hpp"
@@ -145,7 +146,7 @@ TEST_F(ChartSetUp, SavedSettingsAreReadAtEverySetUp) {
     EXPECT_FALSE(ChartingState::vortex);
 }
 
-// 13 lines of help text under the tab box, 24 px apart, with one doubled gap.
+// 13 lines of help text under the tab box, 20 px apart, with one doubled gap.
 TEST_F(ChartSetUp, HelpLinesStandUnderTheTabBox) {
     ChartingState* ed = openEditor(smallChart());
     std::vector<lumen::LumText*> pieces;
@@ -163,14 +164,41 @@ TEST_F(ChartSetUp, HelpLinesStandUnderTheTabBox) {
     for (size_t i = 1; i < visible.size(); ++i) {
         SCOPED_TRACE(visible[i]->text);
         const double gap = visible[i]->y - visible[i - 1]->y;
-        EXPECT_DOUBLE_EQ(gap, visible[i]->text.rfind("Esc - ", 0) == 0 ? 48 : 24);
+        EXPECT_DOUBLE_EQ(gap, visible[i]->text.rfind("Esc - ", 0) == 0 ? 40 : 20);
         EXPECT_EQ(visible[i]->x, 660);
-        EXPECT_EQ(visible[i]->get_size(), 14);
+        EXPECT_EQ(visible[i]->get_size(), 12);
         EXPECT_EQ(visible[i]->scrollFactor->x, 0);
     }
     EXPECT_EQ(std::count(ed->text.begin(), ed->text.end(), '\n'), 26);
     EXPECT_EQ(ed->UI_box->x, 660);
     EXPECT_EQ(ed->UI_box->y, 25);
+}
+
+// Every help line is drawn whole inside the 1280 x 720 screen: no help text lies on the
+// picture's right column or bottom row, and each line's text ends inside it.
+TEST_F(ChartSetUp, HelpLinesFitOnTheScreen) {
+    ChartingState* ed = openEditor(smallChart());
+    ASSERT_NE(ed, nullptr);
+    settle(2);
+    auto shot = keepEditorShot("chart_help_lines");
+    std::vector<lumen::LumText*> visible;
+    for (const auto& m : ed->members)
+        if (auto* t = dynamic_cast<lumen::LumText*>(m.get()); t && t != ed->bpmTxt.get() && t != ed->zoomTxt.get() &&
+                                                             t->text.find_first_not_of('\t') != std::string::npos)
+            visible.push_back(t);
+    ASSERT_EQ(visible.size(), 13u);
+    for (lumen::LumText* t : visible) {
+        SCOPED_TRACE(t->text);
+        EXPECT_LE(t->x + t->get_width(), 1280);
+        EXPECT_LE(t->y + t->get_height(), 720);
+    }
+    // The white help text against the editor's dark background: none of it on the picture's
+    // right column, nor on its bottom row below the tab box.
+    int rightEdge = 0, bottomEdge = 0;
+    for (int y = 0; y < 720; ++y) rightEdge += bmtest::isLit(shot->getPixel32(1279, y), 3 * 200);
+    for (int x = 660; x < 1280; ++x) bottomEdge += bmtest::isLit(shot->getPixel32(x, 719), 3 * 200);
+    EXPECT_EQ(rightEdge, 0);
+    EXPECT_EQ(bottomEdge, 0);
 }
 
 TEST_F(ChartSetUp, ScriptsReachTheClassAndItsStatics) {

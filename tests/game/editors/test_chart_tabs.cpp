@@ -250,6 +250,38 @@ TEST_F(ChartTabs, SectionWidgetsFollowTheSectionAndTheButtonsAnswerClicks) {
     EXPECT_EQ(rows(ed->_song, 1), "2250:2 2500:5") << "Notes unchecked: Clear leaves them";
 }
 
+// The "Notes" and "Events" boxes stand 100 pixels apart, less than a check box's row: a
+// click toggles the one box under the pointer, whether on its box or on its label.
+TEST_F(ChartTabs, NotesAndEventsBoxesEachTakeOnlyTheirOwnClicks) {
+    ChartingState* ed = openSmall("Section");
+    ASSERT_NE(ed, nullptr);
+    lumen::LumUICheckBox* notes = box("Section", "Notes");
+    lumen::LumUICheckBox* events = box("Section", "Events");
+    ASSERT_NE(notes, nullptr);
+    ASSERT_NE(events, nullptr);
+    keepEditorShot("chart_section_notes_events");
+    const double y = notes->box->y + notes->box->get_height() / 2;
+    const struct {
+        const char* where;
+        double x;
+        bool notesFlips, eventsFlips;
+    } clicks[] = {
+        {"Notes box", notes->box->x + notes->box->get_width() / 2, true, false},
+        {"Notes label", notes->box->x + notes->box->get_width() + 12, true, false},
+        {"Events box", events->box->x + events->box->get_width() / 2, false, true},
+        {"Events box, near its left edge", events->box->x + 4, false, true},
+        {"Events label", events->box->x + events->box->get_width() + 12, false, true},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.where);
+        const bool notesBefore = notes->checked, eventsBefore = events->checked;
+        clickAt(c.x, y);
+        frame();
+        EXPECT_EQ(notes->checked, notesBefore != c.notesFlips);
+        EXPECT_EQ(events->checked, eventsBefore != c.eventsFlips);
+    }
+}
+
 // ---- Song tab ----
 
 TEST_F(ChartTabs, ClearingAsksFirstAndOnlyOkGoesAhead) {

@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "OptionsArtefacts.hpp"
 #include "OptionsPlay.hpp"
+#include "support/ScreenText.hpp"
 #include "game/chg/SubScreenWindow.hpp"
 #include "lumen/LumSprite.hpp"
+#include "source/AlphaCharacter.hpp"
 #include "source/Alphabet.hpp"
 #include "source/ColorSwap.hpp"
 #include "source/options/NotesSubState.hpp"
@@ -212,6 +215,31 @@ TEST_F(NotesMenu, ThePreviewNoteShowsTheNewColourAtOnce) {
     // Purple turned a quarter round goes yellow: blue now the weakest channel.
     EXPECT_LT(shifted.b, shifted.r - 30);
     EXPECT_LT(shifted.b, shifted.g - 30);
+}
+
+// The column heading stands at its place, right of the values, and ends inside the screen:
+// its last letter is whole, and the screen's right edge shows none of its dark ink.
+TEST_F(NotesMenu, TheHeadingEndsInsideTheScreen) {
+    openMenu();
+    const Alphabet& heading = *screen->hsbText;
+    ASSERT_EQ(heading.text, "Hue    Saturation  Brightness");
+    ASSERT_FALSE(heading.letters.empty());
+    const auto shot = fullShot();
+    ASSERT_TRUE(shot);
+    optstest::keepPicture(home_, *shot, "note_colours_heading");
+    // Where a letter is drawn: its box moved back by its drawing offset.
+    const AlphaCharacter& last = *heading.letters.back();
+    const double left = last.x - last.offset->x, right = left + last.width;
+    EXPECT_LE(right, 1270) << "the last letter's right edge";
+    const int top = int(last.y - last.offset->y), bottom = int(top + last.height);
+    auto darkIn = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = std::max(0, top); y < std::min(720, bottom); ++y)
+            for (int x = x0; x < x1; ++x) n += !bmtest::isLit(shot->getPixel32(x, y), 3 * 40);
+        return n;
+    };
+    EXPECT_GT(darkIn(int(left), int(right)), 20) << "the last letter is drawn";
+    EXPECT_EQ(darkIn(1276, 1280), 0) << "no letter reaches the right edge";
 }
 
 // A lane's colour changed in the menu over the play screen colours that lane's notes.

@@ -5,15 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
+#include "OptionsArtefacts.hpp"
 #include "OptionsWindow.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/text/LumText.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
+#include "source/AlphaCharacter.hpp"
 #include "source/Alphabet.hpp"
 #include "source/Character.hpp"
+#include "source/CheckboxThingie.hpp"
+#include "source/ClientPrefs.hpp"
 #include "source/options/GameplaySettingsSubState.hpp"
 #include "source/options/GraphicsSettingsSubState.hpp"
 #include "source/options/Option.hpp"
@@ -307,6 +313,66 @@ TEST_F(OptionLists, AntiAliasingOffSmoothsNoneOfTheListsOwnSpritesButKeepsTheTex
     // The preview character shows only beside its row.
     tap("Down");
     EXPECT_FALSE(graphics->boyfriend->visible);
+}
+
+// A row's check box stands left of its label and covers none of it, unchecked and checked:
+// the columns the box alone draws end before the first column the label alone draws.
+TEST_F(OptionLists, ACheckBoxStandsClearOfItsLabel) {
+    ASSERT_NE(screen, nullptr);
+    auto* graphics = openList<options::GraphicsSettingsSubState>(screen, "Graphics");
+    ASSERT_NE(graphics, nullptr);
+    select(graphics, "lowQuality");
+    settle(30);  // the rows glide to their places
+    Alphabet* label = nullptr;
+    CheckboxThingie* box = nullptr;
+    for (const auto& l : graphics->grpOptions->members)
+        if (l && l->text == "Low Quality") label = l.get();
+    for (const auto& b : graphics->checkboxGroup->members)
+        if (b && b->sprTracker == label) box = b.get();
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(box, nullptr);
+    // Columns where the picture differs from `bare` (the one sprite shown in it alone), in the
+    // rows of the label's letters (the other rows' letters shimmer from picture to picture).
+    auto columns = [&](const platform::BitmapData& shot, const platform::BitmapData& bare, int& first, int& last) {
+        first = 1280, last = -1;
+        double top = 720, bottom = 0;
+        for (const auto& l : label->letters) {
+            top = std::min(top, l->y - l->offset->y);
+            bottom = std::max(bottom, l->y - l->offset->y + l->height);
+        }
+        for (int y = std::max(0, int(top)); y < std::min(720, int(bottom)); ++y)
+            for (int x = 0; x < 1280; ++x)
+                if (!bmtest::nearColor(shot.getPixel32(x, y), bare.getPixel32(x, y), 24)) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+    };
+    for (const bool checked : {false, true}) {
+        SCOPED_TRACE(checked ? "checked" : "unchecked");
+        if (checked) {
+            tap("Return");
+            settle(30);  // past the ticking animation
+            ASSERT_TRUE(ClientPrefs::lowQuality);
+        }
+        const auto both = fullShot();
+        optstest::keepPicture(home_, *both, checked ? "low_quality_checked" : "low_quality_unchecked");
+        label->set_visible(false);
+        const auto boxOnly = fullShot();
+        box->set_visible(false);
+        const auto bare = fullShot();
+        label->set_visible(true);
+        const auto labelOnly = fullShot();
+        box->set_visible(true);
+        int boxFirst, boxLast, labelFirst, labelLast;
+        columns(*boxOnly, *bare, boxFirst, boxLast);
+        columns(*labelOnly, *bare, labelFirst, labelLast);
+        ASSERT_GE(boxLast, 0);
+        ASSERT_GE(labelLast, 0);
+        std::printf("%s: box columns %d-%d, label columns %d-%d\n", checked ? "checked" : "unchecked", boxFirst,
+                    boxLast, labelFirst, labelLast);
+        EXPECT_LT(boxLast, labelFirst) << "the box reaches over the label's first letter";
+        EXPECT_LT(labelFirst - boxLast, 60) << "the box stands beside its label";
+    }
 }
 
 // ---- the screen ----
