@@ -54,14 +54,18 @@ TEST_F(PauseInSong, ThePauseKeyHoldsTheSongAndResumeGoesOnFromThere) {
     EXPECT_FALSE(LumG::sound->music->get_playing());
     EXPECT_EQ(play->subState.get(), menu);
 
+    const int resumed = realMs();
     choose(menu, "Resume");
     EXPECT_EQ(play->subState.get(), nullptr);
     // Going on from the held place, neither from the start nor past the paused time.
     frame();
+    // A loaded machine may take long over these two frames; the clock may run on by that much,
+    // at the song's rate.
+    const double took = (realMs() - resumed) * play->playbackRate;
     // Resuming takes the music's held place up (the frame-counted clock may have run ahead of it).
     EXPECT_GE(Conductor::songPosition, musicHeld - 5);
     EXPECT_GE(LumG::sound->music->get_time(), musicHeld) << "the music goes on from where it stood";
-    EXPECT_LT(Conductor::songPosition, held + 1000);
+    EXPECT_LT(Conductor::songPosition, musicHeld + took + 100);
     ASSERT_TRUE(runUntil([&] { return Conductor::songPosition > held + 1000; }, 3000));
     EXPECT_TRUE(songPlaying());
     EXPECT_FALSE(play->paused);
