@@ -11,6 +11,8 @@
 #include "game/menus/ListMenuFixture.hpp"
 #include "source/FreeplayNew.hpp"
 #include "source/FreeplayState.hpp"
+#include "source/PlayState.hpp"
+#include "source/Song.hpp"
 #include "source/StoryMenuState.hpp"
 
 namespace {
@@ -60,6 +62,18 @@ TEST_F(MenuErrorsShown, ASongWithoutItsAudioFilesIsShownWhenItsPreviewStaysSilen
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines->members.size(), 2u) << "the voices and the instrumental";
     expectShownThenGone(menu->onScreenTrace, "Inst.ogg\" not loaded", "list_free_play_song_without_audio");
+}
+
+TEST_F(MenuErrorsShown, ASongWithoutItsAudioFilesIsShownOnThePlayScreen) {
+    chart("hushed", true);
+    titleStart();
+    PlayState::SONG = Song::loadFromJson("hushed", "hushed");
+    Paths::setCurrentLevel("shared");
+    lumen::LumTransitionableState::skipNextTransOut = true;
+    PlayState* play = open<PlayState>();
+    ASSERT_NE(play, nullptr);
+    EXPECT_TRUE(traced("Inst.ogg\" not loaded"));
+    expectShownThenGone(play->onScreenTrace, "Inst.ogg\" not loaded", "play_screen_song_without_audio");
 }
 
 TEST_F(MenuErrorsShown, ARefusedWeekFileIsShownOnTheStoryMenu) {
