@@ -138,6 +138,15 @@ std::vector<std::string> zenityArguments(const std::string& program, const FileD
     if (r.kind == FileDialogKind::Save) {
         args.insert(args.end(), {"--save", "--confirm-overwrite"});
         if (!r.defaultFileName.empty()) args.push_back("--filename=" + r.defaultFileName);
+    } else {
+        // Otherwise the chooser opens on its "Recent" list, where a typed name finds nothing:
+        // it starts in the working folder, where a save's relative name lands too.
+        std::error_code ec;
+        std::string folder = fs::current_path(ec).string();
+        if (!ec && !folder.empty()) {
+            if (folder.back() != '/') folder += '/';
+            args.push_back("--filename=" + folder);
+        }
     }
     for (const FileFilter& f : r.filters) {
         const std::vector<std::string> patterns = f.patterns();

@@ -35,6 +35,7 @@
 #include "source/Song.hpp"
 #include "source/WeekData.hpp"
 #include "source/MenuSound.hpp"
+#include "source/OnScreenTrace.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -69,7 +70,10 @@ double frameRatio(double share) { return (LumG::elapsed / (1.0 / 60.0)) * share;
 // the one this menu loads. A week list without the default difficulty would name a chart
 // other than the one played (and keep its score under it): the default list stands then.
 void useSongDifficulties(const std::string& song) {
-    WeekData::reloadWeekFiles(false);
+    {
+        const OnScreenTrace::Showing refusals;
+        WeekData::reloadWeekFiles(false);
+    }
     menuweeks::applyWeekDifficulties(menuweeks::weekOfSong(song).get());
     const auto& list = CoolUtil::difficulties;
     if (std::find(list.begin(), list.end(), CoolUtil::defaultDifficulty) == list.end())
@@ -246,7 +250,7 @@ void FreeplayNew::enterSong() {
             PlayState::SONG = Song::loadFromJson(song, song);
         } catch (const std::exception& e) {
             // A missing or broken chart is reported and the menu comes back.
-            RT_TRACE(Dynamic(std::string("[ERROR] ") + e.what()));
+            OnScreenTrace::trace(std::string("[ERROR] ") + e.what());
             self->isEntering = false;
             if (lumen::LumCamera* cam = LumG::camera.get()) {
                 lumen::LumTween::cancelTweensOf(Dynamic::instance(cam));

@@ -43,6 +43,7 @@
 #include "source/Song.hpp"
 #include "source/StoryMenuState.hpp"
 #include "source/WeekData.hpp"
+#include "source/OnScreenTrace.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -110,7 +111,10 @@ bool FreeplayState::weekIsLocked(const std::string& name) { return StoryMenuStat
 void FreeplayState::create() {
     persistentUpdate = true;
     PlayState::isStoryMode = false;
-    WeekData::reloadWeekFiles(false);
+    {
+        const OnScreenTrace::Showing refusals;
+        WeekData::reloadWeekFiles(false);
+    }
     DiscordClient::changePresence("Looking through the Menus...", std::nullopt);
 
     for (size_t i = 0; i < WeekData::weeksList.size(); ++i) {
@@ -356,7 +360,7 @@ void FreeplayState::startPreview() {
         PlayState::SONG = Song::loadFromJson(Highscore::formatSong(folder, curDifficulty), folder);
     } catch (const std::exception& e) {
         // A missing or broken chart leaves the menu as it was.
-        RT_TRACE(Dynamic(std::string("[ERROR] ") + e.what()));
+        OnScreenTrace::trace(std::string("[ERROR] ") + e.what());
         return;
     }
     const Dynamic chart = PlayState::SONG;
@@ -369,10 +373,14 @@ void FreeplayState::startPreview() {
             exitHooked = true;
         }
     vocals = runtime::make<lumen::LumSound>();
-    if (chart.rec().get("needsVoices").toBool()) vocals->loadEmbedded(Dynamic(Paths::voices(name)));
-    if (LumG::sound) {
-        LumG::sound->get_list()->add(vocals.get());
-        LumG::sound->playMusic(Dynamic(Paths::inst(name)), 0.7);
+    {
+        // A song without its audio files plays nothing: the player is told why.
+        const OnScreenTrace::Showing missingAudio;
+        if (chart.rec().get("needsVoices").toBool()) vocals->loadEmbedded(Dynamic(Paths::voices(name)));
+        if (LumG::sound) {
+            LumG::sound->get_list()->add(vocals.get());
+            LumG::sound->playMusic(Dynamic(Paths::inst(name)), 0.7);
+        }
     }
     vocals->play();
     vocals->persist = true;
@@ -391,7 +399,7 @@ void FreeplayState::playSelected(bool toChartEditor) {
         PlayState::SONG = Song::loadFromJson(chart, folder);
     } catch (const std::exception& e) {
         // A missing or broken chart is reported and the menu stays.
-        RT_TRACE(Dynamic(std::string("[ERROR] ") + e.what()));
+        OnScreenTrace::trace(std::string("[ERROR] ") + e.what());
         persistentUpdate = true;
         return;
     }

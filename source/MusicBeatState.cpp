@@ -67,6 +67,12 @@ void MusicBeatState::update(double elapsed) {
     }
     if (LumG::save && LumG::save->data.isRecord()) LumG::save->data.rec().set("fullscreen", Dynamic(LumG::get_fullscreen()));
     Base::update(elapsed);
+    onScreenTrace.update(elapsed);
+}
+
+void MusicBeatState::draw() {
+    Base::draw();
+    onScreenTrace.draw();
 }
 
 void MusicBeatState::stepHit() {

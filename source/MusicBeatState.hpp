@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "lumen/addons/ui/LumUIState.hpp"
+#include "source/OnScreenTrace.hpp"
 
 class Controls;
 namespace lumen {
@@ -33,6 +34,7 @@ public:
 
     void create() override;
     void update(double elapsed) override;
+    void draw() override;
     virtual void stepHit();
     virtual void beatHit() {}
     virtual void sectionHit() {}
@@ -46,4 +48,6 @@ public:
     static void switchState(lumen::LumState* nextState);
     static void resetState();
     static MusicBeatState* getState();
+
+    OnScreenTrace onScreenTrace;  // traced errors shown over this screen
 };

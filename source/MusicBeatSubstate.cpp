@@ -20,6 +20,12 @@ void MusicBeatSubstate::update(double elapsed) {
     updateBeat();
     if (oldStep != curStep && curStep > 0) stepHit();
     LumSubState::update(elapsed);
+    onScreenTrace.update(elapsed);
+}
+
+void MusicBeatSubstate::draw() {
+    LumSubState::draw();
+    onScreenTrace.draw();
 }
 
 void MusicBeatSubstate::stepHit() {

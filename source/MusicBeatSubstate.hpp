@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "lumen/LumSubState.hpp"
+#include "source/OnScreenTrace.hpp"
 
 class Controls;
 
@@ -24,8 +25,11 @@ public:
     Controls* get_controls() const;
 
     void update(double elapsed) override;
+    void draw() override;
     void stepHit();
     virtual void beatHit() {}
     void updateCurStep();
     void updateBeat();
+
+    OnScreenTrace onScreenTrace;  // traced errors shown over this screen
 };

@@ -34,6 +34,7 @@
 #include "source/PlayState.hpp"
 #include "source/Song.hpp"
 #include "source/WeekData.hpp"
+#include "source/OnScreenTrace.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -286,7 +287,7 @@ void PauseSubState::changeDifficulty(const std::string& choice) {
         PlayState::SONG = Song::loadFromJson(chart, name);
     } catch (const runtime::Exception& e) {
         // A listed difficulty without its chart: the song goes on as it was.
-        RT_TRACE(Dynamic("Cannot change the difficulty to " + choice + ": " + e.what()));
+        OnScreenTrace::trace("Cannot change the difficulty to " + choice + ": " + e.what());
         return;
     }
     PlayState::storyDifficulty = curSelected;

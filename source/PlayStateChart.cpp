@@ -19,6 +19,7 @@
 #include "source/Paths.hpp"
 #include "source/Song.hpp"
 #include "source/editors/ChartingState.hpp"
+#include "source/OnScreenTrace.hpp"
 #include "platform/Assets.hpp"
 #include "platform/Sound.hpp"
 
@@ -87,9 +88,13 @@ void PlayState::generateSong(const std::string& /*dataPath*/) {
     Conductor::changeBPM(song.get("bpm").toFloat());
     curSong = textOf(song.get("song"));
 
-    vocals = songSound(curSong, "/Voices", song.get("needsVoices").toBool());
-    vocals->set_pitch(playbackRate);
-    songSound(curSong, "/Inst", true);
+    {
+        // A song without its audio files plays silent: the player is told why.
+        const OnScreenTrace::Showing missingAudio;
+        vocals = songSound(curSong, "/Voices", song.get("needsVoices").toBool());
+        vocals->set_pitch(playbackRate);
+        songSound(curSong, "/Inst", true);
+    }
 
     notes = runtime::make<lumen::LumTypedGroup<Note>>();
     add(notes.get());

@@ -149,16 +149,5 @@ runtime::Ref<lumen::LumRuntimeShader> PlayState::createRuntimeShader(const std::
 
 void PlayState::addTextToDebug(const std::string& text, uint32_t color) {
     if (!luaDebugGroup) return;  // before set-up there is no list to show it in
-    auto& lines = luaDebugGroup->members;
-    for (const runtime::Ref<DebugLuaText>& line : lines)
-        if (line && line->alive) line->y += 20;
-    if (lines.size() > 34) {
-        runtime::Ref<DebugLuaText> oldest = lines[34];
-        if (oldest) {
-            oldest->destroy();
-            // Spliced, so the list keeps its 35 entries instead of gaining a hole per line.
-            luaDebugGroup->remove(oldest.get(), true);
-        }
-    }
-    luaDebugGroup->insert(0, runtime::make<DebugLuaText>(text, Dynamic(luaDebugGroup), int32_t(color)));
+    DebugLuaText::pushLine(*luaDebugGroup, text, color);
 }

@@ -40,6 +40,7 @@
 #include "source/Song.hpp"
 #include "source/StoryPreview.hpp"
 #include "source/WeekData.hpp"
+#include "source/OnScreenTrace.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -116,7 +117,10 @@ void StoryMenuState::create() {
     Paths::clearUnusedMemory();
 
     PlayState::isStoryMode = true;
-    WeekData::reloadWeekFiles(true);
+    {
+        const OnScreenTrace::Showing refusals;
+        WeekData::reloadWeekFiles(true);
+    }
     if (curWeek >= int32_t(WeekData::weeksList.size())) curWeek = 0;
     persistentUpdate = persistentDraw = true;
 
@@ -388,7 +392,7 @@ void StoryMenuState::selectWeek() {
         chart = Song::loadFromJson(firstSong + suffix, firstSong);
     } catch (const std::exception& e) {
         // A week whose first chart is missing or broken starts nothing.
-        RT_TRACE(Dynamic(std::string("[ERROR] ") + e.what()));
+        OnScreenTrace::trace(std::string("[ERROR] ") + e.what());
         playMenuSound("cancelMenu");
         return;
     }

@@ -824,6 +824,30 @@ void DebugLuaText::update(double elapsed) {
     if (disableTime < 1) set_alpha(disableTime);
 }
 
+void DebugLuaText::pushLine(lumen::LumTypedGroup<DebugLuaText>& list, const std::string& text, uint32_t color,
+                            double wrapWidth) {
+    auto line = runtime::make<DebugLuaText>(text, Dynamic::instance(&list), int32_t(color));
+    double step = 20;
+    if (wrapWidth > 0) {
+        line->set_wordWrap(true);
+        line->set_fieldWidth(wrapWidth);
+        line->regenGraphic();
+        step = std::max(step, std::ceil(line->get_height()));
+    }
+    auto& lines = list.members;
+    for (const runtime::Ref<DebugLuaText>& shown : lines)
+        if (shown && shown->alive) shown->y += step;
+    if (lines.size() > 34) {
+        runtime::Ref<DebugLuaText> oldest = lines[34];
+        if (oldest) {
+            oldest->destroy();
+            // Spliced, so the list keeps its 35 entries instead of gaining a hole per line.
+            list.remove(oldest.get(), true);
+        }
+    }
+    list.insert(0, line);
+}
+
 RT_REFLECT(DebugLuaText, "DebugLuaText", lumen::LumText) {
     b.field("disableTime", &DebugLuaText::disableTime).field("parentGroup", &DebugLuaText::parentGroup);
 }

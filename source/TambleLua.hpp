@@ -17,6 +17,8 @@ namespace lumen {
 class LumCamera;
 class LumRuntimeShader;
 class LumTypedGroupBase;
+template <class T>
+class LumTypedGroup;
 }
 namespace platform {
 enum class BlendMode : uint8_t;
@@ -47,8 +49,15 @@ class DebugLuaText : public lumen::LumText {
 public:
     DebugLuaText(const std::string& text, const runtime::Dynamic& parentGroup, int32_t color);
     void update(double elapsed) override;
-    double disableTime = 6;
+    static constexpr double kLifetime = 6;  // seconds, the last one fading
+    double disableTime = kLifetime;
     runtime::Dynamic parentGroup;
+
+    // Puts a new line at the top of `list`, moving the living ones down a line and dropping
+    // the oldest of 35: the play screen's script messages and every screen's traced errors.
+    // With a `wrapWidth` the text wraps at that width and the others move down by its height.
+    static void pushLine(lumen::LumTypedGroup<DebugLuaText>& list, const std::string& text, uint32_t color,
+                         double wrapWidth = 0);
 };
 
 namespace iscript {

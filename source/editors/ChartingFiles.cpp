@@ -20,6 +20,7 @@
 #include "source/editors/EditorFileDialog.hpp"
 #include "source/editors/ChartRows.hpp"
 #include "source/editors/ChartingState.hpp"
+#include "source/OnScreenTrace.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -95,7 +96,7 @@ void ChartingState::loadJson(const std::string& song) {
         }
     } catch (const runtime::Exception& e) {
         // The error names the file; the chart being edited stays as it is.
-        RT_TRACE(Dynamic(std::string("The chart was not reloaded: ") + e.what()));
+        OnScreenTrace::trace(std::string("The chart was not reloaded: ") + e.what());
         return;
     }
     PlayState::SONG = chart;

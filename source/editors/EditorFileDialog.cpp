@@ -18,7 +18,8 @@ void browseJsonFile(runtime::Ref<platform::FileReference>& file, FileDialogListe
 
 void saveFileAs(runtime::Ref<platform::FileReference>& file, FileDialogListeners& ids, const std::string& text,
                 const std::string& proposedName, const FileDialogHandlers& handlers) {
-    newFileDialog(file, ids, {{"complete", handlers.done}, {"cancel", handlers.cancel}, {"ioError", handlers.error}});
+    newFileDialog(file, ids, {{"complete", handlers.done}, {"cancel", handlers.cancel}, {"ioError", handlers.error}},
+                  true);
     file->save(text, proposedName);
 }
 

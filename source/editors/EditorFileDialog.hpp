@@ -8,8 +8,10 @@
 #include <utility>
 
 #include "platform/FileReference.hpp"
+#include "platform/IOErrorEvent.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Object.hpp"
+#include "source/OnScreenTrace.hpp"
 
 namespace editors {
 
@@ -27,14 +29,20 @@ inline void releaseFileDialog(runtime::Ref<platform::FileReference>& file, FileD
 
 // Releases the dialog in `file`, then makes a new reference there with a handler for each
 // outcome event (for a save "complete", "cancel", "ioError"; for a load "select" first).
-// The caller then opens it with save or browse.
+// With `showFailure` the reason of an "ioError" (already traced) is shown on the screen in
+// front before its handler runs. The caller then opens it with save or browse.
 inline void newFileDialog(runtime::Ref<platform::FileReference>& file, FileDialogListeners& ids,
-                          const std::pair<std::string_view, std::function<void()>> (&outcomes)[3]) {
+                          const std::pair<std::string_view, std::function<void()>> (&outcomes)[3],
+                          bool showFailure = false) {
     releaseFileDialog(file, ids);
     file = runtime::make<platform::FileReference>();
     for (size_t i = 0; i < 3; ++i) {
         std::function<void()> handler = outcomes[i].second;
-        ids[i] = file->addEventListener(outcomes[i].first, [handler](platform::Event&) { handler(); });
+        ids[i] = file->addEventListener(outcomes[i].first, [handler, showFailure](platform::Event& e) {
+            if (showFailure)
+                if (auto* failed = e.as<platform::IOErrorEvent>()) OnScreenTrace::show(failed->text);
+            handler();
+        });
     }
 }
 
@@ -63,7 +71,8 @@ FileDialogHandlers saveHandlers(const runtime::Ref<Editor>& self) {
 void browseJsonFile(runtime::Ref<platform::FileReference>& file, FileDialogListeners& ids,
                     const FileDialogHandlers& handlers);
 
-// Opens a new dialog in `file` asking where to write `text`, proposing `proposedName`.
+// Opens a new dialog in `file` asking where to write `text`, proposing `proposedName`; a
+// failed save is shown on the screen in front as well as traced.
 void saveFileAs(runtime::Ref<platform::FileReference>& file, FileDialogListeners& ids, const std::string& text,
                 const std::string& proposedName, const FileDialogHandlers& handlers);
 

@@ -386,8 +386,32 @@ TEST_F(FileReferenceTest, ZenityIsRunWithoutAShellAndItsAnswerIsRead) {
     deliver(*file);
     EXPECT_EQ(events, Strings{"select"});
     EXPECT_EQ(file->path(), dir + "/week.json");
-    EXPECT_EQ(chooserArguments(),
-              (Strings{"--file-selection", "--file-filter=JSON | *.json", "--file-filter=Text | *.txt *.text"}));
+    EXPECT_EQ(chooserArguments(), (Strings{"--file-selection", "--filename=" + fs::current_path().string() + "/",
+                                           "--file-filter=JSON | *.json", "--file-filter=Text | *.txt *.text"}));
+}
+
+// A save's relative name lands in the working folder; the open dialog starts there too, not on
+// the chooser's "Recent" list where a typed relative name finds nothing.
+TEST_F(FileReferenceTest, TheOpenDialogStartsInTheFolderTheSaveDialogWritesTo) {
+    const fs::path home = fs::current_path();
+    const std::string folder = dir + "/my mod weeks";
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    // The chooser also says which folder it was started in.
+    fakeChooser("zenity", "pwd > '" + dir + "/started-in.txt'; printf '%s\\n' '" + folder + "/week2.json'");
+    auto file = watched();
+    ASSERT_TRUE(file->browse({FileFilter("JSON", "json")}));
+    deliver(*file);
+    EXPECT_EQ(chooserArguments(), (Strings{"--file-selection", "--filename=" + folder + "/", "--file-filter=JSON | *.json"}));
+    const std::string openedIn = readFile(dir + "/started-in.txt");
+
+    ASSERT_TRUE(file->save("{}", "week2.json"));
+    deliver(*file);
+    fs::current_path(home);
+    EXPECT_EQ(chooserArguments(), (Strings{"--file-selection", "--save", "--confirm-overwrite", "--filename=week2.json"}));
+    EXPECT_EQ(readFile(dir + "/started-in.txt"), openedIn);
+    EXPECT_EQ(openedIn, folder + "\n");
+    EXPECT_EQ(events, (Strings{"select", "select", "complete"}));
 }
 
 TEST_F(FileReferenceTest, KdialogServesAKdeDesktopOrWhenZenityIsMissing) {

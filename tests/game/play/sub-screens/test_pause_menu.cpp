@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PlayOverlayWindow.hpp"
+#include "game/ShownErrors.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/addons/transition/LumTransitionableState.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
@@ -38,7 +39,7 @@ std::vector<std::string> texts(const Dynamic& list) {
     return out;
 }
 
-class PauseMenu : public overlaytest::PlayOverlayWindow {
+class PauseMenu : public shownerrors::ShownErrorsWindow<overlaytest::PlayOverlayWindow> {
 protected:
     PauseSubState* pause(double position = 30000) {
         if (!play) startSong(position);
@@ -347,6 +348,19 @@ TEST_F(PauseMenu, TheDifficultyListReloadsTheChartOrGoesBack) {
     EXPECT_FALSE(PlayState::chartingMode);
     EXPECT_DOUBLE_EQ(LumG::sound->music->get_volume(), 0);
     EXPECT_GE(waitForNewPlayScreen(old, 120), 0);
+}
+
+// A difficulty without its chart is shown over the pause menu, which stays open.
+TEST_F(PauseMenu, ADifficultyWithoutItsChartIsShownOverTheMenu) {
+    ASSERT_NE(pause(), nullptr);
+    select("Change Difficulty");
+    tap("Return");
+    select("Easy");
+    tap("Return");
+    EXPECT_TRUE(traced("Cannot change the difficulty to Easy"));
+    ASSERT_EQ(overlay(), menu);
+    expectShownThenGone(menu->onScreenTrace, "Cannot change the difficulty to Easy: ", "pause_menu_difficulty");
+    EXPECT_EQ(overlay(), menu);
 }
 
 TEST_F(PauseMenu, PracticeAndBotplayToggleAndTheMenuStaysOpen) {
