@@ -1,6 +1,7 @@
 #include "platform/GpuVertex.hpp"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -21,7 +22,10 @@ bool toHalves(const float* in, uint16_t* out) noexcept {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     static const bool supported = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx") && __builtin_cpu_supports("f16c");
+        // F16C from the CPU's own flags: clang 14's __builtin_cpu_supports does not know it.
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        const bool f16c = __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (ecx & bit_F16C);
+        return __builtin_cpu_supports("avx") && f16c;
     }();
     return supported && toHalvesByHardware(in, out);
 #else

@@ -39,6 +39,12 @@ bool startsWith(const std::string& s, std::string_view p) { return s.compare(0, 
 bool isList(const Dynamic& v) { return v.isArray() || v.isList(); }
 int32_t listSize(const Dynamic& v) { return isList(v) ? v.arr().length() : 0; }
 std::string textOf(const Dynamic& v) { return v.isNull() ? std::string() : v.toString(); }
+// A file's list of numbers as whole numbers, each fraction dropped (12.5 is 12, -3.7 is -3).
+Dynamic wholeNumbers(const Dynamic& list) {
+    Dynamic out = Dynamic::array();
+    for (const Dynamic& v : list.arr().items) out.arr().items.push_back(Dynamic(v.toInt()));
+    return out;
+}
 
 // A whole number of pixels from a product that may be anything a file gives.
 int32_t truncatedPixels(double v) {
@@ -157,7 +163,7 @@ void Character::applyDefinition(const Dynamic& json) {
         set_antialiasing(false);
         noAntialiasing = true;
     }
-    if (const Dynamic colours = key("healthbar_colors"); listSize(colours) > 2) healthColorArray = colours;
+    if (const Dynamic colours = key("healthbar_colors"); listSize(colours) > 2) healthColorArray = wholeNumbers(colours);
     set_antialiasing(!noAntialiasing && ClientPrefs::globalAntialiasing);
 
     const Dynamic anims = key("animations");
@@ -199,7 +205,7 @@ void Character::addAnimations(const Dynamic& entries, bool recordOffsets) {
         }
         const Dynamic offsets = e.get("offsets");
         if (recordOffsets && listSize(offsets) > 1)
-            addOffset(name, offsets.arr().get(0).toFloat(), offsets.arr().get(1).toFloat());
+            addOffset(name, offsets.arr().get(0).toInt(), offsets.arr().get(1).toInt());
     }
 }
 

@@ -108,7 +108,7 @@ Controls::Controls(std::string name, KeyboardScheme scheme) : lumen::LumActionSe
 #define CONTROLS_ADD(field, actionName, prop, control, state) add(field.get());
     CONTROLS_ACTIONS(CONTROLS_ADD)
 #undef CONTROLS_ADD
-    for (const auto& action : digitalActions) byName.smap().items[action->name] = Dynamic(action);
+    for (const auto& action : digitalActions) byName.smap().items[action->name.value_or(std::string())] = Dynamic(action);
     setKeyboardScheme(scheme, false);
 }
 

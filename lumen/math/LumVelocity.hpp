@@ -4,8 +4,9 @@
 // pixels per second; maxTime arguments are milliseconds.
 //
 // The sprite helpers are templates over the sprite type: x, y, an origin point and the points
-// velocity, acceleration and maxVelocity, written through their setters; facing for
-// velocityFromFacing. Touches have screenX and screenY; the mouse helpers go through LumAngle.
+// velocity, acceleration and maxVelocity (fields, or accessors as an object has them), written
+// through their setters; facing for velocityFromFacing. Touches have screenX and screenY;
+// the mouse helpers go through LumAngle.
 
 #include <cmath>
 #include <cstdint>
@@ -74,14 +75,9 @@ public:
     static void accelerateFromAngle(Sprite& source, double radians, double acceleration, double maxSpeed,
                                     bool resetVelocity = true) {
         const double s = std::sin(radians), c = std::cos(radians);
-        if (resetVelocity) {
-            source.velocity->set_x(0);
-            source.velocity->set_y(0);
-        }
-        source.acceleration->set_x(c * acceleration);
-        source.acceleration->set_y(s * acceleration);
-        source.maxVelocity->set_x(std::fabs(c * maxSpeed));
-        source.maxVelocity->set_y(std::fabs(s * maxSpeed));
+        if (resetVelocity) put(source.velocity, 0, 0);
+        put(accelerationOf(source), c * acceleration, s * acceleration);
+        put(maxVelocityOf(source), std::fabs(c * maxSpeed), std::fabs(s * maxSpeed));
     }
     template <class Sprite>
     static void accelerateTowardsObject(Sprite& source, const Sprite& dest, double acceleration, double maxSpeed) {
@@ -141,8 +137,29 @@ private:
     }
     template <class Sprite>
     static void setVelocity(Sprite& source, double radians, double speed) {
-        source.velocity->set_x(std::cos(radians) * speed);
-        source.velocity->set_y(std::sin(radians) * speed);
+        put(source.velocity, std::cos(radians) * speed, std::sin(radians) * speed);
+    }
+    // An object keeps its rarely set motion points behind accessors; a plain record has fields.
+    template <class Sprite>
+    static auto& accelerationOf(Sprite& s) {
+        if constexpr (requires { s.acceleration(); }) return s.acceleration();
+        else return s.acceleration;
+    }
+    template <class Sprite>
+    static auto& maxVelocityOf(Sprite& s) {
+        if constexpr (requires { s.maxVelocity(); }) return s.maxVelocity();
+        else return s.maxVelocity;
+    }
+    // x, then y, each through the point's setter; a point slot makes no object for it.
+    template <class Point>
+    static void put(Point& p, double x, double y) {
+        if constexpr (requires { p.setX(x); }) {
+            p.setX(x);
+            p.setY(y);
+        } else {
+            p->set_x(x);
+            p->set_y(y);
+        }
     }
 };
 

@@ -236,7 +236,9 @@ void NotesSubState::update(double elapsed) {
             }
             if (released) holdTime = 0;
             else if (c->get_UI_LEFT() || c->get_UI_RIGHT()) holdTime += elapsed;
-        } else {
+        }
+        // Not an else: the frame that takes the hold past half a second already repeats.
+        if (holdTime >= 0.5) {
             const double rate = typeSelected == 0 ? 90 : 50;
             if (c->get_UI_LEFT()) updateValue(-rate * elapsed);
             else if (c->get_UI_RIGHT()) updateValue(rate * elapsed);

@@ -1,7 +1,7 @@
 #pragma once
 // The draw item of sprite frames: one source rectangle of the graphic's bitmap per quad,
 // placed on the camera's canvas by its own matrix, with an alpha and, for coloured items,
-// colour multipliers and offsets per quad that the sprite shader applies to its corners.
+// colour multipliers and offsets, kept once a quad and read out once per corner.
 // All quads render with one draw call through the item's shader, or the graphic's own.
 
 #include <cstddef>
@@ -36,14 +36,23 @@ public:
         double offsets[4];      // red, green, blue, alpha
     };
 
-    // One kind of value of every quad, read as one array of `Width` values a quad.
-    template <class Record, size_t Width, double (Record::*Field)[Width]>
+    // One kind of value of every quad, read as one array of `Width` values a quad: a quad keeps
+    // `Stored` values and is read as `Corners` runs of them, each run filled up with 1 to `Run`
+    // values (an alpha read four times, three multipliers read as four per corner). The lean
+    // records stay what the frame path writes; only a reader pays for the wider form.
+    template <class Record, size_t Stored, double (Record::*Field)[Stored], size_t Corners = 1, size_t Run = Stored>
     class Values {
+        static_assert(Run >= Stored && Corners >= 1);
+
     public:
+        static constexpr size_t Width = Corners * Run;
         explicit Values(const std::vector<Record>& records) : records_(records) {}
         size_t size() const { return records_.size() * Width; }
         bool empty() const { return records_.empty(); }
-        double operator[](size_t i) const { return (records_[i / Width].*Field)[i % Width]; }
+        double operator[](size_t i) const {
+            const size_t k = i % Width % Run;
+            return k < Stored ? (records_[i / Width].*Field)[k] : 1.0;
+        }
         double back() const { return (*this)[size() - 1]; }
         bool operator==(const std::vector<double>& other) const {
             if (other.size() != size()) return false;
@@ -90,9 +99,12 @@ private:
 public:
     const Values<Quad, 4, &Quad::rect> rects{quads_};
     const Values<Quad, 6, &Quad::transform> transforms{quads_};
-    const Values<Quad, 1, &Quad::alpha> alphas{quads_};
-    const ColourValues<Values<QuadColours, 3, &QuadColours::multipliers>> colorMultipliers{colours_, hasColours_};
-    const ColourValues<Values<QuadColours, 4, &QuadColours::offsets>> colorOffsets{colours_, hasColours_};
+    // Per vertex: one alpha, red, green and blue multipliers and 1, four offsets.
+    const Values<Quad, 1, &Quad::alpha, VERTICES_PER_QUAD> alphas{quads_};
+    const ColourValues<Values<QuadColours, 3, &QuadColours::multipliers, VERTICES_PER_QUAD, 4>> colorMultipliers{
+        colours_, hasColours_};
+    const ColourValues<Values<QuadColours, 4, &QuadColours::offsets, VERTICES_PER_QUAD>> colorOffsets{colours_,
+                                                                                                       hasColours_};
     bool disposed = false;  // the containers were let go
     // Every quad's red, green and blue multipliers lie within 0..1 (no clamping needed).
     bool unitMultipliers = true;

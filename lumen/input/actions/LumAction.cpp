@@ -60,7 +60,9 @@ bool LumAction::check() {
     return _checked;
 }
 
-std::string LumAction::toString() const { return std::string("LumAction(") + nameOf(type) + ") name:" + name; }
+std::string LumAction::toString() const {
+    return std::string("LumAction(") + nameOf(type) + ") name:" + (name ? *name : std::string("null"));
+}
 
 void LumAction::destroy() {
     for (size_t i = 0; i < inputs.size(); ++i)
@@ -175,7 +177,7 @@ const lumen::ILumInput* inputObject(runtime::Args a) {
 }  // namespace
 
 RT_REFLECT(LumAction, "lumen.input.actions.LumAction", void) {
-    b.constructor<LumInputType, std::string>(runtime::arg("type"), runtime::opt("name"))
+    b.constructor<LumInputType, std::optional<std::string>>(runtime::arg("type"), runtime::opt("name"))
         .field("type", &LumAction::type)
         .field("name", &LumAction::name)
         .field("steamHandle", &LumAction::steamHandle)
@@ -207,7 +209,7 @@ RT_REFLECT(LumAction, "lumen.input.actions.LumAction", void) {
 }
 
 RT_REFLECT(LumActionDigital, "lumen.input.actions.LumActionDigital", lumen::LumAction) {
-    b.constructor<std::string, LumActionDigital::Callback>(runtime::opt("name"), runtime::opt("callback"))
+    b.constructor<std::optional<std::string>, LumActionDigital::Callback>(runtime::opt("name"), runtime::opt("callback"))
         .field("callback", &LumActionDigital::callback)
         .method("add", &LumActionDigital::add, runtime::arg("input"))
         .method("addKey", &LumActionDigital::addKey, runtime::arg("key"), runtime::arg("trigger"))
@@ -224,7 +226,7 @@ RT_REFLECT(LumActionDigital, "lumen.input.actions.LumActionDigital", lumen::LumA
 }
 
 RT_REFLECT(LumActionAnalog, "lumen.input.actions.LumActionAnalog", lumen::LumAction) {
-    b.constructor<std::string, LumActionAnalog::Callback>(runtime::opt("name"), runtime::opt("callback"))
+    b.constructor<std::optional<std::string>, LumActionAnalog::Callback>(runtime::opt("name"), runtime::opt("callback"))
         .field("callback", &LumActionAnalog::callback)
         .property("x", &LumActionAnalog::get_x)
         .property("y", &LumActionAnalog::get_y)

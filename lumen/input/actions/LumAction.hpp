@@ -19,10 +19,10 @@ namespace lumen {
 class LumAction : public runtime::Object, public ILumDestroyable {
     RT_CLASS(LumAction)
 public:
-    LumAction(LumInputType type, std::string name) : type(type), name(std::move(name)) {}
+    LumAction(LumInputType type, std::optional<std::string> name) : type(type), name(std::move(name)) {}
 
     LumInputType type;
-    std::string name;
+    std::optional<std::string> name;  // absent is not "": match keeps the two apart
     int32_t steamHandle = -1;
     bool triggered = false;
     runtime::TypedArray<runtime::Ref<LumActionInput>> inputs;
@@ -49,8 +49,8 @@ class LumActionDigital : public LumAction {
     RT_CLASS(LumActionDigital)
 public:
     using Callback = runtime::Callable<void(LumActionDigital*)>;
-    explicit LumActionDigital(std::string name = "", Callback callback = nullptr)
-        : LumAction(LumInputType::DIGITAL, std::move(name)), callback(std::move(callback)) {}
+    explicit LumActionDigital(std::optional<std::string> name = std::string(), Callback callback = nullptr)
+        : LumAction(LumInputType::DIGITAL, name ? std::move(name) : std::string()), callback(std::move(callback)) {}
 
     Callback callback;
 
@@ -68,8 +68,8 @@ class LumActionAnalog : public LumAction {
     RT_CLASS(LumActionAnalog)
 public:
     using Callback = runtime::Callable<void(LumActionAnalog*)>;
-    explicit LumActionAnalog(std::string name = "", Callback callback = nullptr)
-        : LumAction(LumInputType::ANALOG, std::move(name)), callback(std::move(callback)) {}
+    explicit LumActionAnalog(std::optional<std::string> name = std::string(), Callback callback = nullptr)
+        : LumAction(LumInputType::ANALOG, name ? std::move(name) : std::string()), callback(std::move(callback)) {}
 
     Callback callback;
 

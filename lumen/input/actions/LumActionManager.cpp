@@ -209,7 +209,7 @@ std::string LumActionManager::exportToJson() const {
     auto names = [](const auto& actions) {
         std::vector<runtime::Dynamic> out;
         for (const auto& a : actions)
-            if (a) out.emplace_back(a->name);
+            if (a) out.push_back(runtime::Conv<std::optional<std::string>>::to(a->name));
         return runtime::Dynamic::array(out);
     };
     for (const auto& s : sets)

@@ -60,7 +60,7 @@ void attachSteamInputs(const runtime::TypedArray<runtime::Ref<T>>* list, int32_t
 
 runtime::Dynamic actionRecord(const LumAction& a) {
     return runtime::Dynamic::record({{"steamHandle", runtime::Dynamic(a.steamHandle)},
-                                     {"name", runtime::Dynamic(a.name)},
+                                     {"name", runtime::Conv<std::optional<std::string>>::to(a.name)},
                                      {"type", runtime::Dynamic(static_cast<int32_t>(a.type))}});
 }
 }  // namespace

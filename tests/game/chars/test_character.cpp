@@ -78,11 +78,11 @@ TEST_F(CharTest, TheFixtureLoadsWithItsAnimationsOffsetsScaleFlipAndColours) {
     EXPECT_TRUE(dad->animation->getByName("singUP")->looped);
     EXPECT_FALSE(dad->animation->getByName("singRIGHT")->looped);  // absent loop
 
-    // Offsets go with the animation played; one without an entry draws at (0, 0).
+    // Offsets go with the animation played, whole (3.5 is 3); one without an entry draws at (0, 0).
     const struct {
         const char* anim;
         double x, y;
-    } offsets[] = {{"singLEFT", -10, 20}, {"singDOWN", 0, 0}, {"singRIGHT", 3.5, -4},
+    } offsets[] = {{"singLEFT", -10, 20}, {"singDOWN", 0, 0}, {"singRIGHT", 3, -4},
                    {"singUP", -6, 50},    {"nosuch", 0, 0},   {"singLEFTmiss", 1, 2}};
     for (const auto& o : offsets) {
         dad->playAnim(o.anim);
@@ -206,6 +206,29 @@ TEST_F(CharTest, KeysAreReadAsTheirTablesSay) {
     EXPECT_EQ(odd->singDuration, 4);
     EXPECT_TRUE(odd->positionArray.isNull());
     EXPECT_NE(odd->animation->getByName("idle"), nullptr);
+}
+
+// The file's lists of numbers are whole numbers once read: each fraction is dropped, towards 0.
+TEST_F(CharTest, FractionsInTheFilesListsAreDropped) {
+    character("fractions", R"({"image": "characters/BOYFRIEND", "healthbar_colors": [10.9, 20.5, 254.99],
+        "animations": [
+        {"anim": "idle", "name": "BF idle dance", "fps": 23.9, "offsets": [12.5, -3.7]},
+        {"anim": "singLEFT", "name": "BF NOTE LEFT", "fps": 24, "indices": [1.9, 0.2], "offsets": [-0.9, 0.9]}]})");
+    auto c = make<Character>(0, 0, "fractions");
+    const struct {
+        const char* anim;
+        double x, y;
+    } played[] = {{"idle", 12, -3}, {"singLEFT", 0, 0}};
+    for (const auto& p : played) {
+        c->playAnim(p.anim);
+        EXPECT_EQ(c->offset->x, p.x) << p.anim;
+        EXPECT_EQ(c->offset->y, p.y) << p.anim;
+        EXPECT_EQ(numbers(c->animOffsets.smap().items.at(p.anim)), (std::vector<double>{p.x, p.y})) << p.anim;
+    }
+    EXPECT_EQ(c->animation->getByName("idle")->frameRate, 23);
+    EXPECT_EQ(frameNames(*c, "singLEFT"), (std::vector<std::string>{"BF NOTE LEFT0001", "BF NOTE LEFT0000"}));
+    EXPECT_EQ(numbers(c->healthColorArray), (std::vector<double>{10, 20, 254}));
+    for (const Dynamic& v : c->healthColorArray.arr().items) EXPECT_TRUE(v.isInt()) << v.toString();
 }
 
 TEST_F(CharTest, TheSheetKindFollowsTheFilesBesideTheImage) {

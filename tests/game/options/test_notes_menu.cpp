@@ -162,6 +162,37 @@ TEST_F(NotesMenu, EditingTapsHoldsClampsAndResets) {
     EXPECT_EQ(shown(0, 1), "0");
 }
 
+// A key held over exactly so many engine steps of 1/60 s: the step that takes the hold to half
+// a second already moves the value on, so each count is one step of the run more than if the
+// run started a frame later (90, -50 and 178).
+TEST_F(NotesMenu, TheHeldRunStartsOnTheStepThatReachesHalfASecond) {
+    openMenu();
+    tap("Return");
+    ASSERT_TRUE(screen->changingNote);
+    auto step = [&] {
+        game->_accumulator = 0;  // one engine step this frame, never two
+        frame();
+        ASSERT_DOUBLE_EQ(lumen::LumG::elapsed, 1 / 60.0);
+    };
+    struct Case {
+        int column;
+        const char* key;
+        int steps, stored;
+    } cases[] = {{0, "Right", 90, 91}, {1, "Left", 90, -51}, {0, "Right", 149, 180}};
+    for (const Case& c : cases) {
+        NotesSubState::typeSelected = c.column;
+        screen->resetValue(0, c.column);
+        bmtest::pushNamedKeyDown(c.key);
+        for (int i = 0; i < c.steps; ++i) step();
+        EXPECT_EQ(hsv(0, c.column), c.stored) << c.key << " held " << c.steps << " steps";
+        EXPECT_EQ(shown(0, c.column), std::to_string(c.stored));
+        bmtest::pushNamedKeyUp(c.key);
+        step();
+        EXPECT_DOUBLE_EQ(screen->holdTime, 0);
+        EXPECT_EQ(hsv(0, c.column), c.stored);
+    }
+}
+
 TEST_F(NotesMenu, ValuesRoundHalfUpAndStayInsideTheirLimits) {
     openMenu();
     struct Case {

@@ -187,44 +187,83 @@ TEST_F(DrawItems, ClearingReturnsEveryItemToTheSpareListsReset) {
     EXPECT_EQ(other->_headTiles.get(), spare);
 }
 
-TEST_F(DrawItems, QuadItemsHoldColourValuesPerQuadOnlyWhenColoured) {
+// The numbers of a value list as the C++ view or the reflected field gives them.
+template <class V>
+std::vector<double> numbers(const V& v) {
+    std::vector<double> out;
+    for (size_t i = 0; i < v.size(); ++i) out.push_back(v[i]);
+    return out;
+}
+std::vector<double> numbers(const runtime::Dynamic& v) {
+    std::vector<double> out;
+    if (v.isArray())
+        for (const runtime::Dynamic& x : v.arr().items) out.push_back(x.toFloat());
+    return out;
+}
+std::vector<double> repeated(std::initializer_list<double> run, size_t times) {
+    std::vector<double> out;
+    for (size_t i = 0; i < times; ++i) out.insert(out.end(), run);
+    return out;
+}
+
+TEST_F(DrawItems, QuadItemsHoldColourValuesPerVertexOnlyWhenColoured) {
     auto t = transform(0.5, 10, 20);
+    t->alphaMultiplier = 0.75;
     quad(a, t.get());
     quad(a, t.get());
     quad(a);  // no transform: a plain item of its own
     LumDrawQuadsItem& coloured = *static_cast<LumDrawQuadsItem*>(camera->_headOfDrawStack.get());
     EXPECT_TRUE(coloured.colored);
     EXPECT_TRUE(coloured.hasColorOffsets);
+    // Four values a quad for the rectangle, six for the matrix; per vertex an alpha, red,
+    // green and blue multipliers and 1, and four offsets.
     EXPECT_EQ(coloured.rects.size(), 8u);
     EXPECT_EQ(coloured.transforms.size(), 12u);
-    EXPECT_EQ(coloured.alphas.size(), 2u);
+    EXPECT_EQ(coloured.alphas, repeated({0.75}, 8));
     ASSERT_TRUE(coloured.colorMultipliers && coloured.colorOffsets);
-    EXPECT_EQ(*coloured.colorMultipliers, (std::vector<double>{0.5, 0.5, 0.5, 0.5, 0.5, 0.5}));
-    EXPECT_EQ(*coloured.colorOffsets, (std::vector<double>{10, 0, 0, 20, 10, 0, 0, 20}));
+    EXPECT_EQ(*coloured.colorMultipliers, repeated({0.5, 0.5, 0.5, 1}, 8));
+    EXPECT_EQ(*coloured.colorOffsets, repeated({10, 0, 0, 20}, 8));
 
-    // A quad without a transform in a coloured item gets neutral values; one with a transform
-    // in a plain item keeps only its alpha.
+    // A quad without a transform in a coloured item gets neutral values at each corner; one
+    // with a transform in a plain item keeps only its alpha.
     coloured.addQuad(a.frame, matrix, nullptr);
-    EXPECT_EQ(coloured.alphas.back(), 1.0);
-    EXPECT_EQ(coloured.colorMultipliers->size(), 9u);
-    EXPECT_EQ((*coloured.colorMultipliers)[6], 1.0);
-    EXPECT_EQ(coloured.colorOffsets->size(), 12u);
-    EXPECT_EQ((*coloured.colorOffsets)[11], 0.0);
+    EXPECT_EQ(coloured.rects.size(), 12u);
+    EXPECT_EQ(coloured.transforms.size(), 18u);
+    EXPECT_EQ(coloured.alphas.size(), 12u);
+    EXPECT_EQ(coloured.colorMultipliers->size(), 48u);
+    EXPECT_EQ(coloured.colorOffsets->size(), 48u);
+    const std::vector<double> alphas = numbers(coloured.alphas), multipliers = numbers(*coloured.colorMultipliers),
+                              offsets = numbers(*coloured.colorOffsets);
+    EXPECT_EQ(std::vector<double>(alphas.begin() + 8, alphas.end()), repeated({1}, 4));
+    EXPECT_EQ(std::vector<double>(multipliers.begin() + 32, multipliers.end()), repeated({1, 1, 1, 1}, 4));
+    EXPECT_EQ(std::vector<double>(offsets.begin() + 32, offsets.end()), repeated({0, 0, 0, 0}, 4));
+
+    // Read by name, the item shows the same lists.
+    const runtime::Dynamic item = runtime::Dynamic::instance(&coloured);
+    EXPECT_EQ(numbers(runtime::Reflect::field(item, "rects")), numbers(coloured.rects));
+    EXPECT_EQ(numbers(runtime::Reflect::field(item, "transforms")), numbers(coloured.transforms));
+    EXPECT_EQ(numbers(runtime::Reflect::field(item, "alphas")), alphas);
+    EXPECT_EQ(numbers(runtime::Reflect::field(item, "colorMultipliers")), multipliers);
+    EXPECT_EQ(numbers(runtime::Reflect::field(item, "colorOffsets")), offsets);
 
     auto plain = runtime::make<LumDrawQuadsItem>();
     t->alphaMultiplier = 0.25;
     plain->addQuad(a.frame, matrix, t.get());
     EXPECT_EQ(plain->rects.size(), 4u);
     EXPECT_EQ(plain->transforms.size(), 6u);
-    EXPECT_EQ(plain->alphas, (std::vector<double>{0.25}));
+    EXPECT_EQ(plain->alphas, (std::vector<double>{0.25, 0.25, 0.25, 0.25}));
+    EXPECT_EQ(numbers(runtime::Reflect::field(runtime::Dynamic::instance(plain.get()), "alphas")), repeated({0.25}, 4));
     EXPECT_FALSE(plain->colorMultipliers);
+    EXPECT_TRUE(runtime::Reflect::field(runtime::Dynamic::instance(plain.get()), "colorMultipliers").isNull());
     EXPECT_EQ(plain->get_numVertices(), 0);
     EXPECT_EQ(plain->get_numTriangles(), 0);
 
     // Reset empties the containers but keeps the batch fields.
     coloured.reset();
     EXPECT_TRUE(coloured.rects.empty());
+    EXPECT_TRUE(coloured.alphas.empty());
     EXPECT_TRUE(coloured.colorMultipliers->empty());
+    EXPECT_EQ(numbers(runtime::Reflect::field(item, "colorOffsets")), std::vector<double>{});
     EXPECT_TRUE(coloured.colored);
 }
 
@@ -243,6 +282,15 @@ std::vector<double> gathered(const V& values) {
     for (size_t i = 0; i < values.size(); ++i) out.push_back(values[i]);
     return out;
 }
+// The first corner's `keep` values of each quad's `width`, as the canvas takes them (one alpha,
+// three multipliers, four offsets a quad): the item hands out the same values at every corner.
+template <class V>
+std::vector<double> perQuad(const V& values, size_t width, size_t keep) {
+    std::vector<double> out;
+    for (size_t q = 0; q * width < values.size(); ++q)
+        for (size_t i = 0; i < keep; ++i) out.push_back(values[q * width + i]);
+    return out;
+}
 
 TEST_P(QuadHandOver, TheCanvasGetsTheVerticesOfTheQuadsValues) {
     GetParam().draws(*this);
@@ -259,13 +307,13 @@ TEST_P(QuadHandOver, TheCanvasGetsTheVerticesOfTheQuadsValues) {
         fill->bitmap->input = got.batch.texture();
         expected.beginShaderFill(fill.get());
         const std::vector<double> rects = gathered(item.rects), transforms = gathered(item.transforms),
-                                  alphas = gathered(item.alphas);
+                                  alphas = perQuad(item.alphas, 4, 1);
         std::vector<double> multipliers, offsets;
         platform::DisplayGraphics::QuadColors colors;
         colors.alphas = alphas;
         if ((item.colored || item.hasColorOffsets) && item.colorMultipliers) {
-            multipliers = gathered(*item.colorMultipliers);
-            offsets = gathered(*item.colorOffsets);
+            multipliers = perQuad(*item.colorMultipliers, 16, 3);
+            offsets = perQuad(*item.colorOffsets, 16, 4);
             colors.multipliers = multipliers;
             colors.offsets = offsets;
         }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "PoolFixture.hpp"
+#include "lumen/LumCamera.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/LumSprite.hpp"
+#include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/math/LumAngle.hpp"
 #include "lumen/math/LumCallbackPoint.hpp"
 #include "lumen/math/LumMath.hpp"
@@ -204,6 +209,53 @@ TEST_F(VelocityTest, Acceleration) {
     LumVelocity::accelerateFromAngle(s, kPi / 2, 100, 50, false);
     EXPECT_EQ(s.velocity->x, 5);
     EXPECT_EQ(s.maxVelocity->y, 50);
+}
+
+// The accelerate helpers on the engine's own sprite, whose acceleration and speed limits sit
+// behind accessors: each aims the acceleration at its target, and an update then runs the
+// sprite up to the limit along that line.
+TEST_F(VelocityTest, AccelerateHelpersAimARealSprite) {
+    using lumen::LumG;
+    using lumen::LumSprite;
+    const runtime::Ref<lumen::LumCamera> savedCamera = LumG::camera;
+    const runtime::Ref<lumen::LumMouse> savedMouse = LumG::mouse;
+    LumG::camera = runtime::make<lumen::LumCamera>(0, 0, 320, 240);
+    LumG::mouse = runtime::make<lumen::LumMouse>();
+    LumG::mouse->screenX = 300;
+    LumG::mouse->screenY = 300;
+    const runtime::Ref<LumSprite> dest = runtime::make<LumSprite>(0, 300);
+
+    const struct Case {
+        const char* helper;
+        std::function<void(LumSprite&)> aim;
+        double radians;
+    } cases[] = {
+        {"fromAngle", [](LumSprite& s) { LumVelocity::accelerateFromAngle(s, 0, 100, 50); }, 0},
+        {"towardsObject", [&](LumSprite& s) { LumVelocity::accelerateTowardsObject(s, *dest, 100, 50); }, kPi / 2},
+        {"towardsPoint", [](LumSprite& s) { LumVelocity::accelerateTowardsPoint(s, LumPoint::weak(-100, 0), 100, 50); },
+         kPi},
+        {"towardsTouch", [](LumSprite& s) { LumVelocity::accelerateTowardsTouch(s, Touch{0, -200}, 100, 50); },
+         -kPi / 2},
+        {"towardsMouse", [](LumSprite& s) { LumVelocity::accelerateTowardsMouse(s, 100, 50); }, kPi / 4},
+    };
+    for (const Case& c : cases) {
+        auto s = runtime::make<LumSprite>();
+        s->velocity.set(5, 5);
+        c.aim(*s);
+        const double cx = std::cos(c.radians), sy = std::sin(c.radians);
+        EXPECT_EQ(s->velocity.x(), 0) << c.helper;
+        EXPECT_EQ(s->velocity.y(), 0) << c.helper;
+        EXPECT_NEAR(s->acceleration().x(), cx * 100, 1e-9) << c.helper;
+        EXPECT_NEAR(s->acceleration().y(), sy * 100, 1e-9) << c.helper;
+        EXPECT_NEAR(s->maxVelocity().x(), std::fabs(cx * 50), 1e-9) << c.helper;
+        EXPECT_NEAR(s->maxVelocity().y(), std::fabs(sy * 50), 1e-9) << c.helper;
+        // One second on: the speed reaches its limit along the line.
+        s->update(1);
+        EXPECT_NEAR(s->velocity.x(), cx * 50, 1e-9) << c.helper;
+        EXPECT_NEAR(s->velocity.y(), sy * 50, 1e-9) << c.helper;
+    }
+    LumG::mouse = savedMouse;
+    LumG::camera = savedCamera;
 }
 
 TEST_F(VelocityTest, VelocityVectors) {

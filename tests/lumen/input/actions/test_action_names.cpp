@@ -121,6 +121,53 @@ TEST(ActionNames, ScriptsBuildAndReadActionsByName) {
               runtime::parseJson("{\"steamHandle\": -1, \"name\": \"accept\", \"type\": 0}").toString());
 }
 
+// A name can be absent, and an absent name is not the empty one: it reads back as none,
+// matches only another absent name, prints as null and is written as null.
+TEST(ActionNames, AnAbsentNameIsKeptApartFromTheEmptyName) {
+    auto make = [](const char* cls, std::vector<Dynamic> args) {
+        return runtime::Type::createInstance(runtime::Type::resolveClass(std::string("lumen.input.actions.") + cls), args);
+    };
+    // The two kinds make a none name given to them the empty text.
+    for (const char* cls : {"LumActionDigital", "LumActionAnalog"}) {
+        EXPECT_EQ(runtime::Reflect::field(make(cls, {Dynamic()}), "name"), Dynamic("")) << cls;
+        EXPECT_EQ(runtime::Reflect::field(make(cls, {}), "name"), Dynamic("")) << cls;
+    }
+    auto action = [&](Dynamic name, int32_t handle = -1) {
+        Dynamic a = make("LumActionDigital", {Dynamic("placeholder")});
+        runtime::Reflect::setField(a, "name", name);
+        runtime::Reflect::setField(a, "steamHandle", Dynamic(handle));
+        return a;
+    };
+    const Dynamic none = action(Dynamic());
+    EXPECT_TRUE(runtime::Reflect::field(none, "name").isNull());
+    EXPECT_FALSE(none.as<LumAction>()->name.has_value());
+
+    const struct {
+        Dynamic a, b;
+        int32_t handleB;
+        bool match;
+    } cases[] = {
+        {Dynamic(), Dynamic(), -1, true},        {Dynamic(), Dynamic(""), -1, false},
+        {Dynamic(""), Dynamic(), -1, false},     {Dynamic(""), Dynamic(""), -1, true},
+        {Dynamic("accept"), Dynamic("accept"), -1, true}, {Dynamic(), Dynamic("accept"), -1, false},
+        {Dynamic(), Dynamic(), 3, false},
+    };
+    for (const auto& c : cases) {
+        const Dynamic a = action(c.a), b = action(c.b, c.handleB);
+        const std::string what = c.a.toString() + " / " + c.b.toString() + " handle " + std::to_string(c.handleB);
+        EXPECT_EQ(a.as<LumAction>()->match(*b.as<LumAction>()), c.match) << what;
+        EXPECT_EQ(runtime::Reflect::callMethod(a, "match", std::vector<Dynamic>{b}).toBool(), c.match) << what;
+    }
+
+    EXPECT_EQ(none.toString(), "LumAction(DIGITAL) name:null");
+    EXPECT_EQ(action(Dynamic("")).toString(), "LumAction(DIGITAL) name:");
+    Dynamic menu = make("LumActionSet", {Dynamic("menu")});
+    runtime::Reflect::callMethod(menu, "add", std::vector<Dynamic>{none});
+    const Dynamic written = runtime::parseJson(menu.as<LumActionSet>()->toJson());
+    EXPECT_TRUE(runtime::Reflect::getPath(written, "digitalActions").arr().items[0].rec().get("name").isNull());
+    EXPECT_TRUE(runtime::Reflect::field(written, "digitalActions").arr().items[0].rec().has("name"));
+}
+
 TEST(ActionNames, EnumerationsAndConstantsByName) {
     const runtime::EnumInfo* device = runtime::Type::resolveEnum("lumen.input.actions.LumInputDevice");
     ASSERT_NE(device, nullptr);
