@@ -292,7 +292,7 @@ int guardedHandler(lua_State* L) {
 
 int wrapHandler(lua_State* L) {
     lua_settop(L, 1);
-    lua_pushcclosure(L, &guardedHandler, 1);
+    if (lua_isfunction(L, 1)) lua_pushcclosure(L, &guardedHandler, 1);  // else xpcall tells
     return 1;
 }
 

@@ -180,7 +180,11 @@ TEST_F(GuardedGlue, ARunawayCannotBeCaughtAndTheNextCallRunsAgain) {
         EXPECT_EQ(answer(G, code), stopped) << code;
         EXPECT_EQ(answer(G, "return 1 + 1"), "2") << "after " << code;
     }
-    // Handlers still see ordinary errors, and a coroutine still yields inside xpcall.
+    // Handlers still see ordinary errors, misuse reads as before, and a coroutine still yields
+    // inside xpcall.
+    for (const char* code : {"return xpcall(function() error('e') end, 5)",
+                             "return xpcall(function(a, b) return a + b end, print, 2, 3)"})
+        EXPECT_EQ(answer(G, code), answer(L, code)) << code;
     EXPECT_EQ(answer(G, "return xpcall(function() error('x', 0) end, function(e) return e .. '!' end)"), "false|x!");
     EXPECT_EQ(answer(G, "local co = coroutine.wrap(function() xpcall(function() coroutine.yield(5) end, print) end) "
                         "return co()"),
