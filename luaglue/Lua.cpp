@@ -2,6 +2,9 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include <utility>
@@ -24,9 +27,65 @@ Lua::PrintFunction& printFunction() {
     __builtin_unreachable();
 }
 
+// What the guard knows of one state made by `new_state`: its allocator's own data, so it
+// lives exactly as long as the state's memory.
+struct StateGuard {
+    size_t memoryLimit = 0;
+    size_t used = 0;
+    int instructionLimit = 0;
+    int depth = 0;             // calls from the game open on this state
+    bool killed = false;       // the limit was hit: every instruction raises until depth 0
+    bool stopped = false;      // the guard stopped something since the outermost call began
+    int64_t patternSteps = 0;  // matching steps left in the outermost call
+};
+
+// Calls between the game and scripts open on this thread's native stack.
+thread_local int nestedCalls = 0;
+
+void* cappedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
+    auto* guard = static_cast<StateGuard*>(ud);
+    if (nsize == 0) {
+        std::free(ptr);
+        guard->used -= osize;
+        // The state's own block is the last one freed when it closes.
+        if (guard->used == 0) delete guard;
+        return nullptr;
+    }
+    // The cap holds while a script runs; the game's own pushes between calls never fail,
+    // since an error there would have no protected call to land in.
+    if (nsize > osize && guard->depth > 0 && guard->used - osize + nsize > guard->memoryLimit) {
+        guard->stopped = true;
+        return nullptr;
+    }
+    void* out = std::realloc(ptr, nsize);
+    if (out) guard->used = guard->used - osize + nsize;
+    return out;
+}
+
+StateGuard* guardOf(lua_State* L) {
+    void* ud = nullptr;
+    return lua_getallocf(L, &ud) == &cappedAlloc ? static_cast<StateGuard*>(ud) : nullptr;
+}
+
+void instructionHook(lua_State* L, lua_Debug*);
+
+// From here on every instruction of the state raises, so no handler in the script can go on.
+void kill(lua_State* L, StateGuard* guard) {
+    if (!guard || guard->killed) return;
+    guard->killed = true;
+    guard->stopped = true;
+    lua_sethook(L, &instructionHook, LUA_MASKCOUNT, 1);
+}
+
 void instructionHook(lua_State* L, lua_Debug*) {
-    lua_pushliteral(L, "script ran too long (instruction limit reached)");
+    kill(L, guardOf(L));
+    lua_pushstring(L, Lua::kInstructionLimitText);
     raiseTop(L, 0);
+}
+
+int atPanic(lua_State* L) {
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", lua_tostring(L, -1));
+    return 0;
 }
 }  // namespace
 
@@ -103,6 +162,11 @@ int Lua::host_print(lua_State* L) {
 }
 
 void Lua::set_instruction_limit(lua_State* L, int instructions) {
+    if (StateGuard* guard = guardOf(L)) {
+        guard->killed = false;
+        guard->instructionLimit = instructions;
+        guard->patternSteps = instructions;
+    }
     if (instructions > 0) {
         // Compiled code never runs hooks, so a guarded state stays in the interpreter.
         luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
@@ -111,6 +175,161 @@ void Lua::set_instruction_limit(lua_State* L, int instructions) {
         lua_sethook(L, nullptr, 0, 0);
         luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_ON);
     }
+}
+
+lua_State* Lua::new_state(size_t memoryLimit) {
+    auto* guard = new StateGuard;
+    guard->memoryLimit = memoryLimit;
+    guard->instructionLimit = kDefaultInstructionLimit;
+    lua_State* L = lua_newstate(&cappedAlloc, guard);
+    if (!L) {
+        delete guard;
+        return nullptr;
+    }
+    lua_atpanic(L, &atPanic);
+    return L;
+}
+
+size_t Lua::memory_in_use(lua_State* L) {
+    const StateGuard* guard = guardOf(L);
+    return guard ? guard->used : 0;
+}
+
+Lua::ScriptCall::ScriptCall(lua_State* L, int instructionLimit) : L_(L), allowed_(nestedCalls < kMaxNestedCalls) {
+    StateGuard* guard = guardOf(L);
+    if (!allowed_) {
+        if (guard) guard->stopped = true;
+        return;
+    }
+    ++nestedCalls;
+    if (instructionLimit == kStateInstructionLimit)
+        instructionLimit = guard ? guard->instructionLimit : kDefaultInstructionLimit;
+    if (!guard) {
+        set_instruction_limit(L, instructionLimit);
+        return;
+    }
+    if (guard->depth++ == 0) {
+        guard->stopped = false;
+        set_instruction_limit(L, instructionLimit);
+    }
+}
+
+Lua::ScriptCall::~ScriptCall() {
+    if (!allowed_) return;
+    --nestedCalls;
+    StateGuard* guard = guardOf(L_);
+    if (guard && --guard->depth == 0 && guard->killed) set_instruction_limit(L_, guard->instructionLimit);
+}
+
+bool Lua::ScriptCall::stoppedByGuard() const {
+    const StateGuard* guard = guardOf(L_);
+    return guard && guard->stopped;
+}
+
+int Lua::call_nested(lua_State* L, int nargs) {
+    if (nestedCalls >= Lua::kMaxNestedCalls) {
+        if (StateGuard* guard = guardOf(L)) guard->stopped = true;
+        lua_pushstring(L, Lua::kTooDeepText);
+        raiseTop(L);
+    }
+    const int base = lua_gettop(L) - nargs - 1;
+    ++nestedCalls;
+    const int status = lua_pcall(L, nargs, LUA_MULTRET, 0);
+    --nestedCalls;
+    if (status != 0) lua_error(L);
+    return lua_gettop(L) - base;
+}
+
+namespace {
+
+// coroutine.resume(co, ...): the library's own, as a nested call. Upvalue: the library's.
+int countedResume(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    return Lua::call_nested(L, lua_gettop(L) - 1);
+}
+
+// The function coroutine.wrap hands out. Upvalues: the coroutine, the library's resume.
+int wrappedResume(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_insert(L, 1);
+    const int results = Lua::call_nested(L, lua_gettop(L) - 1);
+    if (!lua_toboolean(L, 1)) {
+        lua_settop(L, 2);
+        lua_error(L);
+    }
+    return results - 1;
+}
+
+// coroutine.wrap(f). Upvalues: coroutine.create, the library's resume.
+int countedWrap(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    lua_settop(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 1, 1);
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_pushcclosure(L, &wrappedResume, 2);
+    return 1;
+}
+
+// The handler xpcall runs: after a stop no script code runs in it, since the library calls
+// it where no instruction count reaches. Upvalue: the script's handler.
+int guardedHandler(lua_State* L) {
+    const StateGuard* guard = guardOf(L);
+    if (guard && guard->killed) {
+        lua_settop(L, 1);
+        return 1;
+    }
+    const int n = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, n, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+int wrapHandler(lua_State* L) {
+    lua_settop(L, 1);
+    if (lua_isfunction(L, 1)) lua_pushcclosure(L, &guardedHandler, 1);  // else xpcall tells
+    return 1;
+}
+
+// In Lua, so a coroutine may still yield inside xpcall.
+const char kXpcall[] =
+    "local xpcall, wrap = ... return function(f, handler, ...) return xpcall(f, wrap(handler), ...) end";
+}  // namespace
+
+void Lua::install_guarded_library(lua_State* L) {
+    lua_getglobal(L, "coroutine");
+    lua_getfield(L, -1, "resume");
+    lua_pushvalue(L, -1);
+    lua_pushcclosure(L, &countedResume, 1);
+    lua_setfield(L, -3, "resume");
+    lua_getfield(L, -2, "create");
+    lua_insert(L, -2);
+    lua_pushcclosure(L, &countedWrap, 2);
+    lua_setfield(L, -2, "wrap");
+    lua_pop(L, 1);
+
+    luaL_loadbuffer(L, kXpcall, sizeof(kXpcall) - 1, "=xpcall");
+    lua_getglobal(L, "xpcall");
+    lua_pushcfunction(L, &wrapHandler);
+    lua_call(L, 2, 1);
+    lua_setglobal(L, "xpcall");
+
+    install_guarded_patterns(L);
+}
+
+void Lua::charge_pattern_steps(lua_State* L, int64_t steps) {
+    StateGuard* guard = guardOf(L);
+    if (!guard || guard->instructionLimit <= 0) return;
+    guard->patternSteps -= steps;
+    if (guard->patternSteps >= 0) return;
+    kill(L, guard);
+    lua_pushstring(L, kInstructionLimitText);
+    raiseTop(L);
 }
 
 namespace {

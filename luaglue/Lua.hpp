@@ -3,6 +3,8 @@
 // host function name, Lua values read as text, errors raised on the program's behalf, and
 // a print replacement that hands its text to the program.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,9 +37,64 @@ public:
     static int host_print(lua_State* L);
 
     // A script that runs more than `instructions` VM instructions in one call raises a
-    // script error instead of hanging the game. Each call to this restarts the budget.
+    // script error instead of hanging the game. Each call to this restarts the budget. In a
+    // state made by `new_state` the stop cannot be caught: every later instruction raises it
+    // again until the outermost call from the game returns.
     static void set_instruction_limit(lua_State* L, int instructions);
     static constexpr int kDefaultInstructionLimit = 200'000'000;
+    static constexpr const char* kInstructionLimitText = "script ran too long (instruction limit reached)";
+
+    // A state for strangers' code: its memory is capped (a refused allocation raises "not
+    // enough memory"), and `ScriptCall` guards the calls into it. Closed with lua_close.
+    static lua_State* new_state(size_t memoryLimit = kDefaultMemoryLimit);
+    static constexpr size_t kDefaultMemoryLimit = size_t(256) << 20;
+    // Bytes the state holds now (0 for a state not made by `new_state`).
+    static size_t memory_in_use(lua_State* L);
+
+    // Calls between the game and scripts nest on one native stack (a script's host function
+    // calling a script, a coroutine resumed from native code): past this depth the inner call
+    // is refused with `kTooDeepText`.
+    static constexpr int kMaxNestedCalls = 100;
+    static constexpr const char* kTooDeepText =
+        "calls between scripts and the game nested too deeply (more than 100 levels)";
+
+    // One call from the game into a script, held while the Lua code runs. The outermost call
+    // into a state restarts its instruction budget; a call nested in it shares the budget, so
+    // a script cannot win time by calling itself through the game.
+    static constexpr int kStateInstructionLimit = -1;
+    class ScriptCall {
+    public:
+        // `kStateInstructionLimit` takes the limit the state was last given.
+        ScriptCall(lua_State* L, int instructionLimit);
+        ~ScriptCall();
+        ScriptCall(const ScriptCall&) = delete;
+        ScriptCall& operator=(const ScriptCall&) = delete;
+        // False when calls nest too deeply already: the caller runs nothing and reports
+        // `kTooDeepText`.
+        bool allowed() const { return allowed_; }
+        // True when the state's guard stopped the script in this call (instruction limit,
+        // memory cap, nesting): a host that keeps script errors to itself still reports these.
+        bool stoppedByGuard() const;
+
+    private:
+        lua_State* L_;
+        bool allowed_;
+    };
+
+    // Calls the function below `nargs` arguments with all results, as one more nested native
+    // call (refused with `kTooDeepText` past the depth); answers how many results. Errors pass on.
+    static int call_nested(lua_State* L, int nargs);
+
+    // Replaces the library functions that a guard must see into: xpcall (its handler runs
+    // where no instruction count reaches), coroutine.resume and coroutine.wrap (they nest
+    // native calls) and the pattern functions of string (their matching runs in native code),
+    // which then count their steps against the instruction limit.
+    static void install_guarded_library(lua_State* L);
+    // string.find, match, gmatch and gsub with their matching counted (LuaPatterns.cpp).
+    static void install_guarded_patterns(lua_State* L);
+    // Counts native work of a script as instructions; past the budget the script is stopped
+    // as at the instruction limit.
+    static void charge_pattern_steps(lua_State* L, int64_t steps);
 
     // A flag that stays true while `L` is open and turns false when it closes, however it is
     // closed: holders of a state's references test it before touching the state.

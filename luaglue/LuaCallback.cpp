@@ -16,6 +16,12 @@ LuaCallback::LuaCallback(lua_State* l, int ref) : l(l), ref(ref), alive(l ? Lua:
 
 void LuaCallback::call(const Dynamic& args) {
     if (!open()) return;
+    // A callback shares the budget of the script call it runs in, or starts the state's own.
+    const Lua::ScriptCall entry(l, Lua::kStateInstructionLimit);
+    if (!entry.allowed()) {
+        RT_TRACE(Dynamic(std::string("Error on callback: ") + Lua::kTooDeepText));
+        return;
+    }
     lua_rawgeti(l, LUA_REGISTRYINDEX, ref);
     if (!lua_isfunction(l, -1)) {
         lua_pop(l, 1);

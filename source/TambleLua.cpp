@@ -47,6 +47,7 @@ using runtime::Args;
 using runtime::Dynamic;
 
 int TambleLua::instructionLimit = luaglue::Lua::kDefaultInstructionLimit;
+size_t TambleLua::memoryLimit = luaglue::Lua::kDefaultMemoryLimit;
 runtime::Ref<InlineScript> TambleLua::iscript;
 
 namespace {
@@ -345,14 +346,19 @@ Dynamic* tamblelua::screenMapToChange(ScreenMap map) {
 }
 
 TambleLua::TambleLua(const std::string& script) {
-    lua = luaL_newstate();
+    lua = luaglue::Lua::new_state(memoryLimit);
     tamblelua::openSafeLibraries(lua);
     luaglue::Lua::set_callbacks_function(&luaglue::Lua_helper::callback_handler);
     try {
         const Calling running(this);
-        luaglue::Lua::set_instruction_limit(lua, instructionLimit);
-        int status = tamblelua::loadSourceFile(lua, script.c_str());
-        if (status == 0) status = lua_pcall(lua, 0, LUA_MULTRET, 0);
+        int status = LUA_ERRRUN;
+        {
+            const luaglue::Lua::ScriptCall entry(lua, instructionLimit);
+            if (!entry.allowed())
+                lua_pushstring(lua, luaglue::Lua::kTooDeepText);
+            else if ((status = tamblelua::loadSourceFile(lua, script.c_str())) == 0)
+                status = lua_pcall(lua, 0, LUA_MULTRET, 0);
+        }
         const auto error = luaglue::Lua::tostring(lua, 1);
         if (status != 0 && error) {
             RT_TRACE(Dynamic("Error on lua script! " + *error));
@@ -530,11 +536,17 @@ Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& arg
             lua_pop(lua, 1);
             return Function_Continue;
         }
+        const luaglue::Lua::ScriptCall entry(lua, instructionLimit);
+        if (!entry.allowed()) {
+            lua_pop(lua, 1);
+            luaTrace("ERROR (" + func + "): " + luaglue::Lua::kTooDeepText, true, false, 0xFFFF0000);
+            return Function_Continue;
+        }
         for (const Dynamic& a : args) luaglue::Convert::toLua(lua, a);
-        luaglue::Lua::set_instruction_limit(lua, instructionLimit);
         const int status = lua_pcall(lua, int(args.size()), 1, 0);
         if (status != 0) {
-            luaTrace("ERROR (" + func + "): " + getErrorMessage(status), false, false, 0xFFFF0000);
+            // A stopped runaway is told even outside debug mode: it is why the song stuttered.
+            luaTrace("ERROR (" + func + "): " + getErrorMessage(status), entry.stoppedByGuard(), false, 0xFFFF0000);
             return Function_Continue;
         }
         Dynamic result = luaglue::Convert::fromLua(lua, -1);
@@ -865,7 +877,8 @@ RT_REFLECT(TambleLua, "TambleLua", void) {
         .field("closed", &TambleLua::closed)
         .field("lastCalledFunction", &TambleLua::lastCalledFunction)
         .field("camTarget", &TambleLua::camTarget)
-        .staticField("instructionLimit", &TambleLua::instructionLimit)
+        // Read-only: a script must not lift its own limit.
+        .staticProperty("instructionLimit", []() { return TambleLua::instructionLimit; }, nullptr)
         .staticField("iscript", &TambleLua::iscript)
         .method("initLuaShader", &TambleLua::initLuaShader)
         .method("initHaxeModule", &TambleLua::initHaxeModule)

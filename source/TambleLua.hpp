@@ -93,6 +93,8 @@ public:
     static const int Function_StopLua = 2;
     // VM instructions one load or one event may run before it is stopped as a runaway.
     static int instructionLimit;
+    // Bytes one script's Lua state may hold while its code runs; past it an allocation fails.
+    static size_t memoryLimit;
     static runtime::Ref<InlineScript> iscript;
 
     // Every host function in registration order ("noteTweenAngle" twice).

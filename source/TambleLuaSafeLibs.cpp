@@ -1,6 +1,7 @@
 // The standard library of a mod script. File calls go through the host functions' guard
-// (mods/ and assets/ only); commands, native modules, the FFI, compiled chunks and the debug
-// library's reach into other functions are closed. The refused names read as nil, and
+// (mods/ and assets/ only); commands, native modules, the FFI, compiled chunks, the debug
+// library's reach into other functions, the compiler's switches, finalizers, standard input,
+// the environment and temporary files are closed. The refused names read as nil, and
 // reading one traces a warning, so a mod's author learns why it fails.
 #include "source/TambleLuaSafeLibs.hpp"
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "luaglue/Lua.hpp"
 #include "runtime/Trace.hpp"
 #include "source/TambleLua.hpp"
 #include "source/TambleLuaBodies.hpp"
@@ -229,11 +231,11 @@ int refuseNativeModule(lua_State* L) {
     return 1;
 }
 
-// Preloaded modules kept: the table helpers and the profiler. The others hand out raw
-// pointers (ffi, string.buffer, thread.exdata) or addresses (jit.util).
+// Preloaded modules kept: the table helpers. The others hand out raw pointers (ffi,
+// string.buffer, thread.exdata) or addresses (jit.util), or run script code where no
+// instruction count reaches and end the game on its error (jit.profile).
 bool keptPreload(const char* name) {
-    for (const char* kept :
-         {"table.new", "table.clear", "table.nkeys", "table.isempty", "table.isarray", "table.clone", "jit.profile"})
+    for (const char* kept : {"table.new", "table.clear", "table.nkeys", "table.isempty", "table.isarray", "table.clone"})
         if (std::strcmp(name, kept) == 0) return true;
     return false;
 }
@@ -294,6 +296,59 @@ void closeDebug(lua_State* L) {
     lua_pop(L, 1);
 }
 
+// jit keeps what it tells about the build. Compiled code runs no instruction count, so the
+// compiler's switches stay with the game.
+void closeJit(lua_State* L) {
+    lua_getglobal(L, "jit");
+    const int full = lua_gettop(L);
+    lua_newtable(L);
+    for (const char* name : {"version", "version_num", "os", "arch"}) {
+        lua_getfield(L, full, name);
+        lua_setfield(L, -2, name);
+    }
+    refuse(L, -1, "jit", {"on", "off", "flush", "status", "attach", "opt", "security", "util", "profile"});
+    lua_pushvalue(L, -1);
+    lua_setglobal(L, "jit");
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "loaded");
+    lua_pushvalue(L, -3);
+    lua_setfield(L, -2, "jit");
+    lua_pop(L, 4);
+}
+
+// No script code may run as a finalizer: the library runs finalizers with the instruction
+// count off. newproxy is the one way to give a userdata a finalizer; the file handles'
+// shared metatable is hidden so no finalizer is set on it.
+void closeFinalizers(lua_State* L) {
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    refuse(L, -1, "_G", {"newproxy"});
+    lua_pop(L, 1);
+    luaL_getmetatable(L, LUA_FILEHANDLE);
+    const int meta = lua_gettop(L);
+    lua_newtable(L);  // the methods alone, so no handle reaches the metatable through __index
+    lua_pushnil(L);
+    while (lua_next(L, meta) != 0) {
+        if (lua_type(L, -2) == LUA_TSTRING && std::strncmp(lua_tostring(L, -2), "__", 2) != 0) {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, meta + 1);
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+    lua_setfield(L, meta, "__index");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, meta, "__metatable");
+    lua_pop(L, 1);
+}
+
+// The game's standard input is no script's: the default input starts as an empty stream.
+void closeStandardInput(lua_State* L, int io) {
+    lua_getfield(L, io, "input");
+    lua_pushliteral(L, "/dev/null");
+    lua_call(L, 1, 0);
+}
+
 }  // namespace
 
 int loadSourceFile(lua_State* L, const char* path) {
@@ -311,6 +366,7 @@ int loadSourceFile(lua_State* L, const char* path) {
 
 void openSafeLibraries(lua_State* L) {
     luaL_openlibs(L);
+    luaglue::Lua::install_guarded_library(L);
     // Changed in place: package.loaded holds these same tables.
     lua_pushcfunction(L, &safeLoad);
     lua_setglobal(L, "load");
@@ -322,21 +378,24 @@ void openSafeLibraries(lua_State* L) {
     lua_setglobal(L, "dofile");
 
     lua_getglobal(L, "io");
+    closeStandardInput(L, lua_gettop(L));
     guard(L, -1, "open", 0b01, false);
     guard(L, -1, "lines", 0b01, true);
     guard(L, -1, "input", 0b01, true);
     guard(L, -1, "output", 0b01, true);
-    refuse(L, -1, "io", {"popen"});
+    refuse(L, -1, "io", {"popen", "stdin", "tmpfile"});
     lua_pop(L, 1);
 
     lua_getglobal(L, "os");
     guard(L, -1, "remove", 0b01, false);
     guard(L, -1, "rename", 0b11, false);
-    refuse(L, -1, "os", {"execute", "exit"});
+    refuse(L, -1, "os", {"execute", "exit", "getenv", "tmpname"});
     lua_pop(L, 1);
 
     closeDebug(L);
     closePackage(L);
+    closeJit(L);
+    closeFinalizers(L);
 }
 
 }  // namespace tamblelua

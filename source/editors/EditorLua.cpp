@@ -181,13 +181,18 @@ Dynamic chartField(const char* name) {
 }  // namespace
 
 EditorLua::EditorLua(const std::string& script) {
-    lua = luaL_newstate();
+    lua = luaglue::Lua::new_state(TambleLua::memoryLimit);
     tamblelua::openSafeLibraries(lua);
     luaglue::Lua::set_callbacks_function(&luaglue::Lua_helper::callback_handler);
-    // Mods are strangers' code: a script that never ends is stopped as a script error.
-    luaglue::Lua::set_instruction_limit(lua, TambleLua::instructionLimit);
-    int status = tamblelua::loadSourceFile(lua, script.c_str());
-    if (status == 0) status = lua_pcall(lua, 0, LUA_MULTRET, 0);
+    int status = LUA_ERRRUN;
+    {
+        // Mods are strangers' code: a script that never ends is stopped as a script error.
+        const luaglue::Lua::ScriptCall entry(lua, TambleLua::instructionLimit);
+        if (!entry.allowed())
+            lua_pushstring(lua, luaglue::Lua::kTooDeepText);
+        else if ((status = tamblelua::loadSourceFile(lua, script.c_str())) == 0)
+            status = lua_pcall(lua, 0, LUA_MULTRET, 0);
+    }
     if (status != 0) {
         const std::string error = luaglue::Lua::tostring(lua, -1).value_or(luaglue::Lua_helper::statusText(status));
         platform::alert(error, "Error on .LUA script!");
@@ -235,11 +240,19 @@ void EditorLua::registerHostFunctions() {
 
 Dynamic EditorLua::call(const std::string& event, const std::vector<Dynamic>& args) {
     if (!lua) return Dynamic(Function_Continue);
+    const luaglue::Lua::ScriptCall entry(lua, TambleLua::instructionLimit);
+    if (!entry.allowed()) {
+        RT_TRACE(Dynamic("ERROR (" + event + "): " + luaglue::Lua::kTooDeepText));
+        return Dynamic(Function_Continue);
+    }
     lua_getglobal(lua, event.c_str());
     for (const Dynamic& a : args) luaglue::Convert::toLua(lua, a);
-    luaglue::Lua::set_instruction_limit(lua, TambleLua::instructionLimit);
-    // A missing function or an error inside it is not reported: the test play goes on.
+    // A missing function or an error inside it is not reported: the test play goes on. A
+    // script the guard stopped is, as it is why the test play stuttered.
     const int status = lua_pcall(lua, int(args.size()), 1, 0);
+    if (status != 0 && entry.stoppedByGuard())
+        RT_TRACE(Dynamic("ERROR (" + event + "): " +
+                         luaglue::Lua::tostring(lua, -1).value_or(luaglue::Lua_helper::statusText(status))));
     Dynamic result(Function_Continue);
     if (status == 0 && resultIsAllowed(lua, -1)) {
         result = luaglue::Convert::fromLua(lua, -1);

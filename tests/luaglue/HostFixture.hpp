@@ -40,6 +40,7 @@ struct HostFixture : ::testing::Test {
         std::filesystem::current_path(previous);
         runtime::setTraceHook(runtime::standardTraceHook());
         TambleLua::instructionLimit = luaglue::Lua::kDefaultInstructionLimit;
+        TambleLua::memoryLimit = luaglue::Lua::kDefaultMemoryLimit;
         TambleLua::iscript = nullptr;
         dropScreen();
     }

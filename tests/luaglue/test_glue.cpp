@@ -88,3 +88,129 @@ TEST_F(Glue, RunawayScriptRaisesAtTheInstructionLimit) {
     Lua::set_instruction_limit(L, 0);
     EXPECT_EQ(run("for i = 1, 3000000 do end"), "");
 }
+
+namespace {
+// A state for strangers' code with the guarded library, beside the plain one of the fixture.
+struct GuardedGlue : Glue {
+    lua_State* G = nullptr;
+    void SetUp() override {
+        Glue::SetUp();
+        G = Lua::new_state(size_t(16) << 20);
+        luaL_openlibs(G);
+        Lua::install_guarded_library(G);
+    }
+    void TearDown() override {
+        lua_close(G);
+        Glue::TearDown();
+    }
+    // `code` run in `state` as one call from the game; its results joined by "|", or the error.
+    static std::string answer(lua_State* state, const std::string& code, int limit = 5'000'000) {
+        const Lua::ScriptCall entry(state, limit);
+        if (luaL_loadbuffer(state, code.data(), code.size(), "=t") != 0 || lua_pcall(state, 0, LUA_MULTRET, 0) != 0) {
+            std::string e = lua_tostring(state, -1) ? lua_tostring(state, -1) : "?";
+            lua_settop(state, 0);
+            return "error: " + e;
+        }
+        std::string out;
+        for (int i = 1; i <= lua_gettop(state); ++i) {
+            lua_getglobal(state, "tostring");
+            lua_pushvalue(state, i);
+            lua_call(state, 1, 1);
+            out += (i > 1 ? "|" : "") + std::string(lua_tostring(state, -1));
+            lua_pop(state, 1);
+        }
+        lua_settop(state, 0);
+        return out;
+    }
+};
+}  // namespace
+
+TEST_F(GuardedGlue, PatternFunctionsAnswerAsTheLibrarysOwn) {
+    const char* cases[] = {
+        "return ('hello world'):find('o w')",
+        "return ('hello world'):find('o', 6)",
+        "return ('hello'):find('l', -2)",
+        "return ('hello'):find('', 10)",
+        "return ('a.b'):find('.', 1, true)",
+        "return ('hello world'):find('(o)(r?)')",
+        "return ('hello world'):match('^(%w+)')",
+        "return ('  key = value  '):match('^%s*(%S+)%s*=%s*(%S+)%s*$')",
+        "return ('[[x]]'):match('%[(%b[])%]')",
+        "return ('THE (quick) fox'):find('%f[%a]%a+', 5)",
+        "return ('abc'):match('()b()')",
+        "return ('aaa'):match('a-b')",
+        "return ('aaab'):match('a-b')",
+        "return ('x=1, y=22'):gsub('(%w+)=(%w+)', '%2=%1')",
+        "return ('abc'):gsub('', '-')",
+        "return ('abc'):gsub('%w', '%0%0', 2)",
+        "return ('hello'):gsub('l', {l = 'L'})",
+        "return ('hello'):gsub('(h)(e)', function(a, b) return b .. a end)",
+        "return ('hello'):gsub('x*', '.')",
+        "return ('^a^'):gsub('^%^', '')",
+        "return ('abc'):gsub('b', '%%')",
+        "return ('one two  three'):gsub('%s+', ' ')",
+        "local t = {} for k, v in ('a=1, b=2'):gmatch('(%w+)=(%w+)') do t[#t + 1] = k .. v end return table.concat(t, ',')",
+        "local n = 0 for w in ('abc'):gmatch('') do n = n + 1 end return n",
+        "local t = {} for a in ('a1b22c333'):gmatch('%d+') do t[#t + 1] = a end return table.concat(t, ',')",
+        "return ('[a]'):find('[]]')",
+        "return ('a-z'):find('[a%-]', 2)",
+        "return ('A9_'):match('[%u][^%a]_')",
+        "return ('x'):find('%')",
+        "return ('x'):find('[a')",
+        "return ('x'):find('(x')",
+        "return ('x'):find('x)')",
+        "return ('x'):find('%1')",
+        "return ('x'):gsub('x', true)",
+        "return ('x'):gsub('x', {x = {}})",
+        "return ('aXb'):match('%f[%u]')",
+        "return ('abab'):match('(ab)%1')",
+    };
+    for (const char* code : cases) EXPECT_EQ(answer(G, code), answer(L, code)) << code;
+}
+
+TEST_F(GuardedGlue, ARunawayCannotBeCaughtAndTheNextCallRunsAgain) {
+    const std::string stopped = "error: t:1: script ran too long (instruction limit reached)";
+    const char* runaways[] = {
+        "while true do pcall(function() while true do end end) end",
+        "while true do xpcall(function() while true do end end, function() while true do end end) end",
+        "while true do pcall(coroutine.wrap(function() while true do end end)) end",
+        "while true do pcall(string.find, string.rep('a', 3000), '.-.-.-.-b') end",
+    };
+    for (const char* code : runaways) {
+        EXPECT_EQ(answer(G, code), stopped) << code;
+        EXPECT_EQ(answer(G, "return 1 + 1"), "2") << "after " << code;
+    }
+    // Handlers still see ordinary errors, misuse reads as before, and a coroutine still yields
+    // inside xpcall.
+    for (const char* code : {"return xpcall(function() error('e') end, 5)",
+                             "return xpcall(function(a, b) return a + b end, print, 2, 3)"})
+        EXPECT_EQ(answer(G, code), answer(L, code)) << code;
+    EXPECT_EQ(answer(G, "return xpcall(function() error('x', 0) end, function(e) return e .. '!' end)"), "false|x!");
+    EXPECT_EQ(answer(G, "local co = coroutine.wrap(function() xpcall(function() coroutine.yield(5) end, print) end) "
+                        "return co()"),
+              "5");
+}
+
+TEST_F(GuardedGlue, NestedNativeCallsEndWithAClearError) {
+    const std::string tooDeep = std::string("error: t:1: ") + Lua::kTooDeepText;
+    // A tail call leaves no line to name.
+    EXPECT_EQ(answer(G, "local function f() return coroutine.wrap(f)() end f()"),
+              std::string("error: ") + Lua::kTooDeepText);
+    EXPECT_EQ(answer(G, "local function f() local r = coroutine.wrap(f)() return r end f()"), tooDeep);
+    EXPECT_EQ(answer(G, "local function f() local co = coroutine.create(f) local ok, e = coroutine.resume(co) "
+                        "error(e, 0) end f()"),
+              "error: " + std::string(Lua::kTooDeepText).insert(0, "t:1: "));
+    EXPECT_EQ(answer(G, "local function f(s) return (s:gsub('.', f)) end return f('ab')"), tooDeep);
+    // Nesting within the cap works.
+    EXPECT_EQ(answer(G, "local function f(n) if n == 0 then return 'deep' end return coroutine.wrap(f)(n - 1) end "
+                        "return f(50)"),
+              "deep");
+}
+
+TEST_F(GuardedGlue, MemoryIsCappedWhileAScriptRuns) {
+    EXPECT_EQ(answer(G, "local t = {} while true do t[#t + 1] = string.rep('x', 100000) .. #t end"),
+              "error: not enough memory");
+    EXPECT_LT(Lua::memory_in_use(G), size_t(17) << 20);
+    EXPECT_EQ(answer(G, "collectgarbage() return #string.rep('y', 1000)"), "1000");
+    EXPECT_EQ(Lua::memory_in_use(L), 0u) << "a plain state is not counted";
+}

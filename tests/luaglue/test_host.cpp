@@ -180,3 +180,71 @@ TEST_F(Host, StoppedHostAnswersContinueAndSetsNothing) {
     EXPECT_EQ(host.lastCalledFunction, "onStop");  // a closed host does not even look
     host.stop();
 }
+
+// Each script that once froze or crashed the game ends with a traced script error, and the
+// same host answers its next event.
+TEST_F(Host, RunawayScriptsEndWithATracedErrorAndTheHostGoesOn) {
+    TambleLua::instructionLimit = 2'000'000;
+    TambleLua::memoryLimit = size_t(32) << 20;
+    const std::string at = kScripts + "runaways.lua:";
+    const std::string tooLong = "script ran too long (instruction limit reached)";
+    const std::string refused = "\" refused: it is not open to mods";
+    const struct {
+        const char* event;
+        std::string error;    // the end of the traced error; "" for none
+        std::string warning;  // a warning traced as well
+        std::string answer;   // what the event answers
+    } cases[] = {
+        {"pcallLoop", tooLong, "", "0"},
+        {"xpcallLoop", tooLong, "", "0"},
+        {"coroutineLoop", tooLong, "", "0"},
+        {"jitOn", tooLong, "[WARNING] script function \"jit.on" + refused, "0"},
+        {"liftLimit", tooLong, "", "0"},
+        {"proxyFinalizer", "attempt to call global 'newproxy' (a nil value)", "[WARNING] script function \"_G.newproxy" + refused, "0"},
+        {"fileFinalizer", "attempt to index a boolean value", "", "0"},
+        {"fileFinalizerByIndex", "attempt to index field '__index' (a nil value)", "", "0"},
+        {"backtracking", tooLong, "", "0"},
+        {"wrapRecursion", luaglue::Lua::kTooDeepText, "", "0"},
+        {"selfCall", luaglue::Lua::kTooDeepText, "", "0"},
+        {"hoard", "not enough memory", "", "0"},
+        {"readInput", "", "", "nil "},
+        {"environment", "attempt to call field 'getenv' (a nil value)", "[WARNING] script function \"os.getenv" + refused, "0"},
+        {"tempName", "attempt to call field 'tmpname' (a nil value)", "[WARNING] script function \"os.tmpname" + refused, "0"},
+        {"tempFile", "attempt to call field 'tmpfile' (a nil value)", "[WARNING] script function \"io.tmpfile" + refused, "0"},
+    };
+    for (const auto& c : cases) {
+        auto host = runtime::make<TambleLua>(kScripts + "runaways.lua");
+        screen->luaArray.push_back(host);  // so callScript finds it
+        host->set("luaDebugMode", true);
+        traced.clear();
+        EXPECT_EQ(host->call(c.event).toString(), c.answer) << c.event;
+        std::vector<std::string> errors;
+        for (const auto& t : traced)
+            if (t.rfind("ERROR (", 0) == 0) errors.push_back(t);
+        if (c.error.empty()) {
+            EXPECT_TRUE(errors.empty()) << c.event << ": " << (errors.empty() ? "" : errors[0]);
+        } else {
+            ASSERT_EQ(errors.size(), 1u) << c.event;
+            EXPECT_EQ(errors[0].rfind("ERROR (" + std::string(c.event) + "): ", 0), 0u) << errors[0];
+            EXPECT_EQ(errors[0].substr(errors[0].size() - std::min(errors[0].size(), c.error.size())), c.error)
+                << errors[0];
+        }
+        if (!c.warning.empty()) EXPECT_TRUE(tracedStartsWith(c.warning)) << c.event;
+        EXPECT_EQ(host->call("onOther"), Dynamic("still answering")) << c.event;
+        EXPECT_EQ(TambleLua::instructionLimit, 2'000'000) << c.event;
+        screen->luaArray.clear();
+    }
+}
+
+// A stopped runaway is told even when the script did not ask for its reports.
+TEST_F(Host, AStoppedRunawayIsTracedOutsideDebugMode) {
+    TambleLua::instructionLimit = 2'000'000;
+    TambleLua host(kScripts + "runaways.lua");
+    traced.clear();
+    host.call("pcallLoop");
+    ASSERT_EQ(traced.size(), 1u);
+    EXPECT_EQ(traced[0], "ERROR (pcallLoop): " + kScripts + "runaways.lua:4: script ran too long (instruction limit reached)");
+    traced.clear();
+    host.call("proxyFinalizer");
+    EXPECT_FALSE(tracedStartsWith("ERROR (")) << "ordinary errors stay with debug mode";
+}

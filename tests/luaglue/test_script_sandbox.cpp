@@ -100,6 +100,21 @@ TEST_F(ScriptSandbox, EveryWayOutIsRefusedWithAWarning) {
         {"upvalues", "return debug.getupvalue(io.open, 1)", "error try:1: attempt to call field 'getupvalue'",
          "refused"},
         {"hooks", "return debug.sethook()", "error try:1: attempt to call field 'sethook'", "refused"},
+        {"environment", "return os.getenv('HOME')", "error try:1: attempt to call field 'getenv'",
+         "script function \"os.getenv\" refused"},
+        {"temporary name", "return os.tmpname()", "error try:1: attempt to call field 'tmpname'",
+         "\"os.tmpname\" refused"},
+        {"temporary file", "return io.tmpfile()", "error try:1: attempt to call field 'tmpfile'",
+         "\"io.tmpfile\" refused"},
+        {"standard input", "return io.stdin:read()", "error try:1: attempt to index field 'stdin'",
+         "\"io.stdin\" refused"},
+        {"compiler switch", "return jit.on()", "error try:1: attempt to call field 'on'", "\"jit.on\" refused"},
+        {"compiler options", "return jit.opt.start('hotloop=1')", "error try:1: attempt to index field 'opt'",
+         "\"jit.opt\" refused"},
+        {"profiler", "local m = require('jit.profile') return m", "error try:1: module 'jit.profile' not found",
+         "module \"jit.profile\" refused"},
+        {"finalizer", "return newproxy(true)", "error try:1: attempt to call global 'newproxy'",
+         "\"_G.newproxy\" refused"},
     };
     for (const auto& c : cases) {
         traced.clear();

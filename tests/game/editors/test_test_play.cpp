@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/editors/ChartInputFixture.hpp"
+#include "luaglue/Lua.hpp"
 #include "luaglue/Lua_helper.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/system/LumSound.hpp"
@@ -343,6 +344,72 @@ TEST_F(TestPlay, NoteTypeScriptsRunOnceAndABrokenOneIsTracedWhilePlayGoesOn) {
     auto playHost = runtime::make<TambleLua>((fs::path(folder_) / "mods" / "custom_notetypes" / "Plain.lua").string());
     EXPECT_NE(registry.find(std::string_view("getProperty"))->second.identity(), editorsOwn);
     playHost->stop();
+}
+
+// Note-type scripts that once froze or crashed the game: each is stopped with a traced error,
+// its host still answers, and the test play goes on.
+TEST_F(TestPlay, RunawayNoteTypeScriptsAreStoppedAndTracedWhilePlayGoesOn) {
+    struct Limits {
+        Limits() {
+            TambleLua::instructionLimit = 2'000'000;
+            TambleLua::memoryLimit = size_t(32) << 20;
+        }
+        ~Limits() {
+            TambleLua::instructionLimit = luaglue::Lua::kDefaultInstructionLimit;
+            TambleLua::memoryLimit = luaglue::Lua::kDefaultMemoryLimit;
+        }
+    } limits;
+    const std::string tooLong = "script ran too long (instruction limit reached)";
+    const std::string refused = "\" refused: it is not open to mods";
+    const struct {
+        const char* type;
+        const char* onCreate;
+        std::string traced;  // a traced line has this
+    } cases[] = {
+        {"PcallLoop", "while true do pcall(forever) end", "PcallLoop.lua:2: " + tooLong},
+        {"XpcallLoop", "while true do xpcall(forever, forever) end", "XpcallLoop.lua:2: " + tooLong},
+        {"CoroutineLoop", "while true do pcall(coroutine.wrap(forever)) end", "CoroutineLoop.lua:2: " + tooLong},
+        {"JitOn", "if jit.on then jit.on() end forever()", "script function \"jit.on" + refused},
+        {"Finalizer", "getmetatable(newproxy(true)).__gc = forever", "script function \"_G.newproxy" + refused},
+        {"FileFinalizer", "getmetatable(io.stdout).__gc = forever collectgarbage()", ""},
+        {"Backtracking", "string.rep('a', 3000):find('.-.-.-.-b')", "Backtracking.lua:2: " + tooLong},
+        {"WrapRecursion", "local function f() return coroutine.wrap(f)() end f()",
+         std::string("ERROR (onCreate): ") + luaglue::Lua::kTooDeepText},
+        {"Hoard", "local t = {} while true do t[#t + 1] = string.rep('x', 1000000) .. #t end",
+         "ERROR (onCreate): not enough memory"},
+        {"ReadInput", "io.read() io.read('*a')", ""},
+        {"Environment", "os.getenv('HOME')", "script function \"os.getenv" + refused},
+        {"TempFiles", "pcall(os.tmpname) io.tmpfile()", "script function \"io.tmpfile" + refused},
+    };
+    std::vector<Dynamic> extras{noteRow(5050, 6, 0, Dynamic("TopLevel"))};
+    writeNoteType("TopLevel", "local function forever() while true do end end\nwhile true do pcall(forever) end\n");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        writeNoteType(cases[i].type, std::string("local function forever() while true do end end\n"
+                                                 "function onCreate() ") +
+                                         cases[i].onCreate + " end\nfunction other() return 'still answering' end\n");
+        extras.push_back(noteRow(5100 + double(i) * 20, 5, 0, Dynamic(cases[i].type)));
+    }
+    ASSERT_NE(openOnSectionTwo(testChart(extras)), nullptr);
+    tap("Escape");
+    ASSERT_GE(waitFor<EditorPlayState>(200), 0);
+    ASSERT_EQ(play()->noteTypeScripts().size(), std::size(cases) + 1);
+    for (const auto& c : cases) {
+        if (!c.traced.empty()) EXPECT_TRUE(traced(c.traced)) << c.type << ": " << c.traced;
+    }
+    // The top-level runaway is a load failure: alerted and traced.
+    const auto& alerts = platform::recordedAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].message.find(tooLong), std::string::npos) << alerts[0].message;
+    // Every other host still answers.
+    int answering = 0;
+    for (const auto& h : play()->noteTypeScripts())
+        if (h->lua) answering += h->call("other", {}) == Dynamic("still answering");
+    EXPECT_EQ(answering, int(std::size(cases)));
+
+    EditorPlayState* tp = startTestPlay();
+    ASSERT_NE(tp, nullptr);
+    pressAtMusic("Left", 4500);
+    EXPECT_EQ(tp->songHits, 1) << "the song goes on";
 }
 
 }  // namespace
