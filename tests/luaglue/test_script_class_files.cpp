@@ -2,12 +2,19 @@
 // inline code run directly) open only files inside the game's folders: texts, XML, JSON,
 // pictures and sounds outside them, or reached through a link inside mods/, are refused with a
 // traced warning, writes outside leave the disk as it was, and the same calls inside the mod work.
+// A sweep of the registry's static methods checks that none is left that opens a file outside.
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <set>
 
 #include "ScriptModFixture.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/FileText.hpp"
+#include "runtime/GameFolders.hpp"
+#include "runtime/Regex.hpp"
 #include "runtime/Reflect.hpp"
 
 using runtime::Dynamic;
@@ -126,7 +133,9 @@ TEST_F(ScriptClassFiles, ReadsOutsideOrThroughALinkAreRefusedAndReadsInsideWork)
             traced.clear();
             EXPECT_EQ(inline_(code), want) << r.what << ", " << p.what << ", inline";
             EXPECT_EQ(tracedWith("[WARNING] "), !p.inside) << r.what << ", " << p.what << ", inline";
-            if (!p.inside) EXPECT_TRUE(tracedWith("refused: it leaves the game's folders")) << r.what << p.what;
+            if (!p.inside) {
+                EXPECT_TRUE(tracedWith("refused: it leaves the game's folders")) << r.what << ", " << p.what;
+            }
         }
 }
 
@@ -179,4 +188,78 @@ TEST_F(ScriptClassFiles, TheEnginesOwnFilesStayOpenToIt) {
     std::string text, error;
     EXPECT_TRUE(runtime::readWholeFile((root / "outside/lines.txt").string(), text, error)) << error;
     EXPECT_FALSE(tracedWith("[WARNING] "));
+}
+
+namespace {
+
+// Everything opened, made, changed or listed in a folder, as the kernel saw it.
+struct FolderWatch {
+    int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    explicit FolderWatch(const fs::path& folder) {
+        inotify_add_watch(fd, folder.c_str(), IN_OPEN | IN_ACCESS | IN_CREATE | IN_MODIFY | IN_DELETE | IN_MOVED_TO);
+    }
+    ~FolderWatch() { close(fd); }
+    std::vector<std::string> seen() {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buf[8192];
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+            for (char* p = buf; p < buf + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                names.push_back(e->len ? e->name : "(the folder)");
+                p += sizeof(inotify_event) + e->len;
+            }
+        return names;
+    }
+};
+
+// Names of static methods that may touch files, and the few of those that must not run here.
+bool mayTouchFiles(const std::string& name) {
+    static runtime::Regex files(
+        "file|xml|json|te?xt|image|bitmap|bmp|graphic|sound|music|load|save|write|read|exist|dir|font|path|atlas|"
+        "sparrow|packer|frame|video|shader|lua|get|list|precache|return|mod|asset|week|chart|song|stage|character",
+        "i");
+    static const std::set<std::string> unsafe = {"browserLoad", "openURL", "openUrl", "exit", "resetGame"};
+    return !unsafe.count(name) && files.match(name);
+}
+
+}  // namespace
+
+TEST_F(ScriptClassFiles, NoStaticMethodInTheRegistryOpensAFileOutsideForAScript) {
+    // Every kind of file, outside and behind a link in each folder of the mod a key leads to.
+    for (const char* ext : {"", ".png", ".xml", ".json", ".txt", ".ogg", ".lua", ".frag", ".vert", ".ttf", ".mp4"})
+        write(std::string("outside/probe") + ext, "<probe/>");
+    for (const char* folder : {"images", "sounds", "music", "songs", "data", "characters", "stages", "weeks", "fonts",
+                               "videos", "shaders", "scripts", "custom_events", "custom_notetypes"}) {
+        fs::create_directories(root / "mods/luatest" / folder);
+        fs::create_directory_symlink(root / "outside", root / "mods/luatest" / folder / "away");
+    }
+    const std::string absolute = (root / "outside/probe").string();
+    const std::string named[] = {"outside/probe", absolute, "mods/luatest/away/probe", "away/probe", "away"};
+
+    FolderWatch watch(root / "outside");
+    ASSERT_GE(watch.fd, 0);
+    size_t called = 0;
+    for (const runtime::ClassInfo* c : runtime::registry::allClasses())
+        for (const std::string& name : c->staticFieldNames()) {
+            const runtime::MethodInfo* m = c->findStaticMethod(name);
+            // Its style arguments end the process when they are not records; it opens no files.
+            if (!m || !mayTouchFiles(name) || c->name() == "lumen.util.LumSpriteUtil") continue;
+            for (const std::string& path : named)
+                for (size_t count = 1; count <= 4; ++count) {
+                    const std::vector<Dynamic> args(count, Dynamic(path));
+                    {
+                        const runtime::ScriptRun script;
+                        try {
+                            m->invoke(nullptr, args);
+                        } catch (...) {
+                        }
+                    }
+                    ++called;
+                    const std::vector<std::string> seen = watch.seen();
+                    EXPECT_TRUE(seen.empty()) << c->name() << "." << name << " with " << count << " x \"" << path
+                                              << "\" reached outside/" << seen.front();
+                }
+        }
+    EXPECT_GT(called, 400u);
+    EXPECT_EQ(readBack("outside/probe.txt"), "<probe/>");
 }
