@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "platform/System.hpp"
@@ -144,8 +145,10 @@ TEST(CrashReport, HandlerWritesPrintsAlertsAndExitsOne) {
 
 // What the child does to itself: each a real fault where one can be made in any build.
 void faultWith(const std::string& how) {
-    if (how == "null write") {
-        *static_cast<volatile int*>(nullptr) = 1;
+    if (how == "bad write") {
+        // A page that may not be touched: a real fault that no sanitizer reports first.
+        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int*>(page) = 1;
     } else if (how == "stack overflow") {
         overflow(0);
     } else if (how == "SIGBUS") {
@@ -171,7 +174,7 @@ TEST(CrashReport, FatalSignalsWriteTheReportAndExitOne) {
         const char* how;
         const char* error;
     } cases[] = {
-        {"null write", "Fatal signal SIGSEGV (invalid memory access)"},
+        {"bad write", "Fatal signal SIGSEGV (invalid memory access)"},
         {"stack overflow", "Fatal signal SIGSEGV (invalid memory access)"},
         {"SIGBUS", "Fatal signal SIGBUS (bad memory access)"},
         {"SIGFPE", "Fatal signal SIGFPE (arithmetic fault)"},
