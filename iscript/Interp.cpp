@@ -11,6 +11,7 @@
 #include "runtime/Collections.hpp"
 #include "runtime/Errors.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/IntIterator.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
@@ -385,6 +386,8 @@ struct Interp::Entry {
         if (--in.entries_ == 0) in.keepExpr_ = runtime::Ref<Expr>(const_cast<Expr*>(in.curExpr));
     }
     Interp& in;
+    // Inline code is a mod's: what it makes the engine open stays in the game's folders.
+    runtime::ScriptRun script;
 };
 
 // The scope and frame of a call at its nesting level, vectors kept with their capacity for the

@@ -9,6 +9,8 @@
 
 #include <utility>
 
+#include "runtime/GameFolders.hpp"
+
 namespace luaglue {
 
 namespace {
@@ -109,6 +111,8 @@ int Lua::forward_callback(lua_State* L) {
     size_t len = 0;
     const char* name = lua_tolstring(L, lua_upvalueindex(1), &len);
     if (!name || !callbacksFunction) return 0;
+    // What a script's call makes the engine open stays in the game's folders.
+    const runtime::ScriptRun script;
     // The upvalue keeps the text alive for the whole call.
     return callbacksFunction(L, std::string_view(name, len));
 }

@@ -10,6 +10,7 @@
 #include "platform/Sound.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/FileText.hpp"
 #include "runtime/Json.hpp"
 #include "runtime/Trace.hpp"
@@ -58,7 +59,7 @@ bool plausiblePath(const std::string& id) {
 
 bool isFile(const std::string& path) {
     std::error_code ec;
-    return plausiblePath(path) && fs::is_regular_file(fs::path(path), ec) && !ec;
+    return plausiblePath(path) && runtime::mayOpen(path) && fs::is_regular_file(fs::path(path), ec) && !ec;
 }
 
 // Library name and the id within it. A prefix counts only when it holds no slash, so that a

@@ -22,6 +22,7 @@
 #endif
 
 #include "runtime/Dynamic.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/Trace.hpp"
 
 namespace fs = std::filesystem;
@@ -151,6 +152,10 @@ private:
 
 bool writeFileAtomically(const std::string& path, const std::string& text, std::string& error,
                          const AtomicWriteOptions& options) {
+    if (!runtime::mayOpen(path)) {
+        error = "cannot write " + path + ": it leaves the game's folders";
+        return false;
+    }
     fs::path target(path);
     fs::path folder = target.parent_path();
     std::error_code ec;

@@ -15,6 +15,7 @@
 
 #include "platform/Renderer.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
 
 namespace platform {
 
@@ -193,6 +194,7 @@ Ref<BitmapData> BitmapData::loadPng(const std::string& path, std::string* error)
         if (error) *error = "Cannot read PNG " + quoted(path) + ": " + why;
         return nullptr;
     };
+    if (!runtime::mayOpen(path)) return fail("it leaves the game's folders");
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return fail("it is a directory");
     std::ifstream in(path, std::ios::binary);
@@ -242,6 +244,10 @@ bool BitmapData::savePng(const std::string& path, std::string* error) const {
     const std::vector<uint8_t> png = encodePng(&why);
     if (png.empty()) {
         if (error) *error = why + " (" + quoted(path) + ")";
+        return false;
+    }
+    if (!runtime::mayOpen(path)) {
+        if (error) *error = "Cannot write PNG " + quoted(path) + ": it leaves the game's folders";
         return false;
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

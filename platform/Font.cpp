@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "runtime/GameFolders.hpp"
 #include "runtime/Trace.hpp"
 
 namespace platform {
@@ -91,6 +92,7 @@ runtime::Ref<Font> Font::load(const std::string& path, std::string* error) {
         if (error) *error = "Could not load font \"" + path + "\": " + why;
         return runtime::Ref<Font>();
     };
+    if (!runtime::mayOpen(path)) return fail("it leaves the game's folders");
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail("no such file");
     auto impl = std::make_unique<Impl>();

@@ -10,6 +10,7 @@
 
 #include "platform/SoundChannel.hpp"
 #include "platform/SoundVoice.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/Trace.hpp"
 
 namespace platform {
@@ -68,6 +69,7 @@ bool readHeader(const std::string& path, OggVorbis_File& vf, SoundData& data, st
 
 // Opens and checks the header; fills rate, channels, frames and the comments.
 bool openFile(const std::string& path, OggVorbis_File& vf, SoundData& data, std::string* error) {
+    if (!runtime::mayOpen(path)) return fail(error, path, "it leaves the game's folders");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return fail(error, path, "no such file");
     if (std::filesystem::file_size(path, ec) == 0 || ec) return fail(error, path, "empty file");

@@ -15,6 +15,20 @@ std::shared_ptr<const CallStack> CallStack::capture(int skip) {
     return stack;
 }
 
+size_t CallStack::captureInto(const void** out, size_t max, int skip) noexcept {
+    // One more than asked: this function's own frame.
+    const size_t stored = boost::stacktrace::safe_dump_to(static_cast<std::size_t>(skip) + 1, out, max * sizeof(void*));
+    size_t n = 0;
+    while (n < stored && n < max && out[n]) ++n;
+    return n;
+}
+
+std::shared_ptr<const CallStack> CallStack::fromFrames(const void* const* frames, size_t count) {
+    auto stack = std::make_shared<CallStack>();
+    stack->frames_.assign(frames, frames + count);
+    return stack;
+}
+
 std::vector<StackEntry> CallStack::entries() const {
     std::vector<StackEntry> out;
     out.reserve(frames_.size());

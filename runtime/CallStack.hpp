@@ -21,6 +21,11 @@ public:
     // The caller's stack, innermost frame first; `skip` drops that many frames above the caller.
     static std::shared_ptr<const CallStack> capture(int skip = 0);
 
+    // The caller's frame addresses into `out` (at most `max`), `skip` frames above the caller
+    // dropped, without allocating or locking, so a signal handler may take them; how many.
+    static size_t captureInto(const void** out, size_t max, int skip = 0) noexcept;
+    static std::shared_ptr<const CallStack> fromFrames(const void* const* frames, size_t count);
+
     size_t size() const noexcept { return frames_.size(); }
     std::vector<StackEntry> entries() const;
 

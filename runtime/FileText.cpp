@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
 
 namespace runtime {
 
@@ -15,6 +16,10 @@ namespace {
 // Which step failed, so the raising form can say "open" or "read".
 bool readInto(const std::string& path, std::string& out, std::string& error, bool& opened) {
     opened = false;
+    if (!mayOpen(path)) {
+        error = "it leaves the game's folders";
+        return false;
+    }
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         error = std::strerror(errno);

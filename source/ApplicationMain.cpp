@@ -64,6 +64,7 @@ void start(platform::Application& app, int crashFrame) {
 }
 
 int create(int frames, int crashFrame) {
+    Main::installSignalHandlers();
     ManifestResources::init(runtime::Dynamic());
     lumen::LumSharedObject::setApplicationMeta("Kestrelworks", "Brightmorrow");
 

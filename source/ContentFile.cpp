@@ -5,13 +5,14 @@
 #include "runtime/Dynamic.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/FileText.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/Json.hpp"
 
 namespace contentfile {
 
 bool exists(const std::string& path) {
     std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+    return !path.empty() && runtime::mayOpen(path) && std::filesystem::is_regular_file(path, ec);
 }
 
 bool readObject(const std::string& path, runtime::Dynamic& out, std::string& error) {

@@ -88,15 +88,35 @@ void Main::setupGame() {
         });
 }
 
+size_t Main::formatCrashReportPath(const std::tm& local, char (&out)[kCrashPathSize]) noexcept {
+    // By hand, digit by digit: a signal handler calls this, where strftime may not run.
+    static const char kStart[] = "crash/VireoEngine_";
+    size_t n = 0;
+    for (const char* c = kStart; *c; ++c) out[n++] = *c;
+    auto put = [&](long value, int digits) {
+        if (value < 0) value = 0;
+        for (int i = digits - 1; i >= 0; --i, value /= 10) out[n + size_t(i)] = char('0' + value % 10);
+        n += size_t(digits);
+    };
+    put(long(local.tm_year) + 1900, 4);
+    out[n++] = '-';
+    put(local.tm_mon + 1, 2);
+    out[n++] = '-';
+    put(local.tm_mday, 2);
+    out[n++] = '_';
+    put(local.tm_hour, 2);
+    out[n++] = '\'';
+    put(local.tm_min, 2);
+    out[n++] = '\'';
+    put(local.tm_sec, 2);
+    for (const char* c = ".txt"; *c; ++c) out[n++] = *c;
+    out[n] = '\0';
+    return n;
+}
+
 std::string Main::crashReportPath(const std::tm& local) {
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::string date = stamp;
-    for (char& c : date) {
-        if (c == ' ') c = '_';
-        else if (c == ':') c = '\'';
-    }
-    return "crash/VireoEngine_" + date + ".txt";
+    char path[kCrashPathSize];
+    return std::string(path, formatCrashReportPath(local, path));
 }
 
 std::string Main::crashReportText(const std::vector<runtime::StackEntry>& stack, const runtime::Dynamic& error,
@@ -119,11 +139,15 @@ void Main::onCrash(platform::UncaughtErrorEvent& event) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const std::string path = crashReportPath(local);
+    showCrash(writeCrashReport(crashReportPath(local),
+                               stack ? stack->entries() : std::vector<runtime::StackEntry>{}, event.errorValue()));
+    exitProcess(1);
+}
 
+std::string Main::writeCrashReport(const std::string& path, const std::vector<runtime::StackEntry>& stack,
+                                   const runtime::Dynamic& error) {
     std::vector<std::string> unplaced;
-    const std::string report = crashReportText(stack ? stack->entries() : std::vector<runtime::StackEntry>{},
-                                               event.errorValue(), &unplaced);
+    const std::string report = crashReportText(stack, error, &unplaced);
     for (const std::string& line : unplaced) std::printf("%s\n", line.c_str());
 
     std::error_code ec;
@@ -135,9 +159,12 @@ void Main::onCrash(platform::UncaughtErrorEvent& event) {
     std::printf("%s\nCrash dump saved in %s\n", report.c_str(), path.c_str());
     std::fflush(stdout);
 
+    return report;
+}
+
+void Main::showCrash(const std::string& report) {
     platform::alert(report, "Error!");
     DiscordClient::shutdown();
-    exitProcess(1);
 }
 
 RT_REFLECT(Main, "Main", platform::DisplaySprite) {

@@ -60,6 +60,18 @@ public:
     // "crash/VireoEngine_" plus the time, blanks as "_" and colons as "'", plus ".txt"
     // (the path without its leading "./").
     static std::string crashReportPath(const std::tm& local);
+    // The same path written into `out` without allocating; its length.
+    static constexpr size_t kCrashPathSize = 48;
+    static size_t formatCrashReportPath(const std::tm& local, char (&out)[kCrashPathSize]) noexcept;
+    // Writes the report to `path` under the working folder and prints it and where it went;
+    // the report's text.
+    static std::string writeCrashReport(const std::string& path, const std::vector<runtime::StackEntry>& stack,
+                                        const runtime::Dynamic& error);
+    // The report in the alert, then presence shut down.
+    static void showCrash(const std::string& report);
+    // A fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) reports as an escaped error does and
+    // ends the process with the same code; a stack overflow too (the handler has its own stack).
+    static void installSignalHandlers();
     // The report's text: one line per positioned stack entry, then the error, the issue page
     // and the author. Entries without a position go to `unplaced`.
     static std::string crashReportText(const std::vector<runtime::StackEntry>& stack, const runtime::Dynamic& error,

@@ -18,6 +18,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/FileText.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/Json.hpp"
 #include "runtime/Trace.hpp"
 #include "source/CoolUtil.hpp"
@@ -45,12 +46,12 @@ namespace {
 
 bool onDisk(const std::string& path) {
     std::error_code ec;
-    return !path.empty() && fs::exists(fs::path(path), ec) && !ec;
+    return !path.empty() && runtime::mayOpen(path) && fs::exists(fs::path(path), ec) && !ec;
 }
 
 bool fileOnDisk(const std::string& path) {
     std::error_code ec;
-    return !path.empty() && fs::is_regular_file(fs::path(path), ec) && !ec;
+    return !path.empty() && runtime::mayOpen(path) && fs::is_regular_file(fs::path(path), ec) && !ec;
 }
 
 std::optional<std::string> readFile(const std::string& path) {
@@ -89,12 +90,7 @@ bool isMusicFolderPath(const std::string& path) { return platform::Assets::typeO
 }  // namespace
 
 bool Paths::isSafeKey(const std::string& key) {
-    bool safe = key.empty() || (key[0] != '/' && key[0] != '\\');
-    for (size_t start = 0; safe && start <= key.size();) {
-        const size_t end = std::min(key.find_first_of("/\\", start), key.size());
-        if (key.compare(start, end - start, "..") == 0 && end - start == 2) safe = false;
-        start = end + 1;
-    }
+    const bool safe = runtime::staysBelow(key);
     if (!safe) RT_TRACE(runtime::Dynamic("[WARNING] asset path \"" + key + "\" refused: it leaves the game's folders"));
     return safe;
 }
@@ -248,6 +244,7 @@ bool Paths::isPlainModFolder(const std::string& name) { return isPlainFolderName
 
 std::vector<std::string> Paths::pushGlobalMods() {
     globalMods.clear();
+    const runtime::EngineFiles own;  // the mod list is the game's, whoever asks
     const std::string listFile = "modsList.txt";
     if (fileOnDisk(listFile)) {
         for (const std::string& line : CoolUtil::listFromString(readFile(listFile).value_or(""))) {

@@ -13,6 +13,7 @@
 #include "lumen/group/LumGroup.hpp"
 #include "runtime/FileText.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Paths.hpp"
 #include "source/TambleLua.hpp"
@@ -105,7 +106,7 @@ bool PlayState::initLuaShader(const std::string& name, int32_t /*glslVersion*/) 
     auto& shaders = runtimeShaders.smap().items;
     if (shaders.find(name) != shaders.end()) return true;
     // The name comes from a script: one that climbs out of the shader folders reads nothing.
-    if (!Paths::isSafeKey(name) || !TambleLua::insideGameFolders(Paths::mods("shaders/" + name + ".frag"))) return false;
+    if (!Paths::isSafeKey(name) || !runtime::insideGameFolders(Paths::mods("shaders/" + name + ".frag"))) return false;
     // Searched: the global mods from the last listed, the current mod, then mods/ itself.
     std::vector<std::string> folders = {Paths::mods("shaders/")};
     if (!Paths::currentModDirectory.empty())
@@ -115,7 +116,7 @@ bool PlayState::initLuaShader(const std::string& name, int32_t /*glslVersion*/) 
         std::error_code ec;
         if (!std::filesystem::is_directory(folder, ec)) continue;
         auto source = [&](const char* ext) -> Dynamic {
-            const auto file = TambleLua::insideGameFolders(folder + name + ext);
+            const auto file = runtime::insideGameFolders(folder + name + ext);
             if (!file) return Dynamic();
             const auto text = readIfThere(*file);
             return text ? Dynamic(*text) : Dynamic();

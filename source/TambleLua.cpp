@@ -709,25 +709,6 @@ Dynamic TambleLua::tweenShit(const std::string& tag, const std::string& vars) {
     return getObjectDirectly(pieces[0]);
 }
 
-std::optional<std::string> TambleLua::insideGameFolders(const std::string& path) {
-    auto refuse = [&path]() -> std::optional<std::string> {
-        RT_TRACE(Dynamic("[WARNING] script path \"" + path + "\" refused: it leaves the game's folders"));
-        return std::nullopt;
-    };
-    if (path.empty() || !Paths::isSafeKey(path)) return refuse();
-    std::error_code ec;
-    const fs::path here = fs::current_path(ec);
-    const fs::path real = fs::weakly_canonical(here / path, ec);
-    if (ec) return refuse();
-    for (const char* root : {"mods", "assets"}) {
-        const fs::path base = fs::weakly_canonical(here / root, ec);
-        if (ec) continue;
-        const auto rel = real.lexically_relative(base);
-        if (!rel.empty() && *rel.begin() != ".." && rel.native()[0] != '/') return path;
-    }
-    return refuse();
-}
-
 // The play screen keeps the texts; the host adds its messages.
 bool TambleLua::initLuaShader(const std::string& name, int32_t glslVersion) {
     if (!ClientPrefs::shaders) return false;

@@ -150,10 +150,6 @@ public:
     static platform::BlendMode blendModeFromString(const std::string& blend);
     void initHaxeModule();
 
-    // A file a host function names, inside mods/ or assets/ only; none (traced) for a path
-    // that leaves them by "..", by being absolute or through a symbolic link.
-    static std::optional<std::string> insideGameFolders(const std::string& path);
-
     lua_State* lua = nullptr;
     runtime::Dynamic camTarget;
     std::string scriptName;

@@ -9,6 +9,7 @@
 #include "lumen/util/LumSave.hpp"
 #include "platform/Assets.hpp"
 #include "runtime/FileText.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
@@ -74,18 +75,18 @@ Dynamic setDataFromSave(Args a) {
 Dynamic checkFileExists(Args a) {
     const std::string path = argText(a, 0);
     if (arg(a, 1).toBool()) {
-        const auto inside = TambleLua::insideGameFolders(path);
+        const auto inside = runtime::insideGameFolders(path);
         return Dynamic(inside && existsAt(*inside));
     }
     const std::string modPath = Paths::modFolders(path);
-    if (fileAt(modPath)) return Dynamic(TambleLua::insideGameFolders(modPath).has_value());
-    const auto asset = TambleLua::insideGameFolders(Paths::getPath(path, "TEXT"));
+    if (fileAt(modPath)) return Dynamic(runtime::insideGameFolders(modPath).has_value());
+    const auto asset = runtime::insideGameFolders(Paths::getPath(path, "TEXT"));
     return Dynamic(asset && fileAt(*asset));
 }
 
 Dynamic saveFile(Args a) {
     const std::string path = argText(a, 0);
-    const auto target = TambleLua::insideGameFolders(arg(a, 2).toBool() ? path : "mods/" + path);
+    const auto target = runtime::insideGameFolders(arg(a, 2).toBool() ? path : "mods/" + path);
     if (!target) return Dynamic(false);
     std::ofstream out(*target, std::ios::binary | std::ios::trunc);
     if (out) out << argText(a, 1);
@@ -108,13 +109,13 @@ Dynamic deleteFile(Args a) {
     if (!arg(a, 1).toBool()) {
         const std::string modPath = Paths::modFolders(path);
         if (fileAt(modPath)) {
-            const auto inside = TambleLua::insideGameFolders(modPath);
+            const auto inside = runtime::insideGameFolders(modPath);
             return inside ? remove(*inside) : Dynamic(false);
         }
     }
     const std::string assetPath = Paths::getPath(path, "TEXT");
     if (!platform::Assets::exists(assetPath, "TEXT")) return Dynamic(false);
-    const auto inside = TambleLua::insideGameFolders(assetPath);
+    const auto inside = runtime::insideGameFolders(assetPath);
     return inside ? remove(*inside) : Dynamic(false);
 }
 
@@ -126,7 +127,7 @@ Dynamic getTextFromFile(Args a) {
     if (!ignoreMods) candidates.insert(candidates.begin(), Paths::modFolders(path));
     for (const std::string& file : candidates) {
         if (!fileAt(file)) continue;
-        if (!TambleLua::insideGameFolders(file)) return Dynamic();
+        if (!runtime::insideGameFolders(file)) return Dynamic();
         break;
     }
     if (!Paths::isSafeKey(path)) return Dynamic();
@@ -136,7 +137,7 @@ Dynamic getTextFromFile(Args a) {
 
 Dynamic directoryFileList(Args a) {
     Dynamic list = Dynamic::array();
-    const auto folder = TambleLua::insideGameFolders(argText(a, 0));
+    const auto folder = runtime::insideGameFolders(argText(a, 0));
     if (!folder || !existsAt(*folder)) return list;
     std::error_code ec;
     auto& items = list.arr().items;

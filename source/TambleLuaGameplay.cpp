@@ -15,6 +15,7 @@
 #include "lumen/util/LumAxes.hpp"
 #include "platform/Sound.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Utf.hpp"
 #include "source/Boyfriend.hpp"
@@ -316,7 +317,7 @@ Dynamic startDialogue(Args a) {
     if (!fileAt(path)) path = Paths::getPath(key, "TEXT");
     trace("startDialogue: Trying to load dialogue: " + path);
     // The file name comes from the script: a path out of the game's folders counts as missing.
-    if (fileAt(path) && TambleLua::insideGameFolders(path)) {
+    if (fileAt(path) && runtime::insideGameFolders(path)) {
         Dynamic parsed;
         try {
             parsed = DialogueBoxVireo::parseDialogue(path);

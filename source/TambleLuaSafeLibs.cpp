@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "luaglue/Lua.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/Trace.hpp"
 #include "source/TambleLua.hpp"
 #include "source/TambleLuaBodies.hpp"
@@ -31,7 +32,7 @@ bool compiledStart(int c) { return c == static_cast<unsigned char>(LUA_SIGNATURE
 // to a NUL byte, as the C library opens it.
 bool pathAllowed(lua_State* L, int index) {
     if (lua_isnoneornil(L, index) || !lua_isstring(L, index)) return true;
-    return TambleLua::insideGameFolders(lua_tostring(L, index)).has_value();
+    return runtime::insideGameFolders(lua_tostring(L, index)).has_value();
 }
 
 int absolute(lua_State* L, int index) {
@@ -184,7 +185,7 @@ enum class Candidate { Missing, Refused, Usable };
 
 Candidate candidate(const char* file) {
     if (!fileAt(file)) return Candidate::Missing;
-    return TambleLua::insideGameFolders(file) ? Candidate::Usable : Candidate::Refused;
+    return runtime::insideGameFolders(file) ? Candidate::Usable : Candidate::Refused;
 }
 
 // The searcher of Lua modules along package.path, as Lua's own, but only for files the

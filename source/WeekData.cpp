@@ -7,6 +7,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/FileText.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/Json.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
@@ -141,7 +142,7 @@ void WeekData::reloadWeekFiles(std::optional<bool> isStoryMode) {
     std::vector<std::string> directories{"mods/", "assets/"};
     const int32_t originalLength = int32_t(directories.size());
 
-    if (isFile("modsList.txt")) {
+    if (const runtime::EngineFiles own; isFile("modsList.txt")) {
         for (const std::string& raw : CoolUtil::coolTextFile("modsList.txt")) {
             const std::vector<std::string> parts = runtime::utf::split(trimmed(raw), "|");
             const std::string& name = parts[0];
@@ -225,6 +226,7 @@ void WeekData::setDirectoryFromWeek(WeekData* data) {
 
 void WeekData::loadTheFirstEnabledMod() {
     Paths::currentModDirectory.clear();
+    const runtime::EngineFiles own;  // the mod list is the game's, whoever asks
     if (!isFile("modsList.txt")) return;
     std::string text, error;
     if (!runtime::readWholeFile("modsList.txt", text, error)) return;

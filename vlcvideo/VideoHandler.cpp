@@ -15,6 +15,7 @@
 #include "platform/Stage.hpp"
 #include "platform/System.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/GameFolders.hpp"
 
 namespace vlcvideo {
 
@@ -68,6 +69,8 @@ void VideoHandler::playVideo(const std::string& path, bool loop, bool pauseMusic
     std::string dir = std::filesystem::current_path(ec).string();
     if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
     const std::string full = dir + path;
+    // A video a script names outside the game's folders plays as a broken file does.
+    if (!runtime::mayOpen(path)) return play(std::string(), loop);
     play(std::filesystem::exists(full, ec) ? full : path, loop);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/AtomicFile.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/FileText.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Serializer.hpp"
 #include "runtime/Trace.hpp"
@@ -161,6 +162,8 @@ struct FileText {
 std::optional<FileText> readSlotFile(const std::string& name, const std::string& localPath) {
     const std::string paths[2] = {LumSharedObject::getPath(localPath, name),
                                   LumSharedObject::getLegacyPath(localPath, name)};
+    // The save folder is the game's own, and slot names cannot climb out of it.
+    const runtime::EngineFiles own;
     for (int i = 0; i < 2; ++i) {
         std::error_code ec;
         if (!fs::exists(paths[i], ec)) continue;
@@ -186,6 +189,7 @@ void sweepTemporaries(const std::string& path) {
 
 // An unreadable old file (`backUpOld`) is kept as ".bad" once the new text is safely written.
 bool writeSlotFile(const std::string& path, const std::string& text, bool backUpOld, std::string& error) {
+    const runtime::EngineFiles own;
     platform::AtomicWriteOptions options;
     options.makeFolders = true;
     if (backUpOld) {

@@ -1,13 +1,15 @@
 // The main object's fit of the game to the stage, and the crash handler's report: its file
-// name, its lines, and the whole handler run on a thrown error.
+// name, its lines, the whole handler run on a thrown error, and on a fatal signal in a child.
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "platform/System.hpp"
@@ -16,6 +18,7 @@
 #include "runtime/Exception.hpp"
 #include "source/Main.hpp"
 #include "source/openfl/display/FPS.hpp"
+#include "support/ChildProcess.hpp"
 #include "support/TempFolder.hpp"
 
 namespace {
@@ -130,6 +133,82 @@ TEST(CrashReport, HandlerWritesPrintsAlertsAndExitsOne) {
     unsetenv("BRIGHTMORROW_HEADLESS");
     std::filesystem::current_path(oldCwd);
     std::filesystem::remove_all(folder);
+}
+
+// Deep enough to run off any stack; the volatile buffer keeps every frame.
+[[gnu::noinline]] int overflow(int depth) {
+    volatile char pad[512];
+    pad[0] = char(depth);
+    if (depth < 0) return 0;  // never: the stack runs out first
+    return overflow(depth + 1) + pad[0];
+}
+
+// What the child does to itself: each a real fault where one can be made in any build.
+void faultWith(const std::string& how) {
+    if (how == "bad write") {
+        // A page that may not be touched: a real fault that no sanitizer reports first.
+        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int*>(page) = 1;
+    } else if (how == "stack overflow") {
+        overflow(0);
+    } else if (how == "SIGBUS") {
+        std::raise(SIGBUS);
+    } else if (how == "SIGFPE") {
+        std::raise(SIGFPE);
+    } else if (how == "abort") {
+        std::abort();
+    }
+}
+
+TEST(CrashSignalChild, Faults) {
+    const char* how = std::getenv("BM_CRASH_SIGNAL");
+    if (!how) GTEST_SKIP() << "runs only as a child of CrashReport.FatalSignalsWriteTheReportAndExitOne";
+    std::filesystem::current_path(std::getenv("BM_CRASH_FOLDER"));
+    Main::installSignalHandlers();
+    faultWith(how);
+    ADD_FAILURE() << "the child outlived " << how;
+}
+
+TEST(CrashReport, FatalSignalsWriteTheReportAndExitOne) {
+    const struct {
+        const char* how;
+        const char* error;
+    } cases[] = {
+        {"bad write", "Fatal signal SIGSEGV (invalid memory access)"},
+        {"stack overflow", "Fatal signal SIGSEGV (invalid memory access)"},
+        {"SIGBUS", "Fatal signal SIGBUS (bad memory access)"},
+        {"SIGFPE", "Fatal signal SIGFPE (arithmetic fault)"},
+        {"abort", "Fatal signal SIGABRT (aborted)"},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = bmtest::makeTempFolder("bm_signal");
+        ASSERT_FALSE(folder.empty());
+        const bmtest::ChildResult r = bmtest::runTestInChild(
+            "CrashSignalChild.Faults", "BM_CRASH_",
+            {std::string("BM_CRASH_SIGNAL=") + c.how, "BM_CRASH_FOLDER=" + folder, "BRIGHTMORROW_HEADLESS=1"},
+            folder + "/child.log");
+        EXPECT_EQ(r.status, 1) << c.how << "\n" << r.output;
+
+        std::vector<std::filesystem::path> reports;
+        if (std::filesystem::is_directory(folder + "/crash"))
+            for (const auto& f : std::filesystem::directory_iterator(folder + "/crash")) reports.push_back(f.path());
+        ASSERT_EQ(reports.size(), 1u) << c.how << "\n" << r.output;
+        EXPECT_EQ(reports[0].filename().string().rfind("VireoEngine_", 0), 0u);
+        std::ifstream in(reports[0]);
+        std::stringstream content;
+        content << in.rdbuf();
+        const std::string report = content.str();
+        // The stack down to the test that faulted, then the error, as an escaped error has.
+        EXPECT_NE(report.find("test_main.cpp (line "), std::string::npos) << c.how << "\n" << report;
+        EXPECT_NE(report.find(std::string("\nUncaught Error: ") + c.error + "\nPlease report this error"),
+                  std::string::npos)
+            << c.how << "\n" << report;
+        EXPECT_NE(r.output.find("Crash dump saved in crash/" + reports[0].filename().string()), std::string::npos)
+            << c.how << "\n" << r.output;
+        // Headless, the alert goes to the error output.
+        EXPECT_NE(r.output.find(std::string("Error!: ") ), std::string::npos) << c.how;
+        std::filesystem::remove_all(folder);
+    }
 }
 
 }  // namespace

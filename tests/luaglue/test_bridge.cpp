@@ -26,6 +26,7 @@
 #include "luaglue/Convert.hpp"
 #include "luaglue/Lua.hpp"
 #include "luaglue/LuaCallback.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 #include "source/ClientPrefs.hpp"
@@ -396,7 +397,7 @@ TEST_F(ShaderFolders, ShaderNamesThatLeaveTheGameFoldersAreRefused) {
     } paths[] = {{"mods/shaders/glow.frag", true}, {"assets/shaders/only.frag", true},
                  {"mods/shaders/link/evil.frag", false}, {"mods/../../outside/evil.frag", false},
                  {"outside/evil.frag", false}, {"", false}};
-    for (const auto& p : paths) EXPECT_EQ(TambleLua::insideGameFolders(p.path).has_value(), p.inside) << p.path;
+    for (const auto& p : paths) EXPECT_EQ(runtime::insideGameFolders(p.path).has_value(), p.inside) << p.path;
 }
 
 TEST_F(Bridge, KeptLuaFunctionsDoNothingAfterTheirScriptStops) {

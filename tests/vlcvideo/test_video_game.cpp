@@ -25,6 +25,7 @@
 #include "platform/Stage.hpp"
 #include "platform/TestWindow.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/GameFolders.hpp"
 #include "vlcvideo/VideoHandler.hpp"
 #include "vlcvideo/VideoSprite.hpp"
 
@@ -219,6 +220,27 @@ TEST_F(VideoInGame, AMissingFileRunsTheFinishCallbackAndTheGameGoesOn) {
     EXPECT_FALSE(game->contains(h.get()));
     step();
     EXPECT_EQ(finished, 1);
+}
+
+TEST_F(VideoInGame, AVideoAScriptNamesOutsideTheGamesFoldersPlaysAsABrokenFile) {
+    const std::string path = dir.file("away.y4m");  // a scratch folder, not the game's
+    vlctest::writeY4m(path, 64, 48, 25, std::vector<vlctest::Yuv>(12, vlctest::kRedYuv));
+    auto h = runtime::make<VideoHandler>();
+    int finished = 0, opened = 0;
+    h->openingCallback = [&] { ++opened; };
+    h->finishCallback = [&] { ++finished; };
+    {
+        const runtime::ScriptRun script;
+        h->playVideo(path);
+    }
+    bool sawRed = false;
+    ASSERT_TRUE(runUntil([&] {
+        sawRed |= vlctest::isRed(shot->getPixel32(300, 220));
+        return finished > 0;
+    }, 5));
+    EXPECT_FALSE(sawRed);
+    EXPECT_EQ(opened, 0);
+    EXPECT_FALSE(game->contains(h.get()));
 }
 
 TEST_F(VideoInGame, ASpriteShowsTheVideosPicturesThroughItsCamera) {

@@ -139,7 +139,7 @@ void VLCBitmap::play(const std::string& path, bool repeat) {
     freePicture();
 
     if (!instance_) instance_ = sharedInstance();
-    if (instance_) mediaItem_ = libvlc_media_new_path(instance_, systemPath(path).c_str());
+    if (instance_ && !path.empty()) mediaItem_ = libvlc_media_new_path(instance_, systemPath(path).c_str());
     if (mediaItem_) mediaPlayer_ = libvlc_media_player_new_from_media(mediaItem_);
     if (!mediaPlayer_) {
         // No libVLC, or nothing to play: reported the way libVLC reports a bad file.

@@ -15,6 +15,7 @@
 #include "lumen/util/LumDestroyUtil.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/FileText.hpp"
 #include "runtime/Json.hpp"
 #include "runtime/Reflect.hpp"
@@ -100,6 +101,8 @@ void U::writeXml(const pugi::xml_node& data, const std::string& path, bool wrapD
     text.append(printRaw(data));
     if (wrapData) text.append("</data>");
 
+    if (!runtime::mayOpen(path))
+        throw runtime::Exception(path + ": cannot open the file for writing (it leaves the game's folders)");
     std::error_code ec;
     if (std::filesystem::exists(path, ec) && !std::filesystem::remove(path, ec))
         throw runtime::Exception(path + ": cannot delete the file (" + ec.message() + ")");

@@ -1,0 +1,47 @@
+#pragma once
+// The one guard on files that scripts name: inside mods/ or assets/ of the working folder.
+// Mods are code from strangers, so while a script runs, the files the engine opens for it
+// (texts, XML, JSON, pictures, sounds, fonts, folder lists, writes) must lie there too.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace runtime {
+
+// No absolute start and no ".." part: the path cannot climb out by its name alone.
+bool staysBelow(std::string_view path);
+
+// The path when it lies inside mods/ or assets/, links resolved first; none (traced as a
+// warning) for a path that leaves them by "..", by being absolute or through a symbolic link.
+std::optional<std::string> insideGameFolders(const std::string& path);
+
+// Held while script code runs: inline code, or a host function a Lua script called.
+class ScriptRun {
+public:
+    ScriptRun() noexcept;
+    ~ScriptRun();
+    ScriptRun(const ScriptRun&) = delete;
+    ScriptRun& operator=(const ScriptRun&) = delete;
+    static bool active() noexcept;
+
+private:
+    int saved_;
+};
+
+// Held where the engine opens its own files (save slots, the mod list) whatever runs.
+class EngineFiles {
+public:
+    EngineFiles() noexcept;
+    ~EngineFiles();
+    EngineFiles(const EngineFiles&) = delete;
+    EngineFiles& operator=(const EngineFiles&) = delete;
+
+private:
+    int saved_;
+};
+
+// What every file opener asks first: true when no script runs, else insideGameFolders.
+bool mayOpen(const std::string& path);
+
+}  // namespace runtime
