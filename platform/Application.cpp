@@ -54,6 +54,7 @@ Application::Application(const ApplicationConfig& config)
     if (gCurrent) throw runtime::Exception("Cannot open the window: an Application already exists");
     keepLargeAllocations();  // before the GL driver and the sound start their threads
     askForDriverGlThread();  // the driver's work on a frame then overlaps the engine's next
+    ignoreFileSizeSignal();  // a save past `ulimit -f` fails instead of ending the game
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fail("SDL video did not start");
 
     SDL_GL_ResetAttributes();

@@ -60,14 +60,21 @@ int createTemporary(const std::string& path, std::string& tmp, std::string& erro
     return -1;
 }
 
-// True for the names createTemporary gives temporaries of `target` (a file name, no folder).
-bool isTemporaryOf(std::string_view name, std::string_view target) {
-    if (name.size() != target.size() + 1 + kTemporaryDigits + 4) return false;
-    if (name.substr(0, target.size()) != target || name[target.size()] != '.') return false;
-    if (name.substr(name.size() - 4) != ".tmp") return false;
-    for (char c : name.substr(target.size() + 1, kTemporaryDigits))
+// True for the names createTemporary gives temporaries of any file: a name, then the suffix.
+bool isTemporary(std::string_view name) {
+    constexpr size_t suffix = 1 + kTemporaryDigits + 4;
+    if (name.size() <= suffix) return false;
+    const size_t dot = name.size() - suffix;
+    if (name[dot] != '.' || name.substr(name.size() - 4) != ".tmp") return false;
+    for (char c : name.substr(dot + 1, kTemporaryDigits))
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     return true;
+}
+
+// True for the names createTemporary gives temporaries of `target` (a file name, no folder).
+bool isTemporaryOf(std::string_view name, std::string_view target) {
+    return name.size() == target.size() + 1 + kTemporaryDigits + 4 && name.substr(0, target.size()) == target &&
+           isTemporary(name);
 }
 
 // A temporary that no writer holds any more. An empty one may belong to a writer that has
@@ -118,6 +125,59 @@ bool writeAndSync(int fd, const std::string& text) {
 #endif
 }
 
+// The file that the chain of symbolic links at `path` ends at: `path` itself when it is no
+// link, and possibly a file not there yet. False with `error` set for a loop or an unreadable link.
+bool followLinks(const fs::path& path, fs::path& end, std::string& error) {
+    fs::path at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec))) {
+            end = at;
+            return true;
+        }
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec) {
+            error = "cannot read the link " + at.string() + ": " + ec.message();
+            return false;
+        }
+        // Joined, not normalised: the system resolves ".." from where the link really is.
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    error = "cannot follow the link " + path.string() + ": " + std::strerror(ELOOP);
+    return false;
+}
+
+// An existing file that this user may not write, or that no one may (root may still write
+// such a file, but its owner marked it as one to keep).
+bool isReadOnly(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(file, ec);
+    if (ec || !fs::is_regular_file(st)) return false;  // missing: made new; else the write says why
+    constexpr fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if ((st.permissions() & writable) == fs::perms::none) return true;
+#ifndef _WIN32
+    if (::access(file.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS)) return true;
+#endif
+    return false;
+}
+
+// Removes the files in `folder` whose names `ours` accepts and that no writer holds.
+template <class Accept>
+void sweepFolder(const fs::path& folder, const Accept& ours) {
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+    if (ec) return;  // no folder yet: nothing was left there
+    std::vector<fs::path> stale;
+    for (const fs::directory_entry& e : it) {
+        if (ours(e.path().filename().string()) && isAbandoned(e.path())) stale.push_back(e.path());
+    }
+    for (const fs::path& p : stale) {
+        if (!fs::remove(p, ec) && ec)
+            RT_TRACE(runtime::Dynamic("A temporary file " + p.string() + " could not be removed (" + ec.message() +
+                                      ")."));
+    }
+}
+
 void syncFolder(const fs::path& folder) {
 #ifndef _WIN32
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -157,8 +217,14 @@ bool writeFileAtomically(const std::string& path, const std::string& text, std::
         return false;
     }
     fs::path target(path);
+    if (options.throughLinks && !followLinks(path, target, error)) return false;
+    const std::string written = target.string();
     fs::path folder = target.parent_path();
     std::error_code ec;
+    if (options.refuseReadOnly && isReadOnly(target)) {
+        error = written + " is read-only";
+        return false;
+    }
     if (options.makeFolders && !folder.empty() && !fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
         if (ec) {
@@ -166,8 +232,9 @@ bool writeFileAtomically(const std::string& path, const std::string& text, std::
             return false;
         }
     }
+    if (options.sweepFolder && !fs::is_directory(target, ec)) sweepAbandonedTemporariesIn(folder.string());
     std::string tmp;
-    const int fd = createTemporary(path, tmp, error);
+    const int fd = createTemporary(written, tmp, error);
     if (fd < 0) return false;
     const HeldLock lock(fd);  // till the rename is done, not just till the close
     bool ok = writeAndSync(fd, text);
@@ -192,7 +259,7 @@ bool writeFileAtomically(const std::string& path, const std::string& text, std::
     }
     fs::rename(tmp, target, ec);
     if (ec) {
-        error = "cannot replace " + path + ": " + ec.message();
+        error = "cannot replace " + written + ": " + ec.message();
         fs::remove(tmp, ec);
         return false;
     }
@@ -203,18 +270,11 @@ bool writeFileAtomically(const std::string& path, const std::string& text, std::
 void sweepAbandonedTemporaries(const std::string& path) {
     const fs::path target(path);
     const std::string name = target.filename().string();
-    std::error_code ec;
-    fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec);
-    if (ec) return;  // no folder yet: nothing was left there
-    std::vector<fs::path> stale;
-    for (const fs::directory_entry& e : it) {
-        if (isTemporaryOf(e.path().filename().string(), name) && isAbandoned(e.path())) stale.push_back(e.path());
-    }
-    for (const fs::path& p : stale) {
-        if (!fs::remove(p, ec) && ec)
-            RT_TRACE(runtime::Dynamic("A temporary file " + p.string() + " could not be removed (" + ec.message() +
-                                      ")."));
-    }
+    sweepFolder(target.parent_path(), [&name](const std::string& file) { return isTemporaryOf(file, name); });
+}
+
+void sweepAbandonedTemporariesIn(const std::string& folder) {
+    sweepFolder(fs::path(folder), [](const std::string& file) { return isTemporary(file); });
 }
 
 }  // namespace platform

@@ -208,6 +208,14 @@ FileDialogAnswer runChooser(FileReference::Job& job) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    // The game ignores SIGXFSZ, and an ignored signal would stay so in the chooser.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -216,9 +224,10 @@ FileDialogAnswer runChooser(FileReference::Job& job) {
     int spawned;
     {
         std::lock_guard<std::mutex> lock(job.mutex);
-        spawned = job.closing ? ECANCELED : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        spawned = job.closing ? ECANCELED : posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
         if (spawned == 0) job.child = pid;
     }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ::close(err[1]);
@@ -300,7 +309,13 @@ void runJob(const std::shared_ptr<FileReference::Job>& job) {
         answer.reason = "The file dialog failed";
     if (answer.outcome == FileDialogAnswer::Outcome::Chosen && job->request.kind == FileDialogKind::Save) {
         std::string error;
-        if (!writeFileAtomically(answer.path, job->text, error)) {
+        // The user chose this file: a link there is saved through, a file marked read-only is
+        // kept, and what killed saves left in the folder goes.
+        AtomicWriteOptions options;
+        options.throughLinks = true;
+        options.refuseReadOnly = true;
+        options.sweepFolder = true;
+        if (!writeFileAtomically(answer.path, job->text, error, options)) {
             FileDialogAnswer failed = FileDialogAnswer::failed("The file " + answer.path + " was not written (" + error + ")");
             failed.path = answer.path;  // chosen all the same: "select" still names it
             answer = std::move(failed);

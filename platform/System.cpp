@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +108,7 @@ bool openURL(const std::string& url) {
         close(report[0]);
         const pid_t opener = fork();
         if (opener == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);  // ignored by the game, and kept so across exec
             char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
             execvp(argv[0], argv);
             const int error = errno;
@@ -173,6 +175,12 @@ void keepLargeAllocations() {
         return true;
     }();
     (void)done;
+#endif
+}
+
+void ignoreFileSizeSignal() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 

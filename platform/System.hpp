@@ -41,6 +41,11 @@ bool openURL(const std::string& url);
 // Once per process, before other threads allocate; later calls do nothing.
 void keepLargeAllocations();
 
+// A write past the file-size limit (ulimit -f) raises SIGXFSZ, which ends the process; with the
+// signal ignored the write fails with EFBIG instead, and the save reports that like a full disk.
+// Process-wide, once at start-up; programs the game starts get the default back.
+void ignoreFileSizeSignal();
+
 // Asks Mesa to take the GL calls on a thread of its own, so that the driver's vertex work on a
 // frame runs while the caller makes the next. The driver reads it when its screen is made: call
 // it before the video starts. A player's own setting stays; other drivers ignore it.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -319,4 +320,12 @@ TEST_F(ApplicationTest, TheDriverTakesTheGlCallsOnAThreadOfItsOwn) {
         closedir(tasks);
     }
     EXPECT_TRUE(found) << "no GL thread of the driver's in this process";
+}
+
+// A save past the file-size limit must fail, not end the game: the window's start-up ignores
+// the signal such a write raises.
+TEST_F(ApplicationTest, StartUpIgnoresTheFileSizeSignal) {
+    struct sigaction now {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
 }

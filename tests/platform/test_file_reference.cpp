@@ -8,6 +8,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +17,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -24,10 +28,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/AtomicFile.hpp"
 #include "platform/DisplayRequired.hpp"
 #include "platform/Event.hpp"
 #include "platform/FileReference.hpp"
 #include "platform/IOErrorEvent.hpp"
+#include "platform/System.hpp"
 #include "runtime/Object.hpp"
 #include "platform/TestWindow.hpp"
 #include "support/TempFolder.hpp"
@@ -274,6 +280,236 @@ TEST_F(FileReferenceTest, AFailedWriteSelectsThenGivesIoErrorAndLeavesNoFile) {
     EXPECT_EQ(folderEntries(readOnly), Strings{});
     EXPECT_EQ(folderEntries(dir), (Strings{"locked", "plain-file"}));
     EXPECT_EQ(readFile(blocker), "x");
+}
+
+// A save as the editors make it, in a process of its own that stops once its temporary file
+// holds the whole text, just before the rename, and stays there until it is killed.
+pid_t startStalledSave(const std::string& path, const std::string& text) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child != 0) {
+        ::close(ready[1]);
+        char c = 0;
+        const bool stalled = child > 0 && ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+        if (child > 0 && !stalled) ::waitpid(child, nullptr, 0);
+        return stalled ? child : -1;
+    }
+    ::close(ready[0]);
+    platform::AtomicWriteOptions options;
+    options.throughLinks = options.refuseReadOnly = options.sweepFolder = true;
+    options.beforeReplace = [&](std::string&) {
+        (void)!::write(ready[1], "x", 1);
+        while (true) ::pause();
+        return true;
+    };
+    std::string error;
+    platform::writeFileAtomically(path, text, error, options);
+    ::_exit(1);
+}
+
+// Saves killed before their rename leave their temporary files; the next save into the folder,
+// of any file, removes them, and leaves the files of others and the one a live save still writes.
+TEST_F(FileReferenceTest, ASaveSweepsWhatKilledSavesLeftInItsFolderAndNothingElse) {
+    const std::string chart = dir + "/chart.json";
+    writeFile(chart, "the chart as last saved");
+    // Ended with the test however it ends, so that no stalled save outlives it.
+    struct Child {
+        pid_t pid;
+        ~Child() {
+            if (pid > 0 && ::kill(pid, SIGKILL) == 0) ::waitpid(pid, nullptr, 0);
+        }
+    };
+    Child live{startStalledSave(dir + "/week.json", "a week still being written")};
+    ASSERT_GT(live.pid, 0);
+    // Its own sweep leaves the live save's file alone.
+    const pid_t killed = startStalledSave(chart, std::string(100000, 'k'));
+    ASSERT_GT(killed, 0);
+    ::kill(killed, SIGKILL);
+    ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+    std::vector<std::string> temporaries;
+    for (const std::string& name : folderEntries(dir))
+        if (name != "chart.json") temporaries.push_back(name);
+    ASSERT_EQ(temporaries.size(), 2u) << "each stalled save has its temporary file";
+    const std::string killedTemporary = temporaries[0].rfind("chart.json.", 0) == 0 ? temporaries[0] : temporaries[1];
+    const std::string liveTemporary = killedTemporary == temporaries[0] ? temporaries[1] : temporaries[0];
+
+    const std::string victim = dir + "/sub/victim.txt";
+    fs::create_directories(dir + "/sub");
+    writeFile(victim, "not a save");
+    writeFile(dir + "/old.json.aaaaaaaaaaaa.tmp", "");  // made by a save killed before it wrote
+    fs::last_write_time(dir + "/old.json.aaaaaaaaaaaa.tmp", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    Strings kept = {"chart.json", liveTemporary, "sub",
+                    "new.json.bbbbbbbbbbbb.tmp",  // empty and new: its writer may not hold it yet
+                    "link.json.cccccccccccc.tmp",  // a link, which no save makes
+                    // Names that are not a save's temporaries.
+                    "notes.txt", "chart.json.tmp", "chart.json.0123456789AB.tmp", "chart.json.0123456789a.tmp",
+                    "chart.json.0123456789ab.tmp.keep", ".0123456789ab.tmp", "chart.json.0123456789ab.txt"};
+    for (const std::string& name : kept)
+        if (!fs::exists(dir + "/" + name) && name != kept[4]) writeFile(dir + "/" + name, name == kept[3] ? "" : "x");
+    fs::create_symlink(victim, dir + "/" + kept[4]);
+    writeFile(dir + "/sub/inner.json.0123456789ab.tmp", "x");  // another folder's
+    std::sort(kept.begin(), kept.end());
+
+    FileReference::setAnswerProvider([&](const FileDialogRequest&) { return FileDialogAnswer::chosen(dir + "/other.json"); });
+    auto file = watched();
+    ASSERT_TRUE(file->save("another file", "other.json"));
+    deliver(*file);
+    EXPECT_EQ(events, (Strings{"select", "complete"}));
+    Strings after = kept;
+    after.push_back("other.json");
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(folderEntries(dir), after);
+    EXPECT_EQ(readFile(chart), "the chart as last saved");
+    EXPECT_EQ(readFile(victim), "not a save");
+    EXPECT_TRUE(fs::exists(dir + "/sub/inner.json.0123456789ab.tmp"));
+
+    // Once its writer is gone, the next save takes the other one as well.
+    ::kill(live.pid, SIGKILL);
+    ASSERT_EQ(::waitpid(live.pid, nullptr, 0), live.pid);
+    live.pid = -1;
+    events.clear();
+    ASSERT_TRUE(file->save("another file again", "other.json"));
+    deliver(*file);
+    EXPECT_EQ(events, (Strings{"select", "complete"}));
+    after.erase(std::find(after.begin(), after.end(), liveTemporary));
+    EXPECT_EQ(folderEntries(dir), after);
+    EXPECT_EQ(readFile(dir + "/other.json"), "another file again");
+    EXPECT_FALSE(bmtest::anyLineHas(traces, "could not be removed"));
+}
+
+// Under a file-size limit the save fails with the reason, and the game goes on: the signal
+// such a write raises is ignored from start-up. Run in a process of its own, whose limit it is.
+TEST_F(FileReferenceTest, PastTheFileSizeLimitTheSaveFailsAndTheOldFileStaysWhole) {
+    const std::string target = dir + "/chart.json";
+    const std::string old = "{\"song\": \"old\"}";
+    writeFile(target, old);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        platform::ignoreFileSizeSignal();  // as the game's start-up does
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 64;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        FileReference::setAnswerProvider([&](const FileDialogRequest&) { return FileDialogAnswer::chosen(target); });
+        auto file = watched();
+        file->save(std::string(4096, 'n'), "chart.json");
+        while (file->dialogOpen()) {
+            FileReference::dispatchPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (const std::string& e : events) (void)!::write(report[1], (e + "\n").data(), e.size() + 1);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) said.append(buffer, size_t(n));
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(said.rfind("select\nioError:The file " + target + " was not written (cannot write ", 0), 0u) << said;
+    EXPECT_NE(said.find(std::strerror(EFBIG)), std::string::npos) << said;
+    EXPECT_EQ(readFile(target), old);
+    EXPECT_EQ(folderEntries(dir), Strings{"chart.json"});
+}
+
+// A file marked read-only is not saved over, straight or through a link: the save fails
+// with the reason and the file stays as it was, marks and all.
+TEST_F(FileReferenceTest, AReadOnlyFileIsRefusedAndKept) {
+    const std::string locked = dir + "/locked.json";
+    writeFile(locked, "kept");
+    ::chmod(locked.c_str(), 0444);
+    fs::create_symlink("locked.json", dir + "/to-locked.json");
+    for (const std::string& chosen : {locked, dir + "/to-locked.json"}) {
+        events.clear();
+        traces.clear();
+        FileReference::setAnswerProvider([&](const FileDialogRequest&) { return FileDialogAnswer::chosen(chosen); });
+        auto file = watched();
+        ASSERT_TRUE(file->save("new text", "locked.json"));
+        deliver(*file);
+        const std::string reason = "The file " + chosen + " was not written (" + locked + " is read-only)";
+        EXPECT_EQ(events, (Strings{"select", "ioError:" + reason}));
+        EXPECT_TRUE(bmtest::anyLineHas(traces, reason));
+        EXPECT_EQ(readFile(locked), "kept");
+        struct stat st {};
+        ASSERT_EQ(::lstat(locked.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0444u);
+        EXPECT_EQ(folderEntries(dir), (Strings{"locked.json", "to-locked.json"}));
+    }
+}
+
+// A save onto a symbolic link writes the file it leads to, beside that file, and the link
+// stays a link; a loop of links is a failed save.
+TEST_F(FileReferenceTest, ASaveOntoALinkWritesItsTargetAndKeepsTheLink) {
+    fs::create_directories(dir + "/charts");
+    writeFile(dir + "/charts/real.json", "old");
+    struct Link {
+        std::string at, to;
+    };
+    const struct {
+        std::vector<Link> links;  // the first is the one chosen
+        std::string target;       // written; empty: the save fails
+    } cases[] = {
+        {{{"song.json", "charts/real.json"}}, "charts/real.json"},
+        {{{"song.json", dir + "/charts/real.json"}}, "charts/real.json"},
+        {{{"song.json", "charts/hop.json"}, {"charts/hop.json", "real.json"}}, "charts/real.json"},
+        {{{"song.json", "charts/new.json"}}, "charts/new.json"},  // a link to no file yet makes it
+        {{{"song.json", "loop.json"}, {"loop.json", "song.json"}}, ""},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.links[0].to);
+        const std::string text = "round " + std::to_string(++round);
+        for (const Link& l : c.links) fs::create_symlink(l.to, dir + "/" + l.at);
+        events.clear();
+        const std::string chosen = dir + "/" + c.links[0].at;
+        FileReference::setAnswerProvider([&](const FileDialogRequest&) { return FileDialogAnswer::chosen(chosen); });
+        auto file = watched();
+        ASSERT_TRUE(file->save(text, "song.json"));
+        deliver(*file);
+        if (c.target.empty()) {
+            ASSERT_EQ(events.size(), 2u);
+            EXPECT_EQ(events[1], "ioError:The file " + chosen + " was not written (cannot follow the link " + chosen +
+                                     ": " + std::strerror(ELOOP) + ")");
+        } else {
+            EXPECT_EQ(events, (Strings{"select", "complete"}));
+            EXPECT_EQ(readFile(dir + "/" + c.target), text);
+            EXPECT_EQ(file->path(), chosen) << "the chosen name is what the editor hears";
+        }
+        for (const Link& l : c.links) {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir + "/" + l.at))) << l.at;
+            EXPECT_EQ(fs::read_symlink(dir + "/" + l.at).string(), l.to);
+        }
+        for (const std::string& folder : {dir, dir + "/charts"})
+            for (const std::string& name : folderEntries(folder))
+                EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " left in " << folder;
+        for (const Link& l : c.links) fs::remove(dir + "/" + l.at);
+        fs::remove(dir + "/charts/new.json");
+    }
+}
+
+// Programs the game starts do not inherit its ignored file-size signal.
+TEST_F(FileReferenceTest, TheChooserGetsTheFileSizeSignalBack) {
+    const auto before = std::signal(SIGXFSZ, SIG_IGN);
+    fakeChooser("zenity", "while read -r key value; do [ \"$key\" = SigIgn: ] && echo \"$key $value\"; done "
+                          "< /proc/$$/status > '" + dir + "/ignored.txt'; exit 1");
+    auto file = watched();
+    ASSERT_TRUE(file->save("text", "a.json"));
+    deliver(*file);
+    std::signal(SIGXFSZ, before);
+    EXPECT_EQ(events, Strings{"cancel"});
+    const std::string line = readFile(dir + "/ignored.txt");
+    ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    EXPECT_EQ(mask & (1ull << (SIGXFSZ - 1)), 0u) << line;
 }
 
 TEST_F(FileReferenceTest, OutcomesWaitForTheFrameStepOnTheMainThread) {
