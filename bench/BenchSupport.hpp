@@ -2,9 +2,14 @@
 // What the windowed benchmarks share: CPU clocks, count arguments and a game on a window of
 // its size whose clock the bench moves itself.
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "lumen/LumG.hpp"
 #include "lumen/LumGame.hpp"
@@ -25,6 +30,31 @@ inline bool parseCount(const char* text, int& out) {
     const char* end = text + std::strlen(text);
     auto [p, ec] = std::from_chars(text, end, out);
     return ec == std::errc() && p == end && out >= 0;
+}
+
+// The frame benchmarks' arguments, [frames] [warmup], read into the given defaults; then into
+// `folder`, where the game's assets are. Nonzero is the exit code of a refusal.
+inline int startFrameBench(const char* name, int argc, char** argv, int& frames, int& warmup, const char* folder) {
+    if ((argc > 1 && !parseCount(argv[1], frames)) || (argc > 2 && !parseCount(argv[2], warmup)) || frames <= 0) {
+        std::fprintf(stderr, "usage: %s [frames=%d] [warmup=%d]\n", name, frames, warmup);
+        return 2;
+    }
+    if (chdir(folder) != 0) {
+        std::fprintf(stderr, "%s: cannot enter %s\n", name, folder);
+        return 1;
+    }
+    return 0;
+}
+
+// The median and the 99th percentile of frame times.
+struct Spread {
+    double median = 0, p99 = 0;
+};
+
+inline Spread spread(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) return {};
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))]};
 }
 
 // A fixed-size window that is not held to a frame rate: frames run back to back.

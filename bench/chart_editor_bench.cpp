@@ -46,16 +46,6 @@ using runtime::Dynamic;
 constexpr int kWidth = 1280, kHeight = 720, kStepMs = 16;
 constexpr int kNotes = 5000, kSections = 125;  // 40 notes a 4-beat section
 
-struct Spread {
-    double median = 0, p99 = 0;
-};
-
-Spread spread(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    if (ms.empty()) return {};
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))]};
-}
-
 // The built-in song "Rizavu" at 120 beats a minute (2000 ms a section), with `notes` notes
 // spread evenly over its sections: every lane of both sides, a hold on every fifth.
 Dynamic chart(int notes) {
@@ -87,15 +77,7 @@ Dynamic chart(int notes) {
 
 int main(int argc, char** argv) {
     int frames = 600, warmup = 120;
-    if ((argc > 1 && !bench::parseCount(argv[1], frames)) || (argc > 2 && !bench::parseCount(argv[2], warmup)) ||
-        frames <= 0) {
-        std::fprintf(stderr, "usage: chart_editor_bench [frames=600] [warmup=120]\n");
-        return 2;
-    }
-    if (chdir(BM_SOURCE_DIR) != 0) {
-        std::fprintf(stderr, "chart_editor_bench: cannot enter %s\n", BM_SOURCE_DIR);
-        return 1;
-    }
+    if (const int refused = bench::startFrameBench("chart_editor_bench", argc, argv, frames, warmup, BM_SOURCE_DIR)) return refused;
     try {
         bench::WindowGame window("chart_editor_bench", kWidth, kHeight, &lumen::LumState::staticClass(), kStepMs);
         lumen::LumG::fixedTimestep = false;
@@ -148,8 +130,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         run(warmup);
-        const Spread empty = spread(run(frames));
-        const Spread emptyChange = spread(changeMs);
+        const bench::Spread empty = bench::spread(run(frames));
+        const bench::Spread emptyChange = bench::spread(changeMs);
 
         if (!open(chart(kNotes))) {
             std::fprintf(stderr, "chart_editor_bench: the chart editor did not open\n");
@@ -157,8 +139,8 @@ int main(int argc, char** argv) {
         }
         frameNo = 0;
         run(warmup);
-        const Spread notes = spread(run(frames));
-        const Spread notesChange = spread(changeMs);
+        const bench::Spread notes = bench::spread(run(frames));
+        const bench::Spread notesChange = bench::spread(changeMs);
         const size_t changes = changeMs.size();
         const int drawn = editor->curRenderedNotes ? editor->curRenderedNotes->length : 0;
         const int section = editors::ChartingState::curSec;

@@ -28,29 +28,11 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720, kStepMs = 16;
 
-struct Spread {
-    double median = 0, p99 = 0;
-};
-
-Spread spread(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    if (ms.empty()) return {};
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))]};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     int frames = 600, warmup = 120;
-    if ((argc > 1 && !bench::parseCount(argv[1], frames)) || (argc > 2 && !bench::parseCount(argv[2], warmup)) ||
-        frames <= 0) {
-        std::fprintf(stderr, "usage: play_bench [frames=600] [warmup=120]\n");
-        return 2;
-    }
-    if (chdir(BM_SOURCE_DIR) != 0) {
-        std::fprintf(stderr, "play_bench: cannot enter %s\n", BM_SOURCE_DIR);
-        return 1;
-    }
+    if (const int refused = bench::startFrameBench("play_bench", argc, argv, frames, warmup, BM_SOURCE_DIR)) return refused;
     try {
         bench::WindowGame window("play_bench", kWidth, kHeight, &lumen::LumState::staticClass(), kStepMs);
         lumen::LumG::fixedTimestep = false;
@@ -66,7 +48,7 @@ int main(int argc, char** argv) {
         };
 
         run(warmup);
-        const Spread empty = spread(run(frames));
+        const bench::Spread empty = bench::spread(run(frames));
 
         PlayState::SONG = flowtest::chart("no-such-song", 150, 2.7);
         Conductor::changeBPM(150);
@@ -86,7 +68,7 @@ int main(int argc, char** argv) {
         play->startCountdown();
 
         run(warmup);
-        const Spread playing = spread(run(frames));
+        const bench::Spread playing = bench::spread(run(frames));
         const int live = play->notes->length;
 
         std::printf("play notes=5000 frames=%d empty_median_ms=%.3f empty_p99_ms=%.3f play_median_ms=%.3f "
