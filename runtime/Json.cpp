@@ -129,10 +129,47 @@ constexpr const char* kTooBig = "Number too big to be stored in double.";
 constexpr const char* kMissFraction = "Miss fraction part in number.";
 constexpr const char* kMissExponent = "Miss exponent in number.";
 
+// A raw control character in a string, named so that a stray tab or NUL is found in the file.
+std::string controlCharacterProblem(unsigned char c) {
+    static const char* const kNames[32] = {
+        "NUL", "start of heading", "start of text", "end of text", "end of transmission", "enquiry",
+        "acknowledge", "bell", "backspace", "tab", "line feed", "vertical tab", "form feed", "carriage return",
+        "shift out", "shift in", "data link escape", "device control one", "device control two",
+        "device control three", "device control four", "negative acknowledge", "synchronous idle",
+        "end of transmission block", "cancel", "end of medium", "substitute", "escape", "file separator",
+        "group separator", "record separator", "unit separator"};
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string code = "U+00";
+    code += kHex[c >> 4];
+    code += kHex[c & 0xF];
+    return "Unescaped control character " + code + " (" + kNames[c] + ") in string.";
+}
+
+// The last three bytes of `out` are a high surrogate half in its generalized form.
+bool endsWithHighHalf(const std::string& out) {
+    const size_t n = out.size();
+    return n >= 3 && static_cast<unsigned char>(out[n - 3]) == 0xED &&
+           (static_cast<unsigned char>(out[n - 2]) & 0xF0) == 0xA0 && (static_cast<unsigned char>(out[n - 1]) & 0xC0) == 0x80;
+}
+
+// Appends a decoded code point; a low half right after a high half, whether either came raw
+// (CESU-8 bytes) or as an escape, makes the two one character. A value therefore never holds
+// a pair of halves, which the writer could only write as the one character it stands for.
+void appendJoined(std::string& out, char32_t cp) {
+    if (utf::isLowSurrogate(cp) && endsWithHighHalf(out)) {
+        const size_t n = out.size();
+        const char32_t high = 0xD000 | (char32_t(static_cast<unsigned char>(out[n - 2]) & 0x3F) << 6) |
+                              (static_cast<unsigned char>(out[n - 1]) & 0x3F);
+        out.resize(n - 3);
+        cp = 0x10000 + ((high - 0xD800) << 10) + (cp - 0xDC00);
+    }
+    utf::appendCodePoint(out, cp);
+}
+
 // A hand-written reader: numbers read as strtod reads them (the nearest double), a lone
-// surrogate escape keeps its generalized form (what the writer writes for one), and bytes
-// above 0x7F are taken as they are, so whatever the writer wrote reads back unchanged.
-// Where a value or a string's end is due, a NUL byte reads as the end of the text.
+// surrogate escape keeps its generalized form (what the writer writes for one), two halves in
+// a row are joined, and other bytes above 0x7F are taken as they are, so whatever the writer
+// wrote reads back unchanged. Where a value is due, a NUL byte reads as the end of the text.
 class Reader {
 public:
     Reader(std::string_view text, size_t begin, std::string_view name) : t_(text), i_(begin), name_(name) {}
@@ -263,7 +300,7 @@ private:
             size_t run = i_;
             while (run < t_.size()) {
                 const unsigned char c = static_cast<unsigned char>(t_[run]);
-                if (c == '"' || c == '\\' || c < 0x20) break;
+                if (c == '"' || c == '\\' || c < 0x20 || c == 0xED) break;
                 ++run;
             }
             out.append(t_.data() + i_, run - i_);
@@ -274,7 +311,15 @@ private:
                 ++i_;
                 return;
             }
-            if (c != '\\') fail(i_, c == '\0' ? kMissQuote : kBadEscape);  // a raw control character
+            if (static_cast<unsigned char>(c) == 0xED) {  // maybe a raw surrogate half
+                const utf::Decoded d = utf::decodeAt(t_, i_);
+                if (d.cp >= 0x10000) utf::appendCodePoint(out, d.cp);  // a raw pair
+                else if (utf::isSurrogate(d.cp)) appendJoined(out, d.cp);
+                else out.append(t_.data() + i_, d.bytes);
+                i_ += d.bytes;
+                continue;
+            }
+            if (c != '\\') fail(i_, controlCharacterProblem(static_cast<unsigned char>(c)));
             const size_t escape = i_++;
             switch (peek()) {
                 case '"': out += '"'; break;
@@ -295,7 +340,7 @@ private:
                         if (utf::isLowSurrogate(low)) cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                         else i_ = save;  // read again on its own
                     }
-                    utf::appendCodePoint(out, cp);  // a lone half in its generalized form
+                    appendJoined(out, cp);  // a lone half in its generalized form
                     continue;
                 }
                 case '\0':

@@ -6,7 +6,10 @@
 // other numbers Float (through the value model, so whole numbers -1..255 are Int as everywhere),
 // each the nearest double to its text; a number too large for a double is an error, one too small
 // reads as zero. Strings stay UTF-8; bytes that are not UTF-8 are kept as they are and a lone
-// surrogate escape keeps its half (in the generalized form the text helpers use). White space
+// surrogate half, escaped or raw, is kept (in the generalized form the text helpers use); a
+// high half followed by a low one, each escaped or raw (CESU-8), is the one character they
+// encode, so that a value reads back the same after the writer wrote it. A raw control
+// character in a string is an error that names it. White space
 // may follow the value; anything else is an error. Errors raise runtime::Exception:
 // "Invalid JSON at position P (line L, column C): <problem>", positions in UTF-16 units from 0,
 // lines and columns from 1; a text that stops before its value is complete gives "Unexpected

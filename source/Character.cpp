@@ -92,25 +92,57 @@ Character::Character(double x_, double y_, const std::string& character, bool pl
 
 Character::~Character() = default;
 
-std::string Character::definitionFile(const std::string& character) {
+namespace {
+
+// Where a character's file is: the first file in the mod folders, then under "assets/"; and
+// the folders met on the way, in the order they were looked at.
+struct Lookup {
+    std::string path;
+    std::vector<std::string> folders;
+};
+
+Lookup lookUp(const std::string& character) {
+    Lookup found;
     const std::string rel = "characters/" + character + ".json";
-    if (!Paths::isSafeKey(rel)) return {};
-    if (std::string p = Paths::modFolders(rel); contentfile::exists(p)) return p;
-    if (contentfile::exists("assets/" + rel)) return "assets/" + rel;
-    return {};
+    if (!Paths::isSafeKey(rel)) return found;
+    for (const std::string& place : {Paths::modFolders(rel), "assets/" + rel}) {
+        if (contentfile::exists(place)) {
+            found.path = place;
+            break;
+        }
+        if (contentfile::isFolder(place)) found.folders.push_back(place);
+    }
+    return found;
 }
+
+// A file whose sheet key is no text gives no figure; other keys of the wrong kind read as absent.
+bool readUsable(const std::string& path, Dynamic& json, std::string& error) {
+    if (!contentfile::readObject(path, json, error)) return false;
+    if (const Dynamic image = json.rec().get("image"); !image.isNull() && !image.isString()) {
+        error = "\"image\" is not a string";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string Character::definitionFile(const std::string& character) { return lookUp(character).path; }
 
 Dynamic Character::readDefinition(const std::string& character) {
     const std::string fallback = "assets/characters/" + DEFAULT_CHARACTER + ".json";
-    std::string path = definitionFile(character);
+    const Lookup found = lookUp(character);
+    std::string path = found.path;
+    const std::string defaultFigure = "the default character \"" + DEFAULT_CHARACTER + "\" (" + fallback + ")";
+    for (const std::string& folder : found.folders)
+        RT_TRACE("Character file " + folder + " is a folder, not a file; using " + (path.empty() ? defaultFigure : path));
     if (path.empty()) path = fallback;
     Dynamic json;
     std::string error;
-    if (contentfile::readObject(path, json, error)) return json;
+    if (readUsable(path, json, error)) return json;
     if (path != fallback) {
-        RT_TRACE("Character file " + path + " could not be read (" + error + "); using the default character \"" +
-                 DEFAULT_CHARACTER + "\" (" + fallback + ")");
-        if (contentfile::readObject(fallback, json, error)) return json;
+        RT_TRACE("Character file " + path + " could not be read (" + error + "); using " + defaultFigure);
+        if (readUsable(fallback, json, error)) return json;
     }
     RT_TRACE("Default character file " + fallback + " could not be read (" + error + "); \"" + character +
              "\" has no sheet and one idle animation");

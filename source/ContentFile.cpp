@@ -15,6 +15,11 @@ bool exists(const std::string& path) {
     return !path.empty() && runtime::mayOpen(path) && std::filesystem::is_regular_file(path, ec);
 }
 
+bool isFolder(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
 bool readObject(const std::string& path, runtime::Dynamic& out, std::string& error) {
     std::string text;
     if (!runtime::readWholeFile(path, text, error)) return false;

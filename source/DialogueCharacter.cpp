@@ -1,6 +1,7 @@
 #include "source/DialogueCharacter.hpp"
 
 #include <cmath>
+#include <vector>
 
 #include "lumen/LumG.hpp"
 #include "lumen/animation/LumAnimation.hpp"
@@ -50,14 +51,24 @@ DialogueCharacter::~DialogueCharacter() = default;
 void DialogueCharacter::reloadCharacterJson(const std::string& character) {
     const std::string rel = "images/dialogue/" + character + ".json";
     const std::string fallback = "assets/images/dialogue/" + DEFAULT_CHARACTER + ".json";
-    std::string path = fallback;
-    if (Paths::isSafeKey(rel)) {
-        if (std::string p = Paths::modFolders(rel); contentfile::exists(p)) path = p;
-        else if (contentfile::exists("assets/" + rel)) path = "assets/" + rel;
+    std::string path;
+    std::vector<std::string> folders;  // met where the file was looked for
+    if (Paths::isSafeKey(rel))
+        for (const std::string& place : {Paths::modFolders(rel), "assets/" + rel}) {
+            if (contentfile::exists(place)) {
+                path = place;
+                break;
+            }
+            if (contentfile::isFolder(place)) folders.push_back(place);
+        }
+    const std::string used = path.empty() ? "the default portrait (" + fallback + ")" : path;
+    for (const std::string& folder : folders)
+        RT_TRACE("Dialogue portrait file " + folder + " is a folder, not a file; using " + used);
+    if (path.empty()) {
+        path = fallback;
+        if (folders.empty() && character != DEFAULT_CHARACTER)
+            RT_TRACE("Dialogue portrait \"" + character + "\" has no portrait file; using " + used);
     }
-    if (path == fallback && character != DEFAULT_CHARACTER)
-        RT_TRACE("Dialogue portrait \"" + character + "\" has no portrait file; using the default portrait (" +
-                 fallback + ")");
     Dynamic json;
     std::string error;
     if (contentfile::readObject(path, json, error)) {

@@ -1,6 +1,7 @@
 #include "source/MenuCharacter.hpp"
 
 #include <filesystem>
+#include <vector>
 
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
@@ -11,6 +12,7 @@
 #include "runtime/Json.hpp"
 #include "runtime/Trace.hpp"
 #include "source/ClientPrefs.hpp"
+#include "source/ContentFile.hpp"
 #include "source/Paths.hpp"
 
 using runtime::Dynamic;
@@ -42,9 +44,20 @@ void MenuCharacter::changeCharacter(const std::string& name) {
     }
 
     const std::string key = "images/menucharacters/" + name + ".json";
-    std::string path = Paths::modFolders(key);
-    if (!isFile(path)) path = "assets/" + key;
-    if (!isFile(path)) path = "assets/images/menucharacters/" + DEFAULT_CHARACTER + ".json";
+    std::string path;
+    std::vector<std::string> folders;  // met where the file was looked for
+    // A name that leaves the game's folders (the mod lookup refuses it) is looked up nowhere.
+    const std::string inMods = Paths::modFolders(key);
+    for (const std::string& place : {inMods, inMods.empty() ? std::string() : "assets/" + key}) {
+        if (isFile(place)) {
+            path = place;
+            break;
+        }
+        if (contentfile::isFolder(place)) folders.push_back(place);
+    }
+    if (path.empty()) path = "assets/images/menucharacters/" + DEFAULT_CHARACTER + ".json";
+    for (const std::string& folder : folders)
+        RT_TRACE(Dynamic("[ERROR] menu character " + folder + ": a folder, not a file; using " + path));
 
     // Menu-character files come from players' editors: a broken one is reported and the
     // sprite keeps what it showed before.

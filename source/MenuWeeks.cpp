@@ -20,14 +20,34 @@ std::string trimmed(const std::string& s) {
     while (b > a && space(s[b - 1])) --b;
     return s.substr(a, b - a);
 }
+bool namesASong(const Dynamic& entry) {
+    return entry.isArray() && !entry.arr().items.empty() && entry.arr().items[0].isString();
+}
 }  // namespace
 
 std::vector<Dynamic> songEntries(const WeekData& week) {
     std::vector<Dynamic> out;
     if (!week.songs.isArray()) return out;
     for (const Dynamic& entry : week.songs.arr().items)
-        if (entry.isArray() && !entry.arr().items.empty() && entry.arr().items[0].isString()) out.push_back(entry);
+        if (namesASong(entry)) out.push_back(entry);
     return out;
+}
+
+std::string songsProblem(const Dynamic& songs) {
+    if (songs.isNull()) return {};
+    if (!songs.isArray()) return "\"songs\" is not a list; the week has no songs";
+    const auto& items = songs.arr().items;
+    std::string left;
+    size_t count = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!namesASong(items[i])) {
+            if (count++ < 3) left += (left.empty() ? "" : ", ") + std::to_string(i);
+        }
+    if (count == 0) return {};
+    if (count > 3) left += " and " + std::to_string(count - 3) + " more";
+    return std::string(count == 1 ? "song entry " : "song entries ") + left +
+           (count == 1 ? " is not a list starting with a song name; it is left out"
+                       : " are not lists starting with a song name; they are left out");
 }
 
 std::string entryText(const Dynamic& entry, size_t at) {

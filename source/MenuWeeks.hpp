@@ -17,6 +17,9 @@ namespace menuweeks {
 // The week's song entries that name a song (an array whose first element is a text); other
 // entries of a player's file are left out.
 std::vector<runtime::Dynamic> songEntries(const WeekData& week);
+// What of a week file's "songs" the menus leave out, for the reader's report: empty when it is
+// absent or every entry names a song.
+std::string songsProblem(const runtime::Dynamic& songs);
 std::string songName(const runtime::Dynamic& entry);
 // The entry's element at `at` as text, or "" when it has none.
 std::string entryText(const runtime::Dynamic& entry, size_t at);

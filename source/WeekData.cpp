@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
@@ -13,6 +14,7 @@
 #include "runtime/Trace.hpp"
 #include "runtime/Utf.hpp"
 #include "source/CoolUtil.hpp"
+#include "source/MenuWeeks.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
 
@@ -71,6 +73,15 @@ void setFolderFrom(WeekData& week, const std::string& directory, int32_t i, int3
 }
 bool passes(const WeekData& week, bool storyMode) { return storyMode ? !week.hideStoryMode : !week.hideFreeplay; }
 
+// A rebuild tries one file for several names and passes; each fault of a file is told once per
+// rebuild. Outside a rebuild every call tells its own.
+std::set<std::string>* toldThisRebuild = nullptr;
+
+void report(const std::string& path, const std::string& problem) {
+    if (toldThisRebuild && !toldThisRebuild->insert(path + '\n' + problem).second) return;
+    RT_TRACE(Dynamic("[ERROR] week file " + path + ": " + problem));
+}
+
 }  // namespace
 
 WeekData::WeekData(const Dynamic& weekFile, const std::string& name) : fileName(name) {
@@ -112,29 +123,43 @@ Dynamic WeekData::createWeekFile() {
 }
 
 Dynamic WeekData::getWeekFile(const std::string& path) {
-    if (!isFile(path)) return {};
+    if (!isFile(path)) {
+        if (isDirectory(path)) report(path, "a folder, not a file; week skipped");
+        return {};
+    }
     std::string text, error;
     if (!runtime::readWholeFile(path, text, error)) {
-        RT_TRACE(Dynamic("[ERROR] week file " + path + ": " + error));
+        report(path, error);
         return {};
     }
-    if (text.empty()) return {};
     // Week files come from players: a broken one is reported and its week left out.
-    try {
-        Dynamic parsed = runtime::parseJson(text, path);
-        if (!parsed.isRecord()) {
-            RT_TRACE(Dynamic("[ERROR] week file " + path + ": not a JSON object; week skipped"));
-            return {};
-        }
-        return parsed;
-    } catch (const std::exception& e) {
-        RT_TRACE(Dynamic("[ERROR] week file " + std::string(e.what()) + "; week skipped"));
+    if (text.empty()) {
+        report(path, "the file is empty; week skipped");
         return {};
     }
+    Dynamic parsed;
+    try {
+        parsed = runtime::parseJson(text);
+    } catch (const std::exception& e) {
+        report(path, std::string(e.what()) + "; week skipped");
+        return {};
+    }
+    if (!parsed.isRecord()) {
+        report(path, "not a JSON object; week skipped");
+        return {};
+    }
+    if (const std::string problem = menuweeks::songsProblem(parsed.rec().get("songs")); !problem.empty())
+        report(path, problem);
+    return parsed;
 }
 
 void WeekData::reloadWeekFiles(std::optional<bool> isStoryMode) {
     const bool story = isStoryMode.value_or(false);
+    std::set<std::string> told;
+    toldThisRebuild = &told;
+    struct Done {
+        ~Done() { toldThisRebuild = nullptr; }
+    } done;
     weeksList = {};
     weeksLoaded = Dynamic::stringMap();
 
@@ -184,7 +209,11 @@ void WeekData::reloadWeekFiles(std::optional<bool> isStoryMode) {
         for (const auto& entry : fs::directory_iterator(directory, ec)) {
             const std::string file = entry.path().filename().string();
             std::error_code dirEc;
-            if (entry.is_directory(dirEc) || file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0) continue;
+            if (file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0) continue;
+            if (entry.is_directory(dirEc)) {
+                if (!isLoaded(file.substr(0, file.size() - 5))) report(directory + file, "a folder, not a file; week skipped");
+                continue;
+            }
             addWeek(file.substr(0, file.size() - 5), directory + file, directories[i], int32_t(i), originalLength);
         }
     }

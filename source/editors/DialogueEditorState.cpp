@@ -71,17 +71,6 @@ double fifteenDigits(double v) {
     return out;
 }
 
-// Lines that are not objects cannot be shown or edited: such a file is refused whole.
-std::string dialogueProblem(const Dynamic& loaded) {
-    if (!loaded.isRecord()) return "not a JSON object";
-    const Dynamic lines = field(loaded, "dialogue");
-    if (!isList(lines)) return "no \"dialogue\" list of lines";
-    if (lines.arr().items.empty()) return "the \"dialogue\" list is empty";
-    for (size_t i = 0; i < lines.arr().items.size(); ++i)
-        if (!lines.arr().items[i].isRecord()) return "line " + std::to_string(i) + " is not an object";
-    return {};
-}
-
 const char* const kHelp =
     "Press O to remove the current dialogue line, Press P to add another line after the current one.";
 const char* const kNoAnimations = "ERROR! NO ANIMATIONS FOUND";
@@ -440,6 +429,17 @@ void DialogueEditorState::getEvent(const std::string& id, runtime::Object* sende
 
 std::string DialogueEditorState::dialogueFileText(const Dynamic& dialogue) {
     return runtime::stringifyJson(dialogue, "\t");
+}
+
+// Lines that are not objects cannot be shown or edited: such a file is refused whole.
+std::string DialogueEditorState::dialogueProblem(const Dynamic& loaded) {
+    if (!loaded.isRecord()) return "not a JSON object";
+    const Dynamic lines = field(loaded, "dialogue");
+    if (!isList(lines)) return "no \"dialogue\" list of lines";
+    if (lines.arr().items.empty()) return "the \"dialogue\" list is empty";
+    for (size_t i = 0; i < lines.arr().items.size(); ++i)
+        if (!lines.arr().items[i].isRecord()) return "line " + std::to_string(i) + " is not an object";
+    return {};
 }
 
 void DialogueEditorState::releaseFile() { releaseFileDialog(_file, fileListeners_); }

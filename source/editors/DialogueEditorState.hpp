@@ -81,6 +81,8 @@ public:
 
     // The dialogue file's text as the editor saves it: tab-indented JSON, no final line break.
     static std::string dialogueFileText(const runtime::Dynamic& dialogue);
+    // What keeps a loaded dialogue from being edited (no list of line objects); empty when it can be.
+    static std::string dialogueProblem(const runtime::Dynamic& loaded);
 
 private:
     runtime::Dynamic currentLine() const;

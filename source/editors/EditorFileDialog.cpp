@@ -36,7 +36,10 @@ bool readJsonFile(const std::string& path, Dynamic& out, std::string_view readEr
         RT_TRACE(Dynamic(std::string(readError) + path + ": " + error));
         return false;
     }
-    if (body.empty()) return false;
+    if (body.empty()) {
+        RT_TRACE(Dynamic(std::string(readError) + path + ": the file is empty"));
+        return false;
+    }
     try {
         out = runtime::parseJson(body, path);
     } catch (const std::exception& e) {

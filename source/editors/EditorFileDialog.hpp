@@ -82,9 +82,9 @@ struct ChosenFile {
 };
 ChosenFile takeChosenFile(runtime::Ref<platform::FileReference>& file, FileDialogListeners& ids);
 
-// Reads the file at `path` whole and parses it into `out`. A file that cannot be read is
-// traced as `readError` + path + ": " + reason, one that is not JSON as `parseError` + reason;
-// both, and an empty file (without a word), give false.
+// Reads the file at `path` whole and parses it into `out`. A file that cannot be read, or is
+// empty, is traced as `readError` + path + ": " + reason, one that is not JSON as
+// `parseError` + reason; each gives false.
 bool readJsonFile(const std::string& path, runtime::Dynamic& out, std::string_view readError,
                   std::string_view parseError);
 

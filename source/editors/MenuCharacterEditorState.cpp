@@ -60,27 +60,6 @@ void positionOf(const Dynamic& record, double out[2]) {
         if (list.arr().items[i].isNumber()) out[i] = list.arr().items[i].toFloat();
 }
 
-// A loaded file has to carry the keys the preview reads with the types it reads them as;
-// absent keys other than the two animations read as the defaults.
-std::string recordProblem(const Dynamic& record) {
-    if (!record.isRecord()) return "not a JSON object";
-    for (const char* key : {"image", "idle_anim", "confirm_anim"}) {
-        const Dynamic v = field(record, key);
-        if (!v.isNull() && !v.isString()) return std::string("\"") + key + "\" is not a string";
-    }
-    const Dynamic s = field(record, "scale");
-    if (!s.isNull() && !s.isNumber()) return "\"scale\" is not a number";
-    const Dynamic f = field(record, "flipX");
-    if (!f.isNull() && !f.isBool()) return "\"flipX\" is not true or false";
-    const Dynamic p = field(record, "position");
-    if (!p.isNull()) {
-        if (!p.isArray()) return "\"position\" is not a list";
-        for (const Dynamic& e : p.arr().items)
-            if (!e.isNumber()) return "\"position\" holds something that is not a number";
-    }
-    return {};
-}
-
 const char* const kHelp =
     "Arrow Keys - Change Offset (Hold shift for 10x speed)\n\t\t\t\nSpace - Play \"Start Press\" animation "
     "(Boyfriend Character Type)";
@@ -322,6 +301,27 @@ std::string MenuCharacterEditorState::proposedFileName(const std::string& imageT
     for (char c : cut == std::string::npos ? trimmed : trimmed.substr(cut + 1))
         if (c != ' ') name += char(std::tolower(static_cast<unsigned char>(c)));
     return name + ".json";
+}
+
+// A loaded file has to carry the keys the preview reads with the types it reads them as;
+// absent keys other than the two animations read as the defaults.
+std::string MenuCharacterEditorState::recordProblem(const Dynamic& record) {
+    if (!record.isRecord()) return "not a JSON object";
+    for (const char* key : {"image", "idle_anim", "confirm_anim"}) {
+        const Dynamic v = field(record, key);
+        if (!v.isNull() && !v.isString()) return std::string("\"") + key + "\" is not a string";
+    }
+    const Dynamic s = field(record, "scale");
+    if (!s.isNull() && !s.isNumber()) return "\"scale\" is not a number";
+    const Dynamic f = field(record, "flipX");
+    if (!f.isNull() && !f.isBool()) return "\"flipX\" is not true or false";
+    const Dynamic p = field(record, "position");
+    if (!p.isNull()) {
+        if (!p.isArray()) return "\"position\" is not a list";
+        for (const Dynamic& e : p.arr().items)
+            if (!e.isNumber()) return "\"position\" holds something that is not a number";
+    }
+    return {};
 }
 
 void MenuCharacterEditorState::releaseFile() { releaseFileDialog(_file, fileListeners_); }

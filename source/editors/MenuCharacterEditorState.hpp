@@ -73,6 +73,9 @@ public:
 
     // The save dialog's proposed name for an image input's text: "Menu_Dad" gives "dad.json".
     static std::string proposedFileName(const std::string& imageText);
+    // What keeps a loaded record from being shown (a key the preview reads holding a value of
+    // another type); empty when it can be.
+    static std::string recordProblem(const runtime::Dynamic& record);
 
 private:
     void addEditorBox();

@@ -27,9 +27,14 @@ namespace {
 // The listeners of the dialog in `_file`, so that its outcome handler can remove them.
 FileDialogListeners fileListeners = {0, 0, 0};
 
+}  // namespace
+
+void WeekEditorState::releaseFile() { releaseFileDialog(_file, fileListeners); }
+
 // What keeps an opened week from being edited: a key both pages read holding a value of
 // another type. Song names and icons of other types are shown by their text form instead.
-std::string weekProblem(const Dynamic& week) {
+std::string WeekEditorState::weekProblem(const Dynamic& week) {
+    if (!week.isRecord()) return "not a JSON object";
     const auto& rec = week.rec();
     for (const char* key : {"weekBackground", "weekBefore", "storyName", "weekName", "difficulties"}) {
         const Dynamic v = rec.get(key);
@@ -54,10 +59,6 @@ std::string weekProblem(const Dynamic& week) {
     }
     return {};
 }
-
-}  // namespace
-
-void WeekEditorState::releaseFile() { releaseFileDialog(_file, fileListeners); }
 
 bool WeekEditorState::isWeekRecord(const Dynamic& parsed) {
     if (!parsed.isRecord()) return false;

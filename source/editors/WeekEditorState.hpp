@@ -95,6 +95,9 @@ public:
 
     // A parsed object is taken as a week only when it names its characters and its week name.
     static bool isWeekRecord(const runtime::Dynamic& parsed);
+    // What keeps a week record from being edited (a key both pages read holding a value of
+    // another type); empty when it can be.
+    static std::string weekProblem(const runtime::Dynamic& week);
     // The week as its file's text: tab per level, ": " after keys, no trailing line break.
     static std::string weekFileText(const runtime::Dynamic& weekFile);
 

@@ -164,7 +164,7 @@ TEST(JsonRead, MalformedTextNamesProblemAndPosition) {
         {"truncated after a backslash", R"(["ab\)", 5, "Unexpected end of the document inside a string."},
         {"truncated literal", "[tr", 3, "Unexpected end of the document."},
         {"truncated after a name", R"({"a")", 4, "Unexpected end of the document."},
-        {"unclosed string before a line end", "[\"ab\n\"]", 4, "Invalid escape character in string."},
+        {"unclosed string before a line end", "[\"ab\n\"]", 4, "Unescaped control character U+000A (line feed) in string."},
         {"bad token", "[1, @]", 4, "Invalid value."},
         {"trailing comma in array", "[1,2,]", 5, "Invalid value."},
         {"trailing comma in object", R"({"a":1,})", 7, "Missing a name for object member."},
@@ -177,7 +177,7 @@ TEST(JsonRead, MalformedTextNamesProblemAndPosition) {
         {"blank", "  \n ", 4, "The document is empty."},
         {"number too big", "[1e400]", 1, "Number too big to be stored in double."},
         {"bad hex in escape", R"(["ab\u12g4"])", 4, "Incorrect hex digit after \\u escape in string."},
-        {"control character in string", "[\"a\x01\"]", 3, "Invalid escape character in string."},
+        {"control character in string", "[\"a\x01\"]", 3, "Unescaped control character U+0001 (start of heading) in string."},
         {"minus alone", "[-]", 2, "Invalid value."},
         {"fraction without digits", "[1.]", 3, "Miss fraction part in number."},
         {"exponent without digits", "[1e+]", 4, "Miss exponent in number."},
@@ -199,6 +199,30 @@ TEST(JsonRead, MalformedTextNamesProblemAndPosition) {
             EXPECT_THAT(e.what(), HasSubstr(c.problem));
         }
     }
+}
+
+// A raw control character inside a string is named, in values and in keys alike, so that a
+// stray tab or NUL can be found in the file.
+TEST(JsonRead, RawControlCharacterInAStringIsNamed) {
+    const ErrorCase cases[] = {
+        {"tab", "[\"a\tb\"]", 3, "Unescaped control character U+0009 (tab) in string."},
+        {"NUL", std::string("[\"a\0b\"]", 6), 3, "Unescaped control character U+0000 (NUL) in string."},
+        {"line feed", "{\"a\nb\": 1}", 3, "Unescaped control character U+000A (line feed) in string."},
+        {"unit separator", "[\"\x1f\"]", 2, "Unescaped control character U+001F (unit separator) in string."},
+        {"carriage return in a key", "{\"k\r\": 1}", 3, "Unescaped control character U+000D (carriage return) in string."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            parseJson(c.text, "weeks/x.json");
+            ADD_FAILURE() << "no error";
+        } catch (const runtime::Exception& e) {
+            EXPECT_EQ(std::string(e.what()), "weeks/x.json: Invalid JSON at position " + std::to_string(c.position) +
+                                                 " (line 1, column " + std::to_string(c.position + 1) + "): " + c.problem);
+        }
+    }
+    // Escaped, each reads as the character.
+    EXPECT_EQ(parseJson(R"(["\t\u0000\n\u001f"])").arr().get(0).str(), std::string("\t\0\n\x1f", 4));
 }
 
 // Wherever a document is cut short, the error says so at the place the text ends.
@@ -477,6 +501,38 @@ TEST(JsonRoundTrip, WrittenValuesReadBackUnchanged) {
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(back.rec().fields[i].first, rec.rec().fields[i].first);
         EXPECT_EQ(back.rec().fields[i].second, rec.rec().fields[i].second);
+    }
+}
+
+// Surrogate halves written as raw bytes (CESU-8, as some tools write characters above U+FFFF)
+// or as escapes, in any mix: a high half followed by a low one is the one character they
+// encode, a half on its own stays a half, and a write and a read give back the same value.
+TEST(JsonRoundTrip, SurrogateHalvesRawOrEscapedReadAsOneValueThroughAWrite) {
+    using runtime::utf::fromCharCode;
+    const std::string emoji = "\xF0\x9F\x98\x80";  // U+1F600: halves D83D DE00
+    const std::string high = "\xED\xA0\xBD", low = "\xED\xB8\x80";  // the halves as raw bytes
+    struct Case {
+        const char* what;
+        std::string text, value;
+    } const cases[] = {
+        {"raw pair", "\"a" + high + low + "b\"", "a" + emoji + "b"},
+        {"raw high, escaped low", "\"" + high + "\\ude00\"", emoji},
+        {"escaped high, raw low", "\"\\ud83d" + low + "\"", emoji},
+        {"escaped pair", R"("\ud83d\ude00")", emoji},
+        {"raw high alone", "\"" + high + "x\"", fromCharCode(0xD83D) + "x"},
+        {"raw low alone", "\"" + low + "\"", fromCharCode(0xDE00)},
+        {"raw low before raw high", "\"" + low + high + "\"", fromCharCode(0xDE00) + fromCharCode(0xD83D)},
+        {"two raw highs then a low", "\"" + high + high + low + "\"", fromCharCode(0xD83D) + emoji},
+        {"Hangul beside them is kept", "\"\xED\x95\x9C" + high + low + "\"", "\xED\x95\x9C" + emoji},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Dynamic read = parseJson("[" + c.text + ", {" + c.text + ": 1}]");
+        EXPECT_EQ(read.arr().get(0).str(), c.value);
+        EXPECT_EQ(read.arr().get(1).rec().fields.at(0).first, c.value);
+        const Dynamic back = parseJson(stringifyJson(read));
+        EXPECT_EQ(back.arr().get(0).str(), read.arr().get(0).str());
+        EXPECT_EQ(back.arr().get(1).rec().fields.at(0).first, c.value);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "CharFixture.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
@@ -139,6 +141,48 @@ TEST_F(CharTest, AFileThatCannotBeUsedIsTracedAndTheDefaultFigureBuilt) {
     write("secret.json", R"({"image": "characters/GF_assets"})");
     auto climber = make<Character>(0, 0, "../../secret");
     EXPECT_EQ(climber->imageFile, "characters/BOYFRIEND");
+}
+
+// A folder in a character file's place is passed over and the next place used; a sheet key that
+// is no text makes the file unusable. Each is traced with the file and the reason.
+TEST_F(CharTest, FoldersAndASheetKeyOfTheWrongKindAreTracedWithTheFile) {
+    const std::string useDefault = "using the default character \"bf\" (assets/characters/bf.json)";
+    const struct {
+        const char* what;
+        std::vector<const char*> folders;
+        const char* modText;  // mods/characters/<name>.json, or none
+        const char* assetsText;
+        const char* imageFile;  // the figure built
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"folder in the mods, file in the assets", {"mods/characters/c1.json"}, nullptr, R"({"image": "characters/GF_assets"})",
+         "characters/GF_assets", {"Character file mods/characters/c1.json is a folder, not a file; using assets/characters/c1.json"}},
+        {"folders in both places", {"mods/characters/c2.json", "assets/characters/c2.json"}, nullptr, nullptr,
+         "characters/BOYFRIEND",
+         {"Character file mods/characters/c2.json is a folder, not a file; " + useDefault,
+          "Character file assets/characters/c2.json is a folder, not a file; " + useDefault}},
+        {"image a number", {}, R"({"image": 5, "scale": 2})", nullptr, "characters/BOYFRIEND",
+         {"Character file mods/characters/c3.json could not be read (\"image\" is not a string); " + useDefault}},
+        {"image a list", {}, R"({"image": ["characters/DADDY_DEAREST"]})", nullptr, "characters/BOYFRIEND",
+         {"Character file mods/characters/c4.json could not be read (\"image\" is not a string); " + useDefault}},
+        {"empty file", {}, "", nullptr, "characters/BOYFRIEND",
+         {"Character file mods/characters/c5.json could not be read (mods/characters/c5.json: Invalid JSON at position 0 "
+          "(line 1, column 1): The document is empty.); " + useDefault}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "c" + std::to_string(++n);
+        for (const char* f : c.folders) std::filesystem::create_directories(root / f);
+        if (c.modText) write("mods/characters/" + name + ".json", c.modText);
+        if (c.assetsText) write("assets/characters/" + name + ".json", c.assetsText);
+        traces.clear();
+        auto ch = make<Character>(0, 0, name);
+        EXPECT_EQ(ch->imageFile, c.imageFile);
+        EXPECT_EQ(ch->curCharacter, name);
+        for (const std::string& line : c.lines) EXPECT_TRUE(traced(line)) << line;
+        EXPECT_FALSE(traced("atlas image not found"));
+    }
 }
 
 TEST_F(CharTest, ABrokenDefaultFileStillGivesAFigure) {

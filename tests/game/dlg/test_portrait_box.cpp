@@ -96,6 +96,36 @@ TEST_F(PortraitBox, PortraitsLoadWithTheirExpressionsOffsetsAndFallbacks) {
     EXPECT_FALSE(make<DialogueCharacter>(0, 0, std::string("dad"))->antialiasing);
 }
 
+// A folder in a portrait file's place is passed over for the next place; each unusable place
+// is traced with its file and the reason.
+TEST_F(PortraitBox, FoldersAndUnusableFilesInAPortraitsPlaceAreTracedWithTheFile) {
+    const std::string fallback = "using the default portrait (assets/images/dialogue/bf.json)";
+    fs::create_directories("mods/images/dialogue/dad.json");
+    fs::create_directories("mods/images/dialogue/p1.json");
+    fs::create_directories("mods/images/dialogue/empty.json");
+    std::ofstream("assets/images/dialogue/empty.json").flush();
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        const char* side;  // of the portrait built
+    } cases[] = {
+        {"dad", {"Dialogue portrait file mods/images/dialogue/dad.json is a folder, not a file; using assets/images/dialogue/dad.json"}, "left"},
+        {"p1", {"Dialogue portrait file mods/images/dialogue/p1.json is a folder, not a file; " + fallback}, "right"},
+        {"empty",
+         {"Dialogue portrait file mods/images/dialogue/empty.json is a folder, not a file; using assets/images/dialogue/empty.json",
+          "Dialogue portrait file assets/images/dialogue/empty.json could not be read (assets/images/dialogue/empty.json: "
+          "Invalid JSON at position 0 (line 1, column 1): The document is empty.); " + fallback}, "right"},
+        {"p2", {"Dialogue portrait \"p2\" has no portrait file; " + fallback}, "right"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        traces.clear();
+        auto p = make<DialogueCharacter>(0, 0, std::string(c.name));
+        for (const std::string& line : c.lines) EXPECT_TRUE(traced(line)) << line;
+        EXPECT_EQ(p->dialoguePos(), c.side);
+    }
+}
+
 TEST_F(PortraitBox, LinesTypeAdvanceSlideAndCloseWithOneFinishCall) {
     auto box = open(fixtureDialogue());
     ASSERT_EQ(box->arrayCharacters.size(), 2u);

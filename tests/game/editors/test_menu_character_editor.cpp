@@ -228,10 +228,15 @@ TEST_F(MenuCharacterEditor, LoadsAndSavesThroughTheDialogs) {
     put(dir / "noconfirm.json", R"({"image":"Menu_BF","idle_anim":"M BF Idle"})");
     put(dir / "broken.json", "{\"image\": ");
     put(dir / "wrong.json", R"({"image":"Menu_BF","idle_anim":"M BF Idle","confirm_anim":"x","position":"far"})");
+    put(dir / "empty.json", "");
     const struct {
         const char* file;
         bool traced;
-    } refused[] = {{"noconfirm.json", false}, {"broken.json", true}, {"wrong.json", true}};
+        const char* reason;  // after the file's path, when traced
+    } refused[] = {{"noconfirm.json", false, ""},
+                   {"broken.json", true, "Invalid JSON at position 10"},
+                   {"wrong.json", true, "\"position\" is not a list"},
+                   {"empty.json", true, "the file is empty"}};
     for (const auto& r : refused) {
         traces.clear();
         answerWith(dir / r.file);
@@ -239,6 +244,7 @@ TEST_F(MenuCharacterEditor, LoadsAndSavesThroughTheDialogs) {
         ASSERT_TRUE(dialogEnds(ed)) << r.file;
         EXPECT_EQ(runtime::Reflect::field(ed->characterFile, "image").toString(), "Menu_Dad") << r.file;
         EXPECT_EQ(bmtest::anyLineHas(traces, "menu character"), r.traced) << r.file;
+        if (r.traced) EXPECT_TRUE(bmtest::anyLineHas(traces, (dir / r.file).string() + ": " + r.reason)) << r.file;
         EXPECT_FALSE(bmtest::anyLineHas(traces, "Successfully loaded")) << r.file;
     }
 

@@ -491,11 +491,18 @@ TEST_F(PortraitEditor, LoadsAndSavesThroughTheDialogs) {
     put("list.json", "[1, 2]");
     put("wrongscale.json", R"({"image":"dadSheet","dialogue_pos":"left","scale":"big"})");
     put("wronganims.json", R"({"image":"dadSheet","dialogue_pos":"left","animations":[{"anim":"a","loop_offsets":"x"}]})");
+    put("empty.json", "");
     const struct {
         const char* file;
         bool traced;
-    } refused[] = {{"noside.json", false},    {"nullside.json", false},  {"broken.json", true},
-                   {"list.json", true},       {"wrongscale.json", true}, {"wronganims.json", true}};
+        const char* reason;  // after the file's path, when traced
+    } refused[] = {{"noside.json", false, ""},
+                   {"nullside.json", false, ""},
+                   {"broken.json", true, "Invalid JSON at position 10"},
+                   {"list.json", true, "not a JSON object"},
+                   {"wrongscale.json", true, "\"scale\" is not a number"},
+                   {"wronganims.json", true, "an expression's \"loop_offsets\" is not a list of numbers"},
+                   {"empty.json", true, "the file is empty"}};
     const std::string before = json(ed->record());
     for (const auto& r : refused) {
         traces.clear();
@@ -503,6 +510,7 @@ TEST_F(PortraitEditor, LoadsAndSavesThroughTheDialogs) {
         EXPECT_EQ(json(ed->record()), before) << r.file;
         EXPECT_EQ(ed->imageInputText->text, "bfSheet") << r.file;
         EXPECT_EQ(traced("[ERROR] dialogue portrait"), r.traced) << r.file;
+        if (r.traced) EXPECT_TRUE(traced((dir / r.file).string() + ": " + r.reason)) << r.file;
         EXPECT_FALSE(traced("Successfully loaded")) << r.file;
     }
     EXPECT_EQ(ed->animationArray.size(), 3u);

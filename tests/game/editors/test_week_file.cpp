@@ -155,19 +155,23 @@ TEST_F(WeekFiles, AnOpenedWeekIsKeptWholeThroughASave) {
 
 // Files that are not weeks are refused silently: nothing is taken, the file name stays.
 TEST_F(WeekFiles, FilesThatAreNotWeeksAreRefused) {
+    // A file of another kind is refused without a word; one that cannot be read is traced with
+    // its path and the reason.
     const struct {
         const char* what;
         const char* text;
+        const char* reason;  // null: no trace
     } cases[] = {
-        {"no weekName", R"({"weekCharacters":["dad","bf","gf"],"songs":[],"storyName":"x"})"},
-        {"null weekName", R"({"weekCharacters":["dad","bf","gf"],"weekName":null})"},
-        {"a menu character", R"({"image":"Menu_Dad","scale":1,"position":[0,0],"idle_anim":"idle"})"},
-        {"not JSON", R"({"weekCharacters":["dad")"},
-        {"an empty file", ""},
-        {"a list", R"([{"weekCharacters":[],"weekName":"x"}])"},
+        {"no weekName", R"({"weekCharacters":["dad","bf","gf"],"songs":[],"storyName":"x"})", nullptr},
+        {"null weekName", R"({"weekCharacters":["dad","bf","gf"],"weekName":null})", nullptr},
+        {"a menu character", R"({"image":"Menu_Dad","scale":1,"position":[0,0],"idle_anim":"idle"})", nullptr},
+        {"not JSON", R"({"weekCharacters":["dad")", "Invalid JSON at position 24"},
+        {"an empty file", "", "the file is empty"},
+        {"a list", R"([{"weekCharacters":[],"weekName":"x"}])", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        traces.clear();
         WeekEditorState::loadedWeek = Dynamic("earlier");
         WeekEditorState::loadError = false;
         write("other.json", c.text);
@@ -177,6 +181,8 @@ TEST_F(WeekFiles, FilesThatAreNotWeeksAreRefused) {
         EXPECT_TRUE(WeekEditorState::loadError);
         EXPECT_TRUE(WeekEditorState::loadedWeek.isNull());
         EXPECT_EQ(WeekEditorState::weekFileName, "week1");
+        EXPECT_EQ(traced("[ERROR] week file"), c.reason != nullptr);
+        if (c.reason) EXPECT_TRUE(traced("[ERROR] week file " + (root / "other.json").string() + ": " + c.reason));
     }
     EXPECT_FALSE(traced("Successfully loaded file"));
 }

@@ -137,4 +137,27 @@ TEST_F(MenuPictures, RecordFieldsShapeTheSprite) {
     }
 }
 
+// A folder in a menu character file's place is passed over for the next place, traced with
+// the folder; an empty file is traced as a file that is not JSON.
+TEST_F(MenuPictures, FoldersAndEmptyFilesAreTracedWithTheFile) {
+    const std::string dir = "mods/images/menucharacters/";
+    std::filesystem::create_directories(root / (dir + "dad.json"));
+    std::filesystem::create_directories(root / (dir + "nobody.json"));
+    write(dir + "empty.json", "");
+    const struct {
+        const char* name;
+        std::string line;
+    } cases[] = {
+        {"dad", "[ERROR] menu character " + dir + "dad.json: a folder, not a file; using assets/images/menucharacters/dad.json"},
+        {"nobody", "[ERROR] menu character " + dir + "nobody.json: a folder, not a file; using assets/images/menucharacters/bf.json"},
+        {"empty", "[ERROR] menu character: " + dir + "empty.json: Invalid JSON at position 0 (line 1, column 1): "
+                  "The document is empty."},
+    };
+    for (const auto& c : cases) {
+        traces.clear();
+        auto ch = runtime::make<MenuCharacter>(0, c.name);
+        EXPECT_TRUE(traced(c.line)) << c.line;
+    }
+}
+
 }  // namespace

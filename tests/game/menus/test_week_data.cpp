@@ -108,30 +108,52 @@ TEST_F(WeekRegistry, HiddenWeeksFollowTheMode) {
     }
 }
 
-TEST_F(WeekRegistry, BrokenFilesAreReportedAndSkippedEmptyOnesSilently) {
-    write("assets/weeks/weekList.txt", "good\nbroken\nempty\nlist\nnumber\ntruncated\nbare\n");
+// Each file that gives no week, or a week the menus cannot list whole, is traced once per
+// rebuild with its path and the reason, though the rebuild tries it on several passes.
+TEST_F(WeekRegistry, BrokenFilesAreReportedOnceWithTheirReason) {
+    write("assets/weeks/weekList.txt", "good\nbroken\nempty\nlist\nnumber\ntruncated\nbare\nfolder\nshapeless\nodd\n");
     write("assets/weeks/good.json", week("Good"));
     const struct {
         const char* name;
-        const char* text;
-        bool reported;
+        const char* text;  // null: a folder in the file's place
+        const char* reason;
+        bool registered;
     } bad[] = {
-        {"broken", "{\"songs\": [", true},
-        {"empty", "", false},
-        {"list", "[1, 2, 3]", true},
-        {"number", "42", true},
-        {"truncated", "{\"storyName\": \"x\"", true},
+        {"broken", "{\"songs\": [", "Invalid JSON at position 11 (line 1, column 12): Unexpected end of the document.; week skipped", false},
+        {"empty", "", "the file is empty; week skipped", false},
+        {"list", "[1, 2, 3]", "not a JSON object; week skipped", false},
+        {"number", "42", "not a JSON object; week skipped", false},
+        {"truncated", "{\"storyName\": \"x\"", "Invalid JSON at position 17 (line 1, column 18): Unexpected end of the document.; week skipped", false},
+        {"folder", nullptr, "a folder, not a file; week skipped", false},
+        {"scanned", nullptr, "a folder, not a file; week skipped", false},  // unlisted: found by the folder scan
+        // The registry keeps a week of the wrong shape (the menus list what it has); the file is named.
+        {"shapeless", R"({"songs": {"a": 1}, "storyName": "S"})", "\"songs\" is not a list; the week has no songs", true},
+        {"odd", R"({"songs": [["Fine"], 5, [1, "x"], []]})",
+         "song entries 1, 2, 3 are not lists starting with a song name; they are left out", true},
     };
-    for (const auto& b : bad) write(std::string("assets/weeks/") + b.name + ".json", b.text);
+    const auto fileOf = [](const char* name) { return std::string("assets/weeks/") + name + ".json"; };
+    for (const auto& b : bad) {
+        if (b.text) write(fileOf(b.name), b.text);
+        else std::filesystem::create_directories(root / fileOf(b.name));
+    }
     write("assets/weeks/bare.json", "{}");
 
     WeekData::reloadWeekFiles(false);
-    EXPECT_EQ(names(), (std::vector<std::string>{"good", "bare"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"good", "bare", "shapeless", "odd"}));
     for (const auto& b : bad) {
-        const std::string file = std::string("assets/weeks/") + b.name + ".json";
-        EXPECT_EQ(traced(file), b.reported) << b.name;
+        const std::string line = "[ERROR] week file " + fileOf(b.name) + ": " + b.reason;
+        size_t count = 0;
+        for (const std::string& t : traces) count += t.find(line) != std::string::npos;
+        EXPECT_EQ(count, 1u) << line;
+        EXPECT_EQ(WeekData::find(b.name) != nullptr, b.registered) << b.name;
     }
-    EXPECT_TRUE(traced("week skipped"));
+    EXPECT_FALSE(traced("assets/weeks/good.json"));
+    EXPECT_FALSE(traced("assets/weeks/bare.json"));  // missing keys are no fault
+
+    // The next rebuild tells them again.
+    traces.clear();
+    WeekData::reloadWeekFiles(true);
+    EXPECT_TRUE(traced("[ERROR] week file assets/weeks/empty.json: the file is empty; week skipped"));
 
     // "{}": every text and list null, every flag false.
     runtime::Ref<WeekData> bare = WeekData::find("bare");
