@@ -34,7 +34,10 @@ OnScreenTrace* frontList() {
 }  // namespace
 
 OnScreenTrace::OnScreenTrace() = default;
-OnScreenTrace::~OnScreenTrace() = default;
+OnScreenTrace::~OnScreenTrace() {
+    // Each line holds its list (its parent group), so the list is destroyed, not just let go.
+    if (lines_) lines_->destroy();
+}
 
 void OnScreenTrace::show(const std::string& text) {
     if (OnScreenTrace* list = frontList()) list->push(text);
