@@ -60,8 +60,10 @@ CustomFadeTransition::CustomFadeTransition(double duration, bool transIn) : isTr
     } else {
         transGradient->y = -transGradient->height;
         transBlack->y = transGradient->y - transBlack->height + 50;
-        options.onComplete = [this](lumen::LumTween*) {
-            finishRan_ = true;
+        // Holds no pointer to the fade: when it was replaced before it opened, its end still
+        // carries out the newest change.
+        options.onComplete = [ran = finishRan_](lumen::LumTween*) {
+            *ran = true;
             if (finishCallback) finishCallback();
         };
         leTween = lumen::LumTween::tween(Dynamic::instance(transGradient.get()), target, duration, options);
@@ -75,7 +77,10 @@ CustomFadeTransition::CustomFadeTransition(double duration, bool transIn) : isTr
     nextCamera = nullptr;
 }
 
-CustomFadeTransition::~CustomFadeTransition() = default;
+CustomFadeTransition::~CustomFadeTransition() {
+    // A fade-in replaced before it opened: its slide would close a fade that is gone.
+    if (inTween_) inTween_->cancel();
+}
 
 void CustomFadeTransition::placeBlack() {
     if (!transGradient || !transBlack) return;
@@ -95,8 +100,8 @@ void CustomFadeTransition::destroy() {
         // run itself is over there is no screen to change to: the change is dropped, and with
         // it the screen it would have opened.
         if (!LumG::game || LumG::game->ended()) finishCallback = nullptr;
-        if (!finishRan_ && finishCallback) {
-            finishRan_ = true;
+        if (!*finishRan_ && finishCallback) {
+            *finishRan_ = true;
             finishCallback();
         }
         leTween->cancel();

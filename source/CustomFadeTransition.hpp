@@ -3,6 +3,8 @@
 // in, it uncovers the new screen and closes itself; fading out, it covers the screen and then
 // runs the static finish action, which carries out the screen change.
 
+#include <memory>
+
 #include "runtime/Callable.hpp"
 #include "source/MusicBeatSubstate.hpp"
 
@@ -33,7 +35,9 @@ public:
     void destroy() override;
 
 private:
-    bool finishRan_ = false;  // this fade-out's finish action already ran
+    // This fade-out's finish action already ran. Shared with its tween, which may outlive the
+    // fade: one replaced before it opened is freed without being destroyed.
+    std::shared_ptr<bool> finishRan_ = std::make_shared<bool>(false);
     runtime::Ref<lumen::LumTween> inTween_;  // a fade-in's slide: cancelled if the screen goes first
     void placeBlack();
 };

@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include "lumen/GameWindow.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/addons/transition/LumTransitionableState.hpp"
+#include "lumen/tweens/LumTween.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "source/Conductor.hpp"
 #include "source/CustomFadeTransition.hpp"
@@ -20,6 +22,9 @@ using lumen::LumG;
 using lumen::LumTransitionableState;
 
 namespace {
+
+// Runs in every update of a test screen, as a key handled there would.
+std::function<void()> onScreenUpdate;
 
 // One screen filled with one colour.
 template <uint32_t Color>
@@ -32,6 +37,10 @@ public:
         fill->makeGraphic(LumG::width, LumG::height, int32_t(Color));
         add(fill.get());
         MusicBeatState::create();
+    }
+    void update(double elapsed) override {
+        MusicBeatState::update(elapsed);
+        if (onScreenUpdate) onScreenUpdate();
     }
 };
 
@@ -51,6 +60,7 @@ protected:
         LumTransitionableState::skipNextTransIn = false;
         LumTransitionableState::skipNextTransOut = false;
         CustomFadeTransition::finishCallback = nullptr;
+        onScreenUpdate = nullptr;
         Conductor::staticInit();
     }
     CustomFadeTransition* fade() const {
@@ -62,6 +72,15 @@ protected:
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
+    }
+    // Frames until `target` is the screen, at most `limit`; the count, or -1.
+    template <class T>
+    int framesUntil(T* target, int limit = 120) {
+        for (int waited = 0; waited <= limit; ++waited) {
+            if (screen<T>() == target) return waited;
+            frame();
+        }
+        return -1;
     }
     // Rows above the curtain's gradient are black; rows below its end show the screen; inside
     // it the darkness follows the gradient's direction.
@@ -210,6 +229,119 @@ TEST_F(FadeOnScreen, ASecondSwitchDuringTheFadeOutGoesAtOnce) {
     MusicBeatState::switchState(red.get());
     frames(3);
     EXPECT_EQ(screen<RedScreen>(), red.get());
+}
+
+// Two changes asked for close together, in the orders a player can press Esc and Enter: the
+// last one asked for is the screen that comes, and every fade's tween may end or be dropped
+// without reaching a fade that is gone (the sanitized build reads freed memory otherwise).
+TEST_F(FadeOnScreen, TwoChangesCloseTogetherEndOnTheLastOne) {
+    using Ask = std::function<void(RedScreen*)>;
+    const struct {
+        const char* name;
+        bool persistentUpdate;
+        Ask ask;
+        int minWait, maxWait;  // frames from the last request to the red screen
+    } cases[] = {
+        {"both in one frame", false,
+         [](RedScreen* red) {
+             MusicBeatState::switchState(runtime::make<WhiteScreen>().get());
+             MusicBeatState::switchState(red);
+         },
+         34, 40},
+        {"reset and a change in one frame", false,
+         [](RedScreen* red) {
+             MusicBeatState::resetState();
+             MusicBeatState::switchState(red);
+         },
+         34, 40},
+        {"the same change twice in one frame", false,
+         [](RedScreen* red) {
+             MusicBeatState::switchState(red);
+             MusicBeatState::switchState(red);
+         },
+         34, 40},
+        {"both in one update of the screen", true,
+         [this](RedScreen* red) {
+             bool asked = false;
+             onScreenUpdate = [&asked, red] {
+                 if (asked) return;
+                 asked = true;
+                 MusicBeatState::switchState(runtime::make<WhiteScreen>().get());
+                 MusicBeatState::switchState(red);
+             };
+             frame();
+             onScreenUpdate = nullptr;
+         },
+         34, 40},
+        {"the second while the fade-out runs", false,
+         [this](RedScreen* red) {
+             MusicBeatState::switchState(runtime::make<WhiteScreen>().get());
+             frames(8);
+             MusicBeatState::switchState(red);
+         },
+         0, 3},
+        {"the second in the frame the fade-out ends", true,
+         [this](RedScreen* red) {
+             MusicBeatState::switchState(runtime::make<WhiteScreen>().get());
+             bool asked = false;
+             onScreenUpdate = [this, &asked, red] {
+                 CustomFadeTransition* f = fade();
+                 if (asked || !f || !f->leTween || !f->leTween->finished) return;
+                 asked = true;
+                 MusicBeatState::switchState(red);
+             };
+             for (int i = 0; i < 60 && !asked; ++i) frame();
+             onScreenUpdate = nullptr;
+             ASSERT_TRUE(asked);
+         },
+         0, 3},
+        {"a change in the first update of a new screen", true,
+         [this](RedScreen* red) {
+             // The new screen's fade-in is asked for but not yet open when the change comes.
+             auto fresh = runtime::make<WhiteScreen>();
+             bool asked = false;
+             onScreenUpdate = [this, &asked, red, f = fresh.get()] {
+                 if (asked || screen<WhiteScreen>() != f) return;
+                 asked = true;
+                 MusicBeatState::switchState(red);
+             };
+             LumTransitionableState::skipNextTransIn = true;
+             MusicBeatState::switchState(fresh.get());
+             for (int i = 0; i < 5 && !asked; ++i) frame();
+             onScreenUpdate = nullptr;
+             ASSERT_TRUE(asked);
+         },
+         34, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frames(50);
+        WhiteScreen* first = screen<WhiteScreen>();
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(fade(), nullptr);
+        first->persistentUpdate = c.persistentUpdate;
+        auto red = runtime::make<RedScreen>();
+        const int redsBefore = RedScreen::made;
+        c.ask(red.get());
+        const int waited = framesUntil(red.get());
+        ASSERT_GE(waited, 0) << "the change never came";
+        EXPECT_GE(waited, c.minWait);
+        EXPECT_LE(waited, c.maxWait);
+        EXPECT_EQ(RedScreen::made, redsBefore);  // no reset built a screen of its own on top
+        // Every tween of the earlier fades ends in here: the new screen stays, fades in, and
+        // the fade-in closes.
+        ASSERT_NE(fade(), nullptr);
+        EXPECT_TRUE(fade()->isTransIn);
+        frames(60);
+        EXPECT_EQ(screen<RedScreen>(), red.get());
+        EXPECT_EQ(fade(), nullptr);
+        EXPECT_EQ(shot()->getPixel32(160, 120), 0xFFFF0000u);
+        // Back to white for the next case, without fades.
+        LumTransitionableState::skipNextTransIn = true;
+        LumTransitionableState::skipNextTransOut = true;
+        MusicBeatState::switchState(runtime::make<WhiteScreen>().get());
+        frame();
+    }
 }
 
 }  // namespace
