@@ -64,9 +64,13 @@ TEST_F(Pause, ThePauseKeyStopsTheSongAndTheClockGoesOnFromWhereItStood) {
     EXPECT_TRUE(music->get_playing());
     // The clock takes the music's place up again, not the frame-counted estimate it had run on.
     EXPECT_NEAR(Conductor::songPosition, musicStood, 5);
+    const double resumedMusic = music->channel()->position();
     runFor(300);
-    EXPECT_GT(Conductor::songPosition, stood + 280) << "the music plays on from where it stood";
-    EXPECT_LT(Conductor::songPosition, stood + 600);
+    // The last frame may have come a slow frame's length before the 300 ms were up.
+    const double played = music->channel()->position() - resumedMusic;
+    EXPECT_GT(played, 200) << "the music plays on";
+    EXPECT_GT(Conductor::songPosition, musicStood + 150) << "the clock goes on from where it stood";
+    EXPECT_LT(Conductor::songPosition, musicStood + played + 50);
     EXPECT_NEAR(Conductor::songPosition, music->channel()->position(), 20);
     music->stop();
 }
