@@ -3,15 +3,39 @@
 // and read back, must be the value it accepted. A difference aborts, so the fuzzer keeps it.
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "runtime/Dynamic.hpp"
+#include "runtime/Exception.hpp"
 #include "runtime/Json.hpp"
 #include "runtime/Utf.hpp"
 
 namespace fuzzing {
+
+// The value the input's JSON text stands for; none when it is no JSON.
+inline std::optional<runtime::Dynamic> jsonInput(const uint8_t* data, size_t size) {
+    try {
+        return runtime::parseJson(std::string(reinterpret_cast<const char*>(data), size));
+    } catch (const runtime::Exception&) {
+        return std::nullopt;
+    }
+}
+
+// The text an editor's writer makes; none when it raises (the editor says the file was not
+// saved).
+template <class Write>
+std::optional<std::string> writtenBy(Write write) {
+    try {
+        return write();
+    } catch (const runtime::Exception&) {
+        return std::nullopt;
+    }
+}
 
 // The text with each invalid UTF-8 sequence as U+FFFD, every other byte as it is.
 inline std::string invalidAsReplacement(const std::string& s) {

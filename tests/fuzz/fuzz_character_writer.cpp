@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "RoundTrip.hpp"
@@ -39,24 +40,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    runtime::Dynamic definition;
-    try {
-        definition = runtime::parseJson(input);
-    } catch (const runtime::Exception&) {
-        return 0;
-    }
-    if (!characterfile::problemOf(definition).empty()) return 0;
-    std::string text;
-    try {
-        text = characterfile::textOf(definition);
-    } catch (const runtime::Exception&) {
-        return 0;  // the editor says the character was not saved
-    }
+    const std::optional<runtime::Dynamic> definition = fuzzing::jsonInput(data, size);
+    if (!definition || !characterfile::problemOf(*definition).empty()) return 0;
+    const std::optional<std::string> text = fuzzing::writtenBy([&] { return characterfile::textOf(*definition); });
+    if (!text) return 0;
     // A reader that raises on what the writer wrote ends the run too.
-    fuzzing::requireSame(definition, runtime::parseJson(text), "character");
+    fuzzing::requireSame(*definition, runtime::parseJson(*text), "character");
 
-    const runtime::Dynamic first = savedDefinition(input);
+    const runtime::Dynamic first = savedDefinition(std::string(reinterpret_cast<const char*>(data), size));
     if (const std::string p = characterfile::problemOf(first); !p.empty()) {
         std::fprintf(stderr, "the editor's own check refuses what it writes: %s\n", p.c_str());
         std::abort();

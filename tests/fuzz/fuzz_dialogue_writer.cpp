@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "RoundTrip.hpp"
@@ -22,20 +23,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    runtime::Dynamic dialogue;
-    try {
-        dialogue = runtime::parseJson(std::string(reinterpret_cast<const char*>(data), size));
-    } catch (const runtime::Exception&) {
-        return 0;
-    }
-    if (!DialogueEditorState::dialogueProblem(dialogue).empty()) return 0;
-    std::string text;
-    try {
-        text = DialogueEditorState::dialogueFileText(dialogue);
-    } catch (const runtime::Exception&) {
-        return 0;  // the editor says the dialogue was not saved
-    }
-    fuzzing::writeText("assets/data/fuzz/dialogue.json", text);
-    fuzzing::requireSame(dialogue, DialogueBoxVireo::parseDialogue("assets/data/fuzz/dialogue.json"), "dialogue");
+    const std::optional<runtime::Dynamic> dialogue = fuzzing::jsonInput(data, size);
+    if (!dialogue || !DialogueEditorState::dialogueProblem(*dialogue).empty()) return 0;
+    const std::optional<std::string> text =
+        fuzzing::writtenBy([&] { return DialogueEditorState::dialogueFileText(*dialogue); });
+    if (!text) return 0;
+    fuzzing::writeText("assets/data/fuzz/dialogue.json", *text);
+    fuzzing::requireSame(*dialogue, DialogueBoxVireo::parseDialogue("assets/data/fuzz/dialogue.json"), "dialogue");
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "RoundTrip.hpp"
@@ -15,20 +16,12 @@
 using editors::MenuCharacterEditorState;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    runtime::Dynamic record;
-    try {
-        record = runtime::parseJson(std::string(reinterpret_cast<const char*>(data), size));
-    } catch (const runtime::Exception&) {
+    const std::optional<runtime::Dynamic> record = fuzzing::jsonInput(data, size);
+    if (!record || !record->isRecord() || !record->rec().has("idle_anim") || !record->rec().has("confirm_anim"))
         return 0;
-    }
-    if (!record.isRecord() || !record.rec().has("idle_anim") || !record.rec().has("confirm_anim")) return 0;
-    if (!MenuCharacterEditorState::recordProblem(record).empty()) return 0;
-    std::string text;
-    try {
-        text = MenuCharacter::characterFileText(record);
-    } catch (const runtime::Exception&) {
-        return 0;
-    }
-    fuzzing::requireSame(record, runtime::parseJson(text, "menu character"), "menu character");
+    if (!MenuCharacterEditorState::recordProblem(*record).empty()) return 0;
+    const std::optional<std::string> text = fuzzing::writtenBy([&] { return MenuCharacter::characterFileText(*record); });
+    if (!text) return 0;
+    fuzzing::requireSame(*record, runtime::parseJson(*text, "menu character"), "menu character");
     return 0;
 }

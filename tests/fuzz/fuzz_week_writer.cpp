@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "RoundTrip.hpp"
@@ -23,20 +24,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    runtime::Dynamic week;
-    try {
-        week = runtime::parseJson(std::string(reinterpret_cast<const char*>(data), size));
-    } catch (const runtime::Exception&) {
-        return 0;
-    }
-    if (!WeekEditorState::isWeekRecord(week) || !WeekEditorState::weekProblem(week).empty()) return 0;
-    std::string text;
-    try {
-        text = WeekEditorState::weekFileText(week);
-    } catch (const runtime::Exception&) {
-        return 0;  // the editor says the week was not saved
-    }
-    fuzzing::writeText("assets/weeks/fuzz.json", text);
-    fuzzing::requireSame(week, WeekData::getWeekFile("assets/weeks/fuzz.json"), "week");
+    const std::optional<runtime::Dynamic> week = fuzzing::jsonInput(data, size);
+    if (!week || !WeekEditorState::isWeekRecord(*week) || !WeekEditorState::weekProblem(*week).empty()) return 0;
+    const std::optional<std::string> text = fuzzing::writtenBy([&] { return WeekEditorState::weekFileText(*week); });
+    if (!text) return 0;
+    fuzzing::writeText("assets/weeks/fuzz.json", *text);
+    fuzzing::requireSame(*week, WeekData::getWeekFile("assets/weeks/fuzz.json"), "week");
     return 0;
 }
