@@ -77,7 +77,8 @@ Dynamic chart(int notes) {
 
 int main(int argc, char** argv) {
     int frames = 600, warmup = 120;
-    if (const int refused = bench::startFrameBench("chart_editor_bench", argc, argv, frames, warmup, BM_SOURCE_DIR)) return refused;
+    if (const int refused = bench::startFrameBench("chart_editor_bench", argc, argv, frames, warmup, BM_SOURCE_DIR))
+        return refused;
     try {
         bench::WindowGame window("chart_editor_bench", kWidth, kHeight, &lumen::LumState::staticClass(), kStepMs);
         lumen::LumG::fixedTimestep = false;

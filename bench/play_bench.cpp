@@ -32,7 +32,8 @@ constexpr int kWidth = 1280, kHeight = 720, kStepMs = 16;
 
 int main(int argc, char** argv) {
     int frames = 600, warmup = 120;
-    if (const int refused = bench::startFrameBench("play_bench", argc, argv, frames, warmup, BM_SOURCE_DIR)) return refused;
+    if (const int refused = bench::startFrameBench("play_bench", argc, argv, frames, warmup, BM_SOURCE_DIR))
+        return refused;
     try {
         bench::WindowGame window("play_bench", kWidth, kHeight, &lumen::LumState::staticClass(), kStepMs);
         lumen::LumG::fixedTimestep = false;
