@@ -351,14 +351,7 @@ TambleLua::TambleLua(const std::string& script) {
     luaglue::Lua::set_callbacks_function(&luaglue::Lua_helper::callback_handler);
     try {
         const Calling running(this);
-        int status = LUA_ERRRUN;
-        {
-            const luaglue::Lua::ScriptCall entry(lua, instructionLimit);
-            if (!entry.allowed())
-                lua_pushstring(lua, luaglue::Lua::kTooDeepText);
-            else if ((status = tamblelua::loadSourceFile(lua, script.c_str())) == 0)
-                status = lua_pcall(lua, 0, LUA_MULTRET, 0);
-        }
+        const int status = tamblelua::runSourceFile(lua, script.c_str(), instructionLimit);
         const auto error = luaglue::Lua::tostring(lua, 1);
         if (status != 0 && error) {
             RT_TRACE(Dynamic("Error on lua script! " + *error));

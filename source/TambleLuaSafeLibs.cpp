@@ -365,6 +365,16 @@ int loadSourceFile(lua_State* L, const char* path) {
     return luaL_loadfilex(L, path, "t");
 }
 
+int runSourceFile(lua_State* L, const char* path, int instructionLimit) {
+    const luaglue::Lua::ScriptCall entry(L, instructionLimit);
+    if (!entry.allowed()) {
+        lua_pushstring(L, luaglue::Lua::kTooDeepText);
+        return LUA_ERRRUN;
+    }
+    const int status = loadSourceFile(L, path);
+    return status != 0 ? status : lua_pcall(L, 0, LUA_MULTRET, 0);
+}
+
 void openSafeLibraries(lua_State* L) {
     luaL_openlibs(L);
     luaglue::Lua::install_guarded_library(L);

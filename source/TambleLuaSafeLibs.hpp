@@ -14,4 +14,8 @@ void openSafeLibraries(lua_State* L);
 // (status non-zero). A compiled chunk is refused.
 int loadSourceFile(lua_State* L, const char* path);
 
+// Loads and runs a script file as one guarded call from the game, under `instructionLimit`:
+// status 0, or non-zero with the error pushed (a call nested too deeply runs nothing).
+int runSourceFile(lua_State* L, const char* path, int instructionLimit);
+
 }  // namespace tamblelua

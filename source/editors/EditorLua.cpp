@@ -184,15 +184,8 @@ EditorLua::EditorLua(const std::string& script) {
     lua = luaglue::Lua::new_state(TambleLua::memoryLimit);
     tamblelua::openSafeLibraries(lua);
     luaglue::Lua::set_callbacks_function(&luaglue::Lua_helper::callback_handler);
-    int status = LUA_ERRRUN;
-    {
-        // Mods are strangers' code: a script that never ends is stopped as a script error.
-        const luaglue::Lua::ScriptCall entry(lua, TambleLua::instructionLimit);
-        if (!entry.allowed())
-            lua_pushstring(lua, luaglue::Lua::kTooDeepText);
-        else if ((status = tamblelua::loadSourceFile(lua, script.c_str())) == 0)
-            status = lua_pcall(lua, 0, LUA_MULTRET, 0);
-    }
+    // Mods are strangers' code: a script that never ends is stopped as a script error.
+    const int status = tamblelua::runSourceFile(lua, script.c_str(), TambleLua::instructionLimit);
     if (status != 0) {
         const std::string error = luaglue::Lua::tostring(lua, -1).value_or(luaglue::Lua_helper::statusText(status));
         platform::alert(error, "Error on .LUA script!");
