@@ -133,7 +133,7 @@ def sealed_outline(im, stroke_fill, reach=3, keep=10, grid=4):
     r = reach * grid
     closed = _shrink(_grow(np.pad(ink, r), r), r)[r:-r, r:-r]
     holes = ~closed & ~_outside(~closed)
-    counters = holes & ~_outside(~ink)
+    counters = holes & ~_outside(~ink)  # closed before the filling: a letter's own
     solid = closed | (holes & ~_flood(counters, _shrink(counters, keep * grid // 2)))
     added = (solid & ~ink).reshape(h, grid, w, grid).any(axis=(1, 3))
     cover = solid.reshape(h, grid, w, grid).mean(axis=(1, 3)) * 255
@@ -517,9 +517,9 @@ def title_and_menus():
     save_image("mainmenu/ResBars", bars)
     save_image("freeplaymenu/BARS", bars)
     labels = {"story_mode": "STORY MODE", "freeplay": "FREEPLAY", "credits": "CREDITS", "options": "OPTIONS"}
+    gold = (250, 180, 40, 255)
     for entry, label in labels.items():
         basic = [text_image(label, big, (200, 200, 220, 255), stroke=4) for _ in range(2)]
-        gold = (250, 180, 40, 255)
         white = [sealed_outline(text_image(label, big, (255, 255, 255, 255), stroke=6 + k, stroke_fill=gold), gold)
                  for k in range(3)]
         save_atlas("mainmenu/menu_" + entry, [(entry + " basic", basic), (entry + " white", white)])
