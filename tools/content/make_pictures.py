@@ -12,6 +12,7 @@ import os
 import random
 import re
 
+import numpy as np
 from fontTools.ttLib import TTFont
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
@@ -78,6 +79,70 @@ def text_image(text, fnt, fill, stroke=0, stroke_fill=(0, 0, 0, 255), pad=4):
     ImageDraw.Draw(im).text((pad - box[0], pad - box[1]), text, font=fnt, fill=fill, stroke_width=stroke,
                             stroke_fill=stroke_fill)
     return im
+
+
+# A thick outline nearly closes a word's narrow gaps (between an E's arms, inside a P or an R,
+# between close letters): the thin lines of background left there read as cracks in the
+# letters. sealed_outline fills, in the outline's colour, every gap less than twice `reach`
+# pixels across, every pocket that filling shuts off from the outside and every counter too
+# small to hold a disk `keep` pixels wide; on a 4x grid, so the filled edges stay smooth.
+
+_SQUARE = [(dy, dx) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]
+_CROSS = [(0, 0), (-1, 0), (1, 0), (0, -1), (0, 1)]
+
+
+def _grow(mask, steps):
+    """Grows a boolean mask by `steps` pixels (an octagon: squares and crosses in turn)."""
+    h, w = mask.shape
+    for i in range(steps):
+        p = np.pad(mask, 1)
+        out = np.zeros_like(mask)
+        for dy, dx in _SQUARE if i % 2 == 0 else _CROSS:
+            out |= p[1 + dy:1 + dy + h, 1 + dx:1 + dx + w]
+        mask = out
+    return mask
+
+
+def _shrink(mask, steps):
+    return ~_grow(~mask, steps)
+
+
+def _flood(mask, seeds):
+    """The parts of `mask` (4-connected) holding a pixel of `seeds`."""
+    im = Image.fromarray(mask.astype(np.uint8) * 255, "L").copy()  # floodfill writes into it
+    px = im.load()
+    ys, xs = np.nonzero(seeds & mask)
+    for x, y in zip(xs.tolist(), ys.tolist()):
+        if px[x, y] == 255:
+            ImageDraw.floodfill(im, (x, y), 128)
+    return np.array(im) == 128
+
+
+def _outside(background):
+    """The background pixels joined to the picture's edge."""
+    edge = np.ones_like(background)
+    edge[1:-1, 1:-1] = False
+    return _flood(background, edge)
+
+
+def sealed_outline(im, stroke_fill, reach=3, keep=10, grid=4):
+    rgba = np.array(im).astype(np.float64)
+    alpha = rgba[:, :, 3]
+    h, w = alpha.shape
+    ink = np.array(im.getchannel("A").resize((w * grid, h * grid), Image.BILINEAR)) >= 128
+    r = reach * grid
+    closed = _shrink(_grow(np.pad(ink, r), r), r)[r:-r, r:-r]
+    holes = ~closed & ~_outside(~closed)
+    counters = holes & ~_outside(~ink)  # closed before the filling: a letter's own
+    solid = closed | (holes & ~_flood(counters, _shrink(counters, keep * grid // 2)))
+    added = (solid & ~ink).reshape(h, grid, w, grid).any(axis=(1, 3))
+    cover = solid.reshape(h, grid, w, grid).mean(axis=(1, 3)) * 255
+    # only where something was filled (and inside the sealed shape): the outer edge stays as drawn
+    near = _grow(added, 1) | (cover == 255)
+    out = np.where(near, np.maximum(alpha, cover), alpha)
+    colour = np.array(stroke_fill[:3], dtype=np.float64)
+    rgb = (rgba[:, :, :3] * alpha[..., None] + colour * (out - alpha)[..., None]) / np.maximum(out, 1)[..., None]
+    return Image.fromarray(np.dstack([rgb, out]).round().astype(np.uint8), "RGBA")
 
 
 def centred_text(w, h, text, fnt, fill, stroke=0, stroke_fill=(0, 0, 0, 255)):
@@ -452,9 +517,10 @@ def title_and_menus():
     save_image("mainmenu/ResBars", bars)
     save_image("freeplaymenu/BARS", bars)
     labels = {"story_mode": "STORY MODE", "freeplay": "FREEPLAY", "credits": "CREDITS", "options": "OPTIONS"}
+    gold = (250, 180, 40, 255)
     for entry, label in labels.items():
         basic = [text_image(label, big, (200, 200, 220, 255), stroke=4) for _ in range(2)]
-        white = [text_image(label, big, (255, 255, 255, 255), stroke=6 + k, stroke_fill=(250, 180, 40, 255))
+        white = [sealed_outline(text_image(label, big, (255, 255, 255, 255), stroke=6 + k, stroke_fill=gold), gold)
                  for k in range(3)]
         save_atlas("mainmenu/menu_" + entry, [(entry + " basic", basic), (entry + " white", white)])
     tile = new(128, 128)

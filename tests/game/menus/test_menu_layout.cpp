@@ -1,6 +1,7 @@
 // The menus' own art and texts as a player sees them: every line whole on screen, clear of
-// the pictures and black bands drawn over or under it (xvfb-run, the game's own assets). The
-// frames are kept as artefacts/menus/*.png under the build folder.
+// the pictures and black bands drawn over or under it, every highlighted entry's letters
+// whole (xvfb-run, the game's own assets). The frames are kept as artefacts/menus/*.png
+// under the build folder.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,11 @@
 #include "game/menus/MenuFixture.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumSprite.hpp"
+#include "lumen/animation/LumAnimation.hpp"
+#include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
+#include "lumen/graphics/frames/LumFrame.hpp"
+#include "lumen/graphics/frames/LumFramesCollection.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/text/LumText.hpp"
 #include "source/FreeplayNew.hpp"
@@ -69,6 +74,29 @@ void expectWholeOnScreen(const Box& line, const char* what) {
     EXPECT_GE(line.y, 0) << what;
     EXPECT_LE(line.right(), LumG::width) << what;
     EXPECT_LE(line.bottom(), LumG::height) << what;
+}
+
+// Thin runs of background, 1 to 6 pixels, between two solid pixels of a row or a column of a
+// w x h area: the cracks a thick outline leaves between an E's arms or inside a P. `kind`
+// tells a pixel apart: kSolid, kBackground or in between (an antialiased edge).
+enum PixelKind { kBackground, kEdge, kSolid };
+template <class Kind>
+int cracks(int w, int h, Kind kind) {
+    constexpr int kWidest = 6;
+    int found = 0;
+    auto scan = [&](int lines, int length, auto at) {
+        for (int line = 0; line < lines; ++line)
+            for (int i = 1; i + 1 < length; ++i) {
+                if (at(line, i) != kBackground || at(line, i - 1) != kSolid) continue;
+                int end = i;
+                while (end < length && end - i <= kWidest && at(line, end) == kBackground) ++end;
+                if (end < length && end - i <= kWidest && at(line, end) == kSolid) ++found;
+                i = end - 1;
+            }
+    };
+    scan(h, w, [&](int y, int x) { return kind(x, y); });
+    scan(w, h, [&](int x, int y) { return kind(x, y); });
+    return found;
 }
 
 class MenuLayout : public menutest::ControlledMenuWindow {};
@@ -132,6 +160,74 @@ TEST_F(MenuLayout, MainMenuCreditLineIsClearOfTheBlackBands) {
         const Box b = onScreen(*line);
         expectWholeOnScreen(b, name);
         expectClearOfBands(b, bands, name);
+    }
+}
+
+// The highlight frames draw white letters in a thick gold outline: no thin line of background
+// shows between or inside them, in any of an entry's frames (the idle frames' dark outline is
+// meant to read through).
+TEST_F(MenuLayout, EveryHighlightedEntryShowsItsLettersWhole) {
+    MainMenuState* menu = open<MainMenuState>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->menuItems->members.size(), menu->optionShit.size());
+    for (const auto& item : menu->menuItems->members) {
+        const std::string& entry = menu->optionShit[size_t(item->ID)];
+        const lumen::LumAnimation* selected = item->animation->getByName("selected");
+        ASSERT_NE(selected, nullptr) << entry;
+        ASSERT_EQ(selected->get_numFrames(), 3) << entry;
+        for (size_t k = 0; k < selected->frames.size(); ++k) {
+            const lumen::LumFrame& f = *item->frames->frames[size_t(selected->frames[k])];
+            const platform::BitmapData& b = *f.parent->bitmap;
+            const int x0 = int(f.frame->x), y0 = int(f.frame->y);
+            const int n = cracks(int(f.frame->width), int(f.frame->height), [&](int x, int y) {
+                const uint32_t a = b.getPixel32(x0 + x, y0 + y) >> 24;
+                return a == 255 ? kSolid : a < 128 ? kBackground : kEdge;
+            });
+            EXPECT_EQ(n, 0) << entry << " highlight frame " << k << " has cracks in its letters";
+        }
+    }
+}
+
+// As the player sees them: FREEPLAY and OPTIONS highlighted, each frame held and drawn at the
+// game's own size (kept as main-menu-highlighted-NAME-K.png).
+TEST_F(MenuLayout, HighlightedFreeplayAndOptionsAreWholeOnScreen) {
+    MainMenuState* menu = open<MainMenuState>();
+    ASSERT_NE(menu, nullptr);
+    settle(45);
+    struct Case {
+        const char* key;  // from the first entry
+        const char* entry;
+    };
+    for (const Case& c : {Case{"Down", "freeplay"}, Case{"Up", "options"}}) {
+        MainMenuState::curSelected = 0;
+        menu->changeItem(0);
+        tap(c.key);
+        const auto& item = menu->menuItems->members[size_t(MainMenuState::curSelected)];
+        ASSERT_EQ(menu->optionShit[size_t(item->ID)], c.entry);
+        lumen::LumAnimation* selected = item->animation->get_curAnim();
+        ASSERT_TRUE(selected && selected == item->animation->getByName("selected")) << c.entry;
+        selected->pause();
+        for (int32_t k = 0; k < selected->get_numFrames(); ++k) {
+            selected->set_curFrame(k);
+            const std::string name = std::string("main-menu-highlighted-") + c.entry + "-" + std::to_string(k);
+            auto shot = keep(name.c_str(), true);
+            ASSERT_TRUE(shot);
+            // Fixed to the screen: drawn at its place less its offset, pixel for pixel.
+            const int x0 = int(item->x - item->offset->x), y0 = int(item->y - item->offset->y);
+            const int w = item->frameWidth, h = item->frameHeight;
+            ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x0 + w <= shot->width() && y0 + h <= shot->height()) << name;
+            // Gold and white have red at 250 and over; the menu's purple background stays under 150.
+            auto kind = [&](int x, int y) {
+                const uint32_t red = (shot->getPixel32(x0 + x, y0 + y) >> 16) & 0xFF;
+                return red >= 245 ? kSolid : red < 150 ? kBackground : kEdge;
+            };
+            int lit = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) lit += kind(x, y) == kSolid;
+            const int n = cracks(w, h, kind);
+            EXPECT_GT(lit, w * h / 4) << name << ": the entry is not drawn there";
+            EXPECT_EQ(n, 0) << name << " shows cracks in its letters";
+        }
     }
 }
 
