@@ -43,6 +43,7 @@ TEST_F(ScriptGameCalls, BadCallsOnTheLiveScreenAreTracedAndTheSongPlaysOn) {
     }
     EXPECT_FALSE(play->startingSong);
     EXPECT_FALSE(play->endingSong);
+    keep("script_bad_calls", true);  // the red lines over the song still playing
 }
 
 }  // namespace
