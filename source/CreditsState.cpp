@@ -30,6 +30,7 @@
 #include "source/MainMenuState.hpp"
 #include "source/Paths.hpp"
 #include "source/MenuSound.hpp"
+#include "source/ScreenGuard.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -380,4 +381,5 @@ RT_REFLECT(CreditsState, "CreditsState", MusicBeatState) {
         .method("getCurrentBGColor", &C::getCurrentBGColor)
         .method("unselectableCheck", &C::unselectableCheck, arg("num"))
         .method("pushModCreditsToList", &C::pushModCreditsToList, arg("folder"));
+    refuseUnlessRunning(CreditsState::staticClass());
 }

@@ -163,6 +163,7 @@ void DialogueBox::cleanDialog() {
 }
 
 void DialogueBox::startDialogue() {
+    if (!swagDialogue) return;  // a song without a box has no lines to show
     cleanDialog();
     swagDialogue->resetText(lineCount() > 0 ? dialogueList.arr().get(0).toString() : std::string());
     swagDialogue->start(0.04, true, false, std::vector<int32_t>{}, [this]() {

@@ -36,6 +36,7 @@
 #include "source/WeekData.hpp"
 #include "source/MenuSound.hpp"
 #include "source/OnScreenTrace.hpp"
+#include "source/ScreenGuard.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -306,4 +307,5 @@ RT_REFLECT(FreeplayNew, "FreeplayNew", MusicBeatState) {
         .method("changePortraitState", &F::changePortraitState)
         .method("moveCamToCurSong", &F::moveCamToCurSong)
         .method("enterSong", &F::enterSong);
+    refuseUnlessRunning(FreeplayNew::staticClass());
 }

@@ -22,6 +22,7 @@
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
 #include "source/StageData.hpp"
+#include "source/ScreenGuard.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -188,4 +189,5 @@ RT_REFLECT(LoadingState, "LoadingState", MusicBeatState) {
             std::string error;
             return L::initSongsManifest(&error) ? Dynamic(true) : Dynamic(error);
         });
+    refuseUnlessRunning(LoadingState::staticClass());
 }

@@ -35,6 +35,7 @@
 #include "source/WeekData.hpp"
 #include "source/options/OptionsState.hpp"
 #include "source/MenuSound.hpp"
+#include "source/ScreenGuard.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -255,4 +256,5 @@ RT_REFLECT(MainMenuState, "MainMenuState", MusicBeatState) {
         .method("create", &M::create)
         .method("update", &M::update, runtime::arg("elapsed"))
         .method("changeItem", &M::changeItem, runtime::arg("huh", 0));
+    refuseUnlessRunning(MainMenuState::staticClass());
 }

@@ -38,6 +38,7 @@
 #include "source/TambleLua.hpp"
 #include "source/WiggleEffect.hpp"
 #include "source/utils/EventHandler.hpp"
+#include "source/ScreenGuard.hpp"
 #include "vlcvideo/VideoSprite.hpp"
 
 using runtime::Dynamic;
@@ -437,4 +438,5 @@ RT_REFLECT(PlayState, "PlayState", MusicBeatState) {
         .field("curLight", &P::curLight)
         .field("curLightEvent", &P::curLightEvent)
         .rawMethod("preloadvideo", preloadvideoBody);
+    refuseUnlessRunning(PlayState::staticClass());
 }

@@ -79,6 +79,7 @@ void PlayState::queueChartEvents(const Dynamic& events) {
 }
 
 void PlayState::generateSong(const std::string& /*dataPath*/) {
+    if (!SONG.isRecord()) throw runtime::Exception("PlayState.generateSong: no chart is loaded (PlayState.SONG is null)");
     const runtime::RecordData& song = SONG.rec();
     songSpeedType = textOf(ClientPrefs::getGameplaySetting("scrolltype", Dynamic("multiplicative")));
     const double scrollSpeed = ClientPrefs::getGameplaySetting("scrollspeed", Dynamic(1.0)).toFloat();
@@ -155,8 +156,9 @@ void PlayState::generateSong(const std::string& /*dataPath*/) {
                 }
             }
             notelayout::placeInStrumLine(*head, middle);
-            const std::string typeName = textOf(head->noteType);
-            if (!noteTypeMap.smap().items.count(typeName)) noteTypeMap.smap().items.emplace(typeName, Dynamic(true));
+            // The names are let go once create has started the note types' scripts.
+            if (noteTypeMap.kind() == runtime::Kind::StringMap)
+                noteTypeMap.smap().items.try_emplace(textOf(head->noteType), Dynamic(true));
         }
     }
     queueChartEvents(song.get("events"));

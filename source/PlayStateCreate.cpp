@@ -654,6 +654,8 @@ void PlayState::addBehindBF(lumen::LumObject* obj) { insert(indexOf(boyfriendGro
 void PlayState::addBehindDad(lumen::LumObject* obj) { insert(indexOf(dadGroup.get()), obj); }
 
 void PlayState::startCharacterPos(Character* character, bool gfCheck) {
+    // Scripts reach this by name with whatever they hold.
+    if (!character) throw runtime::Exception("PlayState.startCharacterPos: the character is null");
     if (gfCheck && startsWith(character->curCharacter, "gf")) {
         character->setPosition(GF_X, GF_Y);
         character->scrollFactor.set(0.95, 0.95);

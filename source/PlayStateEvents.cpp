@@ -143,6 +143,8 @@ void PlayState::eventPushed(const EventNoteRecord& event) {
             dadbattleSmokes->add(smoke.get());
         }
     }
+    // The names are let go once create has started the events' scripts; later events have none to start.
+    if (eventPushedMap.kind() != runtime::Kind::StringMap) return;
     auto& pushed = eventPushedMap.smap().items;
     if (pushed.find(event.event) == pushed.end()) pushed[event.event] = Dynamic(true);
 }

@@ -1,4 +1,5 @@
 #include "source/Prompt.hpp"
+#include "source/ScreenGuard.hpp"
 
 #include <cmath>
 #include <iterator>
@@ -133,4 +134,5 @@ RT_REFLECT(Prompt, "Prompt", MusicBeatSubstate) {
         .method("makeSelectorGraphic", &P::makeSelectorGraphic, opt("panel"), arg("w"), arg("h"), arg("color"))
         .method("drawCircleCornerOnSelector", &P::drawCircleCornerOnSelector, opt("panel"), arg("flipX"),
                 arg("flipY"), arg("color"));
+    refuseUnlessRunning(Prompt::staticClass());
 }

@@ -41,6 +41,7 @@
 #include "source/StoryPreview.hpp"
 #include "source/WeekData.hpp"
 #include "source/OnScreenTrace.hpp"
+#include "source/ScreenGuard.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -460,4 +461,5 @@ RT_REFLECT(StoryMenuState, "StoryMenuState", MusicBeatState) {
         .method("updateText", &S::updateText)
         .rawMethod("weekIsLocked",
                    [](S&, runtime::Args a) { return Dynamic(S::weekIsLocked(a.empty() ? "" : a[0].toString())); });
+    refuseUnlessRunning(StoryMenuState::staticClass());
 }

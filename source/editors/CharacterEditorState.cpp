@@ -30,6 +30,7 @@
 #include "source/HealthIcon.hpp"
 #include "source/LumUIDropDownMenuCustom.hpp"
 #include "source/Paths.hpp"
+#include "source/ScreenGuard.hpp"
 
 namespace editors {
 
@@ -214,4 +215,5 @@ RT_REFLECT(editors::CharacterEditorState, "editors.CharacterEditorState", MusicB
         .method("reloadCharacterDropDown", &M::reloadCharacterDropDown)
         .method("updatePresence", &M::updatePresence)
         .method("saveCharacter", &M::saveCharacter);
+    refuseUnlessRunning(editors::CharacterEditorState::staticClass());
 }

@@ -36,6 +36,7 @@
 #include "source/StrumNote.hpp"
 #include "source/editors/AttachedLumText.hpp"
 #include "source/editors/ChartRows.hpp"
+#include "source/ScreenGuard.hpp"
 
 using runtime::Dynamic;
 using runtime::Ref;
@@ -483,4 +484,5 @@ RT_REFLECT(editors::ChartingState, "editors.ChartingState", MusicBeatState) {
         .method("onSaveComplete", &C::onSaveComplete, arg("_"))
         .method("onSaveCancel", &C::onSaveCancel, arg("_"))
         .method("onSaveError", &C::onSaveError, arg("_"));
+    refuseUnlessRunning(editors::ChartingState::staticClass());
 }

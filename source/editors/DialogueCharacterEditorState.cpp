@@ -47,6 +47,7 @@
 #include "source/editors/EditorKeys.hpp"
 #include "source/editors/EditorRecordFields.hpp"
 #include "source/editors/MasterEditorMenu.hpp"
+#include "source/ScreenGuard.hpp"
 
 namespace editors {
 
@@ -814,4 +815,5 @@ RT_REFLECT(editors::DialogueCharacterEditorState, "editors.DialogueCharacterEdit
         .method("loadCharacter", &D::loadCharacter)
         .method("saveCharacter", &D::saveCharacter)
         .method("ClipboardAdd", &D::ClipboardAdd, arg("prefix", std::string()));
+    refuseUnlessRunning(editors::DialogueCharacterEditorState::staticClass());
 }

@@ -38,6 +38,7 @@
 #include "source/editors/EditorRecordFields.hpp"
 #include "source/editors/MasterEditorMenu.hpp"
 #include "source/editors/EditorKeys.hpp"
+#include "source/ScreenGuard.hpp"
 
 std::string editors::DialogueEditorState::DEFAULT_TEXT = "coolswag";
 double editors::DialogueEditorState::DEFAULT_SPEED = 0.05;
@@ -522,4 +523,5 @@ RT_REFLECT(editors::DialogueEditorState, "editors.DialogueEditorState", MusicBea
         .method("characterAnimSpeed", &D::characterAnimSpeed)
         .method("loadDialogue", &D::loadDialogue)
         .method("saveDialogue", &D::saveDialogue);
+    refuseUnlessRunning(editors::DialogueEditorState::staticClass());
 }

@@ -32,6 +32,7 @@
 #include "source/StrumNote.hpp"
 #include "source/editors/ChartingState.hpp"
 #include "source/editors/EditorLua.hpp"
+#include "source/ScreenGuard.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -378,4 +379,5 @@ RT_REFLECT(editors::EditorPlayState, "editors.EditorPlayState", MusicBeatState) 
         .method("spawnNoteSplashOnNote", &E::spawnNoteSplashOnNote, arg("note"))
         .method("spawnNoteSplash", &E::spawnNoteSplash, arg("x"), arg("y"), arg("data"), opt("note"))
         .method("StrumPlayAnim", &E::StrumPlayAnim, arg("isDad"), arg("id"), arg("time"));
+    refuseUnlessRunning(editors::EditorPlayState::staticClass());
 }

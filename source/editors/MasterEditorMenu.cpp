@@ -25,6 +25,7 @@
 #include "source/Paths.hpp"
 #include "source/StateByName.hpp"
 #include "source/WeekData.hpp"
+#include "source/ScreenGuard.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -183,4 +184,5 @@ RT_REFLECT(editors::MasterEditorMenu, "editors.MasterEditorMenu", MusicBeatState
         .method("create", &M::create)
         .method("changeSelection", &M::changeSelection, arg("change", 0))
         .method("changeDirectory", &M::changeDirectory, arg("change", 0));
+    refuseUnlessRunning(editors::MasterEditorMenu::staticClass());
 }

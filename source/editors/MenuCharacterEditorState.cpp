@@ -34,6 +34,7 @@
 #include "source/editors/EditorRecordFields.hpp"
 #include "source/editors/EditorKeys.hpp"
 #include "source/editors/MasterEditorMenu.hpp"
+#include "source/ScreenGuard.hpp"
 
 namespace editors {
 
@@ -379,4 +380,5 @@ RT_REFLECT(editors::MenuCharacterEditorState, "editors.MenuCharacterEditorState"
         .method("updateOffset", &M::updateOffset)
         .method("loadCharacter", &M::loadCharacter)
         .method("saveCharacter", &M::saveCharacter);
+    refuseUnlessRunning(editors::MenuCharacterEditorState::staticClass());
 }

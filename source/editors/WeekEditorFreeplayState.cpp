@@ -43,6 +43,7 @@
 #include "source/editors/EditorKeys.hpp"
 #include "source/editors/WeekEditorRecord.hpp"
 #include "source/editors/WeekEditorState.hpp"
+#include "source/ScreenGuard.hpp"
 
 namespace editors {
 
@@ -281,4 +282,5 @@ RT_REFLECT(editors::WeekEditorFreeplayState, "editors.WeekEditorFreeplayState", 
         .field("curSelected", &S::curSelected)
         .method("changeSelection", &S::changeSelection, runtime::arg("change", 0))
         .method("updateBG", &S::updateBG);
+    refuseUnlessRunning(editors::WeekEditorFreeplayState::staticClass());
 }

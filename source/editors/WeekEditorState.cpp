@@ -41,6 +41,7 @@
 #include "source/editors/EditorKeys.hpp"
 #include "source/editors/WeekEditorFreeplayState.hpp"
 #include "source/editors/WeekEditorRecord.hpp"
+#include "source/ScreenGuard.hpp"
 
 namespace editors {
 
@@ -418,4 +419,5 @@ RT_REFLECT(editors::WeekEditorState, "editors.WeekEditorState", MusicBeatState) 
         .staticField("loadError", &S::loadError)
         .staticMethod("loadWeek", &S::loadWeek)
         .staticMethod("saveWeek", &S::saveWeek);
+    refuseUnlessRunning(editors::WeekEditorState::staticClass());
 }

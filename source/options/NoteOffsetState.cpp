@@ -36,6 +36,7 @@
 #include "source/CustomFadeTransition.hpp"
 #include "source/Paths.hpp"
 #include "source/options/OptionsState.hpp"
+#include "source/ScreenGuard.hpp"
 
 using lumen::LumG;
 using lumen::LumKey;
@@ -473,4 +474,5 @@ RT_REFLECT(options::NoteOffsetState, "options.NoteOffsetState", MusicBeatState) 
         .method("repositionCombo", &N::repositionCombo)
         .method("updateMode", &N::updateMode)
         .method("updateNoteDelay", &N::updateNoteDelay);
+    refuseUnlessRunning(options::NoteOffsetState::staticClass());
 }

@@ -23,6 +23,7 @@
 #include "source/options/NoteOffsetState.hpp"
 #include "source/options/NotesSubState.hpp"
 #include "source/options/VisualsUISubState.hpp"
+#include "source/ScreenGuard.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -155,4 +156,5 @@ RT_REFLECT(options::OptionsState, "options.OptionsState", MusicBeatState) {
         .method("changeSelection", &C::changeSelection, arg("change", 0))
         .method("openSelectedSubstate", &C::openSelectedSubstate, arg("label"))
         .method("closeSubState", &C::closeSubState);
+    refuseUnlessRunning(options::OptionsState::staticClass());
 }

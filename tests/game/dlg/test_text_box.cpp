@@ -5,6 +5,7 @@
 #include "DlgFixture.hpp"
 #include "lumen/addons/text/LumTypeText.hpp"
 #include "lumen/text/LumText.hpp"
+#include "runtime/Reflect.hpp"
 #include "source/CoolUtil.hpp"
 #include "source/DialogueBox.hpp"
 
@@ -52,6 +53,16 @@ TEST_F(TextBox, LinesAreSplitIntoSpeakerAndText) {
         EXPECT_EQ(box->swagDialogue, nullptr);
         EXPECT_EQ(box->get_members().size(), 1u);  // only the backdrop
     }
+}
+
+// A script may start a box that has no text parts (a song without its own box): nothing starts.
+TEST_F(TextBox, StartingABoxWithoutItsPartsByNameDoesNothing) {
+    auto box = open("tutorial", {":dad:Hi"});
+    ASSERT_EQ(box->swagDialogue, nullptr);
+    runtime::Reflect::callMethod(Dynamic::instance(box.get()), "startDialogue", {});
+    settle(3);
+    EXPECT_EQ(nexts, 0);
+    EXPECT_EQ(box->get_members().size(), 1u);
 }
 
 TEST_F(TextBox, OpensTypesAdvancesAndClosesOnce) {
