@@ -250,6 +250,23 @@ Dynamic Convert::toHaxeObj(lua_State* L, int index) {
     return readTable(L, index, path);
 }
 
+Lua::Outcome Convert::setGlobal(lua_State* L, const char* name, const Dynamic& value) {
+    return Lua::write_global(
+        L, name, [](lua_State* S, const void* v) { toLua(S, *static_cast<const Dynamic*>(v)); }, &value);
+}
+
+bool Convert::readsTrue(lua_State* L, int index) {
+    switch (lua_type(L, index)) {
+        case LUA_TBOOLEAN: return lua_toboolean(L, index) != 0;
+        case LUA_TSTRING: {
+            size_t len = 0;
+            const char* s = lua_tolstring(L, index, &len);
+            return std::string_view(s, len) == "true";
+        }
+        default: return false;
+    }
+}
+
 void Convert::arrayToLua(lua_State* L, const Dynamic& array) {
     if (!array.isArray() && !array.isList()) return (void)lua_pushnil(L);
     toLua(L, array);

@@ -1,6 +1,7 @@
 #pragma once
 // Values between the program and a Lua state's stack, in both directions.
 
+#include "luaglue/Lua.hpp"
 #include "runtime/Dynamic.hpp"
 
 struct lua_State;
@@ -24,6 +25,10 @@ public:
     static void mapToLua(lua_State* L, const runtime::Dynamic& map);
     static void objectToLua(lua_State* L, const runtime::Dynamic& record);
     static void cleanFunctionRefs();
+    // Sets a script's global to the converted value, as the game's protected write.
+    static Lua::Outcome setGlobal(lua_State* L, const char* name, const runtime::Dynamic& value);
+    // Whether the value reads as a flag that is on: the Boolean true or the text "true".
+    static bool readsTrue(lua_State* L, int index);
     // Calls a function value with the arguments on the stack and pushes its result.
     static int callback_handler(const runtime::Dynamic& fn, lua_State* L);
 

@@ -38,6 +38,7 @@ struct StateGuard {
     int depth = 0;             // calls from the game open on this state
     bool killed = false;       // the limit was hit: every instruction raises until depth 0
     bool stopped = false;      // the guard stopped something since the outermost call began
+    bool closing = false;      // closed when the outermost call returns
     int64_t patternSteps = 0;  // matching steps left in the outermost call
 };
 
@@ -90,20 +91,6 @@ int atPanic(lua_State* L) {
     return 0;
 }
 }  // namespace
-
-void Lua::add_callback_function(lua_State* L, std::string_view name) {
-    lua_pushlstring(L, name.data(), name.size());
-    lua_pushcclosure(L, &Lua::forward_callback, 1);
-    lua_pushlstring(L, name.data(), name.size());
-    lua_insert(L, -2);
-    lua_settable(L, LUA_GLOBALSINDEX);
-}
-
-void Lua::drop_callback_function(lua_State* L, std::string_view name) {
-    lua_pushlstring(L, name.data(), name.size());
-    lua_pushnil(L);
-    lua_settable(L, LUA_GLOBALSINDEX);
-}
 
 void Lua::set_callbacks_function(CallbacksFunction handler) { callbacksFunction = handler; }
 
@@ -191,6 +178,7 @@ lua_State* Lua::new_state(size_t memoryLimit) {
         return nullptr;
     }
     lua_atpanic(L, &atPanic);
+    prepare_global_access(L);
     return L;
 }
 
@@ -222,7 +210,19 @@ Lua::ScriptCall::~ScriptCall() {
     if (!allowed_) return;
     --nestedCalls;
     StateGuard* guard = guardOf(L_);
-    if (guard && --guard->depth == 0 && guard->killed) set_instruction_limit(L_, guard->instructionLimit);
+    if (!guard || --guard->depth > 0) return;
+    if (guard->closing) lua_close(L_);
+    else if (guard->killed) set_instruction_limit(L_, guard->instructionLimit);
+}
+
+void Lua::close_state(lua_State* L) {
+    if (!L) return;
+    // The running call still stands on the state: the outermost one closes it.
+    if (StateGuard* guard = guardOf(L); guard && guard->depth > 0) {
+        guard->closing = true;
+        return;
+    }
+    lua_close(L);
 }
 
 bool Lua::ScriptCall::stoppedByGuard() const {

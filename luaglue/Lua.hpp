@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 struct lua_State;
 
@@ -21,8 +22,11 @@ public:
     using CallbacksFunction = int (*)(lua_State* L, std::string_view name);
     using PrintFunction = std::function<void(const std::string& text)>;
 
-    static void add_callback_function(lua_State* L, std::string_view name);
-    static void drop_callback_function(lua_State* L, std::string_view name);
+    struct Outcome;
+    // Makes (or, dropping, clears) the global `name` that forwards to the host functions,
+    // as a protected write (LuaGlobals.cpp).
+    static Outcome add_callback_function(lua_State* L, std::string_view name);
+    static Outcome drop_callback_function(lua_State* L, std::string_view name);
     static void set_callbacks_function(CallbacksFunction handler);
     static int forward_callback(lua_State* L);
     // The value at `index` as text: strings as they are, numbers in Lua's format, else none.
@@ -81,6 +85,37 @@ public:
         bool allowed_;
     };
 
+    // Closes a state made by `new_state`; while a call from the game runs on it, the state
+    // is closed when the outermost one returns, so nothing is freed under a running script.
+    static void close_state(lua_State* L);
+
+    // The game's own reads and writes of a script's globals (LuaGlobals.cpp). A script may
+    // hang metamethods on its globals table, and they run as its code: each access is one
+    // protected call under a `ScriptCall`, so an error, a runaway or a stop there comes back
+    // as the outcome and the game goes on.
+    struct Outcome {
+        int status = 0;               // 0, or the Lua status of the failure
+        bool stoppedByGuard = false;  // the failure was the guard's stop
+        std::string error;            // the failure's text
+        explicit operator bool() const { return status == 0; }
+    };
+    // Pushes the global (nil when reading it failed). The caller holds a `ScriptCall` on `L`
+    // while it uses what was pushed.
+    static Outcome push_global(lua_State* L, const char* name);
+    // Reads the global in a guarded call of its own: `read(L, index)` sees the value while
+    // the state is sure to be open, and must raise no Lua error.
+    template <class Read>
+    static Outcome read_global(lua_State* L, const char* name, Read&& read) {
+        using Fn = std::remove_reference_t<Read>;
+        return read_global_with(
+            L, name, [](lua_State* S, int index, void* r) { (*static_cast<Fn*>(r))(S, index); },
+            const_cast<void*>(static_cast<const void*>(&read)));
+    }
+    // Sets the global to what `push(L, data)` pushes, in a guarded call of its own; the push
+    // runs inside the protected call, so a refused allocation lands there too.
+    using Pusher = void (*)(lua_State* L, const void* data);
+    static Outcome write_global(lua_State* L, const char* name, Pusher push, const void* data);
+
     // Calls the function below `nargs` arguments with all results, as one more nested native
     // call (refused with `kTooDeepText` past the depth); answers how many results. Errors pass on.
     static int call_nested(lua_State* L, int nargs);
@@ -99,6 +134,12 @@ public:
     // A flag that stays true while `L` is open and turns false when it closes, however it is
     // closed: holders of a state's references test it before touching the state.
     static std::shared_ptr<const bool> alive_token(lua_State* L);
+
+private:
+    // Makes the functions the accesses run before any script code can fill the state.
+    static void prepare_global_access(lua_State* L);
+    using Reader = void (*)(lua_State* L, int index, void* read);
+    static Outcome read_global_with(lua_State* L, const char* name, Reader reader, void* read);
 };
 
 }  // namespace luaglue

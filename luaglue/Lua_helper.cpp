@@ -31,16 +31,23 @@ std::string errorMessage(const Dynamic& thrown) {
     return thrown.toString();
 }
 
+namespace {
+// The script's globals refused the write (a metamethod of its own raised).
+void traceRefused(std::string_view name, const Lua::Outcome& outcome) {
+    if (!outcome) RT_TRACE(Dynamic("ERROR (" + std::string(name) + "): " + outcome.error));
+}
+}  // namespace
+
 bool Lua_helper::add_callback(lua_State* L, std::string_view name, const Dynamic& fn) {
     callbacks.smap().items.insert_or_assign(std::string(name), fn);
-    Lua::add_callback_function(L, name);
+    traceRefused(name, Lua::add_callback_function(L, name));
     return true;
 }
 
 bool Lua_helper::remove_callback(lua_State* L, std::string_view name) {
     auto& items = callbacks.smap().items;
     if (auto it = items.find(name); it != items.end()) items.erase(it);
-    Lua::drop_callback_function(L, name);
+    traceRefused(name, Lua::drop_callback_function(L, name));
     return true;
 }
 

@@ -82,7 +82,9 @@ void PlayState::closeSubState() {
 
 void PlayState::destroy() {
     // onDestroy answers nothing the screen could act on: every script is stopped regardless.
-    for (const runtime::Ref<TambleLua>& script : luaArray) {
+    for (size_t i = 0; i < luaArray.size(); ++i) {
+        // Held: a script's onDestroy may change the list, or destroy the screen again.
+        const runtime::Ref<TambleLua> script = luaArray[i];
         if (!script) continue;
         script->call("onDestroy", {});
         script->stop();

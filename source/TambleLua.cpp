@@ -38,6 +38,7 @@
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "lumen/system/LumSound.hpp"
 #include "lumen/text/LumText.hpp"
+#include "runtime/Errors.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/FileText.hpp"
 #include "source/MainMenuState.hpp"
@@ -368,8 +369,16 @@ TambleLua::TambleLua(const std::string& script) {
     scriptName = script;
     initHaxeModule();
     RT_TRACE(Dynamic("lua file loaded succesfully:" + script));
-    publishGlobals();
-    registerHostFunctions();
+    {
+        // One guarded call for all of it: metamethods of the script's globals that run away
+        // cost one budget, not one per global.
+        const luaglue::Lua::ScriptCall startUp(lua, instructionLimit);
+        if (startUp.allowed()) {
+            publishGlobals();
+            registerHostFunctions();
+        }
+        if (startUp.stoppedByGuard()) closeByGuard();
+    }
     call("onCreate", {});
 }
 
@@ -481,6 +490,7 @@ void TambleLua::registerHostFunctions() {
     serving = this;
     const auto& bodies = builtBodies();
     for (const HostFunctionInfo& info : catalogue()) {
+        if (!lua) return;  // a metamethod of the script's globals stopped it
         std::vector<Param> params = parseParams(info.params);
         auto built = bodies.find(info.name);
         Body body = built == bodies.end() ? shaderHostBody(info.name) : built->second;
@@ -510,8 +520,8 @@ Dynamic TambleLua::getInstance() {
 
 void TambleLua::set(const std::string& variable, const Dynamic& value) {
     if (!lua) return;
-    luaglue::Convert::toLua(lua, value);
-    lua_setglobal(lua, variable.c_str());
+    const luaglue::Lua::Outcome outcome = luaglue::Convert::setGlobal(lua, variable.c_str(), value);
+    if (!outcome) accessFailed(variable, outcome);
 }
 
 Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& args) {
@@ -519,32 +529,42 @@ Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& arg
     lastCalledFunction = func;
     const Calling running(this);
     try {
-        if (!lua) return Function_Continue;
-        lua_getglobal(lua, func.c_str());
-        const int type = lua_type(lua, -1);
-        if (type != LUA_TFUNCTION) {
-            if (type > LUA_TNIL)
-                luaTrace("ERROR (" + func + "): attempt to call a " + typeToString(type) + " value", false, false,
-                         0xFFFF0000);
-            lua_pop(lua, 1);
-            return Function_Continue;
-        }
-        const luaglue::Lua::ScriptCall entry(lua, instructionLimit);
+        // Kept for the whole call: a stop asked for inside it clears `lua`, and the state
+        // closes only when the outermost call returns.
+        lua_State* const L = lua;
+        if (!L) return Function_Continue;
+        const luaglue::Lua::ScriptCall entry(L, instructionLimit);
         if (!entry.allowed()) {
-            lua_pop(lua, 1);
             luaTrace("ERROR (" + func + "): " + luaglue::Lua::kTooDeepText, true, false, 0xFFFF0000);
             return Function_Continue;
         }
-        for (const Dynamic& a : args) luaglue::Convert::toLua(lua, a);
-        const int status = lua_pcall(lua, int(args.size()), 1, 0);
-        if (status != 0) {
-            // A stopped runaway is told even outside debug mode: it is why the song stuttered.
-            luaTrace("ERROR (" + func + "): " + getErrorMessage(status), entry.stoppedByGuard(), false, 0xFFFF0000);
-            return Function_Continue;
+        Dynamic result(Function_Continue);
+        const luaglue::Lua::Outcome found = luaglue::Lua::push_global(L, func.c_str());
+        const int type = lua_type(L, -1);
+        if (!found) {
+            // The script's own metamethods of its globals failed the lookup.
+            lua_pop(L, 1);
+            luaTrace("ERROR (" + func + "): " + found.error, found.stoppedByGuard, false, 0xFFFF0000);
+        } else if (type != LUA_TFUNCTION) {
+            if (type > LUA_TNIL)
+                luaTrace("ERROR (" + func + "): attempt to call a " + typeToString(type) + " value", false, false,
+                         0xFFFF0000);
+            lua_pop(L, 1);
+        } else {
+            for (const Dynamic& a : args) luaglue::Convert::toLua(L, a);
+            const int status = lua_pcall(L, int(args.size()), 1, 0);
+            if (status != 0) {
+                // A stopped runaway is told even outside debug mode: it is why the song stuttered.
+                luaTrace("ERROR (" + func + "): " + errorText(L, status), entry.stoppedByGuard(), false, 0xFFFF0000);
+            } else {
+                result = luaglue::Convert::fromLua(L, -1);
+                lua_pop(L, 1);
+                if (result.isNull()) result = Dynamic(Function_Continue);
+            }
         }
-        Dynamic result = luaglue::Convert::fromLua(lua, -1);
-        lua_pop(lua, 1);
-        return result.isNull() ? Dynamic(Function_Continue) : result;
+        // A script the guard had to stop would be stopped again every time it runs.
+        if (entry.stoppedByGuard()) closeByGuard();
+        return result;
     } catch (const std::exception& e) {
         RT_TRACE(Dynamic(e.what()));
     }
@@ -553,24 +573,51 @@ Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& arg
 
 bool TambleLua::getBool(const std::string& variable) {
     if (!lua) return false;
-    lua_getglobal(lua, variable.c_str());
-    const Dynamic v = luaglue::Convert::fromLua(lua, -1);
-    lua_pop(lua, 1);
-    return !v.isNull() && v.toString() == "true";
+    bool on = false;
+    const luaglue::Lua::Outcome outcome = luaglue::Lua::read_global(
+        lua, variable.c_str(), [&on](lua_State* L, int index) { on = luaglue::Convert::readsTrue(L, index); });
+    if (!outcome) accessFailed(variable, outcome);
+    return on;
 }
 
-std::string TambleLua::getErrorMessage(int status) {
-    std::string text = luaglue::Lua::tostring(lua, -1).value_or("");
-    lua_pop(lua, 1);
+std::string TambleLua::errorText(lua_State* L, int status) {
+    std::string text = luaglue::Lua::tostring(L, -1).value_or("");
+    lua_pop(L, 1);
     const size_t b = text.find_first_not_of(" \t\r\n");
     if (b != std::string::npos) return text.substr(b, text.find_last_not_of(" \t\r\n") - b + 1);
     return luaglue::Lua_helper::statusText(status);
 }
 
+std::string TambleLua::getErrorMessage(int status) {
+    return lua ? errorText(lua, status) : luaglue::Lua_helper::statusText(status);
+}
+
+void TambleLua::accessFailed(const std::string& name, const luaglue::Lua::Outcome& outcome) {
+    const std::string text = "ERROR (" + name + "): " + outcome.error;
+    // Only to the trace output: luaTrace reads a flag through here, and a broken global table
+    // would fill the screen.
+    if (!outcome.stoppedByGuard) {
+        RT_TRACE(Dynamic(text));
+        return;
+    }
+    closeByGuard();
+    luaTrace(text, true, false, 0xFFFF0000);
+}
+
+void TambleLua::closeByGuard() {
+    closed = true;
+    if (!lua) return;
+    // Its globals lose their metamethods, so the game's later reads and writes of a closed
+    // script (which still reach its globals) run none of its code.
+    lua_pushnil(lua);
+    lua_setmetatable(lua, LUA_GLOBALSINDEX);
+}
+
 void TambleLua::stop() {
     if (!lua) return;
-    lua_close(lua);
+    lua_State* const L = lua;
     lua = nullptr;
+    luaglue::Lua::close_state(L);
 }
 
 void TambleLua::luaTrace(const std::string& text, bool ignoreCheck, bool deprecated, uint32_t color) {
@@ -776,15 +823,21 @@ InlineScript::InlineScript() : interp(runtime::make<iscript::Interp>()) {
 InlineScript::~InlineScript() = default;
 
 Dynamic InlineScript::execute(const std::string& codeToRun) {
+    // Held for the run: the code may drop this runner's interpreter.
+    const runtime::Ref<iscript::Interp> running = interp;
+    if (!running) runtime::throwNullObject();
     iscript::Parser& parser = *inlineParser();
     parser.line = 1;
     parser.allowTypes = true;
     const auto program = parser.parseString(codeToRun);
-    interp->locals.clear();
-    return interp->execute(program);
+    running->locals.clear();
+    return running->execute(program);
 }
 
-Dynamic InlineScript::get_variables() const { return interp->variables; }
+Dynamic InlineScript::get_variables() const {
+    if (!interp) runtime::throwNullObject();
+    return interp->variables;
+}
 
 ModchartSprite::ModchartSprite(double x, double y) : lumen::LumSprite(x, y) {
     set_antialiasing(ClientPrefs::globalAntialiasing);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "luaglue/Lua.hpp"
 #include "lumen/text/LumText.hpp"
 #include "lumen/tweens/LumTween.hpp"
 #include "runtime/Dynamic.hpp"
@@ -159,4 +160,10 @@ public:
 private:
     void publishGlobals();
     void registerHostFunctions();
+    // The error a failed call left on top of the state's stack, popped, as text.
+    static std::string errorText(lua_State* L, int status);
+    // A read or write of a global the script's own metamethods failed.
+    void accessFailed(const std::string& name, const luaglue::Lua::Outcome& outcome);
+    // After a guard's stop the script is closed, as its own close() would.
+    void closeByGuard();
 };

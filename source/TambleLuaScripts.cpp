@@ -14,6 +14,7 @@
 #include "lumen/system/LumSound.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Trace.hpp"
 #include "source/CustomSubstate.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
@@ -70,17 +71,17 @@ TambleLua* asking() {
 // the stack is left as it was.
 Dynamic globalOf(lua_State* L, const std::string& global) {
     if (!L) return Dynamic();
-    lua_getglobal(L, global.c_str());
     Dynamic out;
-    switch (lua_type(L, -1)) {
-        case LUA_TNUMBER: out = Dynamic(lua_tonumber(L, -1)); break;
-        case LUA_TSTRING:
-            out = lua_isnumber(L, -1) ? Dynamic(lua_tonumber(L, -1)) : luaglue::Convert::fromLua(L, -1);
-            break;
-        case LUA_TBOOLEAN: out = Dynamic(lua_toboolean(L, -1) != 0); break;
-        default: break;
-    }
-    lua_pop(L, 1);
+    luaglue::Lua::read_global(L, global.c_str(), [&out](lua_State* S, int index) {
+        switch (lua_type(S, index)) {
+            case LUA_TNUMBER: out = Dynamic(lua_tonumber(S, index)); break;
+            case LUA_TSTRING:
+                out = lua_isnumber(S, index) ? Dynamic(lua_tonumber(S, index)) : luaglue::Convert::fromLua(S, index);
+                break;
+            case LUA_TBOOLEAN: out = Dynamic(lua_toboolean(S, index) != 0); break;
+            default: break;
+        }
+    });
     return out;
 }
 
@@ -194,28 +195,39 @@ Dynamic closeScript(Args) {
     return Dynamic(self->closed);
 }
 
-// The serving host's script, the function it was last called with, and the error.
-void traceInlineError(TambleLua& host, const std::string& error) {
-    host.luaTrace(host.scriptName + ":" + host.lastCalledFunction + " - " + error, false, false, kRed);
+// The serving host's script, the function it was last called with, and the error. The host
+// is looked up after the run, which may have dropped it.
+void traceInlineError(const std::string& error) {
+    if (TambleLua* host = servingHost())
+        host->luaTrace(host->scriptName + ":" + host->lastCalledFunction + " - " + error, false, false, kRed);
+    else
+        RT_TRACE(Dynamic(error));
 }
 
 template <class Work>
-void guarded(TambleLua& host, Work&& work) {
+void guarded(Work&& work) {
     try {
         work();
     } catch (const runtime::Exception& e) {
-        traceInlineError(host, e.value().toString());
+        traceInlineError(e.value().toString());
     } catch (const std::exception& e) {
-        traceInlineError(host, e.what());
+        traceInlineError(e.what());
     }
 }
 
-Dynamic runHaxeCode(Args a) {
+// The shared runner, held for the run: the code may drop it, or the host or play screen.
+runtime::Ref<InlineScript> inlineRunner() {
     TambleLua* host = servingHost();
-    if (!host) return Dynamic();
+    if (!host) return nullptr;
     host->initHaxeModule();
+    return TambleLua::iscript;
+}
+
+Dynamic runHaxeCode(Args a) {
+    const runtime::Ref<InlineScript> runner = inlineRunner();
+    if (!runner) return Dynamic();
     Dynamic value;
-    guarded(*host, [&] { value = TambleLua::iscript->execute(argText(a, 0)); });
+    guarded([&] { value = runner->execute(argText(a, 0)); });
     if (value.isNull()) return value;
     // Only what a script can hold comes back: Booleans, numbers, texts and lists.
     if (value.isBool() || value.isNumber() || value.isString() || value.isArray() || value.isList()) return value;
@@ -223,15 +235,14 @@ Dynamic runHaxeCode(Args a) {
 }
 
 Dynamic addHaxeLibrary(Args a) {
-    TambleLua* host = servingHost();
-    if (!host) return Dynamic();
-    host->initHaxeModule();
+    const runtime::Ref<InlineScript> runner = inlineRunner();
+    if (!runner) return Dynamic();
     const std::string name = argText(a, 0);
     const std::string package = argText(a, 1);
     const std::string full = package.empty() ? name : package + "." + name;
-    guarded(*host, [&] {
+    guarded([&] {
         // An enumeration binds too, so inline code names its values (LumTilemapAutoTiling.FULL).
-        TambleLua::iscript->get_variables().smap().items.insert_or_assign(name, runtime::Type::resolveType(full));
+        runner->get_variables().smap().items.insert_or_assign(name, runtime::Type::resolveType(full));
     });
     return Dynamic();
 }

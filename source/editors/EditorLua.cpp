@@ -196,8 +196,16 @@ EditorLua::EditorLua(const std::string& script) {
     }
     lua_settop(lua, 0);
     RT_TRACE(Dynamic("Lua file loaded succesfully:" + script));
-    setGlobals();
-    registerHostFunctions();
+    {
+        // One guarded call for all of it: metamethods of the script's globals that run away
+        // cost one budget, not one per global.
+        const luaglue::Lua::ScriptCall startUp(lua, TambleLua::instructionLimit);
+        if (startUp.allowed()) {
+            setGlobals();
+            registerHostFunctions();
+        }
+        if (startUp.stoppedByGuard()) stop();
+    }
     call("onCreate", {});
 }
 
@@ -226,47 +234,63 @@ void EditorLua::setGlobals() {
 }
 
 void EditorLua::registerHostFunctions() {
+    if (!lua) return;
     for (const auto& [name, body] : kHostFunctions)
         luaglue::Lua_helper::add_callback(lua, name, Dynamic::function(body));
     DiscordClient::addLuaCallbacks(lua);
 }
 
 Dynamic EditorLua::call(const std::string& event, const std::vector<Dynamic>& args) {
-    if (!lua) return Dynamic(Function_Continue);
-    const luaglue::Lua::ScriptCall entry(lua, TambleLua::instructionLimit);
+    // Kept for the whole call: a stop inside it clears `lua`, and the state closes only when
+    // the outermost call returns.
+    lua_State* const L = lua;
+    if (!L) return Dynamic(Function_Continue);
+    const luaglue::Lua::ScriptCall entry(L, TambleLua::instructionLimit);
     if (!entry.allowed()) {
         RT_TRACE(Dynamic("ERROR (" + event + "): " + luaglue::Lua::kTooDeepText));
         return Dynamic(Function_Continue);
     }
-    lua_getglobal(lua, event.c_str());
-    for (const Dynamic& a : args) luaglue::Convert::toLua(lua, a);
-    // A missing function or an error inside it is not reported: the test play goes on. A
-    // script the guard stopped is, as it is why the test play stuttered.
-    const int status = lua_pcall(lua, int(args.size()), 1, 0);
-    if (status != 0 && entry.stoppedByGuard())
-        RT_TRACE(Dynamic("ERROR (" + event + "): " +
-                         luaglue::Lua::tostring(lua, -1).value_or(luaglue::Lua_helper::statusText(status))));
     Dynamic result(Function_Continue);
-    if (status == 0 && resultIsAllowed(lua, -1)) {
-        result = luaglue::Convert::fromLua(lua, -1);
-        if (result.isNull()) result = Dynamic(Function_Continue);
+    const luaglue::Lua::Outcome found = luaglue::Lua::push_global(L, event.c_str());
+    if (!found) {
+        accessFailed(event, found);
+    } else {
+        for (const Dynamic& a : args) luaglue::Convert::toLua(L, a);
+        // A missing function or an error inside it is not reported: the test play goes on. A
+        // script the guard stopped is, as it is why the test play stuttered.
+        const int status = lua_pcall(L, int(args.size()), 1, 0);
+        if (status != 0 && entry.stoppedByGuard())
+            RT_TRACE(Dynamic("ERROR (" + event + "): " +
+                             luaglue::Lua::tostring(L, -1).value_or(luaglue::Lua_helper::statusText(status))));
+        if (status == 0 && resultIsAllowed(L, -1)) {
+            result = luaglue::Convert::fromLua(L, -1);
+            if (result.isNull()) result = Dynamic(Function_Continue);
+        }
     }
-    lua_settop(lua, 0);
+    lua_settop(L, 0);
+    // Its script would be stopped again every time it runs.
+    if (entry.stoppedByGuard()) stop();
     return result;
 }
 
 void EditorLua::set(const std::string& variable, const Dynamic& data) {
     if (!lua) return;
-    luaglue::Convert::toLua(lua, data);
-    lua_setglobal(lua, variable.c_str());
+    const luaglue::Lua::Outcome outcome = luaglue::Convert::setGlobal(lua, variable.c_str(), data);
+    if (!outcome) accessFailed(variable, outcome);
 }
 
 bool EditorLua::getBool(const std::string& variable) {
     if (!lua) return false;
-    lua_getglobal(lua, variable.c_str());
-    const Dynamic v = luaglue::Convert::fromLua(lua, -1);
-    lua_pop(lua, 1);
-    return !v.isNull() && v.toString() == "true";
+    bool on = false;
+    const luaglue::Lua::Outcome outcome = luaglue::Lua::read_global(
+        lua, variable.c_str(), [&on](lua_State* L, int index) { on = luaglue::Convert::readsTrue(L, index); });
+    if (!outcome) accessFailed(variable, outcome);
+    return on;
+}
+
+void EditorLua::accessFailed(const std::string& name, const luaglue::Lua::Outcome& outcome) {
+    RT_TRACE(Dynamic("ERROR (" + name + "): " + outcome.error));
+    if (outcome.stoppedByGuard) stop();
 }
 
 bool EditorLua::resultIsAllowed(lua_State* state, int index) {
@@ -282,8 +306,9 @@ bool EditorLua::resultIsAllowed(lua_State* state, int index) {
 
 void EditorLua::stop() {
     if (!lua) return;
-    lua_close(lua);
+    lua_State* const L = lua;
     lua = nullptr;
+    luaglue::Lua::close_state(L);
 }
 
 }  // namespace editors

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "luaglue/Lua.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Object.hpp"
 
@@ -35,6 +36,9 @@ public:
 private:
     void setGlobals();
     void registerHostFunctions();
+    // A read or write of a global the script's own metamethods failed; after a guard's stop
+    // the host stops, since its script would be stopped again each time it runs.
+    void accessFailed(const std::string& name, const luaglue::Lua::Outcome& outcome);
 };
 
 }  // namespace editors

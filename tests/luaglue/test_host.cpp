@@ -133,15 +133,25 @@ TEST_F(Host, HostFunctionErrorStopsTheEventNotTheScript) {
     EXPECT_TRUE(other.getBool("created"));  // another script still works
 }
 
-TEST_F(Host, RunawayEventIsStopped) {
+// Stopped once, and closed as its own close() would: the frames after it no longer run it.
+TEST_F(Host, RunawayEventIsStoppedOnceAndItsScriptClosed) {
     TambleLua::instructionLimit = 2'000'000;
     TambleLua host(kScripts + "runaway.lua");
     host.set("luaDebugMode", true);
     traced.clear();
-    EXPECT_EQ(host.call("onUpdate", {Dynamic(0.016)}), Dynamic(0));
+    for (int frame = 0; frame < 20; ++frame) EXPECT_EQ(host.call("onUpdate", {Dynamic(0.016)}), Dynamic(0));
     ASSERT_EQ(traced.size(), 1u);
     EXPECT_EQ(traced[0], "ERROR (onUpdate): " + kScripts + "runaway.lua:3: script ran too long (instruction limit reached)");
-    EXPECT_EQ(host.call("onOther", {}), Dynamic("still answering"));
+    EXPECT_TRUE(host.closed);
+    EXPECT_EQ(host.call("onOther", {}), Dynamic(0));
+    // Its globals stay the game's to read and write.
+    host.set("ticksSeen", true);
+    EXPECT_TRUE(host.getBool("ticksSeen"));
+    lua_getglobal(host.lua, "ticks");
+    EXPECT_EQ(lua_tointeger(host.lua, -1), 1);
+    lua_pop(host.lua, 1);
+    TambleLua other(kScripts + "runaway.lua");
+    EXPECT_EQ(other.call("onOther", {}), Dynamic("still answering"));
 }
 
 TEST_F(Host, PathsReachEngineObjects) {
@@ -181,8 +191,8 @@ TEST_F(Host, StoppedHostAnswersContinueAndSetsNothing) {
     host.stop();
 }
 
-// Each script that once froze or crashed the game ends with a traced script error, and the
-// same host answers its next event.
+// Each script that once froze or crashed the game ends with a traced script error; the same
+// host answers its next event, unless the guard stopped it and so closed it.
 TEST_F(Host, RunawayScriptsEndWithATracedErrorAndTheHostGoesOn) {
     TambleLua::instructionLimit = 2'000'000;
     TambleLua::memoryLimit = size_t(32) << 20;
@@ -194,23 +204,24 @@ TEST_F(Host, RunawayScriptsEndWithATracedErrorAndTheHostGoesOn) {
         std::string error;    // the end of the traced error; "" for none
         std::string warning;  // a warning traced as well
         std::string answer;   // what the event answers
+        bool closed;          // the guard stopped it
     } cases[] = {
-        {"pcallLoop", tooLong, "", "0"},
-        {"xpcallLoop", tooLong, "", "0"},
-        {"coroutineLoop", tooLong, "", "0"},
-        {"jitOn", tooLong, "[WARNING] script function \"jit.on" + refused, "0"},
-        {"liftLimit", tooLong, "", "0"},
-        {"proxyFinalizer", "attempt to call global 'newproxy' (a nil value)", "[WARNING] script function \"_G.newproxy" + refused, "0"},
-        {"fileFinalizer", "attempt to index a boolean value", "", "0"},
-        {"fileFinalizerByIndex", "attempt to index field '__index' (a nil value)", "", "0"},
-        {"backtracking", tooLong, "", "0"},
-        {"wrapRecursion", luaglue::Lua::kTooDeepText, "", "0"},
-        {"selfCall", luaglue::Lua::kTooDeepText, "", "0"},
-        {"hoard", "not enough memory", "", "0"},
-        {"readInput", "", "", "nil "},
-        {"environment", "attempt to call field 'getenv' (a nil value)", "[WARNING] script function \"os.getenv" + refused, "0"},
-        {"tempName", "attempt to call field 'tmpname' (a nil value)", "[WARNING] script function \"os.tmpname" + refused, "0"},
-        {"tempFile", "attempt to call field 'tmpfile' (a nil value)", "[WARNING] script function \"io.tmpfile" + refused, "0"},
+        {"pcallLoop", tooLong, "", "0", true},
+        {"xpcallLoop", tooLong, "", "0", true},
+        {"coroutineLoop", tooLong, "", "0", true},
+        {"jitOn", tooLong, "[WARNING] script function \"jit.on" + refused, "0", true},
+        {"liftLimit", tooLong, "", "0", true},
+        {"proxyFinalizer", "attempt to call global 'newproxy' (a nil value)", "[WARNING] script function \"_G.newproxy" + refused, "0", false},
+        {"fileFinalizer", "attempt to index a boolean value", "", "0", false},
+        {"fileFinalizerByIndex", "attempt to index field '__index' (a nil value)", "", "0", false},
+        {"backtracking", tooLong, "", "0", true},
+        {"wrapRecursion", luaglue::Lua::kTooDeepText, "", "0", true},
+        {"selfCall", luaglue::Lua::kTooDeepText, "", "0", true},
+        {"hoard", "not enough memory", "", "0", true},
+        {"readInput", "", "", "nil ", false},
+        {"environment", "attempt to call field 'getenv' (a nil value)", "[WARNING] script function \"os.getenv" + refused, "0", false},
+        {"tempName", "attempt to call field 'tmpname' (a nil value)", "[WARNING] script function \"os.tmpname" + refused, "0", false},
+        {"tempFile", "attempt to call field 'tmpfile' (a nil value)", "[WARNING] script function \"io.tmpfile" + refused, "0", false},
     };
     for (const auto& c : cases) {
         auto host = runtime::make<TambleLua>(kScripts + "runaways.lua");
@@ -230,7 +241,8 @@ TEST_F(Host, RunawayScriptsEndWithATracedErrorAndTheHostGoesOn) {
                 << errors[0];
         }
         if (!c.warning.empty()) EXPECT_TRUE(tracedStartsWith(c.warning)) << c.event;
-        EXPECT_EQ(host->call("onOther"), Dynamic("still answering")) << c.event;
+        EXPECT_EQ(host->closed, c.closed) << c.event;
+        EXPECT_EQ(host->call("onOther"), c.closed ? Dynamic(0) : Dynamic("still answering")) << c.event;
         EXPECT_EQ(TambleLua::instructionLimit, 2'000'000) << c.event;
         screen->luaArray.clear();
     }
@@ -244,7 +256,9 @@ TEST_F(Host, AStoppedRunawayIsTracedOutsideDebugMode) {
     host.call("pcallLoop");
     ASSERT_EQ(traced.size(), 1u);
     EXPECT_EQ(traced[0], "ERROR (pcallLoop): " + kScripts + "runaways.lua:4: script ran too long (instruction limit reached)");
+    TambleLua fresh(kScripts + "runaways.lua");  // the first is closed now
     traced.clear();
-    host.call("proxyFinalizer");
+    fresh.call("proxyFinalizer");
+    EXPECT_TRUE(tracedStartsWith("[WARNING] script function \"_G.newproxy"));
     EXPECT_FALSE(tracedStartsWith("ERROR (")) << "ordinary errors stay with debug mode";
 }

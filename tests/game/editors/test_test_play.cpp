@@ -346,8 +346,9 @@ TEST_F(TestPlay, NoteTypeScriptsRunOnceAndABrokenOneIsTracedWhilePlayGoesOn) {
     playHost->stop();
 }
 
-// Note-type scripts that once froze or crashed the game: each is stopped with a traced error,
-// its host still answers, and the test play goes on.
+// Note-type scripts that once froze or crashed the game, or that hang metamethods on their
+// globals: each error is traced, a script the guard stopped is stopped for good, every other
+// host still answers, and the test play goes on.
 TEST_F(TestPlay, RunawayNoteTypeScriptsAreStoppedAndTracedWhilePlayGoesOn) {
     struct Limits {
         Limits() {
@@ -363,31 +364,47 @@ TEST_F(TestPlay, RunawayNoteTypeScriptsAreStoppedAndTracedWhilePlayGoesOn) {
     const std::string refused = "\" refused: it is not open to mods";
     const struct {
         const char* type;
-        const char* onCreate;
-        std::string traced;  // a traced line has this
+        const char* onCreate;  // the body of onCreate, or with `topLevel` the file's last line
+        std::string traced;    // a traced line has this
+        bool stopped;          // the guard stopped it
+        bool topLevel = false;
     } cases[] = {
-        {"PcallLoop", "while true do pcall(forever) end", "PcallLoop.lua:2: " + tooLong},
-        {"XpcallLoop", "while true do xpcall(forever, forever) end", "XpcallLoop.lua:2: " + tooLong},
-        {"CoroutineLoop", "while true do pcall(coroutine.wrap(forever)) end", "CoroutineLoop.lua:2: " + tooLong},
-        {"JitOn", "if jit.on then jit.on() end forever()", "script function \"jit.on" + refused},
-        {"Finalizer", "getmetatable(newproxy(true)).__gc = forever", "script function \"_G.newproxy" + refused},
-        {"FileFinalizer", "getmetatable(io.stdout).__gc = forever collectgarbage()", ""},
-        {"Backtracking", "string.rep('a', 3000):find('.-.-.-.-b')", "Backtracking.lua:2: " + tooLong},
+        {"PcallLoop", "while true do pcall(forever) end", "PcallLoop.lua:2: " + tooLong, true},
+        {"XpcallLoop", "while true do xpcall(forever, forever) end", "XpcallLoop.lua:2: " + tooLong, true},
+        {"CoroutineLoop", "while true do pcall(coroutine.wrap(forever)) end", "CoroutineLoop.lua:2: " + tooLong, true},
+        {"JitOn", "if jit.on then jit.on() end forever()", "script function \"jit.on" + refused, true},
+        {"Finalizer", "getmetatable(newproxy(true)).__gc = forever", "script function \"_G.newproxy" + refused, false},
+        {"FileFinalizer", "getmetatable(io.stdout).__gc = forever collectgarbage()", "", false},
+        {"Backtracking", "string.rep('a', 3000):find('.-.-.-.-b')", "Backtracking.lua:2: " + tooLong, true},
         {"WrapRecursion", "local function f() return coroutine.wrap(f)() end f()",
-         std::string("ERROR (onCreate): ") + luaglue::Lua::kTooDeepText},
+         std::string("ERROR (onCreate): ") + luaglue::Lua::kTooDeepText, true},
         {"Hoard", "local t = {} while true do t[#t + 1] = string.rep('x', 1000000) .. #t end",
-         "ERROR (onCreate): not enough memory"},
-        {"ReadInput", "io.read() io.read('*a')", ""},
-        {"Environment", "os.getenv('HOME')", "script function \"os.getenv" + refused},
-        {"TempFiles", "pcall(os.tmpname) io.tmpfile()", "script function \"io.tmpfile" + refused},
+         "ERROR (onCreate): not enough memory", true},
+        {"ReadInput", "io.read() io.read('*a')", "", false},
+        {"Environment", "os.getenv('HOME')", "script function \"os.getenv" + refused, false},
+        {"TempFiles", "pcall(os.tmpname) io.tmpfile()", "script function \"io.tmpfile" + refused, false},
+        // Inline code is no function of this host: an ordinary error in onCreate, not reported.
+        {"SelfStop", "runHaxeCode('game.luaArray[0].stop();')", "", false},
+        {"IndexError", "setmetatable(_G, {__index = function(t, k) error('x') end})",
+         "ERROR (onCreate): mods/custom_notetypes/IndexError.lua:3: x", false, true},
+        {"NewindexError", "setmetatable(_G, {__newindex = function(t, k, v) error('x') end})",
+         "ERROR (Function_Stop): mods/custom_notetypes/NewindexError.lua:3: x", false, true},
+        {"IndexLoop", "setmetatable(_G, {__index = function(t, k) while true do end end})",
+         "ERROR (onCreate): mods/custom_notetypes/IndexLoop.lua:3: " + tooLong, true, true},
+        {"NewindexLoop", "setmetatable(_G, {__newindex = function(t, k, v) while true do end end})",
+         "ERROR (Function_Stop): mods/custom_notetypes/NewindexLoop.lua:3: " + tooLong, true, true},
     };
     std::vector<Dynamic> extras{noteRow(5050, 6, 0, Dynamic("TopLevel"))};
     writeNoteType("TopLevel", "local function forever() while true do end end\nwhile true do pcall(forever) end\n");
+    int stopped = 0;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        writeNoteType(cases[i].type, std::string("local function forever() while true do end end\n"
-                                                 "function onCreate() ") +
-                                         cases[i].onCreate + " end\nfunction other() return 'still answering' end\n");
+        const std::string opening = "local function forever() while true do end end\n";
+        const std::string other = "function other() return 'still answering' end\n";
+        writeNoteType(cases[i].type, cases[i].topLevel
+                                         ? opening + other + cases[i].onCreate + "\n"
+                                         : opening + "function onCreate() " + cases[i].onCreate + " end\n" + other);
         extras.push_back(noteRow(5100 + double(i) * 20, 5, 0, Dynamic(cases[i].type)));
+        stopped += cases[i].stopped;
     }
     ASSERT_NE(openOnSectionTwo(testChart(extras)), nullptr);
     tap("Escape");
@@ -400,11 +417,14 @@ TEST_F(TestPlay, RunawayNoteTypeScriptsAreStoppedAndTracedWhilePlayGoesOn) {
     const auto& alerts = platform::recordedAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_NE(alerts[0].message.find(tooLong), std::string::npos) << alerts[0].message;
-    // Every other host still answers.
-    int answering = 0;
-    for (const auto& h : play()->noteTypeScripts())
+    // Every host the guard did not stop still answers; the others run nothing again.
+    int answering = 0, gone = 0;
+    for (const auto& h : play()->noteTypeScripts()) {
         if (h->lua) answering += h->call("other", {}) == Dynamic("still answering");
-    EXPECT_EQ(answering, int(std::size(cases)));
+        else ++gone;
+    }
+    EXPECT_EQ(answering, int(std::size(cases)) - stopped);
+    EXPECT_EQ(gone, stopped + 1);
 
     EditorPlayState* tp = startTestPlay();
     ASSERT_NE(tp, nullptr);

@@ -1,0 +1,102 @@
+// A mod script on the running play screen that pulls its own host, the inline runner or the
+// screen itself from under its call, hangs metamethods on its globals, or never ends its
+// onUpdate: the error is traced and the song goes on, frame after frame.
+
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <string>
+
+#include "game/play/setup/SetupFixture.hpp"
+#include "luaglue/Lua.hpp"
+#include "source/Conductor.hpp"
+#include "source/TambleLua.hpp"
+
+using runtime::Dynamic;
+
+namespace {
+
+class ScriptLife : public playtest::PlayWindow {
+protected:
+    void TearDown() override {
+        TambleLua::instructionLimit = luaglue::Lua::kDefaultInstructionLimit;
+        playtest::PlayWindow::TearDown();
+    }
+    // The screen on the built-in song running the script as its one global script.
+    PlayState* enterWith(const std::string& code) {
+        write("mods/scripts/life.lua", code);
+        const Dynamic chart = builtInChart("rizavu");
+        chart.rec().set("song", Dynamic("Script Life"));
+        chart.rec().set("needsVoices", Dynamic(false));
+        return enter(chart);
+    }
+    static TambleLua* script(PlayState* p) { return p && !p->luaArray.empty() ? p->luaArray.front().get() : nullptr; }
+};
+
+struct LifeCase {
+    const char* name;
+    const char* code;
+    const char* traced;  // a traced line has this; "" for none
+};
+
+const LifeCase kLifeCases[] = {
+    {"SelfStop", "function onUpdate() runHaxeCode('game.luaArray[0].stop();') end", ""},
+    {"DropRunner", "function onUpdate() addHaxeLibrary('TambleLua') runHaxeCode('TambleLua.iscript = null;') end", ""},
+    {"DropInterpreter",
+     "function onCreate() luaDebugMode = true end\n"
+     "function onUpdate() addHaxeLibrary('TambleLua') runHaxeCode('TambleLua.iscript.interp = null;') end",
+     "life.lua:onUpdate - Null Object Reference"},
+    // The screen is destroyed as asked: it stays, no longer updated, and the frames go on.
+    {"DestroyScreen", "function onUpdate() runHaxeCode('game.destroy();') end", ""},
+    {"IndexError", "function onCreate() luaDebugMode = true end\nsetmetatable(_G, {__index = function(t, k) error('x') end})",
+     "ERROR (onUpdate): mods/scripts/life.lua:2: x"},
+    {"NewindexError", "setmetatable(_G, {__newindex = function(t, k, v) error('x') end})",
+     "ERROR (Function_StopLua): mods/scripts/life.lua:1: x"},
+    {"IndexLoop", "setmetatable(_G, {__index = function(t, k) while true do end end})",
+     "ERROR (onCreate): mods/scripts/life.lua:1: script ran too long"},
+    {"RunawayUpdate", "function onUpdate() ticks = (ticks or 0) + 1 while true do end end",
+     "ERROR (onUpdate): mods/scripts/life.lua:1: script ran too long"},
+};
+
+class WhatAScriptBreaks : public ScriptLife, public ::testing::WithParamInterface<LifeCase> {};
+
+TEST_P(WhatAScriptBreaks, TheErrorIsTracedAndTheSongGoesOn) {
+    TambleLua::instructionLimit = 2'000'000;
+    const LifeCase& c = GetParam();
+    PlayState* p = enterWith(c.code);
+    ASSERT_NE(p, nullptr);
+    const double before = Conductor::songPosition;
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(state<PlayState>(), p);
+    if (std::string(c.name) == "DestroyScreen") {
+        EXPECT_FALSE(p->exists);
+        EXPECT_TRUE(p->luaArray.empty());
+    } else {
+        EXPECT_GT(Conductor::songPosition, before + 300) << "the song goes on";
+    }
+    if (*c.traced) EXPECT_TRUE(traced(c.traced)) << c.traced;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, WhatAScriptBreaks, ::testing::ValuesIn(kLifeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A runaway onUpdate is stopped once and its script closed: the frames after it no longer
+// call it.
+TEST_F(ScriptLife, ARunawayUpdateIsStoppedOnceAndNotCalledAgain) {
+    TambleLua::instructionLimit = 2'000'000;
+    PlayState* p = enterWith("function onUpdate() ticks = (ticks or 0) + 1 while true do end end");
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < 30; ++i) frame();
+    TambleLua* host = script(p);
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->closed);
+    lua_getglobal(host->lua, "ticks");
+    EXPECT_EQ(lua_tointeger(host->lua, -1), 1);
+    lua_pop(host->lua, 1);
+    int stops = 0;
+    for (const std::string& t : traces) stops += t.find("ERROR (onUpdate)") != std::string::npos;
+    EXPECT_EQ(stops, 1);
+}
+
+}  // namespace
