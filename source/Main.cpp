@@ -34,6 +34,7 @@ void endNow(int code) {
     std::fflush(nullptr);
     std::_Exit(code);
 }
+
 // Writes the report and a line break to `path`, its folder made first; why it could not.
 std::optional<std::string> writeReportFile(const std::string& path, const std::string& report) {
     std::error_code ec;

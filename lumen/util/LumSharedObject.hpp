@@ -52,8 +52,6 @@ public:
     void clear();
     // Where this slot's file lives (fixed when the slot was opened).
     const std::string& filePath() const noexcept { return filePath_; }
-    // Opened by the game's own code, outside script code.
-    bool gameSlot() const noexcept { return gameSlot_; }
     // True, with the traced warning naming `what`, when script code runs and this is the game's slot.
     bool refusesScript(const char* what) const;
 
@@ -102,7 +100,7 @@ private:
 
     std::string filePath_;
     std::string legacyPath_;  // normalized, to be compared
-    bool gameSlot_ = false;
+    bool gameSlot_ = false;   // opened by the game's own code, outside script code
     // The file at filePath_ did not read: keep it before anything replaces or removes it.
     bool keepUnreadable_ = false;
 };
