@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <utility>
 
 #include "lumen/LumG.hpp"
 #include "lumen/input/keyboard/LumKey.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "lumen/util/LumSave.hpp"
+#include "lumen/util/LumSharedObject.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
@@ -244,6 +246,10 @@ runtime::Ref<lumen::LumSave> bindControlsSlot() {
 }
 
 }  // namespace
+
+std::string ClientPrefs::saveFolder() {
+    return std::filesystem::path(lumen::LumSharedObject::getPath(kSavePath, kControlsSlot)).parent_path().string();
+}
 
 const ClientPrefs::Range* ClientPrefs::rangeOf(std::string_view setting) {
     for (const Range& r : kRanges)

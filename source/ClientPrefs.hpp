@@ -68,6 +68,8 @@ public:
     static void staticInit();
 
     static void loadDefaultKeys();
+    // The folder that holds the game's save slots (with no separator at its end).
+    static std::string saveFolder();
     static void saveSettings();
     static void loadPrefs();
     static void reloadControls();

@@ -1,10 +1,13 @@
 #include "source/Main.hpp"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "lumen/LumG.hpp"
 #include "lumen/LumGame.hpp"
@@ -30,6 +33,19 @@ void endNow(int code) {
     // No destructors: the crash may have left the engine half-way through a frame.
     std::fflush(nullptr);
     std::_Exit(code);
+}
+
+// Writes the report and a line break to `path`, its folder made first; why it could not.
+std::optional<std::string> writeReportFile(const std::string& path, const std::string& report) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const int openErrno = errno;
+    if (out) out << report << '\n';
+    if (out) out.close();
+    if (out) return std::nullopt;
+    return std::string(openErrno ? std::strerror(openErrno) : "the file could not be written");
 }
 }  // namespace
 
@@ -150,17 +166,24 @@ std::string Main::writeCrashReport(const std::string& path, const std::vector<ru
     const std::string report = crashReportText(stack, error, &unplaced);
     for (const std::string& line : unplaced) std::printf("%s\n", line.c_str());
 
-    std::error_code ec;
-    std::filesystem::create_directories("crash", ec);
-    {
-        std::ofstream out("./" + path, std::ios::binary | std::ios::trunc);
-        out << report << '\n';
+    std::printf("%s\n", report.c_str());
+    if (const auto failed = writeReportFile("./" + path, report)) {
+        // The game folder cannot take it (read-only, or "crash" is a file): the save folder can.
+        std::printf("Crash dump could not be saved in %s (%s)\n", path.c_str(), failed->c_str());
+        const std::string fallback = fallbackCrashFolder() + "/" + std::filesystem::path(path).filename().string();
+        if (const auto also = writeReportFile(fallback, report))
+            std::printf("Crash dump could not be saved in %s either (%s)\n", fallback.c_str(), also->c_str());
+        else
+            std::printf("Crash dump saved in %s\n", fallback.c_str());
+    } else {
+        std::printf("Crash dump saved in %s\n", path.c_str());
     }
-    std::printf("%s\nCrash dump saved in %s\n", report.c_str(), path.c_str());
     std::fflush(stdout);
 
     return report;
 }
+
+std::string Main::fallbackCrashFolder() { return ClientPrefs::saveFolder() + "/crash"; }
 
 void Main::showCrash(const std::string& report) {
     platform::alert(report, "Error!");

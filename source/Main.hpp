@@ -63,10 +63,13 @@ public:
     // The same path written into `out` without allocating; its length.
     static constexpr size_t kCrashPathSize = 48;
     static size_t formatCrashReportPath(const std::tm& local, char (&out)[kCrashPathSize]) noexcept;
-    // Writes the report to `path` under the working folder and prints it and where it went;
-    // the report's text.
+    // Writes the report to `path` under the working folder, or when that cannot be written to
+    // the same file name in fallbackCrashFolder, and prints it and where it went (or that it
+    // could not be written); the report's text.
     static std::string writeCrashReport(const std::string& path, const std::vector<runtime::StackEntry>& stack,
                                         const runtime::Dynamic& error);
+    // "crash" in the game's save folder.
+    static std::string fallbackCrashFolder();
     // The report in the alert, then presence shut down.
     static void showCrash(const std::string& report);
     // A fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) reports as an escaped error does and

@@ -1,14 +1,17 @@
 // Fatal signals report as an escaped error does. The handler first writes a report without its
 // call stack using only async-signal-safe calls (preformatted text, open/write/close), then,
 // with a watchdog against a lock the fault left taken, resolves the stack, rewrites the report
-// and shows the alert. It runs on a stack of its own, so a stack overflow reports too.
+// and shows the alert. It runs on a stack of its own, so a stack overflow reports too. One
+// thread reports; a fault on another thread meanwhile waits for the process to end.
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -42,8 +45,12 @@ constexpr unsigned kWatchdogSeconds = 20;
 // Made while nothing is wrong, so the handler only reads them.
 std::string gReportWithoutStack[kFatalCount];
 long gUtcOffset = 0;
+std::string gFallbackFolder;
 const void* gFrames[kMaxFrames];
-volatile sig_atomic_t gHandling = 0;
+char gFallbackPath[4096];
+// The thread writing the report, 0 while none is.
+std::atomic<pid_t> gReporter{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free, "the handler takes no lock");
 
 std::string errorText(const Fatal& f) { return std::string("Fatal signal ") + f.name + " (" + f.what + ")"; }
 
@@ -82,10 +89,31 @@ void writeAll(int fd, const char* p, size_t n) {
 
 [[noreturn]] void onWatchdog(int) { _exit(1); }
 
+// The report file `name` in the save folder's crash folder, the folders made on the way.
+int openFallback(const char* name) {
+    const size_t folder = gFallbackFolder.size(), length = std::strlen(name);
+    if (folder == 0 || folder + 1 + length >= sizeof gFallbackPath) return -1;
+    std::memcpy(gFallbackPath, gFallbackFolder.data(), folder);
+    for (size_t i = 1; i <= folder; ++i) {
+        if (i < folder && gFallbackPath[i] != '/') continue;
+        gFallbackPath[i] = '\0';
+        ::mkdir(gFallbackPath, 0755);
+        gFallbackPath[i] = '/';
+    }
+    std::memcpy(gFallbackPath + folder + 1, name, length + 1);
+    return ::open(gFallbackPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
 void onFatal(int sig, siginfo_t*, void*) {
-    // A fault while reporting one ends the process as a crash does.
-    if (gHandling) _exit(1);
-    gHandling = 1;
+    const pid_t self = static_cast<pid_t>(::syscall(SYS_gettid));
+    pid_t reporter = 0;
+    if (!gReporter.compare_exchange_strong(reporter, self)) {
+        // A fault while reporting one ends the process as a crash does.
+        if (reporter == self) _exit(1);
+        // Another thread's report is on its way: ending now would cut it short. Its handler
+        // (or its watchdog) ends the process.
+        for (;;) ::pause();
+    }
     size_t which = 0;
     while (which + 1 < kFatalCount && kFatal[which].number != sig) ++which;
     // From the frame that faulted: the handler's own is left out.
@@ -98,7 +126,8 @@ void onFatal(int sig, siginfo_t*, void*) {
     char path[Main::kCrashPathSize];
     const size_t length = Main::formatCrashReportPath(local, path);
     ::mkdir("crash", 0755);
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) fd = openFallback(std::strchr(path, '/') + 1);
     if (fd >= 0) {
         writeAll(fd, gReportWithoutStack[which].data(), gReportWithoutStack[which].size());
         ::close(fd);
@@ -129,6 +158,7 @@ void Main::installSignalHandlers() {
     installed = true;
     for (size_t i = 0; i < kFatalCount; ++i)
         gReportWithoutStack[i] = crashReportText({}, runtime::Dynamic(errorText(kFatal[i]))) + "\n";
+    gFallbackFolder = fallbackCrashFolder();
     const std::time_t t = std::time(nullptr);
     std::tm local{};
     if (localtime_r(&t, &local)) gUtcOffset = local.tm_gmtoff;

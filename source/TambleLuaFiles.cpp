@@ -1,13 +1,11 @@
 // Script save slots, files and strings. Every path a script names must stay inside the
 // game's folders (mods/ and assets/): the guard refuses and traces the rest.
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <unordered_map>
 
 #include "lumen/util/LumSave.hpp"
 #include "platform/Assets.hpp"
+#include "platform/AtomicFile.hpp"
 #include "runtime/FileText.hpp"
 #include "runtime/GameFolders.hpp"
 #include "runtime/Reflect.hpp"
@@ -88,11 +86,12 @@ Dynamic saveFile(Args a) {
     const std::string path = argText(a, 0);
     const auto target = runtime::insideGameFolders(arg(a, 2).toBool() ? path : "mods/" + path);
     if (!target) return Dynamic(false);
-    std::ofstream out(*target, std::ios::binary | std::ios::trunc);
-    if (out) out << argText(a, 1);
-    if (out) out.close();
-    if (!out) {
-        trace("saveFile: Error trying to save " + path + ": " + std::strerror(errno), kRed);
+    // Whole or not at all: a failed write leaves the old file as it was.
+    platform::AtomicWriteOptions options;
+    options.refuseReadOnly = true;
+    std::string error;
+    if (!platform::writeFileAtomically(*target, argText(a, 1), error, options)) {
+        trace("saveFile: Error trying to save " + path + ": " + error, kRed);
         return Dynamic(false);
     }
     return Dynamic(true);

@@ -18,6 +18,11 @@ bool isInvalidChar(char c) {
     }
 }
 
+// A save bound to the game's slot refuses script code (traced by the store object).
+bool refusesScript(const LumSave& s, const char* what) {
+    return s._sharedObject && s._sharedObject->refusesScript(what);
+}
+
 }  // namespace
 
 LumSave::LumSave() = default;
@@ -34,6 +39,7 @@ std::optional<std::string> LumSave::get_path() const {
 }
 
 bool LumSave::bind(const std::optional<std::string>& name, const std::optional<std::string>& path) {
+    if (refusesScript(*this, "bind")) return false;
     destroy();
     std::optional<std::string> validName = validateAndWarn(name, "name");
     std::optional<std::string> validPath = path ? validateAndWarn(path, "path") : std::nullopt;
@@ -50,6 +56,8 @@ bool LumSave::bind(const std::optional<std::string>& name, const std::optional<s
 
 bool LumSave::flush(int32_t minFileSize) {
     if (!checkStatus()) return false;
+    // Refused before the store answers, so the game's save stays bound.
+    if (refusesScript(*this, "write")) return false;
     try {
         if (_sharedObject->flush(minFileSize) != LumSharedObjectFlushStatus::FLUSHED)
             status = LumSaveStatus::error("LumSave is requesting extra storage space.");
@@ -67,12 +75,14 @@ bool LumSave::close(int32_t minFileSize) {
 
 bool LumSave::erase() {
     if (!checkStatus()) return false;
+    if (refusesScript(*this, "erase")) return false;
     _sharedObject->clear();
     data = _sharedObject->data;  // later writes go to the store's new data object
     return true;
 }
 
 void LumSave::destroy() {
+    if (refusesScript(*this, "unbind")) return;
     _sharedObject = nullptr;
     status = LumSaveStatus::empty();
     data = runtime::Dynamic();
@@ -81,6 +91,7 @@ void LumSave::destroy() {
 bool LumSave::isEmpty() const { return data.isNull() || runtime::Reflect::fields(data).empty(); }
 
 bool LumSave::mergeData(const runtime::Dynamic& sourceData, bool overwrite, int32_t minFileSize) {
+    if (refusesScript(*this, "write")) return false;
     bool hadData = false;
     for (const std::string& field : runtime::Reflect::fields(sourceData)) {
         hadData = true;
@@ -137,16 +148,29 @@ bool LumSave::hasInvalidChars(const std::string& str) {
 
 using lumen::LumSave;
 using lumen::LumSaveStatus;
+using runtime::Dynamic;
 using runtime::arg;
 using runtime::opt;
+using StoreRef = runtime::Ref<lumen::LumSharedObject>;
 
+// Reached by name only from script code: a save bound to the game's slot keeps its data,
+// status and store object to itself.
 RT_REFLECT(LumSave, "lumen.util.LumSave", void) {
     b.field(
-         "data", [](LumSave& s) { return s.data; }, [](LumSave& s, const runtime::Dynamic& v) { s.data = v; })
+         "data", [](LumSave& s) { return lumen::refusesScript(s, "read") ? Dynamic() : s.data; },
+         [](LumSave& s, const Dynamic& v) {
+             if (!lumen::refusesScript(s, "write")) s.data = v;
+         })
         .field(
             "status", [](LumSave& s) { return s.status.toDynamic(); },
-            [](LumSave& s, const runtime::Dynamic& v) { s.status = LumSaveStatus::fromDynamic(v); })
-        .field("_sharedObject", &LumSave::_sharedObject)
+            [](LumSave& s, const Dynamic& v) {
+                if (!lumen::refusesScript(s, "unbind")) s.status = LumSaveStatus::fromDynamic(v);
+            })
+        .field(
+            "_sharedObject", [](LumSave& s) { return runtime::ConvOf<StoreRef>::to(s._sharedObject); },
+            [](LumSave& s, const Dynamic& v) {
+                if (!lumen::refusesScript(s, "unbind")) s._sharedObject = runtime::ConvOf<StoreRef>::from(v);
+            })
         .property("name", &LumSave::get_name)
         .property("path", &LumSave::get_path)
         .property("isBound", &LumSave::get_isBound)

@@ -100,6 +100,20 @@ bool hasParentSegment(std::string_view path) {
     }
 }
 
+// What getLocal refuses in a local path, refused wherever a local path names a file.
+void checkLocalPath(const std::string& path) {
+    if (hasControlChar(path)) throw LumSharedObjectError("Error: Invalid localPath:\"" + path + "\".");
+    if (hasParentSegment(path)) throw LumSharedObjectError("../ not allowed in localPath");
+}
+
+// The refusal of the game's slot to script code, traced as a warning; its text.
+std::string refuseToScript(const std::string& localPath, const std::string& name, const char* what) {
+    const std::string text = "save slot \"" + (localPath.empty() ? LumSharedObject::getDefaultLocalPath() : localPath) +
+                             "/" + name + "\" refused to a script (" + what + "): it is the game's own";
+    trace("[WARNING] " + text);
+    return text;
+}
+
 void replaceAll(std::string& s, std::string_view from, std::string_view to) {
     for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
         s.replace(at, from.size(), to);
@@ -213,7 +227,25 @@ bool writeSlotFile(const std::string& path, const std::string& text, bool backUp
 
 // ---- instance ----
 
+bool LumSharedObject::refusesScript(const char* what) const {
+    if (!gameSlot_ || !runtime::ScriptRun::active()) return false;
+    refuseToScript(localPath, name, what);
+    return true;
+}
+
+bool LumSharedObject::keptFromScripts(const std::string& file, const std::string& legacy) {
+    if (!runtime::ScriptRun::active()) return false;
+    for (const auto& so : store().order) {
+        if (!so->gameSlot_) continue;
+        // Either location of the game's slot: the older one is read when the current is missing.
+        for (const std::string* own : {&so->filePath_, &so->legacyPath_})
+            if (*own == file || *own == legacy) return true;
+    }
+    return false;
+}
+
 LumSharedObject::FlushStatus LumSharedObject::flush(int32_t /*minDiskSpace*/) {
+    if (refusesScript("write")) return FlushStatus::PENDING;
     if (!data.isRecord() || data.rec().fields.empty()) return FlushStatus::FLUSHED;
     std::string text = runtime::Serializer::run(data);  // a value that cannot be written raises
     sweepTemporaries(filePath_);
@@ -227,6 +259,7 @@ LumSharedObject::FlushStatus LumSharedObject::flush(int32_t /*minDiskSpace*/) {
 }
 
 void LumSharedObject::clear() {
+    if (refusesScript("clear")) return;
     data = runtime::Dynamic::record();
     std::error_code ec;
     if (keepUnreadable_) {
@@ -252,6 +285,8 @@ void LumSharedObject::init() {
 }
 
 void LumSharedObject::onExit(int32_t /*exitCode*/) {
+    // The game's own exit, even when a script's call ended the application.
+    const runtime::EngineFiles own;
     std::vector<runtime::Ref<LumSharedObject>> all = store().order;
     for (const auto& so : all) {
         // One slot that cannot be written must not cost the others theirs.
@@ -269,13 +304,19 @@ runtime::Ref<LumSharedObject> LumSharedObject::getLocal(const std::optional<std:
         throw LumSharedObjectError("Error: Invalid name:\"" + name.value_or("null") + "\".");
     std::string path = localPath.value_or("");
     init();
-    if (hasControlChar(path)) throw LumSharedObjectError("Error: Invalid localPath:\"" + path + "\".");
-    if (hasParentSegment(path)) throw LumSharedObjectError("../ not allowed in localPath");
+    checkLocalPath(path);
 
     // One store object per file: two spellings of one slot share their data.
     Store& s = store();
     std::string file = getPath(path, *name);
-    if (auto it = s.byFile.find(file); it != s.byFile.end()) return s.order[it->second];
+    std::string legacy = normalize(getLegacyPath(path, *name));
+    if (keptFromScripts(file, legacy)) throw LumSharedObjectError(refuseToScript(path, *name, "open"));
+    const bool byGame = !runtime::ScriptRun::active();
+    if (auto it = s.byFile.find(file); it != s.byFile.end()) {
+        runtime::Ref<LumSharedObject>& so = s.order[it->second];
+        if (byGame) so->gameSlot_ = true;  // the game claims a slot a script opened first
+        return so;
+    }
 
     sweepTemporaries(file);
     std::optional<FileText> text = readSlotFile(*name, path);
@@ -284,7 +325,9 @@ runtime::Ref<LumSharedObject> LumSharedObject::getLocal(const std::optional<std:
     so->data = runtime::Dynamic::record();
     so->localPath = path;
     so->name = *name;
-    so->filePath_ = file;
+    so->filePath_ = std::move(file);
+    so->legacyPath_ = std::move(legacy);
+    so->gameSlot_ = byGame;
     if (text && !text->failed) {
         static const StoreResolver resolver;
         try {
@@ -295,18 +338,23 @@ runtime::Ref<LumSharedObject> LumSharedObject::getLocal(const std::optional<std:
                                          ", not a data object");
             so->data = std::move(value);
         } catch (const std::exception& e) {
-            trace("Save file " + (text->current ? file : getLegacyPath(path, *name)) + " is damaged (" +
+            trace("Save file " + (text->current ? so->filePath_ : getLegacyPath(path, *name)) + " is damaged (" +
                   e.what() + "); the slot starts empty and the file is kept.");
             text->failed = true;
         }
     }
     so->keepUnreadable_ = text && text->current && text->failed;
-    s.byFile.emplace(file, s.order.size());
+    s.byFile.emplace(so->filePath_, s.order.size());
     s.order.push_back(so);
     return so;
 }
 
 std::optional<std::string> LumSharedObject::getData(const std::string& name, const std::string& localPath) {
+    checkLocalPath(localPath);
+    if (keptFromScripts(getPath(localPath, name), normalize(getLegacyPath(localPath, name)))) {
+        refuseToScript(localPath, name, "read");
+        return std::nullopt;
+    }
     std::optional<FileText> f = readSlotFile(name, localPath);
     if (!f || f->failed) return std::nullopt;
     return std::move(f->text);
@@ -338,11 +386,13 @@ bool LumSharedObject::exists(const std::string& name, const std::string& localPa
 }
 
 bool LumSharedObject::newExists(const std::string& name, const std::string& localPath) {
+    checkLocalPath(localPath);
     std::error_code ec;
     return fs::exists(getPath(localPath, name), ec);
 }
 
 bool LumSharedObject::legacyExists(const std::string& name, const std::string& localPath) {
+    checkLocalPath(localPath);
     std::error_code ec;
     return fs::exists(getLegacyPath(localPath, name), ec);
 }
@@ -417,7 +467,13 @@ using lumen::LumSharedObject;
 using runtime::arg;
 
 RT_REFLECT(LumSharedObject, "lumen.util.LumSharedObject", void) {
-    b.field("data", &LumSharedObject::data)
+    // Reached by name only from script code: the game's slot keeps its data to itself.
+    b.field(
+         "data",
+         [](LumSharedObject& so) { return so.refusesScript("read") ? runtime::Dynamic() : so.data; },
+         [](LumSharedObject& so, const runtime::Dynamic& v) {
+             if (!so.refusesScript("write")) so.data = v;
+         })
         .field("__localPath", &LumSharedObject::localPath)
         .field("__name", &LumSharedObject::name)
         .method("flush", &LumSharedObject::flush, arg("minDiskSpace", 0))

@@ -11,6 +11,11 @@
 // Save data is the player's progress, so the store never loses a file: writes go to a
 // temporary file that is renamed over the old one, and a file that does not read is kept
 // (copied to "<file>.bad" before anything replaces or removes it). Problems are traced.
+//
+// A slot the game's own code opens is the game's: scripts are strangers' code, so while
+// script code runs (runtime::ScriptRun) such a slot cannot be opened, read, written or
+// cleared. Each refusal is traced as a warning; the game's code outside scripts, the exit
+// flush included, keeps full access.
 
 #include <cstdint>
 #include <optional>
@@ -47,14 +52,19 @@ public:
     void clear();
     // Where this slot's file lives (fixed when the slot was opened).
     const std::string& filePath() const noexcept { return filePath_; }
+    // True, with the traced warning naming `what`, when script code runs and this is the game's slot.
+    bool refusesScript(const char* what) const;
 
     // ---- the store ----
 
     // The store object of a slot. Raises LumSharedObjectError for an empty or null name, a
-    // path with a parent-folder segment, or control characters in either.
+    // path with a parent-folder segment, control characters in either, or the game's slot
+    // asked for by script code.
     static runtime::Ref<LumSharedObject> getLocal(const std::optional<std::string>& name,
                                                   const std::optional<std::string>& localPath = std::nullopt);
-    // The text of the slot's file, at the current location, else at the older one.
+    // The text of the slot's file, at the current location, else at the older one; none for
+    // the game's slot asked for by script code. This and the existence checks raise for a
+    // local path getLocal refuses.
     static std::optional<std::string> getData(const std::string& name, const std::string& localPath);
     static std::string getPath(const std::string& localPath, const std::string& name);
     // The older location, only read: storage folder, "/", local path, "/", name, ".sol".
@@ -85,7 +95,12 @@ public:
     static std::string normalize(std::string_view path);
 
 private:
+    // Script code runs and `file` or `legacy` (normalized) is a file of the game's slot.
+    static bool keptFromScripts(const std::string& file, const std::string& legacy);
+
     std::string filePath_;
+    std::string legacyPath_;  // normalized, to be compared
+    bool gameSlot_ = false;   // opened by the game's own code, outside script code
     // The file at filePath_ did not read: keep it before anything replaces or removes it.
     bool keepUnreadable_ = false;
 };

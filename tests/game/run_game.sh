@@ -3,6 +3,8 @@
 #   run_game.sh start <exe> <source dir>  - starts to the first screen (the warning), runs 30 frames, exits 0
 #   run_game.sh crash <exe> <source dir>  - an error raised in frame 5 writes a crash report,
 #                                           records the alert and exits 1
+#   run_game.sh crashfile <exe> <source dir> - the same crash where "crash" is a file: the report
+#                                           goes to the save folder and the game says so
 #   run_game.sh early <exe> <source dir>  - an error before the crash handler is registered
 #                                           reaches the process entry: stack, "Error" alert, -1
 #   run_game.sh fade <exe> <source dir>   - a second start (the warning answered before) ends
@@ -42,6 +44,19 @@ if [ "$mode" = crash ]; then
     grep -q "^Please report this error to the GitHub page: " "$1" || fail "no issue page line"
     grep -q "^> Crash Handler written by: " "$1" || fail "no author line"
     grep -q "^Crash dump saved in $1$" out.txt || fail "where the report went was not printed"
+    grep -q "^Error!: .*(line " err.txt || fail "the alert was not recorded"
+elif [ "$mode" = crashfile ]; then
+    printf 'not a folder' >crash
+    BRIGHTMORROW_FRAMES=300 BRIGHTMORROW_CRASH_AT_FRAME=5 run >out.txt 2>err.txt
+    code=$?
+    [ "$code" -eq 1 ] || fail "exit code $code, not 1"
+    set -- saves/saltmarsh42/crash/VireoEngine_*.txt
+    [ -f "$1" ] || fail "no report in the save folder"
+    grep -q "ApplicationMain.cpp (line " "$1" || fail "the report does not name where the error was thrown"
+    grep -q "^Uncaught Error: Injected error in frame 5$" "$1" || fail "no error line in the report"
+    grep -q "^Crash dump could not be saved in crash/${1##*/} (Not a directory)$" out.txt ||
+        fail "the failed write in the game folder was not printed"
+    grep -q "^Crash dump saved in $work/$1$" out.txt || fail "where the report went was not printed"
     grep -q "^Error!: .*(line " err.txt || fail "the alert was not recorded"
 elif [ "$mode" = early ]; then
     BRIGHTMORROW_FRAMES=300 BRIGHTMORROW_CRASH_AT_FRAME=0 run >out.txt 2>err.txt

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -143,12 +145,28 @@ TEST(CrashReport, HandlerWritesPrintsAlertsAndExitsOne) {
     return overflow(depth + 1) + pad[0];
 }
 
+// A page that may not be touched: a real fault that no sanitizer reports first.
+[[gnu::noinline]] void badWrite() {
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
+}
+
 // What the child does to itself: each a real fault where one can be made in any build.
 void faultWith(const std::string& how) {
     if (how == "bad write") {
-        // A page that may not be touched: a real fault that no sanitizer reports first.
-        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        *static_cast<volatile int*>(page) = 1;
+        badWrite();
+    } else if (how == "two threads") {
+        // Both fault at once: the second while the first one's report is being written.
+        std::atomic<int> ready{0};
+        auto fault = [&ready] {
+            ready.fetch_add(1);
+            while (ready.load() < 2) {
+            }
+            badWrite();
+        };
+        std::thread first(fault), second(fault);
+        first.join();
+        second.join();
     } else if (how == "stack overflow") {
         overflow(0);
     } else if (how == "SIGBUS") {
@@ -179,6 +197,7 @@ TEST(CrashReport, FatalSignalsWriteTheReportAndExitOne) {
         {"SIGBUS", "Fatal signal SIGBUS (bad memory access)"},
         {"SIGFPE", "Fatal signal SIGFPE (arithmetic fault)"},
         {"abort", "Fatal signal SIGABRT (aborted)"},
+        {"two threads", "Fatal signal SIGSEGV (invalid memory access)"},
     };
     for (const auto& c : cases) {
         const std::string folder = bmtest::makeTempFolder("bm_signal");
@@ -207,6 +226,62 @@ TEST(CrashReport, FatalSignalsWriteTheReportAndExitOne) {
             << c.how << "\n" << r.output;
         // Headless, the alert goes to the error output.
         EXPECT_NE(r.output.find(std::string("Error!: ") ), std::string::npos) << c.how;
+        std::filesystem::remove_all(folder);
+    }
+}
+
+// Where "crash" in the game folder is a file, the report goes to the save folder's "crash"
+// instead, and the printed lines say so; from a thrown error and from a fatal signal alike.
+TEST(CrashReport, AFileNamedCrashSendsTheReportToTheSaveFolder) {
+    for (const bool signal : {false, true}) {
+        const std::string folder = bmtest::makeTempFolder("bm_crashfile");
+        ASSERT_FALSE(folder.empty());
+        std::ofstream(folder + "/crash") << "not a folder";
+        const std::string saves = folder + "/saves";
+        std::string printed;
+        if (signal) {
+            const bmtest::ChildResult r = bmtest::runTestInChild(
+                "CrashSignalChild.Faults", "BM_CRASH_",
+                {"BM_CRASH_SIGNAL=bad write", "BM_CRASH_FOLDER=" + folder, "BRIGHTMORROW_HEADLESS=1",
+                 "BRIGHTMORROW_SAVE_DIR=" + saves},
+                folder + "/child.log");
+            EXPECT_EQ(r.status, 1) << r.output;
+            printed = r.output;
+        } else {
+            const auto oldCwd = std::filesystem::current_path();
+            const char* oldSaves = std::getenv("BRIGHTMORROW_SAVE_DIR");
+            const std::string keptSaves = oldSaves ? oldSaves : "";
+            std::filesystem::current_path(folder);
+            setenv("BRIGHTMORROW_HEADLESS", "1", 1);
+            setenv("BRIGHTMORROW_SAVE_DIR", saves.c_str(), 1);
+            void (*savedExit)(int) = Main::exitProcess;
+            Main::exitProcess = &recordExit;
+            platform::UncaughtErrorEvent event(std::make_exception_ptr(runtime::Exception("Injected")));
+            testing::internal::CaptureStdout();
+            runtime::make<Main>()->onCrash(event);
+            printed = testing::internal::GetCapturedStdout();
+            Main::exitProcess = savedExit;
+            if (oldSaves) setenv("BRIGHTMORROW_SAVE_DIR", keptSaves.c_str(), 1);
+            else unsetenv("BRIGHTMORROW_SAVE_DIR");
+            unsetenv("BRIGHTMORROW_HEADLESS");
+            std::filesystem::current_path(oldCwd);
+        }
+        const std::string where = saves + "/saltmarsh42/crash";
+        std::vector<std::filesystem::path> reports;
+        if (std::filesystem::is_directory(where))
+            for (const auto& f : std::filesystem::directory_iterator(where)) reports.push_back(f.path());
+        ASSERT_EQ(reports.size(), 1u) << signal << "\n" << printed;
+        std::ifstream in(reports[0]);
+        std::stringstream content;
+        content << in.rdbuf();
+        EXPECT_NE(content.str().find("\nUncaught Error: "), std::string::npos) << content.str();
+        EXPECT_NE(content.str().find("test_main.cpp (line "), std::string::npos) << content.str();
+        const std::string name = reports[0].filename().string();
+        EXPECT_NE(printed.find("Crash dump could not be saved in crash/" + name + " (Not a directory)\n"),
+                  std::string::npos)
+            << printed;
+        EXPECT_NE(printed.find("Crash dump saved in " + reports[0].string() + "\n"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("Crash dump saved in crash/"), std::string::npos) << printed;
         std::filesystem::remove_all(folder);
     }
 }

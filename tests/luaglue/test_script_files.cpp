@@ -1,9 +1,16 @@
 // A mod script's save slots, files and strings, checked by what lands on disk and what the
 // script reads back; paths that leave the game's folders are refused.
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "ScriptModFixture.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/util/LumSave.hpp"
 #include "platform/Assets.hpp"
+#include "support/ChildProcess.hpp"
 
 using runtime::Dynamic;
 
@@ -43,6 +50,60 @@ TEST_F(ScriptFiles, SaveWrittenAndReadBackAcrossANewHost) {
     EXPECT_EQ(call("readMissingField"), Dynamic("nil")) << "an open slot's missing field gives nothing";
 }
 
+// The player's save against a mod: the slots the game opened are out of a script's reach,
+// through the save host functions and through inline code, with a traced warning each time.
+TEST_F(ScriptFiles, TheGamesSlotsAreRefusedToScriptsAndTheirOwnWork) {
+    const runtime::Ref<lumen::LumSave> previous = lumen::LumG::save;
+    // What the title screen and the settings do at start-up, outside any script.
+    lumen::LumG::save = runtime::make<lumen::LumSave>();
+    ASSERT_TRUE(lumen::LumG::save->bind("tamble", "saltmarsh42"));
+    lumen::LumG::save->data.rec().set("marker", Dynamic("player"));
+    ASSERT_TRUE(lumen::LumG::save->flush());
+    auto controls = runtime::make<lumen::LumSave>();
+    ASSERT_TRUE(controls->bind("controls_v2", "saltmarsh42"));
+    controls->data.rec().set("marker", Dynamic("player"));
+    ASSERT_TRUE(controls->flush());
+    const std::string mainFile = "saves/saltmarsh42/tamble.sol", controlsFile = "saves/saltmarsh42/controls_v2.sol";
+    const std::string kept = readBack(mainFile), keptControls = readBack(controlsFile);
+
+    const struct {
+        const char* function;
+        std::vector<Dynamic> args;
+        const char* answer;
+        const char* refused;  // the operation the warning names
+    } cases[] = {
+        {"touchSave", {Dynamic("tamble"), Dynamic("saltmarsh42")}, "nil", "open"},
+        {"touchSave", {Dynamic("controls_v2"), Dynamic("saltmarsh42")}, "nil", "open"},
+        {"inline", {Dynamic("LumG.save.erase();")}, "false", "erase"},
+        {"inline", {Dynamic("LumG.save.data")}, "nil", "read"},
+        {"inline", {Dynamic("LumG.save.data = {marker: 'mod'}; LumG.save.flush();")}, "false", "write"},
+        {"inline", {Dynamic("LumG.save.bind('elsewhere');")}, "false", "bind"},
+        {"inline", {Dynamic("LumG.save.destroy(); LumG.save.isBound;")}, "true", "unbind"},
+    };
+    for (const auto& c : cases) {
+        traced.clear();
+        EXPECT_EQ(call(c.function, c.args).toString(), c.answer) << c.args[0].toString();
+        EXPECT_TRUE(tracedWith(std::string("refused to a script (") + c.refused + "): it is the game's own"))
+            << c.args[0].toString();
+        EXPECT_EQ(readBack(mainFile), kept) << c.args[0].toString();
+        EXPECT_EQ(readBack(controlsFile), keptControls) << c.args[0].toString();
+    }
+    EXPECT_TRUE(lumen::LumG::save->isBound());
+    EXPECT_EQ(lumen::LumG::save->data.rec().get("marker"), Dynamic("player"));
+
+    // A mod's own slot, under the default folder, works as before.
+    traced.clear();
+    EXPECT_EQ(call("touchSave", {Dynamic("modslot")}), Dynamic("nil"));
+    EXPECT_NE(readBack("saves/vireoenginemods/modslot.sol").find("marker"), std::string::npos);
+    EXPECT_FALSE(tracedWith("refused"));
+
+    // The game's own code still saves.
+    lumen::LumG::save->data.rec().set("after", Dynamic(1));
+    EXPECT_TRUE(lumen::LumG::save->flush());
+    EXPECT_NE(readBack(mainFile).find("after"), std::string::npos);
+    lumen::LumG::save = previous;
+}
+
 TEST_F(ScriptFiles, FilesListedWrittenReadAndDeletedInsideTheMod) {
     write("mods/luatest/data/own.txt", "mod copy");
     write("assets/data/base.txt", "base copy");
@@ -79,6 +140,39 @@ TEST_F(ScriptFiles, FilesListedWrittenReadAndDeletedInsideTheMod) {
     traced.clear();
     EXPECT_EQ(call("writeFile", {Dynamic("missing/folder/a.txt"), Dynamic("x")}), Dynamic(false));
     EXPECT_TRUE(tracedWith("saveFile: Error trying to save missing/folder/a.txt: "));
+}
+
+// Run only as a child: past the file-size limit every write fails part-way (SIGXFSZ ignored,
+// as a full disk would), so saveFile answers false and the file it would replace stays whole.
+TEST_F(ScriptFiles, ChildWritesPastTheFileSizeLimit) {
+    if (!std::getenv("BM_SAVEFILE_LIMIT")) GTEST_SKIP() << "runs only as a child of ScriptFileLimit";
+    const std::string old = "the mod's old settings\n";
+    write("mods/data/keep.txt", old);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    limit.rlim_cur = 64 * 1024;  // room for this test's own log
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+
+    EXPECT_EQ(call("writeFile", {Dynamic("data/keep.txt"), Dynamic(std::string(1 << 20, 'x'))}), Dynamic(false));
+    EXPECT_TRUE(tracedWith("saveFile: Error trying to save data/keep.txt: ")) << testing::PrintToString(traced);
+    EXPECT_EQ(readBack("mods/data/keep.txt"), old);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(root / "mods/data")) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"keep.txt"}) << "no temporary file is left";
+    // Under the limit it writes.
+    EXPECT_EQ(call("writeFile", {Dynamic("data/keep.txt"), Dynamic("new")}), Dynamic(true));
+    EXPECT_EQ(readBack("mods/data/keep.txt"), "new");
+}
+
+TEST(ScriptFileLimit, AWriteCutShortLeavesTheOldFileWhole) {
+    const std::string folder = bmtest::makeTempFolder("bm_fsize");
+    ASSERT_FALSE(folder.empty());
+    const bmtest::ChildResult r = bmtest::runTestInChild("ScriptFiles.ChildWritesPastTheFileSizeLimit", "BM_SAVEFILE_",
+                                                         {"BM_SAVEFILE_LIMIT=1"}, folder + "/child.log");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("[  PASSED  ] 1 test."), std::string::npos) << r.output;
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ScriptFiles, StringsSplitTrimAndCompare) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/DisplayRequired.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/Reflect.hpp"
 #include "support/ChildProcess.hpp"
 #include "test_save_fixture.hpp"
@@ -255,6 +257,113 @@ TEST_F(SaveFolder, ScriptsReachSavesByName) {
     Dynamic cls = Dynamic::classValue(runtime::Type::resolveClass("lumen.util.LumSave"));
     Dynamic text[] = {Dynamic("a b")};
     EXPECT_EQ(runtime::Reflect::callMethod(cls, "validate", runtime::Args(text, 1)).toString(), "a-b");
+}
+
+// ---- the game's slots against script code ----
+
+// Slots the game's own code opened are the player's: script code (a mod's) cannot open, read,
+// write, clear, erase or unbind them, by a save or straight through the store, while its own
+// slots work as before and the game's code outside scripts, the exit flush included, saves.
+TEST_F(SaveFolder, ScriptCodeCannotTouchTheGamesSlotsButKeepsItsOwn) {
+    auto game = bound("tamble", "saltmarsh42");
+    game->data.rec().set("marker", "player");
+    ASSERT_TRUE(game->flush());
+    auto engine = bound("Brightmorrow");  // the engine's default slot
+    const std::string mainFile = slotFile("saltmarsh42", "tamble");
+    const std::string kept = readFile(mainFile);
+    ASSERT_NE(kept, "");
+    const Dynamic self(game);
+    const Dynamic store = runtime::Reflect::field(self, "_sharedObject");
+    const Dynamic cls = Dynamic::classValue(runtime::Type::resolveClass("lumen.util.LumSharedObject"));
+    auto call = [](const Dynamic& on, const char* method, std::vector<Dynamic> args = {}) {
+        return runtime::Reflect::callMethod(on, method, runtime::Args(args.data(), args.size()));
+    };
+    const Dynamic modData = Dynamic::record({{"marker", Dynamic("mod")}});
+    const Dynamic mainSlot[] = {Dynamic("tamble"), Dynamic("saltmarsh42")};
+
+    struct Case {
+        const char* what;  // the refused operation, as the warning names it
+        std::function<bool()> refused;
+    };
+    const Case cases[] = {
+        {"open", [] { return !make<LumSave>()->bind("tamble", "saltmarsh42"); }},
+        {"open", [] { return !make<LumSave>()->bind("tamble", "saltmarsh42/"); }},
+        {"open", [] { return !make<LumSave>()->bind("Brightmorrow"); }},
+        {"open",
+         [&] {
+             try {
+                 call(cls, "getLocal", {mainSlot[0], mainSlot[1]});
+             } catch (const runtime::Exception&) {
+                 return true;
+             }
+             return false;
+         }},
+        {"read", [&] { return runtime::Reflect::field(self, "data").isNull(); }},
+        {"read", [&] { return runtime::Reflect::field(store, "data").isNull(); }},
+        {"read", [&] { return call(cls, "getData", {mainSlot[0], mainSlot[1]}).isNull(); }},
+        {"write",
+         [&] {
+             runtime::Reflect::setField(self, "data", modData);
+             runtime::Reflect::setField(store, "data", modData);
+             return true;
+         }},
+        {"write", [&] { return !call(self, "flush").toBool(); }},
+        {"write", [&] { return !call(self, "mergeData", {modData, Dynamic(true)}).toBool(); }},
+        {"write", [&] { return call(store, "flush").toInt() == 1; }},  // PENDING
+        {"clear", [&] { return call(store, "clear").isNull(); }},
+        {"erase", [&] { return !call(self, "erase").toBool(); }},
+        {"bind", [&] { return !call(self, "bind", {Dynamic("mine")}).toBool(); }},
+        {"unbind", [&] { return call(self, "destroy").isNull(); }},
+        {"unbind",
+         [&] {
+             runtime::Reflect::setField(self, "_sharedObject", Dynamic());
+             runtime::Reflect::setField(self, "status", runtime::Reflect::field(make<LumSave>(), "status"));
+             return true;
+         }},
+    };
+    {
+        const runtime::ScriptRun script;
+        for (const Case& c : cases) {
+            traces.clear();
+            EXPECT_TRUE(c.refused()) << c.what;
+            EXPECT_TRUE(traced("[WARNING] save slot \"")) << c.what;
+            EXPECT_TRUE(traced(std::string("\" refused to a script (") + c.what + "): it is the game's own")) << c.what;
+            EXPECT_TRUE(game->isBound()) << c.what;
+            EXPECT_EQ(game->get_name(), std::optional<std::string>("tamble")) << c.what;
+            EXPECT_EQ(game->data.rec().get("marker"), Dynamic("player")) << c.what;
+            EXPECT_EQ(readFile(mainFile), kept) << c.what;
+        }
+        EXPECT_TRUE(traced("save slot \"saltmarsh42/tamble\""));
+
+        // A mod's own slot, opened and written by script code, works as before.
+        traces.clear();
+        auto mod = bound("modSlot", "vireoenginemods");
+        runtime::Reflect::setField(runtime::Reflect::field(Dynamic(mod), "data"), "best", 3);
+        EXPECT_TRUE(call(Dynamic(mod), "flush").toBool());
+        EXPECT_EQ(readFile(slotFile("vireoenginemods", "modSlot")), "oy4:besti3g");
+        EXPECT_TRUE(call(Dynamic(mod), "erase").toBool());
+        EXPECT_FALSE(exists(slotFile("vireoenginemods", "modSlot")));
+        EXPECT_FALSE(traced("refused")) << "a mod's slot";
+        // A slot a script opened first is the game's once the game's code opens it too.
+        bound("claimed");
+    }
+    bound("claimed");
+    {
+        const runtime::ScriptRun script;
+        EXPECT_FALSE(make<LumSave>()->bind("claimed"));
+    }
+
+    // The game's own code saves, and so does the exit flush run from within a script's call.
+    game->data.rec().set("after", 1);
+    EXPECT_TRUE(game->flush());
+    EXPECT_EQ(readSaved(mainFile).rec().get("after"), Dynamic(1));
+    game->data.rec().set("atExit", 2);
+    {
+        const runtime::ScriptRun script;
+        LumSharedObject::onExit(0);
+    }
+    EXPECT_EQ(readSaved(mainFile).rec().get("atExit"), Dynamic(2));
+    EXPECT_EQ(readSaved(mainFile).rec().get("marker"), Dynamic("player"));
 }
 
 // ---- across runs ----

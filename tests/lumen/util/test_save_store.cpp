@@ -142,6 +142,26 @@ TEST_F(SaveFolder, RefusesNamesAndPathsThatCannotNameASlot) {
     EXPECT_THROW(LumSharedObject::getLocal("ok", std::string("a\0/../../b", 10)), LumSharedObjectError);
     for (const char* fine : {"a..b", "x/..y", ".hidden", "..x"})
         EXPECT_NO_THROW(LumSharedObject::getLocal("ok", std::string(fine))) << fine;
+
+    // Reading a slot's text and asking whether its file is there refuse the same paths: a
+    // file where "../x" leads, beside the save folder, is neither read nor found.
+    writeFile(base() + "/outer/x/ok.sol", "oy1:ai1g");
+    const std::pair<const char*, std::function<void(const std::string&)>> statics[] = {
+        {"getData", [](const std::string& p) { LumSharedObject::getData("ok", p); }},
+        {"exists", [](const std::string& p) { LumSharedObject::exists("ok", p); }},
+        {"newExists", [](const std::string& p) { LumSharedObject::newExists("ok", p); }},
+        {"legacyExists", [](const std::string& p) { LumSharedObject::legacyExists("ok", p); }},
+    };
+    for (const auto& [what, call] : statics) {
+        for (const Case& c : cases) {
+            if (!c.path) continue;
+            EXPECT_EQ(storeError([&] { call(*c.path); }), c.error) << what << " | " << *c.path;
+        }
+    }
+    for (const char* fine : {"a..b", "x/..y"}) {
+        EXPECT_NO_THROW(LumSharedObject::getData("ok", fine)) << fine;
+        EXPECT_NO_THROW(LumSharedObject::exists("ok", fine)) << fine;
+    }
 }
 
 TEST_F(SaveFolder, NoNameOrPathFromACallerEscapesTheSaveFolder) {
