@@ -50,7 +50,7 @@ thread_local int nestedCalls = 0;
 
 // The guard looks at the budget this often: a clock read and a charge every so many
 // instructions cost nothing measurable.
-constexpr int kHookEvery = 1 << 14;
+constexpr int kHookEvery = 1 << 10;
 // Copying this many bytes takes about as long as one instruction.
 constexpr int64_t kBytesPerUnit = 64;
 // What a call to a host function costs at the least, in instructions.

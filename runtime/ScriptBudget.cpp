@@ -1,30 +1,20 @@
 #include "runtime/ScriptBudget.hpp"
 
-#include <chrono>
-#include <limits>
+#include <ctime>
 
 namespace runtime {
 
 namespace {
-constexpr int64_t kNone = std::numeric_limits<int64_t>::max();
-
-// Scripts run on the main thread; a worker's own values are never counted.
-struct Budget {
-    int depth = 0;
-    ScriptBudget::Stop stop = ScriptBudget::Stop::None;
-    int64_t workLeft = kNone;
-    int64_t untilClock = ScriptBudget::kClockEvery;
-    int64_t deadline = kNone;  // steady clock, ns
-    size_t bytesLeft = 0;
-};
-constinit thread_local Budget budget;
-
+// The coarse clock is read in a few nanoseconds; its few milliseconds of grain are nothing
+// against a bound of seconds.
 int64_t nowNs() noexcept {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 }  // namespace
 
+constinit thread_local ScriptBudget::State ScriptBudget::state{};
 constinit thread_local bool ScriptBudget::metering = false;
 
 const char* ScriptBudget::text(Stop stop) noexcept {
@@ -38,54 +28,41 @@ const char* ScriptBudget::text(Stop stop) noexcept {
 }
 
 ScriptBudget::Call::Call(const Limits& limits) noexcept {
-    if (budget.depth++ > 0) return;
-    budget.stop = Stop::None;
-    budget.workLeft = limits.work > 0 ? limits.work : kNone;
-    budget.untilClock = kClockEvery;
-    budget.deadline = limits.seconds > 0 ? nowNs() + int64_t(limits.seconds * 1e9) : kNone;
-    budget.bytesLeft = limits.bytes;
+    if (state.depth++ > 0) return;
+    state.stop = Stop::None;
+    state.workLeft = limits.work > 0 ? limits.work : kUnlimited;
+    state.untilClock = kClockEvery;
+    state.deadline = limits.seconds > 0 ? nowNs() + int64_t(limits.seconds * 1e9) : kUnlimited;
+    state.bytesLeft = limits.bytes;
     metering = limits.bytes > 0;
 }
 
 ScriptBudget::Call::~Call() {
-    if (--budget.depth > 0) return;
-    budget.stop = Stop::None;
+    if (--state.depth > 0) return;
+    state.stop = Stop::None;
     metering = false;
 }
 
-bool ScriptBudget::open() noexcept { return budget.depth > 0; }
-
-ScriptBudget::Stop ScriptBudget::stopped() noexcept { return budget.depth > 0 ? budget.stop : Stop::None; }
-
-int64_t ScriptBudget::workLeft() noexcept { return budget.depth > 0 ? budget.workLeft : kNone; }
-
-ScriptBudget::Stop ScriptBudget::charge(int64_t units) noexcept {
-    if (budget.depth == 0) return Stop::None;
-    if (budget.stop != Stop::None) return budget.stop;
-    if (budget.workLeft != kNone) {
-        budget.workLeft -= units;
-        if (budget.workLeft < 0) return budget.stop = Stop::Work;
-    }
-    budget.untilClock -= units;
-    if (budget.untilClock > 0) return Stop::None;
-    budget.untilClock = kClockEvery;
+ScriptBudget::Stop ScriptBudget::settle() noexcept {
+    if (state.workLeft < 0) return state.stop = Stop::Work;
+    state.untilClock = kClockEvery;
     return checkTime();
 }
 
 ScriptBudget::Stop ScriptBudget::checkTime() noexcept {
-    if (budget.depth == 0) return Stop::None;
-    if (budget.stop == Stop::None && budget.deadline != kNone && nowNs() > budget.deadline) budget.stop = Stop::Time;
-    return budget.stop;
+    if (state.depth == 0) return Stop::None;
+    if (state.stop == Stop::None && state.deadline != kUnlimited && nowNs() > state.deadline) state.stop = Stop::Time;
+    return state.stop;
 }
 
 void ScriptBudget::charge_bytes(size_t bytes) {
-    if (bytes <= budget.bytesLeft) {
-        budget.bytesLeft -= bytes;
+    if (bytes <= state.bytesLeft) {
+        state.bytesLeft -= bytes;
         return;
     }
     // Thrown once: what unwinds and reports the error must not fail in its turn.
     metering = false;
-    if (budget.stop == Stop::None) budget.stop = Stop::Memory;
+    if (state.stop == Stop::None) state.stop = Stop::Memory;
     throw OutOfMemory();
 }
 

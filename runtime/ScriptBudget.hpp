@@ -35,16 +35,24 @@ public:
         Call& operator=(const Call&) = delete;
     };
 
-    static bool open() noexcept;
+    static bool open() noexcept { return state.depth > 0; }
     // Counts work done; the clock is read every `kClockEvery` units. Answers why the call must
     // stop (sticky until the outermost call ends), or None.
-    static Stop charge(int64_t units) noexcept;
+    static Stop charge(int64_t units) noexcept {
+        if (state.depth == 0) return Stop::None;
+        if (state.stop != Stop::None) return state.stop;
+        state.workLeft -= units;
+        state.untilClock -= units;
+        if (state.workLeft < 0 || state.untilClock <= 0) [[unlikely]]
+            return settle();
+        return Stop::None;
+    }
     static constexpr int64_t kClockEvery = int64_t(1) << 14;
     // Reads the clock now.
     static Stop checkTime() noexcept;
-    static Stop stopped() noexcept;
-    // Work units left (INT64_MAX without a work limit or outside a call).
-    static int64_t workLeft() noexcept;
+    static Stop stopped() noexcept { return state.depth > 0 ? state.stop : Stop::None; }
+    // Work units left (about INT64_MAX without a work limit or outside a call).
+    static int64_t workLeft() noexcept { return state.depth > 0 ? state.workLeft : kUnlimited; }
 
     // Counts `bytes` the call makes. The first time past the cap this throws `OutOfMemory`;
     // from then on the call is stopped and the interpreters end it at their next step.
@@ -57,7 +65,19 @@ public:
     };
 
 private:
+    static constexpr int64_t kUnlimited = INT64_MAX;
+    // Scripts run on the main thread; a worker's own values are never counted.
+    struct State {
+        int depth = 0;
+        Stop stop = Stop::None;
+        int64_t workLeft = kUnlimited;
+        int64_t untilClock = kClockEvery;
+        int64_t deadline = kUnlimited;  // coarse monotonic clock, ns
+        size_t bytesLeft = 0;
+    };
+    static Stop settle() noexcept;
     static void charge_bytes(size_t bytes);
+    static constinit thread_local State state;
     static constinit thread_local bool metering;
 };
 

@@ -351,8 +351,9 @@ TEST_F(TestPlay, NoteTypeScriptsRunOnceAndABrokenOneIsTracedWhilePlayGoesOn) {
 TEST_F(TestPlay, RunawayNoteTypeScriptsAreStoppedAndTracedWhilePlayGoesOn) {
     struct Limits {
         Limits() {
-            TambleLua::instructionLimit = 2'000'000;
-            TambleLua::memoryLimit = size_t(32) << 20;
+            // Room for a 16 MB copy, and enough work to fill the room before the count runs out.
+            TambleLua::instructionLimit = 8'000'000;
+            TambleLua::memoryLimit = size_t(64) << 20;
         }
         ~Limits() {
             TambleLua::instructionLimit = luaglue::Lua::kDefaultInstructionLimit;
@@ -380,6 +381,10 @@ TEST_F(TestPlay, RunawayNoteTypeScriptsAreStoppedAndTracedWhilePlayGoesOn) {
         {"ReadInput", "io.read() io.read('*a')", ""},
         {"Environment", "os.getenv('HOME')", "script function \"os.getenv" + refused},
         {"TempFiles", "pcall(os.tmpname) io.tmpfile()", "script function \"io.tmpfile" + refused},
+        // Few instructions asking for much copying: the same text each time, a new one each time.
+        {"RepeatCopies", "for i = 1, 1e6 do local s = string.rep('x', 2^24) end", "RepeatCopies.lua:2: " + tooLong},
+        {"NewCopies", "local s = string.rep('x', 2^20) local t = {} for i = 1, 1e6 do t[i % 2] = s .. i end",
+         "NewCopies.lua:2: " + tooLong},
     };
     std::vector<Dynamic> extras{noteRow(5050, 6, 0, Dynamic("TopLevel"))};
     writeNoteType("TopLevel", "local function forever() while true do end end\nwhile true do pcall(forever) end\n");
