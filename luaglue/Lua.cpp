@@ -372,7 +372,8 @@ int wrapHandler(lua_State* L) {
 }
 
 // string.rep(s, n [, sep]): a few instructions can ask for a copy of any size, so what it makes
-// is charged before it is made. Upvalue: the library's.
+// is charged before it is made: written once, then compared with the equal text a loop made
+// before, which spares the allocation the allocator would charge. Upvalue: the library's.
 int countedRep(lua_State* L) {
     size_t len = 0, sepLen = 0;
     luaL_checklstring(L, 1, &len);
@@ -380,7 +381,7 @@ int countedRep(lua_State* L) {
     luaL_optlstring(L, 3, "", &sepLen);
     if (n > 0) {
         const double bytes = double(len) * n + double(sepLen) * (n - 1);
-        Lua::charge_work(L, int64_t(std::min(bytes, 1e18)) / kBytesPerUnit);
+        Lua::charge_work(L, int64_t(std::min(3 * bytes, 1e18)) / kBytesPerUnit);
     }
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);

@@ -210,7 +210,7 @@ TEST_F(Host, RunawayScriptsEndWithATracedErrorAndTheHostGoesOn) {
         {"backtracking", tooLong, "", "0"},
         {"wrapRecursion", luaglue::Lua::kTooDeepText, "", "0"},
         {"selfCall", luaglue::Lua::kTooDeepText, "", "0"},
-        {"hoard", "not enough memory", "", "0"},
+        {"hoard", "not enough memory", "", "0", 8'000'000},  // room to fill the memory
         {"readInput", "", "", "nil "},
         {"environment", "attempt to call field 'getenv' (a nil value)", "[WARNING] script function \"os.getenv" + refused, "0"},
         {"tempName", "attempt to call field 'tmpname' (a nil value)", "[WARNING] script function \"os.tmpname" + refused, "0"},
