@@ -1,6 +1,7 @@
 #include "runtime/ScriptBudget.hpp"
 
 #include <ctime>
+#include <exception>
 
 namespace runtime {
 
@@ -60,10 +61,11 @@ void ScriptBudget::charge_bytes(size_t bytes) {
         state.bytesLeft -= bytes;
         return;
     }
-    // Thrown once: what unwinds and reports the error must not fail in its turn.
+    // Thrown once: what unwinds and reports the error must not fail in its turn. A value made
+    // while something else unwinds is not refused; the interpreters stop at their next step.
     metering = false;
     if (state.stop == Stop::None) state.stop = Stop::Memory;
-    throw OutOfMemory();
+    if (std::uncaught_exceptions() == 0) throw OutOfMemory();
 }
 
 }  // namespace runtime
