@@ -1,5 +1,6 @@
 #include "iscript/Interp.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "runtime/GameFolders.hpp"
 #include "runtime/IntIterator.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptBudget.hpp"
 #include "runtime/Trace.hpp"
 
 namespace iscript {
@@ -378,6 +380,8 @@ struct Interp::Entry {
             in.stackBase_ = static_cast<const char*>(__builtin_frame_address(0));
             in.stackLimit_ = in.stackBase_ - in.maxStackBytes;
             in.steps_ = 0;
+            in.nextCheck_ = 0;
+            in.charged_ = 0;
             in.aborting_ = false;
             in.plain_ = typeid(in) == typeid(Interp);
         }
@@ -767,8 +771,30 @@ Dynamic Interp::posInfos() const {
 }
 
 [[gnu::always_inline]] inline void Interp::step() {
-    if (maxSteps > 0 && ++steps_ > maxSteps) [[unlikely]]
-        tooManySteps();
+    if (++steps_ > nextCheck_) [[unlikely]]
+        checkSteps();
+}
+
+namespace {
+// Steps between two looks at the limits and at the budget of the call from the game.
+constexpr int64_t kStepBatch = 1024;
+}  // namespace
+
+void Interp::checkSteps() {
+    if (maxSteps > 0 && steps_ > maxSteps) tooManySteps();
+    if (runtime::ScriptBudget::open()) {
+        const auto stop = runtime::ScriptBudget::charge(steps_ - charged_);
+        charged_ = steps_;
+        if (stop != runtime::ScriptBudget::Stop::None) {
+            aborting_ = true;
+            error(ErrorDef::of(ErrorKind::ECustom, runtime::ScriptBudget::text(stop)));
+        }
+    }
+    nextCheck_ = maxSteps > 0 ? std::min(steps_ + kStepBatch, maxSteps) : steps_ + kStepBatch;
+}
+
+bool Interp::unwinding() const noexcept {
+    return aborting_ || runtime::ScriptBudget::stopped() != runtime::ScriptBudget::Stop::None;
 }
 
 void Interp::tooManySteps() {
@@ -1080,12 +1106,12 @@ Dynamic Interp::evalTry(const Expr* e, Flow& flow) {
     } catch (const runtime::Exception& ex) {
         inTry = oldTry;
         Flow signal;
-        if (aborting_ || stopOf(ex, signal)) throw;
+        if (unwinding() || stopOf(ex, signal)) throw;
         err = ex.value();
     } catch (const std::exception& ex) {
         // A host failure that is not a script value reaches the script as its text.
         inTry = oldTry;
-        if (aborting_) throw;
+        if (unwinding()) throw;
         err = Dynamic(ex.what());
     }
     restore(old);
@@ -1231,7 +1257,7 @@ Dynamic Interp::makeIterator(Dynamic v) {
         if (!f.isNull()) v = call(v, f, {});
     } catch (const StopSignal&) {
     } catch (const std::exception&) {
-        if (aborting_) throw;
+        if (unwinding()) throw;
     }
     if (v.isNull()) runtime::throwNullObject();
     if (get(v, "hasNext").isNull() || get(v, "next").isNull())

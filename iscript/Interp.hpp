@@ -252,7 +252,11 @@ private:
     void forLoop(const Expr* site, Symbol n, uint32_t& hint, const Expr* it, const Expr* e, Flow& flow);
     void whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFirst);
     void step();
+    void checkSteps();
     [[noreturn]] void tooManySteps();
+    // A limit was hit here or by the call from the game this run is part of: no script catch
+    // may stop the unwinding.
+    bool unwinding() const noexcept;
     void checkDepth();
     [[noreturn]] void tooDeep();
     // A signal that leaves the interpreter: the host sees the signal value.
@@ -295,6 +299,8 @@ private:
     bool builtinLive_[32] = {};  // the operator at this index is still the built-in one
     bool plain_ = true;          // no subclass overrides the field and call rules
     int64_t steps_ = 0;
+    int64_t nextCheck_ = 0;  // the step after which the limits are looked at again
+    int64_t charged_ = 0;    // steps counted against the budget of the call from the game
     int32_t entries_ = 0;  // evaluations in progress entered from outside
     const char* stackBase_ = nullptr;
     const char* stackLimit_ = nullptr;  // deepest frame a run may reach

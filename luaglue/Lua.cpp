@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "runtime/GameFolders.hpp"
+#include "runtime/ScriptBudget.hpp"
 
 namespace luaglue {
 
@@ -32,18 +34,30 @@ Lua::PrintFunction& printFunction() {
 // What the guard knows of one state made by `new_state`: its allocator's own data, so it
 // lives exactly as long as the state's memory.
 struct StateGuard {
+    lua_State* L = nullptr;  // the main thread: hooks are the state's, whichever thread runs
     size_t memoryLimit = 0;
     size_t used = 0;
     int instructionLimit = 0;
+    int hookEvery = 0;         // instructions between two looks at the budget
     int depth = 0;             // calls from the game open on this state
     bool killed = false;       // the limit was hit: every instruction raises until depth 0
     bool stopped = false;      // the guard stopped something since the outermost call began
     bool closing = false;      // closed when the outermost call returns
-    int64_t patternSteps = 0;  // matching steps left in the outermost call
+    int64_t workLeft = 0;      // the budget of a call that opened none of the game's own
 };
 
 // Calls between the game and scripts open on this thread's native stack.
 thread_local int nestedCalls = 0;
+
+// The guard looks at the budget this often: a clock read and a charge every so many
+// instructions cost nothing measurable.
+constexpr int kHookEvery = 1 << 10;
+// Copying this many bytes takes about as long as one instruction.
+constexpr int64_t kBytesPerUnit = 64;
+// What a call to a host function costs at the least, in instructions.
+constexpr int64_t kHostCallUnits = 64;
+
+void stopAtNextInstruction(lua_State* L);
 
 void* cappedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
     auto* guard = static_cast<StateGuard*>(ud);
@@ -56,9 +70,16 @@ void* cappedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
     }
     // The cap holds while a script runs; the game's own pushes between calls never fail,
     // since an error there would have no protected call to land in.
-    if (nsize > osize && guard->depth > 0 && guard->used - osize + nsize > guard->memoryLimit) {
-        guard->stopped = true;
-        return nullptr;
+    if (nsize > osize && guard->depth > 0) {
+        if (guard->used - osize + nsize > guard->memoryLimit) {
+            guard->stopped = true;
+            return nullptr;
+        }
+        // What a library call makes is work, however few instructions asked for it; the
+        // error waits for the next instruction, as an allocation cannot raise one.
+        if (guard->instructionLimit > 0 &&
+            runtime::ScriptBudget::charge(int64_t(nsize - osize) / kBytesPerUnit) != runtime::ScriptBudget::Stop::None)
+            stopAtNextInstruction(guard->L);
     }
     void* out = std::realloc(ptr, nsize);
     if (out) guard->used = guard->used - osize + nsize;
@@ -72,18 +93,42 @@ StateGuard* guardOf(lua_State* L) {
 
 void instructionHook(lua_State* L, lua_Debug*);
 
+void stopAtNextInstruction(lua_State* L) { lua_sethook(L, &instructionHook, LUA_MASKCOUNT, 1); }
+
 // From here on every instruction of the state raises, so no handler in the script can go on.
 void kill(lua_State* L, StateGuard* guard) {
     if (!guard || guard->killed) return;
     guard->killed = true;
     guard->stopped = true;
-    lua_sethook(L, &instructionHook, LUA_MASKCOUNT, 1);
+    stopAtNextInstruction(L);
+}
+
+// Counts `units` of work against the budget of the call from the game, or against the state's
+// own when the game opened none; answers why the script must stop.
+runtime::ScriptBudget::Stop chargeWork(StateGuard* guard, int64_t units) {
+    using runtime::ScriptBudget;
+    if (ScriptBudget::open()) return ScriptBudget::charge(units);
+    guard->workLeft -= units;
+    return guard->workLeft < 0 ? ScriptBudget::Stop::Work : ScriptBudget::Stop::None;
+}
+
+[[noreturn]] void raiseStop(lua_State* L, runtime::ScriptBudget::Stop stop, int level) {
+    kill(L, guardOf(L));
+    lua_pushstring(L, stop == runtime::ScriptBudget::Stop::None ? Lua::kInstructionLimitText
+                                                                : runtime::ScriptBudget::text(stop));
+    raiseTop(L, level);
 }
 
 void instructionHook(lua_State* L, lua_Debug*) {
-    kill(L, guardOf(L));
-    lua_pushstring(L, Lua::kInstructionLimitText);
-    raiseTop(L, 0);
+    using runtime::ScriptBudget;
+    StateGuard* guard = guardOf(L);
+    ScriptBudget::Stop stop = ScriptBudget::stopped();
+    if (guard && !guard->killed && stop == ScriptBudget::Stop::None) {
+        stop = chargeWork(guard, guard->hookEvery);
+        if (stop == ScriptBudget::Stop::None) stop = ScriptBudget::checkTime();
+        if (stop == ScriptBudget::Stop::None) return;
+    }
+    raiseStop(L, stop, 0);
 }
 
 int atPanic(lua_State* L) {
@@ -100,6 +145,15 @@ int Lua::forward_callback(lua_State* L) {
     if (!name || !callbacksFunction) return 0;
     // What a script's call makes the engine open stays in the game's folders.
     const runtime::ScriptRun script;
+    // A host function counts as some work, so the clock is read among calls to slow ones; a
+    // budget spent inside one (its time, what it made) stops the script at its next
+    // instruction, however the function ends: a Lua error unwinds this frame too.
+    struct StopWhenSpent {
+        lua_State* L;
+        ~StopWhenSpent() {
+            if (runtime::ScriptBudget::charge(kHostCallUnits) != runtime::ScriptBudget::Stop::None) kill(L, guardOf(L));
+        }
+    } const stopWhenSpent{L};
     // The upvalue keeps the text alive for the whole call.
     return callbacksFunction(L, std::string_view(name, len));
 }
@@ -153,15 +207,18 @@ int Lua::host_print(lua_State* L) {
 }
 
 void Lua::set_instruction_limit(lua_State* L, int instructions) {
+    int hookEvery = instructions;
     if (StateGuard* guard = guardOf(L)) {
         guard->killed = false;
         guard->instructionLimit = instructions;
-        guard->patternSteps = instructions;
+        guard->workLeft = instructions;
+        // A guarded state looks at its budget as it goes, so time and native work count too.
+        hookEvery = guard->hookEvery = std::min(instructions, kHookEvery);
     }
     if (instructions > 0) {
         // Compiled code never runs hooks, so a guarded state stays in the interpreter.
         luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
-        lua_sethook(L, &instructionHook, LUA_MASKCOUNT, instructions);
+        lua_sethook(L, &instructionHook, LUA_MASKCOUNT, hookEvery);
     } else {
         lua_sethook(L, nullptr, 0, 0);
         luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_ON);
@@ -177,6 +234,7 @@ lua_State* Lua::new_state(size_t memoryLimit) {
         delete guard;
         return nullptr;
     }
+    guard->L = L;
     lua_atpanic(L, &atPanic);
     prepare_global_access(L);
     return L;
@@ -187,7 +245,20 @@ size_t Lua::memory_in_use(lua_State* L) {
     return guard ? guard->used : 0;
 }
 
-Lua::ScriptCall::ScriptCall(lua_State* L, int instructionLimit) : L_(L), allowed_(nestedCalls < kMaxNestedCalls) {
+double Lua::timeLimit = Lua::kDefaultTimeLimit;
+
+namespace {
+runtime::ScriptBudget::Limits limitsOf(lua_State* L, int instructionLimit) {
+    const StateGuard* guard = guardOf(L);
+    if (instructionLimit == Lua::kStateInstructionLimit)
+        instructionLimit = guard ? guard->instructionLimit : Lua::kDefaultInstructionLimit;
+    // Without an instruction limit nothing looks at the clock either.
+    return {instructionLimit, instructionLimit > 0 ? Lua::timeLimit : 0, guard ? guard->memoryLimit : 0};
+}
+}  // namespace
+
+Lua::ScriptCall::ScriptCall(lua_State* L, int instructionLimit)
+    : L_(L), allowed_(nestedCalls < kMaxNestedCalls), budget_(limitsOf(L, instructionLimit)) {
     StateGuard* guard = guardOf(L);
     if (!allowed_) {
         if (guard) guard->stopped = true;
@@ -300,6 +371,24 @@ int wrapHandler(lua_State* L) {
     return 1;
 }
 
+// string.rep(s, n [, sep]): a few instructions can ask for a copy of any size, so what it makes
+// is charged before it is made: written once, then compared with the equal text a loop made
+// before, which spares the allocation the allocator would charge. Upvalue: the library's.
+int countedRep(lua_State* L) {
+    size_t len = 0, sepLen = 0;
+    luaL_checklstring(L, 1, &len);
+    const double n = double(luaL_checkint(L, 2));
+    luaL_optlstring(L, 3, "", &sepLen);
+    if (n > 0) {
+        const double bytes = double(len) * n + double(sepLen) * (n - 1);
+        Lua::charge_work(L, int64_t(std::min(3 * bytes, 1e18)) / kBytesPerUnit);
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
 // In Lua, so a coroutine may still yield inside xpcall.
 const char kXpcall[] =
     "local xpcall, wrap = ... return function(f, handler, ...) return xpcall(f, wrap(handler), ...) end";
@@ -323,17 +412,20 @@ void Lua::install_guarded_library(lua_State* L) {
     lua_call(L, 2, 1);
     lua_setglobal(L, "xpcall");
 
+    lua_getglobal(L, "string");
+    lua_getfield(L, -1, "rep");
+    lua_pushcclosure(L, &countedRep, 1);
+    lua_setfield(L, -2, "rep");
+    lua_pop(L, 1);
+
     install_guarded_patterns(L);
 }
 
-void Lua::charge_pattern_steps(lua_State* L, int64_t steps) {
+void Lua::charge_work(lua_State* L, int64_t units) {
     StateGuard* guard = guardOf(L);
     if (!guard || guard->instructionLimit <= 0) return;
-    guard->patternSteps -= steps;
-    if (guard->patternSteps >= 0) return;
-    kill(L, guard);
-    lua_pushstring(L, kInstructionLimitText);
-    raiseTop(L);
+    const runtime::ScriptBudget::Stop stop = chargeWork(guard, units);
+    if (stop != runtime::ScriptBudget::Stop::None) raiseStop(L, stop, 1);
 }
 
 namespace {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "runtime/ScriptBudget.hpp"
+
 struct lua_State;
 
 namespace luaglue {
@@ -46,10 +48,18 @@ public:
     // again until the outermost call from the game returns.
     static void set_instruction_limit(lua_State* L, int instructions);
     static constexpr int kDefaultInstructionLimit = 200'000'000;
-    static constexpr const char* kInstructionLimitText = "script ran too long (instruction limit reached)";
+    static constexpr const char* kInstructionLimitText = runtime::ScriptBudget::kWorkText;
+    // Seconds one call from the game into a guarded state may take, whatever runs in it (Lua,
+    // library calls, inline code, host functions): past it the script is stopped the same way,
+    // with `kTimeLimitText`. A frame's callbacks take microseconds; loading a mod, a second.
+    static double timeLimit;
+    static constexpr double kDefaultTimeLimit = 10.0;
+    static constexpr const char* kTimeLimitText = runtime::ScriptBudget::kTimeText;
 
     // A state for strangers' code: its memory is capped (a refused allocation raises "not
-    // enough memory"), and `ScriptCall` guards the calls into it. Closed with lua_close.
+    // enough memory"), and `ScriptCall` guards the calls into it. The same cap bounds the bytes
+    // one call makes through the engine (texts, lists, records, host functions' results).
+    // Closed with lua_close.
     static lua_State* new_state(size_t memoryLimit = kDefaultMemoryLimit);
     static constexpr size_t kDefaultMemoryLimit = size_t(256) << 20;
     // Bytes the state holds now (0 for a state not made by `new_state`).
@@ -63,8 +73,8 @@ public:
         "calls between scripts and the game nested too deeply (more than 100 levels)";
 
     // One call from the game into a script, held while the Lua code runs. The outermost call
-    // into a state restarts its instruction budget; a call nested in it shares the budget, so
-    // a script cannot win time by calling itself through the game.
+    // from the game opens the budget (instructions, time, bytes made); a call nested in it
+    // shares the budget, so a script cannot win time by calling itself through the game.
     static constexpr int kStateInstructionLimit = -1;
     class ScriptCall {
     public:
@@ -83,6 +93,7 @@ public:
     private:
         lua_State* L_;
         bool allowed_;
+        runtime::ScriptBudget::Call budget_;
     };
 
     // Closes a state made by `new_state`; while a call from the game runs on it, the state
@@ -122,14 +133,15 @@ public:
 
     // Replaces the library functions that a guard must see into: xpcall (its handler runs
     // where no instruction count reaches), coroutine.resume and coroutine.wrap (they nest
-    // native calls) and the pattern functions of string (their matching runs in native code),
-    // which then count their steps against the instruction limit.
+    // native calls), the pattern functions of string (their matching runs in native code),
+    // which then count their steps against the instruction limit, and string.rep, which
+    // counts what it makes.
     static void install_guarded_library(lua_State* L);
     // string.find, match, gmatch and gsub with their matching counted (LuaPatterns.cpp).
     static void install_guarded_patterns(lua_State* L);
     // Counts native work of a script as instructions; past the budget the script is stopped
-    // as at the instruction limit.
-    static void charge_pattern_steps(lua_State* L, int64_t steps);
+    // as at the instruction limit (or the time limit, when the clock says so).
+    static void charge_work(lua_State* L, int64_t units);
 
     // A flag that stays true while `L` is open and turns false when it closes, however it is
     // closed: holders of a state's references test it before touching the state.

@@ -38,7 +38,7 @@ struct MatchState {
 void tick(MatchState* ms) {
     if (++ms->steps < kChargeEvery) return;
     ms->steps = 0;
-    Lua::charge_pattern_steps(ms->L, kChargeEvery);
+    Lua::charge_work(ms->L, kChargeEvery);
 }
 
 void start(MatchState* ms, lua_State* L, const char* s, size_t ls, const char* p, size_t lp) {

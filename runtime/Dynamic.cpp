@@ -10,6 +10,7 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/NumberText.hpp"
+#include "runtime/ScriptBudget.hpp"
 
 namespace runtime {
 
@@ -55,8 +56,17 @@ Dynamic Dynamic::int64(int64_t v) noexcept {
 Dynamic::Dynamic(const char* s) : Dynamic(std::string_view(s ? s : "")) {
     if (!s) *this = Dynamic();
 }
-Dynamic::Dynamic(std::string_view s) : Dynamic(Kind::String, new StringData(std::string(s))) {}
-Dynamic::Dynamic(std::string&& s) : Dynamic(Kind::String, new StringData(std::move(s))) {}
+namespace {
+// Texts are what runaway scripts grow most: each one counts against the call's budget.
+template <class S>
+StringData* newString(S&& s) {
+    ScriptBudget::made(sizeof(StringData) + s.size());
+    return new StringData(std::string(std::forward<S>(s)));
+}
+}  // namespace
+
+Dynamic::Dynamic(std::string_view s) : Dynamic(Kind::String, newString(s)) {}
+Dynamic::Dynamic(std::string&& s) : Dynamic(Kind::String, newString(std::move(s))) {}
 Dynamic::Dynamic(const Ref<Function>& f) noexcept : Dynamic(Kind::Function, f.get()) {}
 
 const std::string& Dynamic::str() const noexcept { return static_cast<StringData*>(u_.obj)->value; }
@@ -415,6 +425,7 @@ SmallBlocks* smallBlocks(size_t bytes) {
 }  // namespace
 
 void* takeBlock(size_t bytes) {
+    ScriptBudget::made(bytes);
     SmallBlocks* blocks = smallBlocks(bytes);
     return blocks ? blocks->take(bytes) : ::operator new(bytes);
 }
@@ -443,8 +454,12 @@ Dynamic* RecordData::find(std::string_view name) {
     return nullptr;
 }
 void RecordData::set(std::string_view name, Dynamic v) {
-    if (Dynamic* d = find(name)) *d = std::move(v);
-    else fields.emplace_back(std::string(name), std::move(v));
+    if (Dynamic* d = find(name)) {
+        *d = std::move(v);
+        return;
+    }
+    ScriptBudget::made(sizeof(fields[0]) + name.size());
+    fields.emplace_back(std::string(name), std::move(v));
 }
 bool RecordData::remove(std::string_view name) {
     for (auto it = fields.begin(); it != fields.end(); ++it)

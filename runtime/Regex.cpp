@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "runtime/Exception.hpp"
+#include "runtime/ScriptBudget.hpp"
 #include "runtime/Utf.hpp"
 
 namespace runtime {
@@ -25,8 +26,13 @@ struct Pcre<char> {
     }
     static void jit(Code* c) { pcre2_jit_compile_8(c, PCRE2_JIT_COMPLETE); }
     static Data* data(Code* c) { return pcre2_match_data_create_from_pattern_8(c, nullptr); }
-    static int match(Code* c, std::string_view s, size_t limit, size_t start, uint32_t opts, Data* d) {
-        return pcre2_match_8(c, reinterpret_cast<PCRE2_SPTR8>(s.data()), limit, start, opts, d, nullptr);
+    using Context = pcre2_match_context_8;
+    static Context* context() { return pcre2_match_context_create_8(nullptr); }
+    static void free(Context* m) { pcre2_match_context_free_8(m); }
+    static void setMatchLimit(Context* m, uint32_t limit) { pcre2_set_match_limit_8(m, limit); }
+    static int match(Code* c, std::string_view s, size_t limit, size_t start, uint32_t opts, Data* d,
+                     Context* m) {
+        return pcre2_match_8(c, reinterpret_cast<PCRE2_SPTR8>(s.data()), limit, start, opts, d, m);
     }
     static PCRE2_SIZE* ovector(Data* d) { return pcre2_get_ovector_pointer_8(d); }
     static int captures(Code* c) {
@@ -71,8 +77,13 @@ struct Pcre<char16_t> {
     }
     static void jit(Code* c) { pcre2_jit_compile_16(c, PCRE2_JIT_COMPLETE); }
     static Data* data(Code* c) { return pcre2_match_data_create_from_pattern_16(c, nullptr); }
-    static int match(Code* c, std::u16string_view s, size_t limit, size_t start, uint32_t opts, Data* d) {
-        return pcre2_match_16(c, reinterpret_cast<PCRE2_SPTR16>(s.data()), limit, start, opts, d, nullptr);
+    using Context = pcre2_match_context_16;
+    static Context* context() { return pcre2_match_context_create_16(nullptr); }
+    static void free(Context* m) { pcre2_match_context_free_16(m); }
+    static void setMatchLimit(Context* m, uint32_t limit) { pcre2_set_match_limit_16(m, limit); }
+    static int match(Code* c, std::u16string_view s, size_t limit, size_t start, uint32_t opts, Data* d,
+                     Context* m) {
+        return pcre2_match_16(c, reinterpret_cast<PCRE2_SPTR16>(s.data()), limit, start, opts, d, m);
     }
     static PCRE2_SIZE* ovector(Data* d) { return pcre2_get_ovector_pointer_16(d); }
     static int captures(Code* c) {
@@ -178,14 +189,49 @@ BasicRegex<Char>& BasicRegex<Char>::operator=(BasicRegex&& o) noexcept {
     return *this;
 }
 
+namespace {
+// The library's own match limit, which one search never passes.
+constexpr int64_t kMatchLimit = 10'000'000;
+
+// Inside a script's call a search may do no more than the call's work left; answers the
+// context that says so and sets `allowed`.
+template <class P>
+typename P::Context* budgetedContext(int64_t& allowed) {
+    struct Held {
+        typename P::Context* const context = P::context();
+        ~Held() { P::free(context); }
+    };
+    thread_local const Held held;
+    if (!held.context) throw Exception("Out of memory for a regular expression");
+    allowed = std::min(kMatchLimit - 1, std::max<int64_t>(ScriptBudget::workLeft(), 0)) + 1;
+    P::setMatchLimit(held.context, uint32_t(allowed));
+    return held.context;
+}
+
+// What a search did counts against the call: the limit it ran into, else one unit per unit of
+// the subject; and one that backtracked long without reaching its limit still took its time.
+void chargeSearch(int rc, int64_t allowed, size_t span) {
+    ScriptBudget::charge(rc == PCRE2_ERROR_MATCHLIMIT ? allowed : int64_t(span) + 1);
+    const ScriptBudget::Stop stop = ScriptBudget::checkTime();
+    if (stop != ScriptBudget::Stop::None) throw Exception(ScriptBudget::text(stop));
+}
+}  // namespace
+
 template <class Char>
 bool BasicRegex<Char>::exec(View subject, size_t limit, size_t start, uint32_t options) {
     using P = Pcre<Char>;
     auto* code = static_cast<typename P::Code*>(code_);
     auto* data = static_cast<typename P::Data*>(data_);
-    int rc = P::match(code, subject, limit, start, options, data);
+    typename P::Context* context = nullptr;
+    int64_t allowed = 0;
+    if (ScriptBudget::open()) {
+        hasMatch_ = false;
+        context = budgetedContext<P>(allowed);
+    }
+    int rc = P::match(code, subject, limit, start, options, data, context);
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT)  // deep backtracking: the interpreter keeps its frames on the heap
-        rc = P::match(code, subject, limit, start, options | PCRE2_NO_JIT, data);
+        rc = P::match(code, subject, limit, start, options | PCRE2_NO_JIT, data, context);
+    if (context) chargeSearch(rc, allowed, limit > start ? limit - start : 0);
     if (rc == PCRE2_ERROR_NOMATCH || rc == PCRE2_ERROR_PARTIAL) {
         hasMatch_ = false;
         return false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptBudget.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Collections.hpp"
 
@@ -448,6 +451,50 @@ TEST(InterpLimits, RunawayRecursionAndLoopsStopWithAnError) {
     // Each run from the host starts counting again.
     EXPECT_EQ(outcome(in, "var s = 0; for (i in 0...5000) s += i; s"), "12497500");
     EXPECT_EQ(outcome(in, "var s = 0; for (i in 0...5000) s += i; s"), "12497500");
+}
+
+// Inside a call from the game the interpreter's steps, its time and the values it makes count
+// against that call's budget, shared with everything else the call runs; no script catch holds
+// a stop, and the next call starts afresh.
+TEST(InterpLimits, ACallFromTheGameBoundsStepsTimeAndWhatTheScriptMakes) {
+    using runtime::ScriptBudget;
+    const std::string tooLong = std::string("error: iscript:1: ") + ScriptBudget::kWorkText;
+    const std::string tooSlow = std::string("error: iscript:1: ") + ScriptBudget::kTimeText;
+    const struct {
+        const char* src;
+        ScriptBudget::Limits limits;
+        std::string outcome;  // "bad_alloc: " and the text for a failed allocation
+    } cases[] = {
+        {"while (true) {}", {100'000, 0, 0}, tooLong},
+        {"while (true) try { while (true) {} } catch (e:Dynamic) {}", {100'000, 0, 0}, tooLong},
+        {"while (true) {}", {0, 0.05, 0}, tooSlow},
+        {"var s = 'x'; for (i in 0...40) s = s + s; s.length", {0, 0, 1 << 20}, "bad_alloc: not enough memory"},
+        {"var s = 'x'; for (i in 0...40) try { s = s + s; } catch (e:Dynamic) {} s.length", {100'000, 0, 1 << 20},
+         "bad_alloc: not enough memory"},
+        {"var a = []; while (true) a.push([1, 2, 3]);", {0, 0, 1 << 20}, "bad_alloc: not enough memory"},
+        {"var s = 0; for (i in 0...5000) s += i; s", {100'000, 1.0, 1 << 20}, "12497500"},
+    };
+    Interp in;
+    in.maxSteps = 0;  // only the call's budget
+    for (const auto& c : cases) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::string got;
+        {
+            const ScriptBudget::Call call(c.limits);
+            try {
+                got = outcome(in, c.src);
+            } catch (const std::bad_alloc& e) {
+                got = std::string("bad_alloc: ") + e.what();
+            }
+        }
+        EXPECT_EQ(got, c.outcome) << c.src;
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2)) << c.src;
+        EXPECT_EQ(outcome(in, "var s = 'x'; for (i in 0...20) s = s + s; s.length"), "1048576") << "after " << c.src;
+    }
+    // A nested call shares the budget the outermost one opened.
+    const ScriptBudget::Call outer({100'000, 0, 0});
+    const ScriptBudget::Call inner({0, 0, 0});
+    EXPECT_EQ(outcome(in, "while (true) {}"), tooLong);
 }
 
 TEST(InterpTrace, WritesOriginLineAndParameters) {

@@ -1,5 +1,7 @@
 // The native glue: forwarding globals, the print replacement, raised errors.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LuaFixture.hpp"
@@ -213,4 +215,50 @@ TEST_F(GuardedGlue, MemoryIsCappedWhileAScriptRuns) {
     EXPECT_LT(Lua::memory_in_use(G), size_t(17) << 20);
     EXPECT_EQ(answer(G, "collectgarbage() return #string.rep('y', 1000)"), "1000");
     EXPECT_EQ(Lua::memory_in_use(L), 0u) << "a plain state is not counted";
+}
+
+namespace {
+int sleepBriefly(lua_State*, std::string_view) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 0;
+}
+}  // namespace
+
+// A call's budget bounds its time and the native work its few instructions ask for, not only
+// their count; only the outermost call from the game sets it.
+TEST_F(GuardedGlue, NativeWorkAndTimeCountAgainstTheCallNotOnlyInstructions) {
+    struct TimeLimit {
+        explicit TimeLimit(double seconds) { Lua::timeLimit = seconds; }
+        ~TimeLimit() { Lua::timeLimit = Lua::kDefaultTimeLimit; }
+    } timeLimit(0.05);
+    Lua::set_callbacks_function(&sleepBriefly);
+    Lua::add_callback_function(G, "slow");
+    const std::string tooLong = std::string("error: t:1: ") + Lua::kInstructionLimitText;
+    const std::string tooSlow = std::string("error: t:1: ") + Lua::kTimeLimitText;
+    const struct {
+        const char* code;
+        int instructions;
+        double seconds;
+        std::string error;
+    } cases[] = {
+        // A copy each time, the same text each time.
+        {"for i = 1, 1e6 do local s = string.rep('x', 2^22) end", 5'000'000, 10, tooLong},
+        // A new text each time.
+        {"local s = string.rep('x', 2^18) local t = {} for i = 1, 1e6 do t[i % 2] = s .. i end", 5'000'000, 10, tooLong},
+        {"while true do slow() end", 50'000'000, 0.05, tooSlow},
+        {"while true do pcall(slow) end", 50'000'000, 0.05, tooSlow},
+    };
+    for (const auto& c : cases) {
+        Lua::timeLimit = c.seconds;
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(answer(G, c.code, c.instructions), c.error) << c.code;
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2)) << c.code;
+        EXPECT_EQ(answer(G, "return 1 + 1"), "2") << "after " << c.code;
+    }
+    Lua::timeLimit = 0.05;
+    const char* counting = "for i = 1, 1e5 do end return 'done'";
+    EXPECT_EQ(answer(G, counting), "done");
+    const Lua::ScriptCall outer(G, 50'000'000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(answer(G, counting), tooSlow) << "a nested call has what the outermost one left";
 }

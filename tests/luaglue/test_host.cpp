@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -194,17 +195,20 @@ TEST_F(Host, StoppedHostAnswersContinueAndSetsNothing) {
 // Each script that once froze or crashed the game ends with a traced script error; the same
 // host answers its next event, unless the guard stopped it and so closed it.
 TEST_F(Host, RunawayScriptsEndWithATracedErrorAndTheHostGoesOn) {
-    TambleLua::instructionLimit = 2'000'000;
-    TambleLua::memoryLimit = size_t(32) << 20;
     const std::string at = kScripts + "runaways.lua:";
     const std::string tooLong = "script ran too long (instruction limit reached)";
     const std::string refused = "\" refused: it is not open to mods";
+    const std::string noMemory = "not enough memory";
+    // Room for the copies the script asks for, so that what stops it is the budget.
+    constexpr size_t kRoomy = size_t(160) << 20;
     const struct {
         const char* event;
         std::string error;    // the end of the traced error; "" for none
         std::string warning;  // a warning traced as well
         std::string answer;   // what the event answers
         bool closed;          // the guard stopped it
+        int instructions = 2'000'000;
+        size_t memory = size_t(32) << 20;
     } cases[] = {
         {"pcallLoop", tooLong, "", "0", true},
         {"xpcallLoop", tooLong, "", "0", true},
@@ -217,13 +221,22 @@ TEST_F(Host, RunawayScriptsEndWithATracedErrorAndTheHostGoesOn) {
         {"backtracking", tooLong, "", "0", true},
         {"wrapRecursion", luaglue::Lua::kTooDeepText, "", "0", true},
         {"selfCall", luaglue::Lua::kTooDeepText, "", "0", true},
-        {"hoard", "not enough memory", "", "0", true},
+        {"hoard", "not enough memory", "", "0", true, 8'000'000},  // room to fill the memory
         {"readInput", "", "", "nil ", false},
         {"environment", "attempt to call field 'getenv' (a nil value)", "[WARNING] script function \"os.getenv" + refused, "0", false},
         {"tempName", "attempt to call field 'tmpname' (a nil value)", "[WARNING] script function \"os.tmpname" + refused, "0", false},
         {"tempFile", "attempt to call field 'tmpfile' (a nil value)", "[WARNING] script function \"io.tmpfile" + refused, "0", false},
+        {"repeatCopies", tooLong, "", "0", true, 8'000'000, kRoomy},
+        {"inlineFilterLoop", tooLong, "", "0", true, 8'000'000},
+        {"filterCalls", tooLong, "", "0", true, 8'000'000},
+        {"inlineDoubling", noMemory, "", "0", true},
+        {"inlinePushes", noMemory, "", "0", true},
+        {"splitAll", noMemory, "", "0", true, 8'000'000, kRoomy},
     };
     for (const auto& c : cases) {
+        TambleLua::instructionLimit = c.instructions;
+        TambleLua::memoryLimit = c.memory;
+        const auto started = std::chrono::steady_clock::now();
         auto host = runtime::make<TambleLua>(kScripts + "runaways.lua");
         screen->luaArray.push_back(host);  // so callScript finds it
         host->set("luaDebugMode", true);
@@ -243,7 +256,8 @@ TEST_F(Host, RunawayScriptsEndWithATracedErrorAndTheHostGoesOn) {
         if (!c.warning.empty()) EXPECT_TRUE(tracedStartsWith(c.warning)) << c.event;
         EXPECT_EQ(host->closed, c.closed) << c.event;
         EXPECT_EQ(host->call("onOther"), c.closed ? Dynamic(0) : Dynamic("still answering")) << c.event;
-        EXPECT_EQ(TambleLua::instructionLimit, 2'000'000) << c.event;
+        EXPECT_EQ(TambleLua::instructionLimit, c.instructions) << c.event;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << c.event;
         screen->luaArray.clear();
     }
 }

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -9,6 +10,7 @@
 
 #include "runtime/Exception.hpp"
 #include "runtime/Regex.hpp"
+#include "runtime/ScriptBudget.hpp"
 #include "runtime/Utf.hpp"
 
 using runtime::Regex;
@@ -256,6 +258,41 @@ TYPED_TEST(RegexBoth, DeepBacktrackingOnALongSubjectStillMatches) {
     auto r = this->make("(a|b)*c");
     ASSERT_TRUE(r.match(W::in(s)));
     EXPECT_EQ(r.matchedPos().len, int(s.size()));
+}
+
+// Inside a call from the game a search's work counts against the call's budget: a pattern
+// that backtracks to the library's limit on every call no longer costs one step each.
+TYPED_TEST(RegexBoth, InsideAScriptCallSearchesCountAgainstItsBudget) {
+    using W = typename TestFixture::W;
+    using runtime::ScriptBudget;
+    auto r = this->make("^(a|a?)+$");
+    const auto subject = W::in(std::string(28, 'a') + "b");
+    auto errorOf = [&] {
+        try {
+            r.replace(subject, W::in(""));
+        } catch (const runtime::Exception& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    const struct {
+        ScriptBudget::Limits limits;
+        const char* error;
+    } cases[] = {{{1'000'000, 0, 0}, ScriptBudget::kWorkText}, {{0, 0.05, 0}, ScriptBudget::kTimeText}};
+    for (const auto& c : cases) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const ScriptBudget::Call call(c.limits);
+        std::string error;
+        for (int i = 0; i < 100'000 && ScriptBudget::stopped() == ScriptBudget::Stop::None; ++i) error = errorOf();
+        EXPECT_EQ(error, c.error);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2)) << c.error;
+        EXPECT_EQ(errorOf(), c.error) << "a stop holds for the rest of the call";
+    }
+    // An ordinary search counts at least its subject.
+    const ScriptBudget::Call call({1'000'000, 0, 0});
+    auto plain = this->make("b");
+    EXPECT_TRUE(plain.match(W::in(std::string(1000, 'a') + "b")));
+    EXPECT_LE(ScriptBudget::workLeft(), 1'000'000 - 1000);
 }
 
 TEST(RegexUtf16, LoneSurrogatesInTheSubjectDoNotFail) {

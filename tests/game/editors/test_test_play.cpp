@@ -352,8 +352,9 @@ TEST_F(TestPlay, NoteTypeScriptsRunOnceAndABrokenOneIsTracedWhilePlayGoesOn) {
 TEST_F(TestPlay, RunawayNoteTypeScriptsAreStoppedAndTracedWhilePlayGoesOn) {
     struct Limits {
         Limits() {
-            TambleLua::instructionLimit = 2'000'000;
-            TambleLua::memoryLimit = size_t(32) << 20;
+            // Room for a 16 MB copy, and enough work to fill the room before the count runs out.
+            TambleLua::instructionLimit = 8'000'000;
+            TambleLua::memoryLimit = size_t(64) << 20;
         }
         ~Limits() {
             TambleLua::instructionLimit = luaglue::Lua::kDefaultInstructionLimit;
@@ -393,6 +394,10 @@ TEST_F(TestPlay, RunawayNoteTypeScriptsAreStoppedAndTracedWhilePlayGoesOn) {
          "ERROR (onCreate): mods/custom_notetypes/IndexLoop.lua:3: " + tooLong, true, true},
         {"NewindexLoop", "setmetatable(_G, {__newindex = function(t, k, v) while true do end end})",
          "ERROR (Function_Stop): mods/custom_notetypes/NewindexLoop.lua:3: " + tooLong, true, true},
+        // Few instructions asking for much copying: the same text each time, a new one each time.
+        {"RepeatCopies", "for i = 1, 1e6 do local s = string.rep('x', 2^24) end", "RepeatCopies.lua:2: " + tooLong, true},
+        {"NewCopies", "local s = string.rep('x', 2^20) local t = {} for i = 1, 1e6 do t[i % 2] = s .. i end",
+         "NewCopies.lua:2: " + tooLong, true},
     };
     std::vector<Dynamic> extras{noteRow(5050, 6, 0, Dynamic("TopLevel"))};
     writeNoteType("TopLevel", "local function forever() while true do end end\nwhile true do pcall(forever) end\n");
