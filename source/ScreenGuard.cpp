@@ -19,16 +19,21 @@ void refuseUnlessRunning(runtime::ClassInfo& screen) {
     std::unordered_set<std::string> done;
     for (const std::string& name : screen.instanceFieldNames()) {
         const runtime::MethodInfo* m = screen.findMethod(name);
-        if (!m || name == "destroy" || !done.insert(name).second) continue;
-        if (super && super->findMethod(name) == m) continue;  // inherited: its own class decides
+        if (!m || !done.insert(name).second) continue;
+        // Inherited methods are their own class's to guard; destroy is guarded everywhere, since
+        // a screen destroyed under its own frame leaves the game on a dead screen.
+        const bool isDestroy = name == "destroy";
+        if (!isDestroy && super && super->findMethod(name) == m) continue;
         runtime::MethodInfo guarded = *m;
-        const bool isCreate = name == "create";
+        // create and destroy are the game's while the screen runs; the rest need it running.
+        const bool refusedWhileRunning = name == "create" || isDestroy;
         const std::string refusal = screen.name() + "." + name +
-                                    (isCreate ? ": the screen is already created"
-                                              : ": the screen is not running (not created yet, or closed)");
-        guarded.invoke = [call = m->invoke, isCreate, refusal](runtime::Object* self, runtime::Args args) {
+                                    (name == "create" ? ": the screen is already created"
+                                     : isDestroy      ? ": the screen is running; the game ends it when it leaves"
+                                                      : ": the screen is not running (not created yet, or closed)");
+        guarded.invoke = [call = m->invoke, refusedWhileRunning, refusal](runtime::Object* self, runtime::Args args) {
             auto* state = dynamic_cast<lumen::LumState*>(self);
-            if (state && screenRunning(*state) == isCreate) throw runtime::Exception(refusal);
+            if (state && screenRunning(*state) == refusedWhileRunning) throw runtime::Exception(refusal);
             return call(self, args);
         };
         screen.addMethod(std::move(guarded));

@@ -14,7 +14,7 @@ class LumState;
 // and is not closed yet.
 bool screenRunning(const lumen::LumState& screen);
 
-// Each method `screen` declares itself (not those it inherits, nor destroy) raises
-// "<Class>.<method>: ..." when called through the class registry on an instance that is not
-// running; create raises the same once the screen runs, as it is already built.
+// Each method `screen` declares itself (not those it inherits) raises "<Class>.<method>: ..."
+// when called through the class registry on an instance that is not running; create, and
+// destroy (declared or inherited), raise instead while the screen runs.
 void refuseUnlessRunning(runtime::ClassInfo& screen);

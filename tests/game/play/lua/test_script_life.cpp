@@ -47,8 +47,9 @@ const LifeCase kLifeCases[] = {
      "function onCreate() luaDebugMode = true end\n"
      "function onUpdate() addHaxeLibrary('TambleLua') runHaxeCode('TambleLua.iscript.interp = null;') end",
      "life.lua:onUpdate - Null Object Reference"},
-    // The screen is destroyed as asked: it stays, no longer updated, and the frames go on.
-    {"DestroyScreen", "function onUpdate() runHaxeCode('game.destroy();') end", ""},
+    // The running screen is the game's to end: refused, and the song goes on.
+    {"DestroyScreen", "function onCreate() luaDebugMode = true end\nfunction onUpdate() runHaxeCode('game.destroy();') end",
+     "PlayState.destroy: the screen is running; the game ends it when it leaves"},
     {"IndexError", "function onCreate() luaDebugMode = true end\nsetmetatable(_G, {__index = function(t, k) error('x') end})",
      "ERROR (onUpdate): mods/scripts/life.lua:2: x"},
     {"NewindexError", "setmetatable(_G, {__newindex = function(t, k, v) error('x') end})",
@@ -69,12 +70,8 @@ TEST_P(WhatAScriptBreaks, TheErrorIsTracedAndTheSongGoesOn) {
     const double before = Conductor::songPosition;
     for (int i = 0; i < 30; ++i) frame();
     EXPECT_EQ(state<PlayState>(), p);
-    if (std::string(c.name) == "DestroyScreen") {
-        EXPECT_FALSE(p->exists);
-        EXPECT_TRUE(p->luaArray.empty());
-    } else {
-        EXPECT_GT(Conductor::songPosition, before + 300) << "the song goes on";
-    }
+    EXPECT_TRUE(p->exists);
+    EXPECT_GT(Conductor::songPosition, before + 300) << "the song goes on";
     if (*c.traced) EXPECT_TRUE(traced(c.traced)) << c.traced;
 }
 
