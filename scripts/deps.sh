@@ -10,6 +10,9 @@ PACKAGES=(
   libvlc-dev vlc-plugin-base libboost-stacktrace-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libx11-dev libxcomposite-dev
+  # The X core fonts: with them a message box opens under the virtual X server, as on a
+  # desktop, so a test that would wait on one is caught instead of passing by luck.
+  xfonts-base
   zenity xdotool
 )
 # Only the content generators (tools/content/make_all.sh, which passes --content) need these;

@@ -87,7 +87,9 @@ Character::Character(double x_, double y_, const std::string& character, bool pl
       healthColorArray(Dynamic::array({Dynamic(255), Dynamic(0), Dynamic(0)})) {
     isPlayer = player;
     set_antialiasing(ClientPrefs::globalAntialiasing);
-    applyDefinition(readDefinition(curCharacter));
+    std::string from;
+    const Dynamic definition = readDefinition(curCharacter, from);
+    applyDefinition(definition, from);
 }
 
 Character::~Character() = default;
@@ -130,6 +132,12 @@ bool readUsable(const std::string& path, Dynamic& json, std::string& error) {
 std::string Character::definitionFile(const std::string& character) { return lookUp(character).path; }
 
 Dynamic Character::readDefinition(const std::string& character) {
+    std::string from;
+    return readDefinition(character, from);
+}
+
+Dynamic Character::readDefinition(const std::string& character, std::string& from) {
+    from.clear();
     const std::string fallback = "assets/characters/" + DEFAULT_CHARACTER + ".json";
     const Lookup found = lookUp(character);
     std::string path = found.path;
@@ -139,10 +147,16 @@ Dynamic Character::readDefinition(const std::string& character) {
     if (path.empty()) path = fallback;
     Dynamic json;
     std::string error;
-    if (readUsable(path, json, error)) return json;
+    if (readUsable(path, json, error)) {
+        from = path;
+        return json;
+    }
     if (path != fallback) {
         RT_TRACE("Character file " + path + " could not be read (" + error + "); using " + defaultFigure);
-        if (readUsable(fallback, json, error)) return json;
+        if (readUsable(fallback, json, error)) {
+            from = fallback;
+            return json;
+        }
     }
     RT_TRACE("Default character file " + fallback + " could not be read (" + error + "); \"" + character +
              "\" has no sheet and one idle animation");
@@ -150,6 +164,11 @@ Dynamic Character::readDefinition(const std::string& character) {
 }
 
 void Character::loadSheet(const std::string& image) {
+    // No sheet to look for: the caller names the file that lacks one.
+    if (image.empty()) {
+        set_frames(nullptr);
+        return;
+    }
     enum class Kind { Sparrow, Packer, Texture } kind = Kind::Sparrow;
     if (sheetFileExists("images/" + image + ".txt")) kind = Kind::Packer;
     if (sheetFileExists("images/" + image + "/Animation.json")) kind = Kind::Texture;
@@ -170,9 +189,11 @@ void Character::loadSheet(const std::string& image) {
     }
 }
 
-void Character::applyDefinition(const Dynamic& json) {
+void Character::applyDefinition(const Dynamic& json, const std::string& from) {
     auto key = [&](const char* name) { return json.rec().get(name); };
     const Dynamic image = key("image");
+    if (!from.empty() && textOf(image).empty())
+        RT_TRACE("Character file " + from + " has no \"image\"; the figure has no sheet");
     loadSheet(textOf(image));
     imageFile = textOf(image);
 

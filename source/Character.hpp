@@ -71,6 +71,8 @@ public:
     // The character's file as an object: the mods' copy first, then the base one, then the
     // default character's; an empty object when even that cannot be read.
     static runtime::Dynamic readDefinition(const std::string& character);
+    // The same, with `from` set to the file it was read from (empty for the empty object).
+    static runtime::Dynamic readDefinition(const std::string& character, std::string& from);
     // Where the character's own file is (the mods' copy first, then the base one); empty when
     // it has none and the default character's stands in.
     static std::string definitionFile(const std::string& character);
@@ -82,7 +84,8 @@ public:
     void addAnimations(const runtime::Dynamic& entries, bool recordOffsets);
 
 private:
-    void applyDefinition(const runtime::Dynamic& json);
+    // `from`: the file the definition was read from, named when it has no sheet.
+    void applyDefinition(const runtime::Dynamic& json, const std::string& from);
     void shootOnNotes();
 
     std::string loopName_;  // keeps its capacity: the follow-up test runs every frame

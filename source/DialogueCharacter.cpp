@@ -71,15 +71,21 @@ void DialogueCharacter::reloadCharacterJson(const std::string& character) {
     }
     Dynamic json;
     std::string error;
-    if (contentfile::readObject(path, json, error)) {
+    // A file without a picture is still taken (its expressions and place count); it is named.
+    const auto take = [this, &json](const std::string& from) {
+        if (textOf(field(json, "image")).empty())
+            RT_TRACE("Dialogue portrait file " + from + " has no \"image\"; the portrait has no picture");
         jsonFile = json;
+    };
+    if (contentfile::readObject(path, json, error)) {
+        take(path);
         return;
     }
     if (path != fallback) {
         RT_TRACE("Dialogue portrait file " + path + " could not be read (" + error + "); using the default portrait (" +
                  fallback + ")");
         if (contentfile::readObject(fallback, json, error)) {
-            jsonFile = json;
+            take(fallback);
             return;
         }
     }

@@ -438,8 +438,10 @@ void DialogueCharacterEditorState::removeAnimation() {
 void DialogueCharacterEditorState::reloadCharacter() {
     const Dynamic rec = record();
     const std::string image = text(rec, "image");
-    runtime::Ref<lumen::LumAtlasFrames> frames = Paths::getSparrowAtlas("dialogue/" + image);
-    if (!frames) RT_TRACE(Dynamic("[WARNING] dialogue portrait image \"" + image + "\" not found; the picture stays"));
+    // No image to look for (a file without one is named when it is loaded): the picture stays.
+    runtime::Ref<lumen::LumAtlasFrames> frames = image.empty() ? nullptr : Paths::getSparrowAtlas("dialogue/" + image);
+    if (!frames && !image.empty())
+        RT_TRACE(Dynamic("[WARNING] dialogue portrait image \"" + image + "\" not found; the picture stays"));
     for (DialogueCharacter* c : {character.get(), ghostLoop.get(), ghostIdle.get()}) {
         if (frames) c->set_frames(frames.get());
         c->jsonFile = rec;
@@ -736,6 +738,8 @@ void DialogueCharacterEditorState::onLoadComplete(const Dynamic&) {
         return;
     }
     traceLoaded(name);
+    if (text(loaded, "image").empty())
+        RT_TRACE(Dynamic("[WARNING] dialogue portrait " + path + " has no \"image\"; the picture stays"));
     character->jsonFile = loaded;
     reloadCharacter();
     reloadAnimationsDropDown();

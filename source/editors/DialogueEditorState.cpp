@@ -278,7 +278,9 @@ void DialogueEditorState::changeText(int32_t add) {
 
 void DialogueEditorState::reloadCharacter() {
     const Dynamic& file = character->jsonFile;
-    character->set_frames(Paths::getSparrowAtlas("dialogue/" + text(file, "image")).get());
+    // A portrait file without a picture was named when it was read; there is no sheet to look for.
+    const std::string image = text(file, "image");
+    character->set_frames(image.empty() ? nullptr : Paths::getSparrowAtlas("dialogue/" + image).get());
     character->reloadAnimations();
     if (character->frames) character->sizeAsInBox();
 

@@ -218,7 +218,9 @@ void MenuCharacterEditorState::reloadSelectedCharacter() {
     MenuCharacter* ch = editedSprite();
     if (!ch) return;
     ch->set_alpha(1);
-    ch->set_frames(Paths::getSparrowAtlas("menucharacters/" + text(characterFile, "image")).get());
+    // No sheet under an empty name (a loaded file without one was named when it was read).
+    const std::string image = text(characterFile, "image");
+    ch->set_frames(image.empty() ? nullptr : Paths::getSparrowAtlas("menucharacters/" + image).get());
     ch->animation->addByPrefix("idle", text(characterFile, "idle_anim"), 24, true);
     if (curTypeSelected == 1) ch->animation->addByPrefix("confirm", text(characterFile, "confirm_anim"), 24, false);
     const Dynamic flip = field(characterFile, "flipX");
@@ -344,6 +346,8 @@ void MenuCharacterEditorState::onLoadComplete(const Dynamic&) {
         return;
     }
     traceLoaded(name);
+    if (text(loaded, "image").empty())
+        RT_TRACE(Dynamic("[WARNING] menu character " + path + " has no \"image\"; the character has no picture"));
     characterFile = loaded;
     reloadSelectedCharacter();
     imageInputText->set_text(text(characterFile, "image"));

@@ -94,7 +94,6 @@ TEST(CrashReport, HandlerWritesPrintsAlertsAndExitsOne) {
     const auto oldCwd = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     std::filesystem::create_directory("crash");  // an existing folder is reused
-    setenv("BRIGHTMORROW_HEADLESS", "1", 1);
     platform::clearRecordedAlerts();
     void (*savedExit)(int) = Main::exitProcess;
     Main::exitProcess = &recordExit;
@@ -132,7 +131,6 @@ TEST(CrashReport, HandlerWritesPrintsAlertsAndExitsOne) {
     EXPECT_EQ(platform::recordedAlerts().back().message + "\n", report);
 
     Main::exitProcess = savedExit;
-    unsetenv("BRIGHTMORROW_HEADLESS");
     std::filesystem::current_path(oldCwd);
     std::filesystem::remove_all(folder);
 }

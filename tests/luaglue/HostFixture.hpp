@@ -25,7 +25,6 @@ struct HostFixture : ::testing::Test {
     std::filesystem::path previous = std::filesystem::current_path();
     void SetUp() override {
         std::filesystem::current_path(BM_FIXTURES);
-        setenv("BRIGHTMORROW_HEADLESS", "1", 1);  // the load-error alert goes to stderr
         runtime::setTraceHook(runtime::Dynamic::function([this](runtime::Args a) {
             traced.push_back(a[0].toString());
             return runtime::Dynamic();

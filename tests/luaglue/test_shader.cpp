@@ -344,7 +344,6 @@ protected:
         CameraWindow::SetUp();
         if (IsSkipped()) return;
         std::filesystem::current_path(BM_FIXTURES);
-        setenv("BRIGHTMORROW_HEADLESS", "1", 1);
         Paths::currentModDirectory = "luatest";
         ClientPrefs::shaders = true;
         hero->makeGraphic(20, 20, int32_t(0xFF808080));

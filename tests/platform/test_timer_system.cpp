@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/Application.hpp"
@@ -42,8 +47,45 @@ TEST(Alert, HeadlessWritesTitleAndMessageToStderr) {
     ::testing::internal::CaptureStderr();
     platform::alert("Could not load week1.json", "Error");
     const std::string out = ::testing::internal::GetCapturedStderr();
-    ::unsetenv("BRIGHTMORROW_HEADLESS");
     EXPECT_EQ(out, "Error: Could not load week1.json\n");
+}
+
+// The test programs' own main keeps every alert off the screen, with no word from the test: a
+// box shown here (zenity without a window, the window system's box with one) waits for a click
+// that never comes. The alert runs in a child, so a box that opens fails this test at once
+// instead of holding the run until its time limit.
+TEST(Alert, ATestProgramRecordsAlertsWithoutShowingThem) {
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setpgid(0, 0);  // a box's own process goes with it
+        dup2(output[1], 2);
+        close(output[0]);
+        close(output[1]);
+        platform::clearRecordedAlerts();
+        platform::alert("Could not load week1.json", "Error");
+        _exit(platform::recordedAlerts().size() == 1 ? 0 : 3);
+    }
+    close(output[1]);
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; waited < 10000 && !ended; waited += 10) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+        kill(-child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    std::string out;
+    char buffer[256];
+    for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
+    close(output[0]);
+    ASSERT_TRUE(ended) << "the alert waited on a message box";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the alert was not recorded";
+    EXPECT_NE(out.find("Error: Could not load week1.json\n"), std::string::npos) << out;
 }
 
 TEST(Clipboard, WithoutVideoIsEmptyAndRefusesText) {

@@ -92,7 +92,6 @@ protected:
     void SetUp() override {
         EngineHarness::SetUp();
         BM_REQUIRE_DISPLAY();
-        setenv("BRIGHTMORROW_HEADLESS", "1", 1);  // the error alert goes to stderr
         platform::ApplicationConfig config;
         config.width = kWidth;
         config.height = kHeight;
@@ -109,7 +108,6 @@ protected:
         LumG::staticInit();  // the game leaves the stage before the window goes
         if (app) bmtest::acceptAllEvents();
         app.reset();
-        unsetenv("BRIGHTMORROW_HEADLESS");
         EngineHarness::TearDown();
     }
 

@@ -144,7 +144,8 @@ TEST_F(CharTest, AFileThatCannotBeUsedIsTracedAndTheDefaultFigureBuilt) {
 }
 
 // A folder in a character file's place is passed over and the next place used; a sheet key that
-// is no text makes the file unusable. Each is traced with the file and the reason.
+// is no text makes the file unusable; a file without one gives a figure without a sheet. Each is
+// traced with the file and the reason.
 TEST_F(CharTest, FoldersAndASheetKeyOfTheWrongKindAreTracedWithTheFile) {
     const std::string useDefault = "using the default character \"bf\" (assets/characters/bf.json)";
     const struct {
@@ -168,6 +169,11 @@ TEST_F(CharTest, FoldersAndASheetKeyOfTheWrongKindAreTracedWithTheFile) {
         {"empty file", {}, "", nullptr, "characters/BOYFRIEND",
          {"Character file mods/characters/c5.json could not be read (mods/characters/c5.json: Invalid JSON at position 0 "
           "(line 1, column 1): The document is empty.); " + useDefault}},
+        // A file without a sheet key is taken as it is, and named.
+        {"no image key", {}, R"({"scale": 2, "animations": []})", nullptr, "",
+         {"Character file mods/characters/c6.json has no \"image\"; the figure has no sheet"}},
+        {"an empty image key, in the assets", {}, nullptr, R"({"image": ""})", "",
+         {"Character file assets/characters/c7.json has no \"image\"; the figure has no sheet"}},
     };
     int n = 0;
     for (const auto& c : cases) {

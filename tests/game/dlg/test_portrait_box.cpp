@@ -96,14 +96,16 @@ TEST_F(PortraitBox, PortraitsLoadWithTheirExpressionsOffsetsAndFallbacks) {
     EXPECT_FALSE(make<DialogueCharacter>(0, 0, std::string("dad"))->antialiasing);
 }
 
-// A folder in a portrait file's place is passed over for the next place; each unusable place
-// is traced with its file and the reason.
+// A folder in a portrait file's place is passed over for the next place; each unusable place,
+// and a file without a picture, is traced with its file and the reason.
 TEST_F(PortraitBox, FoldersAndUnusableFilesInAPortraitsPlaceAreTracedWithTheFile) {
     const std::string fallback = "using the default portrait (assets/images/dialogue/bf.json)";
     fs::create_directories("mods/images/dialogue/dad.json");
     fs::create_directories("mods/images/dialogue/p1.json");
     fs::create_directories("mods/images/dialogue/empty.json");
     std::ofstream("assets/images/dialogue/empty.json").flush();
+    fs::create_directories("mods/images/dialogue");
+    std::ofstream("mods/images/dialogue/noimage.json") << R"({"dialogue_pos": "left", "animations": []})";
     const struct {
         const char* name;
         std::vector<std::string> lines;
@@ -116,12 +118,16 @@ TEST_F(PortraitBox, FoldersAndUnusableFilesInAPortraitsPlaceAreTracedWithTheFile
           "Dialogue portrait file assets/images/dialogue/empty.json could not be read (assets/images/dialogue/empty.json: "
           "Invalid JSON at position 0 (line 1, column 1): The document is empty.); " + fallback}, "right"},
         {"p2", {"Dialogue portrait \"p2\" has no portrait file; " + fallback}, "right"},
+        // Taken without a picture.
+        {"noimage", {"Dialogue portrait file mods/images/dialogue/noimage.json has no \"image\"; the portrait has no picture"},
+         "left"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         traces.clear();
         auto p = make<DialogueCharacter>(0, 0, std::string(c.name));
         for (const std::string& line : c.lines) EXPECT_TRUE(traced(line)) << line;
+        EXPECT_FALSE(traced("atlas image not found"));
         EXPECT_EQ(p->dialoguePos(), c.side);
     }
 }

@@ -159,6 +159,21 @@ TEST_F(DialogueEditor, ExpressionKeysStepWithWrapAndStoreTheExpression) {
     EXPECT_EQ(line(ed, 0, "expression"), "calm");
 }
 
+// A line's portrait whose file has no picture: the file is named and the preview shows none.
+TEST_F(DialogueEditor, APortraitFileWithoutAnImageIsNamed) {
+    DialogueEditorState* ed = openDialogueEditor();
+    ASSERT_TRUE(ed);
+    fs::create_directories("mods/images/dialogue");
+    std::ofstream("mods/images/dialogue/nopicture.json") << R"({"dialogue_pos": "left", "animations": []})";
+    traces.clear();
+    retype(*ed->characterInputText, "nopicture");
+    tap("Return");
+    EXPECT_EQ(line(ed, 0, "portrait"), "nopicture");
+    EXPECT_TRUE(traced("Dialogue portrait file mods/images/dialogue/nopicture.json has no \"image\"; the portrait has no picture"));
+    EXPECT_FALSE(traced("atlas image not found"));
+    EXPECT_EQ(ed->character->frames.get(), nullptr);
+}
+
 TEST_F(DialogueEditor, PanelWidgetsWriteTheLineAndMoveThePreview) {
     DialogueEditorState* ed = openDialogueEditor();
     ASSERT_TRUE(ed);

@@ -212,6 +212,23 @@ TEST_F(MenuCharacterEditor, ProposedNamesComeFromTheImageText) {
     for (const auto& c : cases) EXPECT_EQ(MenuCharacterEditorState::proposedFileName(c.image), c.name) << c.image;
 }
 
+// A file without a picture is taken and named, and no sheet is looked for under an empty name.
+TEST_F(MenuCharacterEditor, AFileWithoutAnImageIsNamed) {
+    MenuCharacterEditorState* ed = openMenuEditor();
+    ASSERT_TRUE(ed);
+    const fs::path file = fs::current_path() / "nopicture.json";
+    put(file, R"({"idle_anim":"M BF Idle","confirm_anim":"M bf HEY"})");
+    traces.clear();
+    answerWith(file);
+    ed->loadCharacter();
+    ASSERT_TRUE(dialogEnds(ed));
+    EXPECT_TRUE(bmtest::anyLineHas(traces, "Successfully loaded file: nopicture"));
+    EXPECT_TRUE(bmtest::anyLineHas(traces, "[WARNING] menu character " + file.string() +
+                                               " has no \"image\"; the character has no picture"));
+    EXPECT_FALSE(bmtest::anyLineHas(traces, "atlas image not found"));
+    EXPECT_EQ(ed->imageInputText->text, "");
+}
+
 TEST_F(MenuCharacterEditor, LoadsAndSavesThroughTheDialogs) {
     MenuCharacterEditorState* ed = openMenuEditor();
     ASSERT_TRUE(ed);

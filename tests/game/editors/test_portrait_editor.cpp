@@ -574,6 +574,23 @@ TEST_F(PortraitEditor, ARecordWithoutExpressionsStaysUsable) {
     EXPECT_EQ(member(member(runtime::parseJson(runtime::readWholeFile("out.json"), "out"), "animations").arr().get(0), "anim").toString(), "x");
 }
 
+// A file without a picture is taken and named; the preview keeps the picture it had, and no
+// sheet is looked for under an empty name.
+TEST_F(PortraitEditor, AFileWithoutAnImageIsNamedAndThePictureStays) {
+    DialogueCharacterEditorState* ed = openEditor();
+    ASSERT_TRUE(ed);
+    const lumen::LumFramesCollection* before = ed->character->frames.get();
+    ASSERT_TRUE(before);
+    const fs::path file = fs::current_path() / "nopicture.json";
+    put("nopicture.json", R"({"dialogue_pos":"left","animations":[]})");
+    traces.clear();
+    load(ed, file);
+    EXPECT_TRUE(traced("Successfully loaded file: nopicture"));
+    EXPECT_TRUE(traced("[WARNING] dialogue portrait " + file.string() + " has no \"image\"; the picture stays"));
+    EXPECT_FALSE(traced("atlas image not found"));
+    EXPECT_EQ(ed->character->frames.get(), before);
+}
+
 // Every portrait file, opened and saved without an edit, reads back as it was.
 TEST_F(PortraitEditor, PortraitFilesComeBackUnchanged) {
     DialogueCharacterEditorState* ed = openEditor();
