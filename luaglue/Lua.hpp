@@ -14,6 +14,10 @@
 
 #include "runtime/ScriptBudget.hpp"
 
+namespace runtime {
+class Dynamic;
+}
+
 struct lua_State;
 
 namespace luaglue {
@@ -126,6 +130,11 @@ public:
     // runs inside the protected call, so a refused allocation lands there too.
     using Pusher = void (*)(lua_State* L, const void* data);
     static Outcome write_global(lua_State* L, const char* name, Pusher push, const void* data);
+
+    // Calls the function on top with `args`, converted inside the protected call, so a refused
+    // allocation while pushing them lands there too; answers lua_pcall's status and leaves its
+    // results or its error, as lua_pcall does.
+    static int pcall_with(lua_State* L, const runtime::Dynamic* args, size_t count, int nresults);
 
     // Calls the function below `nargs` arguments with all results, as one more nested native
     // call (refused with `kTooDeepText` past the depth); answers how many results. Errors pass on.

@@ -27,12 +27,9 @@ void LuaCallback::call(const Dynamic& args) {
         lua_pop(l, 1);
         return;
     }
-    int n = 0;
-    if (args.isArray() || args.isList()) {
-        lua_checkstack(l, args.arr().length() + 1);
-        for (const Dynamic& a : args.arr().items) Convert::toLua(l, a), ++n;
-    }
-    const int status = lua_pcall(l, n, 0, 0);
+    const bool listed = args.isArray() || args.isList();
+    const int status = listed ? Lua::pcall_with(l, args.arr().items.data(), args.arr().items.size(), 0)
+                              : Lua::pcall_with(l, nullptr, 0, 0);
     if (status != 0) {
         std::string text = Lua::tostring(l, -1).value_or("");
         lua_pop(l, 1);

@@ -3,6 +3,7 @@
 
 #include <lua.hpp>
 
+#include "luaglue/Convert.hpp"
 #include "luaglue/Lua_helper.hpp"
 
 namespace luaglue {
@@ -74,12 +75,36 @@ void pushForwarder(lua_State* L, const void* data) {
 
 void pushNil(lua_State* L, const void*) { lua_pushnil(L); }
 
+struct CallArgs {
+    const runtime::Dynamic* items;
+    size_t count;
+};
+
+// 1: the function, 2: its arguments as light userdata.
+int callWithArgs(lua_State* L) {
+    const auto& args = *static_cast<const CallArgs*>(lua_touserdata(L, 2));
+    lua_settop(L, 1);
+    luaL_checkstack(L, int(args.count) + 1, "too many arguments");
+    for (size_t i = 0; i < args.count; ++i) Convert::toLua(L, args.items[i]);
+    lua_call(L, int(args.count), LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 }  // namespace
 
 void Lua::prepare_global_access(lua_State* L) {
     pushAccessor(L, &readGlobal);
     pushAccessor(L, &writeGlobal);
-    lua_pop(L, 2);
+    pushAccessor(L, &callWithArgs);
+    lua_pop(L, 3);
+}
+
+int Lua::pcall_with(lua_State* L, const runtime::Dynamic* args, size_t count, int nresults) {
+    pushAccessor(L, &callWithArgs);
+    lua_insert(L, -2);
+    const CallArgs call{args, count};
+    lua_pushlightuserdata(L, const_cast<CallArgs*>(&call));
+    return lua_pcall(L, 2, nresults, 0);
 }
 
 Lua::Outcome Lua::push_global(lua_State* L, const char* name) {

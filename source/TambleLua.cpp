@@ -551,8 +551,7 @@ Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& arg
                          0xFFFF0000);
             lua_pop(L, 1);
         } else {
-            for (const Dynamic& a : args) luaglue::Convert::toLua(L, a);
-            const int status = lua_pcall(L, int(args.size()), 1, 0);
+            const int status = luaglue::Lua::pcall_with(L, args.data(), args.size(), 1);
             if (status != 0) {
                 // A stopped runaway is told even outside debug mode: it is why the song stuttered.
                 luaTrace("ERROR (" + func + "): " + errorText(L, status), entry.stoppedByGuard(), false, 0xFFFF0000);

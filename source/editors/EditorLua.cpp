@@ -255,10 +255,9 @@ Dynamic EditorLua::call(const std::string& event, const std::vector<Dynamic>& ar
     if (!found) {
         accessFailed(event, found);
     } else {
-        for (const Dynamic& a : args) luaglue::Convert::toLua(L, a);
         // A missing function or an error inside it is not reported: the test play goes on. A
         // script the guard stopped is, as it is why the test play stuttered.
-        const int status = lua_pcall(L, int(args.size()), 1, 0);
+        const int status = luaglue::Lua::pcall_with(L, args.data(), args.size(), 1);
         if (status != 0 && entry.stoppedByGuard())
             RT_TRACE(Dynamic("ERROR (" + event + "): " +
                              luaglue::Lua::tostring(L, -1).value_or(luaglue::Lua_helper::statusText(status))));

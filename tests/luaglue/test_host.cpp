@@ -276,3 +276,16 @@ TEST_F(Host, AStoppedRunawayIsTracedOutsideDebugMode) {
     EXPECT_TRUE(tracedStartsWith("[WARNING] script function \"_G.newproxy"));
     EXPECT_FALSE(tracedStartsWith("ERROR (")) << "ordinary errors stay with debug mode";
 }
+
+// What the game hands an event is made in the script's memory: an argument past the script's
+// cap is the event's error, not an unprotected one that ends the game.
+TEST_F(Host, AnArgumentPastTheScriptsMemoryCapFailsTheEventNotTheGame) {
+    TambleLua::memoryLimit = size_t(8) << 20;
+    auto host = runtime::make<TambleLua>(kScripts + "runaways.lua");
+    host->set("luaDebugMode", true);
+    traced.clear();
+    EXPECT_EQ(host->call("onOther", {Dynamic(std::string(size_t(16) << 20, 'x'))}), Dynamic(0));
+    ASSERT_FALSE(traced.empty());
+    EXPECT_EQ(traced[0], "ERROR (onOther): not enough memory");
+    TambleLua::memoryLimit = luaglue::Lua::kDefaultMemoryLimit;
+}
