@@ -19,7 +19,7 @@ class PressesHidden {
 public:
     explicit PressesHidden(LumMouse& mouse) {
         size_t i = 0;
-        for (LumMouseButton* b : {mouse._leftButton.get(), mouse._middleButton.get(), mouse._rightButton.get()}) {
+        for (LumMouseButton* b : mouse.buttons()) {
             saved_[i++] = {b, b ? b->current : 0, b ? b->last : 0};
             if (b) b->current = b->last = LumInputStatus::RELEASED;
         }
@@ -44,7 +44,7 @@ private:
 };
 
 bool anyDown(const LumMouse& mouse) {
-    for (const LumMouseButton* b : {mouse._leftButton.get(), mouse._middleButton.get(), mouse._rightButton.get()})
+    for (const LumMouseButton* b : mouse.buttons())
         if (b && b->current != LumInputStatus::RELEASED) return true;
     return false;
 }

@@ -65,6 +65,10 @@ double OnScreenTrace::wrapWidth() {
     return half >= 400 ? half : LumG::width - 2 * kMargin;
 }
 
+double OnScreenTrace::lettersWidth(const DebugLuaText& line) {
+    return line.textField ? std::min(line.get_width(), line.textField->get_textWidth() + 4) : line.get_width();
+}
+
 OnScreenTrace::OnScreenTrace() = default;
 OnScreenTrace::~OnScreenTrace() {
     // Each line holds its list (its parent group), so the list is destroyed, not just let go.
@@ -166,10 +170,9 @@ void OnScreenTrace::draw() {
     // Each line on its own dark box, as wide as its longest row: red reads over any screen.
     for (const runtime::Ref<DebugLuaText>& line : lines_->members) {
         if (!line || !line->exists || !line->visible || line->alpha <= 0) continue;
-        const double textWidth = line->textField ? line->textField->get_textWidth() : line->get_width();
         backing_->x = line->x - kPadX;
         backing_->y = line->y - kPadY;
-        backing_->scale.set(std::min(line->get_width(), textWidth + 4) + 2 * kPadX, line->get_height() + 2 * kPadY);
+        backing_->scale.set(lettersWidth(*line) + 2 * kPadX, line->get_height() + 2 * kPadY);
         backing_->set_alpha(kBackingAlpha * line->alpha);
         backing_->draw();
     }

@@ -57,6 +57,8 @@ public:
     // The width lines wrap at: the left half, clear of the texts screens put on the right,
     // unless the screen is too narrow for that.
     static double wrapWidth();
+    // How wide a line's letters run: a wrapped line's box is as wide as it may wrap.
+    static double lettersWidth(const DebugLuaText& line);
 
     void push(const std::string& text);
     // Moves the lines still showing into `below`, with the time they have left.

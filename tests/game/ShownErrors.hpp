@@ -18,7 +18,6 @@
 #include "platform/BitmapData.hpp"
 #include "platform/Compositor.hpp"
 #include "platform/Stage.hpp"
-#include "platform/TextField.hpp"
 #include "source/Main.hpp"
 #include "source/OnScreenTrace.hpp"
 #include "source/TambleLua.hpp"
@@ -77,9 +76,7 @@ protected:
         double x = 0, y = 0, letters = 0, width = 0, height = 0;
     };
     static Box boxOf(const DebugLuaText& line) {
-        const double letters =
-            line.textField ? std::min(line.get_width(), line.textField->get_textWidth() + 4) : line.get_width();
-        return {line.x, line.y, letters, line.get_width(), line.get_height()};
+        return {line.x, line.y, OnScreenTrace::lettersWidth(line), line.get_width(), line.get_height()};
     }
 
     // Red pixels of a full-size picture inside the line's box.
