@@ -61,8 +61,8 @@ double OnScreenTrace::top() {
 }
 
 double OnScreenTrace::wrapWidth() {
-    const double half = LumG::width / 2.0 - kMargin;
-    return half >= 400 ? half : LumG::width - 2 * kMargin;
+    const double third = LumG::width / 3.0 - 2 * kMargin;
+    return third >= 300 ? third : LumG::width - 2 * kMargin;
 }
 
 double OnScreenTrace::lettersWidth(const DebugLuaText& line) {

@@ -54,8 +54,8 @@ public:
     static OnScreenTrace* of(lumen::LumState* screen);
     // Where the newest line starts, in game pixels: below the frame-rate counter when it shows.
     static double top();
-    // The width lines wrap at: the left half, clear of the texts screens put on the right,
-    // unless the screen is too narrow for that.
+    // The width lines wrap at: the left third, clear of what screens put at their top centre
+    // (the play screen's time bar) and on their right, unless the screen is too narrow for that.
     static double wrapWidth();
     // How wide a line's letters run: a wrapped line's box is as wide as it may wrap.
     static double lettersWidth(const DebugLuaText& line);

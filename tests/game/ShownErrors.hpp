@@ -1,7 +1,7 @@
 #pragma once
 // Checks that a traced error is on the screen that stayed: its line in red at the top left of
 // the screen's topmost camera, below the frame-rate counter when a test puts it up, on a dark
-// backing and within the left half, readable in a full-size screenshot, and gone once its six
+// backing and within the left third, readable in a full-size screenshot, and gone once its six
 // seconds have passed on the game's clock.
 
 #include <gtest/gtest.h>
@@ -123,12 +123,12 @@ protected:
         EXPECT_GE(line->y, 0);
         EXPECT_LE(line->x + line->get_width(), lumen::LumG::width) << "the line runs off the screen: " << line->text;
         EXPECT_LE(line->y + line->get_height(), lumen::LumG::height);
-        // Below the counter, and clear of the texts screens put on their right half.
+        // Below the counter, and clear of what screens put at their top centre and right.
         const double counter = counterBottom();
         if (counter > 0) {
             EXPECT_GT(line->y, counter) << "the line starts under the counter: " << line->text;
         }
-        EXPECT_LE(line->x + boxOf(*line).letters, lumen::LumG::width / 2.0) << line->text;
+        EXPECT_LE(line->x + boxOf(*line).letters, lumen::LumG::width / 3.0) << line->text;
 
         Box inShot;
         double counterInShot = 0;
