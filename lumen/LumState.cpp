@@ -2,12 +2,66 @@
 
 #include "lumen/LumG.hpp"
 #include "lumen/LumSubState.hpp"
+#include "lumen/input/mouse/LumMouse.hpp"
+#include "lumen/input/mouse/LumMouseButton.hpp"
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 #include "lumen/system/frontEnds/InputFrontEnd.hpp"
+#include "lumen/ui/LumTypedButton.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
+
+namespace {
+
+// The mouse's buttons read released for as long as one lives, and as they were after.
+class PressesHidden {
+public:
+    explicit PressesHidden(LumMouse& mouse) {
+        size_t i = 0;
+        for (LumMouseButton* b : mouse.buttons()) {
+            saved_[i++] = {b, b ? b->current : 0, b ? b->last : 0};
+            if (b) b->current = b->last = LumInputStatus::RELEASED;
+        }
+    }
+    ~PressesHidden() {
+        // A button the screen set meanwhile (a reset, a faked press) keeps what it was given.
+        for (const Saved& s : saved_)
+            if (s.button && s.button->current == LumInputStatus::RELEASED && s.button->last == LumInputStatus::RELEASED) {
+                s.button->current = s.current;
+                s.button->last = s.last;
+            }
+    }
+    PressesHidden(const PressesHidden&) = delete;
+    PressesHidden& operator=(const PressesHidden&) = delete;
+
+private:
+    struct Saved {
+        LumMouseButton* button;
+        int32_t current, last;
+    };
+    Saved saved_[3];
+};
+
+bool anyDown(const LumMouse& mouse) {
+    for (const LumMouseButton* b : mouse.buttons())
+        if (b && b->current != LumInputStatus::RELEASED) return true;
+    return false;
+}
+
+// Whether a live button of the open sub-states stands under the mouse.
+bool buttonUnderPointer(LumSubState* open) {
+    bool found = false;
+    for (LumState* s = open; s && !found; s = s->subState.get())
+        s->forEachOfType<LumTypedButton>(
+            [&found](LumTypedButton* b) {
+                found = found || (b->exists && b->visible && b->active && b->pointerOver());
+            },
+            true);
+    return found;
+}
+
+}  // namespace
 
 LumState::LumState(int32_t maxSize) : LumGroup(maxSize) {}
 
@@ -40,7 +94,19 @@ int32_t LumState::set_bgColor(int32_t color) {
 }
 
 void LumState::tryUpdate(double elapsed) {
-    if (persistentUpdate || !subState) update(elapsed);
+    if (!subState) {
+        update(elapsed);
+    } else if (persistentUpdate) {
+        // A press on a button of the sub-state in front is that button's click alone: the
+        // screen beneath updates as if the mouse were up.
+        LumMouse* mouse = LumG::mouse.get();
+        if (mouse && anyDown(*mouse) && buttonUnderPointer(subState.get())) {
+            const PressesHidden hidden(*mouse);
+            update(elapsed);
+        } else {
+            update(elapsed);
+        }
+    }
     if (_requestSubStateReset) {
         _requestSubStateReset = false;
         resetSubState();

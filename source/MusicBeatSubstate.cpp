@@ -28,6 +28,14 @@ void MusicBeatSubstate::draw() {
     onScreenTrace.draw();
 }
 
+void MusicBeatSubstate::destroy() {
+    // Closed or replaced (not torn down with its screen): what it shows belongs to the screen
+    // that stays, like an error raised by the action of its last button.
+    if (_parentState && _parentState->subState.get() == this)
+        if (OnScreenTrace* below = OnScreenTrace::of(_parentState.get())) onScreenTrace.passTo(*below);
+    LumSubState::destroy();
+}
+
 void MusicBeatSubstate::stepHit() {
     if (curStep % 4 == 0) beatHit();
 }

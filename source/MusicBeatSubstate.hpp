@@ -26,6 +26,7 @@ public:
 
     void update(double elapsed) override;
     void draw() override;
+    void destroy() override;
     void stepHit();
     virtual void beatHit() {}
     void updateCurStep();

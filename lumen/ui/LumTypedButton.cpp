@@ -224,8 +224,13 @@ bool LumTypedButton::mouseOverlapsNow(const platform::MouseEvent* event) {
         if (event) mouse->setGlobalScreenPositionUnsafe(event->stageX - LumG::game->x, event->stageY - LumG::game->y);
         else mouse->setGlobalScreenPositionUnsafe(LumG::game->get_mouseX(), LumG::game->get_mouseY());
     }
+    return pointerOver();
+}
+
+bool LumTypedButton::pointerOver() {
+    LumMouse* mouse = LumG::mouse.get();
     const LumCameraListRef cameras = get_cameras();
-    if (!cameras) return false;
+    if (!mouse || !cameras) return false;
     const runtime::Ref<LumPoint>& at = scratchPoint();
     for (size_t i = 0; i < cameras->size(); ++i) {
         mouse->getWorldPosition((*cameras)[i].get(), at);

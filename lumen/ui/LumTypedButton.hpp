@@ -64,6 +64,8 @@ public:
     virtual void onOutHandler();
     void setupAnimation(const std::string& name, int32_t frameIndex);
     bool checkMouseOverlap();
+    // Whether the mouse, where it was last placed, is over the button on one of its cameras.
+    bool pointerOver();
     bool checkTouchOverlap();
     bool checkInput(LumPointer& pointer, ILumInput& input, const LumPoint* justPressedPosition, LumCamera* camera);
     void updateStatus(ILumInput& input);

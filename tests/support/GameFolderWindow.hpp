@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -145,8 +146,10 @@ protected:
         frame();
     }
     // A frame's picture at the game's own size, pixel for pixel: the window grows to 1280 x 720
-    // for it and goes back to its own size after (large frames are slow to draw).
-    runtime::Ref<platform::BitmapData> fullShot() {
+    // for it and goes back to its own size after (large frames are slow to draw). `atFullSize`
+    // runs once the picture is taken, before the window shrinks back: what is laid out by the
+    // window's scale reads there as it stood in the picture.
+    runtime::Ref<platform::BitmapData> fullShot(const std::function<void()>& atFullSize = {}) {
         constexpr int w = 1280, h = 720;
         const auto& mode = *lumen::LumG::scaleMode;
         auto resize = [&](int width, int height, double scale) {
@@ -166,6 +169,7 @@ protected:
             [&](platform::Renderer& r) { pixels = r.readPixels(platform::Rect{0, 0, w, h}); });
         frame();
         app->stage().removeRenderCallback(id);
+        if (atFullSize) atFullSize();
         resize(kWidth, kHeight, ownScale);
         return pixels;
     }

@@ -70,7 +70,7 @@ void LumMouse::update() {
     LumGame* game = LumG::game.get();
     setGlobalScreenPositionUnsafe(game ? game->get_mouseX() : 0, game ? game->get_mouseY() : 0);
     if (visible) placeCursor();
-    for (LumMouseButton* b : {_leftButton.get(), _middleButton.get(), _rightButton.get()})
+    for (LumMouseButton* b : buttons())
         if (b) b->update();
     if (!_wheelUsed) wheel = 0;
     _wheelUsed = false;
@@ -84,7 +84,7 @@ void LumMouse::placeCursor() {
 }
 
 void LumMouse::reset() {
-    for (LumMouseButton* b : {_leftButton.get(), _middleButton.get(), _rightButton.get()})
+    for (LumMouseButton* b : buttons())
         if (b) b->reset();
 }
 

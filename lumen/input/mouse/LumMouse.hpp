@@ -3,6 +3,7 @@
 // three buttons, the wheel of the step, and the cursor: the engine's image drawn above the
 // cameras, or the system cursor.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -41,6 +42,10 @@ public:
     runtime::Ref<LumMouseButton> _leftButton;
     runtime::Ref<LumMouseButton> _middleButton;
     runtime::Ref<LumMouseButton> _rightButton;
+    // The left, middle and right buttons (null once destroyed).
+    std::array<LumMouseButton*, 3> buttons() const {
+        return {_leftButton.get(), _middleButton.get(), _rightButton.get()};
+    }
     runtime::Ref<DisplayBitmap> _cursor;
     bool _wheelUsed = false;
     bool _visibleWhenFocusLost = true;

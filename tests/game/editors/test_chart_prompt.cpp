@@ -1,11 +1,12 @@
 // The chart editor's question box over a screen: OK goes ahead and closes, CANCEL closes and
 // does nothing else, the accept-at-once flag goes ahead without showing anything; its rounded
-// panel on screen.
+// panel on screen; over the chart editor, its OK click does not reach the grid beneath.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "game/editors/ChartInputFixture.hpp"
 #include "game/menus/MenuFixture.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
@@ -128,6 +129,57 @@ TEST_F(PromptWindow, RoundedPanelOnScreen) {
     for (int y = 290; y < 370; ++y)
         for (int x = 500; x < 780; ++x) text += rgb(x, y) != 0x999999u;
     EXPECT_GT(text, 50);
+}
+
+// ---- over the chart editor ----
+
+using charttest::ChartingState;
+using runtime::Dynamic;
+
+class PromptOverGrid : public charttest::ChartInputWindow {
+protected:
+    int notesInChart() const {
+        int n = 0;
+        const Dynamic sections = chartField("notes");
+        for (int i = 0; i < sections.arr().length(); ++i) n += sectionNotes(i).arr().length();
+        return n;
+    }
+};
+
+TEST_F(PromptOverGrid, OkOverTheGridPlacesNoNote) {
+    ChartingState* ed = openEditor(charttest::smallChart());
+    ASSERT_NE(ed, nullptr);
+    showTab("Song");
+    const int notes = notesInChart();
+    // Across the button, with the press and release one frame apart or arriving together.
+    const struct {
+        double across;
+        bool together;
+    } tries[] = {{0.1, false}, {0.5, false}, {0.9, false}, {0.1, true}, {0.5, true}, {0.9, true}};
+    for (const auto& t : tries) {
+        SCOPED_TRACE(testing::Message() << t.across << (t.together ? " together" : " apart"));
+        clickWidget(*button("Song", "Clear events"));
+        auto* prompt = dynamic_cast<Prompt*>(ed->subState.get());
+        ASSERT_NE(prompt, nullptr);
+        const lumen::LumButton& ok = *prompt->buttonAccept;
+        const double x = ok.x + ok.get_width() * t.across, y = ok.y + ok.get_height() / 2;
+        ASSERT_TRUE(ed->gridBG);
+        const auto [gridX, gridY] = onScreen(ed->gridBG->x, ed->gridBG->y);
+        ASSERT_TRUE(x > gridX && x < gridX + ed->gridBG->width && y > gridY) << "the button stands over the grid";
+        const auto [wx, wy] = window(x, y);
+        bmtest::pushMotion(wx, wy);
+        frame();
+        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_LEFT, wx, wy);
+        if (!t.together) frame();
+        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, wx, wy);
+        settle(4);
+        EXPECT_EQ(ed->subState, nullptr) << "OK closes the prompt";
+        EXPECT_EQ(notesInChart(), notes) << "the click went through to the grid";
+    }
+    // The grid itself still takes a click there once the prompt is gone.
+    clickAt(ed->gridBG->x + 1 - LumG::camera->scroll->x + ChartingState::GRID_SIZE * 2, 415);
+    settle(2);
+    EXPECT_EQ(notesInChart(), notes + 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Errors the editors recover from are shown on the editor, not only traced: "Reload JSON" on a
-// chart that cannot be read, and a save of each of the six editors that fails (here a folder
-// stands where the file would go).
+// chart that cannot be read (also through its button and the prompt that closes after OK),
+// and a save of each of the six editors that fails (here a folder stands where the file would
+// go); with the frame-rate counter up, the lines start below it.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include "source/editors/DialogueEditorState.hpp"
 #include "source/editors/MenuCharacterEditorState.hpp"
 #include "source/editors/WeekEditorState.hpp"
+#include "source/Prompt.hpp"
+#include "lumen/addons/ui/LumUIInputText.hpp"
 
 namespace {
 
@@ -59,6 +62,45 @@ TEST_F(EditorErrorsShown, AChartThatCannotBeReloadedIsShownOnTheChartEditor) {
     expectShownThenGone(ed->onScreenTrace, "The chart was not reloaded: mods/data/rizavu/rizavu.json", "chart_editor_reload");
 }
 
+TEST_F(EditorErrorsShown, AChartThatCannotBeReloadedThroughItsButtonStaysShownOnTheEditor) {
+    fs::create_directories("mods/data/dade-zaroze");
+    std::ofstream("mods/data/dade-zaroze/dade-zaroze.json") << R"({"song":{"bpm":120 "notes":[]}})";
+    PlayState::storyDifficulty = 1;
+    const struct {
+        bool ignoreWarnings;  // no prompt: the action goes ahead from inside it at once
+        const char* png;
+    } cases[] = {{false, "chart_editor_reload_prompt"}, {true, "chart_editor_reload_ignoring_warnings"}};
+    showCounter();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.png);
+        ChartingState* ed = openEditor(charttest::smallChart());
+        ASSERT_NE(ed, nullptr);
+        settle(5);
+        if (c.ignoreWarnings) {
+            showTab("Charting");
+            clickBox(*ed->check_warnings);
+            ASSERT_TRUE(ed->ignoreWarnings);
+        }
+        showTab("Song");
+        ed->UI_songTitle->set_text("Dade Zaroze");
+        frame();
+        traces.clear();
+        clickWidget(*button("Song", "Reload JSON"));
+        if (!c.ignoreWarnings) {
+            auto* prompt = dynamic_cast<Prompt*>(ed->subState.get());
+            ASSERT_NE(prompt, nullptr);
+            EXPECT_FALSE(traced("The chart was not reloaded")) << "nothing happens before OK";
+            clickWidget(*prompt->buttonAccept);
+        }
+        EXPECT_TRUE(traced("The chart was not reloaded: mods/data/dade-zaroze/dade-zaroze.json: "));
+        settle(30);  // half a second
+        ASSERT_EQ(editor(), ed) << "the editor stays";
+        EXPECT_EQ(ed->subState, nullptr);
+        expectShownThenGone(ed->onScreenTrace, "The chart was not reloaded: mods/data/dade-zaroze/dade-zaroze.json",
+                            c.png);
+    }
+}
+
 TEST_F(EditorErrorsShown, AFailedSaveOfEveryEditorIsShownOnIt) {
     const struct {
         const char* editor;
@@ -78,6 +120,7 @@ TEST_F(EditorErrorsShown, AFailedSaveOfEveryEditorIsShownOnIt) {
         {"portrait", [this] { return openScreen(runtime::make<editors::DialogueCharacterEditorState>()); },
          [](MusicBeatState& s) { static_cast<editors::DialogueCharacterEditorState&>(s).saveCharacter(); }},
     };
+    showCounter();
     const fs::path folder = fs::absolute("a folder.json");
     fs::create_directories(folder);
     platform::FileReference::setAnswerProvider(

@@ -1,6 +1,6 @@
 // Errors the menus recover from are shown on the menu that stays, not only traced: a chart
 // that cannot be read (list free play, portrait free play, story menu), a week file refused
-// and a song without its audio files. Each line is checked on a full-size screenshot and
+// and a song without its audio files; with the frame-rate counter up, below it. Each line is checked on a full-size screenshot and
 // after its six seconds on the game's clock.
 
 #include <gtest/gtest.h>
@@ -31,6 +31,7 @@ protected:
 };
 
 TEST_F(MenuErrorsShown, AMissingChartInTheListFreePlayIsShownOverTheMenu) {
+    showCounter();
     FreeplayState* menu = open<FreeplayState>();
     ASSERT_NE(menu, nullptr);
     settle(50);  // past the fade in
@@ -101,6 +102,7 @@ TEST_F(MenuErrorsShown, AWeekWhoseChartCannotBeReadIsShownOnTheStoryMenu) {
 
 TEST_F(MenuErrorsShown, ABrokenChartInThePortraitFreePlayIsShownWhenTheMenuComesBack) {
     put("mods/data/rizavu/rizavu.json", R"({"song":{"song":"Rizavu","bpm":120,"notes":[)");
+    showCounter();
     FreeplayNew* menu = open<FreeplayNew>();
     ASSERT_NE(menu, nullptr);
     settle(50);

@@ -1,11 +1,14 @@
 // A button in a running game, driven by mouse events pushed into a real window: statuses,
-// the four events (a click, a press released outside), and what it shows.
+// the four events (a click, a press released outside), and what it shows; a click a sub-state's
+// button takes is not taken again by the screen beneath it.
 
 #include <gtest/gtest.h>
 
 #include "lumen/GameWindow.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumState.hpp"
+#include "lumen/LumSubState.hpp"
+#include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/ui/LumButton.hpp"
 #include "lumen/ui/LumTypedButton.hpp"
@@ -134,6 +137,65 @@ TEST_F(ButtonWindow, ATextButtonShowsItsLabel) {
             }
     EXPECT_GT(dark, 10);
     EXPECT_NEAR((minX + maxX) / 2.0, 120, 6);  // centred on the button
+}
+
+// A screen that counts the presses and releases of the mouse it sees in its updates.
+class CountingScreen : public lumen::LumState {
+public:
+    void update(double elapsed) override {
+        LumState::update(elapsed);
+        presses += LumG::mouse->get_justPressed();
+        releases += LumG::mouse->get_justReleased();
+    }
+    int presses = 0, releases = 0;
+};
+
+TEST_F(ButtonWindow, AClickASubStatesButtonTakesDoesNotReachTheScreenBeneath) {
+    const struct {
+        const char* what;
+        bool persistentUpdate;
+        int x, y;        // window point clicked
+        bool onButton;   // the sub-state's button is there
+        bool oneFrame;   // down and up arrive between the same two frames
+    } cases[] = {
+        {"on the button, a screen that rests", false, 120, 90, true, false},
+        {"on the button, a screen that keeps updating", true, 120, 90, true, false},
+        {"on the button's edge, down and up at once", true, 42, 72, true, true},
+        {"off the button, a screen that keeps updating", true, 250, 200, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto screen = runtime::make<CountingScreen>();
+        screen->persistentUpdate = c.persistentUpdate;
+        LumG::switchState(screen.get());
+        frame();
+        ASSERT_EQ(game->_state.get(), screen.get());
+        int clicks = 0;
+        auto over = runtime::make<lumen::LumSubState>();
+        auto ok = runtime::make<LumTypedButton>(20, 20, [&] {
+            ++clicks;
+            over->close();
+        });
+        over->add(ok.get());
+        screen->openSubState(over.get());
+        frame();
+        ASSERT_EQ(screen->subState.get(), over.get());
+
+        pushMotion(c.x, c.y);
+        frame();
+        pushButton(sdl::MOUSEBUTTONDOWN, sdl::BUTTON_LEFT, c.x, c.y);
+        if (!c.oneFrame) frame();
+        pushButton(sdl::MOUSEBUTTONUP, sdl::BUTTON_LEFT, c.x, c.y);
+        for (int i = 0; i < 4; ++i) frame();
+
+        EXPECT_EQ(clicks, c.onButton ? 1 : 0);
+        EXPECT_EQ(screen->subState == nullptr, c.onButton) << "the button closes the sub-state";
+        const int seen = c.persistentUpdate && !c.onButton ? 1 : 0;
+        EXPECT_EQ(screen->presses, seen);
+        EXPECT_EQ(screen->releases, seen);
+        if (screen->subState) screen->subState->close();
+        frame();
+    }
 }
 
 }  // namespace

@@ -350,8 +350,10 @@ TEST_F(PauseMenu, TheDifficultyListReloadsTheChartOrGoesBack) {
     EXPECT_GE(waitForNewPlayScreen(old, 120), 0);
 }
 
-// A difficulty without its chart is shown over the pause menu, which stays open.
+// A difficulty without its chart is shown over the pause menu, which stays open: below the
+// frame-rate counter and clear of the song's name on the right.
 TEST_F(PauseMenu, ADifficultyWithoutItsChartIsShownOverTheMenu) {
+    showCounter();
     ASSERT_NE(pause(), nullptr);
     select("Change Difficulty");
     tap("Return");
