@@ -16,7 +16,7 @@ TEST_F(ScriptBadArguments, ANullToTheCollisionHelpersIsATracedErrorAndTheSongGoe
     for (int i = 0; i < 10; ++i) frame();
     const double before = Conductor::songPosition;
 
-    EXPECT_EQ(text("try", {Dynamic("addHaxeLibrary('LumObject', 'lumen') "
+    EXPECT_EQ(text("try", {Dynamic("luaDebugMode = true addHaxeLibrary('LumObject', 'lumen') "
                                    "return runHaxeCode('LumObject.separate(null, null); return 1;')")}),
               "ok nil nil");
     EXPECT_TRUE(tracedLine("LumObject.separate: null object for argument"));
