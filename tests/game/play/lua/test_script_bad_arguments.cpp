@@ -6,6 +6,8 @@
 #include "lumen/LumG.hpp"
 #include "source/Conductor.hpp"
 
+using runtime::Dynamic;
+
 namespace {
 
 class ScriptBadArguments : public luaplaytest::LuaPlayWindow {};
