@@ -4,7 +4,8 @@
 // break reaches the next method), several children at once, each with a time limit.
 //
 // Each method gets one call per bad value, with that value in every argument position at
-// once (a method without parameters is called once with none). Instance methods are called
+// once (eight positions for a method whose parameters the registry does not describe: the
+// ones written against the raw argument list, and those with none). Instance methods are called
 // on a fresh instance per call, made by the class's constructor with simple arguments (or by
 // a registered subclass's when the class has none); classes that cannot be made that way are
 // counted as skipped.
@@ -19,11 +20,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
-#include <fcntl.h>
 #include <set>
 #include <sstream>
 #include <string>
@@ -173,7 +175,6 @@ Dynamic makeInstance(const ClassInfo* c) {
     return Dynamic();
 }
 
-
 // Runs in the child: a game on a plain stage (no window), then the calls. Returns normally
 // whatever the calls raise.
 void runCalls(const Target& t) {
@@ -191,12 +192,8 @@ void runCalls(const Target& t) {
         stage->dispatchEvent(e);
     }
     const size_t arity = t.method->args.empty() ? 8 : t.method->args.size();
-    const bool raw = t.method->args.empty();
-    std::vector<Dynamic> values = badValues();
-    // A method with no parameters at all is called once, without arguments.
-    const size_t calls = (!raw && arity == 0) ? 1 : values.size();
-    for (size_t i = 0; i < calls; ++i) {
-        std::vector<Dynamic> args(arity, values[i]);
+    for (const Dynamic& value : badValues()) {
+        std::vector<Dynamic> args(arity, value);
         try {
             if (t.isStatic) {
                 runtime::Reflect::callMethod(Dynamic::classValue(t.owner), std::string_view(t.method->name), args);
