@@ -45,8 +45,9 @@ struct CallSite {
     const char* method;
 };
 
-// A parameter that is an engine object: the callee follows it, so a value of another kind,
-// or a null where the parameter may not be left out, is refused before the call.
+// A parameter that is an engine object. Where it may not be left out the callee follows it,
+// so anything but an object of its class is refused before the call; where it may, anything
+// else reads as null, which the callee expects there.
 template <class P>
 struct ObjectParam : std::false_type {};
 template <class T>
@@ -88,14 +89,12 @@ decltype(auto) convertArg(Args args, const std::vector<ArgInfo>& infos, size_t i
     if constexpr (ObjectParam<P>::value) {
         using T = typename ObjectParam<P>::type;
         T* p = d.as<T>();
-        if (!p) [[unlikely]] {
-            const bool optional = i < infos.size() && infos[i].optional;
-            if (!d.isNull() || !optional)
-                throwBadArgument(site.cls, site.method, argName(infos, i), d, objectTypeName<T>());
-        }
+        if (!p && !(i < infos.size() && infos[i].optional)) [[unlikely]]
+            throwBadArgument(site.cls, site.method, argName(infos, i), d, objectTypeName<T>());
         return P(p);
     } else {
         if constexpr (OptionalObject<P>::value) {
+            // A value of another kind would arrive as a present but null object.
             using T = typename OptionalObject<P>::type;
             if (!d.isNull() && !d.as<T>()) [[unlikely]]
                 throwBadArgument(site.cls, site.method, argName(infos, i), d, objectTypeName<T>());
