@@ -12,6 +12,7 @@
 #include <optional>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Conv.hpp"
@@ -38,14 +39,95 @@ inline const Dynamic& argAt(Args args, const std::vector<ArgInfo>& infos, size_t
     return scratch;
 }
 
+// Where a bridged call comes from, for the errors its arguments raise.
+struct CallSite {
+    const ClassInfo* cls;
+    const char* method;
+};
+
+// A parameter that is an engine object. Where it may not be left out the callee follows it,
+// so anything but an object of its class is refused before the call; where it may, anything
+// else reads as null, which the callee expects there.
+template <class P>
+struct ObjectParam : std::false_type {};
+template <class T>
+struct ObjectParam<T*> : std::is_base_of<Object, T> {
+    using type = T;
+};
+template <class T>
+struct ObjectParam<Ref<T>> : std::true_type {
+    using type = T;
+};
+
+// A list of engine objects (or an optional one): each item is followed as an object is.
+template <class P>
+struct ObjectList : std::false_type {};
+template <class E, class Alloc>
+struct ObjectList<std::vector<E, Alloc>> : ObjectParam<E> {};
+template <class P>
+struct ObjectList<std::optional<P>> : ObjectList<P> {};
+template <class P>
+struct OptionalObject : std::false_type {};
+template <class P>
+struct OptionalObject<std::optional<P>> : ObjectParam<P> {};
+
+template <class T>
+const char* objectTypeName() {
+    if constexpr (requires { T::staticClass(); }) return T::staticClass().name().c_str();
+    else return nullptr;
+}
+
+inline std::string argName(const std::vector<ArgInfo>& infos, size_t i) {
+    return i < infos.size() ? infos[i].name : std::string();
+}
+
+template <class A>
+decltype(auto) convertArg(Args args, const std::vector<ArgInfo>& infos, size_t i, Dynamic& scratch,
+                          const CallSite& site) {
+    const Dynamic& d = argAt(args, infos, i, scratch);
+    using P = std::remove_cv_t<std::remove_reference_t<A>>;
+    if constexpr (ObjectParam<P>::value) {
+        using T = typename ObjectParam<P>::type;
+        T* p = d.as<T>();
+        if (!p && !(i < infos.size() && infos[i].optional)) [[unlikely]]
+            throwBadArgument(site.cls, site.method, argName(infos, i), d, objectTypeName<T>());
+        return P(p);
+    } else {
+        if constexpr (OptionalObject<P>::value) {
+            // A value of another kind would arrive as a present but null object.
+            using T = typename OptionalObject<P>::type;
+            if (!d.isNull() && !d.as<T>()) [[unlikely]]
+                throwBadArgument(site.cls, site.method, argName(infos, i), d, objectTypeName<T>());
+        } else if constexpr (ObjectList<P>::value) {
+            using T = typename ObjectList<P>::type;
+            if (d.isArray() || d.isList())
+                for (const Dynamic& item : d.arr().items)
+                    if (!item.as<T>()) [[unlikely]]
+                        throwBadArgument(site.cls, site.method, argName(infos, i) + "[]", item, objectTypeName<T>());
+        }
+        return ConvOf<A>::from(d);
+    }
+}
+
+// A null followed inside a bridged call is reported with the method it happened in.
+template <class F>
+Dynamic labelled(const CallSite& site, F&& f) {
+    try {
+        return f();
+    } catch (const Exception&) {
+        rethrowLabelled(site.cls, site.method);
+    }
+}
+
 template <class R, class Fn, class... A, size_t... I>
-Dynamic invokeWith(const Fn& fn, Args args, const std::vector<ArgInfo>& infos, std::index_sequence<I...>) {
+Dynamic invokeWith(const Fn& fn, Args args, const std::vector<ArgInfo>& infos, const CallSite& site,
+                   std::index_sequence<I...>) {
     Dynamic scratch[sizeof...(A) + 1];
     if constexpr (std::is_void_v<R>) {
-        fn(ConvOf<A>::from(argAt(args, infos, I, scratch[I]))...);
+        fn(convertArg<A>(args, infos, I, scratch[I], site)...);
         return Dynamic();
     } else {
-        return ConvOf<R>::to(fn(ConvOf<A>::from(argAt(args, infos, I, scratch[I]))...));
+        return ConvOf<R>::to(fn(convertArg<A>(args, infos, I, scratch[I], site)...));
     }
 }
 
@@ -118,10 +200,12 @@ public:
     template <class... A, class... ArgDesc>
     ClassBuilder& constructor(ArgDesc... descs) {
         auto infos = detail::argInfos<A...>({descs...});
-        info_.setConstructor([infos](Args args) {
-            return Ref<Object>(detail::invokeWith<C*, decltype(&create<A...>), A...>(
-                                   &create<A...>, args, infos, std::index_sequence_for<A...>{})
-                                   .object());
+        const detail::CallSite site{&info_, "new"};
+        info_.setConstructor([infos, site](Args args) {
+            return Ref<Object>(detail::labelled(site, [&] {
+                                   return detail::invokeWith<C*, decltype(&create<A...>), A...>(
+                                       &create<A...>, args, infos, site, std::index_sequence_for<A...>{});
+                               }).object());
         });
         return *this;
     }
@@ -146,21 +230,28 @@ public:
     template <class R, class... A, class... ArgDesc>
     ClassBuilder& staticMethod(const char* name, R (*fn)(A...), ArgDesc... descs) {
         auto infos = detail::argInfos<A...>({descs...});
-        MethodInfo m{name, infos, [fn, infos](Object*, Args args) {
-                         return detail::invokeWith<R, R (*)(A...), A...>(fn, args, infos,
-                                                                         std::index_sequence_for<A...>{});
+        const detail::CallSite site{&info_, name};
+        MethodInfo m{name, infos, [fn, infos, site](Object*, Args args) {
+                         return detail::labelled(site, [&] {
+                             return detail::invokeWith<R, R (*)(A...), A...>(fn, args, infos, site,
+                                                                             std::index_sequence_for<A...>{});
+                         });
                      }};
         info_.addStaticMethod(std::move(m));
         return *this;
     }
     // A method written against the raw argument list.
     ClassBuilder& rawMethod(const char* name, std::function<Dynamic(C&, Args)> fn) {
-        MethodInfo m{name, {}, [fn](Object* o, Args args) { return fn(*detail::self<C>(o), args); }};
+        const detail::CallSite site{&info_, name};
+        MethodInfo m{name, {}, [fn, site](Object* o, Args args) {
+                         return detail::labelled(site, [&] { return fn(*detail::self<C>(o), args); });
+                     }};
         info_.addMethod(std::move(m));
         return *this;
     }
     ClassBuilder& rawStaticMethod(const char* name, std::function<Dynamic(Args)> fn) {
-        MethodInfo m{name, {}, [fn](Object*, Args args) { return fn(args); }};
+        const detail::CallSite site{&info_, name};
+        MethodInfo m{name, {}, [fn, site](Object*, Args args) { return detail::labelled(site, [&] { return fn(args); }); }};
         info_.addStaticMethod(std::move(m));
         return *this;
     }
@@ -203,23 +294,29 @@ private:
     }
 
     template <class R, class K, class... A>
-    static MethodInfo makeMethod(const char* name, R (K::*fn)(A...), std::vector<ArgInfo> descs) {
+    MethodInfo makeMethod(const char* name, R (K::*fn)(A...), std::vector<ArgInfo> descs) {
         auto infos = detail::argInfos<A...>(std::move(descs));
-        return MethodInfo{name, infos, [fn, infos](Object* o, Args args) {
-                              C* c = detail::self<C>(o);
-                              auto call = [c, fn](A... a) -> R { return (c->*fn)(std::forward<A>(a)...); };
-                              return detail::invokeWith<R, decltype(call), A...>(call, args, infos,
-                                                                                std::index_sequence_for<A...>{});
+        const detail::CallSite site{&info_, name};
+        return MethodInfo{name, infos, [fn, infos, site](Object* o, Args args) {
+                              return detail::labelled(site, [&] {
+                                  C* c = detail::self<C>(o);
+                                  auto call = [c, fn](A... a) -> R { return (c->*fn)(std::forward<A>(a)...); };
+                                  return detail::invokeWith<R, decltype(call), A...>(call, args, infos, site,
+                                                                                    std::index_sequence_for<A...>{});
+                              });
                           }};
     }
     template <class R, class K, class... A>
-    static MethodInfo makeMethod(const char* name, R (K::*fn)(A...) const, std::vector<ArgInfo> descs) {
+    MethodInfo makeMethod(const char* name, R (K::*fn)(A...) const, std::vector<ArgInfo> descs) {
         auto infos = detail::argInfos<A...>(std::move(descs));
-        return MethodInfo{name, infos, [fn, infos](Object* o, Args args) {
-                              const C* c = detail::self<C>(o);
-                              auto call = [c, fn](A... a) -> R { return (c->*fn)(std::forward<A>(a)...); };
-                              return detail::invokeWith<R, decltype(call), A...>(call, args, infos,
-                                                                                std::index_sequence_for<A...>{});
+        const detail::CallSite site{&info_, name};
+        return MethodInfo{name, infos, [fn, infos, site](Object* o, Args args) {
+                              return detail::labelled(site, [&] {
+                                  const C* c = detail::self<C>(o);
+                                  auto call = [c, fn](A... a) -> R { return (c->*fn)(std::forward<A>(a)...); };
+                                  return detail::invokeWith<R, decltype(call), A...>(call, args, infos, site,
+                                                                                    std::index_sequence_for<A...>{});
+                              });
                           }};
     }
 

@@ -66,6 +66,43 @@ void ClassInfo::addMethod(MethodInfo m) {
 }
 void ClassInfo::addStaticMethod(MethodInfo m) { put(staticMethods_, staticMethodIndex_, std::move(m)); }
 
+std::string callLabel(const ClassInfo* cls, std::string_view method) {
+    std::string_view name = cls ? std::string_view(cls->name()) : std::string_view();
+    if (size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
+    std::string out(name);
+    if (!out.empty()) out += '.';
+    out += method;
+    return out;
+}
+
+void throwBadArgument(const ClassInfo* cls, const char* method, const std::string& arg, const Dynamic& given,
+                      const char* expected) {
+    std::string text = callLabel(cls, method) + ": ";
+    std::string type = expected ? std::string(expected) : std::string("object");
+    if (size_t dot = type.rfind('.'); dot != std::string::npos) type.erase(0, dot + 1);
+    const std::string which = arg.empty() ? std::string("an argument") : "argument \"" + arg + "\"";
+    if (given.isNull()) {
+        text += "null object for " + which + " (expected " + type + ")";
+    } else {
+        std::string got = given.isInstance() && given.object()->classInfo()
+                              ? given.object()->classInfo()->name()
+                              : std::string(kindName(given.kind()));
+        if (size_t dot = got.rfind('.'); dot != std::string::npos) got.erase(0, dot + 1);
+        text += "wrong type for " + which + ": expected " + type + ", got " + got;
+    }
+    throw Exception(text);
+}
+
+void rethrowLabelled(const ClassInfo* cls, const char* method) {
+    try {
+        throw;
+    } catch (const Exception& e) {
+        if (e.value().isString() && e.value().str() == kNullObjectText)
+            throw Exception(callLabel(cls, method) + ": " + std::string(kNullObjectText));
+        throw;
+    }
+}
+
 bool ClassInfo::isSubclassOf(const ClassInfo* other) const noexcept {
     for (const ClassInfo* c = this; c; c = c->super_)
         if (c == other) return true;

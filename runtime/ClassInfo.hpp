@@ -52,6 +52,16 @@ namespace registry {
 void addClass(ClassInfo* c);
 }
 
+// A bridged call refused before it runs: "<Class>.<method>: " then what is wrong with the
+// argument. `expected` names the object type the parameter takes (null: any engine object).
+[[noreturn]] void throwBadArgument(const ClassInfo* cls, const char* method, const std::string& arg,
+                                   const Dynamic& given, const char* expected);
+// The same start for any error a bridged method raises about its own arguments.
+std::string callLabel(const ClassInfo* cls, std::string_view method);
+// Inside a catch block: the error being handled again, the bare null-object error given the
+// method's label first.
+[[noreturn]] void rethrowLabelled(const ClassInfo* cls, const char* method);
+
 class ClassInfo {
 public:
     ClassInfo() = default;
@@ -81,9 +91,12 @@ public:
     // An instance made without running the constructor (for readers of saved data).
     Ref<Object> createEmptyInstance() const;
 
-    // Own entries in declaration order (stored fields: what writers of instances walk).
+    // Own entries in declaration order (stored fields: what writers of instances walk; methods:
+    // what a walk over everything scripts can call goes through).
     const std::vector<FieldInfo>& fields() const noexcept { return fields_; }
     const std::vector<FieldInfo>& staticFields() const noexcept { return staticFields_; }
+    const std::vector<MethodInfo>& methods() const noexcept { return methods_; }
+    const std::vector<MethodInfo>& staticMethods() const noexcept { return staticMethods_; }
 
     // The one way a description is filled: the builders in ClassBuilder.hpp and the few
     // hand-made descriptions all come through here. An entry named like an earlier one of the

@@ -9,6 +9,7 @@
 #include "lumen/util/LumDestroyUtil.hpp"
 #include "lumen/util/LumScriptArgs.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Need.hpp"
 
 namespace lumen {
 
@@ -212,7 +213,7 @@ bool LumQuadTree::execute() {
 }
 
 bool LumQuadTree::overlapNode() {
-    LumObject* self = _object.get();
+    LumObject* self = &runtime::need(_object);
     _objectHullX = std::min(self->x, self->last.x());
     _objectHullY = std::min(self->y, self->last.y());
     _objectHullWidth = self->get_width() + std::abs(self->x - self->last.x());

@@ -290,6 +290,10 @@ void LumBaseTilemap::autoTile(int32_t index) {
 }
 
 void LumBaseTilemap::autoTileFull(int32_t index) {
+    // A cell past the map would grow the map's data up to it.
+    if (index < 0 || index >= totalTiles)
+        throw runtime::Exception("LumBaseTilemap.autoTileFull: index out of range (" + std::to_string(index) +
+                                 ", " + std::to_string(totalTiles) + " tiles)");
     const int64_t i = index, w = widthInTiles, n = totalTiles;
     setCell(i, 0);
     const bool top = i - w < 0, right = remainder(i, w) >= w - 1, bottom = i + w >= n, left = remainder(i, w) <= 0;

@@ -13,6 +13,7 @@
 #include "lumen/util/ILumDestroyable.hpp"
 #include "lumen/util/ILumPool.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
+#include "runtime/Errors.hpp"
 
 namespace runtime {
 class ClassInfo;
@@ -77,6 +78,8 @@ public:
     }
 
     void preAllocate(int32_t count) override {
+        // Far above any real pool: a script's 1e9 would fill the memory.
+        runtime::checkSize("LumPool.preAllocate", count, 1000000);
         for (int32_t i = 0; i < count; ++i) {
             runtime::Ref<T> obj = create();
             store(obj.get());

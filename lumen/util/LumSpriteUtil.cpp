@@ -187,10 +187,17 @@ const Dynamic& at(Args a, size_t i) { return lumen::scriptArg(a, i); }
 double num(Args a, size_t i, double fallback) { return at(a, i).isNull() ? fallback : at(a, i).toFloat(); }
 int32_t color(Args a, size_t i, int32_t fallback) { return at(a, i).isNull() ? fallback : at(a, i).toInt(); }
 
+// Style arguments are records, or left out. Anything else is refused before drawing starts,
+// not found later when the record is written back.
+const Dynamic& styleRecord(const Dynamic& v, const char* method, const char* arg) {
+    if (!v.isNull() && !v.isRecord()) runtime::throwBadArgument(&LumSpriteUtil::staticClass(), method, arg, v, "record");
+    return v;
+}
+
 // A script's open line-style record, read into the native form and given its defaults back.
 class LineStyleArg {
 public:
-    explicit LineStyleArg(const Dynamic& record) : record_(record) {
+    LineStyleArg(const Dynamic& record, const char* method) : record_(styleRecord(record, method, "lineStyle")) {
         if (record_.isNull()) return;
         auto read = [&](const char* name) { return Reflect::field(record_, name); };
         if (Dynamic v = read("thickness"); !v.isNull()) style_.thickness = v.toFloat();
@@ -219,7 +226,7 @@ private:
 // (whole pixels) and smoothing, which is written back.
 class DrawStyleArg {
 public:
-    explicit DrawStyleArg(const Dynamic& record) : record_(record) {
+    DrawStyleArg(const Dynamic& record, const char* method) : record_(styleRecord(record, method, "drawStyle")) {
         if (record_.isNull()) return;
         auto read = [&](const char* name) { return Reflect::field(record_, name); };
         matrix_ = read("matrix").as<lumen::LumMatrix>();
@@ -256,64 +263,64 @@ RT_REFLECT(LumSpriteUtil, "lumen.util.LumSpriteUtil", void) {
         .staticMethod("fill", &LumSpriteUtil::fill, runtime::arg("sprite"), runtime::arg("FillColor"))
         .rawStaticMethod("drawLine",
                          [](Args a) {
-                             LineStyleArg line(at(a, 5));
-                             DrawStyleArg draw(at(a, 6));
+                             LineStyleArg line(at(a, 5), "drawLine");
+                             DrawStyleArg draw(at(a, 6), "drawLine");
                              return Dynamic::instance(LumSpriteUtil::drawLine(spriteArg(a), num(a, 1, 0), num(a, 2, 0),
                                                                               num(a, 3, 0), num(a, 4, 0), line.get(),
                                                                               draw.get()));
                          })
         .rawStaticMethod("drawCurve",
                          [](Args a) {
-                             LineStyleArg line(at(a, 8));
-                             DrawStyleArg draw(at(a, 9));
+                             LineStyleArg line(at(a, 8), "drawCurve");
+                             DrawStyleArg draw(at(a, 9), "drawCurve");
                              return Dynamic::instance(LumSpriteUtil::drawCurve(
                                  spriteArg(a), num(a, 1, 0), num(a, 2, 0), num(a, 3, 0), num(a, 4, 0), num(a, 5, 0),
                                  num(a, 6, 0), color(a, 7, 0), line.get(), draw.get()));
                          })
         .rawStaticMethod("drawRect",
                          [](Args a) {
-                             LineStyleArg line(at(a, 6));
-                             DrawStyleArg draw(at(a, 7));
+                             LineStyleArg line(at(a, 6), "drawRect");
+                             DrawStyleArg draw(at(a, 7), "drawRect");
                              return Dynamic::instance(LumSpriteUtil::drawRect(spriteArg(a), num(a, 1, 0), num(a, 2, 0),
                                                                               num(a, 3, 0), num(a, 4, 0),
                                                                               color(a, 5, W), line.get(), draw.get()));
                          })
         .rawStaticMethod("drawRoundRect",
                          [](Args a) {
-                             LineStyleArg line(at(a, 8));
-                             DrawStyleArg draw(at(a, 9));
+                             LineStyleArg line(at(a, 8), "drawRoundRect");
+                             DrawStyleArg draw(at(a, 9), "drawRoundRect");
                              return Dynamic::instance(LumSpriteUtil::drawRoundRect(
                                  spriteArg(a), num(a, 1, 0), num(a, 2, 0), num(a, 3, 0), num(a, 4, 0), num(a, 5, 0),
                                  num(a, 6, 0), color(a, 7, W), line.get(), draw.get()));
                          })
         .rawStaticMethod("drawRoundRectComplex",
                          [](Args a) {
-                             LineStyleArg line(at(a, 10));
-                             DrawStyleArg draw(at(a, 11));
+                             LineStyleArg line(at(a, 10), "drawRoundRectComplex");
+                             DrawStyleArg draw(at(a, 11), "drawRoundRectComplex");
                              return Dynamic::instance(LumSpriteUtil::drawRoundRectComplex(
                                  spriteArg(a), num(a, 1, 0), num(a, 2, 0), num(a, 3, 0), num(a, 4, 0), num(a, 5, 0),
                                  num(a, 6, 0), num(a, 7, 0), num(a, 8, 0), color(a, 9, W), line.get(), draw.get()));
                          })
         .rawStaticMethod("drawCircle",
                          [](Args a) {
-                             LineStyleArg line(at(a, 5));
-                             DrawStyleArg draw(at(a, 6));
+                             LineStyleArg line(at(a, 5), "drawCircle");
+                             DrawStyleArg draw(at(a, 6), "drawCircle");
                              return Dynamic::instance(LumSpriteUtil::drawCircle(spriteArg(a), num(a, 1, -1),
                                                                                 num(a, 2, -1), num(a, 3, -1),
                                                                                 color(a, 4, W), line.get(), draw.get()));
                          })
         .rawStaticMethod("drawEllipse",
                          [](Args a) {
-                             LineStyleArg line(at(a, 6));
-                             DrawStyleArg draw(at(a, 7));
+                             LineStyleArg line(at(a, 6), "drawEllipse");
+                             DrawStyleArg draw(at(a, 7), "drawEllipse");
                              return Dynamic::instance(LumSpriteUtil::drawEllipse(spriteArg(a), num(a, 1, 0),
                                                                                  num(a, 2, 0), num(a, 3, 0), num(a, 4, 0),
                                                                                  color(a, 5, W), line.get(), draw.get()));
                          })
         .rawStaticMethod("drawTriangle",
                          [](Args a) {
-                             LineStyleArg line(at(a, 5));
-                             DrawStyleArg draw(at(a, 6));
+                             LineStyleArg line(at(a, 5), "drawTriangle");
+                             DrawStyleArg draw(at(a, 6), "drawTriangle");
                              return Dynamic::instance(LumSpriteUtil::drawTriangle(spriteArg(a), num(a, 1, 0),
                                                                                   num(a, 2, 0), num(a, 3, 0),
                                                                                   color(a, 4, W), line.get(), draw.get()));
@@ -325,38 +332,38 @@ RT_REFLECT(LumSpriteUtil, "lumen.util.LumSpriteUtil", void) {
                              if (list.isArray())
                                  for (const Dynamic& v : list.arr().items)
                                      vertices.emplace_back(v.as<lumen::LumPoint>());
-                             LineStyleArg line(at(a, 3));
-                             DrawStyleArg draw(at(a, 4));
+                             LineStyleArg line(at(a, 3), "drawPolygon");
+                             DrawStyleArg draw(at(a, 4), "drawPolygon");
                              return Dynamic::instance(LumSpriteUtil::drawPolygon(spriteArg(a), vertices, color(a, 2, W),
                                                                                  line.get(), draw.get()));
                          })
         .rawStaticMethod("beginDraw",
                          [](Args a) {
-                             LineStyleArg line(at(a, 1));
+                             LineStyleArg line(at(a, 1), "beginDraw");
                              LumSpriteUtil::beginDraw(color(a, 0, 0), line.get());
                              return Dynamic();
                          })
         .rawStaticMethod("endDraw",
                          [](Args a) {
-                             DrawStyleArg draw(at(a, 1));
+                             DrawStyleArg draw(at(a, 1), "endDraw");
                              return Dynamic::instance(LumSpriteUtil::endDraw(spriteArg(a), draw.get()));
                          })
         .rawStaticMethod("updateSpriteGraphic",
                          [](Args a) {
-                             DrawStyleArg draw(at(a, 1));
+                             DrawStyleArg draw(at(a, 1), "updateSpriteGraphic");
                              return Dynamic::instance(LumSpriteUtil::updateSpriteGraphic(spriteArg(a), draw.get()));
                          })
         .rawStaticMethod("getDefaultLineStyle",
                          [](Args a) {
                              Dynamic record = at(a, 0);
                              if (record.isNull()) record = Dynamic::record();
-                             LineStyleArg line(record);
+                             LineStyleArg line(record, "getDefaultLineStyle");
                              LumSpriteUtil::getDefaultLineStyle(line.get());
                              return record;
                          })
         .rawStaticMethod("setLineStyle",
                          [](Args a) {
-                             LineStyleArg line(at(a, 0));
+                             LineStyleArg line(at(a, 0), "setLineStyle");
                              LumSpriteUtil::setLineStyle(line.get());
                              return Dynamic();
                          })

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Need.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 
@@ -352,3 +353,90 @@ TEST(ClassRegistry, HandMadeDescriptionsReplaceRepeatedNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Methods that follow the objects they are given, as the engine's collision helpers do.
+class Follower : public runtime::Object {
+    RT_CLASS(Follower)
+public:
+    static double gap(Mover* a, runtime::Ref<Mover> b) { return b->x - a->x; }
+    static double offset(Mover* a, Mover* maybe) { return a->x + (maybe ? maybe->x : 0); }
+    static double first(std::optional<Mover*> m) { return m ? (*m)->x : -1; }
+    double held() { return runtime::need(target_).x; }
+    runtime::Ref<Mover> target_;
+};
+
+}  // namespace
+
+RT_REFLECT(Follower, "test.Follower", void) {
+    b.method("held", &Follower::held)
+        .staticMethod("gap", &Follower::gap, arg("a"), arg("b"))
+        .staticMethod("offset", &Follower::offset, arg("a"), opt("maybe"))
+        .staticMethod("first", &Follower::first, opt("m"));
+}
+
+// A value a method cannot follow is refused where the bridge hands it over, with the method's
+// name and the argument's; where the parameter may be left out, it arrives as null.
+TEST(ClassRegistry, ObjectArgumentsOfTheWrongKindAreScriptErrorsNamingTheMethod) {
+    const Dynamic cls = Type::resolveType("test.Follower");
+    const Dynamic mover = Type::createInstance(Type::resolveClass("test.Mover"), {});
+    mover.as<Mover>()->x = 2;
+    const struct {
+        const char* method;
+        std::vector<Dynamic> args;
+        const char* error;  // null: the call returns
+    } cases[] = {
+        {"gap", {Dynamic(), mover}, "Follower.gap: null object for argument \"a\" (expected Mover)"},
+        {"gap", {mover}, "Follower.gap: null object for argument \"b\" (expected Mover)"},
+        {"gap", {mover, Dynamic("x")}, "Follower.gap: wrong type for argument \"b\": expected Mover, got String"},
+        {"gap", {Dynamic(-1), mover}, "Follower.gap: wrong type for argument \"a\": expected Mover, got Int"},
+        {"gap", {Dynamic::record(), mover}, "Follower.gap: wrong type for argument \"a\": expected Mover, got Object"},
+        {"gap", {cls, mover}, "Follower.gap: wrong type for argument \"a\": expected Mover, got Class"},
+        {"gap", {mover, mover}, nullptr},
+        {"offset", {mover, Dynamic()}, nullptr},
+        {"offset", {mover, Dynamic(1e9)}, nullptr},  // reads as left out
+        {"first", {Dynamic::array({mover})}, "Follower.first: wrong type for argument \"m\": expected Mover, got Array"},
+        {"first", {Dynamic()}, nullptr},
+        {"first", {mover}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        try {
+            Reflect::callMethod(cls, c.method, c.args);
+            EXPECT_EQ(c.error, nullptr) << "returned";
+        } catch (const runtime::Exception& e) {
+            EXPECT_STREQ(e.what(), c.error ? c.error : "(no error)");
+        }
+    }
+    EXPECT_DOUBLE_EQ(Reflect::callMethod(cls, "gap", std::vector<Dynamic>{mover, mover}).toFloat(), 0.0);
+}
+
+// A null followed inside a bridged call names the method; errors of other kinds pass as they are.
+TEST(ClassRegistry, NullFollowedInsideABridgedCallNamesTheMethod) {
+    const Dynamic f = Type::createInstance(Type::resolveClass("test.Follower"), {});
+    try {
+        Reflect::callMethod(f, "held", {});
+        FAIL();
+    } catch (const runtime::Exception& e) {
+        EXPECT_STREQ(e.what(), "Follower.held: Null Object Reference");
+    }
+    f.as<Follower>()->target_ = runtime::make<Mover>(3.0, 0.0);
+    EXPECT_DOUBLE_EQ(Reflect::callMethod(f, "held", {}).toFloat(), 3.0);
+    try {
+        Reflect::setField(f, "nothing", 1);
+        FAIL();
+    } catch (const runtime::Exception& e) {
+        EXPECT_STREQ(e.what(), "Invalid field:nothing");
+    }
+}
+
+TEST(ClassRegistry, CountsPastTheirLimitAreRefusedAsTooLarge) {
+    EXPECT_NO_THROW(runtime::checkSize("Pool.fill", 1000, 1000));
+    try {
+        runtime::checkSize("Pool.fill", 1000000000, 1000);
+        FAIL();
+    } catch (const runtime::Exception& e) {
+        EXPECT_STREQ(e.what(), "Pool.fill: size too large (1000000000, at most 1000)");
+    }
+}

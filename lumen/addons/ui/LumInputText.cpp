@@ -460,6 +460,9 @@ std::string LumInputText::set_text(const std::string& value) {
 }
 
 void LumInputText::prepareCharBoundaries(int32_t count) {
+    // One box per character of a text field's contents, which never come near this.
+    runtime::checkSize("LumInputText.prepareCharBoundaries", count, 1 << 20);
+    count = std::max(count, 0);
     if (!_charBoundaries) _charBoundaries.emplace();
     auto& list = *_charBoundaries;
     while (int32_t(list.size()) > count) {

@@ -267,6 +267,8 @@ int32_t U::interpolate(int32_t color1, int32_t color2, double amount) {
 }
 
 std::string U::padDigits(int32_t number, int32_t digits, std::string_view pad) {
+    // No label pads to a million digits; a script's 1e9 would fill the memory.
+    if (!pad.empty()) runtime::checkSize("U.padDigits", digits, 1 << 20);
     int32_t count = 0;
     if (number == 0) count = 1;
     for (double n = number; n >= 1; n /= 10) ++count;

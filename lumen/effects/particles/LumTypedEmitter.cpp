@@ -10,6 +10,7 @@
 #include "lumen/util/LumDestroyUtil.hpp"
 #include "lumen/util/LumDirectionFlags.hpp"
 #include "runtime/Dynamic.hpp"
+#include "runtime/Errors.hpp"
 
 namespace lumen {
 
@@ -53,8 +54,15 @@ LumTypedEmitter::LumTypedEmitter(double x_, double y_, int32_t size) : LumTypedG
 
 LumTypedEmitter::~LumTypedEmitter() = default;
 
+namespace {
+// Far above what any emitter of a song or a menu holds; a script's 1e9 would never finish.
+constexpr int32_t kMaxParticles = 100000;
+constexpr int64_t kMaxEmitsPerStep = 1000000;
+}  // namespace
+
 LumTypedEmitter* LumTypedEmitter::loadParticles(const runtime::Dynamic& graphics, int32_t quantity,
                                                 int32_t bakedRotationAngles, bool multiple, bool autoBuffer) {
+    runtime::checkSize("LumTypedEmitter.loadParticles", quantity, kMaxParticles);
     set_maxSize(quantity);
     int32_t totalFrames = 1;
     // The probe sprite would be the graphic's only user; its destroy must not free the graphic
@@ -89,6 +97,7 @@ Ref<LumParticle> LumTypedEmitter::loadParticle(const runtime::Dynamic& graphics,
 }
 
 LumTypedEmitter* LumTypedEmitter::makeParticles(int32_t w, int32_t h, int32_t c, int32_t quantity) {
+    runtime::checkSize("LumTypedEmitter.makeParticles", quantity, kMaxParticles);
     set_maxSize(quantity);
     for (int32_t i = 0; i < quantity; ++i) {
         Ref<LumBasic> made = particleClass.create();
@@ -138,6 +147,10 @@ void LumTypedEmitter::emitContinuously(double elapsed) {
         emitParticleContinuously();
         return;
     }
+    const double steps = (_timer + elapsed) / frequency;
+    if (steps > double(kMaxEmitsPerStep))
+        runtime::throwSizeTooLarge("LumTypedEmitter.emitContinuously", steps > 9e18 ? INT64_MAX : int64_t(steps),
+                                   kMaxEmitsPerStep);
     _timer += elapsed;
     while (_timer > frequency) {
         _timer -= frequency;

@@ -8,6 +8,7 @@
 #include "lumen/input/gamepad/LumGamepadInputID.hpp"
 #include "lumen/input/gamepad/mappings/LumGamepadMapping.hpp"
 #include "platform/GameInput.hpp"
+#include "runtime/Errors.hpp"
 #include "lumen/input/InputReflect.hpp"
 #include "lumen/util/LumScriptArgs.hpp"
 #include "lumen/input/gamepad/LumGamepadAnalogStick.hpp"
@@ -72,6 +73,8 @@ LumGamepad* LumGamepadManager::getByID(int32_t index) const {
 
 LumGamepad* LumGamepadManager::createByID(int32_t id, std::optional<LumGamepadModel> model) {
     if (id < 0) return nullptr;
+    // Slots are numbered from 0 as pads connect; the table grows up to the number asked for.
+    runtime::checkSize("LumGamepadManager.createByID", id, 1 << 16);
     const size_t i = static_cast<size_t>(id);
     runtime::Ref<LumGamepad> g = i < _gamepads.size() ? _gamepads[i] : nullptr;
     if (!g) {

@@ -146,8 +146,10 @@ TEST_F(ByName, PointOperationsTakeTheReceiverFirst) {
     EXPECT_EQ(Reflect::callMethod(impl, "get_length", onlyReceiver).toFloat(), p->get_length());
 
     Dynamic notAPoint[] = {Dynamic::instance(p.get()), "text"};
-    EXPECT_EQ(errorOf([&] { Reflect::callMethod(impl, "addPoint", notAPoint); }), "Null Object Reference");
-    EXPECT_EQ(errorOf([&] { Reflect::callMethod(impl, "negate", {}); }), "Null Object Reference");
+    EXPECT_EQ(errorOf([&] { Reflect::callMethod(impl, "addPoint", notAPoint); }),
+              "LumPoint_Impl_.addPoint: wrong type for argument \"point\": expected LumBasePoint, got String");
+    EXPECT_EQ(errorOf([&] { Reflect::callMethod(impl, "negate", {}); }),
+              "LumPoint_Impl_.negate: null object for argument \"this\" (expected LumBasePoint)");
     Dynamic fresh = Reflect::callMethod(impl, "get", {});
     EXPECT_NE(fresh.as<LumPoint>(), nullptr);
 }

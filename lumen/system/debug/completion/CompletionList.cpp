@@ -193,6 +193,8 @@ void CompletionList::updateSelectedItem() {
 // ---- construction steps ----
 
 void CompletionList::createPopupEntries(int32_t capacity) {
+    // A popup shows a screenful of rows.
+    runtime::checkSize("CompletionList.createPopupEntries", capacity, 10000);
     for (int32_t i = 0; i < capacity; ++i) {
         auto row = runtime::make<CompletionListEntry>();
         entries.arr().items.push_back(Dynamic(row));

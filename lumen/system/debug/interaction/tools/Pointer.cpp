@@ -7,6 +7,7 @@
 #include "lumen/system/debug/interaction/Interaction.hpp"
 #include "lumen/util/LumSpriteCanvas.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Need.hpp"
 
 namespace lumen {
 
@@ -44,9 +45,11 @@ void Pointer::update() {
 }
 
 void Pointer::startSelection() {
+    // A tool not yet given to the debugger's interaction has nothing to select with.
+    const auto& pointer = runtime::need(runtime::need(_brain).lumenPointer);
     _selectionHappening = true;
     _selectionCancelled = false;
-    _selectionStartPoint->set(_brain->lumenPointer->x, _brain->lumenPointer->y);
+    _selectionStartPoint->set(pointer.x, pointer.y);
     _itemsInSelectionArea.clear();
     updateConsoleSelection();
 }
