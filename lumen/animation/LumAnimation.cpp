@@ -90,6 +90,7 @@ void LumAnimation::update(double elapsed) {
     // An infinite or undefined time would stall the animation for good (or never end the loop).
     if (!std::isfinite(_frameTimer)) _frameTimer = 0;
     if (!(_frameTimer > delay)) return;  // no step, so no callback either
+    dropWholeLoops();
     runtime::Ref<LumAnimation> keep(this);  // a callback may drop the last reference
     while (_frameTimer > delay && !finished && frames) {  // a callback may destroy it mid-way
         _frameTimer -= delay;
@@ -100,6 +101,18 @@ void LumAnimation::update(double elapsed) {
             set_curFrame(looped && curFrame == n - 1 ? loopPoint : curFrame + 1);
         }
     }
+}
+
+// A huge step (a script's update(1e9), a playback rate of 1e9) would walk frame by frame for
+// ages: a looped animation past many loops walks only the last of them, which ends on the same
+// frame since every loop is alike.
+void LumAnimation::dropWholeLoops() {
+    constexpr double kMaxSteps = 1000;
+    if (!looped || !(delay > 0) || _frameTimer <= delay * kMaxSteps) return;
+    const int32_t span = get_numFrames() - loopPoint;
+    if (span <= 0) return;
+    const double loop = delay * span;
+    _frameTimer -= loop * std::ceil((_frameTimer - delay * kMaxSteps) / loop);
 }
 
 int32_t LumAnimation::set_curFrame(int32_t frame) {

@@ -222,6 +222,7 @@ public:
 private:
     // Not counting time at all.
     bool idle() const noexcept { return delay == 0 || finished || paused; }
+    void dropWholeLoops();
     void reportEndIfFinished();
 };
 

@@ -60,86 +60,6 @@ struct Target {
     std::string name() const { return owner->name() + "." + method->name; }
 };
 
-// Known to crash still: the game's own screens' methods, called on a screen made by its
-// constructor but never created (no song, no editor parts yet), follow what create() would
-// have made. They are mended with the game's classes; a name here that no longer crashes is
-// printed so it can be taken off.
-const std::set<std::string>& knownFailures() {
-    static const std::set<std::string> list = {
-        "CreditsState.update",
-        "DialogueBox.startDialogue",
-        "FreeplayNew.changePortraitState",
-        "FreeplayNew.update",
-        "MainMenuState.update",
-        "PlayState.addCharacterToList",
-        "PlayState.generateSong",
-        "Prompt.drawCircleCornerOnSelector",
-        "Prompt.makeSelectorGraphic",
-        "editors.CharacterEditorState.addAnimationsUI",
-        "editors.CharacterEditorState.addCharacterUI",
-        "editors.CharacterEditorState.addSettingsUI",
-        "editors.CharacterEditorState.genBoyOffsets",
-        "editors.CharacterEditorState.loadChar",
-        "editors.CharacterEditorState.reloadAnimationDropDown",
-        "editors.CharacterEditorState.reloadBGs",
-        "editors.CharacterEditorState.reloadCharacterImage",
-        "editors.CharacterEditorState.reloadGhost",
-        "editors.CharacterEditorState.updatePointerPos",
-        "editors.ChartingState.addChartingUI",
-        "editors.ChartingState.addEventsUI",
-        "editors.ChartingState.addNoteUI",
-        "editors.ChartingState.addSectionUI",
-        "editors.ChartingState.addSongUI",
-        "editors.ChartingState.changeEventSelected",
-        "editors.ChartingState.changeNoteSustain",
-        "editors.ChartingState.clearSong",
-        "editors.ChartingState.reloadGridLayer",
-        "editors.ChartingState.resetSection",
-        "editors.ChartingState.updateGrid",
-        "editors.ChartingState.updateZoom",
-        "editors.DialogueCharacterEditorState.reloadAnimationsDropDown",
-        "editors.DialogueCharacterEditorState.reloadCharacter",
-        "editors.DialogueCharacterEditorState.saveCharacter",
-        "editors.DialogueCharacterEditorState.update",
-        "editors.DialogueCharacterEditorState.updateCharTypeBox",
-        "editors.DialogueCharacterEditorState.updateTextBox",
-        "editors.DialogueEditorState.characterAnimSpeed",
-        "editors.DialogueEditorState.reloadCharacter",
-        "editors.DialogueEditorState.reloadText",
-        "editors.DialogueEditorState.update",
-        "editors.DialogueEditorState.updateTextBox",
-        "editors.EditorPlayState.generateSong",
-        "editors.EditorPlayState.generateStaticArrows",
-        "editors.EditorPlayState.noteMiss",
-        "editors.EditorPlayState.onFocus",
-        "editors.EditorPlayState.onFocusLost",
-        "editors.EditorPlayState.resyncVocals",
-        "editors.EditorPlayState.startSong",
-        "editors.EditorPlayState.update",
-        "editors.MasterEditorMenu.changeDirectory",
-        "editors.MasterEditorMenu.update",
-        "editors.MenuCharacterEditorState.saveCharacter",
-        "editors.MenuCharacterEditorState.updateCharTypeBox",
-        "editors.MenuCharacterEditorState.updateCharacters",
-        "editors.MenuCharacterEditorState.updateOffset",
-        "editors.WeekEditorFreeplayState.changeSelection",
-        "editors.WeekEditorFreeplayState.updateBG",
-        "editors.WeekEditorState.recalculateStuffPosition",
-        "editors.WeekEditorState.reloadAllShit",
-        "editors.WeekEditorState.reloadBG",
-        "editors.WeekEditorState.reloadWeekThing",
-        "editors.WeekEditorState.updateText",
-        "lumen.addons.ui.LumUIState.loadUIFromData",
-        "options.NoteOffsetState.createTexts",
-        "options.NoteOffsetState.reloadTexts",
-        "options.NoteOffsetState.repositionCombo",
-        "options.NoteOffsetState.updateMode",
-        "options.NoteOffsetState.updateNoteDelay",
-        "options.OptionsState.changeSelection",
-    };
-    return list;
-}
-
 // What keeps a child's calls inside the test, so nothing needs skipping: no browser or other
 // program can start (PATH leads nowhere), alerts go to the log, file dialogs answer
 // "cancelled", no clipboard can be reached (no display), and files written by relative path
@@ -321,29 +241,12 @@ TEST(BridgeSweep, EveryMethodReachableByNameSurvivesWrongTypedArguments) {
     std::error_code ec;
     std::filesystem::remove_all(saveDir, ec);
 
-    // Failures of the known list are left out of the verdict; the rest fail the test.
-    std::set<std::string> stillKnown;
-    auto unknown = [&](std::vector<std::string>& names) {
-        std::vector<std::string> out;
-        for (const std::string& n : names) {
-            const std::string name = n.substr(0, n.find(' '));
-            if (knownFailures().count(name)) stillKnown.insert(name);
-            else out.push_back(n);
-        }
-        names.swap(out);
-    };
-    unknown(crashed);
-    unknown(hung);
-    for (const std::string& k : knownFailures())
-        if (!stillKnown.count(k) && (only.empty() || only.count(k)))
-            std::printf("known failure no longer fails: %s\n", k.c_str());
     std::ostringstream report;
     for (const std::string& c : crashed) report << "\n  crashed: " << c;
     for (const std::string& h : hung) report << "\n  hung: " << h;
     std::string unmade;
     for (const std::string& c : skippedClasses) unmade += " " + c;
-    std::printf("swept %zu methods; %zu known failures; instance methods skipped, no instance of:%s\n",
-                chosen.size(), stillKnown.size(), unmade.c_str());
+    std::printf("swept %zu methods; instance methods skipped, no instance of:%s\n", chosen.size(), unmade.c_str());
     EXPECT_TRUE(crashed.empty() && hung.empty())
         << crashed.size() << " crashed, " << hung.size() << " hung:" << report.str();
 }

@@ -15,6 +15,7 @@
 #include "lumen/addons/ui/interfaces/WidgetReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/Need.hpp"
 
 namespace lumen {
 
@@ -128,7 +129,8 @@ runtime::Ref<LumUI> LumUIState::createUI(const LumUI::ElementRef& data, IEventGe
     return ui;
 }
 
-void LumUIState::loadUIFromData(const LumUI::ElementRef& data) { _ui->load(data); }
+// Before create there is no UI group to load into: a script's early call is a null object.
+void LumUIState::loadUIFromData(const LumUI::ElementRef& data) { runtime::need(_ui).load(data); }
 
 void LumUIState::reloadUI() {
     if (_ui) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <bit>
 #include <cctype>
 #include <cmath>
@@ -350,6 +352,27 @@ TEST_F(AnimationTest, NonFiniteTimeDoesNotHangOrFreeze) {
     EXPECT_EQ(anim._frameTimer, 0);
     sprite->animation->update(0.26);
     EXPECT_EQ(anim.curFrame, 1);
+}
+
+// A script's update(1e9) walks a looped animation only through its last loops: it returns at
+// once on the frame that 4e9 steps would show.
+TEST_F(AnimationTest, AHugeStepOfALoopedAnimationEndsAtOnceOnTheFrameItsStepsReach) {
+    // 3 frames at 4 per second, from frame 0: 1e9 s is 4e9 - 1 steps (a step needs more than
+    // its 0.25 s), leaving 0.25 s; the next 0.26 s then makes two steps.
+    const struct {
+        double elapsed;
+        int32_t frame;
+        int32_t next;  // after 0.26 s more
+    } cases[] = {{1e9, 0, 2}, {1e9 + 0.3, 2, 0}, {1e9 + 0.55, 0, 1}};
+    for (const auto& c : cases) {
+        LumAnimation& anim = current(3, 4, true);
+        const auto started = std::chrono::steady_clock::now();
+        sprite->animation->update(c.elapsed);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500)) << c.elapsed;
+        EXPECT_EQ(anim.curFrame, c.frame) << c.elapsed;
+        sprite->animation->update(0.26);
+        EXPECT_EQ(anim.curFrame, c.next) << "it goes on from there";
+    }
 }
 
 TEST_F(AnimationTest, CloneSharesTheFrameListAndStartsAfresh) {
