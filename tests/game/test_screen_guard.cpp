@@ -29,9 +29,9 @@ protected:
         }
         return {};
     }
-    static Dynamic made(const char* cls) {
+    static Dynamic made(const char* cls, const std::vector<Dynamic>& args = {}) {
         const runtime::ClassInfo* c = runtime::Type::resolveClass(cls);
-        return c ? runtime::Type::createInstance(c, {}) : Dynamic();
+        return c ? runtime::Type::createInstance(c, runtime::Args(args.data(), args.size())) : Dynamic();
     }
 };
 
@@ -41,6 +41,7 @@ TEST_F(ScreenGuard, MethodsOfAScreenMadeByNewAreScriptErrorsNamingThem) {
         const char* cls;
         const char* method;
         std::vector<Dynamic> args;
+        std::vector<Dynamic> made = {};  // what the screen is made with
     } cases[] = {
         {"editors.CharacterEditorState", "loadChar", {Dynamic(false)}},
         {"editors.CharacterEditorState", "reloadGhost", {}},
@@ -62,14 +63,14 @@ TEST_F(ScreenGuard, MethodsOfAScreenMadeByNewAreScriptErrorsNamingThem) {
         {"StoryMenuState", "changeDifficulty", {Dynamic(1)}},
         {"CreditsState", "update", {Dynamic(0.016)}},
         {"FreeplayNew", "update", {Dynamic(0.016)}},
-        {"LoadingState", "checkLoadSong", {Dynamic("x")}},
+        {"LoadingState", "checkLoadSong", {Dynamic("x")}, {made("MainMenuState"), Dynamic(false)}},
         {"options.OptionsState", "changeSelection", {Dynamic(1)}},
         {"options.NoteOffsetState", "updateMode", {}},
         {"Prompt", "makeSelectorGraphic", {Dynamic(10), Dynamic(10), Dynamic(0xFF)}},
     };
     lumen::LumState* running = game->_state.get();
     for (const auto& c : cases) {
-        const Dynamic screen = made(c.cls);
+        const Dynamic screen = made(c.cls, c.made);
         ASSERT_FALSE(screen.isNull()) << c.cls;
         const std::string error = callError(screen, c.method, c.args);
         EXPECT_EQ(error.rfind(std::string(c.cls) + "." + c.method + ": the screen is not running", 0), 0u)

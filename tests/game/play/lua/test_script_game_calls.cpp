@@ -1,6 +1,6 @@
-// The play screen's own methods called by a script's inline code with arguments they cannot
-// use, or at a time they cannot run: each is a traced script error naming the method, or
-// nothing, and the song keeps playing.
+// The play screen's own methods and the engine's called by a script's inline code with
+// arguments they cannot use, or at a time they cannot run: each is a traced script error
+// naming the method, or nothing, and the song keeps playing.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@ TEST_F(ScriptGameCalls, BadCallsOnTheLiveScreenAreTracedAndTheSongPlaysOn) {
     ASSERT_NE(enterWith("inline.lua"), nullptr);
     ASSERT_NE(host, nullptr);
     host->set("luaDebugMode", true);
+    call("lib", {Dynamic("LumObject"), Dynamic("lumen")});
     settle(240);  // past the countdown: the song is playing
     ASSERT_FALSE(play->startingSong);
 
@@ -31,6 +32,7 @@ TEST_F(ScriptGameCalls, BadCallsOnTheLiveScreenAreTracedAndTheSongPlaysOn) {
         {"game.eventPushed(null);", nullptr},  // its names were let go after create
         {"game.eventPushed({event: 'x', value1: '', value2: ''});", nullptr},
         {"game.generateSong(null);", nullptr},  // the chart's notes come again
+        {"LumObject.separate(null, null);", "LumObject.separate: null object for argument"},
     };
     for (const auto& c : cases) {
         traces.clear();
