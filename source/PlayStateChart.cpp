@@ -109,6 +109,10 @@ void PlayState::generateSong(const std::string& /*dataPath*/) {
     const double roundedSpeed = lumen::LumMath::roundDecimal(songSpeed, 2);
     const bool middle = ClientPrefs::middleScroll;
 
+    // Called again (a script's call): the notes not yet shown are let go whole, since a note
+    // and its sustain pieces hold each other. Those shown stay in the old group, a member.
+    for (const runtime::Ref<Note>& old : unspawnNotes)
+        if (old) old->destroy();
     unspawnNotes.clear();
     for (const Dynamic& section : listOf(song.get("notes"), "notes")) {
         const bool mustHit = runtime::Reflect::field(section, "mustHitSection").toBool();

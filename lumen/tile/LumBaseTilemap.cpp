@@ -198,8 +198,12 @@ LumBaseTilemap* LumBaseTilemap::loadMapFrom2DArray(const ChoiceList& mapData, co
     widthInTiles = mapData.empty() ? 0 : int32_t(mapData[0].size());
     heightInTiles = int32_t(mapData.size());
     _data = IntList();
-    for (const Dynamic& row : mapData.items())
-        for (const Dynamic& v : IntList::share(row).items()) _data.push_back(runtime::Conv<int32_t>::from(v));
+    for (const Dynamic& row : mapData.items()) {
+        // Held: a row that is no list of integers is read through a new list, which the loop
+        // would otherwise outlive.
+        const IntList cells = IntList::share(row);
+        for (const Dynamic& v : cells.items()) _data.push_back(runtime::Conv<int32_t>::from(v));
+    }
     loadMapHelper(tileGraphic, tileWidth, tileHeight, autoTile, startingIndex, drawIndex, collideIndex);
     return this;
 }
