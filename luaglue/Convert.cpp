@@ -255,16 +255,20 @@ Lua::Outcome Convert::setGlobal(lua_State* L, const char* name, const Dynamic& v
         L, name, [](lua_State* S, const void* v) { toLua(S, *static_cast<const Dynamic*>(v)); }, &value);
 }
 
-bool Convert::readsTrue(lua_State* L, int index) {
-    switch (lua_type(L, index)) {
-        case LUA_TBOOLEAN: return lua_toboolean(L, index) != 0;
-        case LUA_TSTRING: {
-            size_t len = 0;
-            const char* s = lua_tolstring(L, index, &len);
-            return std::string_view(s, len) == "true";
+Lua::Outcome Convert::readFlag(lua_State* L, const char* name, bool& on) {
+    on = false;
+    return Lua::read_global(L, name, [&on](lua_State* S, int index) {
+        switch (lua_type(S, index)) {
+            case LUA_TBOOLEAN: on = lua_toboolean(S, index) != 0; break;
+            case LUA_TSTRING: {
+                size_t len = 0;
+                const char* s = lua_tolstring(S, index, &len);
+                on = std::string_view(s, len) == "true";
+                break;
+            }
+            default: break;
         }
-        default: return false;
-    }
+    });
 }
 
 void Convert::arrayToLua(lua_State* L, const Dynamic& array) {

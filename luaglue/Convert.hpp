@@ -27,8 +27,9 @@ public:
     static void cleanFunctionRefs();
     // Sets a script's global to the converted value, as the game's protected write.
     static Lua::Outcome setGlobal(lua_State* L, const char* name, const runtime::Dynamic& value);
-    // Whether the value reads as a flag that is on: the Boolean true or the text "true".
-    static bool readsTrue(lua_State* L, int index);
+    // Whether a script's global reads as a flag that is on (the Boolean true or the text
+    // "true"), as the game's protected read; `on` stays false when the read failed.
+    static Lua::Outcome readFlag(lua_State* L, const char* name, bool& on);
     // Calls a function value with the arguments on the stack and pushes its result.
     static int callback_handler(const runtime::Dynamic& fn, lua_State* L);
 

@@ -1,5 +1,7 @@
 #include "lumen/LumState.hpp"
 
+#include <optional>
+
 #include "lumen/LumG.hpp"
 #include "lumen/LumSubState.hpp"
 #include "lumen/input/mouse/LumMouse.hpp"
@@ -100,12 +102,9 @@ void LumState::tryUpdate(double elapsed) {
         // A press on a button of the sub-state in front is that button's click alone: the
         // screen beneath updates as if the mouse were up.
         LumMouse* mouse = LumG::mouse.get();
-        if (mouse && anyDown(*mouse) && buttonUnderPointer(subState.get())) {
-            const PressesHidden hidden(*mouse);
-            update(elapsed);
-        } else {
-            update(elapsed);
-        }
+        std::optional<PressesHidden> hidden;
+        if (mouse && anyDown(*mouse) && buttonUnderPointer(subState.get())) hidden.emplace(*mouse);
+        update(elapsed);
     }
     if (_requestSubStateReset) {
         _requestSubStateReset = false;

@@ -66,10 +66,16 @@ void ClassInfo::addMethod(MethodInfo m) {
 }
 void ClassInfo::addStaticMethod(MethodInfo m) { put(staticMethods_, staticMethodIndex_, std::move(m)); }
 
+namespace {
+// A class path without its package, as modders see the class in their code.
+std::string_view shortName(std::string_view path) {
+    if (size_t dot = path.rfind('.'); dot != std::string_view::npos) path.remove_prefix(dot + 1);
+    return path;
+}
+}  // namespace
+
 std::string callLabel(const ClassInfo* cls, std::string_view method) {
-    std::string_view name = cls ? std::string_view(cls->name()) : std::string_view();
-    if (size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
-    std::string out(name);
+    std::string out(shortName(cls ? std::string_view(cls->name()) : std::string_view()));
     if (!out.empty()) out += '.';
     out += method;
     return out;
@@ -78,17 +84,15 @@ std::string callLabel(const ClassInfo* cls, std::string_view method) {
 void throwBadArgument(const ClassInfo* cls, const char* method, const std::string& arg, const Dynamic& given,
                       const char* expected) {
     std::string text = callLabel(cls, method) + ": ";
-    std::string type = expected ? std::string(expected) : std::string("object");
-    if (size_t dot = type.rfind('.'); dot != std::string::npos) type.erase(0, dot + 1);
+    const std::string type(shortName(expected ? expected : "object"));
     const std::string which = arg.empty() ? std::string("an argument") : "argument \"" + arg + "\"";
     if (given.isNull()) {
         text += "null object for " + which + " (expected " + type + ")";
     } else {
-        std::string got = given.isInstance() && given.object()->classInfo()
-                              ? given.object()->classInfo()->name()
-                              : std::string(kindName(given.kind()));
-        if (size_t dot = got.rfind('.'); dot != std::string::npos) got.erase(0, dot + 1);
-        text += "wrong type for " + which + ": expected " + type + ", got " + got;
+        const std::string_view got = given.isInstance() && given.object()->classInfo()
+                                         ? std::string_view(given.object()->classInfo()->name())
+                                         : std::string_view(kindName(given.kind()));
+        text += "wrong type for " + which + ": expected " + type + ", got " + std::string(shortName(got));
     }
     throw Exception(text);
 }

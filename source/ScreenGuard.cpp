@@ -20,8 +20,8 @@ void refuseUnlessRunning(runtime::ClassInfo& screen) {
     for (const std::string& name : screen.instanceFieldNames()) {
         const runtime::MethodInfo* m = screen.findMethod(name);
         if (!m || !done.insert(name).second) continue;
-        // Inherited methods are their own class's to guard; destroy is guarded everywhere, since
-        // a screen destroyed under its own frame leaves the game on a dead screen.
+        // Inherited methods are their own class's to guard; destroy is guarded even inherited,
+        // since a screen destroyed under its own frame leaves the game on a dead screen.
         const bool isDestroy = name == "destroy";
         if (!isDestroy && super && super->findMethod(name) == m) continue;
         runtime::MethodInfo guarded = *m;

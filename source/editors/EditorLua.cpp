@@ -281,8 +281,7 @@ void EditorLua::set(const std::string& variable, const Dynamic& data) {
 bool EditorLua::getBool(const std::string& variable) {
     if (!lua) return false;
     bool on = false;
-    const luaglue::Lua::Outcome outcome = luaglue::Lua::read_global(
-        lua, variable.c_str(), [&on](lua_State* L, int index) { on = luaglue::Convert::readsTrue(L, index); });
+    const luaglue::Lua::Outcome outcome = luaglue::Convert::readFlag(lua, variable.c_str(), on);
     if (!outcome) accessFailed(variable, outcome);
     return on;
 }
