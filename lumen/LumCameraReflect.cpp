@@ -368,13 +368,13 @@ RT_REFLECT(LumCamera, "lumen.LumCamera", lumen::LumBasic) {
                           "_defaultCameras",
                           [](runtime::Object*) { return LumCamera::listToDynamic(LumCamera::_defaultCameras); },
                           [](runtime::Object*, const Dynamic& v) {
-                              LumCamera::_defaultCameras = LumCamera::listFromDynamic(v);
+                              LumCamera::_defaultCameras = LumCamera::listFromDynamic(v, "LumCamera._defaultCameras");
                           }});
     // Only a property access reaches it.
     runtime::PropertyInfo p{"defaultCameras",
                             [](runtime::Object*) { return LumCamera::listToDynamic(LumCamera::_defaultCameras); },
                             [](runtime::Object*, const Dynamic& v) {
-                                LumCamera::set_defaultCameras(LumCamera::listFromDynamic(v));
+                                LumCamera::set_defaultCameras(LumCamera::listFromDynamic(v, "LumCamera.defaultCameras"));
                                 return v;
                             }};
     info.addStaticProperty(std::move(p));
