@@ -420,7 +420,7 @@ struct BridgeArguments : ScriptModFixture {
     // traced in the script's debug mode.
     std::string run(const std::string& code) {
         std::string lua = "luaDebugMode = true ";
-        for (const char* full : {"lumen.LumObject", "lumen.LumG", "lumen.LumSprite", "lumen.util.LumSpriteUtil",
+        for (const char* full : {"lumen.LumObject", "lumen.LumCamera", "lumen.LumG", "lumen.LumSprite", "lumen.util.LumSpriteUtil",
                                  "lumen.addons.ui.LumInputText", "lumen.addons.ui.LumUIDropDownMenu",
                                  "lumen.addons.ui.U", "lumen.system.LumQuadTree",
                                  "lumen.system.debug.interaction.tools.Pointer",
@@ -498,21 +498,24 @@ TEST_F(BridgeArguments, BadFieldWritesAreTracedScriptErrorsNamingTheField) {
         {"LumG.cameras = null;", "Invalid field:cameras"},
         {"LumG.inputs = null;", "Invalid field:inputs"},
         {"LumG.signals = 'x';", "Invalid field:signals"},
-        {"LumG.worldDivisions = Math.NaN;", "LumG.worldDivisions: out of range for the field: expected Int, got NaN"},
+        {"LumG.worldDivisions = 0 / 0;", "LumG.worldDivisions: out of range for the field: expected Int, got NaN"},
         {"LumG.worldDivisions = -2147483649.0;", "LumG.worldDivisions: out of range for the field: expected Int"},
         {"LumG.worldDivisions = 'x';", "LumG.worldDivisions: wrong type for the field: expected Int, got String"},
         {"LumInputText.NO_FILTER = 1;", "Invalid field:NO_FILTER"},
         {"Lua_helper.callbacks = 1;", "Lua_helper.callbacks: wrong type for the field: expected StringMap, got Int"},
-        {"new LumSprite().scale = 1;", "LumSprite.scale: wrong type for the field: expected LumPoint, got Int"},
-        {"new LumSprite().offset = null;", "LumSprite.offset: null object for the field (expected LumPoint)"},
+        {"new LumSprite().scale = 1;", "LumSprite.scale: wrong type for the field: expected LumBasePoint, got Int"},
+        {"new LumSprite().offset = null;", "LumSprite.offset: null object for the field (expected LumBasePoint)"},
         {"new LumSprite().scrollFactor = new LumSprite();",
-         "LumObject.scrollFactor: wrong type for the field: expected LumPoint, got LumSprite"},
-        {"new LumSprite().animation = LumG.camera;",
+         "LumObject.scrollFactor: wrong type for the field: expected LumBasePoint, got LumSprite"},
+        {"new LumSprite().animation = new LumCamera();",
          "LumSprite.animation: wrong type for the field: expected LumAnimationController, got LumCamera"},
+        {"new LumSprite().animation = null;", "LumSprite.animation: null object for the field (expected LumAnimationController)"},
         {"new LumSprite().cameras = [new LumSprite()];",
          "LumBasic.cameras: wrong type for the field: expected LumCamera, got LumSprite"},
-        {"U.padDigits(1, Math.POSITIVE_INFINITY, '0');", "U.padDigits: out of range for argument"},
-        {"U.padDigits(1, 2147483648.0, '0');", "U.padDigits: out of range for argument"},
+        {"new LumInputText(0, 0, 100, 'x').prepareCharBoundaries(1 / 0);",
+         "LumInputText.prepareCharBoundaries: out of range for argument \"numChars\": expected Int, got "},
+        {"new LumInputText(0, 0, 100, 'x').prepareCharBoundaries(2147483648.0);",
+         "LumInputText.prepareCharBoundaries: out of range for argument"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -527,5 +530,5 @@ TEST_F(BridgeArguments, BadFieldWritesAreTracedScriptErrorsNamingTheField) {
     // Right types still go in, numbers across Int and Float as the value model converts them.
     EXPECT_EQ(run("LumG.worldDivisions = 7.9; return LumG.worldDivisions;"), "ok 7 nil");
     EXPECT_EQ(run("var s = new LumSprite(); s.alpha = 1; s.x = 3; return s.x + s.alpha;"), "ok 4 nil");
-    EXPECT_EQ(run("var s = new LumSprite(); s.cameras = [LumG.camera]; return s.cameras.length;"), "ok 1 nil");
+    EXPECT_EQ(run("var s = new LumSprite(); s.cameras = [new LumCamera()]; return s.cameras.length;"), "ok 1 nil");
 }
