@@ -132,7 +132,7 @@ RT_REFLECT(LumCamera, "lumen.LumCamera", lumen::LumBasic) {
         .field("filtersEnabled", &LumCamera::filtersEnabled)
         .field("_flashRect", &LumCamera::_flashRect)
         .field("_flashPoint", &LumCamera::_flashPoint)
-        .field("_flashOffset", &LumCamera::_flashOffset)
+        .field("_flashOffset", &LumCamera::_flashOffset, runtime::notNull)
         .field("_fxFlashColor", &LumCamera::_fxFlashColor)
         .field("_fxFlashDuration", &LumCamera::_fxFlashDuration)
         .field("_fxFlashComplete", [](LumCamera& c) { return c._fxFlashComplete.scriptFunction(); },

@@ -210,7 +210,8 @@ void runWrites(const FieldTarget& t) {
             survive([&] {
                 Dynamic target = t.made ? makeInstance(t.made) : Dynamic::classValue(t.owner);
                 if (target.isNull()) return;
-                if (t.made)
+                // A state is run by the game, not as another state's member.
+                if (t.made && !target.as<lumen::LumState>())
                     if (auto* basic = target.as<lumen::LumBasic>())
                         if (lumen::LumState* state = lumen::LumG::get_state()) state->add(basic);
                 if (asProperty) runtime::Reflect::setProperty(target, t.field, value);
