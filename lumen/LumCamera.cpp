@@ -10,6 +10,7 @@
 #include "lumen/graphics/BitmapDraw.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/graphics/display/DisplayBitmap.hpp"
+#include "runtime/ClassInfo.hpp"
 #include "lumen/graphics/display/DisplayGraphics.hpp"
 #include "lumen/graphics/display/DisplaySprite.hpp"
 #include "lumen/graphics/frames/LumFrame.hpp"
@@ -975,10 +976,14 @@ runtime::Dynamic LumCamera::listToDynamic(const LumCameraListRef& list) {
     return runtime::Dynamic::array(std::move(items));
 }
 
-LumCameraListRef LumCamera::listFromDynamic(const runtime::Dynamic& array) {
+LumCameraListRef LumCamera::listFromDynamic(const runtime::Dynamic& array, std::string_view where) {
     if (!array.isArray() && !array.isList()) return nullptr;
     auto list = std::make_shared<LumCameraList>();
-    for (const runtime::Dynamic& item : array.arr().items) list->emplace_back(item.as<LumCamera>());
+    for (const runtime::Dynamic& item : array.arr().items) {
+        LumCamera* camera = item.as<LumCamera>();
+        if (!camera) runtime::throwBadField(nullptr, where, item, "LumCamera");
+        list->emplace_back(camera);
+    }
     return list;
 }
 

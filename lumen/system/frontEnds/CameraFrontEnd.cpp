@@ -177,9 +177,9 @@ Dynamic argAt(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
 RT_REFLECT(CameraFrontEnd, "lumen.system.frontEnds.CameraFrontEnd", void) {
     using Callback = CameraFrontEnd::Callback;
     b.field("list", [](CameraFrontEnd& f) { return LumCamera::listToDynamic(f.list); },
-            [](CameraFrontEnd& f, const Dynamic& v) { f.list = LumCamera::listFromDynamic(v); })
+            [](CameraFrontEnd& f, const Dynamic& v) { f.list = LumCamera::listFromDynamic(v, "CameraFrontEnd.list"); })
         .field("defaults", [](CameraFrontEnd& f) { return LumCamera::listToDynamic(f.defaults); },
-               [](CameraFrontEnd& f, const Dynamic& v) { f.defaults = LumCamera::listFromDynamic(v); })
+               [](CameraFrontEnd& f, const Dynamic& v) { f.defaults = LumCamera::listFromDynamic(v, "CameraFrontEnd.defaults"); })
         .field("cameraAdded", &CameraFrontEnd::cameraAdded)
         .field("cameraRemoved", &CameraFrontEnd::cameraRemoved)
         .field("cameraResized", &CameraFrontEnd::cameraResized)
