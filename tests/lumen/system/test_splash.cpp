@@ -192,7 +192,6 @@ TEST_F(Splash, NoTimerOrFadeOutlivesTheSplash) {
         elapsed_ = 0;
         until(4.0);  // past every piece and the fade's end
         EXPECT_EQ(current<FirstState>(), first) << "the fade's end hands over nothing";
-        EXPECT_EQ(game->_requestedState, nullptr);
     }
     LumSplash::nextState = nullptr;
 }

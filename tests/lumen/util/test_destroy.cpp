@@ -242,8 +242,8 @@ TEST_F(DestroyInUse, EngineObjectsAreRefusedToScriptsByEveryPath) {
         {"U.destroyThing", [&](const Dynamic& o) { byName(u, "destroyThing", {o}); }},
         {"LumPool.put",
          [&](const Dynamic& o) {
-             const Dynamic pool = runtime::Type::createInstance(runtime::Type::resolveClass("lumen.util.LumPool"),
-                                                                {Dynamic::classValue(o.object()->classInfo())});
+             const Dynamic of[] = {Dynamic::classValue(o.object()->classInfo())};
+             const Dynamic pool = runtime::Type::createInstance(runtime::Type::resolveClass("lumen.util.LumPool"), of);
              byName(pool, "put", {o});
          }},
         {"its own destroy", [&](const Dynamic& o) { byName(o, "destroy", {}); }},

@@ -261,4 +261,8 @@ TEST(UByName, LocationGridsPastAMillionPointsAreRefused) {
         const std::string result = call(c.args);
         EXPECT_NE(result.find(c.result), std::string::npos) << c.args[0].toString() << ": " << result;
     }
+    // A range in a list of integers is such a count too.
+    EXPECT_THROW(U::intStr_to_arr("1,0-2147483647"), runtime::Exception);
+    EXPECT_THROW(U::intStr_to_arrStr("0-1048576"), runtime::Exception);
+    EXPECT_EQ(U::intStr_to_arr("0-1048575").size(), 1u << 20);
 }
