@@ -145,6 +145,7 @@ LumCamera::LumCamera(int32_t X, int32_t Y, int32_t Width, int32_t Height, double
 LumCamera::~LumCamera() = default;
 
 void LumCamera::destroy() {
+    LumDestroyUtil::refuseInUse(this);
     detach(flashSprite.get(), _scrollRect.get());
     if (LumG::renderBlit) {
         detach(_scrollRect.get(), _flashBitmap.get());

@@ -238,6 +238,11 @@ void LumG::resizeWindow(int32_t newWidth, int32_t newHeight) {
 }
 
 int32_t LumG::set_updateFramerate(int32_t framerate) {
+    // No rate gives no step, and a step shorter than the clock's millisecond makes a frame run
+    // up to millions of them.
+    if (framerate == 0 || framerate < -kMaxUpdateFramerate || framerate > kMaxUpdateFramerate)
+        throw runtime::Exception("LumG.updateFramerate: out of range (" + std::to_string(framerate) + ", from 1 to " +
+                                 std::to_string(kMaxUpdateFramerate) + " steps a second, either sign)");
     updateFramerate = framerate;
     LumGame& g = requireGame();
     g._stepMS = std::abs(1000.0 / framerate);

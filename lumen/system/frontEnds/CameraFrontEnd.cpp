@@ -75,8 +75,10 @@ void CameraFrontEnd::remove(LumCamera* camera, bool destroy) {
 }
 
 void CameraFrontEnd::reset(LumCamera* newCamera) {
-    while (!list->empty()) remove(list->front().get(), true);
+    // Let go first, so that the old default camera may be destroyed from a script's call too.
     runtime::Ref<LumCamera> camera(newCamera);
+    LumG::camera = nullptr;
+    while (!list->empty()) remove(list->front().get(), true);
     if (!camera) camera = runtime::make<LumCamera>(0, 0, LumG::width, LumG::height);
     LumG::camera = add(camera.get(), true);
     camera->ID = 0;
