@@ -121,10 +121,11 @@ const LongCallCase kLongCallCases[] = {
      "function onUpdate() frames = frames + 1 if frames < 5 then return end\n"
      "runHaxeCode('var s = \"x\"; for (i in 0...26) s = s + s; var n = 0; while (true) n += s.indexOf(\"y\");') end",
      1},
+    // An 80 MB text the same as the last round's: nothing new is allocated, so nothing is charged.
     {"FourConcatenations",
      "local frames = 0\n"
      "function onUpdate() frames = frames + 1 if frames < 5 then return end\n"
-     "local s = string.rep('x', 80 * 2^20) while true do local t = s .. 'y' end end",
+     "local s = string.rep('x', 4e7) while true do local t = s .. s end end",
      4},
 };
 
