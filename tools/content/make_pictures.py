@@ -188,8 +188,12 @@ def note_assets():
         frames.append((LANE_WORDS[lane] + "0", [arrow(154, LANE_DIRS[lane], col)]))
     for lane in range(4):
         col = LANE_COLOURS[lane] + (255,)
+        # Outlined at the sides only: the pieces are stretched and stacked into one trail, where
+        # a top or bottom edge would show as a dark band at every join.
         piece = new(50, 44)
-        ImageDraw.Draw(piece).rectangle([8, 0, 41, 43], fill=col, outline=(0, 0, 0, 255), width=3)
+        dp = ImageDraw.Draw(piece)
+        dp.rectangle([8, 0, 41, 43], fill=(0, 0, 0, 255))
+        dp.rectangle([11, 0, 38, 43], fill=col)
         frames.append((LANE_WORDS[lane] + " hold piece", [piece]))
         end = new(50, 64)
         de = ImageDraw.Draw(end)

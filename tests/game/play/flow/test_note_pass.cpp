@@ -1,12 +1,15 @@
 // The note pass: notes placed from their receptor and the song time at the chart's speed
-// (fields and pixels), the kill line, the pass before the countdown, spawning ahead of time.
+// (fields and pixels), a hold's drawn trail, the kill line, the pass before the countdown, spawning ahead of time.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/play/flow/FlowFixture.hpp"
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
+#include "runtime/Json.hpp"
 #include "source/ClientPrefs.hpp"
 
 using namespace flowtest;
@@ -79,6 +82,70 @@ TEST_F(NotePass, ANoteIsDrawnWhereThePassPutsItAndReachesItsReceptorOnTime) {
         EXPECT_NE(c & 0xFFFFFF, 0u) << "no note drawn at " << cx << "," << cy << " at " << time;
         const uint32_t away = at(*s, cx, cy + (time < 1000 ? -200 : 250));
         EXPECT_EQ(away & 0xFFFFFF, 0u) << "something drawn away from the note at " << time;
+    }
+}
+
+// A long hold from the chart, spawned and placed by the screen itself over the shipped note
+// sheet: its stretched pieces stack into one lit bar, with no dark row at any join between the
+// first piece and the end piece's middle (its far half is the rounded, outlined end).
+TEST_F(NotePass, AHoldTrailIsOneUnbrokenBarInBothScrollDirections) {
+    for (bool down : {false, true}) {
+        ClientPrefs::downScroll = down;
+        Dynamic song = chart("rizavu", 150, 2);
+        song.rec().set("notes", runtime::parseJson(R"([{"mustHitSection":true,"sectionNotes":[[1000,0,500]]}])"));
+        HandBuiltPlay* play = openPlay(song, 150);
+        ASSERT_NE(play, nullptr);
+        play->generateSong("rizavu");
+        play->skipArrowStartTween = true;
+        play->startCountdown();
+        if (play->startTimer) play->startTimer->cancel();
+        for (const Ref<StrumNote>& s : play->strumLineNotes->members) s->visible = false;
+        // The song clock held at 950 ms: the screen's frame spawns the notes due, then its
+        // note pass places them.
+        play->startingSong = false;
+        play->startedCountdown = false;
+        Conductor::songPosition = 950;
+        frame();
+        play->startedCountdown = true;
+        play->updateNotes(0);
+
+        ASSERT_EQ(play->notes->length, 7) << "a head, five pieces and an end";
+        std::vector<Note*> trail;
+        Note* head = nullptr;
+        for (const Ref<Note>& n : play->notes->members) {
+            if (n->isSustainNote) trail.push_back(n.get());
+            else head = n.get();
+        }
+        ASSERT_NE(head, nullptr);
+        std::sort(trail.begin(), trail.end(), [](Note* a, Note* b) { return a->strumTime < b->strumTime; });
+        const Note& first = *trail.front();
+        const Note& end = *trail.back();
+        ASSERT_TRUE(end.currentAnimation().ends_with("end"));
+        double from, to;
+        if (!down) {
+            from = std::max(head->y + head->height, first.y);
+            to = end.y + end.height / 2;
+        } else {
+            from = end.y + end.height / 2;
+            to = std::min(head->y, first.y + first.height);
+        }
+        ASSERT_GT(to - from, 400) << "the trail runs over several joins";
+
+        play->startedCountdown = false;  // held again for the shot's frame
+        // At the game's own size, one pixel a row: a band is a few rows high.
+        const Ref<platform::BitmapData> s = keep(down ? "hold_trail_downscroll" : "hold_trail_upscroll", true);
+        const double cx = first.x + first.width / 2;
+        auto dark = [&](double gx, int gy) {
+            const uint32_t c = s->getPixel32(int(gx), gy);
+            return std::max({(c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF}) < 48;
+        };
+        std::vector<int> darkRows;
+        for (int gy = int(std::ceil(from)); gy < int(to); ++gy)
+            if (dark(cx - 5, gy) && dark(cx, gy) && dark(cx + 5, gy)) darkRows.push_back(gy);
+        EXPECT_TRUE(darkRows.empty()) << (down ? "downscroll" : "upscroll") << ": " << darkRows.size()
+                                      << " dark rows across the trail between " << from << " and " << to
+                                      << ", the first at " << darkRows.front();
+        ClientPrefs::downScroll = false;
     }
 }
 
