@@ -185,9 +185,9 @@ TEST_F(HighscoreTest, ScriptCodeReadsTheRecordsButCannotChangeThem) {
             for (auto& [entry, value] : read.smap().items) value = Dynamic(0);
             read.smap().items["planted"] = Dynamic(1);
         }
-        EXPECT_EQ(call("getScore", {song, normal}), Dynamic(99999));
-        EXPECT_EQ(call("getWeekScore", {week, normal}), Dynamic(50000));
-        EXPECT_EQ(call("getScore", {Dynamic("Never Played"), normal}), Dynamic(0));
+        EXPECT_EQ(call("getScore", {song, normal}).toInt(), 99999);
+        EXPECT_EQ(call("getWeekScore", {week, normal}).toInt(), 50000);
+        EXPECT_EQ(call("getScore", {Dynamic("Never Played"), normal}).toInt(), 0);
         EXPECT_DOUBLE_EQ(call("getRating", {Dynamic("Never Played"), normal}).toFloat(), 0);
         EXPECT_FALSE(has(Highscore::songScores, "never-played")) << "a script's read stores no zero";
         EXPECT_FALSE(has(Highscore::songRating, "never-played"));
