@@ -29,7 +29,8 @@ private:
     int saved_;
 };
 
-// Held where the engine opens its own files (save slots, the mod list) whatever runs.
+// Held where the engine does its own work on its files (save slots and the player's records
+// kept in them, the mod list) whatever runs, a script's call included.
 class EngineFiles {
 public:
     EngineFiles() noexcept;

@@ -5,6 +5,8 @@
 #include "lumen/LumG.hpp"
 #include "lumen/util/LumSave.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/GameFolders.hpp"
+#include "runtime/Trace.hpp"
 #include "source/CoolUtil.hpp"
 #include "source/Paths.hpp"
 
@@ -31,6 +33,30 @@ void store(Dynamic& map, const char* saveKey, const std::string& key, Dynamic va
     LumG::save->flush();
 }
 
+// Script code reads the player's records but never changes them; the game's own code does,
+// a song's end included (runtime::EngineFiles). True, traced as a warning, when it is refused.
+bool refusedToScript(const std::string& what, const char* op) {
+    if (!runtime::ScriptRun::active()) return false;
+    RT_TRACE(Dynamic("[WARNING] " + what + " refused to a script (" + op + "): the player's records are the game's own"));
+    return true;
+}
+bool refusedForKey(const char* op, const std::string& key) { return refusedToScript("score \"" + key + "\"", op); }
+
+// An unplayed entry reads as `zero`, stored then by the game's own reads only.
+Dynamic entry(Dynamic& map, const char* saveKey, const std::string& key, Dynamic zero) {
+    if (const Dynamic* v = find(map, key)) return *v;
+    if (!runtime::ScriptRun::active()) store(map, saveKey, key, zero);
+    return zero;
+}
+
+// A map as reflection reads it: a copy, so that writes into what a script read stay its own.
+Dynamic copyOf(const Dynamic& map) {
+    if (map.kind() != runtime::Kind::StringMap) return map;
+    Dynamic copy = Dynamic::stringMap();
+    copy.smap().items = map.smap().items;
+    return copy;
+}
+
 void adopt(Dynamic& map, const char* saveKey) {
     if (!LumG::save || !LumG::save->data.isRecord()) return;
     const Dynamic stored = LumG::save->data.rec().get(saveKey);
@@ -50,14 +76,19 @@ std::string Highscore::formatSong(const std::string& song, int32_t diff) {
     return Paths::formatToSongPath(song) + CoolUtil::getDifficultyFilePath(diff);
 }
 
-void Highscore::setScore(const std::string& key, int32_t score) { store(songScores, "songScores", key, score); }
-void Highscore::setWeekScore(const std::string& key, int32_t score) { store(weekScores, "weekScores", key, score); }
+void Highscore::setScore(const std::string& key, int32_t score) {
+    if (!refusedForKey("setScore", key)) store(songScores, "songScores", key, score);
+}
+void Highscore::setWeekScore(const std::string& key, int32_t score) {
+    if (!refusedForKey("setWeekScore", key)) store(weekScores, "weekScores", key, score);
+}
 void Highscore::setRating(const std::string& key, double rating) {
-    store(songRating, "songRating", key, Dynamic::floatExact(rating));
+    if (!refusedForKey("setRating", key)) store(songRating, "songRating", key, Dynamic::floatExact(rating));
 }
 
 void Highscore::saveScore(const std::string& song, int32_t score, int32_t diff, double rating) {
     const std::string key = formatSong(song, diff);
+    if (refusedForKey("saveScore", key)) return;
     const Dynamic* old = find(songScores, key);
     if (old && !(old->toFloat() < score)) return;
     setScore(key, score);
@@ -66,36 +97,35 @@ void Highscore::saveScore(const std::string& song, int32_t score, int32_t diff, 
 
 void Highscore::saveWeekScore(const std::string& week, int32_t score, int32_t diff) {
     const std::string key = formatSong(week, diff);
+    if (refusedForKey("saveWeekScore", key)) return;
     const Dynamic* old = find(weekScores, key);
     if (old && !(old->toFloat() < score)) return;
     setWeekScore(key, score);
 }
 
 int32_t Highscore::getScore(const std::string& song, int32_t diff) {
-    const std::string key = formatSong(song, diff);
-    if (!find(songScores, key)) setScore(key, 0);
-    return find(songScores, key)->toInt();
+    return entry(songScores, "songScores", formatSong(song, diff), Dynamic(0)).toInt();
 }
 
 double Highscore::getRating(const std::string& song, int32_t diff) {
-    const std::string key = formatSong(song, diff);
-    if (!find(songRating, key)) setRating(key, 0);
-    return find(songRating, key)->toFloat();
+    return entry(songRating, "songRating", formatSong(song, diff), Dynamic::floatExact(0)).toFloat();
 }
 
 int32_t Highscore::getWeekScore(const std::string& week, int32_t diff) {
-    const std::string key = formatSong(week, diff);
-    if (!find(weekScores, key)) setWeekScore(key, 0);
-    return find(weekScores, key)->toInt();
+    return entry(weekScores, "weekScores", formatSong(week, diff), Dynamic(0)).toInt();
 }
 
 void Highscore::resetSong(const std::string& song, int32_t diff) {
     const std::string key = formatSong(song, diff);
+    if (refusedForKey("resetSong", key)) return;
     setScore(key, 0);
     setRating(key, 0);
 }
 
-void Highscore::resetWeek(const std::string& week, int32_t diff) { setWeekScore(formatSong(week, diff), 0); }
+void Highscore::resetWeek(const std::string& week, int32_t diff) {
+    const std::string key = formatSong(week, diff);
+    if (!refusedForKey("resetWeek", key)) setWeekScore(key, 0);
+}
 
 double Highscore::floorDecimal(double value, int32_t decimals) {
     if (decimals < 1) return double(int32_t(std::floor(value)));
@@ -105,6 +135,7 @@ double Highscore::floorDecimal(double value, int32_t decimals) {
 }
 
 void Highscore::load() {
+    if (refusedToScript("scores", "load")) return;
     adopt(weekScores, "weekScores");
     adopt(songScores, "songScores");
     adopt(songRating, "songRating");
@@ -116,10 +147,7 @@ const runtime::Registrar kEmpty([] { Highscore::staticInit(); });
 
 RT_REFLECT(Highscore, "Highscore", void) {
     using runtime::arg;
-    b.staticField("songScores", &Highscore::songScores)
-        .staticField("weekScores", &Highscore::weekScores)
-        .staticField("songRating", &Highscore::songRating)
-        .staticMethod("formatSong", &Highscore::formatSong, arg("song"), arg("diff"))
+    b.staticMethod("formatSong", &Highscore::formatSong, arg("song"), arg("diff"))
         .staticMethod("getScore", &Highscore::getScore, arg("song"), arg("diff"))
         .staticMethod("getRating", &Highscore::getRating, arg("song"), arg("diff"))
         .staticMethod("getWeekScore", &Highscore::getWeekScore, arg("week"), arg("diff"))
@@ -133,4 +161,12 @@ RT_REFLECT(Highscore, "Highscore", void) {
         .staticMethod("setRating", &Highscore::setRating, arg("song"), arg("rating"))
         .staticMethod("floorDecimal", &Highscore::floorDecimal, arg("value"), arg("decimals"))
         .staticMethod("load", &Highscore::load);
+    // The maps by name: read as copies, written only by the game's own code.
+    for (auto [name, map] : {std::pair{"songScores", &Highscore::songScores}, std::pair{"weekScores", &Highscore::weekScores},
+                             std::pair{"songRating", &Highscore::songRating}})
+        Highscore::staticClass().addStaticField(
+            {name, [map = map](runtime::Object*) { return copyOf(*map); },
+             [name = std::string(name), map = map](runtime::Object*, const Dynamic& v) {
+                 if (!refusedToScript("score map \"" + name + "\"", "write")) *map = v;
+             }});
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Best song scores, best week totals and the rating kept with each best song score, keyed
 // by song (or week) and difficulty. The maps are the main save slot's own once loaded; every
-// change is written back and flushed at once.
+// change is written back and flushed at once. They are the player's: script code reads them
+// (the maps by name as copies) but its writes are refused with a traced warning.
 
 #include <cstdint>
 #include <string>

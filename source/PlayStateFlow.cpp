@@ -27,6 +27,7 @@
 #include "platform/SoundChannel.hpp"
 #include "platform/Timer.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 #include "source/AttachedSprite.hpp"
@@ -566,6 +567,9 @@ void PlayState::endSong() {
     const std::string song = runtime::Reflect::field(SONG, "song").toString();
     if (validScore) {
         const double percent = std::isnan(ratingPercent) ? 0 : ratingPercent;
+        // Saving the records at a song's end is the game's own work, even when a script
+        // asked for the end: they reach the file now, not at the next save.
+        const runtime::EngineFiles own;
         Highscore::saveScore(song, songScore, storyDifficulty, percent);
     }
     set_playbackRate(1);
@@ -591,6 +595,7 @@ void PlayState::endSong() {
             if (lumen::LumTransitionableState::skipNextTransIn) CustomFadeTransition::nextCamera = nullptr;
             if (Ref<lumen::LumState> menu = makeStateByName("StoryMenuState")) MusicBeatState::switchState(menu.get());
             if (!changerOn("practice") && !changerOn("botplay")) {
+                const runtime::EngineFiles own;  // the week's records, saved as the song's are
                 if (storyWeek >= 0 && size_t(storyWeek) < WeekData::weeksList.size()) {
                     if (!StoryMenuState::weekCompleted.isMap()) StoryMenuState::weekCompleted = Dynamic::stringMap();
                     StoryMenuState::weekCompleted.smap().items[WeekData::weeksList[size_t(storyWeek)]] = Dynamic(true);

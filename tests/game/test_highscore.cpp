@@ -1,9 +1,16 @@
 // Best scores, week totals and ratings in the main slot: kept only when higher, created as 0
-// when read, written and flushed on every change, back after a restart.
+// when read, written and flushed on every change, back after a restart; read but never
+// changed by script code.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 #include "GameFixture.hpp"
+#include "runtime/GameFolders.hpp"
+#include "runtime/Reflect.hpp"
 
 namespace gametest {
 namespace {
@@ -115,6 +122,89 @@ TEST_F(HighscoreTest, AStoredValueThatIsNoMapLeavesTheScoresEmpty) {
     Highscore::load();
     EXPECT_EQ(Highscore::songScores.kind(), runtime::Kind::StringMap);
     EXPECT_TRUE(Highscore::songScores.smap().items.empty());
+}
+
+// A mod's script code reads the player's records but cannot change them by any route: each
+// write is refused with a warning, and the maps and the file keep the player's scores. The
+// game's own save at a song's end, run from within a script's call, still writes.
+TEST_F(HighscoreTest, ScriptCodeReadsTheRecordsButCannotChangeThem) {
+    Highscore::saveScore("Dade Zaroze", 99999, 1, 0.97);
+    Highscore::saveWeekScore("week1", 50000, 1);
+    auto fileText = [this] {
+        std::ifstream in(slotFile("tamble"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string kept = fileText();
+    ASSERT_NE(kept.find("dade-zaroze"), std::string::npos);
+    const Dynamic cls = Dynamic::classValue(runtime::Type::resolveClass("Highscore"));
+    auto call = [&cls](const char* method, std::vector<Dynamic> args) {
+        return runtime::Reflect::callMethod(cls, method, runtime::Args(args.data(), args.size()));
+    };
+    auto playersRecordsKept = [&](const std::string& what) {
+        EXPECT_EQ(Highscore::songScores.smap().items.at("dade-zaroze").toInt(), 99999) << what;
+        EXPECT_DOUBLE_EQ(Highscore::songRating.smap().items.at("dade-zaroze").toFloat(), 0.97) << what;
+        EXPECT_EQ(Highscore::weekScores.smap().items.at("week1").toInt(), 50000) << what;
+        EXPECT_EQ(fileText(), kept) << what;
+    };
+    const Dynamic song("Dade Zaroze"), key("dade-zaroze"), week("week1"), normal(1);
+    const struct {
+        const char* op;    // as the warning names it
+        const char* what;  // the refused entry or map
+        std::function<void()> write;
+    } cases[] = {
+        {"setScore", "score \"dade-zaroze\"", [&] { call("setScore", {key, Dynamic(0)}); }},
+        {"setRating", "score \"dade-zaroze\"", [&] { call("setRating", {key, Dynamic(0)}); }},
+        {"setWeekScore", "score \"week1\"", [&] { call("setWeekScore", {week, Dynamic(0)}); }},
+        {"saveScore", "score \"dade-zaroze\"", [&] { call("saveScore", {song, Dynamic(100000), normal, Dynamic(1)}); }},
+        {"saveWeekScore", "score \"week1\"", [&] { call("saveWeekScore", {week, Dynamic(60000), normal}); }},
+        {"resetSong", "score \"dade-zaroze\"", [&] { call("resetSong", {song, normal}); }},
+        {"resetWeek", "score \"week1\"", [&] { call("resetWeek", {week, normal}); }},
+        {"load", "scores", [&] { call("load", {}); }},
+        {"write", "score map \"songScores\"",
+         [&] { runtime::Reflect::setProperty(cls, "songScores", Dynamic::stringMap()); }},
+        {"write", "score map \"weekScores\"", [&] { runtime::Reflect::setField(cls, "weekScores", Dynamic()); }},
+        {"write", "score map \"songRating\"", [&] { runtime::Reflect::setProperty(cls, "songRating", Dynamic(0)); }},
+    };
+    {
+        const runtime::ScriptRun script;
+        for (const auto& c : cases) {
+            traces.clear();
+            c.write();
+            EXPECT_TRUE(traced(std::string("[WARNING] ") + c.what + " refused to a script (" + c.op +
+                               "): the player's records are the game's own"))
+                << c.op;
+            playersRecordsKept(c.op);
+        }
+
+        // Reads stay: a map read by name is a copy, whatever is written into it.
+        traces.clear();
+        for (const char* name : {"songScores", "songRating", "weekScores"}) {
+            const Dynamic read = runtime::Reflect::getProperty(cls, name);
+            ASSERT_EQ(read.kind(), runtime::Kind::StringMap) << name;
+            EXPECT_FALSE(read.smap().items.empty()) << name;
+            for (auto& [entry, value] : read.smap().items) value = Dynamic(0);
+            read.smap().items["planted"] = Dynamic(1);
+        }
+        EXPECT_EQ(call("getScore", {song, normal}).toInt(), 99999);
+        EXPECT_EQ(call("getWeekScore", {week, normal}).toInt(), 50000);
+        EXPECT_EQ(call("getScore", {Dynamic("Never Played"), normal}).toInt(), 0);
+        EXPECT_DOUBLE_EQ(call("getRating", {Dynamic("Never Played"), normal}).toFloat(), 0);
+        EXPECT_FALSE(has(Highscore::songScores, "never-played")) << "a script's read stores no zero";
+        EXPECT_FALSE(has(Highscore::songRating, "never-played"));
+        EXPECT_FALSE(has(Highscore::songScores, "planted"));
+        EXPECT_FALSE(traced("refused"));
+        playersRecordsKept("reads");
+
+        // The game's own save at a song's end that a script asked for.
+        const runtime::EngineFiles own;
+        Highscore::saveScore("Script Check", 10, 1, 0.5);
+    }
+    EXPECT_FALSE(traced("refused"));
+    const Dynamic saved = savedMap("songScores");
+    ASSERT_EQ(saved.kind(), runtime::Kind::StringMap);
+    EXPECT_EQ(saved.smap().items.at("script-check").toInt(), 10);
+    EXPECT_EQ(saved.smap().items.at("dade-zaroze").toInt(), 99999);
+    EXPECT_EQ(saved.smap().items.count("never-played"), 0u);
 }
 
 }  // namespace
