@@ -128,14 +128,20 @@ void drawBitmap(BitmapData& target, const BitmapData& sourceIn, const LumMatrix&
     double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
     for (int i = 0; i < 4; ++i) {
         const double x = m.transformX(cx[i], cy[i]), y = m.transformY(cx[i], cy[i]);
+        if (std::isnan(x) || std::isnan(y)) return;
         left = std::min(left, x);
         right = std::max(right, x);
         top = std::min(top, y);
         bottom = std::max(bottom, y);
     }
-    int x0 = int(std::max(0.0, std::floor(left))), y0 = int(std::max(0.0, std::floor(top)));
-    int x1 = int(std::min(double(target.width()), std::ceil(right)));
-    int y1 = int(std::min(double(target.height()), std::ceil(bottom)));
+    // Clamped to the target before any conversion: a corner far off it (or infinite) fits no
+    // int, and an area that misses the target draws nothing.
+    left = std::max(0.0, std::floor(left));
+    top = std::max(0.0, std::floor(top));
+    right = std::min(double(target.width()), std::ceil(right));
+    bottom = std::min(double(target.height()), std::ceil(bottom));
+    if (!(left < right && top < bottom)) return;
+    int x0 = int(left), y0 = int(top), x1 = int(right), y1 = int(bottom);
     if (clip) {
         x0 = std::max(x0, clip->x);
         y0 = std::max(y0, clip->y);
