@@ -6,6 +6,7 @@
 #include "lumen/math/LumMatrix.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/ColorTransform.hpp"
+#include "platform/Rect.hpp"
 
 namespace lumen {
 
@@ -98,6 +99,15 @@ uint32_t blendPixel(uint32_t source, uint32_t dest, platform::BlendMode mode) no
     return out;
 }
 
+platform::Rect pixelsCovered(double left, double top, double right, double bottom, int width, int height) noexcept {
+    left = std::max(0.0, std::floor(left));
+    top = std::max(0.0, std::floor(top));
+    right = std::min(double(width), std::ceil(right));
+    bottom = std::min(double(height), std::ceil(bottom));
+    if (!(left < right && top < bottom)) return {};
+    return {int(left), int(top), int(right - left), int(bottom - top)};
+}
+
 void applyColorTransform(BitmapData& target, const platform::Rect& area, const platform::ColorTransform& t) {
     const platform::Rect r = area.intersection(target.rect());
     if (r.empty()) return;
@@ -128,20 +138,15 @@ void drawBitmap(BitmapData& target, const BitmapData& sourceIn, const LumMatrix&
     double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
     for (int i = 0; i < 4; ++i) {
         const double x = m.transformX(cx[i], cy[i]), y = m.transformY(cx[i], cy[i]);
-        if (std::isnan(x) || std::isnan(y)) return;
+        if (std::isnan(x) || std::isnan(y)) return;  // infinities that cancel: no area to draw
         left = std::min(left, x);
         right = std::max(right, x);
         top = std::min(top, y);
         bottom = std::max(bottom, y);
     }
-    // Clamped to the target before any conversion: a corner far off it (or infinite) fits no
-    // int, and an area that misses the target draws nothing.
-    left = std::max(0.0, std::floor(left));
-    top = std::max(0.0, std::floor(top));
-    right = std::min(double(target.width()), std::ceil(right));
-    bottom = std::min(double(target.height()), std::ceil(bottom));
-    if (!(left < right && top < bottom)) return;
-    int x0 = int(left), y0 = int(top), x1 = int(right), y1 = int(bottom);
+    const platform::Rect area = pixelsCovered(left, top, right, bottom, target.width(), target.height());
+    if (area.empty()) return;
+    int x0 = area.x, y0 = area.y, x1 = area.right(), y1 = area.bottom();
     if (clip) {
         x0 = std::max(x0, clip->x);
         y0 = std::max(y0, clip->y);

@@ -12,6 +12,7 @@
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
 #include "lumen/util/LumSpriteUtil.hpp"
+#include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 
@@ -43,9 +44,11 @@ LumTileblock* LumTileblock::loadFrames(LumFramesCollection* tileFrames, int32_t 
     tileSprite->set_frames(tileFrames);
 
     const double spriteWidth = tileSprite->get_width(), spriteHeight = tileSprite->get_height();
+    // Tiles under a pixel (a collection without frames) cannot be laid out, nor tiles larger
+    // than any bitmap (an atlas file's frame size); compared before they become ints.
+    constexpr double kMaxSide = platform::BitmapData::kMaxSide;
+    if (!(spriteWidth >= 1 && spriteHeight >= 1 && spriteWidth <= kMaxSide && spriteHeight <= kMaxSide)) return this;
     const int32_t tileWidth = int32_t(spriteWidth), tileHeight = int32_t(spriteHeight);
-    // Tiles under a pixel (a collection without frames) cannot be laid out.
-    if (tileWidth < 1 || tileHeight < 1) return this;
     const int32_t total = tileSprite->numFrames + empties;
 
     double w = get_width(), h = get_height();
