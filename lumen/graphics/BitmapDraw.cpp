@@ -6,7 +6,7 @@
 #include "lumen/math/LumMatrix.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/ColorTransform.hpp"
-#include "platform/Rect.hpp"
+#include "platform/PixelArea.hpp"
 
 namespace lumen {
 
@@ -99,15 +99,6 @@ uint32_t blendPixel(uint32_t source, uint32_t dest, platform::BlendMode mode) no
     return out;
 }
 
-platform::Rect pixelsCovered(double left, double top, double right, double bottom, int width, int height) noexcept {
-    left = std::max(0.0, std::floor(left));
-    top = std::max(0.0, std::floor(top));
-    right = std::min(double(width), std::ceil(right));
-    bottom = std::min(double(height), std::ceil(bottom));
-    if (!(left < right && top < bottom)) return {};
-    return {int(left), int(top), int(right - left), int(bottom - top)};
-}
-
 void applyColorTransform(BitmapData& target, const platform::Rect& area, const platform::ColorTransform& t) {
     const platform::Rect r = area.intersection(target.rect());
     if (r.empty()) return;
@@ -144,7 +135,7 @@ void drawBitmap(BitmapData& target, const BitmapData& sourceIn, const LumMatrix&
         top = std::min(top, y);
         bottom = std::max(bottom, y);
     }
-    const platform::Rect area = pixelsCovered(left, top, right, bottom, target.width(), target.height());
+    const platform::Rect area = platform::coveredPixels(left, top, right, bottom, target.width(), target.height());
     if (area.empty()) return;
     int x0 = area.x, y0 = area.y, x1 = area.right(), y1 = area.bottom();
     if (clip) {

@@ -28,11 +28,6 @@ void drawBitmap(platform::BitmapData& target, const platform::BitmapData& source
                 platform::BlendMode blend = platform::BlendMode::NORMAL,
                 const platform::ColorTransform* transform = nullptr);
 
-// The whole pixels of a `width` x `height` target that the area from (left, top) to (right,
-// bottom) touches, clamped while still floating point, so that bounds of any size, infinite
-// ones too, fit; empty when the area misses the target or a bound is not a number.
-platform::Rect pixelsCovered(double left, double top, double right, double bottom, int width, int height) noexcept;
-
 // The source pixel laid on the destination. The colour modes mix B(source, destination) in
 // where both are opaque: multiply, screen, lighten, darken, difference, add, subtract, overlay,
 // hard light, invert (1 - destination); normal and layer lay the source over. Alpha keeps the

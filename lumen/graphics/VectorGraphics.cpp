@@ -6,6 +6,7 @@
 #include "lumen/graphics/BitmapDraw.hpp"
 #include "lumen/math/LumMatrix.hpp"
 #include "platform/BitmapData.hpp"
+#include "platform/PixelArea.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -165,7 +166,7 @@ void VectorGraphics::drawInto(BitmapData& target, const LumMatrix* mIn) const {
             }
         }
         if (edges.empty()) continue;
-        const platform::Rect area = pixelsCovered(left, top, right, bottom, tw, th);
+        const platform::Rect area = platform::coveredPixels(left, top, right, bottom, tw, th);
         if (area.empty()) continue;
         const int y0 = area.y, y1 = area.bottom(), x0 = area.x, x1 = area.right();
         coverage.assign(size_t(x1 - x0), 0.0);
