@@ -12,7 +12,6 @@
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
 #include "lumen/util/LumSpriteUtil.hpp"
-#include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 
@@ -44,10 +43,10 @@ LumTileblock* LumTileblock::loadFrames(LumFramesCollection* tileFrames, int32_t 
     tileSprite->set_frames(tileFrames);
 
     const double spriteWidth = tileSprite->get_width(), spriteHeight = tileSprite->get_height();
-    // Tiles under a pixel (a collection without frames) cannot be laid out, nor tiles larger
-    // than any bitmap (an atlas file's frame size); compared before they become ints.
-    constexpr double kMaxSide = platform::BitmapData::kMaxSide;
-    if (!(spriteWidth >= 1 && spriteHeight >= 1 && spriteWidth <= kMaxSide && spriteHeight <= kMaxSide)) return this;
+    // Tiles under a pixel (a collection without frames) cannot be laid out, nor tiles past the
+    // int range (an atlas file's frame size); compared before they are converted.
+    constexpr double kPastInt = 2147483648.0;
+    if (!(spriteWidth >= 1 && spriteHeight >= 1 && spriteWidth < kPastInt && spriteHeight < kPastInt)) return this;
     const int32_t tileWidth = int32_t(spriteWidth), tileHeight = int32_t(spriteHeight);
     const int32_t total = tileSprite->numFrames + empties;
 
