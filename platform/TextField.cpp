@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "platform/BitmapData.hpp"
-#include "platform/PixelArea.hpp"
 #include "platform/Font.hpp"
+#include "platform/PixelArea.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Utf.hpp"
