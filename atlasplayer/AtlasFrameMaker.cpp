@@ -37,7 +37,7 @@ Dynamic readJson(const std::string& path, bool dropByteOrderMarks) {
 int pixelsTo(double extent) {
     if (!std::isfinite(extent) || extent > platform::BitmapData::kMaxSide)
         throw runtime::Exception("a frame is larger than " + std::to_string(platform::BitmapData::kMaxSide) + " pixels");
-    return std::max(1, int(extent));
+    return extent < 1 ? 1 : int(extent);  // compared first: a far negative extent fits no int
 }
 
 }  // namespace

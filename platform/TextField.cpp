@@ -6,6 +6,7 @@
 
 #include "platform/BitmapData.hpp"
 #include "platform/Font.hpp"
+#include "platform/PixelArea.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Utf.hpp"
@@ -444,10 +445,10 @@ void TextField::drawTo(BitmapData& target, double tx, double ty) const {
     static const Font::Glyph kNoGlyph{};
     layout();
     if (placed_.empty()) return;
-    const int clipX0 = std::max(0, int(std::floor(tx))), clipY0 = std::max(0, int(std::floor(ty)));
-    const int clipX1 = std::min(target.width(), int(std::ceil(tx + get_width())));
-    const int clipY1 = std::min(target.height(), int(std::ceil(ty + get_height())));
-    if (clipX0 >= clipX1 || clipY0 >= clipY1) return;
+    // Text of a huge size reaches far past any int.
+    const Rect clip = coveredPixels(tx, ty, tx + get_width(), ty + get_height(), target.width(), target.height());
+    if (clip.empty()) return;
+    const int clipX0 = clip.x, clipY0 = clip.y, clipX1 = clip.right(), clipY1 = clip.bottom();
     uint32_t* pixels = target.pixelsForWrite();
     const int stride = target.width();
     const double scrolledX = tx - get_scrollH();
@@ -480,7 +481,7 @@ void TextField::drawTo(BitmapData& target, double tx, double ty) const {
 void TextField::refreshBitmap() {
     if (drawnVersion_ == version_ && bitmapData) return;
     drawnVersion_ = version_;
-    const int w = std::max(1, int(std::ceil(get_width()))), h = std::max(1, int(std::ceil(get_height())));
+    const int w = std::max(1, bitmapSide(get_width())), h = std::max(1, bitmapSide(get_height()));
     if (!bitmapData || bitmapData->width() != w || bitmapData->height() != h)
         bitmapData = runtime::make<BitmapData>(w, h, true, 0);
     else

@@ -1,5 +1,7 @@
 #include "atlasplayer/displayobject/SpriteMovieClip.hpp"
 
+#include <cmath>
+
 #include "atlasplayer/displayobject/SpriteAnimationLibrary.hpp"
 #include "atlasplayer/displayobject/SpriteSymbol.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -18,6 +20,14 @@ SpriteMovieClip::~SpriteMovieClip() = default;
 void SpriteMovieClip::update(int32_t elapsed) {
     const double frameDuration = 1000.0 / get_framerate();
     frameElapsed += elapsed;
+    // A rate that is negative, not a number or endless steps nothing.
+    if (!(frameDuration > 0)) return;
+    // More frames than a timeline may hold, from a huge rate or time, would step for ever (past
+    // 2^53 ms subtracting a frame no longer changes the time): whole turns of the timeline beyond
+    // one are skipped, which leaves the clip's own frame as it would be.
+    const double turn = frameDuration * symbol->get_numFrames();
+    if (std::fabs(frameElapsed) > frameDuration * SpriteAnimationLibrary::kMaxFrames)
+        frameElapsed = std::fmod(frameElapsed, turn) + std::copysign(turn, frameElapsed);
     while (frameElapsed > frameDuration) {
         frameElapsed -= frameDuration;
         symbol->nextFrame();

@@ -6,6 +6,7 @@
 #include "lumen/math/LumMatrix.hpp"
 #include "platform/BitmapData.hpp"
 #include "platform/ColorTransform.hpp"
+#include "platform/PixelArea.hpp"
 
 namespace lumen {
 
@@ -128,14 +129,15 @@ void drawBitmap(BitmapData& target, const BitmapData& sourceIn, const LumMatrix&
     double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
     for (int i = 0; i < 4; ++i) {
         const double x = m.transformX(cx[i], cy[i]), y = m.transformY(cx[i], cy[i]);
+        if (std::isnan(x) || std::isnan(y)) return;  // infinities that cancel: no area to draw
         left = std::min(left, x);
         right = std::max(right, x);
         top = std::min(top, y);
         bottom = std::max(bottom, y);
     }
-    int x0 = int(std::max(0.0, std::floor(left))), y0 = int(std::max(0.0, std::floor(top)));
-    int x1 = int(std::min(double(target.width()), std::ceil(right)));
-    int y1 = int(std::min(double(target.height()), std::ceil(bottom)));
+    const platform::Rect area = platform::coveredPixels(left, top, right, bottom, target.width(), target.height());
+    if (area.empty()) return;
+    int x0 = area.x, y0 = area.y, x1 = area.right(), y1 = area.bottom();
     if (clip) {
         x0 = std::max(x0, clip->x);
         y0 = std::max(y0, clip->y);

@@ -6,6 +6,7 @@
 #include "lumen/graphics/BitmapDraw.hpp"
 #include "lumen/math/LumMatrix.hpp"
 #include "platform/BitmapData.hpp"
+#include "platform/PixelArea.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -165,11 +166,9 @@ void VectorGraphics::drawInto(BitmapData& target, const LumMatrix* mIn) const {
             }
         }
         if (edges.empty()) continue;
-        const int y0 = int(std::max(0.0, std::floor(top)));
-        const int y1 = int(std::min(double(th), std::ceil(bottom)));
-        const int x0 = int(std::max(0.0, std::floor(left)));
-        const int x1 = int(std::min(double(tw), std::ceil(right)));
-        if (x0 >= x1 || y0 >= y1) continue;
+        const platform::Rect area = platform::coveredPixels(left, top, right, bottom, tw, th);
+        if (area.empty()) continue;
+        const int y0 = area.y, y1 = area.bottom(), x0 = area.x, x1 = area.right();
         coverage.assign(size_t(x1 - x0), 0.0);
         for (int y = y0; y < y1; ++y) {
             std::fill(coverage.begin(), coverage.end(), 0.0);

@@ -19,6 +19,7 @@
 #include "platform/BitmapData.hpp"
 #include "platform/ColorTransform.hpp"
 #include "platform/Font.hpp"
+#include "platform/PixelArea.hpp"
 #include "platform/TextField.hpp"
 #include "platform/TextFormat.hpp"
 #include "runtime/Utf.hpp"
@@ -260,9 +261,10 @@ void LumText::regenGraphic() {
     if (!textField || !_regen) return;
     const int32_t oldWidth = graphic ? graphic->width : 0;
     const int32_t oldHeight = graphic ? graphic->height : VERTICAL_GUTTER;
-    const int32_t newWidth = int32_t(std::ceil(textField->get_width()));
+    // Text of a huge size is measured past any int; such a side is refused by the bitmap.
+    const int32_t newWidth = platform::bitmapSide(textField->get_width());
     const double textHeight = textField->get_textHeight();
-    const int32_t newHeight = textHeight == 0 ? oldHeight : int32_t(std::ceil(textHeight)) + VERTICAL_GUTTER;
+    const int32_t newHeight = textHeight == 0 ? oldHeight : platform::bitmapSide(textHeight) + VERTICAL_GUTTER;
     if (newWidth != oldWidth || newHeight != oldHeight || !graphic) {
         set_height(newHeight);
         const std::string key = LumG::bitmap->getUniqueKey(std::string("text"));

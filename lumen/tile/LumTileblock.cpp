@@ -43,9 +43,11 @@ LumTileblock* LumTileblock::loadFrames(LumFramesCollection* tileFrames, int32_t 
     tileSprite->set_frames(tileFrames);
 
     const double spriteWidth = tileSprite->get_width(), spriteHeight = tileSprite->get_height();
+    // Tiles under a pixel (a collection without frames) cannot be laid out, nor tiles past the
+    // int range (an atlas file's frame size); compared before they are converted.
+    constexpr double kPastInt = 2147483648.0;
+    if (!(spriteWidth >= 1 && spriteHeight >= 1 && spriteWidth < kPastInt && spriteHeight < kPastInt)) return this;
     const int32_t tileWidth = int32_t(spriteWidth), tileHeight = int32_t(spriteHeight);
-    // Tiles under a pixel (a collection without frames) cannot be laid out.
-    if (tileWidth < 1 || tileHeight < 1) return this;
     const int32_t total = tileSprite->numFrames + empties;
 
     double w = get_width(), h = get_height();

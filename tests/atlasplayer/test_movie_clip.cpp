@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "AtlasTestData.hpp"
 #include "atlasplayer/displayobject/SpriteMovieClip.hpp"
 #include "atlasplayer/displayobject/SpriteSymbol.hpp"
@@ -57,6 +60,41 @@ TEST(AtlasMovieClip, OwnFrameRateOrTheLibrarys) {
     a->update(100000);
     EXPECT_EQ(a->get_currentFrame(), 0);
     EXPECT_EQ(a->frameElapsed, 100080);
+}
+
+// Rates and times that no timeline holds end at once: the clip of 100 frames lands where that
+// many single steps would have left it, and a rate that is negative, endless or not a number
+// steps nothing while the time is still added.
+TEST(AtlasMovieClip, HugeRatesAndTimesEndAtOnceOnTheFrameTheStepsReach) {
+    struct Case {
+        double rate, frames;
+        int32_t frame;
+    };
+    const Case cases[] = {
+        {1e9, 4.2e7 + 37.5, 37},
+        {1e9, -(4.2e7 + 37.5), 63},
+        {24, 1e12 + 37.5, 37},
+    };
+    for (const Case& t : cases) {
+        auto c = clip();
+        c->set_framerate(t.rate);
+        c->frameElapsed = t.frames * 1000 / t.rate;
+        c->update(0);
+        EXPECT_EQ(c->get_currentFrame(), t.frame) << t.rate << " " << t.frames;
+        EXPECT_NEAR(c->frameElapsed, 500 / t.rate * (t.frames > 0 ? 1 : -1), 10 / t.rate);  // a hundredth of a frame
+    }
+    // Past 2^53 ms taking a frame's time away changes nothing.
+    auto late = clip();
+    late->frameElapsed = 1e19;
+    late->update(0);
+    EXPECT_LE(late->frameElapsed, 1000.0 / 24);
+    for (double rate : {-24.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        auto c = clip();
+        c->set_framerate(rate);
+        c->update(100);
+        EXPECT_EQ(c->get_currentFrame(), 0) << rate;
+        EXPECT_EQ(c->frameElapsed, 100) << rate;
+    }
 }
 
 TEST(AtlasMovieClip, LabelsAndFramesReachThePlayer) {

@@ -88,9 +88,11 @@ void LumAtlas::initRoot() {
 }
 
 int32_t LumAtlas::getNextPowerOfTwo(double number) {
+    // Bounded before the truncation: a number past the 32-bit range would wrap to any int,
+    // and doubling up to one above the largest power overflows.
+    if (!(number >= 1)) return 1;
     if (number > kLargestPowerOfTwo) return kLargestPowerOfTwo;
-    const int32_t n = floatToInt(number);
-    if (n <= 0) return 1;
+    const int32_t n = int32_t(number);
     if ((n & (n - 1)) == 0) return n;
     int32_t p = 1;
     while (p < n) p <<= 1;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -327,7 +329,10 @@ TEST_F(Atlas, SwitchingPowerOfTwoOnRoundsTheRoot) {
 
 TEST_F(Atlas, NextPowerOfTwo) {
     const std::pair<double, int32_t> cases[] = {{0, 1},      {-5, 1},      {1, 1},      {100, 128},
-                                                {128, 128},  {129, 256},   {1023.9, 1024}, {3e9, 1 << 30}};
+                                                {128, 128},  {129, 256},   {1023.9, 1024}, {3e9, 1 << 30},
+                                                // past the 32-bit range, where truncation wraps
+                                                {-2147483649.0, 1}, {-4294967294.0, 1}, {-1e300, 1},
+                                                {1e300, 1 << 30}, {-INFINITY, 1}, {INFINITY, 1 << 30}, {NAN, 1}};
     for (auto [in, out] : cases) EXPECT_EQ(LumAtlas::getNextPowerOfTwo(in), out) << in;
 }
 
@@ -583,6 +588,7 @@ TEST_F(Atlas, ReachableByName) {
     EXPECT_NE(runtime::Reflect::getProperty(a, "graphic").as<LumGraphic>(), nullptr);
     EXPECT_NE(runtime::Type::resolveClass("lumen.graphics.atlas.LumNode"), nullptr);
     EXPECT_EQ(bitmap_test::callStatic("lumen.graphics.atlas.LumAtlas", "getNextPowerOfTwo", {100}).toInt(), 128);
+    EXPECT_EQ(bitmap_test::callStatic("lumen.graphics.atlas.LumAtlas", "getNextPowerOfTwo", {-2147483649.0}).toInt(), 1);
 }
 
 }  // namespace

@@ -161,6 +161,13 @@ TEST_F(Tileblock, TileSizesDefaultToTheSheetsSmallerSide) {
     EXPECT_EQ(block->loadFrames(empty.get(), 2), block.get());
     EXPECT_EQ(block->graphic->bitmap->width(), 20);
     EXPECT_EQ(block->graphic->bitmap->getPixel32(3, 3), 0xFF00FF00u);
+
+    // Nor does a frame far past any int, as an atlas file may give.
+    auto huge = runtime::make<lumen::LumFramesCollection>(block->graphic);
+    huge->addAtlasFrame(lumen::LumRect::get(0, 0, 16, 16), lumen::LumPoint::get(1e20, 16), lumen::LumPoint::get(0, 0));
+    EXPECT_EQ(block->loadFrames(huge.get()), block.get());
+    EXPECT_EQ(block->graphic->bitmap->width(), 20);
+    EXPECT_EQ(block->graphic->bitmap->getPixel32(3, 3), 0xFF00FF00u);
 }
 
 TEST_F(Tileblock, SetTileStampsOneFrameAndReloadingReplacesThePicture) {

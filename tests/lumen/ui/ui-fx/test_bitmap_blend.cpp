@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "lumen/graphics/BitmapDraw.hpp"
 #include "lumen/math/LumMatrix.hpp"
 #include "platform/BitmapData.hpp"
@@ -56,6 +58,36 @@ TEST(BitmapBlend, TheTransformChangesTheSourceBeforeItLands) {
     EXPECT_EQ(target->getPixel32(1, 1), 0xFF404A00u);
     EXPECT_EQ(target->getPixel32(0, 0), 0xFF000000u);
     EXPECT_EQ(source->getPixel32(0, 0), 0xFF8040FFu);  // the source is left as it was
+}
+
+// Bounds far beyond any int (an atlas element placed at y 6.7e16), infinite or not a number
+// are clamped before they become pixels: what misses the target draws nothing at once, and what
+// covers it fills it; walking the unclamped columns took half a minute.
+TEST(BitmapBlend, FarOffOrUnboundedBoundsDrawOnlyWhatLandsOnTheTargetAtOnce) {
+    constexpr double kHuge = 66666666666666664.0;
+    struct Case {
+        const char* what;
+        lumen::LumMatrix m;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {"far below", lumen::LumMatrix(1, 0, 0, 1, 0, kHuge), 0xFF000000},
+        {"far above", lumen::LumMatrix(1, 0, 0, 1, 0, -kHuge), 0xFF000000},
+        {"far right", lumen::LumMatrix(1, 0, 0, 1, kHuge, 0), 0xFF000000},
+        {"far left", lumen::LumMatrix(1, 0, 0, 1, -kHuge, 0), 0xFF000000},
+        {"corners not a number", lumen::LumMatrix(1e308, 0, -1e308, 1e-308, 0, 0), 0xFF000000},
+        {"stretched over the target", lumen::LumMatrix(1e12, 0, 0, 1e12, -4e12, -4e12), 0xFF8040FF},
+        {"stretched to infinity", lumen::LumMatrix(1e308, 0, 0, 1, -1e308, 0), 0xFF8040FF},
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (const Case& c : cases) {
+        auto target = make<BitmapData>(8, 8, true, 0xFF000000);
+        auto source = make<BitmapData>(8, 8, true, 0xFF8040FF);
+        lumen::drawBitmap(*target, *source, c.m, false, nullptr, BlendMode::NORMAL);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) ASSERT_EQ(target->getPixel32(x, y), c.result) << c.what << " at " << x << "," << y;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST(BitmapBlend, ColourTransformsInPlaceFloorClampAndClip) {
