@@ -119,7 +119,8 @@ void LumState::resetSubState() {
         if (closing->closeCallback) closing->closeCallback();
         if (_subStateClosed) _subStateClosed->dispatch(closing.get());
         if (destroySubStates) {
-            subState = nullptr;  // no longer open when it goes, whoever asked for the reset
+            // Still the open one while it goes (what it shows passes to this screen), but closed.
+            const LumDestroyUtil::OwnTeardown own(closing.get());
             closing->destroy();
         }
     }

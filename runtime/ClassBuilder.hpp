@@ -111,10 +111,13 @@ bool intInRange(const Dynamic& d) {
 template <class T>
 using StoredAs = std::remove_cvref_t<decltype(ConvOf<T>::from(std::declval<const Dynamic&>()))>;
 
-// Null, a flag and the numbers convert among themselves as the value model converts them.
-inline bool scalarNumber(const Dynamic& v) {
+// Null, a flag, the numbers, a text and an enumeration value convert among themselves as the
+// value model converts them (a write by name of "1.5" to a Float field stores 1.5); objects,
+// lists, records and functions are no simple value.
+inline bool scalarValue(const Dynamic& v) {
     switch (v.kind()) {
-        case Kind::Null: case Kind::Bool: case Kind::Int: case Kind::Float: case Kind::Int64: return true;
+        case Kind::Null: case Kind::Bool: case Kind::Int: case Kind::Float: case Kind::Int64: case Kind::String:
+        case Kind::EnumValue: return true;
         default: return false;
     }
 }
@@ -157,22 +160,21 @@ void checkStored(const CallSite& site, const Dynamic& v, const FieldRule& rule) 
                 if (!item.as<T>()) throwBadField(site.cls, site.method, item, objectTypeName<T>());
         }
     } else if constexpr (std::is_same_v<S, bool>) {
-        if (!scalarNumber(v)) refuse("Bool");
+        if (!scalarValue(v)) refuse("Bool");
     } else if constexpr (IntTarget<S>::value) {
-        if (!scalarNumber(v)) refuse("Int");
+        if (!scalarValue(v)) refuse("Int");
         if (!intInRange<S>(v)) throwOutOfRange(site.cls, site.method, nullptr, v, "Int");
     } else if constexpr (std::is_floating_point_v<S>) {
-        if (!scalarNumber(v)) refuse("Float");
+        if (!scalarValue(v)) refuse("Float");
     } else if constexpr (std::is_same_v<S, std::string>) {
-        // Every number and flag has its text form.
-        if (!v.isString() && !scalarNumber(v)) refuse("String");
+        if (!scalarValue(v)) refuse("String");
     } else if constexpr (std::is_enum_v<S>) {
         if constexpr (requires { ConvOf<S>::enumInfo(); }) {
             const EnumInfo* e = ConvOf<S>::enumInfo();
             if (!v.isNull() && Type::toEnumValue(e, v).isNull())
                 throwOutOfRange(site.cls, site.method, nullptr, v, e->name().c_str());
         } else {
-            if (!scalarNumber(v)) refuse("Int");
+            if (!scalarValue(v)) refuse("Int");
             if (!intInRange<int32_t>(v)) throwOutOfRange(site.cls, site.method, nullptr, v, "Int");
         }
     }

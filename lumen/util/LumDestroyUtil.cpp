@@ -45,8 +45,18 @@ bool LumDestroyUtil::inUse(const runtime::Object* object) {
     return false;
 }
 
+namespace {
+thread_local const runtime::Object* ownTeardown = nullptr;
+}
+
+LumDestroyUtil::OwnTeardown::OwnTeardown(const runtime::Object* object) noexcept : saved_(ownTeardown) {
+    ownTeardown = object;
+}
+LumDestroyUtil::OwnTeardown::~OwnTeardown() { ownTeardown = saved_; }
+
 void LumDestroyUtil::refuseInUse(const runtime::Object* object) {
-    if (!(runtime::ScriptRun::active() || runtime::ScriptBudget::open()) || !inUse(object)) return;
+    if (object == ownTeardown || !(runtime::ScriptRun::active() || runtime::ScriptBudget::open()) || !inUse(object))
+        return;
     const runtime::ClassInfo* cls = object->classInfo();
     const std::string name = (cls ? cls->name() : std::string("object")) + ".destroy: ";
     if (dynamic_cast<const LumState*>(object))

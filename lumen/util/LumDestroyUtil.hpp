@@ -46,6 +46,18 @@ public:
     // While script code runs, destroying one of those raises "<Class>.destroy: ..."; a script
     // may destroy its own objects, and the engine's own teardown is never refused.
     static void refuseInUse(const runtime::Object* object);
+    // Held where the engine itself lets go of something it was using (a sub-state that closes
+    // while it is still the open one), whoever's call it runs in: that object is not refused.
+    class OwnTeardown {
+    public:
+        explicit OwnTeardown(const runtime::Object* object) noexcept;
+        ~OwnTeardown();
+        OwnTeardown(const OwnTeardown&) = delete;
+        OwnTeardown& operator=(const OwnTeardown&) = delete;
+
+    private:
+        const runtime::Object* saved_;
+    };
 
     // Destroys every element (the length is read anew at each step, nulls are passed over),
     // then empties the same array.

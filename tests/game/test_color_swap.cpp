@@ -72,8 +72,9 @@ TEST(ColorSwap, SettersWriteTheUniformAndPlainWritesDoNot) {
     EXPECT_EQ(uTime(c), (std::vector<double>{0, 0, 0.1}));
 
     // The shader field takes only colour-swap programs.
-    Reflect::setField(d, "shader", Dynamic(runtime::make<lumen::LumGraphicsShader>()));
-    EXPECT_EQ(c.shader, nullptr);
+    const auto kept = c.shader;
+    EXPECT_THROW(Reflect::setField(d, "shader", Dynamic(runtime::make<lumen::LumGraphicsShader>())), runtime::Exception);
+    EXPECT_EQ(c.shader, kept);
     EXPECT_NE(Reflect::field(Dynamic(runtime::make<ColorSwapShader>()), "uTime"), Dynamic());
 }
 

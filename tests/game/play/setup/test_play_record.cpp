@@ -175,8 +175,11 @@ TEST_F(PlayRecord, WritesByNameConvertToTheFieldsType) {
     EXPECT_EQ(play->curSong, "12");
     runtime::Reflect::setField(screen, "camFollowPos", Dynamic::instance(runtime::make<lumen::LumObject>().get()));
     EXPECT_NE(play->camFollowPos.get(), nullptr);
-    runtime::Reflect::setField(screen, "scoreTxt", Dynamic::instance(runtime::make<lumen::LumObject>().get()));
-    EXPECT_EQ(play->scoreTxt.get(), nullptr);  // an object of another class is stored as null
+    // An object of another class is refused, naming the field, and the field keeps its value.
+    EXPECT_THROW(
+        runtime::Reflect::setField(screen, "scoreTxt", Dynamic::instance(runtime::make<lumen::LumObject>().get())),
+        runtime::Exception);
+    EXPECT_EQ(play->scoreTxt.get(), nullptr);
     EXPECT_EQ(runtime::Reflect::field(screen, "sortByShit").isFunction(), true);
 }
 

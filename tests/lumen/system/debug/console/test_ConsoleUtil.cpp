@@ -368,11 +368,14 @@ TEST_F(ConsoleUtilTest, ReachedByNameAsAScriptWould) {
     EXPECT_TRUE(fresh->locals.empty());
     EXPECT_EQ(fresh->getGlobals(), (Names{"false", "null", "trace", "true"}));
 
-    // A value of the wrong class written by name stores null.
-    Reflect::setField(cls, "parser", Dynamic("not a parser"));
-    EXPECT_EQ(ConsoleUtil::parser, nullptr);
-    Reflect::setField(cls, "interp", Dynamic::instance(runtime::make<iscript::Parser>().get()));
-    EXPECT_EQ(ConsoleUtil::interp, nullptr);
+    // A value of the wrong class written by name is refused and the field keeps its value.
+    const auto parser = ConsoleUtil::parser;
+    const auto interpHeld = ConsoleUtil::interp;
+    EXPECT_THROW(Reflect::setField(cls, "parser", Dynamic("not a parser")), runtime::Exception);
+    EXPECT_EQ(ConsoleUtil::parser, parser);
+    EXPECT_THROW(Reflect::setField(cls, "interp", Dynamic::instance(runtime::make<iscript::Parser>().get())),
+                 runtime::Exception);
+    EXPECT_EQ(ConsoleUtil::interp, interpHeld);
 }
 
 }  // namespace
