@@ -7,7 +7,6 @@
 #include "luaglue/Lua_helper.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
-#include "runtime/Trace.hpp"
 
 using runtime::Dynamic;
 
@@ -29,7 +28,7 @@ void LuaCallback::call(const Dynamic& args) {
             if (error.empty()) return Dynamic();
             error = "Error on callback: " + error;
             if (guarded) throw runtime::Exception(error);
-            RT_TRACE(Dynamic(error));
+            runtime::ScriptOwner::traceFailure(owner, error, stopped);
             // The error is the calling script's to see, but a stop of this state's guard still
             // closes the script that owns it, as it would its own event.
             if (stopped)

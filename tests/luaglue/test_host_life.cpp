@@ -163,17 +163,17 @@ TEST_F(ScriptedGlobals, KeptLuaFunctionsRunUnderTheirScriptsGuard) {
         {"plain", "", "", false},
         {"error", "error('x')", "%s:4: x", false},
         {"runaway", "while true do end", "%s:4: script ran too long (instruction limit reached)", true},
-        {"hoard", "local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 4096) .. i end", "not enough memory", true},
+        {"hoard", "local s = 'x' for i = 1, 40 do s = s .. s end", "not enough memory", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        traced.clear();
         const std::string path = folder + "/" + c.name + ".lua";
         auto host = start(c.name, std::string("calls = 0\nfunction keep() return function()\ncalls = calls + 1 ") +
                                       c.body + "\nend end");
         const Dynamic fn = host->call("keep");
         auto* kept = fn.as<luaglue::LuaCallback>();
         ASSERT_NE(kept, nullptr);
+        traced.clear();
         kept->call();
         if (c.traced.empty()) {
             EXPECT_TRUE(traced.empty()) << traced[0];

@@ -113,7 +113,7 @@ const Holder kHolders[] = {
      "new LumTimer().start(0.05, function(t) { setVar('calls', getVar('calls') + 1); %s }, 0);]]) end"},
     {"TweenCompletion",
      "function onCreate() runHaxeCode([[setVar('calls', 0);\n"
-     "LumTween.tween(game.boyfriend, {alpha: 0.5}, 0.05, {type: 2, onComplete: function(tw) {\n"
+     "LumTween.tween({v: 0}, {v: 1}, 0.05, {type: 2, onComplete: function(tw) {\n"
      "setVar('calls', getVar('calls') + 1); %s }});]]) end"},
     // A Lua function stored with setProperty that a timer's inline function calls.
     {"StoredLuaFunction",
@@ -132,7 +132,7 @@ const Misdeed kMisdeeds[] = {
     {"Error", "throw 'x';", "error('x')", ": x", false},
     {"Runaway", "var i = 0; while (true) i++;", "while true do end", "script ran too long", true},
     {"Hoard", "var s = 'x'; for (i in 0...40) s = s + s;",
-     "local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 4096) .. i end", "not enough memory", true},
+     "local s = 'x' for i = 1, 40 do s = s .. s end", "not enough memory", true},
 };
 
 class HeldFunctions : public ScriptLife,
@@ -160,7 +160,7 @@ TEST_P(HeldFunctions, RunUnderTheirScriptsGuard) {
     for (int i = 0; i < 40; ++i) frame();
     EXPECT_EQ(state<PlayState>(), p);
     EXPECT_GT(Conductor::songPosition, before + 300) << "the song goes on";
-    const std::string traced = std::string(lua ? "Error on callback: mods/scripts/life.lua:" : "mods/scripts/life.lua: ");
+    const std::string traced = lua ? "mods/scripts/life.lua: Error on callback: " : "mods/scripts/life.lua: ";
     int lines = 0;
     for (const std::string& t : traces) lines += t.find(traced) != std::string::npos && t.find(misdeed.traced) != std::string::npos;
     EXPECT_GE(lines, 1) << traced << "..." << misdeed.traced;
@@ -187,12 +187,12 @@ INSTANTIATE_TEST_SUITE_P(Scripts, HeldFunctions, ::testing::Combine(::testing::V
 // frames after the stop run no script code of it.
 TEST_F(ScriptLife, AStoppedScriptDoesNotStartItselfAgain) {
     TambleLua::instructionLimit = 2'000'000;
+    // Frames count where the song's position would: the countdown holds it still.
     write("mods/scripts/starter.lua",
-          "function onCreate() startAt = getSongPosition() + 400 end\n"
-          "function onUpdate(e) if getSongPosition() >= startAt then addLuaScript('scripts/life', true) end end");
+          "function onUpdate(e) frames = (frames or 0) + 1 if frames > 20 then addLuaScript('scripts/life', true) end end");
     PlayState* p = enterWith(
-        "function onCreate() startAt = getSongPosition() + 150 end\n"
-        "function onUpdate(e) if getSongPosition() < startAt then return end addLuaScript(scriptName, true) while true do end end");
+        "function onUpdate(e) frames = (frames or 0) + 1 if frames < 10 then return end\n"
+        "addLuaScript(scriptName, true) while true do end end");
     ASSERT_NE(p, nullptr);
     const std::string path = "mods/scripts/life.lua";
     const double before = Conductor::songPosition;
