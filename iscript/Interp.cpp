@@ -771,8 +771,15 @@ Dynamic Interp::posInfos() const {
     return Dynamic::record({{"fileName", "iscript"}, {"lineNumber", 0}});
 }
 
+// The watchdog's flag is looked at every step, since one step may take long in native code.
 [[gnu::always_inline]] inline void Interp::step() {
-    if (++steps_ > nextCheck_) [[unlikely]]
+    if (++steps_ > nextCheck_ || runtime::ScriptBudget::interrupted()) [[unlikely]]
+        checkSteps();
+}
+
+// A native call counts as no step however long it ran: the flag is looked at after it too.
+[[gnu::always_inline]] inline void Interp::afterNative() {
+    if (runtime::ScriptBudget::interrupted()) [[unlikely]]
         checkSteps();
 }
 
@@ -1733,7 +1740,9 @@ Dynamic Interp::getMapValue(const Dynamic& map, const Dynamic& key) { return run
 void Interp::setMapValue(const Dynamic& map, const Dynamic& key, const Dynamic& v) { runtime::mapSet(map, key, v); }
 
 Dynamic Interp::call(const Dynamic& o, const Dynamic& f, Args args) {
-    return runtime::Reflect::callMethod(o, f, args);
+    Dynamic r = runtime::Reflect::callMethod(o, f, args);
+    afterNative();
+    return r;
 }
 
 Dynamic Interp::fcall(const Dynamic& o, const std::string& f, Args args) {
@@ -1743,7 +1752,11 @@ Dynamic Interp::fcall(const Dynamic& o, const std::string& f, Args args) {
         if (const runtime::ClassInfo* c = obj->classInfo()) {
             const runtime::PropertyInfo* p = c->findProperty(f);
             if (!(p && p->get) && !c->findField(f))
-                if (const runtime::MethodInfo* m = c->findMethod(f)) return m->invoke(obj, args);
+                if (const runtime::MethodInfo* m = c->findMethod(f)) {
+                    Dynamic r = m->invoke(obj, args);
+                    afterNative();
+                    return r;
+                }
         }
     }
     return call(o, get(o, f), args);
@@ -1755,7 +1768,9 @@ Dynamic Interp::cnew(const std::string& cl, Args args) {
         Dynamic v = resolve(cl);
         c = v.isClass() ? v.classInfo() : nullptr;
     }
-    return runtime::Type::createInstance(c, args);
+    Dynamic made = runtime::Type::createInstance(c, args);
+    afterNative();
+    return made;
 }
 
 Dynamic Interp::evalCall(const Expr* e) {

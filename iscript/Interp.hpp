@@ -252,6 +252,7 @@ private:
     void forLoop(const Expr* site, Symbol n, uint32_t& hint, const Expr* it, const Expr* e, Flow& flow);
     void whileLoop(const Expr* econd, const Expr* e, Flow& flow, bool bodyFirst);
     void step();
+    void afterNative();
     void checkSteps();
     [[noreturn]] void tooManySteps();
     // A limit was hit here or by the call from the game this run is part of: no script catch

@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <new>
-
 #include <utility>
+#include <vector>
 
 #include "runtime/GameFolders.hpp"
 #include "runtime/ScriptBudget.hpp"
@@ -125,11 +126,35 @@ void instructionHook(lua_State* L, lua_Debug*) {
     StateGuard* guard = guardOf(L);
     ScriptBudget::Stop stop = ScriptBudget::stopped();
     if (guard && !guard->killed && stop == ScriptBudget::Stop::None) {
-        stop = chargeWork(guard, guard->hookEvery);
+        // Asked in between by the watchdog or the allocator: this hook counts fewer instructions.
+        const int counted = lua_gethookcount(L);
+        stop = chargeWork(guard, counted);
         if (stop == ScriptBudget::Stop::None) stop = ScriptBudget::checkTime();
-        if (stop == ScriptBudget::Stop::None) return;
+        if (stop == ScriptBudget::Stop::None) {
+            if (counted != guard->hookEvery)
+                lua_sethook(L, guard->hookEvery > 0 ? &instructionHook : nullptr, LUA_MASKCOUNT, guard->hookEvery);
+            return;
+        }
     }
     raiseStop(L, stop, 0);
+}
+
+// The guarded states a call from the game runs on now. The watchdog asks them to look at the
+// budget under this lock, which a call's end also takes, so it never reaches a state that has
+// left its call or closed.
+std::mutex& openStatesLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::vector<lua_State*>& openStates() {
+    static std::vector<lua_State*> states;
+    return states;
+}
+
+// On the watchdog's thread: lua_sethook is the one call a state allows from outside its run.
+void interruptOpenStates() {
+    const std::lock_guard<std::mutex> held(openStatesLock());
+    for (lua_State* L : openStates()) stopAtNextInstruction(L);
 }
 
 int atPanic(lua_State* L) {
@@ -236,6 +261,8 @@ lua_State* Lua::new_state(size_t memoryLimit) {
         return nullptr;
     }
     guard->L = L;
+    static const bool interruptible = (runtime::ScriptBudget::onInterrupt(&interruptOpenStates), true);
+    (void)interruptible;
     lua_atpanic(L, &atPanic);
     prepare_global_access(L);
     return L;
@@ -284,6 +311,11 @@ Lua::ScriptCall::ScriptCall(lua_State* L, int instructionLimit)
     if (guard->depth++ == 0) {
         guard->stopped = false;
         set_instruction_limit(L, instructionLimit);
+        // Only a state that runs its count hook already: the watchdog changes no more than its count.
+        if (instructionLimit > 0) {
+            const std::lock_guard<std::mutex> held(openStatesLock());
+            openStates().push_back(L);
+        }
     }
 }
 
@@ -292,6 +324,11 @@ Lua::ScriptCall::~ScriptCall() {
     --nestedCalls;
     StateGuard* guard = guardOf(L_);
     if (!guard || --guard->depth > 0) return;
+    {
+        const std::lock_guard<std::mutex> held(openStatesLock());
+        std::vector<lua_State*>& states = openStates();
+        if (const auto it = std::find(states.begin(), states.end(), L_); it != states.end()) states.erase(it);
+    }
     if (guard->closing) lua_close(L_);
     else if (guard->killed) set_instruction_limit(L_, guard->instructionLimit);
 }

@@ -130,9 +130,9 @@ const char* Lua_helper::statusText(int status) {
 }
 
 RT_REFLECT(Lua_helper, "luaglue.Lua_helper", void) {
-    b.staticField("callbacks", &Lua_helper::callbacks)
+    b.staticField("callbacks", &Lua_helper::callbacks, runtime::holding(runtime::Kind::StringMap))
         .staticField("sendErrorsToLua", &Lua_helper::sendErrorsToLua)
-        .staticField("trace", &Lua_helper::trace)
+        .staticField("trace", &Lua_helper::trace, runtime::holding(runtime::Kind::Function))
         .staticMethod("print_function", &Lua_helper::print_function);
 }
 

@@ -77,7 +77,7 @@ RT_REFLECT(LumBasic, "lumen.LumBasic", void) {
         .field("lumenType", &LumBasic::lumenType)
         .field(
             "_cameras", [](LumBasic& o) { return LumCamera::listToDynamic(o._cameras); },
-            [](LumBasic& o, const Dynamic& v) { o._cameras = LumCamera::listFromDynamic(v); })
+            [](LumBasic& o, const Dynamic& v) { o._cameras = LumCamera::listFromDynamic(v, "LumBasic._cameras"); })
         .property("active", nullptr, &LumBasic::set_active)
         .property("visible", nullptr, &LumBasic::set_visible)
         .property("alive", nullptr, &LumBasic::set_alive)
@@ -98,7 +98,7 @@ RT_REFLECT(LumBasic, "lumen.LumBasic", void) {
         .rawMethod("set_cameras",
                    [](LumBasic& o, runtime::Args a) {
                        Dynamic v = a.empty() ? Dynamic() : a[0];
-                       o.set_cameras(LumCamera::listFromDynamic(v));
+                       o.set_cameras(LumCamera::listFromDynamic(v, "LumBasic.set_cameras"));
                        return v;
                    })
         .method("toString", &LumBasic::toString)
@@ -106,7 +106,7 @@ RT_REFLECT(LumBasic, "lumen.LumBasic", void) {
     reflect::property<LumBasic>(
         LumBasic::staticClass(), "cameras", [](LumBasic& o) { return LumCamera::listToDynamic(o.get_cameras()); },
         [](LumBasic& o, const Dynamic& v) {
-            o.set_cameras(LumCamera::listFromDynamic(v));
+            o.set_cameras(LumCamera::listFromDynamic(v, "LumBasic.cameras"));
             return v;
         });
 }

@@ -10,6 +10,7 @@
 #include "lumen/graphics/BitmapDraw.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/graphics/display/DisplayBitmap.hpp"
+#include "runtime/ClassInfo.hpp"
 #include "lumen/graphics/display/DisplayGraphics.hpp"
 #include "lumen/graphics/display/DisplaySprite.hpp"
 #include "lumen/graphics/frames/LumFrame.hpp"
@@ -144,6 +145,7 @@ LumCamera::LumCamera(int32_t X, int32_t Y, int32_t Width, int32_t Height, double
 LumCamera::~LumCamera() = default;
 
 void LumCamera::destroy() {
+    LumDestroyUtil::refuseInUse(this);
     detach(flashSprite.get(), _scrollRect.get());
     if (LumG::renderBlit) {
         detach(_scrollRect.get(), _flashBitmap.get());
@@ -975,10 +977,14 @@ runtime::Dynamic LumCamera::listToDynamic(const LumCameraListRef& list) {
     return runtime::Dynamic::array(std::move(items));
 }
 
-LumCameraListRef LumCamera::listFromDynamic(const runtime::Dynamic& array) {
+LumCameraListRef LumCamera::listFromDynamic(const runtime::Dynamic& array, std::string_view where) {
     if (!array.isArray() && !array.isList()) return nullptr;
     auto list = std::make_shared<LumCameraList>();
-    for (const runtime::Dynamic& item : array.arr().items) list->emplace_back(item.as<LumCamera>());
+    for (const runtime::Dynamic& item : array.arr().items) {
+        LumCamera* camera = item.as<LumCamera>();
+        if (!camera) runtime::throwBadField(nullptr, where, item, "LumCamera");
+        list->emplace_back(camera);
+    }
     return list;
 }
 

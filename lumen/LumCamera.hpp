@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "lumen/LumBasic.hpp"
@@ -296,7 +297,9 @@ public:
 
     // Camera lists as script arrays: a copy of the list, and a new list from an array.
     static runtime::Dynamic listToDynamic(const LumCameraListRef& list);
-    static LumCameraListRef listFromDynamic(const runtime::Dynamic& array);
+    // A list written by name: anything but cameras in it is refused with `where` (class and field)
+    // named, as the bridge refuses a field of the wrong type.
+    static LumCameraListRef listFromDynamic(const runtime::Dynamic& array, std::string_view where);
 
 private:
     void link(LumDrawBaseItem* item);

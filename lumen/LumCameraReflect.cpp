@@ -132,7 +132,7 @@ RT_REFLECT(LumCamera, "lumen.LumCamera", lumen::LumBasic) {
         .field("filtersEnabled", &LumCamera::filtersEnabled)
         .field("_flashRect", &LumCamera::_flashRect)
         .field("_flashPoint", &LumCamera::_flashPoint)
-        .field("_flashOffset", &LumCamera::_flashOffset)
+        .field("_flashOffset", &LumCamera::_flashOffset, runtime::notNull)
         .field("_fxFlashColor", &LumCamera::_fxFlashColor)
         .field("_fxFlashDuration", &LumCamera::_fxFlashDuration)
         .field("_fxFlashComplete", [](LumCamera& c) { return c._fxFlashComplete.scriptFunction(); },
@@ -368,13 +368,13 @@ RT_REFLECT(LumCamera, "lumen.LumCamera", lumen::LumBasic) {
                           "_defaultCameras",
                           [](runtime::Object*) { return LumCamera::listToDynamic(LumCamera::_defaultCameras); },
                           [](runtime::Object*, const Dynamic& v) {
-                              LumCamera::_defaultCameras = LumCamera::listFromDynamic(v);
+                              LumCamera::_defaultCameras = LumCamera::listFromDynamic(v, "LumCamera._defaultCameras");
                           }});
     // Only a property access reaches it.
     runtime::PropertyInfo p{"defaultCameras",
                             [](runtime::Object*) { return LumCamera::listToDynamic(LumCamera::_defaultCameras); },
                             [](runtime::Object*, const Dynamic& v) {
-                                LumCamera::set_defaultCameras(LumCamera::listFromDynamic(v));
+                                LumCamera::set_defaultCameras(LumCamera::listFromDynamic(v, "LumCamera.defaultCameras"));
                                 return v;
                             }};
     info.addStaticProperty(std::move(p));

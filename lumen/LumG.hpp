@@ -112,6 +112,8 @@ public:
     static void resizeGame(int32_t width, int32_t height);
     static void resizeWindow(int32_t width, int32_t height);
 
+    // The fastest update rate: one step a millisecond, the grain of the engine's clock.
+    static constexpr int32_t kMaxUpdateFramerate = 1000;
     static int32_t set_updateFramerate(int32_t framerate);
     static int32_t set_drawFramerate(int32_t framerate);
     static bool get_fullscreen();

@@ -26,6 +26,7 @@
 #include "platform/System.hpp"
 #include "platform/Timer.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/ScriptBudget.hpp"
 #include "runtime/Trace.hpp"
 
 namespace lumen {
@@ -193,6 +194,9 @@ void LumGame::onEnterFrame() {
         }
     }
 
+    // However many script calls the frame's update and draw make, together they hold the game
+    // still no longer than one call may.
+    const runtime::ScriptBudget::Frame scripts;
     if (LumG::fixedTimestep) {
         _accumulator = std::min(_accumulator + _elapsedMS, _maxAccumulation);
         while (_accumulator >= _stepMS) {
@@ -272,6 +276,7 @@ void LumGame::draw() {
 }
 
 void LumGame::switchState() {
+    const runtime::ScriptBudget::Frame::Loading loading;
     LumG::cameras->reset();
     LumG::inputs->onStateSwitch();
     if (LumG::sound) LumG::sound->destroy();

@@ -732,7 +732,7 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
 
     b.constructor<double, double, Dynamic>(arg("X", 0.0), arg("Y", 0.0), opt("SimpleGraphic"))
         .staticField("defaultAntialiasing", &LumSprite::defaultAntialiasing)
-        .field("animation", &LumSprite::animation)
+        .field("animation", &LumSprite::animation, runtime::notNull)
         .field("framePixels", &LumSprite::framePixels)
         .LUM_BIT_FIELD(LumSprite, useFramePixels)
         .LUM_BIT_FIELD(LumSprite, antialiasing)
@@ -748,9 +748,9 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
         .field("facing", &LumSprite::facing)
         .LUM_BIT_FIELD(LumSprite, flipX)
         .LUM_BIT_FIELD(LumSprite, flipY)
-        .field("origin", &LumSprite::origin)
-        .field("offset", &LumSprite::offset)
-        .field("scale", &LumSprite::scale)
+        .field("origin", &LumSprite::origin, runtime::notNull)
+        .field("offset", &LumSprite::offset, runtime::notNull)
+        .field("scale", &LumSprite::scale, runtime::notNull)
         .field("blend", [](LumSprite& s) { return blendToDynamic(s.blend); },
                [](LumSprite& s, const Dynamic& v) { s.blend = blendFromDynamic(v); })
         .field("color", &LumSprite::color)

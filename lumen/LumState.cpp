@@ -118,7 +118,10 @@ void LumState::resetSubState() {
     if (runtime::Ref<LumSubState> closing = subState) {
         if (closing->closeCallback) closing->closeCallback();
         if (_subStateClosed) _subStateClosed->dispatch(closing.get());
-        if (destroySubStates) closing->destroy();
+        if (destroySubStates) {
+            subState = nullptr;  // no longer open when it goes, whoever asked for the reset
+            closing->destroy();
+        }
     }
 
     subState = _requestedSubState;
@@ -143,6 +146,7 @@ void LumState::draw() {
 }
 
 void LumState::destroy() {
+    LumDestroyUtil::refuseInUse(this);
     _subStateOpened = LumDestroyUtil::destroy(_subStateOpened);
     _subStateClosed = LumDestroyUtil::destroy(_subStateClosed);
     // A pending request goes with the state: a kept sub-state asked for again still names

@@ -9,6 +9,7 @@
 //
 // Include this header only in .cpp files: it is all templates.
 
+#include <limits>
 #include <optional>
 #include <tuple>
 #include <type_traits>
@@ -17,6 +18,7 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Conv.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/Reflect.hpp"
 
 namespace runtime {
 
@@ -81,6 +83,102 @@ inline std::string argName(const std::vector<ArgInfo>& infos, size_t i) {
     return i < infos.size() ? infos[i].name : std::string();
 }
 
+// An integer parameter or field: NaN, an infinity or a number past what the conversion keeps
+// would reach the engine as a wrapped or saturated count, so it never gets that far. Floats
+// convert through the value model's 32-bit conversion whatever the target's width.
+template <class P>
+struct IntTarget : std::bool_constant<std::is_integral_v<P> && !std::is_same_v<P, bool>> {
+    using type = P;
+};
+template <class P>
+struct IntTarget<std::optional<P>> : IntTarget<P> {};
+
+template <class P>
+bool intInRange(const Dynamic& d) {
+    if (d.kind() == Kind::Float) return d.asFloat() > -2147483649.0 && d.asFloat() < 2147483648.0;
+    if (d.kind() == Kind::Int64) {
+        using I = std::conditional_t<IntTarget<P>::value, typename IntTarget<P>::type, int32_t>;
+        using L = std::numeric_limits<I>;
+        const int64_t v = d.asInt64();
+        if (v >= INT32_MIN && v <= INT32_MAX) return true;
+        if constexpr (std::is_signed_v<I>) return sizeof(I) > 4 && v >= int64_t(L::min()) && v <= int64_t(L::max());
+        else return v >= 0 && uint64_t(v) <= uint64_t(L::max());
+    }
+    return true;
+}
+
+// What a field of type T (or a setter taking T) is written from.
+template <class T>
+using StoredAs = std::remove_cvref_t<decltype(ConvOf<T>::from(std::declval<const Dynamic&>()))>;
+
+// Null, a flag and the numbers convert among themselves as the value model converts them.
+inline bool scalarNumber(const Dynamic& v) {
+    switch (v.kind()) {
+        case Kind::Null: case Kind::Bool: case Kind::Int: case Kind::Float: case Kind::Int64: return true;
+        default: return false;
+    }
+}
+
+template <class S>
+void checkStored(const CallSite& site, const Dynamic& v, const FieldRule& rule);
+
+// An optional value (a left-out number or object) takes null besides what its value takes.
+template <class P>
+struct OptionalOf : std::false_type {};
+template <class P>
+struct OptionalOf<std::optional<P>> : std::true_type {
+    using type = P;
+};
+
+// The one check of every write the builders store: the value must be one the field's type
+// holds, and, where the declaration says so, not null.
+template <class S>
+void checkStored(const CallSite& site, const Dynamic& v, const FieldRule& rule) {
+    auto refuse = [&](const char* expected) { throwBadField(site.cls, site.method, v, expected); };
+    if (!rule.anyKind) {
+        if (v.kind() != rule.kind) refuse(kindName(rule.kind));
+        return;
+    }
+    if constexpr (ObjectParam<S>::value) {
+        using T = typename ObjectParam<S>::type;
+        if (v.isNull() ? rule.notNull : !v.as<T>()) refuse(objectTypeName<T>());
+    } else if constexpr (OptionalOf<S>::value) {
+        using P = typename OptionalOf<S>::type;
+        if constexpr (requires { ConvOf<P>::from(v); })
+            if (!v.isNull()) checkStored<StoredAs<P>>(site, v, rule);
+    } else if constexpr (ObjectList<S>::value) {
+        using T = typename ObjectList<S>::type;
+        if (v.isNull()) {
+            if (rule.notNull) refuse("Array");
+        } else if (!v.isArray() && !v.isList()) {
+            refuse("Array");
+        } else {
+            for (const Dynamic& item : v.arr().items)
+                if (!item.as<T>()) throwBadField(site.cls, site.method, item, objectTypeName<T>());
+        }
+    } else if constexpr (std::is_same_v<S, bool>) {
+        if (!scalarNumber(v)) refuse("Bool");
+    } else if constexpr (IntTarget<S>::value) {
+        if (!scalarNumber(v)) refuse("Int");
+        if (!intInRange<S>(v)) throwOutOfRange(site.cls, site.method, nullptr, v, "Int");
+    } else if constexpr (std::is_floating_point_v<S>) {
+        if (!scalarNumber(v)) refuse("Float");
+    } else if constexpr (std::is_same_v<S, std::string>) {
+        // Every number and flag has its text form.
+        if (!v.isString() && !scalarNumber(v)) refuse("String");
+    } else if constexpr (std::is_enum_v<S>) {
+        if constexpr (requires { ConvOf<S>::enumInfo(); }) {
+            const EnumInfo* e = ConvOf<S>::enumInfo();
+            if (!v.isNull() && Type::toEnumValue(e, v).isNull())
+                throwOutOfRange(site.cls, site.method, nullptr, v, e->name().c_str());
+        } else {
+            if (!scalarNumber(v)) refuse("Int");
+            if (!intInRange<int32_t>(v)) throwOutOfRange(site.cls, site.method, nullptr, v, "Int");
+        }
+    }
+    // Other types (colours, callbacks, plain geometry) are converted by their own rules.
+}
+
 template <class A>
 decltype(auto) convertArg(Args args, const std::vector<ArgInfo>& infos, size_t i, Dynamic& scratch,
                           const CallSite& site) {
@@ -104,6 +202,11 @@ decltype(auto) convertArg(Args args, const std::vector<ArgInfo>& infos, size_t i
                 for (const Dynamic& item : d.arr().items)
                     if (!item.as<T>()) [[unlikely]]
                         throwBadArgument(site.cls, site.method, argName(infos, i) + "[]", item, objectTypeName<T>());
+        } else if constexpr (IntTarget<P>::value) {
+            if (!intInRange<P>(d)) [[unlikely]] {
+                const std::string name = argName(infos, i);
+                throwOutOfRange(site.cls, site.method, &name, d, "Int");
+            }
         }
         return ConvOf<A>::from(d);
     }
@@ -161,12 +264,21 @@ public:
     }
     ~ClassBuilder() { registry::addClass(&info_); }
 
+    // A rule (runtime::notNull, runtime::readOnly, runtime::holding(kind)) may follow the
+    // member, as a qualifier follows a declaration.
     template <class M>
-    ClassBuilder& field(const char* name, M C::*member) {
+    ClassBuilder& field(const char* name, M C::*member, FieldRule rule = {}) {
         using T = std::remove_cv_t<M>;
         FieldInfo f{name, [member](Object* o) { return ConvOf<T>::to(detail::self<C>(o)->*member); }, {}};
         if constexpr (!std::is_const_v<M>)
-            f.set = [member](Object* o, const Dynamic& v) { detail::self<C>(o)->*member = ConvOf<T>::from(v); };
+            if (!rule.readOnly) {
+                const detail::CallSite site{&info_, name};
+                f.set = [member, site, rule](Object* o, const Dynamic& v) {
+                    C* c = detail::self<C>(o);
+                    detail::checkStored<detail::StoredAs<T>>(site, v, rule);
+                    c->*member = ConvOf<T>::from(v);
+                };
+            }
         info_.addField(std::move(f));
         return *this;
     }
@@ -179,10 +291,10 @@ public:
     }
 
     template <class G, class S>
-    ClassBuilder& property(const char* name, G getter, S setter) {
+    ClassBuilder& property(const char* name, G getter, S setter, FieldRule rule = {}) {
         PropertyInfo p{name, {}, {}};
         if constexpr (!std::is_null_pointer_v<G>) p.get = makeGetter(getter);
-        if constexpr (!std::is_null_pointer_v<S>) p.set = makeSetter(setter);
+        if constexpr (!std::is_null_pointer_v<S>) p.set = makeSetter(setter, {&info_, name}, rule);
         info_.addProperty(std::move(p));
         return *this;
     }
@@ -210,20 +322,27 @@ public:
         return *this;
     }
 
+    // A constant (storage the program cannot write) is read-only by name.
     template <class T>
-    ClassBuilder& staticField(const char* name, T* storage) {
+    ClassBuilder& staticField(const char* name, T* storage, FieldRule rule = {}) {
         FieldInfo f{name, [storage](Object*) { return ConvOf<T>::to(*storage); }, {}};
         if constexpr (!std::is_const_v<T>)
-            f.set = [storage](Object*, const Dynamic& v) { *storage = ConvOf<T>::from(v); };
+            if (!rule.readOnly) {
+                const detail::CallSite site{&info_, name};
+                f.set = [storage, site, rule](Object*, const Dynamic& v) {
+                    detail::checkStored<detail::StoredAs<T>>(site, v, rule);
+                    *storage = ConvOf<T>::from(v);
+                };
+            }
         info_.addStaticField(std::move(f));
         return *this;
     }
     template <class G, class S>
-    ClassBuilder& staticProperty(const char* name, G getter, S setter) {
+    ClassBuilder& staticProperty(const char* name, G getter, S setter, FieldRule rule = {}) {
         PropertyInfo p{name, {}, {}};
         if constexpr (!std::is_null_pointer_v<G>)
             p.get = [getter](Object*) { return ConvOf<decltype(getter())>::to(getter()); };
-        if constexpr (!std::is_null_pointer_v<S>) p.set = makeStaticSetter(setter);
+        if constexpr (!std::is_null_pointer_v<S>) p.set = makeStaticSetter(setter, {&info_, name}, rule);
         info_.addStaticProperty(std::move(p));
         return *this;
     }
@@ -271,8 +390,11 @@ private:
         return [g](Object* o) { return ConvOf<R>::to((detail::self<C>(o)->*g)()); };
     }
     template <class R, class K, class A>
-    static std::function<Dynamic(Object*, const Dynamic&)> makeSetter(R (K::*s)(A)) {
-        return [s](Object* o, const Dynamic& v) -> Dynamic {
+    static std::function<Dynamic(Object*, const Dynamic&)> makeSetter(R (K::*s)(A), detail::CallSite site,
+                                                                       FieldRule rule) {
+        return [s, site, rule](Object* o, const Dynamic& v) -> Dynamic {
+            detail::self<C>(o);
+            detail::checkStored<detail::StoredAs<A>>(site, v, rule);
             if constexpr (std::is_void_v<R>) {
                 (detail::self<C>(o)->*s)(ConvOf<A>::from(v));
                 return v;
@@ -282,8 +404,10 @@ private:
         };
     }
     template <class R, class A>
-    static std::function<Dynamic(Object*, const Dynamic&)> makeStaticSetter(R (*s)(A)) {
-        return [s](Object*, const Dynamic& v) -> Dynamic {
+    static std::function<Dynamic(Object*, const Dynamic&)> makeStaticSetter(R (*s)(A), detail::CallSite site,
+                                                                             FieldRule rule) {
+        return [s, site, rule](Object*, const Dynamic& v) -> Dynamic {
+            detail::checkStored<detail::StoredAs<A>>(site, v, rule);
             if constexpr (std::is_void_v<R>) {
                 s(ConvOf<A>::from(v));
                 return v;

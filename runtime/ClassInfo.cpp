@@ -81,12 +81,16 @@ std::string callLabel(const ClassInfo* cls, std::string_view method) {
     return out;
 }
 
-void throwBadArgument(const ClassInfo* cls, const char* method, const std::string& arg, const Dynamic& given,
-                      const char* expected) {
-    std::string text = callLabel(cls, method) + ": ";
+namespace {
+enum class Fault { Type, Range };
+
+[[noreturn]] void refuse(const ClassInfo* cls, std::string_view member, const std::string& which, Fault fault,
+                         const Dynamic& given, const char* expected) {
+    std::string text = callLabel(cls, member) + ": ";
     const std::string type(shortName(expected ? expected : "object"));
-    const std::string which = arg.empty() ? std::string("an argument") : "argument \"" + arg + "\"";
-    if (given.isNull()) {
+    if (fault == Fault::Range) {
+        text += "out of range for " + which + ": expected " + type + ", got " + given.toString();
+    } else if (given.isNull()) {
         text += "null object for " + which + " (expected " + type + ")";
     } else {
         const std::string_view got = given.isInstance() && given.object()->classInfo()
@@ -95,6 +99,25 @@ void throwBadArgument(const ClassInfo* cls, const char* method, const std::strin
         text += "wrong type for " + which + ": expected " + type + ", got " + std::string(shortName(got));
     }
     throw Exception(text);
+}
+
+std::string argumentWords(const std::string& arg) {
+    return arg.empty() ? std::string("an argument") : "argument \"" + arg + "\"";
+}
+}  // namespace
+
+void throwBadArgument(const ClassInfo* cls, const char* method, const std::string& arg, const Dynamic& given,
+                      const char* expected) {
+    refuse(cls, method, argumentWords(arg), Fault::Type, given, expected);
+}
+
+void throwBadField(const ClassInfo* cls, std::string_view field, const Dynamic& given, const char* expected) {
+    refuse(cls, field, "the field", Fault::Type, given, expected);
+}
+
+void throwOutOfRange(const ClassInfo* cls, std::string_view member, const std::string* arg, const Dynamic& given,
+                     const char* expected) {
+    refuse(cls, member, arg ? argumentWords(*arg) : std::string("the field"), Fault::Range, given, expected);
 }
 
 void rethrowLabelled(const ClassInfo* cls, const char* method) {

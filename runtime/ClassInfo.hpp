@@ -47,6 +47,19 @@ struct MethodInfo {
     std::function<Dynamic(Object* self, Args args)> invoke;
 };
 
+// What a field's declaration says beyond its type (see ClassBuilder.hpp): the engine cannot do
+// without the object it holds (null refused), only the engine writes it (read-only by name), or,
+// for a dynamic field, the one kind of value the engine reads it as.
+struct FieldRule {
+    bool notNull = false;
+    bool readOnly = false;
+    bool anyKind = true;
+    Kind kind = Kind::Null;
+};
+inline constexpr FieldRule notNull{true, false, true, Kind::Null};
+inline constexpr FieldRule readOnly{false, true, true, Kind::Null};
+constexpr FieldRule holding(Kind kind) { return FieldRule{true, false, false, kind}; }
+
 class ClassInfo;
 namespace registry {
 void addClass(ClassInfo* c);
@@ -56,6 +69,14 @@ void addClass(ClassInfo* c);
 // argument. `expected` names the object type the parameter takes (null: any engine object).
 [[noreturn]] void throwBadArgument(const ClassInfo* cls, const char* method, const std::string& arg,
                                    const Dynamic& given, const char* expected);
+// A write by name refused before it stores: "<Class>.<field>: " then what is wrong with the
+// value, as for arguments.
+[[noreturn]] void throwBadField(const ClassInfo* cls, std::string_view field, const Dynamic& given,
+                                const char* expected);
+// A number that the integer or enumeration a bridged call or field takes holds no value of
+// (NaN, an infinity, past the range). A null `arg` names the field itself.
+[[noreturn]] void throwOutOfRange(const ClassInfo* cls, std::string_view member, const std::string* arg,
+                                  const Dynamic& given, const char* expected);
 // The same start for any error a bridged method raises about its own arguments.
 std::string callLabel(const ClassInfo* cls, std::string_view method);
 // Inside a catch block: the error being handled again, the bare null-object error given the
@@ -91,10 +112,12 @@ public:
     // An instance made without running the constructor (for readers of saved data).
     Ref<Object> createEmptyInstance() const;
 
-    // Own entries in declaration order (stored fields: what writers of instances walk; methods:
-    // what a walk over everything scripts can call goes through).
+    // Own entries in declaration order (stored fields: what writers of instances walk; the
+    // rest: what a walk over everything scripts can reach goes through).
     const std::vector<FieldInfo>& fields() const noexcept { return fields_; }
     const std::vector<FieldInfo>& staticFields() const noexcept { return staticFields_; }
+    const std::vector<PropertyInfo>& properties() const noexcept { return properties_; }
+    const std::vector<PropertyInfo>& staticProperties() const noexcept { return staticProperties_; }
     const std::vector<MethodInfo>& methods() const noexcept { return methods_; }
     const std::vector<MethodInfo>& staticMethods() const noexcept { return staticMethods_; }
 

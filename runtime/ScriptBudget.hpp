@@ -4,7 +4,12 @@
 // expression matching, host functions), shares it: the work counted by the interpreters and
 // matchers, the time the call takes and the bytes it makes through the engine. Outside a
 // script call the engine's own code pays one thread-local test where it makes values.
+//
+// The clock is read only every so many units, which a library call that counts little but runs
+// long would outrun; so a watchdog thread also wakes at the open call's deadline and flags it,
+// and the interpreters see the flag at their next counted unit.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -35,18 +40,51 @@ public:
         Call& operator=(const Call&) = delete;
     };
 
+    // Held by the game loop around one frame: however many calls run in it, together they take
+    // no longer than one call may, from the first of them on. Outside a frame each call has
+    // its own whole limit.
+    class Frame {
+    public:
+        Frame() noexcept;
+        ~Frame();
+        Frame(const Frame&) = delete;
+        Frame& operator=(const Frame&) = delete;
+
+        // Held while a frame loads a new state: loading is no frame's work, so each call in it
+        // has its whole limit, and the frame's clock starts again after it.
+        class Loading {
+        public:
+            Loading() noexcept;
+            ~Loading();
+            Loading(const Loading&) = delete;
+            Loading& operator=(const Loading&) = delete;
+
+        private:
+            int frames_;
+        };
+    };
+
+    // Run on the watchdog's thread when the open call outlives its deadline, while that call is
+    // still open: each asks its interpreter to look at the budget at its next step, and must be
+    // safe to run beside the script.
+    using Interrupt = void (*)();
+    static void onInterrupt(Interrupt interrupt);
+
     static bool open() noexcept { return state.depth > 0; }
-    // Counts work done; the clock is read every `kClockEvery` units. Answers why the call must
-    // stop (sticky until the outermost call ends), or None.
+    // Counts work done; the clock is read every `kClockEvery` units, and the watchdog's flag at
+    // every one. Answers why the call must stop (sticky until the outermost call ends), or None.
     static Stop charge(int64_t units) noexcept {
         if (state.depth == 0) return Stop::None;
         if (state.stop != Stop::None) return state.stop;
         state.workLeft -= units;
         state.untilClock -= units;
-        if (state.workLeft < 0 || state.untilClock <= 0) [[unlikely]]
+        if (state.workLeft < 0 || state.untilClock <= 0 || interrupted()) [[unlikely]]
             return settle();
         return Stop::None;
     }
+    // The watchdog found the open call past its deadline: one load, for code that counts its
+    // own steps and looks at the budget only now and then.
+    static bool interrupted() noexcept { return flagged.load(std::memory_order_relaxed) == state.generation; }
     static constexpr int64_t kClockEvery = int64_t(1) << 14;
     // Reads the clock now.
     static Stop checkTime() noexcept;
@@ -74,11 +112,17 @@ private:
         int64_t untilClock = kClockEvery;
         int64_t deadline = kUnlimited;  // coarse monotonic clock, ns
         size_t bytesLeft = 0;
+        uint64_t generation = kUnwatched;  // the outermost call's number with the watchdog
+        int frames = 0;                    // frame scopes held
+        int64_t frameStart = kUnlimited;   // when the frame's first call with a time limit began
     };
+    static constexpr uint64_t kUnwatched = UINT64_MAX;  // a number the watchdog never flags
     static Stop settle() noexcept;
     static void charge_bytes(size_t bytes);
     static constinit thread_local State state;
     static constinit thread_local bool metering;
+    // The number of the call the watchdog found past its deadline (0: none yet).
+    static constinit std::atomic<uint64_t> flagged;
 };
 
 }  // namespace runtime

@@ -6,6 +6,7 @@
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/util/EnumConv.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/ScriptWork.hpp"
 #include "runtime/Utf.hpp"
 #include "source/AlphaCharacter.hpp"
 
@@ -27,6 +28,8 @@ namespace {
 
 constexpr double kBlankWidth = 28;
 constexpr double kWrapFraction = 0.65;
+// A letter is a sprite that looks up its atlas and animation: worth many script steps.
+constexpr int64_t kLetterUnits = 256;
 
 // The next UTF-8 character of text from i, advancing i past it.
 std::string nextCharacter(const std::string& text, size_t& i) {
@@ -100,6 +103,8 @@ void Alphabet::createLetters(const std::string& newText) {
     rows = 0;
     const size_t firstNew = letters.size();
     for (size_t i = 0; i < newText.size();) {
+        // A script's text may be megabytes long.
+        runtime::chargeScriptWork(1);
         const std::string c = nextCharacter(newText, i);
         if (c == "\n") {
             ++rows;
@@ -119,6 +124,7 @@ void Alphabet::createLetters(const std::string& newText) {
             }
             pendingBlanks = 0;
         }
+        runtime::chargeScriptWork(kLetterUnits);
         auto letter = runtime::make<AlphaCharacter>(pen, rows * Y_PER_ROW * scaleY, c, bold, this);
         letter->set_x(letter->x + letter->letterOffset[0] * scaleX);
         letter->set_y(letter->y - letter->letterOffset[1] * scaleY);

@@ -13,6 +13,7 @@
 #include "platform/System.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
+#include "runtime/Errors.hpp"
 #include "runtime/FileText.hpp"
 #include "runtime/Trace.hpp"
 #include "source/Paths.hpp"
@@ -97,7 +98,14 @@ uint32_t CoolUtil::dominantColor(lumen::LumSprite& sprite) {
     return bestColor;
 }
 
+namespace {
+// Far above any animation's frame list.
+constexpr int64_t kMaxNumbers = 1 << 20;
+}  // namespace
+
 std::vector<int32_t> CoolUtil::numberArray(int32_t max, int32_t min) {
+    // The two ends may lie 2^32 apart; a script's list stays far below that.
+    runtime::checkSize("CoolUtil.numberArray", int64_t(max) - int64_t(min), kMaxNumbers);
     std::vector<int32_t> out;
     for (int32_t i = min; i < max; ++i) out.push_back(i);
     return out;

@@ -321,7 +321,7 @@ RT_REFLECT(LumUIDropDownMenuCustom, "LumUIDropDownMenuCustom", lumen::LumUIGroup
     b.constructor<double, double, T::Items, T::Callback, Ref<LumUIDropDownHeader>, Ref<lumen::LumUI9SliceSprite>,
                   T::Buttons>(arg("X", 0.0), arg("Y", 0.0), opt("DataList"), opt("Callback"), opt("Header"),
                               opt("DropPanel"), opt("ButtonList"))
-        .staticField("CLICK_EVENT", const_cast<std::string*>(&T::CLICK_EVENT))
+        .staticField("CLICK_EVENT", &T::CLICK_EVENT)
         .field("skipButtonUpdate", static_cast<bool T::*>(&lumen::ILumUIClickable::skipButtonUpdate))
         .property("skipButtonUpdate", nullptr, &T::set_skipButtonUpdate)
         .property("selectedId", &T::get_selectedId, &T::set_selectedId)

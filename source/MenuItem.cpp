@@ -25,7 +25,9 @@ void MenuItem::update(double elapsed) {
     const double target = targetY * 120 + 480;
     y += (target - y) * std::clamp(elapsed * 10.2, 0.0, 1.0);
     if (isFlashing) ++flashingInt;
-    set_color(flashingInt % fakeFramerate >= fakeFramerate / 2 ? int32_t(0xFF33FFFF) : int32_t(0xFFFFFFFF));
+    // A cycle written by name may be 0 or negative: the remainder must never divide by it.
+    const int32_t cycle = std::max<int32_t>(1, fakeFramerate);
+    set_color(flashingInt % cycle >= cycle / 2 ? int32_t(0xFF33FFFF) : int32_t(0xFFFFFFFF));
 }
 
 RT_REFLECT(MenuItem, "MenuItem", lumen::LumSprite) {

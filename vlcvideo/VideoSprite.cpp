@@ -80,7 +80,7 @@ RT_REFLECT(vlcvideo::VideoSprite, "vlcvideo.VideoSprite", lumen::LumSprite) {
     auto [getW, setW] = optionalInt(&VideoSprite::canvasWidth);
     auto [getH, setH] = optionalInt(&VideoSprite::canvasHeight);
     b.constructor<double, double>(arg("x", 0.0), arg("y", 0.0))
-        .field("bitmap", &VideoSprite::bitmap)
+        .field("bitmap", &VideoSprite::bitmap, runtime::notNull)
         .field("canvasWidth", getW, setW)
         .field("canvasHeight", getH, setH)
         .field("openingCallback", &VideoSprite::openingCallback)

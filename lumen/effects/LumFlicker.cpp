@@ -41,6 +41,7 @@ void LumFlicker::start(LumObject* object_, double duration_, double interval_, b
     completionCallback = std::move(completionCallback_);
     progressCallback = std::move(progressCallback_);
     endVisibility = endVisibility_;
+    if (timer) timer->cancel();  // started again: the old timer must not call in as well
     runtime::Ref<LumTimer> t = runtime::make<LumTimer>();
     LumFlicker* self = this;
     timer = runtime::Ref<LumTimer>(
@@ -71,8 +72,14 @@ void LumFlicker::release() {
     _pool->put(this);
 }
 
+// The timer's function points at this flicker, which a script may let go of while it runs.
+LumFlicker::~LumFlicker() {
+    if (timer) timer->cancel();
+}
+
 void LumFlicker::destroy() {
     object = nullptr;
+    if (timer) timer->cancel();
     timer = nullptr;
     completionCallback = nullptr;
     progressCallback = nullptr;

@@ -23,6 +23,7 @@ public:
     using BoundMap = std::unordered_map<LumObject*, runtime::Ref<LumFlicker>>;
 
     LumFlicker() = default;
+    ~LumFlicker() override;
 
     static runtime::Ref<Pool> _pool;
     static BoundMap _boundObjects;

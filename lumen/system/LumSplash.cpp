@@ -15,6 +15,7 @@
 #include "lumen/text/LumText.hpp"
 #include "lumen/tweens/LumEase.hpp"
 #include "lumen/tweens/LumTween.hpp"
+#include "lumen/tweens/misc/NumTween.hpp"
 #include "lumen/util/LumTimer.hpp"
 #include "platform/Stage.hpp"
 #include "platform/TextField.hpp"
@@ -65,7 +66,15 @@ uint32_t LumSplash::color(int part) { return LumAssets::logoColor(part); }
 
 LumSplash::LumSplash(int32_t maxSize) : LumState(maxSize) { _curPart = 0; }
 
-LumSplash::~LumSplash() = default;
+// A splash made by a script may be let go of without destroy().
+LumSplash::~LumSplash() { cancelCallbacks(); }
+
+void LumSplash::cancelCallbacks() {
+    for (const runtime::Ref<LumTimer>& timer : _timers) timer->cancel();
+    _timers.clear();
+    if (_fade) _fade->cancel();
+    _fade = nullptr;
+}
 
 void LumSplash::create() {
     if (LumG::cameras) {
@@ -81,7 +90,11 @@ void LumSplash::create() {
     _times.assign(std::begin(TIMES), std::end(TIMES));
     _colors.clear();
     for (int p = 0; p < kParts; ++p) _colors.push_back(color(p));
-    for (double t : _times) runtime::make<LumTimer>()->start(t, LumTimer::Callback::method<&LumSplash::timerCallback>(this));
+    cancelCallbacks();  // created again: the first round's timers would draw each piece twice
+    for (double t : _times) {
+        _timers.push_back(runtime::make<LumTimer>());
+        _timers.back()->start(t, LumTimer::Callback::method<&LumSplash::timerCallback>(this));
+    }
 
     _sprite = runtime::make<DisplaySprite>();
     LumText::registerEngineFonts();
@@ -153,7 +166,7 @@ void LumSplash::timerCallback(LumTimer*) {
         fade.ease = &LumEase::quadOut;
         LumTween::num(1, 0, 3.0, fade, [text](double a) { text->set_alpha(a); });
         fade.onComplete = TweenCallback::method<&LumSplash::onComplete>(this);
-        LumTween::num(1, 0, 3.0, fade, [sprite](double a) { sprite->set_alpha(a); });
+        _fade = LumTween::num(1, 0, 3.0, fade, [sprite](double a) { sprite->set_alpha(a); });
     }
 }
 
@@ -174,6 +187,7 @@ void LumSplash::onComplete(LumTween*) {
 }
 
 void LumSplash::destroy() {
+    cancelCallbacks();
     _sprite = nullptr;
     _text = nullptr;
     _times.clear();

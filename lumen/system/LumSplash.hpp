@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lumen/LumState.hpp"
+#include "runtime/Object.hpp"
 
 namespace runtime {
 class ClassInfo;
@@ -67,7 +68,12 @@ public:
     int32_t _cachedBgColor = 0;
     bool _cachedTimestep = true;
     bool _cachedAutoPause = true;
+    // They call into this splash, so they end with it.
+    std::vector<runtime::Ref<LumTimer>> _timers;
+    runtime::Ref<LumTween> _fade;
 
+private:
+    void cancelCallbacks();
 };
 
 }  // namespace lumen

@@ -54,10 +54,10 @@ struct LumTextAlignStatics {
 
 RT_REFLECT(LumTextAlignStatics, "lumen.text.LumTextAlign", void) {
     using lumen::LumTextAlign;
-    b.staticField("LEFT", const_cast<std::string*>(&LumTextAlign::LEFT))
-        .staticField("CENTER", const_cast<std::string*>(&LumTextAlign::CENTER))
-        .staticField("RIGHT", const_cast<std::string*>(&LumTextAlign::RIGHT))
-        .staticField("JUSTIFY", const_cast<std::string*>(&LumTextAlign::JUSTIFY))
+    b.staticField("LEFT", &LumTextAlign::LEFT)
+        .staticField("CENTER", &LumTextAlign::CENTER)
+        .staticField("RIGHT", &LumTextAlign::RIGHT)
+        .staticField("JUSTIFY", &LumTextAlign::JUSTIFY)
         .staticMethod("toOpenFL", &toOpenFLName, runtime::arg("align"))
         .staticMethod("fromOpenFL", &fromOpenFLName, runtime::arg("align"));
 }
@@ -70,7 +70,7 @@ RT_REFLECT(lumen::LumText, "lumen.text.LumText", lumen::LumSprite) {
     using runtime::opt;
     b.constructor<double, double, double, std::optional<std::string>, int32_t, bool>(
          arg("X", 0.0), arg("Y", 0.0), arg("FieldWidth", 0.0), opt("Text"), arg("Size", 8), arg("EmbeddedFont", true))
-        .staticField("VERTICAL_GUTTER", const_cast<int32_t*>(&LumText::VERTICAL_GUTTER))
+        .staticField("VERTICAL_GUTTER", &LumText::VERTICAL_GUTTER)
         .field("text", &LumText::text)
         .field("size", [](LumText& t) { return Dynamic(t.get_size()); },
                [](LumText& t, const Dynamic& v) { t.set_size(v.toInt()); })

@@ -62,9 +62,9 @@ RT_REFLECT(lumen::LumButton, "lumen.ui.LumButton", lumen::LumTypedButton) {
     using runtime::opt;
     b.constructor<double, double, std::optional<std::string>, lumen::LumButtonEvent::Callback>(
          arg("X", 0.0), arg("Y", 0.0), opt("Text"), opt("OnClick"))
-        .staticField("NORMAL", const_cast<int32_t*>(&LumButton::NORMAL))
-        .staticField("HIGHLIGHT", const_cast<int32_t*>(&LumButton::HIGHLIGHT))
-        .staticField("PRESSED", const_cast<int32_t*>(&LumButton::PRESSED))
+        .staticField("NORMAL", &LumButton::NORMAL)
+        .staticField("HIGHLIGHT", &LumButton::HIGHLIGHT)
+        .staticField("PRESSED", &LumButton::PRESSED)
         .property("text", &LumButton::get_text, &LumButton::set_text)
         .method("get_text", &LumButton::get_text)
         .method("set_text", &LumButton::set_text, opt("Text"))

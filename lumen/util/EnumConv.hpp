@@ -18,5 +18,7 @@ struct EnumConv {
         return index >= 0 && index < count ? static_cast<E>(index) : static_cast<E>(0);
     }
     static runtime::Dynamic to(E v) { return Info()->value(static_cast<int>(v)); }
+    // What a field of the type may be written with (its range).
+    static const runtime::EnumInfo* enumInfo() { return Info(); }
 };
 }  // namespace lumen::detail

@@ -1,6 +1,16 @@
 #include "lumen/util/LumDestroyUtil.hpp"
 
 #include "lumen/LumBasic.hpp"
+#include "lumen/LumCamera.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/LumGame.hpp"
+#include "lumen/LumState.hpp"
+#include "lumen/LumSubState.hpp"
+#include "lumen/system/frontEnds/CameraFrontEnd.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
+#include "runtime/ScriptBudget.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/math/LumPointSlot.hpp"
 #include "platform/BitmapData.hpp"
@@ -24,7 +34,28 @@ bool destroyAs(runtime::Object* object) {
 
 }  // namespace
 
+bool LumDestroyUtil::inUse(const runtime::Object* object) {
+    if (!object) return false;
+    if (object == LumG::camera.get()) return true;
+    if (LumG::cameras && LumG::cameras->list)
+        for (const runtime::Ref<LumCamera>& camera : *LumG::cameras->list)
+            if (camera.get() == object) return true;
+    for (const LumState* state = LumG::game ? LumG::game->_state.get() : nullptr; state; state = state->subState.get())
+        if (state == object) return true;
+    return false;
+}
+
+void LumDestroyUtil::refuseInUse(const runtime::Object* object) {
+    if (!(runtime::ScriptRun::active() || runtime::ScriptBudget::open()) || !inUse(object)) return;
+    const runtime::ClassInfo* cls = object->classInfo();
+    const std::string name = (cls ? cls->name() : std::string("object")) + ".destroy: ";
+    if (dynamic_cast<const LumState*>(object))
+        throw runtime::Exception(name + "the screen is running; the game ends it when it leaves");
+    throw runtime::Exception(name + "the game still draws with this camera (LumG.camera or LumG.cameras)");
+}
+
 bool LumDestroyUtil::destroyAny(runtime::Object* object) {
+    refuseInUse(object);
     // Animations and their controllers are many, so they spare the interface's second vptr as
     // game objects do.
     return destroyAs<LumBasic>(object) || destroyAs<ILumDestroyable>(object) || destroyAs<LumBaseAnimation>(object) ||

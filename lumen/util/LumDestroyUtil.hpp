@@ -37,8 +37,15 @@ public:
         return nullptr;
     }
     // An object of any kind: a game object or an implementer of the interface is destroyed;
-    // false when it is neither. Takes no count: the caller holds it.
+    // false when it is neither. Takes no count: the caller holds it. Refused as refuseInUse says.
     static bool destroyAny(runtime::Object* object);
+
+    // What the engine's next frame reads: a camera of LumG.cameras, LumG.camera, the running
+    // state and its open sub-states.
+    static bool inUse(const runtime::Object* object);
+    // While script code runs, destroying one of those raises "<Class>.destroy: ..."; a script
+    // may destroy its own objects, and the engine's own teardown is never refused.
+    static void refuseInUse(const runtime::Object* object);
 
     // Destroys every element (the length is read anew at each step, nulls are passed over),
     // then empties the same array.

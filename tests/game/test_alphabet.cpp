@@ -13,6 +13,7 @@
 #include "lumen/math/LumPoint.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptBudget.hpp"
 #include "source/AlphaCharacter.hpp"
 #include "source/Alphabet.hpp"
 
@@ -303,4 +304,44 @@ TEST_F(LetterTest, ScriptsCreateTextsByNameAndAssignThroughTheSetters) {
     EXPECT_EQ(runtime::Reflect::getProperty(line, "alignment").enumData().index, 1);
     EXPECT_DOUBLE_EQ(runtime::Reflect::getProperty(runtime::Dynamic::classValue(cls), "Y_PER_ROW").toFloat(), 85);
     runtime::Reflect::callMethod(line, "destroy", {});
+}
+
+// A script's megabyte of text is laid out letter by letter in the engine, one script step
+// however long it takes: each character and each letter made count against the script's
+// budget, so the layout ends with the budget's error. Before, it ran for minutes.
+TEST_F(LetterTest, LongTextsFromAScriptStopWithItsBudget) {
+    const std::string letters(1 << 20, 'a');
+    std::string unknown;
+    for (int i = 0; i < (1 << 19); ++i) unknown += "\xC3\xA9";
+    const struct {
+        const char* cls;
+        const std::string& text;
+    } cases[] = {
+        {"Alphabet", letters},
+        {"Alphabet", unknown},
+        {"TypedAlphabet", letters},
+        {"TypedAlphabet", unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + (&c.text == &letters ? " of letters" : " of unknown characters"));
+        const Dynamic line = runtime::Type::createInstance(runtime::Type::resolveClass(c.cls), {});
+        ASSERT_NE(line.as<Alphabet>(), nullptr);
+        std::string error;
+        {
+            const runtime::ScriptBudget::Call call({.work = 200'000});
+            try {
+                const Dynamic args[] = {Dynamic(c.text)};
+                runtime::Reflect::callMethod(line, "set_text", args);
+            } catch (const runtime::Exception& e) {
+                error = e.what();
+            }
+        }
+        EXPECT_EQ(error, runtime::ScriptBudget::kWorkText);
+        EXPECT_LT(line.as<Alphabet>()->letters.size(), 1000u);
+        line.as<Alphabet>()->destroy();
+    }
+    // Outside a script nothing is counted.
+    auto line = make<Alphabet>(0, 0, std::string(300, 'a'), false);
+    EXPECT_EQ(line->letters.size(), 300u);
+    line->destroy();
 }

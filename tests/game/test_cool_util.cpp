@@ -127,3 +127,38 @@ TEST_F(Difficulties, ReachableByName) {
     EXPECT_EQ(runtime::Reflect::callMethod(cls, "numberArray", range).arr().length(), 3);
     EXPECT_EQ(runtime::Reflect::getPath(cls, "defaultDifficulty").toString(), "Normal");
 }
+
+using runtime::Dynamic;
+
+// The list's length is formed from the two ends, which a script gives as any number: past a
+// million it is refused, where the count once wrapped to 2^31 and took 4 GB.
+TEST(CoolUtilMath, NumberArraysPastAMillionAreRefusedByName) {
+    const Dynamic cls = Dynamic::classValue(runtime::Type::resolveClass("CoolUtil"));
+    const auto call = [&](Dynamic max, Dynamic min) -> std::string {
+        Dynamic args[] = {max, min};
+        try {
+            const Dynamic list = runtime::Reflect::callMethod(cls, "numberArray", args);
+            return "length " + std::to_string(list.arr().length());
+        } catch (const runtime::Exception& e) {
+            return e.what();
+        }
+    };
+    const struct {
+        Dynamic max, min;
+        const char* result;
+    } cases[] = {
+        {Dynamic(1), Dynamic(NAN), "size too large (2147483649, at most 1048576)"},
+        {Dynamic(1), Dynamic(-INFINITY), "size too large (2147483649, at most 1048576)"},
+        {Dynamic(1), Dynamic(INFINITY), "size too large (2147483649, at most 1048576)"},
+        {Dynamic(1), Dynamic(9007199254740993.0), "size too large (2147483649, at most 1048576)"},
+        {Dynamic(1), Dynamic(-2147483649.0), "size too large (2147483649, at most 1048576)"},
+        {Dynamic(INT32_MAX), Dynamic(INT32_MIN), "size too large (4294967295, at most 1048576)"},
+        {Dynamic(1 << 20), Dynamic(0), "length 1048576"},
+        {Dynamic(NAN), Dynamic(1), "length 0"},
+        {Dynamic(3), Dynamic(), "length 3"},
+    };
+    for (const auto& c : cases) {
+        const std::string result = call(c.max, c.min);
+        EXPECT_NE(result.find(c.result), std::string::npos) << c.max.toString() << ", " << c.min.toString() << ": " << result;
+    }
+}

@@ -470,6 +470,9 @@ TEST(InterpLimits, ACallFromTheGameBoundsStepsTimeAndWhatTheScriptMakes) {
         {"while (true) {}", {100'000, 0, 0}, tooLong},
         {"while (true) try { while (true) {} } catch (e:Dynamic) {}", {100'000, 0, 0}, tooLong},
         {"while (true) {}", {0, 0.05, 0}, tooSlow},
+        // Each step a native search through 4 MB: the watchdog's flag is seen at the next step.
+        {"var s = 'x'; for (i in 0...22) s = s + s; var n = 0; while (true) n += s.indexOf('y');", {0, 0.05, 0},
+         tooSlow},
         {"var s = 'x'; for (i in 0...40) s = s + s; s.length", {0, 0, 1 << 20}, "bad_alloc: not enough memory"},
         {"var s = 'x'; for (i in 0...40) try { s = s + s; } catch (e:Dynamic) {} s.length", {100'000, 0, 1 << 20},
          "bad_alloc: not enough memory"},

@@ -1,16 +1,19 @@
 // Every method a script can reach by name, called through the class registry with values of
-// the wrong kind: each must return or raise a script error, never end the process or hang.
-// All of a method's calls run in a child process of its own (forked, so nothing the calls
-// break reaches the next method), several children at once, each with a time limit.
+// the wrong kind, and every field and property written by name with them: each must return or
+// raise a script error, never end the process or hang. All of a method's calls (a field's
+// writes) run in a child process of its own (forked, so nothing they break reaches the next
+// one), several children at once, each with a time limit.
 //
 // Each method gets one call per bad value, with that value in every argument position at
 // once (eight positions for a method whose parameters the registry does not describe: the
-// ones written against the raw argument list, and those with none). Instance methods are called
-// on a fresh instance per call, made by the class's constructor with simple arguments (or by
-// a registered subclass's when the class has none); classes that cannot be made that way are
-// counted as skipped.
+// ones written against the raw argument list, and those with none), then calls with no
+// arguments, one short and two extra. Instance methods are called on a fresh instance per
+// call, made by the class's constructor with simple arguments (or by a registered subclass's
+// when the class has none); classes that cannot be made that way are counted as skipped.
+// Each field gets each bad value as a property write and as a plain write, a frame after each,
+// on a fresh instance added to the running state.
 //
-// BM_SWEEP_ONLY="Class.method,..." runs only those, and keeps what the children print.
+// BM_SWEEP_ONLY="Class.member,..." runs only those, and keeps what the children print.
 //
 // Then the faults such a sweep found, each as a mod's inline code meets it.
 #include <gtest/gtest.h>
@@ -23,8 +26,11 @@
 #include <fcntl.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <new>
 #include <set>
 #include <sstream>
@@ -32,10 +38,14 @@
 #include <thread>
 #include <vector>
 
+#include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumGame.hpp"
 #include "lumen/LumState.hpp"
 #include "lumen/system/LumSplash.hpp"
+#include "lumen/system/LumVersion.hpp"
+#include "lumen/addons/ui/LumInputText.hpp"
+#include "luaglue/Lua_helper.hpp"
 #include "platform/Event.hpp"
 #include "platform/FileReference.hpp"
 #include "platform/Stage.hpp"
@@ -52,14 +62,6 @@ using runtime::ClassInfo;
 using runtime::Dynamic;
 using runtime::MethodInfo;
 
-struct Target {
-    const ClassInfo* owner;      // where the method is registered
-    const ClassInfo* made;       // the class an instance is made of; null for a static method
-    const MethodInfo* method;
-    bool isStatic;
-    std::string name() const { return owner->name() + "." + method->name; }
-};
-
 // What keeps a child's calls inside the test, so nothing needs skipping: no browser or other
 // program can start (PATH leads nowhere), alerts go to the log, file dialogs answer
 // "cancelled", no clipboard can be reached (no display), and files written by relative path
@@ -75,9 +77,33 @@ void neutraliseOutside(const std::string& saveDir) {
         [](const platform::FileDialogRequest&) { return platform::FileDialogAnswer::cancelled(); });
 }
 
+Dynamic nested(Dynamic (*wrap)(Dynamic), int depth) {
+    Dynamic d(1);
+    for (int i = 0; i < depth; ++i) d = wrap(d);
+    return d;
+}
+
+// The values a careless or hostile script passes: each kind once.
 std::vector<Dynamic> badValues() {
-    return {Dynamic(), Dynamic(-1), Dynamic(1e9), Dynamic("x"), Dynamic::record({{"x", Dynamic(1)}}),
-            Dynamic::array({Dynamic(1)})};
+    std::string nulAndBadUtf8("a\0b\xff\xfe\xc3(", 8);
+    return {Dynamic(),
+            Dynamic(-1),
+            Dynamic(1e9),
+            Dynamic("x"),
+            Dynamic::record({{"x", Dynamic(1)}}),
+            Dynamic::array({Dynamic(1)}),
+            Dynamic(std::numeric_limits<double>::quiet_NaN()),
+            Dynamic(std::numeric_limits<double>::infinity()),
+            Dynamic(-std::numeric_limits<double>::infinity()),
+            Dynamic(9007199254740993.0),  // 2^53 + 1, as a script's number holds it
+            Dynamic(-2147483649.0),
+            Dynamic(std::string(1 << 20, 'x')),
+            Dynamic(nulAndBadUtf8),
+            Dynamic::function([](runtime::Args) { return Dynamic(1); }),
+            Dynamic::function([](runtime::Args) -> Dynamic { throw runtime::Exception(Dynamic("thrown by a script")); }),
+            nested([](Dynamic d) { return Dynamic::array({d}); }, 200),
+            nested([](Dynamic d) { return Dynamic::record({{"x", d}}); }, 200),
+            Dynamic::instance(runtime::make<lumen::LumVersion>(1, 2, 3).get())};
 }
 
 // Simple constructor arguments, tried in turn: none (the defaults), then a position and a
@@ -95,46 +121,106 @@ Dynamic makeInstance(const ClassInfo* c) {
     return Dynamic();
 }
 
-// Runs in the child: a game on a plain stage (no window), then the calls. Returns normally
-// whatever the calls raise.
-void runCalls(const Target& t) {
+// The class an instance member is reached on: the class itself or, when it cannot be made, a
+// registered subclass (null when none can be).
+const ClassInfo* instanceClassFor(const ClassInfo* c, const std::vector<const ClassInfo*>& all) {
+    const ClassInfo* made = nullptr;
+    for (const ClassInfo* k : all)
+        if ((k == c || k->isSubclassOf(c)) && k->canConstruct()) {
+            made = k;
+            if (k == c) break;
+        }
+    return made;
+}
+
+// Runs in the child: a game on a plain stage (no window), two frames in. The returned
+// function runs one more frame.
+std::function<void()> startGame() {
     lumen::LumSplash::nextState = nullptr;
     lumen::LumG::staticInit();
-    int32_t now = 1000;
-    platform::setTimerSource([&now] { return now; });
+    static int32_t now = 1000;
+    platform::setTimerSource([] { return now; });
     auto* stage = new platform::Stage(1280, 720, 60.0);  // left to the process's end
     runtime::Ref<lumen::LumGame> game =
         runtime::make<lumen::LumGame>(1280, 720, &lumen::LumState::staticClass(), 60, 60, true, false);
     game->addToStage(*stage);
-    for (int i = 0; i < 2; ++i) {
+    auto frame = [stage] {
         now += 16;
         platform::Event e(platform::Event::ENTER_FRAME);
         stage->dispatchEvent(e);
+    };
+    for (int i = 0; i < 2; ++i) frame();
+    return frame;
+}
+
+// Whatever the child's calls raise, it returns normally; a size never refused meets the
+// memory cap and ends the child with exit code 3.
+template <class F>
+void survive(F&& f) {
+    try {
+        f();
+    } catch (const std::bad_alloc&) {
+        _exit(3);
+    } catch (const std::exception&) {
+        // a script error: what a bad value should give
     }
+}
+
+struct MethodTarget {
+    const ClassInfo* owner;  // where the method is registered
+    const ClassInfo* made;   // the class an instance is made of; null for a static method
+    const MethodInfo* method;
+    bool isStatic;
+    std::string name() const { return owner->name() + "." + method->name; }
+};
+
+void runCalls(const MethodTarget& t) {
+    startGame();
     const size_t arity = t.method->args.empty() ? 8 : t.method->args.size();
-    for (const Dynamic& value : badValues()) {
-        std::vector<Dynamic> args(arity, value);
-        try {
+    std::vector<std::vector<Dynamic>> calls;
+    for (const Dynamic& value : badValues()) calls.emplace_back(arity, value);
+    calls.emplace_back();                                      // no arguments
+    if (arity > 1) calls.emplace_back(arity - 1, Dynamic(1));  // one short
+    calls.emplace_back(arity + 2, Dynamic(1));                 // two extra
+    for (const std::vector<Dynamic>& args : calls) {
+        survive([&] {
             if (t.isStatic) {
                 runtime::Reflect::callMethod(Dynamic::classValue(t.owner), std::string_view(t.method->name), args);
             } else {
                 Dynamic self = makeInstance(t.made);
-                if (!self.isInstance()) continue;
-                t.method->invoke(self.object(), args);
+                if (self.isInstance()) t.method->invoke(self.object(), args);
             }
-        } catch (const std::bad_alloc&) {
-            _exit(3);  // it ran into the memory cap below: a size that was never refused
-        } catch (const std::exception&) {
-            // a script error: what a bad argument should give
-        }
+        });
     }
 }
 
-struct Child {
-    pid_t pid;
-    size_t target;
-    std::chrono::steady_clock::time_point deadline;
+struct FieldTarget {
+    const ClassInfo* owner;
+    const ClassInfo* made;  // null for a static
+    std::string field;
+    std::string name() const { return owner->name() + "." + field; }
 };
+
+void runWrites(const FieldTarget& t) {
+    const std::function<void()> frame = startGame();
+    std::vector<Dynamic> values = badValues();
+    values.push_back(Dynamic::instance(lumen::LumG::camera.get()));  // an engine object in use
+    for (const Dynamic& value : values) {
+        for (const bool asProperty : {true, false}) {
+            survive([&] {
+                Dynamic target = t.made ? makeInstance(t.made) : Dynamic::classValue(t.owner);
+                if (target.isNull()) return;
+                // A state is run by the game, not as another state's member.
+                if (t.made && !target.as<lumen::LumState>())
+                    if (auto* basic = target.as<lumen::LumBasic>())
+                        if (lumen::LumState* state = lumen::LumG::get_state()) state->add(basic);
+                if (asProperty) runtime::Reflect::setProperty(target, t.field, value);
+                else runtime::Reflect::setField(target, t.field, value);
+            });
+            survive(frame);
+        }
+    }
+}
 
 bool sanitized() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -144,56 +230,54 @@ bool sanitized() {
 #endif
 }
 
-}  // namespace
-
-TEST(BridgeSweep, EveryMethodReachableByNameSurvivesWrongTypedArguments) {
-    const std::vector<const ClassInfo*> all = runtime::registry::allClasses();
+std::set<std::string> onlyNames() {
     std::set<std::string> only;
     if (const char* env = std::getenv("BM_SWEEP_ONLY")) {
         std::stringstream ss(env);
         for (std::string item; std::getline(ss, item, ',');) only.insert(item);
     }
+    return only;
+}
 
-    // Instance methods go to the class itself or, when it cannot be made, to a subclass.
-    std::vector<Target> targets;
-    std::vector<std::string> skippedClasses;  // abstract, with no constructible subclass
-    for (const ClassInfo* c : all) {
-        for (const MethodInfo& m : c->staticMethods()) targets.push_back({c, nullptr, &m, true});
-        if (c->methods().empty()) continue;
-        const ClassInfo* made = nullptr;
-        for (const ClassInfo* k : all)
-            if ((k == c || k->isSubclassOf(c)) && k->canConstruct()) {
-                made = k;
-                if (k == c) break;
-            }
-        if (!made) {
-            skippedClasses.push_back(c->name());
-            continue;
-        }
-        for (const MethodInfo& m : c->methods()) targets.push_back({c, made, &m, false});
+struct SweepOutcome {
+    std::vector<std::string> crashed, hung;
+    std::string report() const {
+        std::ostringstream out;
+        out << crashed.size() << " crashed, " << hung.size() << " hung:";
+        for (const std::string& c : crashed) out << "\n  crashed: " << c;
+        for (const std::string& h : hung) out << "\n  hung: " << h;
+        return out.str();
     }
-    std::vector<Target> chosen;
-    for (const Target& t : targets)
-        if (only.empty() || only.count(t.name())) chosen.push_back(t);
-    ASSERT_FALSE(chosen.empty());
-    if (only.empty()) {
-        EXPECT_GT(chosen.size(), 1000u) << "the registry looks empty";
-    }
+};
 
+// Runs child(i) for each name in a forked child of its own, several at once, each within the
+// time limit, and reports the children that did not end normally.
+SweepOutcome sweepInChildren(const std::vector<std::string>& names, bool quiet, const std::function<void(size_t)>& child) {
+    SweepOutcome out;
     const std::string saveDir = bmtest::makeTempFolder("bm_sweep");
-    ASSERT_FALSE(saveDir.empty());
+    if (saveDir.empty()) {
+        out.crashed.push_back("(no scratch folder)");
+        return out;
+    }
+    struct Running {
+        pid_t pid;
+        size_t target;
+        std::chrono::steady_clock::time_point deadline;
+    };
     const auto limit = std::chrono::seconds(sanitized() ? 40 : 10);
     const size_t width = std::max(2u, std::min(8u, std::thread::hardware_concurrency() / 2));
-    std::vector<Child> running;
-    std::vector<std::string> crashed, hung;
+    std::vector<Running> running;
     size_t next = 0;
     std::fflush(nullptr);
-    while (next < chosen.size() || !running.empty()) {
-        while (next < chosen.size() && running.size() < width) {
+    while (next < names.size() || !running.empty()) {
+        while (next < names.size() && running.size() < width) {
             const pid_t pid = fork();
-            ASSERT_GE(pid, 0);
+            if (pid < 0) {
+                out.crashed.push_back("(fork failed)");
+                return out;
+            }
             if (pid == 0) {
-                if (only.empty()) {
+                if (quiet) {
                     const int null = open("/dev/null", O_WRONLY);
                     dup2(null, 1);
                     dup2(null, 2);
@@ -204,7 +288,7 @@ TEST(BridgeSweep, EveryMethodReachableByNameSurvivesWrongTypedArguments) {
                     const rlimit cap{rlim_t(4) << 30, rlim_t(4) << 30};
                     setrlimit(RLIMIT_AS, &cap);
                 }
-                runCalls(chosen[next]);
+                child(next);
                 _exit(0);
             }
             running.push_back({pid, next, std::chrono::steady_clock::now() + limit});
@@ -215,13 +299,13 @@ TEST(BridgeSweep, EveryMethodReachableByNameSurvivesWrongTypedArguments) {
             int status = 0;
             const pid_t done = waitpid(running[i].pid, &status, WNOHANG);
             if (done == running[i].pid) {
-                const std::string name = chosen[running[i].target].name();
+                const std::string& name = names[running[i].target];
                 if (WIFSIGNALED(status))
-                    crashed.push_back(name + " (signal " + std::to_string(WTERMSIG(status)) + ")");
+                    out.crashed.push_back(name + " (signal " + std::to_string(WTERMSIG(status)) + ")");
                 else if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
-                    crashed.push_back(name + " (ran out of memory)");
+                    out.crashed.push_back(name + " (ran out of memory)");
                 else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-                    crashed.push_back(name + " (exit " + std::to_string(WEXITSTATUS(status)) + ")");
+                    out.crashed.push_back(name + " (exit " + std::to_string(WEXITSTATUS(status)) + ")");
                 running.erase(running.begin() + long(i));
                 reaped = true;
                 continue;
@@ -229,7 +313,7 @@ TEST(BridgeSweep, EveryMethodReachableByNameSurvivesWrongTypedArguments) {
             if (std::chrono::steady_clock::now() > running[i].deadline) {
                 kill(running[i].pid, SIGKILL);
                 waitpid(running[i].pid, &status, 0);
-                hung.push_back(chosen[running[i].target].name());
+                out.hung.push_back(names[running[i].target]);
                 running.erase(running.begin() + long(i));
                 reaped = true;
                 continue;
@@ -240,15 +324,84 @@ TEST(BridgeSweep, EveryMethodReachableByNameSurvivesWrongTypedArguments) {
     }
     std::error_code ec;
     std::filesystem::remove_all(saveDir, ec);
+    return out;
+}
 
-    std::ostringstream report;
-    for (const std::string& c : crashed) report << "\n  crashed: " << c;
-    for (const std::string& h : hung) report << "\n  hung: " << h;
+}  // namespace
+
+TEST(BridgeSweep, EveryMethodReachableByNameSurvivesWrongTypedArguments) {
+    const std::vector<const ClassInfo*> all = runtime::registry::allClasses();
+    const std::set<std::string> only = onlyNames();
+
+    // Instance methods go to the class itself or, when it cannot be made, to a subclass.
+    std::vector<MethodTarget> targets;
+    std::vector<std::string> skippedClasses;  // abstract, with no constructible subclass
+    for (const ClassInfo* c : all) {
+        for (const MethodInfo& m : c->staticMethods()) targets.push_back({c, nullptr, &m, true});
+        if (c->methods().empty()) continue;
+        const ClassInfo* made = instanceClassFor(c, all);
+        if (!made) {
+            skippedClasses.push_back(c->name());
+            continue;
+        }
+        for (const MethodInfo& m : c->methods()) targets.push_back({c, made, &m, false});
+    }
+    std::vector<MethodTarget> chosen;
+    std::vector<std::string> names;
+    for (const MethodTarget& t : targets)
+        if (only.empty() || only.count(t.name())) {
+            chosen.push_back(t);
+            names.push_back(t.name());
+        }
+    ASSERT_FALSE(chosen.empty());
+    if (only.empty()) {
+        EXPECT_GT(chosen.size(), 1000u) << "the registry looks empty";
+    }
+    const SweepOutcome out = sweepInChildren(names, only.empty(), [&](size_t i) { runCalls(chosen[i]); });
     std::string unmade;
     for (const std::string& c : skippedClasses) unmade += " " + c;
     std::printf("swept %zu methods; instance methods skipped, no instance of:%s\n", chosen.size(), unmade.c_str());
-    EXPECT_TRUE(crashed.empty() && hung.empty())
-        << crashed.size() << " crashed, " << hung.size() << " hung:" << report.str();
+    EXPECT_TRUE(out.crashed.empty() && out.hung.empty()) << out.report();
+}
+
+TEST(BridgeSweep, EveryFieldReachableByNameSurvivesBadWrites) {
+    const std::vector<const ClassInfo*> all = runtime::registry::allClasses();
+    const std::set<std::string> only = onlyNames();
+
+    // A name that is both a field and a property is one target: the writes take both routes.
+    std::vector<FieldTarget> chosen;
+    std::vector<std::string> names;
+    std::vector<std::string> skippedClasses;
+    std::set<std::string> seen;
+    auto add = [&](const ClassInfo* c, const ClassInfo* made, const std::string& field) {
+        FieldTarget t{c, made, field};
+        const std::string name = t.name();
+        if (!only.empty() && !only.count(name)) return;
+        if (!seen.insert(name).second) return;
+        chosen.push_back(t);
+        names.push_back(name);
+    };
+    for (const ClassInfo* c : all) {
+        for (const runtime::FieldInfo& f : c->staticFields()) add(c, nullptr, f.name);
+        for (const runtime::PropertyInfo& p : c->staticProperties()) add(c, nullptr, p.name);
+        if (c->fields().empty() && c->properties().empty()) continue;
+        const ClassInfo* made = instanceClassFor(c, all);
+        if (!made) {
+            skippedClasses.push_back(c->name());
+            continue;
+        }
+        for (const runtime::FieldInfo& f : c->fields()) add(c, made, f.name);
+        for (const runtime::PropertyInfo& p : c->properties()) add(c, made, p.name);
+    }
+    ASSERT_FALSE(chosen.empty());
+    if (only.empty()) {
+        EXPECT_GT(chosen.size(), 1000u) << "the registry looks empty";
+    }
+    const SweepOutcome out = sweepInChildren(names, only.empty(), [&](size_t i) { runWrites(chosen[i]); });
+    std::string unmade;
+    for (const std::string& c : skippedClasses) unmade += " " + c;
+    std::printf("swept %zu fields; instance fields skipped, no instance of:%s\n", chosen.size(), unmade.c_str());
+    EXPECT_TRUE(out.crashed.empty() && out.hung.empty()) << out.report();
 }
 
 namespace {
@@ -268,12 +421,12 @@ struct BridgeArguments : ScriptModFixture {
     // traced in the script's debug mode.
     std::string run(const std::string& code) {
         std::string lua = "luaDebugMode = true ";
-        for (const char* full : {"lumen.LumObject", "lumen.LumG", "lumen.LumSprite", "lumen.util.LumSpriteUtil",
+        for (const char* full : {"lumen.LumObject", "lumen.LumCamera", "lumen.LumG", "lumen.LumSprite", "lumen.util.LumSpriteUtil",
                                  "lumen.addons.ui.LumInputText", "lumen.addons.ui.LumUIDropDownMenu",
                                  "lumen.addons.ui.U", "lumen.system.LumQuadTree",
                                  "lumen.system.debug.interaction.tools.Pointer",
                                  "lumen.effects.particles.LumTypedEmitter", "lumen.tile.LumBaseTilemap",
-                                 "lumen.input.gamepad.LumGamepadManager"}) {
+                                 "lumen.input.gamepad.LumGamepadManager", "luaglue.Lua_helper"}) {
             const std::string name(full);
             const size_t dot = name.rfind('.');
             lua += "addHaxeLibrary('" + name.substr(dot + 1) + "', '" + name.substr(0, dot) + "') ";
@@ -329,4 +482,54 @@ TEST_F(BridgeArguments, WrongArgumentsAreTracedScriptErrorsNamingTheMethod) {
     // A line style given as a record still draws and gets its defaults written back.
     EXPECT_EQ(run("var s = {thickness: 3}; LumSpriteUtil.getDefaultLineStyle(s); return s.thickness;"), "ok 3 nil");
     EXPECT_EQ(run("return new LumInputText(0, 0, 100, 'x').prepareCharBoundaries(-1) == null;"), "ok true nil");
+}
+
+// A write by name that the engine could not live with ends in a traced script error naming the
+// class and field; what the field held stays, and the next frame and call go on.
+TEST_F(BridgeArguments, BadFieldWritesAreTracedScriptErrorsNamingTheField) {
+    lumen::LumG::staticInit();
+    const struct {
+        const char* code;
+        const char* error;
+    } cases[] = {
+        {"LumG.camera = 1;", "LumG.camera: wrong type for the field: expected LumCamera, got Int"},
+        {"LumG.camera = null;", "LumG.camera: null object for the field (expected LumCamera)"},
+        {"LumG.scaleMode = null;", "LumG.scaleMode: null object for the field (expected BaseScaleMode)"},
+        {"LumG.scaleMode = 'x';", "LumG.scaleMode: wrong type for the field: expected BaseScaleMode, got String"},
+        {"LumG.cameras = null;", "Invalid field:cameras"},
+        {"LumG.inputs = null;", "Invalid field:inputs"},
+        {"LumG.signals = 'x';", "Invalid field:signals"},
+        {"LumG.worldDivisions = 0 / 0;", "LumG.worldDivisions: out of range for the field: expected Int, got NaN"},
+        {"LumG.worldDivisions = -2147483649.0;", "LumG.worldDivisions: out of range for the field: expected Int"},
+        {"LumG.worldDivisions = 'x';", "LumG.worldDivisions: wrong type for the field: expected Int, got String"},
+        {"LumInputText.NO_FILTER = 1;", "Invalid field:NO_FILTER"},
+        {"Lua_helper.callbacks = 1;", "Lua_helper.callbacks: wrong type for the field: expected StringMap, got Int"},
+        {"new LumSprite().scale = 1;", "LumSprite.scale: wrong type for the field: expected LumBasePoint, got Int"},
+        {"new LumSprite().offset = null;", "LumSprite.offset: null object for the field (expected LumBasePoint)"},
+        {"new LumSprite().scrollFactor = new LumSprite();",
+         "LumObject.scrollFactor: wrong type for the field: expected LumBasePoint, got LumSprite"},
+        {"new LumSprite().animation = new LumCamera();",
+         "LumSprite.animation: wrong type for the field: expected LumAnimationController, got LumCamera"},
+        {"new LumSprite().animation = null;", "LumSprite.animation: null object for the field (expected LumAnimationController)"},
+        {"new LumSprite().cameras = [new LumSprite()];",
+         "LumBasic.cameras: wrong type for the field: expected LumCamera, got LumSprite"},
+        {"new LumInputText(0, 0, 100, 'x').prepareCharBoundaries(1 / 0);",
+         "LumInputText.prepareCharBoundaries: out of range for argument \"numChars\": expected Int, got "},
+        {"new LumInputText(0, 0, 100, 'x').prepareCharBoundaries(2147483648.0);",
+         "LumInputText.prepareCharBoundaries: out of range for argument"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        traced.clear();
+        EXPECT_EQ(run(c.code), "ok nil nil");
+        EXPECT_TRUE(tracedWith(c.error)) << (traced.empty() ? std::string("nothing traced") : traced.back());
+        EXPECT_EQ(run("return 1 + 1;"), "ok 2 nil");
+    }
+    EXPECT_NE(lumen::LumG::scaleMode.get(), nullptr);
+    EXPECT_EQ(luaglue::Lua_helper::callbacks.kind(), runtime::Kind::StringMap);
+    EXPECT_EQ(lumen::LumInputText::NO_FILTER, 0);
+    // Right types still go in, numbers across Int and Float as the value model converts them.
+    EXPECT_EQ(run("LumG.worldDivisions = 7.9; return LumG.worldDivisions;"), "ok 7 nil");
+    EXPECT_EQ(run("var s = new LumSprite(); s.alpha = 1; s.x = 3; return s.x + s.alpha;"), "ok 4 nil");
+    EXPECT_EQ(run("var s = new LumSprite(); s.cameras = [new LumCamera()]; return s.cameras.length;"), "ok 1 nil");
 }

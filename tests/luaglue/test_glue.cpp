@@ -247,6 +247,10 @@ TEST_F(GuardedGlue, NativeWorkAndTimeCountAgainstTheCallNotOnlyInstructions) {
         {"local s = string.rep('x', 2^18) local t = {} for i = 1, 1e6 do t[i % 2] = s .. i end", 5'000'000, 10, tooLong},
         {"while true do slow() end", 50'000'000, 0.05, tooSlow},
         {"while true do pcall(slow) end", 50'000'000, 0.05, tooSlow},
+        // A few instructions a round, each round a long sort that allocates nothing.
+        {"local t = {} for i = 1, 5e5 do t[i] = i * 7919 % 1000003 end local sort = table.sort "
+         "while true do sort(t) end",
+         50'000'000, 0.05, tooSlow},
     };
     for (const auto& c : cases) {
         Lua::timeLimit = c.seconds;

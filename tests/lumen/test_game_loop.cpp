@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,36 @@ TEST_F(GameLoop, FrameRateSettersInEitherOrderKeepAtLeastOneStepInTheBank) {
     EXPECT_EQ(LumG::drawFramerate, 30);
     EXPECT_EQ(stage->frameRate(), 30);  // on the stage: applied at once
     EXPECT_EQ(g._maxAccumulation, 2000.0 / 30 - 1);
+}
+
+// A rate with no step, or a step finer than the clock's millisecond, is refused before anything
+// changes; by name a script's NaN, infinities and numbers past 32 bits come to one of these.
+// Before, the step became a nanosecond and a frame ran millions of them.
+TEST_F(GameLoop, UpdateRatesWithoutAMillisecondStepAreRefused) {
+    LumGame& g = start(countingClass());
+    const Dynamic G = Dynamic::classValue(runtime::Type::resolveClass("lumen.LumG"));
+    const Dynamic refused[] = {Dynamic(NAN),  Dynamic(INFINITY), Dynamic(-INFINITY), Dynamic(9007199254740993.0),
+                               Dynamic(-2147483649.0), Dynamic(0), Dynamic(1001), Dynamic(-1001),
+                               Dynamic(INT32_MAX), Dynamic(INT32_MIN)};
+    for (const Dynamic& rate : refused) {
+        SCOPED_TRACE(rate.toString());
+        EXPECT_THROW(Reflect::setProperty(G, "updateFramerate", rate), runtime::Exception);
+        EXPECT_EQ(LumG::updateFramerate, 60);
+        EXPECT_DOUBLE_EQ(g._stepMS, 1000.0 / 60);
+    }
+    const int before = current<CountingState>()->updates;
+    frame(17);
+    EXPECT_GE(current<CountingState>()->updates, before + 1);
+    EXPECT_LE(current<CountingState>()->updates, before + 2) << "a frame runs a step or two at 60";
+
+    const struct {
+        int32_t rate;
+        double stepMS;
+    } accepted[] = {{1000, 1}, {-1000, 1}, {1, 1000}, {-1, 1000}};
+    for (const auto& c : accepted) {
+        EXPECT_EQ(LumG::set_updateFramerate(c.rate), c.rate);
+        EXPECT_DOUBLE_EQ(g._stepMS, c.stepMS) << c.rate;
+    }
 }
 
 TEST_F(GameLoop, FrameRateSettersNeedAGame) {

@@ -727,18 +727,13 @@ void LumInputText::destroy() {
 namespace {
 
 // Text constants as the registry stores them.
-std::string kBackspaceAction = lumen::LumInputText::BACKSPACE_ACTION;
-std::string kDeleteAction = lumen::LumInputText::DELETE_ACTION;
-std::string kEnterAction = lumen::LumInputText::ENTER_ACTION;
-std::string kInputAction = lumen::LumInputText::INPUT_ACTION;
-std::string kPasteAction = lumen::LumInputText::PASTE_ACTION;
-std::string kCopyAction = lumen::LumInputText::COPY_ACTION;
-std::string kCutAction = lumen::LumInputText::CUT_ACTION;
-
-template <class T>
-T* constant(const T& value) {
-    return const_cast<T*>(&value);
-}
+const std::string kBackspaceAction = lumen::LumInputText::BACKSPACE_ACTION;
+const std::string kDeleteAction = lumen::LumInputText::DELETE_ACTION;
+const std::string kEnterAction = lumen::LumInputText::ENTER_ACTION;
+const std::string kInputAction = lumen::LumInputText::INPUT_ACTION;
+const std::string kPasteAction = lumen::LumInputText::PASTE_ACTION;
+const std::string kCopyAction = lumen::LumInputText::COPY_ACTION;
+const std::string kCutAction = lumen::LumInputText::CUT_ACTION;
 
 }  // namespace
 
@@ -752,21 +747,21 @@ RT_REFLECT(lumen::LumInputText, "lumen.addons.ui.LumInputText", lumen::LumText) 
          arg("X", 0.0), arg("Y", 0.0), arg("Width", 150), opt("Text"), arg("size", 8),
          arg("TextColor", int32_t(0xFF000000)), arg("BackgroundColor", int32_t(0xFFFFFFFF)),
          arg("EmbeddedFont", true))
-        .staticField("NO_FILTER", constant(T::NO_FILTER))
-        .staticField("ONLY_ALPHA", constant(T::ONLY_ALPHA))
-        .staticField("ONLY_NUMERIC", constant(T::ONLY_NUMERIC))
-        .staticField("ONLY_ALPHANUMERIC", constant(T::ONLY_ALPHANUMERIC))
-        .staticField("CUSTOM_FILTER", constant(T::CUSTOM_FILTER))
-        .staticField("ALL_CASES", constant(T::ALL_CASES))
-        .staticField("UPPER_CASE", constant(T::UPPER_CASE))
-        .staticField("LOWER_CASE", constant(T::LOWER_CASE))
-        .staticField("BACKSPACE_ACTION", constant(kBackspaceAction))
-        .staticField("DELETE_ACTION", constant(kDeleteAction))
-        .staticField("ENTER_ACTION", constant(kEnterAction))
-        .staticField("INPUT_ACTION", constant(kInputAction))
-        .staticField("PASTE_ACTION", constant(kPasteAction))
-        .staticField("COPY_ACTION", constant(kCopyAction))
-        .staticField("CUT_ACTION", constant(kCutAction))
+        .staticField("NO_FILTER", &T::NO_FILTER)
+        .staticField("ONLY_ALPHA", &T::ONLY_ALPHA)
+        .staticField("ONLY_NUMERIC", &T::ONLY_NUMERIC)
+        .staticField("ONLY_ALPHANUMERIC", &T::ONLY_ALPHANUMERIC)
+        .staticField("CUSTOM_FILTER", &T::CUSTOM_FILTER)
+        .staticField("ALL_CASES", &T::ALL_CASES)
+        .staticField("UPPER_CASE", &T::UPPER_CASE)
+        .staticField("LOWER_CASE", &T::LOWER_CASE)
+        .staticField("BACKSPACE_ACTION", &kBackspaceAction)
+        .staticField("DELETE_ACTION", &kDeleteAction)
+        .staticField("ENTER_ACTION", &kEnterAction)
+        .staticField("INPUT_ACTION", &kInputAction)
+        .staticField("PASTE_ACTION", &kPasteAction)
+        .staticField("COPY_ACTION", &kCopyAction)
+        .staticField("CUT_ACTION", &kCutAction)
         .field("customFilterPattern", [](T& t) { return t.get_customFilterPattern() ? Dynamic(*t.get_customFilterPattern()) : Dynamic(); },
                [](T& t, const Dynamic& v) {
                    t.set_customFilterPattern(v.isNull() ? std::nullopt : std::optional<std::string>(v.toString()));

@@ -285,7 +285,7 @@ RT_REFLECT(LumSlider, "lumen.addons.ui.LumSlider", lumen::LumTypedSpriteGroup) {
         .field("minLabel", &S::minLabel)
         .field("maxLabel", &S::maxLabel)
         .field("nameLabel", &S::nameLabel)
-        .field("valueLabel", &S::valueLabel)
+        .field("valueLabel", &S::valueLabel, runtime::notNull)
         .field("value", &S::value)
         .field("minValue", &S::minValue)
         .field("maxValue", &S::maxValue)

@@ -262,7 +262,7 @@ RT_REFLECT(lumen::LumUIDropDownMenu, "lumen.addons.ui.LumUIDropDownMenu", lumen:
                   runtime::Ref<LumUI9SliceSprite>, std::optional<std::vector<runtime::Ref<LumUIButton>>>>(
          arg("X", 0.0), arg("Y", 0.0), opt("DataList"), opt("Callback"), opt("Header"), opt("DropPanel"),
          opt("ButtonList"))
-        .staticField("CLICK_EVENT", const_cast<std::string*>(&T::CLICK_EVENT))
+        .staticField("CLICK_EVENT", &T::CLICK_EVENT)
         .field("skipButtonUpdate", static_cast<bool T::*>(&ILumUIClickable::skipButtonUpdate))
         .property("skipButtonUpdate", nullptr, &T::set_skipButtonUpdate)
         .property("selectedId", &T::get_selectedId, &T::set_selectedId)

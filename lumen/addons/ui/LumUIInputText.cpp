@@ -62,13 +62,13 @@ RT_REFLECT(lumen::LumUIInputText, "lumen.addons.ui.LumUIInputText", lumen::LumIn
          arg("X", 0.0), arg("Y", 0.0), arg("Width", 150), opt("Text"), arg("size", 8),
          arg("TextColor", int32_t(0xFF000000)), arg("BackgroundColor", int32_t(0xFFFFFFFF)),
          arg("EmbeddedFont", true))
-        .staticField("CHANGE_EVENT", const_cast<std::string*>(&T::CHANGE_EVENT))
-        .staticField("ENTER_EVENT", const_cast<std::string*>(&T::ENTER_EVENT))
-        .staticField("DELETE_EVENT", const_cast<std::string*>(&T::DELETE_EVENT))
-        .staticField("INPUT_EVENT", const_cast<std::string*>(&T::INPUT_EVENT))
-        .staticField("COPY_EVENT", const_cast<std::string*>(&T::COPY_EVENT))
-        .staticField("PASTE_EVENT", const_cast<std::string*>(&T::PASTE_EVENT))
-        .staticField("CUT_EVENT", const_cast<std::string*>(&T::CUT_EVENT));
+        .staticField("CHANGE_EVENT", &T::CHANGE_EVENT)
+        .staticField("ENTER_EVENT", &T::ENTER_EVENT)
+        .staticField("DELETE_EVENT", &T::DELETE_EVENT)
+        .staticField("INPUT_EVENT", &T::INPUT_EVENT)
+        .staticField("COPY_EVENT", &T::COPY_EVENT)
+        .staticField("PASTE_EVENT", &T::PASTE_EVENT)
+        .staticField("CUT_EVENT", &T::CUT_EVENT);
     reflect::widgetName<T>(b);
     reflect::widgetBroadcast<T>(b);
     b.method("resize", &T::resize, arg("w"), arg("h"));

@@ -230,11 +230,11 @@ RT_REFLECT(lumen::LumUINumericStepper, "lumen.addons.ui.LumUINumericStepper", lu
          arg("X", 0.0), arg("Y", 0.0), arg("StepSize", 1.0), arg("DefaultValue", 0.0), arg("Min", -999.0),
          arg("Max", 999.0), arg("Decimals", 0), arg("Stack", T::STACK_HORIZONTAL), opt("TextField"),
          opt("ButtonPlus"), opt("ButtonMinus"), arg("IsPercent", false))
-        .staticField("STACK_VERTICAL", const_cast<int32_t*>(&T::STACK_VERTICAL))
-        .staticField("STACK_HORIZONTAL", const_cast<int32_t*>(&T::STACK_HORIZONTAL))
-        .staticField("CLICK_EVENT", const_cast<std::string*>(&T::CLICK_EVENT))
-        .staticField("EDIT_EVENT", const_cast<std::string*>(&T::EDIT_EVENT))
-        .staticField("CHANGE_EVENT", const_cast<std::string*>(&T::CHANGE_EVENT))
+        .staticField("STACK_VERTICAL", &T::STACK_VERTICAL)
+        .staticField("STACK_HORIZONTAL", &T::STACK_HORIZONTAL)
+        .staticField("CLICK_EVENT", &T::CLICK_EVENT)
+        .staticField("EDIT_EVENT", &T::EDIT_EVENT)
+        .staticField("CHANGE_EVENT", &T::CHANGE_EVENT)
         .field("button_plus", &T::button_plus)
         .field("button_minus", &T::button_minus)
         .field("text_field", &T::text_field)

@@ -410,7 +410,7 @@ RT_REFLECT(lumen::LumUITooltipManager, "lumen.addons.ui.LumUITooltipManager", vo
         .field("fixedPosition", [](M& m) { return fixedToDynamic(m.fixedPosition); },
                [](M& m, const Dynamic& v) { m.fixedPosition = fixedFromDynamic(v); })
         .field("cameras", [](M& m) { return lumen::LumCamera::listToDynamic(m.cameras); },
-               [](M& m, const Dynamic& v) { m.cameras = lumen::LumCamera::listFromDynamic(v); })
+               [](M& m, const Dynamic& v) { m.cameras = lumen::LumCamera::listFromDynamic(v, "LumUITooltipManager.cameras"); })
         .method("init", &M::init)
         .rawMethod("add",
                    [](M& m, runtime::Args a) {
@@ -440,6 +440,6 @@ RT_REFLECT(lumen::LumUITooltipManager, "lumen.addons.ui.LumUITooltipManager", vo
     lumen::reflect::property<M>(
         M::staticClass(), "cameras", [](M& m) { return lumen::LumCamera::listToDynamic(m.cameras); },
         [](M& m, const Dynamic& v) {
-            return lumen::LumCamera::listToDynamic(m.set_cameras(lumen::LumCamera::listFromDynamic(v)));
+            return lumen::LumCamera::listToDynamic(m.set_cameras(lumen::LumCamera::listFromDynamic(v, "LumUITooltipManager.cameras")));
         });
 }

@@ -14,6 +14,7 @@
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
 #include "runtime/Dynamic.hpp"
+#include "runtime/Errors.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/GameFolders.hpp"
 #include "runtime/FileText.hpp"
@@ -124,7 +125,16 @@ runtime::Dynamic U::field(const runtime::Dynamic& object, std::string_view field
     return value.isNull() ? default_ : value;
 }
 
+namespace {
+// Far above any grid of tiles a layout names.
+constexpr int64_t kMaxLocations = 1 << 20;
+}  // namespace
+
 std::vector<U::PointRef> U::getLocList(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+    // Each side may span 2^32 values, so the count is formed in 64 bits (saturated) first.
+    const int64_t columns = int64_t(bx) - ax + 1, rows = int64_t(by) - ay + 1;
+    if (columns > 0 && rows > 0)
+        runtime::checkSize("U.getLocList", columns > INT64_MAX / rows ? INT64_MAX : columns * rows, kMaxLocations);
     std::vector<PointRef> out;
     for (int32_t y = ay; y <= by; ++y)
         for (int32_t x = ax; x <= bx; ++x) out.push_back(LumPoint::get(x, y));

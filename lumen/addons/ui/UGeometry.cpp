@@ -17,6 +17,7 @@
 #include "lumen/text/LumText.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/Dynamic.hpp"
+#include "runtime/Errors.hpp"
 #include "runtime/Regex.hpp"
 #include "runtime/Utf.hpp"
 #include "runtime/Xml.hpp"
@@ -42,9 +43,12 @@ bool overlap(const Box& a, const Box& b) {
 
 int sign(double d) { return d > 0 ? 1 : d < 0 ? -1 : 0; }
 
+// A range's ends come from a script's text and lie up to 2^31 apart.
+constexpr int64_t kMaxRange = 1 << 20;
+
 // One value per item; a range "a-b" gives every integer from a to b.
 template <class OnInt, class OnBad>
-void walkIntList(std::string_view text, OnInt onInt, OnBad onBad) {
+void walkIntList(std::string_view where, std::string_view text, OnInt onInt, OnBad onBad) {
     for (const std::string& item : utext::split(text, ",")) {
         if (!utext::contains(item, "-")) {
             if (const std::optional<int32_t> v = utext::parseInt(item)) onInt(*v);
@@ -56,6 +60,7 @@ void walkIntList(std::string_view text, OnInt onInt, OnBad onBad) {
         const int32_t start = utext::parseInt(ends[0]).value_or(0);
         const int64_t end = int64_t(utext::parseInt(ends[1]).value_or(0)) + 1;
         if (start < 0) continue;
+        runtime::checkSize(where, end - start, kMaxRange);
         for (int64_t i = start; i < end; ++i) onInt(int32_t(i));
     }
 }
@@ -142,13 +147,14 @@ std::string U::bmpToCSVLayer(int32_t color, const platform::BitmapData& bmp) {
 
 std::vector<int32_t> U::intStr_to_arr(std::string_view string) {
     std::vector<int32_t> out;
-    walkIntList(string, [&](int32_t v) { out.push_back(v); }, [&] { out.push_back(0); });
+    walkIntList("U.intStr_to_arr", string, [&](int32_t v) { out.push_back(v); }, [&] { out.push_back(0); });
     return out;
 }
 
 U::StrList U::intStr_to_arrStr(std::string_view string) {
     StrList out;
-    walkIntList(string, [&](int32_t v) { out.push_back(std::to_string(v)); }, [&] { out.push_back("null"); });
+    walkIntList("U.intStr_to_arrStr", string, [&](int32_t v) { out.push_back(std::to_string(v)); },
+                [&] { out.push_back("null"); });
     return out;
 }
 

@@ -75,8 +75,10 @@ void CameraFrontEnd::remove(LumCamera* camera, bool destroy) {
 }
 
 void CameraFrontEnd::reset(LumCamera* newCamera) {
-    while (!list->empty()) remove(list->front().get(), true);
+    // Let go first, so that the old default camera may be destroyed from a script's call too.
     runtime::Ref<LumCamera> camera(newCamera);
+    LumG::camera = nullptr;
+    while (!list->empty()) remove(list->front().get(), true);
     if (!camera) camera = runtime::make<LumCamera>(0, 0, LumG::width, LumG::height);
     LumG::camera = add(camera.get(), true);
     camera->ID = 0;
@@ -177,9 +179,9 @@ Dynamic argAt(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
 RT_REFLECT(CameraFrontEnd, "lumen.system.frontEnds.CameraFrontEnd", void) {
     using Callback = CameraFrontEnd::Callback;
     b.field("list", [](CameraFrontEnd& f) { return LumCamera::listToDynamic(f.list); },
-            [](CameraFrontEnd& f, const Dynamic& v) { f.list = LumCamera::listFromDynamic(v); })
+            [](CameraFrontEnd& f, const Dynamic& v) { f.list = LumCamera::listFromDynamic(v, "CameraFrontEnd.list"); })
         .field("defaults", [](CameraFrontEnd& f) { return LumCamera::listToDynamic(f.defaults); },
-               [](CameraFrontEnd& f, const Dynamic& v) { f.defaults = LumCamera::listFromDynamic(v); })
+               [](CameraFrontEnd& f, const Dynamic& v) { f.defaults = LumCamera::listFromDynamic(v, "CameraFrontEnd.defaults"); })
         .field("cameraAdded", &CameraFrontEnd::cameraAdded)
         .field("cameraRemoved", &CameraFrontEnd::cameraRemoved)
         .field("cameraResized", &CameraFrontEnd::cameraResized)

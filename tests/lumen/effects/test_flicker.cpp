@@ -7,6 +7,8 @@
 #include "lumen/LumObject.hpp"
 #include "lumen/LumState.hpp"
 #include "lumen/effects/LumFlicker.hpp"
+#include "lumen/util/LumTimer.hpp"
+#include "lumen/util/LumTimerManager.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
 
@@ -137,6 +139,40 @@ TEST_F(Flickers, ScriptsFlickerByName) {
     EXPECT_DOUBLE_EQ(f.as<LumFlicker>()->interval, 0.04);
     EXPECT_TRUE(LumFlicker::isFlickering(o.get()));
     LumFlicker::stopFlickering(o.get());
+}
+
+}  // namespace
+
+namespace {
+
+// A flicker made by name and let go of, destroyed or started again while it runs: its timer
+// calls into no flicker but the live one. Before, the old timer kept calling the freed one.
+TEST_F(Flickers, NoTimerOutlivesItsFlicker) {
+    const auto timers = [] { return lumen::LumTimer::globalManager->_timers ? lumen::LumTimer::globalManager->_timers->size() : 0; };
+    const size_t before = timers();
+    const struct {
+        const char* what;
+        void (*end)(Ref<LumFlicker>&);
+        size_t timersLeft;
+    } cases[] = {
+        {"let go of", [](Ref<LumFlicker>& f) { f = nullptr; }, 0},
+        {"destroyed", [](Ref<LumFlicker>& f) { f->destroy(); }, 0},
+        {"started again", [](Ref<LumFlicker>& f) { f->start(f->object.get(), 10, 0.25, true, nullptr, nullptr); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto o = make<LumObject>();
+        Ref<LumFlicker> flicker(runtime::Type::createInstance(runtime::Type::resolveClass("lumen.effects.LumFlicker"), {})
+                                    .as<LumFlicker>());
+        ASSERT_NE(flicker, nullptr);
+        flicker->start(o.get(), 10, 0.25, true, nullptr, nullptr);
+        step(0.25);
+        c.end(flicker);
+        EXPECT_EQ(timers(), before + c.timersLeft);
+        for (int i = 0; i < 8; ++i) step(0.25);
+        if (flicker) flicker->stop();
+        EXPECT_EQ(timers(), before);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/system/LumSplash.hpp"
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
+#include "lumen/util/LumTimer.hpp"
+#include "lumen/util/LumTimerManager.hpp"
 #include "platform/Sound.hpp"
 #include "platform/TextField.hpp"
 #include "platform/TextFormat.hpp"
@@ -154,4 +156,42 @@ TEST_F(Splash, PieceOutlinesSpanTheLogo) {
     EXPECT_EQ(maxX, 50);
     EXPECT_EQ(minY, -50);
     EXPECT_EQ(maxY, 50);
+}
+
+// A splash a script made and let go of, or destroyed, leaves no timer or fade calling into it:
+// before, each fired into the freed splash.
+TEST_F(Splash, NoTimerOrFadeOutlivesTheSplash) {
+    start(&FirstState::staticClass());
+    LumSplash::nextState = &FirstState::staticClass();  // a fade that ended would ask for a new one
+    LumState* first = current<FirstState>();
+    ASSERT_NE(first, nullptr);
+    const auto timers = [] { return LumTimer::globalManager->_timers ? LumTimer::globalManager->_timers->size() : 0; };
+    const size_t before = timers();
+    const struct {
+        const char* what;
+        double runFor;  // seconds of frames before it goes: none, some pieces, into the fade
+        bool destroyFirst;
+    } cases[] = {
+        {"let go of at once", 0, false},
+        {"let go of after two pieces", 0.25, false},
+        {"let go of while it fades", 1.0, false},
+        {"destroyed after two pieces", 0.25, true},
+        {"destroyed while it fades", 1.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            auto splash = runtime::make<LumSplash>();
+            splash->create();
+            EXPECT_EQ(timers(), before + LumSplash::kParts);
+            elapsed_ = 0;
+            until(c.runFor);
+            if (c.destroyFirst) splash->destroy();
+        }
+        EXPECT_EQ(timers(), before);
+        elapsed_ = 0;
+        until(4.0);  // past every piece and the fade's end
+        EXPECT_EQ(current<FirstState>(), first) << "the fade's end hands over nothing";
+    }
+    LumSplash::nextState = nullptr;
 }

@@ -2,16 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
+#include "lumen/EngineHarness.hpp"
+#include "lumen/LumCamera.hpp"
+#include "lumen/LumG.hpp"
 #include "lumen/LumObject.hpp"
+#include "lumen/LumState.hpp"
+#include "lumen/LumSubState.hpp"
+#include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
 #include "lumen/util/LumSort.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/Reflect.hpp"
 
 using lumen::LumDestroyUtil;
@@ -200,3 +208,86 @@ TEST(Sort, StableSortKeepsTiesAndSurvivesAContradictoryComparison) {
     std::sort(tags.begin(), tags.end());
     for (int i = 0; i < 37; ++i) EXPECT_EQ(tags[size_t(i)], i);
 }
+
+namespace {
+
+class DestroyInUse : public lumen::test::EngineHarness {};
+
+// While script code runs, what the next frame reads (the game's cameras, the running state and
+// its open sub-state) is not destroyed by any path that takes an object; each refusal names
+// the object's destroy, and the frames go on. Before, the next frame read the destroyed camera.
+TEST_F(DestroyInUse, EngineObjectsAreRefusedToScriptsByEveryPath) {
+    namespace Reflect = runtime::Reflect;
+    using lumen::LumCamera;
+    using lumen::LumG;
+    start(&lumen::LumState::staticClass());
+    auto extra = runtime::make<LumCamera>(0, 0, 100, 100);
+    LumG::cameras->add(extra.get(), false);
+    Ref<lumen::LumSubState> sub = runtime::make<lumen::LumSubState>();
+    current()->openSubState(sub.get());
+    frame(17);
+    ASSERT_EQ(current()->subState, sub);
+
+    const Dynamic util = Dynamic::classValue(runtime::Type::resolveClass("lumen.util.LumDestroyUtil"));
+    const Dynamic u = Dynamic::classValue(runtime::Type::resolveClass("lumen.addons.ui.U"));
+    const auto byName = [](const Dynamic& on, const char* method, std::vector<Dynamic> args) {
+        Reflect::callMethod(on, method, runtime::Args(args.data(), args.size()));
+    };
+    const struct {
+        const char* path;
+        std::function<void(const Dynamic&)> call;
+    } paths[] = {
+        {"LumDestroyUtil.destroy", [&](const Dynamic& o) { byName(util, "destroy", {o}); }},
+        {"LumDestroyUtil.destroyArray", [&](const Dynamic& o) { byName(util, "destroyArray", {Dynamic::array({o})}); }},
+        {"U.destroyThing", [&](const Dynamic& o) { byName(u, "destroyThing", {o}); }},
+        {"LumPool.put",
+         [&](const Dynamic& o) {
+             const Dynamic of[] = {Dynamic::classValue(o.object()->classInfo())};
+             const Dynamic pool = runtime::Type::createInstance(runtime::Type::resolveClass("lumen.util.LumPool"), of);
+             byName(pool, "put", {o});
+         }},
+        {"its own destroy", [&](const Dynamic& o) { byName(o, "destroy", {}); }},
+    };
+    const struct {
+        const char* what;
+        runtime::Object* object;
+        const char* refusal;
+    } objects[] = {
+        {"LumG.camera", LumG::camera.get(), "lumen.LumCamera.destroy: the game still draws with this camera"},
+        {"a camera of LumG.cameras", extra.get(), "lumen.LumCamera.destroy: the game still draws with this camera"},
+        {"the running state", current(), "lumen.LumState.destroy: the screen is running"},
+        {"its open sub-state", sub.get(), "lumen.LumSubState.destroy: the screen is running"},
+    };
+    for (const auto& p : paths) {
+        for (const auto& o : objects) {
+            SCOPED_TRACE(std::string(p.path) + " on " + o.what);
+            std::string error;
+            {
+                const runtime::ScriptRun script;
+                try {
+                    p.call(Dynamic::instance(o.object));
+                } catch (const runtime::Exception& e) {
+                    error = e.what();
+                }
+            }
+            EXPECT_EQ(error.rfind(o.refusal, 0), 0u) << error;
+            EXPECT_TRUE(static_cast<lumen::LumBasic*>(o.object)->exists);
+        }
+    }
+    for (int i = 0; i < 3; ++i) frame(17);
+    EXPECT_TRUE(LumG::camera->exists);
+    EXPECT_EQ(current()->subState, sub);
+
+    // A script's own camera goes, and so do the game's once it let go of them.
+    const runtime::ScriptRun script;
+    auto own = runtime::make<LumCamera>();
+    byName(util, "destroy", {Dynamic::instance(own.get())});
+    EXPECT_FALSE(own->exists);
+    LumG::cameras->remove(extra.get(), true);
+    EXPECT_FALSE(extra->exists);
+    LumG::cameras->reset();  // destroys the old default camera
+    EXPECT_TRUE(LumG::camera->exists);
+    frame(17);
+}
+
+}  // namespace

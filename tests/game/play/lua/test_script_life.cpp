@@ -7,6 +7,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <tuple>
 
@@ -24,6 +25,7 @@ class ScriptLife : public playtest::PlayWindow {
 protected:
     void TearDown() override {
         TambleLua::instructionLimit = luaglue::Lua::kDefaultInstructionLimit;
+        luaglue::Lua::timeLimit = luaglue::Lua::kDefaultTimeLimit;
         playtest::PlayWindow::TearDown();
     }
     // The screen on the built-in song running the script as its one global script.
@@ -212,5 +214,71 @@ TEST_F(ScriptLife, AStoppedScriptDoesNotStartItselfAgain) {
     EXPECT_EQ(stops, 1);
     EXPECT_TRUE(traced("addLuaScript: The script \"" + path + "\" was stopped for misbehaving"));
 }
+
+// One library call that counts as little work but runs long, again and again, from the fifth
+// frame on: the frame stands still no longer than the time limit and the longest such call,
+// however many scripts run in it, each is stopped with the time limit traced and closed, and
+// the frames after it take their usual time.
+struct LongCallCase {
+    const char* name;
+    const char* code;
+    int scripts;  // copies of the script, all run in one frame
+};
+
+const LongCallCase kLongCallCases[] = {
+    {"SortLoop",
+     "local p = string.rep('x', 3000) local t = {} for i = 1, 20000 do t[i] = p .. (20000 - i) end\n"
+     "local frames = 0\n"
+     "function onUpdate() frames = frames + 1 if frames < 5 then return end local sort = table.sort "
+     "while true do sort(t) end end",
+     1},
+    {"IndexOfLoop",
+     "local frames = 0\n"
+     "function onUpdate() frames = frames + 1 if frames < 5 then return end\n"
+     "runHaxeCode('var s = \"x\"; for (i in 0...26) s = s + s; var n = 0; while (true) n += s.indexOf(\"y\");') end",
+     1},
+    // An 80 MB text the same as the last round's: nothing new is allocated, so nothing is charged.
+    {"FourConcatenations",
+     "local frames = 0\n"
+     "function onUpdate() frames = frames + 1 if frames < 5 then return end\n"
+     "local s = string.rep('x', 4e7) while true do local t = s .. s end end",
+     4},
+};
+
+class OneLongCall : public ScriptLife, public ::testing::WithParamInterface<LongCallCase> {};
+
+TEST_P(OneLongCall, HoldsTheFrameNoLongerThanTheTimeLimitPlusASecond) {
+    using Seconds = std::chrono::duration<double>;
+    luaglue::Lua::timeLimit = 1;
+    const LongCallCase& c = GetParam();
+    for (int i = 1; i < c.scripts; ++i) write("mods/scripts/life" + std::to_string(i) + ".lua", c.code);
+    PlayState* p = enterWith(c.code);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(int(p->luaArray.size()), c.scripts);
+    const double before = Conductor::songPosition;
+    const auto timedFrame = [this] {
+        const auto t0 = std::chrono::steady_clock::now();
+        frame();
+        return Seconds(std::chrono::steady_clock::now() - t0).count();
+    };
+    double longest = 0;
+    for (int i = 0; i < 6; ++i) longest = std::max(longest, timedFrame());
+    EXPECT_GT(longest, 0.9) << "the frame with the runaways ran to the limit";
+    EXPECT_LT(longest, 2.0);
+    int stops = 0;
+    for (const std::string& t : traces)
+        stops += t.find("ERROR (onUpdate)") != std::string::npos &&
+                 t.find(luaglue::Lua::kTimeLimitText) != std::string::npos;
+    EXPECT_EQ(stops, c.scripts) << "each script's stop is traced";
+    for (const auto& host : p->luaArray) EXPECT_TRUE(host->closed);
+    double after = 0;
+    for (int i = 0; i < 20; ++i) after = std::max(after, timedFrame());
+    EXPECT_LT(after, 0.25) << "the frames after the stop take their usual time";
+    EXPECT_EQ(state<PlayState>(), p);
+    EXPECT_GT(Conductor::songPosition, before + 300) << "the song goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, OneLongCall, ::testing::ValuesIn(kLongCallCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <pugixml.hpp>
 
 #include "lumen/LumObject.hpp"
@@ -20,6 +21,7 @@
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Dynamic.hpp"
+#include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Xml.hpp"
 
@@ -226,4 +228,41 @@ TEST(UByName, CallsTakeDefaultsForMissingArguments) {
     Dynamic m = call("getMatrix", {});
     ASSERT_TRUE(m.as<lumen::LumMatrix>());
     EXPECT_EQ(runtime::Reflect::field(cls, "_matrix").object(), m.object());
+}
+
+// The grid's size is formed from four numbers a script gives: past a million points it is
+// refused, where a count that wrapped to 2^31 once took 4 GB.
+TEST(UByName, LocationGridsPastAMillionPointsAreRefused) {
+    const Dynamic cls = Dynamic::classValue(runtime::Type::resolveClass("lumen.addons.ui.U"));
+    const auto call = [&](std::vector<Dynamic> args) -> std::string {
+        try {
+            const Dynamic list = runtime::Reflect::callMethod(cls, "getLocList", runtime::Args(args.data(), args.size()));
+            for (const Dynamic& p : list.arr().items) p.as<lumen::LumPoint>()->put();
+            return "length " + std::to_string(list.arr().length());
+        } catch (const runtime::Exception& e) {
+            return e.what();
+        }
+    };
+    const struct {
+        std::vector<Dynamic> args;
+        const char* result;
+    } cases[] = {
+        {{NAN, 1, 1, 1}, "U.getLocList: size too large (2147483650, at most 1048576)"},
+        {{-INFINITY, 1, 1, 1}, "size too large (2147483650, at most 1048576)"},
+        {{INFINITY, 1, 1, 1}, "size too large (2147483650, at most 1048576)"},
+        {{9007199254740993.0, 1, 1, 1}, "size too large (2147483650, at most 1048576)"},
+        {{-2147483649.0, 1, 1, 1}, "size too large (2147483650, at most 1048576)"},
+        {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, "size too large (9223372036854775807, at most 1048576)"},
+        {{0, 0, 1, 1}, "length 4"},
+        {{2, 0, 1, 0}, "length 0"},
+        {{0, 0, INT32_MAX, -1}, "length 0"},
+    };
+    for (const auto& c : cases) {
+        const std::string result = call(c.args);
+        EXPECT_NE(result.find(c.result), std::string::npos) << c.args[0].toString() << ": " << result;
+    }
+    // A range in a list of integers is such a count too.
+    EXPECT_THROW(U::intStr_to_arr("1,0-2147483647"), runtime::Exception);
+    EXPECT_THROW(U::intStr_to_arrStr("0-1048576"), runtime::Exception);
+    EXPECT_EQ(U::intStr_to_arr("0-1048575").size(), 1u << 20);
 }
