@@ -16,6 +16,7 @@
 #include "runtime/IntIterator.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/ScriptBudget.hpp"
+#include "runtime/ScriptOwner.hpp"
 #include "runtime/Trace.hpp"
 
 namespace iscript {
@@ -1296,8 +1297,18 @@ Dynamic Interp::makeFunction(const Expr* e) {
             if (LocalCell* cell = static_cast<LocalCell*>(slots_[slot].object())) sf->putCaptured(s, CellPtr(cell));
     if (SlotPlanPtr plan = planOf(e); plan->usable) sf->plan = std::move(plan);
     sf->interp = self_;
-    auto value = runtime::make<runtime::Function>([hold = FunctionHold(sf)](Args a) { return hold.sf->call(a); },
-                                                  nullptr, nullptr, d.hasName ? d.name : std::string());
+    // Called by the engine later (a timer, a tween, a listener), the function runs under the
+    // guard of the script whose code made it; this interpreter's own limits count as its stops.
+    auto body = [hold = FunctionHold(sf), owner = runtime::ScriptOwner::Link::toRunning()](Args a) {
+        return runtime::ScriptOwner::callHeld(
+            owner, [&] { return hold.sf->call(a); },
+            [&] {
+                const Interp* ip = hold.sf->interp ? *hold.sf->interp : nullptr;
+                return ip && ip->aborting_;
+            });
+    };
+    auto value = runtime::make<runtime::Function>(std::move(body), nullptr, nullptr,
+                                                  d.hasName ? d.name : std::string());
     sf->value = value.get();
     functions_.emplace(value.get(), sf.get());
     Dynamic f(value);

@@ -45,6 +45,7 @@ struct StateGuard {
     bool stopped = false;      // the guard stopped something since the outermost call began
     bool closing = false;      // closed when the outermost call returns
     int64_t workLeft = 0;      // the budget of a call that opened none of the game's own
+    runtime::ScriptOwner::Link owner;  // the script whose code the state holds
 };
 
 // Calls between the game and scripts open on this thread's native stack.
@@ -265,6 +266,15 @@ lua_State* Lua::new_state(size_t memoryLimit) {
     lua_atpanic(L, &atPanic);
     prepare_global_access(L);
     return L;
+}
+
+void Lua::set_owner(lua_State* L, const runtime::ScriptOwner::Link& owner) {
+    if (StateGuard* guard = guardOf(L)) guard->owner = owner;
+}
+
+runtime::ScriptOwner::Link Lua::owner_of(lua_State* L) {
+    const StateGuard* guard = guardOf(L);
+    return guard ? guard->owner : runtime::ScriptOwner::Link();
 }
 
 size_t Lua::memory_in_use(lua_State* L) {

@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "runtime/ScriptBudget.hpp"
+#include "runtime/ScriptOwner.hpp"
 
 namespace runtime {
 class Dynamic;
@@ -155,6 +156,11 @@ public:
     // A flag that stays true while `L` is open and turns false when it closes, however it is
     // closed: holders of a state's references test it before touching the state.
     static std::shared_ptr<const bool> alive_token(lua_State* L);
+
+    // The script that owns a state made by `new_state` (an empty link for any other state): the
+    // functions of the state the game keeps run under its guard.
+    static void set_owner(lua_State* L, const runtime::ScriptOwner::Link& owner);
+    static runtime::ScriptOwner::Link owner_of(lua_State* L);
 
 private:
     // Makes the functions the accesses run before any script code can fill the state.

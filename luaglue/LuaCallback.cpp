@@ -6,36 +6,57 @@
 #include "luaglue/Lua.hpp"
 #include "luaglue/Lua_helper.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/Trace.hpp"
+#include "runtime/Exception.hpp"
 
 using runtime::Dynamic;
 
 namespace luaglue {
 
-LuaCallback::LuaCallback(lua_State* l, int ref) : l(l), ref(ref), alive(l ? Lua::alive_token(l) : nullptr) {}
+LuaCallback::LuaCallback(lua_State* l, int ref)
+    : l(l), ref(ref), alive(l ? Lua::alive_token(l) : nullptr), owner(l ? Lua::owner_of(l) : runtime::ScriptOwner::Link()) {}
 
 void LuaCallback::call(const Dynamic& args) {
     if (!open()) return;
-    // A callback shares the budget of the script call it runs in, or starts the state's own.
+    // Called by the game on its own, the call runs under the guard of the script that owns the
+    // state, which hears of the failure; inside a script's call it shares that call's budget.
+    const bool guarded = runtime::ScriptOwner::guards(owner);
+    bool stopped = false;
+    runtime::ScriptOwner::callHeld(
+        owner,
+        [&] {
+            std::string error = run(args, stopped);
+            if (error.empty()) return Dynamic();
+            error = "Error on callback: " + error;
+            if (guarded) throw runtime::Exception(error);
+            runtime::ScriptOwner::traceFailure(owner, error, stopped);
+            // The error is the calling script's to see, but a stop of this state's guard still
+            // closes the script that owns it, as it would its own event.
+            if (stopped)
+                if (const std::shared_ptr<runtime::ScriptOwner> o = owner.lock()) o->closeByGuard(error);
+            return Dynamic();
+        },
+        [&] { return stopped; });
+}
+
+std::string LuaCallback::run(const Dynamic& args, bool& stopped) {
     const Lua::ScriptCall entry(l, Lua::kStateInstructionLimit);
     if (!entry.allowed()) {
-        RT_TRACE(Dynamic(std::string("Error on callback: ") + Lua::kTooDeepText));
-        return;
+        stopped = true;
+        return Lua::kTooDeepText;
     }
     lua_rawgeti(l, LUA_REGISTRYINDEX, ref);
     if (!lua_isfunction(l, -1)) {
         lua_pop(l, 1);
-        return;
+        return {};
     }
     const bool listed = args.isArray() || args.isList();
     const int status = listed ? Lua::pcall_with(l, args.arr().items.data(), args.arr().items.size(), 0)
                               : Lua::pcall_with(l, nullptr, 0, 0);
-    if (status != 0) {
-        std::string text = Lua::tostring(l, -1).value_or("");
-        lua_pop(l, 1);
-        if (text.empty()) text = Lua_helper::statusText(status);
-        RT_TRACE(Dynamic("Error on callback: " + text));
-    }
+    if (status == 0) return {};
+    std::string text = Lua::tostring(l, -1).value_or("");
+    lua_pop(l, 1);
+    stopped = entry.stoppedByGuard();
+    return text.empty() ? Lua_helper::statusText(status) : text;
 }
 
 void LuaCallback::dispose() {

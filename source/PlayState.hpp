@@ -224,6 +224,8 @@ public:
 
     // ---- scripts and what they create ----
     std::vector<runtime::Ref<TambleLua>> luaArray;
+    // Script files the guard closed during this song: none of them starts again before it ends.
+    std::vector<std::string> guardClosedScripts;
     runtime::Ref<lumen::LumTypedGroup<DebugLuaText>> luaDebugGroup;
     runtime::Dynamic variables = runtime::Dynamic::stringMap();
     runtime::Dynamic modchartTweens = runtime::Dynamic::stringMap();

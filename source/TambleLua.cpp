@@ -63,7 +63,8 @@ TambleLua* serving = nullptr;
 TambleLua* calling = nullptr;
 struct Calling {
     TambleLua* outer = calling;
-    explicit Calling(TambleLua* host) { calling = host; }
+    runtime::ScriptOwner::Running owner;  // what the script's code makes is its own
+    explicit Calling(TambleLua* host) : owner(host->scriptOwner().get()) { calling = host; }
     ~Calling() { calling = outer; }
 };
 
@@ -346,8 +347,39 @@ Dynamic* tamblelua::screenMapToChange(ScreenMap map) {
     return PlayState::instance ? &(PlayState::instance->*map) : nullptr;
 }
 
-TambleLua::TambleLua(const std::string& script) {
+// The owner of a host's script: the guard's stops close the host and, for the rest of the song,
+// every copy of its file.
+class TambleLuaOwner final : public runtime::ScriptOwner {
+public:
+    TambleLuaOwner(TambleLua* host, const std::string& name)
+        : ScriptOwner(name, {TambleLua::instructionLimit, TambleLua::instructionLimit > 0 ? luaglue::Lua::timeLimit : 0,
+                             TambleLua::memoryLimit}),
+          host(host) {}
+    TambleLua* host;  // cleared when the host goes
+
+protected:
+    void report(const std::string& text, bool stopped) override {
+        if (host) host->traceError(text, stopped);
+        else RT_TRACE(Dynamic(text));
+    }
+    void onClosedByGuard(const std::string& reason) override {
+        if (host) host->shutByGuard();
+        PlayState* screen = PlayState::instance;
+        if (!screen) return;
+        auto& stopped = screen->guardClosedScripts;
+        if (std::find(stopped.begin(), stopped.end(), name()) == stopped.end()) stopped.push_back(name());
+        // Copies of the file it started would run away in their turn, one a frame.
+        const std::vector<runtime::Ref<TambleLua>> hosts = screen->luaArray;
+        for (const runtime::Ref<TambleLua>& other : hosts)
+            if (other && other.get() != host && other->scriptName == name() && !other->owner_->closed())
+                other->closeByGuard(reason);
+    }
+};
+
+TambleLua::TambleLua(const std::string& script)
+    : owner_(std::make_shared<TambleLuaOwner>(this, script)) {
     lua = luaglue::Lua::new_state(memoryLimit);
+    luaglue::Lua::set_owner(lua, runtime::ScriptOwner::Link(owner_));
     tamblelua::openSafeLibraries(lua);
     luaglue::Lua::set_callbacks_function(&luaglue::Lua_helper::callback_handler);
     try {
@@ -377,12 +409,13 @@ TambleLua::TambleLua(const std::string& script) {
             publishGlobals();
             registerHostFunctions();
         }
-        if (startUp.stoppedByGuard()) closeByGuard();
+        if (startUp.stoppedByGuard()) closeByGuard("stopped while its globals were set");
     }
     call("onCreate", {});
 }
 
 TambleLua::~TambleLua() {
+    static_cast<TambleLuaOwner*>(owner_.get())->host = nullptr;
     if (serving == this) serving = nullptr;
     stop();
 }
@@ -525,7 +558,8 @@ void TambleLua::set(const std::string& variable, const Dynamic& value) {
 }
 
 Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& args) {
-    if (closed) return Function_Continue;
+    // A script cannot open itself again once the guard closed it.
+    if (closed || owner_->closed()) return Function_Continue;
     lastCalledFunction = func;
     const Calling running(this);
     try {
@@ -539,11 +573,13 @@ Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& arg
             return Function_Continue;
         }
         Dynamic result(Function_Continue);
+        std::string failure;
         const luaglue::Lua::Outcome found = luaglue::Lua::push_global(L, func.c_str());
         const int type = lua_type(L, -1);
         if (!found) {
             // The script's own metamethods of its globals failed the lookup.
             lua_pop(L, 1);
+            failure = found.error;
             luaTrace("ERROR (" + func + "): " + found.error, found.stoppedByGuard, false, 0xFFFF0000);
         } else if (type != LUA_TFUNCTION) {
             if (type > LUA_TNIL)
@@ -553,8 +589,9 @@ Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& arg
         } else {
             const int status = luaglue::Lua::pcall_with(L, args.data(), args.size(), 1);
             if (status != 0) {
+                failure = errorText(L, status);
                 // A stopped runaway is told even outside debug mode: it is why the song stuttered.
-                luaTrace("ERROR (" + func + "): " + errorText(L, status), entry.stoppedByGuard(), false, 0xFFFF0000);
+                luaTrace("ERROR (" + func + "): " + failure, entry.stoppedByGuard(), false, 0xFFFF0000);
             } else {
                 result = luaglue::Convert::fromLua(L, -1);
                 lua_pop(L, 1);
@@ -562,7 +599,7 @@ Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& arg
             }
         }
         // A script the guard had to stop would be stopped again every time it runs.
-        if (entry.stoppedByGuard()) closeByGuard();
+        if (entry.stoppedByGuard()) closeByGuard(failure);
         return result;
     } catch (const std::exception& e) {
         RT_TRACE(Dynamic(e.what()));
@@ -598,11 +635,16 @@ void TambleLua::accessFailed(const std::string& name, const luaglue::Lua::Outcom
         RT_TRACE(Dynamic(text));
         return;
     }
-    closeByGuard();
+    closeByGuard(outcome.error);
     luaTrace(text, true, false, 0xFFFF0000);
 }
 
-void TambleLua::closeByGuard() {
+void TambleLua::closeByGuard(const std::string& reason) {
+    shutByGuard();  // again, should the script have opened itself since
+    owner_->closeByGuard(reason);
+}
+
+void TambleLua::shutByGuard() {
     closed = true;
     if (!lua) return;
     // Its globals lose their metamethods, so the game's later reads and writes of a closed
@@ -623,6 +665,11 @@ void TambleLua::luaTrace(const std::string& text, bool ignoreCheck, bool depreca
     if (deprecated && !getBool("luaDeprecatedWarnings")) return;
     if (PlayState::instance) PlayState::instance->addTextToDebug(text, color);
     RT_TRACE(Dynamic(text));
+}
+
+void TambleLua::traceError(const std::string& text, bool stopped) {
+    if (stopped || getBool("luaDebugMode")) luaTrace(text, true, false, 0xFFFF0000);
+    else RT_TRACE(Dynamic(text));
 }
 
 std::string TambleLua::typeToString(int type) { return ObjectPath::typeToString(type); }

@@ -3,6 +3,7 @@
 // and the property-path host functions. Scripts are mod code: their errors are traced with
 // file and line and the game goes on.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "lumen/text/LumText.hpp"
 #include "lumen/tweens/LumTween.hpp"
 #include "runtime/Dynamic.hpp"
+#include "runtime/ScriptOwner.hpp"
 
 struct lua_State;
 
@@ -111,6 +113,9 @@ public:
     void stop();
     void luaTrace(const std::string& text, bool ignoreCheck = false, bool deprecated = false,
                   uint32_t color = 0xFFFFFFFF);
+    // An error of the script's: on screen in debug mode or for a guard's stop, else only to the
+    // trace output.
+    void traceError(const std::string& text, bool stopped = false);
     static std::string typeToString(int type);
     // Where one-segment paths start: the game-over screen while the player is dead, else the
     // running play screen (null without one).
@@ -151,6 +156,12 @@ public:
     static platform::BlendMode blendModeFromString(const std::string& blend);
     void initHaxeModule();
 
+    // What owns the script's code: functions it made that the game keeps run under its guard.
+    const std::shared_ptr<runtime::ScriptOwner>& scriptOwner() const { return owner_; }
+    // After a guard's stop the script is closed for good, as its own close() would, and the
+    // play screen takes no copy of its file for the rest of the song.
+    void closeByGuard(const std::string& reason);
+
     lua_State* lua = nullptr;
     runtime::Dynamic camTarget;
     std::string scriptName;
@@ -164,6 +175,8 @@ private:
     static std::string errorText(lua_State* L, int status);
     // A read or write of a global the script's own metamethods failed.
     void accessFailed(const std::string& name, const luaglue::Lua::Outcome& outcome);
-    // After a guard's stop the script is closed, as its own close() would.
-    void closeByGuard();
+    // The host's own part of a guard's closing; the owner asks for it once.
+    void shutByGuard();
+    friend class TambleLuaOwner;
+    std::shared_ptr<runtime::ScriptOwner> owner_;
 };

@@ -14,6 +14,7 @@
 #include "lumen/system/LumSound.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptOwner.hpp"
 #include "runtime/Trace.hpp"
 #include "source/CustomSubstate.hpp"
 #include "source/Paths.hpp"
@@ -160,6 +161,14 @@ Dynamic addLuaScript(Args a) {
     }
     if (!PlayState::instance) return Dynamic();
     PlayState* screen = PlayState::instance;
+    const auto& stopped = screen->guardClosedScripts;
+    if (std::find(stopped.begin(), stopped.end(), *path) != stopped.end()) {
+        const std::string text =
+            "addLuaScript: The script \"" + *path + "\" was stopped for misbehaving and stays closed until the song ends";
+        if (TambleLua* self = asking()) self->traceError(text);
+        else RT_TRACE(Dynamic(text));
+        return Dynamic();
+    }
     auto host = runtime::make<TambleLua>(*path);
     // The screen may have gone while the new script ran its create event.
     if (PlayState::instance == screen) screen->luaArray.push_back(host);
@@ -223,10 +232,19 @@ runtime::Ref<InlineScript> inlineRunner() {
     return TambleLua::iscript;
 }
 
+// The inline code runs for the script that asked: what it makes is that script's, also when
+// the script's own code is not what runs now (a metamethod the game's access set off).
+runtime::ScriptOwner* askingOwner() {
+    if (runtime::ScriptOwner* running = runtime::ScriptOwner::running()) return running;
+    TambleLua* self = asking();
+    return self ? self->scriptOwner().get() : nullptr;
+}
+
 Dynamic runHaxeCode(Args a) {
     const runtime::Ref<InlineScript> runner = inlineRunner();
     if (!runner) return Dynamic();
     Dynamic value;
+    const runtime::ScriptOwner::Running owner(askingOwner());
     guarded([&] { value = runner->execute(argText(a, 0)); });
     if (value.isNull()) return value;
     // Only what a script can hold comes back: Booleans, numbers, texts and lists.

@@ -29,7 +29,9 @@ LumTweenManager& globalTweenManager() {
     return *LumTween::globalManager;
 }
 
-LumTween::LumTween(const TweenOptions& options, LumTweenManager* manager) {
+LumTween::LumTween(const TweenOptions& options, LumTweenManager* manager)
+    : madeBy_(runtime::ScriptOwner::Link::toRunning()),
+      madeByScript_(runtime::ScriptBudget::open() || runtime::ScriptOwner::running()) {
     set_type(options.type.value_or(ONESHOT));
     onStart = options.onStart;
     onUpdate = options.onUpdate;

@@ -21,6 +21,7 @@
 #include "runtime/Callable.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Object.hpp"
+#include "runtime/ScriptOwner.hpp"
 
 namespace lumen {
 
@@ -95,6 +96,10 @@ public:
     std::optional<std::vector<runtime::Ref<LumTween>>> _chainedTweens;
     runtime::Ref<LumTween> _nextTweenInChain;
 
+    // Made while script code ran: a step that fails is that script's error, not the game's.
+    bool madeByScript() const noexcept { return madeByScript_; }
+    const runtime::ScriptOwner::Link& madeBy() const noexcept { return madeBy_; }
+
     // ---- virtual operations ----
     void destroy() override;
     virtual void update(double elapsed);
@@ -163,6 +168,10 @@ public:
 protected:
     // The delay of the current run as the step sees it.
     double runDelay() const noexcept { return executions > 0 ? loopDelay : startDelay; }
+
+private:
+    runtime::ScriptOwner::Link madeBy_;
+    bool madeByScript_ = false;
 };
 
 }  // namespace lumen

@@ -33,6 +33,29 @@ void complete(LumTween* tween) {
     if (tween->active && (tween->type & (LumTween::LOOPING | LumTween::PINGPONG)) == 0) tween->update(1.79e308);
 }
 
+// A step of a tween that script code made fails as that script's error: the tween is taken
+// out without its end (which would fail again), the error traced, and the game goes on. The
+// engine's own tweens raise as they always did. False when the step failed.
+template <class Step>
+bool stepOf(LumTweenManager& manager, LumTween* tween, Step&& step) {
+    if (!tween->madeByScript()) {
+        step();
+        return true;
+    }
+    std::string error;
+    try {
+        step();
+        return true;
+    } catch (const runtime::Exception& e) {
+        error = e.value().toString();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    runtime::ScriptOwner::traceFailure(tween->madeBy(), error);
+    manager.remove(tween, true);
+    return false;
+}
+
 }  // namespace
 
 LumTweenManager::LumTweenManager() {
@@ -96,10 +119,13 @@ void LumTweenManager::update(double elapsed) {
     for (size_t i = 0; i < _tweens.size(); ++i) {
         const runtime::Ref<LumTween> tween = _tweens[i];
         if (!tween->active) continue;
-        tween->update(elapsed);
+        if (!stepOf(*this, tween.get(), [&] { tween->update(elapsed); })) {
+            if (i < _tweens.size() && _tweens[i] != tween) --i;  // the last one took its place
+            continue;
+        }
         if (tween->finished) done.push_back(tween);
     }
-    for (const runtime::Ref<LumTween>& tween : done) tween->finish();
+    for (const runtime::Ref<LumTween>& tween : done) stepOf(*this, tween.get(), [&] { tween->finish(); });
     done.clear();
     if (done.capacity() > finishedSpare_.capacity()) finishedSpare_.swap(done);
 }

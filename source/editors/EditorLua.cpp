@@ -180,8 +180,25 @@ Dynamic chartField(const char* name) {
 
 }  // namespace
 
-EditorLua::EditorLua(const std::string& script) {
+// A guard's stop stops the host: its script would be stopped again each time it runs.
+class EditorLuaOwner final : public runtime::ScriptOwner {
+public:
+    EditorLuaOwner(EditorLua* host, const std::string& name)
+        : ScriptOwner(name, {TambleLua::instructionLimit, TambleLua::instructionLimit > 0 ? luaglue::Lua::timeLimit : 0,
+                             TambleLua::memoryLimit}),
+          host(host) {}
+    EditorLua* host;  // cleared when the host goes
+
+protected:
+    void onClosedByGuard(const std::string&) override {
+        if (host) host->stop();
+    }
+};
+
+EditorLua::EditorLua(const std::string& script) : owner_(std::make_shared<EditorLuaOwner>(this, script)) {
+    const runtime::ScriptOwner::Running running(owner_.get());
     lua = luaglue::Lua::new_state(TambleLua::memoryLimit);
+    luaglue::Lua::set_owner(lua, runtime::ScriptOwner::Link(owner_));
     tamblelua::openSafeLibraries(lua);
     luaglue::Lua::set_callbacks_function(&luaglue::Lua_helper::callback_handler);
     // Mods are strangers' code: a script that never ends is stopped as a script error.
@@ -209,7 +226,10 @@ EditorLua::EditorLua(const std::string& script) {
     call("onCreate", {});
 }
 
-EditorLua::~EditorLua() { stop(); }
+EditorLua::~EditorLua() {
+    static_cast<EditorLuaOwner*>(owner_.get())->host = nullptr;
+    stop();
+}
 
 void EditorLua::setGlobals() {
     set("Function_Stop", Dynamic(Function_Stop));
@@ -245,6 +265,7 @@ Dynamic EditorLua::call(const std::string& event, const std::vector<Dynamic>& ar
     // the outermost call returns.
     lua_State* const L = lua;
     if (!L) return Dynamic(Function_Continue);
+    const runtime::ScriptOwner::Running running(owner_.get());
     const luaglue::Lua::ScriptCall entry(L, TambleLua::instructionLimit);
     if (!entry.allowed()) {
         RT_TRACE(Dynamic("ERROR (" + event + "): " + luaglue::Lua::kTooDeepText));

@@ -5,12 +5,14 @@
 // 0.1 seconds after making it; no other event is sent.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "luaglue/Lua.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Object.hpp"
+#include "runtime/ScriptOwner.hpp"
 
 struct lua_State;
 
@@ -39,6 +41,9 @@ private:
     // A read or write of a global the script's own metamethods failed; after a guard's stop
     // the host stops, since its script would be stopped again each time it runs.
     void accessFailed(const std::string& name, const luaglue::Lua::Outcome& outcome);
+    friend class EditorLuaOwner;
+    // What owns the script's code: the functions it made that the game keeps run under it.
+    std::shared_ptr<runtime::ScriptOwner> owner_;
 };
 
 }  // namespace editors

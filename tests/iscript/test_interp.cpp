@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/ScriptBudget.hpp"
+#include "runtime/ScriptOwner.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Collections.hpp"
 
@@ -498,6 +500,92 @@ TEST(InterpLimits, ACallFromTheGameBoundsStepsTimeAndWhatTheScriptMakes) {
     const ScriptBudget::Call outer({100'000, 0, 0});
     const ScriptBudget::Call inner({0, 0, 0});
     EXPECT_EQ(outcome(in, "while (true) {}"), tooLong);
+}
+
+namespace {
+// A script file's host as the interpreter's function values see it.
+struct HeldOwner final : runtime::ScriptOwner {
+    explicit HeldOwner(runtime::ScriptBudget::Limits limits) : ScriptOwner("mods/scripts/held.lua", limits) {}
+    std::vector<std::string> reports;
+
+protected:
+    void report(const std::string& text, bool) override { reports.push_back(text); }
+};
+}  // namespace
+
+// A function value inline code made, called by the engine later on its own (a timer's, a
+// listener, a stored function): it runs under the guard of the script whose code made it. An
+// error is traced with the script's name; a stop of the budget or of the interpreter's own
+// limits closes the script, whose functions then answer null without running.
+TEST(InterpHeldFunctions, TheEngineCallingOneLaterRunsItUnderItsScriptsGuard) {
+    using runtime::ScriptBudget;
+    const struct {
+        const char* name;
+        const char* src;  // a function of one argument that counts its calls in `calls`
+        std::string report;
+        bool closes;
+        int64_t maxSteps = 0;  // the interpreter's own limit; 0: only the budget
+    } cases[] = {
+        {"plain", "function(t) { calls++; return t * 2; }", "", false},
+        {"error", "function(t) { calls++; throw 'x'; }", "mods/scripts/held.lua: x", false},
+        {"runaway", "function(t) { calls++; var i = 0; while (true) i++; }",
+         std::string("mods/scripts/held.lua: iscript:1: ") + ScriptBudget::kWorkText, true},
+        {"hoard", "function(t) { calls++; var s = 'x'; for (i in 0...40) s = s + s; }",
+         std::string("mods/scripts/held.lua: ") + ScriptBudget::kMemoryText, true},
+        {"step limit", "function(t) { calls++; while (true) {} }",
+         "mods/scripts/held.lua: iscript:1: Script stopped: more than 50000 steps", true, 50'000},
+        {"recursion", "function(t) { calls++; function f(n) return f(n + 1); f(0); }",
+         "mods/scripts/held.lua: iscript:1: Stack overflow: more than 1000 nested function calls", true},
+    };
+    for (const auto& c : cases) {
+        auto owner = std::make_shared<HeldOwner>(ScriptBudget::Limits{200'000, 5, 1 << 20});
+        Interp in;
+        in.maxSteps = c.maxSteps;
+        in.setVar("calls", Dynamic(0));
+        Dynamic fn;
+        {
+            // As a host runs the script's code.
+            const runtime::ScriptOwner::Running running(owner.get());
+            const ScriptBudget::Call call(owner->limits());
+            fn = in.execute(parse(c.src));
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        // The engine holds it as a typed callable, as timers and signals do.
+        const auto held = runtime::Callable<Dynamic(int)>::fromDynamic(fn);
+        const Dynamic first = held(3);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2)) << c.name;
+        EXPECT_FALSE(ScriptBudget::open()) << c.name;
+        if (c.report.empty()) {
+            EXPECT_EQ(first, Dynamic(6)) << c.name;
+            EXPECT_TRUE(owner->reports.empty()) << c.name;
+        } else {
+            EXPECT_TRUE(first.isNull()) << c.name;
+            ASSERT_EQ(owner->reports.size(), 1u) << c.name;
+            EXPECT_EQ(owner->reports[0], c.report) << c.name;
+        }
+        EXPECT_EQ(owner->closed(), c.closes) << c.name;
+        held(3);
+        EXPECT_EQ(in.variables.smap().items.at("calls"), Dynamic(c.closes ? 1 : 2)) << c.name << ": called again";
+    }
+}
+
+// Called from script code the function runs as it always did: its error is the caller's to
+// handle. Made where no script ran (the developer console), it is not guarded either.
+TEST(InterpHeldFunctions, CalledFromScriptCodeOrMadeOutsideAnyScriptItJustRuns) {
+    auto owner = std::make_shared<HeldOwner>(runtime::ScriptBudget::Limits{200'000, 5, 1 << 20});
+    Interp in;
+    Dynamic fn;
+    {
+        const runtime::ScriptOwner::Running running(owner.get());
+        fn = in.execute(parse("function() throw 'x'"));
+    }
+    {
+        const runtime::ScriptBudget::Call call(owner->limits());
+        EXPECT_THROW(runtime::callFunction(fn, {}), runtime::Exception);
+    }
+    EXPECT_THROW(runtime::callFunction(in.execute(parse("function() throw 'x'")), {}), runtime::Exception);
+    EXPECT_TRUE(owner->reports.empty());
+    EXPECT_FALSE(owner->closed());
 }
 
 TEST(InterpTrace, WritesOriginLineAndParameters) {

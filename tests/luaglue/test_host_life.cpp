@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "luaglue/Lua.hpp"
+#include "luaglue/LuaCallback.hpp"
 #include "source/TambleLua.hpp"
 #include "support/TempFolder.hpp"
 #include "HostFixture.hpp"
@@ -144,6 +145,51 @@ TEST_F(ScriptedGlobals, MetamethodsOnTheGlobalsAreProtectedAndGuarded) {
             EXPECT_TRUE(traced.empty()) << traced[0];
             EXPECT_TRUE(host->getBool("luaDeprecatedWarnings"));
         }
+    }
+}
+
+// A Lua function the game keeps and calls later on its own runs under its script's guard: an
+// error is traced with the script's name, a runaway or a hoard is stopped and closes the
+// script, and a closed script's kept functions run no more.
+TEST_F(ScriptedGlobals, KeptLuaFunctionsRunUnderTheirScriptsGuard) {
+    TambleLua::instructionLimit = 2'000'000;
+    TambleLua::memoryLimit = size_t(16) << 20;
+    const struct {
+        const char* name;
+        const char* body;
+        std::string traced;  // the traced line ends with this; "" for none
+        bool closed;
+    } cases[] = {
+        {"plain", "", "", false},
+        {"error", "error('x')", "%s:4: x", false},
+        {"runaway", "while true do end", "%s:4: script ran too long (instruction limit reached)", true},
+        {"hoard", "local s = 'x' for i = 1, 40 do s = s .. s end", "not enough memory", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "/" + c.name + ".lua";
+        auto host = start(c.name, std::string("calls = 0\nfunction keep() return function()\ncalls = calls + 1 ") +
+                                      c.body + "\nend end");
+        const Dynamic fn = host->call("keep");
+        auto* kept = fn.as<luaglue::LuaCallback>();
+        ASSERT_NE(kept, nullptr);
+        traced.clear();
+        kept->call();
+        if (c.traced.empty()) {
+            EXPECT_TRUE(traced.empty()) << traced[0];
+        } else {
+            std::string line = c.traced;
+            if (const size_t at = line.find("%s"); at != std::string::npos) line.replace(at, 2, path);
+            ASSERT_EQ(traced.size(), 1u);
+            EXPECT_EQ(traced[0].rfind(path + ": Error on callback: ", 0), 0u) << traced[0];
+            EXPECT_TRUE(traced[0].ends_with(line)) << traced[0];
+        }
+        EXPECT_EQ(host->closed, c.closed);
+        kept->call();
+        lua_getglobal(host->lua, "calls");
+        EXPECT_EQ(lua_tointeger(host->lua, -1), c.closed ? 1 : 2) << "called again";
+        lua_pop(host->lua, 1);
+        EXPECT_EQ(host->call("onOther"), c.closed ? Dynamic(0) : Dynamic("still answering"));
     }
 }
 

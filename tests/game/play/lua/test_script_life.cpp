@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <tuple>
 
 #include "game/play/setup/SetupFixture.hpp"
 #include "luaglue/Lua.hpp"
 #include "source/Conductor.hpp"
 #include "source/TambleLua.hpp"
+#include "source/TambleLuaBodies.hpp"
 
 using runtime::Dynamic;
 
@@ -61,6 +63,9 @@ const LifeCase kLifeCases[] = {
      "ERROR (onCreate): mods/scripts/life.lua:1: script ran too long"},
     {"RunawayUpdate", "function onUpdate() ticks = (ticks or 0) + 1 while true do end end",
      "ERROR (onUpdate): mods/scripts/life.lua:1: script ran too long"},
+    // A tween inline code made that names a field its object lacks fails in a later frame.
+    {"TweenOfAMissingField", "function onCreate() runHaxeCode('LumTween.tween(game.boyfriend, {nosuch: 1}, 1);') end",
+     "mods/scripts/life.lua: The object does not have the property \"nosuch\""},
 };
 
 class WhatAScriptBreaks : public ScriptLife, public ::testing::WithParamInterface<LifeCase> {};
@@ -97,6 +102,117 @@ TEST_F(ScriptLife, ARunawayUpdateIsStoppedOnceAndNotCalledAgain) {
     int stops = 0;
     for (const std::string& t : traces) stops += t.find("ERROR (onUpdate)") != std::string::npos;
     EXPECT_EQ(stops, 1);
+}
+
+// What holds a script's function for the engine to call later, and what the function does.
+struct Holder {
+    const char* name;
+    const char* code;  // %s: the function's body, after the statement that counts its calls
+};
+const Holder kHolders[] = {
+    {"Timer",
+     "function onCreate() runHaxeCode([[setVar('calls', 0);\n"
+     "new LumTimer().start(0.05, function(t) { setVar('calls', getVar('calls') + 1); %s }, 0);]]) end"},
+    {"TweenCompletion",
+     "function onCreate() runHaxeCode([[setVar('calls', 0);\n"
+     "LumTween.tween({v: 0}, {v: 1}, 0.05, {type: 2, onComplete: function(tw) {\n"
+     "setVar('calls', getVar('calls') + 1); %s }});]]) end"},
+    // A Lua function stored with setProperty that a timer's inline function calls.
+    {"StoredLuaFunction",
+     "function onCreate()\nrunHaxeCode(\"setVar('calls', 0); setVar('held', 0);\")\n"
+     "setProperty('held', function() setProperty('calls', getProperty('calls') + 1) %s end)\n"
+     "runHaxeCode(\"new LumTimer().start(0.05, function(t) { getVar('held').call(); }, 0);\") end"},
+};
+struct Misdeed {
+    const char* name;
+    const char* inlineBody;
+    const char* luaBody;
+    const char* traced;
+    bool closes;
+};
+const Misdeed kMisdeeds[] = {
+    {"Error", "throw 'x';", "error('x')", ": x", false},
+    {"Runaway", "var i = 0; while (true) i++;", "while true do end", "script ran too long", true},
+    {"Hoard", "var s = 'x'; for (i in 0...40) s = s + s;",
+     "local s = 'x' for i = 1, 40 do s = s .. s end", "not enough memory", true},
+};
+
+class HeldFunctions : public ScriptLife,
+                      public ::testing::WithParamInterface<std::tuple<Holder, Misdeed>> {
+protected:
+    void TearDown() override {
+        TambleLua::memoryLimit = luaglue::Lua::kDefaultMemoryLimit;
+        ScriptLife::TearDown();
+    }
+};
+
+// A script's function that the engine keeps and calls on its own runs under the script's guard:
+// an error is traced and the function is called again; a runaway or a hoard is stopped once,
+// the script closed and its function not called again. The song goes on in every case.
+TEST_P(HeldFunctions, RunUnderTheirScriptsGuard) {
+    TambleLua::instructionLimit = 2'000'000;
+    TambleLua::memoryLimit = size_t(32) << 20;
+    const auto& [holder, misdeed] = GetParam();
+    const bool lua = std::string(holder.name) == "StoredLuaFunction";
+    std::string code = holder.code;
+    code.replace(code.find("%s"), 2, lua ? misdeed.luaBody : misdeed.inlineBody);
+    PlayState* p = enterWith(code);
+    ASSERT_NE(p, nullptr);
+    const double before = Conductor::songPosition;
+    for (int i = 0; i < 40; ++i) frame();
+    EXPECT_EQ(state<PlayState>(), p);
+    EXPECT_GT(Conductor::songPosition, before + 300) << "the song goes on";
+    const std::string traced = lua ? "mods/scripts/life.lua: Error on callback: " : "mods/scripts/life.lua: ";
+    int lines = 0;
+    for (const std::string& t : traces) lines += t.find(traced) != std::string::npos && t.find(misdeed.traced) != std::string::npos;
+    EXPECT_GE(lines, 1) << traced << "..." << misdeed.traced;
+    TambleLua* host = script(p);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->closed, misdeed.closes);
+    EXPECT_EQ(host->scriptOwner()->closed(), misdeed.closes);
+    const Dynamic calls = tamblelua::mapEntry(p->variables, "calls");
+    if (misdeed.closes) {
+        EXPECT_EQ(calls, Dynamic(1)) << "not called again";
+        EXPECT_EQ(lines, 1);
+    } else {
+        EXPECT_GT(calls.toInt(), 1) << "called again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, HeldFunctions, ::testing::Combine(::testing::ValuesIn(kHolders), ::testing::ValuesIn(kMisdeeds)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                         });
+
+// A script that adds a copy of itself and then runs away is stopped once: the guard closes it
+// and the copy, the play screen takes no other copy of the file before the song ends, and the
+// frames after the stop run no script code of it.
+TEST_F(ScriptLife, AStoppedScriptDoesNotStartItselfAgain) {
+    TambleLua::instructionLimit = 2'000'000;
+    // Frames count where the song's position would: the countdown holds it still.
+    write("mods/scripts/starter.lua",
+          "function onUpdate(e) frames = (frames or 0) + 1 if frames > 20 then addLuaScript('scripts/life', true) end end");
+    PlayState* p = enterWith(
+        "function onUpdate(e) frames = (frames or 0) + 1 if frames < 10 then return end\n"
+        "addLuaScript(scriptName, true) while true do end end");
+    ASSERT_NE(p, nullptr);
+    const std::string path = "mods/scripts/life.lua";
+    const double before = Conductor::songPosition;
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_EQ(state<PlayState>(), p);
+    EXPECT_GT(Conductor::songPosition, before + 600) << "the song goes on";
+    int copies = 0;
+    for (const auto& host : p->luaArray)
+        if (host && host->scriptName == path) {
+            ++copies;
+            EXPECT_TRUE(host->closed);
+        }
+    EXPECT_EQ(copies, 2) << "the first copy, started before the stop, and no other";
+    EXPECT_NE(std::find(p->guardClosedScripts.begin(), p->guardClosedScripts.end(), path), p->guardClosedScripts.end());
+    int stops = 0;
+    for (const std::string& t : traces) stops += t.find("script ran too long") != std::string::npos;
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(traced("addLuaScript: The script \"" + path + "\" was stopped for misbehaving"));
 }
 
 // One library call that counts as little work but runs long, again and again, from the fifth

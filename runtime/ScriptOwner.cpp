@@ -1,0 +1,70 @@
+#include "runtime/ScriptOwner.hpp"
+
+#include <exception>
+#include <new>
+
+#include "runtime/Exception.hpp"
+#include "runtime/Trace.hpp"
+
+namespace runtime {
+
+constinit thread_local ScriptOwner* ScriptOwner::current = nullptr;
+
+ScriptOwner::ScriptOwner(std::string name, ScriptBudget::Limits limits)
+    : name_(std::move(name)), limits_(limits) {}
+
+ScriptOwner::~ScriptOwner() {
+    if (current == this) current = nullptr;
+}
+
+void ScriptOwner::closeByGuard(const std::string& reason) {
+    if (closed_) return;
+    closed_ = true;
+    // Held for the host's closing: it may drop the last host that holds this owner.
+    const std::shared_ptr<ScriptOwner> keep = weak_from_this().lock();
+    onClosedByGuard(reason);
+}
+
+ScriptOwner::Link ScriptOwner::Link::toRunning() {
+    Link link;
+    if (current) {
+        link.owner_ = current->weak_from_this();
+        link.held_ = true;
+    }
+    return link;
+}
+
+void ScriptOwner::report(const std::string& text, bool) { RT_TRACE(Dynamic(text)); }
+
+void ScriptOwner::traceFailure(const Link& link, const std::string& text, bool stopped) {
+    if (const std::shared_ptr<ScriptOwner> owner = link.lock()) owner->tell(text, stopped);
+    else RT_TRACE(Dynamic(text));
+}
+
+void ScriptOwner::tell(const std::string& text, bool stopped) { report(name_ + ": " + text, stopped); }
+
+ScriptOwner::Failure ScriptOwner::describeFailure() {
+    Failure out;
+    try {
+        throw;
+    } catch (const Exception& e) {
+        out.text = e.value().toString();
+    } catch (const std::bad_alloc& e) {
+        // The budget's cap, or the process's own: either way the script hoards.
+        out.text = ScriptBudget::kMemoryText;
+        out.stopped = true;
+    } catch (const std::exception& e) {
+        out.text = e.what();
+    } catch (...) {
+        out.text = "unknown error";
+    }
+    out.stopped = out.stopped || ScriptBudget::stopped() != ScriptBudget::Stop::None;
+    return out;
+}
+
+void ScriptOwner::failed(const Failure& failure) {
+    tell(failure.text, failure.stopped);
+    if (failure.stopped) closeByGuard(failure.text);
+}
+
+}  // namespace runtime

@@ -1,0 +1,123 @@
+#pragma once
+// What owns script code: one script file's host. Function values that script code makes keep a
+// link to the owner whose code ran when they were made, so that the engine, calling one later
+// (a timer's, a tween's, a signal listener, a stored function), runs it under that owner's
+// guard: its budget, a protected call, and the owner closed when the guard had to stop it.
+
+#include <memory>
+#include <string>
+
+#include "runtime/Dynamic.hpp"
+#include "runtime/ScriptBudget.hpp"
+
+namespace runtime {
+
+class ScriptOwner : public std::enable_shared_from_this<ScriptOwner> {
+public:
+    ScriptOwner(std::string name, ScriptBudget::Limits limits);
+    virtual ~ScriptOwner();
+    ScriptOwner(const ScriptOwner&) = delete;
+    ScriptOwner& operator=(const ScriptOwner&) = delete;
+
+    const std::string& name() const noexcept { return name_; }
+    const ScriptBudget::Limits& limits() const noexcept { return limits_; }
+    // Closed by the guard: none of its held functions runs again.
+    bool closed() const noexcept { return closed_; }
+    // After a stop (work, time, memory, nesting): the owner's code would be stopped again every
+    // time it runs. The host closes itself once; later calls do nothing.
+    void closeByGuard(const std::string& reason);
+
+    // The owner whose code runs on this thread now, or null.
+    static ScriptOwner* running() noexcept { return current; }
+    // Makes `owner` the running one while it lives (null: none).
+    class Running {
+    public:
+        explicit Running(ScriptOwner* owner) noexcept : outer_(current) { current = owner; }
+        ~Running() { current = outer_; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        ScriptOwner* outer_;
+    };
+
+    // What a function value keeps of the owner running when it was made: not the owner itself,
+    // which goes with its host. A link made while no owner ran is empty.
+    class Link {
+    public:
+        Link() = default;
+        explicit Link(const std::shared_ptr<ScriptOwner>& owner) : owner_(owner), held_(owner != nullptr) {}
+        static Link toRunning();
+        bool empty() const noexcept { return !held_; }
+        std::shared_ptr<ScriptOwner> lock() const noexcept { return owner_.lock(); }
+
+    private:
+        std::weak_ptr<ScriptOwner> owner_;
+        bool held_ = false;
+    };
+
+    // Whether a held function of `link`'s owner called now runs under the owner's own guard.
+    static bool guards(const Link& link) noexcept { return !link.empty() && !ScriptBudget::open(); }
+
+    // Traces a failure of the linked owner's code with its name ("<name>: <text>").
+    static void traceFailure(const Link& link, const std::string& text, bool stopped = false);
+
+    // One call from the engine into a held function of `link`'s owner. Called from script code
+    // (a budget is open), or made where no owner ran, it just runs, and errors pass on as they
+    // always did. Otherwise it runs under the owner's limits as the running owner, and answers
+    // null at once for a closed or gone owner; an error of any kind is traced with the owner's
+    // name, and a stop of the guard (the budget's, or one `stoppedByGuard()` tells of after the
+    // failure) closes the owner, as does a budget's stop the body kept to itself. The answer
+    // after a failure is null.
+    template <class Body, class Stopped>
+    static Dynamic callHeld(const Link& link, Body&& body, Stopped&& stoppedByGuard) {
+        if (!guards(link)) return body();
+        const std::shared_ptr<ScriptOwner> owner = link.lock();
+        if (!owner || owner->closed()) return Dynamic();
+        Failure failure;
+        {
+            const Entry entry(*owner);
+            try {
+                Dynamic out = body();
+                // A stop that something inside kept to itself stops the owner all the same.
+                if (ScriptBudget::stopped() == ScriptBudget::Stop::None) return out;
+                failure = {ScriptBudget::text(ScriptBudget::stopped()), true};
+            } catch (...) {
+                failure = describeFailure();
+                failure.stopped = failure.stopped || stoppedByGuard();
+            }
+        }
+        owner->failed(failure);
+        return Dynamic();
+    }
+
+protected:
+    // Shows a failure of the owner's code; a stop is told even where errors are not.
+    virtual void report(const std::string& text, bool stopped);
+    // The host's own closing after a guard's stop, once.
+    virtual void onClosedByGuard(const std::string& reason) { (void)reason; }
+
+private:
+    struct Failure {
+        std::string text;
+        bool stopped = false;
+    };
+    // The budget of the call and the owner running, held while a held function runs.
+    struct Entry {
+        explicit Entry(ScriptOwner& owner) : budget(owner.limits()), running(&owner) {}
+        ScriptBudget::Call budget;
+        Running running;
+    };
+    // The exception being handled, as text, and whether it was a stop (read while the call's
+    // budget is still open).
+    static Failure describeFailure();
+    void failed(const Failure& failure);
+    void tell(const std::string& text, bool stopped);
+
+    std::string name_;
+    ScriptBudget::Limits limits_;
+    bool closed_ = false;
+    static constinit thread_local ScriptOwner* current;
+};
+
+}  // namespace runtime
