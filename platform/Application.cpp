@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "platform/FileReference.hpp"
@@ -37,13 +39,37 @@ int arrivalTime(Uint32 sdlTimestamp) {
     throw runtime::Exception("Cannot open the window: " + what + " (" + SDL_GetError() + ")");
 }
 
+bool isDisplayServer(const char* driver) {
+    return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
+// A display server whose last client has just gone resets, and refuses connections until it
+// is back; SDL would meanwhile start on its off-screen driver, where nothing is shown and a
+// resized window keeps drawing at its old size. With a server named and no other driver
+// asked for, it gets a moment to come back.
+bool startVideo(Uint32 systems) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool serverNamed = (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) && (!asked || isDisplayServer(asked));
+    for (int attempt = 1;; ++attempt) {
+        const bool last = !serverNamed || attempt == 40;
+        if (SDL_InitSubSystem(systems) != 0) {
+            if (last) return false;
+        } else if (last || isDisplayServer(SDL_GetCurrentVideoDriver())) {
+            return true;
+        } else {
+            SDL_QuitSubSystem(systems);
+        }
+        SDL_Delay(50);
+    }
+}
+
 }  // namespace
 
 Application* Application::current() noexcept { return gCurrent; }
 
 bool Application::displayAvailable() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!startVideo(SDL_INIT_VIDEO)) return false;
     const bool any = SDL_GetNumVideoDisplays() > 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return any;
@@ -55,7 +81,7 @@ Application::Application(const ApplicationConfig& config)
     keepLargeAllocations();  // before the GL driver and the sound start their threads
     askForDriverGlThread();  // the driver's work on a frame then overlaps the engine's next
     ignoreFileSizeSignal();  // a save past `ulimit -f` fails instead of ending the game
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fail("SDL video did not start");
+    if (!startVideo(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) fail("SDL video did not start");
 
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);

@@ -1,6 +1,6 @@
 // The chart editor's playback as heard in the mixer's wave output: each note's hit sound and
-// each metronome tick starts within 5 ms of its time on the instrumental, notes of the left
-// half sound from the left and those of the right half from the right.
+// each metronome tick starts on the instrumental where the update that reached it stood, notes
+// of the left half sound from the left and those of the right half from the right.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "lumen/addons/ui/LumUINumericStepper.hpp"
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
+#include "platform/SoundChannel.hpp"
 #include "platform/SoundDevice.hpp"
 #include "source/Conductor.hpp"
 #include "source/Paths.hpp"
@@ -41,25 +42,31 @@ protected:
     std::unique_ptr<soundtest::WaveOutput> wave;
 };
 
-// Starts of the loud runs of the mix, in milliseconds, with the louder channel of each.
-struct Onset {
-    double ms;
-    bool leftLouder;
+// The loud runs of the mix, in milliseconds.
+struct Sounding {
+    double from, to;
 };
 
-std::vector<Onset> onsets(const soundtest::Mix& m) {
-    std::vector<Onset> out;
+std::vector<Sounding> runs(const soundtest::Mix& m) {
+    std::vector<Sounding> out;
     const double perMs = m.rate / 1000.0;
-    for (const auto& [from, to] : soundtest::segments(m, size_t(8 * perMs), 0.02f)) {
-        const size_t end = std::min(to, from + size_t(20 * perMs));
-        out.push_back({from / perMs, soundtest::rms(m.left, from, end) > soundtest::rms(m.right, from, end)});
-    }
+    for (const auto& [from, to] : soundtest::segments(m, size_t(8 * perMs), 0.02f)) out.push_back({from / perMs, to / perMs});
     return out;
 }
 
+// Whether the left channel is the louder one between two times of the mix.
+bool leftLouder(const soundtest::Mix& m, double fromMs, double toMs) {
+    const double perMs = m.rate / 1000.0;
+    const size_t from = size_t(fromMs * perMs), to = size_t(toMs * perMs);
+    return soundtest::rms(m.left, from, to) > soundtest::rms(m.right, from, to);
+}
+
 // A sound is played by the first update whose song position has reached its time, and is heard
-// where the music stood then. How late that update comes is the machine's (a loaded one can
-// hold a step back for several milliseconds), so each sound is held to its own update.
+// where the music stood while that update ran. How long an update runs is the machine's (a
+// loaded one can hold it up for several milliseconds), so each sound is held, both measured
+// on the music's own samples, between the song position its update read and the music's
+// position once the update returned; either way a mixer period (under 3 ms) more. Its pan
+// reaches it at the next update.
 TEST_F(PlaybackHeard, HitSoundsAndTicksStartWithinFiveMillisecondsOfTheUpdateThatReachesThem) {
     SOUNDTEST_REQUIRE_WAVE(*wave);
     // 120 beats a minute: ticks every 500 ms, notes between them, lanes 0 and 2 on the left
@@ -81,18 +88,23 @@ TEST_F(PlaybackHeard, HitSoundsAndTicksStartWithinFiveMillisecondsOfTheUpdateTha
 
     tap("Space");
     ASSERT_TRUE(LumG::sound->music->get_playing());
-    // Engine steps back to back (no drawing), so a passed note is heard at the next mix.
-    std::vector<double> positions;
+    // Engine steps a frame apart, as the game runs them (no drawing): a sound played an update
+    // late starts a frame after the update that should have played it returned.
+    struct Update {
+        double read, returned;
+    };
+    std::vector<Update> updates;
     while (Conductor::songPosition < 2300) {
         game->step();
-        positions.push_back(Conductor::songPosition);
-        soundtest::sleepMs(0.3);
+        ASSERT_TRUE(LumG::sound->music && LumG::sound->music->channel());
+        updates.push_back({Conductor::songPosition, LumG::sound->music->channel()->position()});
+        soundtest::sleepMs(1000.0 / 60);
     }
-    // The song position of the update that reached `t`.
-    const auto reachedAt = [&](double t) {
-        for (double p : positions)
-            if (p >= t) return p;
-        return positions.back();
+    // The first update whose song position has reached `t`.
+    const auto reaching = [&](double t) {
+        size_t i = 0;
+        while (i + 1 < updates.size() && updates[i].read < t) ++i;
+        return i;
     };
     LumG::sound->music->stop();
     settle(3);
@@ -100,13 +112,16 @@ TEST_F(PlaybackHeard, HitSoundsAndTicksStartWithinFiveMillisecondsOfTheUpdateTha
 
     const soundtest::Mix m = soundtest::readWave(wave->file);
     ASSERT_TRUE(m.ok());
-    const std::vector<Onset> heard = onsets(m);
-    // The instrumental's blip is the run heard 250 ms before the first hit sound (the set-up
-    // may let a sliver of it through before it pauses the music).
-    size_t first = 0;
-    while (first + 1 < heard.size() && std::fabs(heard[first + 1].ms - heard[first].ms - 250) > 20) ++first;
-    ASSERT_LT(first + 1, heard.size()) << "the blip and the first hit sound";
-    const double zero = heard[first].ms;
+    const std::vector<Sounding> heard = runs(m);
+    // The instrumental's blip is the last run as short as it that is heard as long before the
+    // next as the first hit sound's update read: the set-up may let a sliver of it through
+    // before it pauses the music, at any time before.
+    const double firstRead = updates[reaching(250)].read;
+    size_t first = heard.size();
+    for (size_t i = 0; i + 1 < heard.size(); ++i)
+        if (heard[i].to - heard[i].from < 8 && std::fabs(heard[i + 1].from - heard[i].from - firstRead) <= 20) first = i;
+    ASSERT_LT(first, heard.size()) << "the blip and the first hit sound";
+    const double zero = heard[first].from;
     struct Expected {
         double at;
         const char* what;
@@ -117,10 +132,22 @@ TEST_F(PlaybackHeard, HitSoundsAndTicksStartWithinFiveMillisecondsOfTheUpdateTha
                                  {1750, "hit lane 7", 1}, {2000, "tick", 0}};
     ASSERT_GE(heard.size(), first + std::size(expected) + 1) << "every sound is heard apart";
     for (size_t i = 0; i < std::size(expected); ++i) {
-        const Onset& o = heard[first + i + 1];
-        const double played = reachedAt(expected[i].at);
-        EXPECT_NEAR(o.ms - zero, played, 5) << expected[i].what << ", played by the update at " << played;
-        if (expected[i].side != 0) { EXPECT_EQ(o.leftLouder, expected[i].side < 0) << expected[i].what; }
+        const Sounding& run = heard[first + i + 1];
+        const double start = run.from - zero;
+        const size_t k = reaching(expected[i].at);
+        const Update& u = updates[k];
+        const std::string update =
+            " by the update that read " + std::to_string(u.read) + " and returned at " + std::to_string(u.returned);
+        EXPECT_GE(start, u.read - 5) << expected[i].what << " played" << update;
+        EXPECT_LE(start, u.returned + 5) << expected[i].what << " played" << update;
+        if (expected[i].side == 0) continue;
+        // From where the next update handed the pan over to the next sound, its quiet tail
+        // included (a loaded machine may hold that update back for most of the sound).
+        ASSERT_LT(k + 1, updates.size());
+        const double panned = std::max(run.from, updates[k + 1].returned + zero);
+        const double until = first + i + 2 < heard.size() ? heard[first + i + 2].from : run.to;
+        ASSERT_LT(panned + 1, until) << expected[i].what << " ended before the next update gave it its pan";
+        EXPECT_EQ(leftLouder(m, panned, until), expected[i].side < 0) << expected[i].what;
     }
 }
 

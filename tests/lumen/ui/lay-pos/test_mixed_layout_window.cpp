@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 #include <string>
 
@@ -101,18 +99,18 @@ protected:
     }
     static Box box(const LumSprite& s) { return {s.x, s.y, s.get_width(), s.get_height()}; }
 
-    // The whole window as drawn in a frame, once the window system has given it that size:
-    // until then its far corner reads as nothing at all.
+    // The whole window as drawn in the next frame, which is the window's new size: the window
+    // system has taken it once resizeWindow returns, and the stage once it handled the event.
     runtime::Ref<platform::BitmapData> windowShot(int w, int h) {
+        EXPECT_EQ(app->stage().stageWidth(), w);
+        EXPECT_EQ(app->stage().stageHeight(), h);
         runtime::Ref<platform::BitmapData> pixels;
         const platform::ListenerId id = app->stage().addRenderCallback(
             [&](platform::Renderer& r) { pixels = r.readPixels(platform::Rect{0, 0, w, h}); });
-        for (int tries = 0; tries < 200; ++tries) {
-            frame();
-            if (pixels && (pixels->getPixel32(w - 1, h - 1) >> 24) == 0xFF) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        frame();
         app->stage().removeRenderCallback(id);
+        EXPECT_EQ(pixels->width(), w) << "the frame was drawn at the window's old size";
+        EXPECT_EQ(pixels->height(), h) << "the frame was drawn at the window's old size";
         return pixels;
     }
 
