@@ -501,7 +501,6 @@ TEST_F(BridgeArguments, BadFieldWritesAreTracedScriptErrorsNamingTheField) {
         {"LumG.signals = 'x';", "Invalid field:signals"},
         {"LumG.worldDivisions = 0 / 0;", "LumG.worldDivisions: out of range for the field: expected Int, got NaN"},
         {"LumG.worldDivisions = -2147483649.0;", "LumG.worldDivisions: out of range for the field: expected Int"},
-        {"LumG.worldDivisions = 'x';", "LumG.worldDivisions: wrong type for the field: expected Int, got String"},
         {"LumInputText.NO_FILTER = 1;", "Invalid field:NO_FILTER"},
         {"Lua_helper.callbacks = 1;", "Lua_helper.callbacks: wrong type for the field: expected StringMap, got Int"},
         {"new LumSprite().scale = 1;", "LumSprite.scale: wrong type for the field: expected LumBasePoint, got Int"},
@@ -527,6 +526,10 @@ TEST_F(BridgeArguments, BadFieldWritesAreTracedScriptErrorsNamingTheField) {
     }
     EXPECT_NE(lumen::LumG::scaleMode.get(), nullptr);
     EXPECT_EQ(luaglue::Lua_helper::callbacks.kind(), runtime::Kind::StringMap);
+    // A text written to a number field converts, as the value model converts it.
+    const int32_t divisions = lumen::LumG::worldDivisions;
+    EXPECT_EQ(run("LumG.worldDivisions = '6'; return LumG.worldDivisions;"), "ok 6 nil");
+    lumen::LumG::worldDivisions = divisions;
     EXPECT_EQ(lumen::LumInputText::NO_FILTER, 0);
     // Right types still go in, numbers across Int and Float as the value model converts them.
     EXPECT_EQ(run("LumG.worldDivisions = 7.9; return LumG.worldDivisions;"), "ok 7 nil");
