@@ -237,12 +237,19 @@ void LumG::resizeWindow(int32_t newWidth, int32_t newHeight) {
         app->resizeWindow(newWidth, newHeight);
 }
 
+namespace {
+// No rate gives no step (and a division by zero), and a step shorter than the clock's
+// millisecond makes a frame run up to millions of them.
+void checkFramerate(const char* name, int32_t framerate) {
+    if (framerate == 0 || framerate < -LumG::kMaxUpdateFramerate || framerate > LumG::kMaxUpdateFramerate)
+        throw runtime::Exception(std::string("LumG.") + name + ": out of range (" + std::to_string(framerate) +
+                                 ", from 1 to " + std::to_string(LumG::kMaxUpdateFramerate) +
+                                 " steps a second, either sign)");
+}
+}  // namespace
+
 int32_t LumG::set_updateFramerate(int32_t framerate) {
-    // No rate gives no step, and a step shorter than the clock's millisecond makes a frame run
-    // up to millions of them.
-    if (framerate == 0 || framerate < -kMaxUpdateFramerate || framerate > kMaxUpdateFramerate)
-        throw runtime::Exception("LumG.updateFramerate: out of range (" + std::to_string(framerate) + ", from 1 to " +
-                                 std::to_string(kMaxUpdateFramerate) + " steps a second, either sign)");
+    checkFramerate("updateFramerate", framerate);
     updateFramerate = framerate;
     LumGame& g = requireGame();
     g._stepMS = std::abs(1000.0 / framerate);
@@ -252,6 +259,7 @@ int32_t LumG::set_updateFramerate(int32_t framerate) {
 }
 
 int32_t LumG::set_drawFramerate(int32_t framerate) {
+    checkFramerate("drawFramerate", framerate);
     drawFramerate = std::abs(framerate);
     LumGame& g = requireGame();
     if (g.stage()) g.stage()->setFrameRate(drawFramerate);

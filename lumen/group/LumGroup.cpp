@@ -1,5 +1,6 @@
 #include "lumen/group/LumGroup.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -214,7 +215,7 @@ runtime::Ref<LumBasic> LumTypedGroupBase::recycleBasic(const LumClass& objectCla
 }
 
 LumBasic* LumTypedGroupBase::getFirstAvailableBasic(const LumClass& objectClass, bool force) const {
-    for (int32_t i = 0; i < length; ++i) {
+    for (int32_t i = 0; walks(i); ++i) {
         LumBasic* m = slotAt(size_t(i));
         if (!m || m->exists) continue;
         if (objectClass && !objectClass.isInstance(m)) continue;
@@ -226,13 +227,14 @@ LumBasic* LumTypedGroupBase::getFirstAvailableBasic(const LumClass& objectClass,
 
 int32_t LumTypedGroupBase::getFirstNull() const {
     if (length < 1) return -1;
-    for (int32_t i = 0; i < length; ++i)
+    for (int32_t i = 0; walks(i); ++i)
         if (!slotAt(size_t(i))) return i;
-    return -1;
+    // Slots past the list but below the length read as empty.
+    return size_t(length) > slotCount() ? int32_t(slotCount()) : -1;
 }
 
 LumBasic* LumTypedGroupBase::firstWhere(Filter filter) const {
-    for (int32_t i = 0; i < length; ++i) {
+    for (int32_t i = 0; walks(i); ++i) {
         LumBasic* m = slotAt(size_t(i));
         if (m && qualifies(filter, m)) return m;
     }
@@ -245,7 +247,7 @@ LumBasic* LumTypedGroupBase::getFirstDeadBasic() const { return firstWhere(Filte
 
 int32_t LumTypedGroupBase::countLiving() const {
     int32_t count = -1;
-    for (int32_t i = 0; i < length; ++i) {
+    for (int32_t i = 0; walks(i); ++i) {
         const LumBasic* m = slotAt(size_t(i));
         if (!m) continue;
         if (count < 0) count = 0;
@@ -256,7 +258,7 @@ int32_t LumTypedGroupBase::countLiving() const {
 
 int32_t LumTypedGroupBase::countDead() const {
     int32_t count = -1;
-    for (int32_t i = 0; i < length; ++i) {
+    for (int32_t i = 0; walks(i); ++i) {
         const LumBasic* m = slotAt(size_t(i));
         if (!m) continue;
         if (count < 0) count = 0;
@@ -291,7 +293,7 @@ void LumTypedGroupBase::sortBasic(const std::function<int32_t(int32_t, LumBasic*
 }
 
 void LumTypedGroupBase::forEachBasic(Filter filter, const MemberFn& function, bool recurse) {
-    for (int32_t i = 0; i < length; ++i) {
+    for (int32_t i = 0; walks(i); ++i) {
         LumBasic* m = slotAt(size_t(i));
         if (!m || !qualifies(filter, m)) continue;
         runtime::Ref<LumBasic> keep(m);
@@ -302,7 +304,7 @@ void LumTypedGroupBase::forEachBasic(Filter filter, const MemberFn& function, bo
 }
 
 void LumTypedGroupBase::forEachOfTypeBasic(const LumClass& objectClass, const MemberFn& function, bool recurse) {
-    for (int32_t i = 0; i < length; ++i) {
+    for (int32_t i = 0; walks(i); ++i) {
         LumBasic* m = slotAt(size_t(i));
         if (!m) continue;
         runtime::Ref<LumBasic> keep(m);
@@ -320,7 +322,7 @@ int32_t LumTypedGroupBase::set_maxSize(int32_t size) {
     maxSize = absoluteSize(size);
     if (_marker >= maxSize) _marker = 0;
     if (maxSize == 0 || !hasMembers() || maxSize >= length) return maxSize;
-    const int32_t oldLength = length;
+    const int32_t oldLength = std::min(length, int32_t(slotCount()));
     for (int32_t i = maxSize; i < oldLength; ++i) {
         runtime::Ref<LumBasic> m(slotAt(size_t(i)));
         if (!m) continue;
@@ -336,7 +338,7 @@ void LumTypedGroupBase::destroy() {
     LumBasic::destroy();
     destroySignals();
     if (!hasMembers()) return;
-    for (int32_t i = 0; i < length; ++i) {
+    for (int32_t i = 0; walks(i); ++i) {
         runtime::Ref<LumBasic> m(slotAt(size_t(i)));
         if (m) m->destroy();
     }
@@ -344,7 +346,7 @@ void LumTypedGroupBase::destroy() {
 }
 
 void LumTypedGroupBase::update(double elapsed) {
-    for (int32_t i = 0; i < length; ++i) {
+    for (int32_t i = 0; walks(i); ++i) {
         if (const LumBasic* ahead = slotAt(size_t(i) + kPrefetchAhead)) prefetchMember(ahead);
         LumBasic* m = slotAt(size_t(i));
         if (!m || !m->exists || !m->active) continue;
@@ -356,7 +358,7 @@ void LumTypedGroupBase::update(double elapsed) {
 void LumTypedGroupBase::draw() {
     DefaultCamerasScope scope;
     if (const LumCameraListRef& own = get_cameras()) LumCamera::_defaultCameras = own;
-    for (int32_t i = 0; i < length; ++i) {
+    for (int32_t i = 0; walks(i); ++i) {
         if (const LumBasic* ahead = slotAt(size_t(i) + kPrefetchAhead)) prefetchMember(ahead);
         LumBasic* m = slotAt(size_t(i));
         if (!m || !m->exists || !m->visible) continue;
@@ -366,7 +368,7 @@ void LumTypedGroupBase::draw() {
 }
 
 void LumTypedGroupBase::kill() {
-    for (int32_t i = 0; i < length; ++i) {
+    for (int32_t i = 0; walks(i); ++i) {
         LumBasic* m = slotAt(size_t(i));
         if (!m || !m->exists) continue;
         runtime::Ref<LumBasic> keep(m);
@@ -376,7 +378,7 @@ void LumTypedGroupBase::kill() {
 }
 
 void LumTypedGroupBase::revive() {
-    for (int32_t i = 0; i < length; ++i) {
+    for (int32_t i = 0; walks(i); ++i) {
         LumBasic* m = slotAt(size_t(i));
         if (!m || m->exists) continue;
         runtime::Ref<LumBasic> keep(m);
@@ -395,7 +397,7 @@ LumTypedGroupBase* LumTypedGroupBase::resolveGroup(LumBasic* object) {
 bool LumTypedGroupBase::overlaps(const OverlapCallback& callback, LumTypedGroupBase* group, double x, double y,
                                  bool inScreenSpace, LumCamera* camera) {
     if (!group) return false;
-    const int32_t count = group->length;
+    const int32_t count = std::min(group->length, int32_t(group->slotCount()));
     for (int32_t i = 0; i < count; ++i) {
         LumBasic* m = group->slotAt(size_t(i));
         if (!m) continue;
@@ -414,7 +416,8 @@ LumTypedGroupIterator::LumTypedGroupIterator(runtime::Ref<LumTypedGroupBase> gro
 }
 
 bool LumTypedGroupIterator::hasNext() {
-    while (_cursor < _length) {
+    const int32_t slots = _groupMembers ? int32_t(_groupMembers->slotCount()) : 0;
+    while (_cursor < _length && _cursor < slots) {
         LumBasic* m = _groupMembers ? _groupMembers->slotAt(size_t(_cursor)) : nullptr;
         if (m && (!_filter || _filter(m))) return true;
         ++_cursor;

@@ -87,6 +87,10 @@ public:
     virtual size_t slotCount() const noexcept = 0;
     // The member in slot i; null for an empty slot or outside the list.
     virtual LumBasic* slotAt(size_t i) const noexcept = 0;
+    // Whether a walk from slot 0 goes on to slot i: below the length (re-read at each step) and
+    // within the list, since the slots past it read as empty and a length written by name may
+    // stand far beyond it.
+    bool walks(int32_t i) const noexcept { return i < length && size_t(i) < slotCount(); }
     // False once destroy has dropped the member list.
     virtual bool hasMembers() const noexcept = 0;
     // Whether the object is of the group's member type (others are never added).
@@ -354,8 +358,8 @@ private:
                 true);
             return;
         }
-        for (int32_t i = 0; i < length; ++i) {
-            T* m = i < int32_t(members.size()) ? members[size_t(i)].get() : nullptr;
+        for (int32_t i = 0; i < length && size_t(i) < members.size(); ++i) {
+            T* m = members[size_t(i)].get();
             if (!m || !qualifies(filter, m)) continue;
             runtime::Ref<T> keep(m);
             function(m);

@@ -10,7 +10,8 @@ namespace lumen {
 
 double LumMath::roundDecimal(double value, int32_t precision) {
     double mult = 1;
-    for (int32_t i = 0; i < precision; ++i) mult *= 10;
+    // Past 10^308 the factor is infinite whatever the precision, so a huge one costs no more.
+    for (int32_t i = 0; i < precision && mult <= 1e308; ++i) mult *= 10;
     return std::floor(value * mult + 0.5) / mult;
 }
 

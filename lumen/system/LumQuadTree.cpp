@@ -1,5 +1,7 @@
 #include "lumen/system/LumQuadTree.hpp"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "lumen/LumObject.hpp"
@@ -118,7 +120,8 @@ void LumQuadTree::load(LumBasic* objectOrGroup1, LumBasic* objectOrGroup2, Notif
 void LumQuadTree::add(LumBasic* objectOrGroup, int32_t list) {
     _list = list;
     if (LumTypedGroupBase* group = LumTypedGroupBase::resolveGroup(objectOrGroup)) {
-        const int32_t count = group->length;
+        // Read once; the slots past the list are empty whatever the length says.
+        const int32_t count = std::min(group->length, int32_t(group->slotCount()));
         for (int32_t i = 0; i < count; ++i) {
             LumBasic* member = group->slotAt(size_t(i));
             if (!member || !member->exists) continue;

@@ -46,6 +46,8 @@
 #include "lumen/system/LumVersion.hpp"
 #include "lumen/addons/ui/LumInputText.hpp"
 #include "luaglue/Lua_helper.hpp"
+#include "runtime/GameFolders.hpp"
+#include "runtime/ScriptBudget.hpp"
 #include "platform/Event.hpp"
 #include "platform/FileReference.hpp"
 #include "platform/Stage.hpp"
@@ -159,11 +161,23 @@ template <class F>
 void survive(F&& f) {
     try {
         f();
+    } catch (const runtime::ScriptBudget::OutOfMemory&) {
+        // past a script's memory cap: a script error
     } catch (const std::bad_alloc&) {
         _exit(3);
     } catch (const std::exception&) {
         // a script error: what a bad value should give
     }
+}
+
+// A call by name as a script makes it: inside a script run, under a budget like a script's (its
+// clock well inside the child's own limit), so the engine's loops that count against a script's
+// budget end as they do in the game.
+template <class F>
+void asScript(F&& f) {
+    const runtime::ScriptRun run;
+    const runtime::ScriptBudget::Call budget({200'000'000, 2.0, size_t(256) << 20});
+    f();
 }
 
 struct MethodTarget {
@@ -185,10 +199,12 @@ void runCalls(const MethodTarget& t) {
     for (const std::vector<Dynamic>& args : calls) {
         survive([&] {
             if (t.isStatic) {
-                runtime::Reflect::callMethod(Dynamic::classValue(t.owner), std::string_view(t.method->name), args);
+                asScript([&] {
+                    runtime::Reflect::callMethod(Dynamic::classValue(t.owner), std::string_view(t.method->name), args);
+                });
             } else {
                 Dynamic self = makeInstance(t.made);
-                if (self.isInstance()) t.method->invoke(self.object(), args);
+                if (self.isInstance()) asScript([&] { t.method->invoke(self.object(), args); });
             }
         });
     }
@@ -214,8 +230,10 @@ void runWrites(const FieldTarget& t) {
                 if (t.made && !target.as<lumen::LumState>())
                     if (auto* basic = target.as<lumen::LumBasic>())
                         if (lumen::LumState* state = lumen::LumG::get_state()) state->add(basic);
-                if (asProperty) runtime::Reflect::setProperty(target, t.field, value);
-                else runtime::Reflect::setField(target, t.field, value);
+                asScript([&] {
+                    if (asProperty) runtime::Reflect::setProperty(target, t.field, value);
+                    else runtime::Reflect::setField(target, t.field, value);
+                });
             });
             survive(frame);
         }

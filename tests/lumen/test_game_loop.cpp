@@ -222,17 +222,23 @@ TEST_F(GameLoop, FrameRateSettersInEitherOrderKeepAtLeastOneStepInTheBank) {
 // A rate with no step, or a step finer than the clock's millisecond, is refused before anything
 // changes; by name a script's NaN, infinities and numbers past 32 bits come to one of these.
 // Before, the step became a nanosecond and a frame ran millions of them.
-TEST_F(GameLoop, UpdateRatesWithoutAMillisecondStepAreRefused) {
+TEST_F(GameLoop, FrameRatesWithoutAMillisecondStepAreRefused) {
     LumGame& g = start(countingClass());
     const Dynamic G = Dynamic::classValue(runtime::Type::resolveClass("lumen.LumG"));
     const Dynamic refused[] = {Dynamic(NAN),  Dynamic(INFINITY), Dynamic(-INFINITY), Dynamic(9007199254740993.0),
                                Dynamic(-2147483649.0), Dynamic(0), Dynamic(1001), Dynamic(-1001),
                                Dynamic(INT32_MAX), Dynamic(INT32_MIN)};
+    const int32_t drawRate = LumG::drawFramerate;
+    const double maxAccumulation = g._maxAccumulation;
     for (const Dynamic& rate : refused) {
         SCOPED_TRACE(rate.toString());
         EXPECT_THROW(Reflect::setProperty(G, "updateFramerate", rate), runtime::Exception);
         EXPECT_EQ(LumG::updateFramerate, 60);
         EXPECT_DOUBLE_EQ(g._stepMS, 1000.0 / 60);
+        // The drawing rate divides the same way (and INT32_MIN has no absolute value).
+        EXPECT_THROW(Reflect::setProperty(G, "drawFramerate", rate), runtime::Exception);
+        EXPECT_EQ(LumG::drawFramerate, drawRate);
+        EXPECT_DOUBLE_EQ(g._maxAccumulation, maxAccumulation);
     }
     const int before = current<CountingState>()->updates;
     frame(17);
