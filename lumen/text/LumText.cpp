@@ -308,9 +308,15 @@ void LumText::copyTextWithOffset(double x, double y) {
 }
 
 void LumText::applyBorderStyle() {
-    int32_t iterations = int32_t(borderQuality * borderSize);
-    if (iterations <= 0) iterations = 1;
-    const double delta = borderSize / iterations;
+    // A plain write by name may leave the quality outside 0 to 1 and the size at any number (NaN
+    // takes one step). The copies step outwards by delta, a pixel or more, so those past the
+    // bitmap's larger side land off it and are not made.
+    const double wanted = std::floor(std::clamp(borderQuality, 0.0, 1.0) * borderSize);
+    const double steps = wanted >= 1 ? wanted : 1;
+    const double delta = borderSize / steps;
+    const platform::BitmapData* target = _hasBorderAlpha ? _borderPixels.get() : graphic ? graphic->bitmap.get() : nullptr;
+    const double side = target ? double(std::max(target->width(), target->height())) : 0;
+    const int32_t iterations = int32_t(delta > 0 ? std::min(steps, side / delta + 1) : steps);
     switch (borderStyle) {
         case LumTextBorderStyle::NONE: return;
         case LumTextBorderStyle::SHADOW:

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <string>
+
 #include "lumen/text/LumTextFormat.hpp"
 #include "lumen/text/text_fixture.hpp"
 #include "lumen/util/helpers/LumRange.hpp"
@@ -74,6 +78,29 @@ TEST_F(TextBorderTest, IterationsAndQuality) {
     none->set_borderSize(3);
     none->set_borderQuality(0.5);
     EXPECT_FALSE(none->_regen);
+}
+
+// Written by name, the quality skips its setter's bounds and the size may be any number: the
+// border is drawn at once, as the nearest sound value draws it, or not at all.
+TEST_F(TextBorderTest, NumbersWrittenPastTheSettersDrawAtOnce) {
+    auto reference = bordered(LumTextBorderStyle::OUTLINE, int32_t(0xFF000000), 2);
+    const int ringInk = inkOfColor(pixels(*reference), 0).count;
+    const struct {
+        double quality, size;
+        bool sameAsQualityOne;
+    } cases[] = {{1e9, 2, true}, {2147483648.0, 2, true}, {NAN, 2, false}, {1, 1e12, false}, {1, NAN, false},
+                 {1, -1e12, false}, {-1e300, 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.quality) + " x " + std::to_string(c.size));
+        auto t = bordered(LumTextBorderStyle::OUTLINE, int32_t(0xFF000000), 2);
+        t->borderQuality = c.quality;
+        t->borderSize = c.size;
+        t->_regen = true;
+        const auto start = std::chrono::steady_clock::now();
+        const platform::BitmapData& b = pixels(*t);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        if (c.sameAsQualityOne) EXPECT_EQ(inkOfColor(b, 0).count, ringInk);
+    }
 }
 
 TEST_F(TextBorderTest, TranslucentBorderFadesUnderOpaqueText) {
