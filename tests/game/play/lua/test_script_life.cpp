@@ -63,6 +63,33 @@ const LifeCase kLifeCases[] = {
      "ERROR (onCreate): mods/scripts/life.lua:1: script ran too long"},
     {"RunawayUpdate", "function onUpdate() ticks = (ticks or 0) + 1 while true do end end",
      "ERROR (onUpdate): mods/scripts/life.lua:1: script ran too long"},
+    // Writes by name the engine could not live with, and engine objects it still uses, each
+    // refused with a script error naming the field or method.
+#define DEBUG_UPDATE(body) "function onCreate() luaDebugMode = true end\nfunction onUpdate() " body " end"
+    {"LumGCameraNumber", DEBUG_UPDATE("setPropertyFromClass('lumen.LumG', 'camera', 1)"),
+     "LumG.camera: wrong type for the field: expected LumCamera, got Int"},
+    {"ScaleNumber", DEBUG_UPDATE("setProperty('boyfriend.scale', 1)"), ".scale: wrong type for the field"},
+    {"OffsetNumber", DEBUG_UPDATE("setProperty('boyfriend.offset', 1)"), ".offset: wrong type for the field"},
+    {"ScrollFactorNumber", DEBUG_UPDATE("setProperty('boyfriend.scrollFactor', 1)"),
+     ".scrollFactor: wrong type for the field"},
+    {"OriginNumber", DEBUG_UPDATE("setProperty('boyfriend.origin', 1)"), ".origin: wrong type for the field"},
+    {"CamerasHoldingACharacter", DEBUG_UPDATE("runHaxeCode('game.boyfriend.cameras = [game.boyfriend];')"),
+     ".cameras: wrong type for the field: expected LumCamera"},
+    {"AnimationACamera", DEBUG_UPDATE("runHaxeCode('game.boyfriend.animation = game.camHUD;')"),
+     ".animation: wrong type for the field"},
+    {"SignalsText", DEBUG_UPDATE("setPropertyFromClass('lumen.LumG', 'signals', 'x')"), "signals"},
+    {"CamerasNull", DEBUG_UPDATE("runHaxeCode('LumG.cameras = null;')"), "Invalid field:cameras"},
+    {"InputsNull", DEBUG_UPDATE("runHaxeCode('LumG.inputs = null;')"), "Invalid field:inputs"},
+    {"ScaleModeNull", DEBUG_UPDATE("runHaxeCode('LumG.scaleMode = null;')"), "LumG.scaleMode: null object"},
+    {"ConstantWritten", DEBUG_UPDATE("setPropertyFromClass('lumen.addons.ui.LumInputText', 'NO_FILTER', 0)"),
+     "NO_FILTER"},
+    {"DestroyTheCamera",
+     DEBUG_UPDATE("addHaxeLibrary('LumDestroyUtil', 'lumen.util') runHaxeCode('LumDestroyUtil.destroy(LumG.camera);')"),
+     "the game still draws with this camera"},
+    {"DestroyTheHudCamera", DEBUG_UPDATE("runHaxeCode('game.camHUD.destroy();')"),
+     "the game still draws with this camera"},
+    {"SplashesMade", "function onCreate() runHaxeCode('for (i in 0...3) new LumSplash().create();') end", ""},
+#undef DEBUG_UPDATE
     // A tween inline code made that names a field its object lacks fails in a later frame.
     {"TweenOfAMissingField", "function onCreate() runHaxeCode('LumTween.tween(game.boyfriend, {nosuch: 1}, 1);') end",
      "mods/scripts/life.lua: The object does not have the property \"nosuch\""},
@@ -80,7 +107,13 @@ TEST_P(WhatAScriptBreaks, TheErrorIsTracedAndTheSongGoesOn) {
     EXPECT_EQ(state<PlayState>(), p);
     EXPECT_TRUE(p->exists);
     EXPECT_GT(Conductor::songPosition, before + 300) << "the song goes on";
-    if (*c.traced) EXPECT_TRUE(traced(c.traced)) << c.traced;
+    if (*c.traced) EXPECT_TRUE(traced(c.traced)) << c.traced << "\n" << (traces.empty() ? "" : traces.back());
+    // Stopped or refused, the script leaves the frames after it at their usual pace.
+    for (int i = 0; i < 10; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250)) << "frame " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, WhatAScriptBreaks, ::testing::ValuesIn(kLifeCases),
