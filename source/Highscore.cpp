@@ -161,12 +161,14 @@ RT_REFLECT(Highscore, "Highscore", void) {
         .staticMethod("setRating", &Highscore::setRating, arg("song"), arg("rating"))
         .staticMethod("floorDecimal", &Highscore::floorDecimal, arg("value"), arg("decimals"))
         .staticMethod("load", &Highscore::load);
-    // The maps by name: read as copies, written only by the game's own code.
     for (auto [name, map] : {std::pair{"songScores", &Highscore::songScores}, std::pair{"weekScores", &Highscore::weekScores},
                              std::pair{"songRating", &Highscore::songRating}})
-        Highscore::staticClass().addStaticField(
-            {name, [map = map](runtime::Object*) { return copyOf(*map); },
-             [name = std::string(name), map = map](runtime::Object*, const Dynamic& v) {
-                 if (!refusedToScript("score map \"" + name + "\"", "write")) *map = v;
-             }});
+        Highscore::addRecordMap(Highscore::staticClass(), name, map);
+}
+
+void Highscore::addRecordMap(runtime::ClassInfo& cls, const char* name, Dynamic* map) {
+    cls.addStaticField({name, [map](runtime::Object*) { return copyOf(*map); },
+                        [name = std::string(name), map](runtime::Object*, const Dynamic& v) {
+                            if (!refusedToScript("record map \"" + name + "\"", "write")) *map = v;
+                        }});
 }

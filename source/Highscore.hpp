@@ -19,6 +19,9 @@ public:
 
     // The three maps empty again (what class initialisation does).
     static void staticInit();
+    // A map of the player's records as a static field of `cls` by name: read as a copy, so that
+    // writes into what a script read stay its own, and written only by the game's own code.
+    static void addRecordMap(runtime::ClassInfo& cls, const char* name, runtime::Dynamic* map);
 
     // The song name in path form plus the difficulty's file suffix.
     static std::string formatSong(const std::string& song, int32_t diff);

@@ -427,8 +427,9 @@ void StoryMenuState::selectWeek() {
 RT_REFLECT(StoryMenuState, "StoryMenuState", MusicBeatState) {
     using S = StoryMenuState;
     using runtime::arg;
+    // The finished weeks are the player's records, as the scores are.
+    Highscore::addRecordMap(S::staticClass(), "weekCompleted", &S::weekCompleted);
     b.constructor<>()
-        .staticField("weekCompleted", &S::weekCompleted)
         .staticField("curWeek", &S::curWeek)
         .staticField("lastDifficultyName", &S::lastDifficultyName)
         .field("scoreText", &S::scoreText)

@@ -160,10 +160,10 @@ TEST_F(HighscoreTest, ScriptCodeReadsTheRecordsButCannotChangeThem) {
         {"resetSong", "score \"dade-zaroze\"", [&] { call("resetSong", {song, normal}); }},
         {"resetWeek", "score \"week1\"", [&] { call("resetWeek", {week, normal}); }},
         {"load", "scores", [&] { call("load", {}); }},
-        {"write", "score map \"songScores\"",
+        {"write", "record map \"songScores\"",
          [&] { runtime::Reflect::setProperty(cls, "songScores", Dynamic::stringMap()); }},
-        {"write", "score map \"weekScores\"", [&] { runtime::Reflect::setField(cls, "weekScores", Dynamic()); }},
-        {"write", "score map \"songRating\"", [&] { runtime::Reflect::setProperty(cls, "songRating", Dynamic(0)); }},
+        {"write", "record map \"weekScores\"", [&] { runtime::Reflect::setField(cls, "weekScores", Dynamic()); }},
+        {"write", "record map \"songRating\"", [&] { runtime::Reflect::setProperty(cls, "songRating", Dynamic(0)); }},
     };
     {
         const runtime::ScriptRun script;

@@ -8,6 +8,7 @@
 #include "runtime/Unserializer.hpp"
 #include "source/FreeplayNew.hpp"
 #include "source/Highscore.hpp"
+#include "source/StoryMenuState.hpp"
 
 using runtime::Dynamic;
 
@@ -69,10 +70,10 @@ TEST_F(ScriptScores, AScriptCannotChangeAnotherSongsBest) {
     } cases[] = {
         {"run", {Dynamic("Highscore.setScore('dade-zaroze', 0);")}, "score \"dade-zaroze\" refused to a script (setScore)"},
         {"run", {Dynamic("Highscore.resetSong('Dade Zaroze', 1);")}, "score \"dade-zaroze\" refused to a script (resetSong)"},
-        {"run", {Dynamic("Highscore.songScores = null;")}, "score map \"songScores\" refused to a script (write)"},
+        {"run", {Dynamic("Highscore.songScores = null;")}, "record map \"songScores\" refused to a script (write)"},
         {"run", {Dynamic("var m = Highscore.songScores; m.set('dade-zaroze', 0); m.remove('dade-zaroze');")}, nullptr},
         {"classSet", {Dynamic("Highscore"), Dynamic("songScores"), Dynamic(0)},
-         "score map \"songScores\" refused to a script (write)"},
+         "record map \"songScores\" refused to a script (write)"},
         {"classSet", {Dynamic("Highscore"), Dynamic("songScores.dade-zaroze"), Dynamic(0)}, nullptr},
     };
     for (const auto& c : cases) {
@@ -86,6 +87,15 @@ TEST_F(ScriptScores, AScriptCannotChangeAnotherSongsBest) {
         EXPECT_EQ(entry(scoresOnDisk(), "dade-zaroze"), 99999) << what;
     }
     EXPECT_EQ(text("run", {Dynamic("Highscore.getScore('Dade Zaroze', 1);")}), "number:99999") << "reads stay";
+
+    // The finished weeks, saved with the week's score, are the player's records too.
+    StoryMenuState::weekCompleted = Dynamic::stringMap();
+    call("lib", {Dynamic("StoryMenuState")});
+    traces.clear();
+    call("run", {Dynamic("StoryMenuState.weekCompleted.set('week1', true);")});
+    call("classSet", {Dynamic("StoryMenuState"), Dynamic("weekCompleted"), Dynamic(0)});
+    EXPECT_TRUE(traced("[WARNING] record map \"weekCompleted\" refused to a script (write)"));
+    EXPECT_TRUE(StoryMenuState::weekCompleted.isMap() && StoryMenuState::weekCompleted.smap().items.empty());
     EXPECT_FALSE(play->endingSong);
 
     // The game's own save at the song's end, by play, writes the other song's best as it was.
