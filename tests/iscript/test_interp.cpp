@@ -535,7 +535,8 @@ TEST(InterpHeldFunctions, TheEngineCallingOneLaterRunsItUnderItsScriptsGuard) {
         {"step limit", "function(t) { calls++; while (true) {} }",
          "mods/scripts/held.lua: iscript:1: Script stopped: more than 50000 steps", true, 50'000},
         {"recursion", "function(t) { calls++; function f(n) return f(n + 1); f(0); }",
-         "mods/scripts/held.lua: iscript:1: Stack overflow: more than 1000 nested function calls", true},
+         // the call count or, nearer, the native stack (a sanitized build's frames are larger)
+         "mods/scripts/held.lua: iscript:1: Stack overflow: ", true},
     };
     for (const auto& c : cases) {
         auto owner = std::make_shared<HeldOwner>(ScriptBudget::Limits{200'000, 5, 1 << 20});
@@ -561,7 +562,7 @@ TEST(InterpHeldFunctions, TheEngineCallingOneLaterRunsItUnderItsScriptsGuard) {
         } else {
             EXPECT_TRUE(first.isNull()) << c.name;
             ASSERT_EQ(owner->reports.size(), 1u) << c.name;
-            EXPECT_EQ(owner->reports[0], c.report) << c.name;
+            EXPECT_EQ(owner->reports[0].substr(0, c.report.size()), c.report) << c.name;
         }
         EXPECT_EQ(owner->closed(), c.closes) << c.name;
         held(3);
