@@ -49,6 +49,11 @@ using runtime::Dynamic;
 
 int TambleLua::instructionLimit = luaglue::Lua::kDefaultInstructionLimit;
 size_t TambleLua::memoryLimit = luaglue::Lua::kDefaultMemoryLimit;
+
+runtime::ScriptBudget::Limits TambleLua::scriptLimits() {
+    // Without an instruction limit nothing looks at the clock either.
+    return {instructionLimit, instructionLimit > 0 ? luaglue::Lua::timeLimit : 0, memoryLimit};
+}
 runtime::Ref<InlineScript> TambleLua::iscript;
 
 namespace {
@@ -352,9 +357,7 @@ Dynamic* tamblelua::screenMapToChange(ScreenMap map) {
 class TambleLuaOwner final : public runtime::ScriptOwner {
 public:
     TambleLuaOwner(TambleLua* host, const std::string& name)
-        : ScriptOwner(name, {TambleLua::instructionLimit, TambleLua::instructionLimit > 0 ? luaglue::Lua::timeLimit : 0,
-                             TambleLua::memoryLimit}),
-          host(host) {}
+        : ScriptOwner(name, TambleLua::scriptLimits()), host(host) {}
     TambleLua* host;  // cleared when the host goes
 
 protected:

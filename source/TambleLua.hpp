@@ -98,6 +98,8 @@ public:
     static int instructionLimit;
     // Bytes one script's Lua state may hold while its code runs; past it an allocation fails.
     static size_t memoryLimit;
+    // What one call into a script may spend: the limits above and the Lua time limit.
+    static runtime::ScriptBudget::Limits scriptLimits();
     static runtime::Ref<InlineScript> iscript;
 
     // Every host function in registration order ("noteTweenAngle" twice).

@@ -184,9 +184,7 @@ Dynamic chartField(const char* name) {
 class EditorLuaOwner final : public runtime::ScriptOwner {
 public:
     EditorLuaOwner(EditorLua* host, const std::string& name)
-        : ScriptOwner(name, {TambleLua::instructionLimit, TambleLua::instructionLimit > 0 ? luaglue::Lua::timeLimit : 0,
-                             TambleLua::memoryLimit}),
-          host(host) {}
+        : ScriptOwner(name, TambleLua::scriptLimits()), host(host) {}
     EditorLua* host;  // cleared when the host goes
 
 protected:

@@ -268,6 +268,14 @@ struct SweepOutcome {
     }
 };
 
+// Prints what the sweep reached, then fails on any crash or hang.
+void expectSwept(const SweepOutcome& out, const char* what, size_t count, const std::vector<std::string>& skipped) {
+    std::string unmade;
+    for (const std::string& c : skipped) unmade += " " + c;
+    std::printf("swept %zu %s; instance %s skipped, no instance of:%s\n", count, what, what, unmade.c_str());
+    EXPECT_TRUE(out.crashed.empty() && out.hung.empty()) << out.report();
+}
+
 // Runs child(i) for each name in a forked child of its own, several at once, each within the
 // time limit, and reports the children that did not end normally.
 SweepOutcome sweepInChildren(const std::vector<std::string>& names, bool quiet, const std::function<void(size_t)>& child) {
@@ -376,10 +384,7 @@ TEST(BridgeSweep, EveryMethodReachableByNameSurvivesWrongTypedArguments) {
         EXPECT_GT(chosen.size(), 1000u) << "the registry looks empty";
     }
     const SweepOutcome out = sweepInChildren(names, only.empty(), [&](size_t i) { runCalls(chosen[i]); });
-    std::string unmade;
-    for (const std::string& c : skippedClasses) unmade += " " + c;
-    std::printf("swept %zu methods; instance methods skipped, no instance of:%s\n", chosen.size(), unmade.c_str());
-    EXPECT_TRUE(out.crashed.empty() && out.hung.empty()) << out.report();
+    expectSwept(out, "methods", chosen.size(), skippedClasses);
 }
 
 TEST(BridgeSweep, EveryFieldReachableByNameSurvivesBadWrites) {
@@ -416,10 +421,7 @@ TEST(BridgeSweep, EveryFieldReachableByNameSurvivesBadWrites) {
         EXPECT_GT(chosen.size(), 1000u) << "the registry looks empty";
     }
     const SweepOutcome out = sweepInChildren(names, only.empty(), [&](size_t i) { runWrites(chosen[i]); });
-    std::string unmade;
-    for (const std::string& c : skippedClasses) unmade += " " + c;
-    std::printf("swept %zu fields; instance fields skipped, no instance of:%s\n", chosen.size(), unmade.c_str());
-    EXPECT_TRUE(out.crashed.empty() && out.hung.empty()) << out.report();
+    expectSwept(out, "fields", chosen.size(), skippedClasses);
 }
 
 namespace {
