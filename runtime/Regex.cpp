@@ -213,7 +213,7 @@ typename P::Context* budgetedContext(int64_t& allowed) {
 void chargeSearch(int rc, int64_t allowed, size_t span) {
     ScriptBudget::charge(rc == PCRE2_ERROR_MATCHLIMIT ? allowed : int64_t(span) + 1);
     const ScriptBudget::Stop stop = ScriptBudget::checkTime();
-    if (stop != ScriptBudget::Stop::None) throw Exception(ScriptBudget::text(stop));
+    if (stop != ScriptBudget::Stop::None) ScriptBudget::raise(stop);
 }
 }  // namespace
 

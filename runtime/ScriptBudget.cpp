@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/Exception.hpp"
+
 namespace runtime {
 
 namespace {
@@ -158,6 +160,8 @@ ScriptBudget::Call::~Call() {
     }
     state.generation = kUnwatched;
 }
+
+void ScriptBudget::raise(Stop stop) { throw Exception(text(stop)); }
 
 ScriptBudget::Stop ScriptBudget::settle() noexcept {
     if (state.workLeft < 0) return state.stop = Stop::Work;

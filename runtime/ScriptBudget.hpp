@@ -82,6 +82,15 @@ public:
             return settle();
         return Stop::None;
     }
+    // What an engine loop over a script's input pays per item: one call can start a loop as long
+    // as its input, which the interpreters count as a single step. Past the budget it raises
+    // the budget's error (a runtime::Exception), as a long script would end.
+    static void spend(int64_t units) {
+        const Stop stop = charge(units);
+        if (stop != Stop::None) [[unlikely]]
+            raise(stop);
+    }
+    [[noreturn]] static void raise(Stop stop);
     // The watchdog found the open call past its deadline: one load, for code that counts its
     // own steps and looks at the budget only now and then.
     static bool interrupted() noexcept { return flagged.load(std::memory_order_relaxed) == state.generation; }

@@ -6,7 +6,7 @@
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/util/EnumConv.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/ScriptWork.hpp"
+#include "runtime/ScriptBudget.hpp"
 #include "runtime/Utf.hpp"
 #include "source/AlphaCharacter.hpp"
 
@@ -104,7 +104,7 @@ void Alphabet::createLetters(const std::string& newText) {
     const size_t firstNew = letters.size();
     for (size_t i = 0; i < newText.size();) {
         // A script's text may be megabytes long.
-        runtime::chargeScriptWork(1);
+        runtime::ScriptBudget::spend(1);
         const std::string c = nextCharacter(newText, i);
         if (c == "\n") {
             ++rows;
@@ -124,7 +124,7 @@ void Alphabet::createLetters(const std::string& newText) {
             }
             pendingBlanks = 0;
         }
-        runtime::chargeScriptWork(kLetterUnits);
+        runtime::ScriptBudget::spend(kLetterUnits);
         auto letter = runtime::make<AlphaCharacter>(pen, rows * Y_PER_ROW * scaleY, c, bold, this);
         letter->set_x(letter->x + letter->letterOffset[0] * scaleX);
         letter->set_y(letter->y - letter->letterOffset[1] * scaleY);
