@@ -454,6 +454,14 @@ struct BridgeArguments : ScriptModFixture {
         lua += "return runHaxeCode([==[" + code + "]==])";
         return script->call("try", {Dynamic(lua)}).toString();
     }
+    // The code ends in a traced script error holding `error`; the script answers the next call.
+    void expectRefused(const char* code, const char* error) {
+        SCOPED_TRACE(code);
+        traced.clear();
+        EXPECT_EQ(run(code), "ok nil nil");
+        EXPECT_TRUE(tracedWith(error)) << (traced.empty() ? std::string("nothing traced") : traced.back());
+        EXPECT_EQ(run("return 1 + 1;"), "ok 2 nil");
+    }
 };
 
 }  // namespace
@@ -492,13 +500,7 @@ TEST_F(BridgeArguments, WrongArgumentsAreTracedScriptErrorsNamingTheMethod) {
         {"U.padDigits(1, 1e9, '0');", "U.padDigits: size too large"},
         {"new LumGamepadManager().createByID(1e9);", "LumGamepadManager.createByID: size too large"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
-        traced.clear();
-        EXPECT_EQ(run(c.code), "ok nil nil");
-        EXPECT_TRUE(tracedWith(c.error)) << (traced.empty() ? std::string("nothing traced") : traced.back());
-        EXPECT_EQ(run("return 1 + 1;"), "ok 2 nil");
-    }
+    for (const auto& c : cases) expectRefused(c.code, c.error);
     // A line style given as a record still draws and gets its defaults written back.
     EXPECT_EQ(run("var s = {thickness: 3}; LumSpriteUtil.getDefaultLineStyle(s); return s.thickness;"), "ok 3 nil");
     EXPECT_EQ(run("return new LumInputText(0, 0, 100, 'x').prepareCharBoundaries(-1) == null;"), "ok true nil");
@@ -537,13 +539,7 @@ TEST_F(BridgeArguments, BadFieldWritesAreTracedScriptErrorsNamingTheField) {
         {"new LumInputText(0, 0, 100, 'x').prepareCharBoundaries(2147483648.0);",
          "LumInputText.prepareCharBoundaries: out of range for argument"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
-        traced.clear();
-        EXPECT_EQ(run(c.code), "ok nil nil");
-        EXPECT_TRUE(tracedWith(c.error)) << (traced.empty() ? std::string("nothing traced") : traced.back());
-        EXPECT_EQ(run("return 1 + 1;"), "ok 2 nil");
-    }
+    for (const auto& c : cases) expectRefused(c.code, c.error);
     EXPECT_NE(lumen::LumG::scaleMode.get(), nullptr);
     EXPECT_EQ(luaglue::Lua_helper::callbacks.kind(), runtime::Kind::StringMap);
     // A text written to a number field converts, as the value model converts it.
