@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lumen/LumBasicReflect.hpp"
 #include "lumen/LumCameraRasterizer.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumObject.hpp"
@@ -10,10 +11,10 @@
 #include "lumen/graphics/BitmapDraw.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/graphics/display/DisplayBitmap.hpp"
-#include "runtime/ClassInfo.hpp"
 #include "lumen/graphics/display/DisplayGraphics.hpp"
 #include "lumen/graphics/display/DisplaySprite.hpp"
 #include "lumen/graphics/frames/LumFrame.hpp"
+#include "lumen/graphics/tile/DrawItemReflect.hpp"
 #include "lumen/graphics/tile/LumDrawQuadsItem.hpp"
 #include "lumen/graphics/tile/LumDrawTrianglesItem.hpp"
 #include "lumen/graphics/tile/LumGraphicsShader.hpp"
@@ -30,8 +31,7 @@
 #include "lumen/util/LumSignal.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "lumen/LumBasicReflect.hpp"
-#include "lumen/graphics/tile/DrawItemReflect.hpp"
+#include "runtime/ClassInfo.hpp"
 
 namespace lumen {
 

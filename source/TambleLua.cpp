@@ -49,12 +49,12 @@ using runtime::Dynamic;
 
 int TambleLua::instructionLimit = luaglue::Lua::kDefaultInstructionLimit;
 size_t TambleLua::memoryLimit = luaglue::Lua::kDefaultMemoryLimit;
+runtime::Ref<InlineScript> TambleLua::iscript;
 
 runtime::ScriptBudget::Limits TambleLua::scriptLimits() {
     // Without an instruction limit nothing looks at the clock either.
     return {instructionLimit, instructionLimit > 0 ? luaglue::Lua::timeLimit : 0, memoryLimit};
 }
-runtime::Ref<InlineScript> TambleLua::iscript;
 
 namespace {
 namespace fs = std::filesystem;

@@ -6,15 +6,15 @@
 #include "lumen/LumGame.hpp"
 #include "lumen/LumState.hpp"
 #include "lumen/LumSubState.hpp"
+#include "lumen/animation/LumAnimationController.hpp"
+#include "lumen/math/LumPointSlot.hpp"
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
+#include "platform/BitmapData.hpp"
+#include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/GameFolders.hpp"
 #include "runtime/ScriptBudget.hpp"
-#include "lumen/animation/LumAnimationController.hpp"
-#include "lumen/math/LumPointSlot.hpp"
-#include "platform/BitmapData.hpp"
-#include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
 
