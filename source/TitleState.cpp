@@ -1,5 +1,8 @@
 #include "source/TitleState.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
@@ -70,6 +73,11 @@ std::vector<int32_t> keyCodes(const Dynamic& list) {
         for (const Dynamic& k : list.arr().items) codes.push_back(k.toInt());
     return codes;
 }
+
+// The camera follows the pointer by this share of its distance from the screen's centre, the
+// pointer counted this many pixels higher.
+constexpr double kDrift = 0.015;
+constexpr double kDriftLift = 6;
 
 runtime::Ref<lumen::LumSprite> blackBlock() {
     auto s = runtime::make<lumen::LumSprite>();
@@ -185,6 +193,12 @@ void TitleState::startIntro() {
     runtime::Ref<lumen::LumGraphic> picture = bgKey.empty() || bgKey == "none" ? nullptr : Paths::image(bgKey);
     if (picture) bg->loadGraphic(Dynamic(picture));
     else if (bgKey.empty() || bgKey == "none") bg->makeGraphic(LumG::width, LumG::height, int32_t(0xFF000000));
+    // The drift reaches about 10 px sideways and 6 up or down: a backdrop with room past the game
+    // area is moved back by up to as much, so that the drift never brings its edge into view.
+    const double reachX = std::ceil(LumG::width * 0.5 * kDrift);
+    const double reachY = std::ceil((LumG::height * 0.5 + kDriftLift) * kDrift);
+    bg->setPosition(-std::clamp((bg->width - LumG::width) / 2, 0.0, reachX),
+                    -std::clamp((bg->height - LumG::height) / 2, 0.0, reachY));
     add(bg.get());
 
     auto character = runtime::make<lumen::LumSprite>(200, -500);
@@ -283,8 +297,12 @@ void TitleState::update(double elapsed) {
 
     if (lumen::LumCamera* cam = LumG::camera.get(); cam && LumG::mouse) {
         const double ratio = elapsed * 8;
-        const double tx = (LumG::mouse->screenX - LumG::width * 0.5) * 0.015;
-        const double ty = ((LumG::mouse->screenY - 6) - LumG::height * 0.5) * 0.015;
+        // A pointer off the game area (over the window's bars) counts as at its edge, so the
+        // drift stays within the backdrop's margin.
+        const double px = std::clamp(double(LumG::mouse->screenX), 0.0, double(LumG::width));
+        const double py = std::clamp(double(LumG::mouse->screenY), 0.0, double(LumG::height));
+        const double tx = (px - LumG::width * 0.5) * kDrift;
+        const double ty = ((py - kDriftLift) - LumG::height * 0.5) * kDrift;
         cam->scroll->x += (tx - cam->scroll->x) * ratio;
         cam->scroll->y += (ty - cam->scroll->y) * ratio;
     }

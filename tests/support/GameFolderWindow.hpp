@@ -145,24 +145,25 @@ protected:
         clickAt(w.x + w.get_width() / 2, w.y + w.get_height() / 2);
         frame();
     }
+    // The window at that size, with frames run until the game's scale is `scale`.
+    void resizeTo(int width, int height, double scale) {
+        const auto& mode = *lumen::LumG::scaleMode;
+        app->resizeWindow(width, height);
+        pushWindow(sdl::WINDOWEVENT_SIZE_CHANGED, width, height);
+        for (int tries = 0; tries < 200 && mode.scale->x != scale; ++tries) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(mode.scale->x, scale) << "the window did not take the size " << width << " x " << height;
+    }
     // A frame's picture at the game's own size, pixel for pixel: the window grows to 1280 x 720
     // for it and goes back to its own size after (large frames are slow to draw). `atFullSize`
     // runs once the picture is taken, before the window shrinks back: what is laid out by the
     // window's scale reads there as it stood in the picture.
     runtime::Ref<platform::BitmapData> fullShot(const std::function<void()>& atFullSize = {}) {
         constexpr int w = 1280, h = 720;
-        const auto& mode = *lumen::LumG::scaleMode;
-        auto resize = [&](int width, int height, double scale) {
-            app->resizeWindow(width, height);
-            pushWindow(sdl::WINDOWEVENT_SIZE_CHANGED, width, height);
-            for (int tries = 0; tries < 200 && mode.scale->x != scale; ++tries) {
-                frame();
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            EXPECT_EQ(mode.scale->x, scale) << "the window did not take the size " << width << " x " << height;
-        };
-        const double ownScale = mode.scale->x;
-        resize(w, h, 1);
+        const double ownScale = lumen::LumG::scaleMode->scale->x;
+        resizeTo(w, h, 1);
         frame();  // the first frame drawn at the new size
         runtime::Ref<platform::BitmapData> pixels;
         const platform::ListenerId id = app->stage().addRenderCallback(
@@ -170,7 +171,7 @@ protected:
         frame();
         app->stage().removeRenderCallback(id);
         if (atFullSize) atFullSize();
-        resize(kWidth, kHeight, ownScale);
+        resizeTo(kWidth, kHeight, ownScale);
         return pixels;
     }
     bool traced(const std::string& part) const { return anyLineHas(traces, part); }

@@ -468,10 +468,13 @@ def title_and_menus():
     big = font("akira.ttf", 72)
     mid = font("akira.ttf", 40)
     small = font("vcr.ttf", 24)
-    bg = vgradient(W, H, (30, 18, 60), (200, 90, 60))
+    # The title camera drifts after the pointer, up to 9.6 px sideways and 5.5 up or down: the
+    # backdrop reaches that far past every edge of the game area (the screen centres it).
+    mx, my = 10, 6
+    bg = vgradient(W + 2 * mx, H + 2 * my, (30, 18, 60), (200, 90, 60))
     d = ImageDraw.Draw(bg)
     for i in range(9):
-        d.ellipse([80 + i * 140, 520 - (i % 3) * 40, 220 + i * 140, 760], fill=(20, 10, 40, 255))
+        d.ellipse([mx + 80 + i * 140, my + 520 - (i % 3) * 40, mx + 220 + i * 140, my + 760], fill=(20, 10, 40, 255))
     save_image("titleBG", bg)
     logo = new(640, 220)
     ld = ImageDraw.Draw(logo)
@@ -564,13 +567,28 @@ def play_screen():
     num_font = font("akira.ttf", 96)
     for n in range(10):
         save_image("num%d" % n, centred_text(100, 120, str(n), num_font, (255, 255, 255, 255), stroke=6))
+    # The play screen draws this frame 1.1 times its size about its centre, over a bar at its
+    # x + 96 and y + 70 (y + 90 when the frame is flipped for downscroll), width - 192 by
+    # height - 170. The opening is the part of the art that lies over the bar in both placements,
+    # so that no stage shows between bar and frame whichever way the notes scroll.
+    fw, fh, scale = 780, 190, 1.1
+
+    def art(p, size, flipped=False):  # a point of the drawn frame, from its top left, in the art
+        return size / 2 + (size / 2 - p if flipped else p - size / 2) / scale
+
+    left, right = math.ceil(art(96, fw)) + 1, math.floor(art(fw - 96, fw)) - 1
+    top = math.ceil(max(art(70, fh), art(90 + fh - 170, fh, True)))
+    bottom = math.floor(min(art(70 + fh - 170, fh), art(90, fh, True)))
+    rim = 12
     bar_frames = []
     for k in range(4):
-        fr = new(780, 190)
+        fr = new(fw, fh)
         d = ImageDraw.Draw(fr)
         glow = (60 + 30 * k, 40, 120 + 20 * k, 255)
-        d.rounded_rectangle([70, 56, 709, 106], radius=24, fill=glow, outline=(0, 0, 0, 255), width=6)
-        d.rectangle([96, 70, 683, 90], fill=(0, 0, 0, 0))
+        d.rounded_rectangle([left - 2 * rim, top - rim, right + 2 * rim - 1, bottom + rim - 1], radius=rim + 2,
+                            fill=glow, outline=(0, 0, 0, 255), width=5)
+        d.rectangle([left - 2, top - 2, right + 1, bottom + 1], fill=(0, 0, 0, 255))
+        d.rectangle([left, top, right - 1, bottom - 1], fill=(0, 0, 0, 0))
         bar_frames.append(fr)
     save_atlas("HUD/healthBarBack", [("HealthBar", bar_frames)])
     save_image("timeBar", new(400, 19, (255, 255, 255, 255)))

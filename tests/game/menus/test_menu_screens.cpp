@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "game/menus/MenuFixture.hpp"
@@ -251,6 +252,48 @@ TEST_F(MenuScreen, ALaterTitleEntryShowsThePictureAtOnce) {
     const int beats = title->sickBeats;
     settle(120);
     EXPECT_EQ(title->sickBeats, beats);  // beats no longer count
+}
+
+// The camera drifts after the pointer, and wherever the pointer stands no edge of the backdrop
+// comes into view: no black strip along any edge of the screen with the pointer in either
+// corner, or past it off the game area (as over a full screen's bars). The window is at the
+// game's own size while the pointer moves, so it stays where it was put. Kept as
+// artefacts/menus/title_pointer_*.png.
+TEST_F(MenuScreen, TheTitleBackdropCoversTheScreenWhereverThePointerStands) {
+    TitleState::initialized = true;
+    TitleState::closedState = true;
+    FlashingState::leftState = true;
+    TitleState* title = open<TitleState>();
+    ASSERT_NE(title, nullptr);
+    LumG::camera->stopFX();  // the fade from black
+    LumG::mouse->set_visible(false);
+    const struct {
+        int x, y;
+        const char* shot;
+    } pointers[] = {{0, 0, "title_pointer_top_left"},
+                    {1279, 719, "title_pointer_bottom_right"},
+                    {-400, -300, "title_pointer_off_top_left"},
+                    {1700, 1100, "title_pointer_off_bottom_right"}};
+    for (const auto& p : pointers) {
+        SCOPED_TRACE(p.shot);
+        ASSERT_NO_FATAL_FAILURE(resizeTo(1280, 720, 1));
+        bmtest::pushMotion(p.x, p.y);
+        settle(60);  // the drift closes in on its target by a seventh a frame
+        EXPECT_GT(std::abs(LumG::camera->scroll->x), 9);  // as far as the drift goes
+        EXPECT_GT(std::abs(LumG::camera->scroll->y), 5);
+        const auto pic = keep(p.shot, true);
+        ASSERT_TRUE(pic);
+        auto black = [&](int x, int y) {
+            const uint32_t c = pic->getPixel32(x, y);
+            return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 16;
+        };
+        int strip = 0;
+        for (int d = 0; d < 12; ++d) {
+            for (int y = 0; y < 720; ++y) strip += black(d, y) + black(1279 - d, y);
+            for (int x = 0; x < 1280; ++x) strip += black(x, d) + black(x, 719 - d);
+        }
+        EXPECT_EQ(strip, 0);
+    }
 }
 
 // A tap on a touchpad: the button goes down and up before the next frame.

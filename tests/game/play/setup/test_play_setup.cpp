@@ -17,6 +17,7 @@
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
+#include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/text/LumText.hpp"
 #include "lumen/ui/LumBar.hpp"
@@ -218,6 +219,58 @@ TEST_F(PlaySetup, TheHudIsDrawnHealthBarInBothSingersColoursScoreLineOnTop) {
     runtime::Ref<platform::BitmapData> hidden = shot();
     EXPECT_EQ(whites(*hidden, 480, y0, 800, y1), 0);
 }
+
+// The frame's opening lies over the bar whichever way the notes scroll. Only the bar and its
+// frame are drawn, over a HUD background of a colour neither has (the stage's stand-in): on no
+// row of the picture does that colour show between the leftmost and the rightmost pixel of the
+// two, and the bar stays in sight from end to end. Kept as artefacts/menus/health_bar_*.png.
+class HealthBarFrame : public PlaySetup, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HealthBarFrame, NoStageShowsBetweenTheBarAndItsFrame) {
+    ClientPrefs::downScroll = GetParam();
+    const Dynamic chart = builtInChart("rizavu");
+    chart.rec().set("song", Dynamic("Hud Check"));  // without the built-in song's show
+    chart.rec().set("needsVoices", Dynamic(false));
+    PlayState* play = enter(chart);
+    ASSERT_NE(play, nullptr);
+    settle(60);  // past the fade-in
+    play->camGame->set_visible(false);
+    play->camHUD->bgColor = int32_t(0xFFFF00FF);
+    for (const auto& m : play->members)
+        if (m && m.get() != play->healthBar.get() && m.get() != play->healthBarBG.get()) m->set_visible(false);
+    if (const auto* lines = play->onScreenTrace.lines())  // the renamed song's missing audio
+        for (const auto& l : lines->members) l->set_visible(false);
+    LumG::mouse->set_visible(false);
+    const auto pic = keep(GetParam() ? "health_bar_downscroll" : "health_bar_upscroll", true);
+    ASSERT_TRUE(pic);
+    ASSERT_EQ(pic->width(), 1280);
+
+    auto stage = [](uint32_t c) { return near(c, 255, 0, 255, 60); };
+    int holes = 0;
+    std::string where;
+    for (int y = 0; y < 720; ++y) {
+        int first = -1, last = -1;
+        for (int x = 0; x < 1280; ++x)
+            if (!stage(pic->getPixel32(x, y))) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        for (int x = first + 1; first >= 0 && x < last; ++x)
+            if (stage(pic->getPixel32(x, y)) && holes++ < 8) where += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    }
+    EXPECT_EQ(holes, 0) << "stage between the bar and its frame at" << where;
+
+    // Health 1 of 2: the opponent's colour from the bar's left end, the player's to its right end.
+    const lumen::LumBar& bar = *play->healthBar;
+    int rows = 0;
+    for (int y = int(bar.y); y < int(bar.y + bar.height) + 1; ++y)
+        rows += near(pic->getPixel32(int(bar.x) + 3, y), 175, 102, 206) &&
+                near(pic->getPixel32(int(bar.x + bar.width) - 4, y), 49, 176, 209);
+    EXPECT_GE(rows, 7) << "the frame hides the bar";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, HealthBarFrame, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Downscroll" : "Upscroll"; });
 
 struct BrokenCase {
     const char* name;
