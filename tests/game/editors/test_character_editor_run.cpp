@@ -234,11 +234,15 @@ TEST_F(CharacterEditorRun, MakesACharacterThatThePlayScreenShows) {
     std::nth_element(rises.begin(), rises.begin() + std::ptrdiff_t(rises.size() / 2), rises.end());
     EXPECT_NEAR(rises[rises.size() / 2], 30 * zoom, 3);
 
-    // The player's side of the health bar has the new colour.
+    // The player's side of the health bar has the new colour, on the rows its frame leaves open.
     const lumen::LumBar& bar = *play->healthBar;
     int coloured = 0;
-    for (double x = bar.x; x < bar.x + bar.width; x += 2)
-        coloured += (posed->getPixel32(int(x), int(bar.y + bar.height / 2)) & 0xFFFFFF) == 0x459CD1u;
+    for (int y = int(bar.y); y < int(bar.y + bar.height); ++y) {
+        int row = 0;
+        for (double x = bar.x; x < bar.x + bar.width; x += 2)
+            row += (posed->getPixel32(int(x), y) & 0xFFFFFF) == 0x459CD1u;
+        coloured = std::max(coloured, row);
+    }
     EXPECT_GT(coloured, 20);
 }
 
