@@ -54,7 +54,8 @@ public:
     const std::vector<LeftOut>& leftOut() const noexcept { return leftOut_; }
 
     // Appends one value. Raises "Cannot serialize function" for a function and
-    // "Cannot serialize " + its text for a value of no known kind.
+    // "Cannot serialize " + its text for a value of no known kind (with leaveOutBadValues,
+    // only when that is the value given itself).
     void serialize(const Dynamic& v);
     // Appends "x" and the value: reading it back raises that value.
     void serializeException(const Dynamic& e);
