@@ -1,6 +1,7 @@
 #include "runtime/Serializer.hpp"
 
 #include <cmath>
+#include <exception>
 
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
@@ -60,6 +61,10 @@ void appendBytes(std::string& out, const std::vector<uint8_t>& b) {
 
 [[noreturn]] void cannotSerialize(const Dynamic& v) { throw Exception("Cannot serialize " + v.toString()); }
 
+[[noreturn]] void tooDeep() {
+    throw Exception("Cannot serialize a value nested deeper than " + std::to_string(Serializer::kMaxDepth) + " levels");
+}
+
 struct DepthGuard {
     int& depth;
     DepthGuard(int& d, size_t length) : depth(d) {
@@ -69,14 +74,84 @@ struct DepthGuard {
                             " characters");
         if (++depth > Serializer::kMaxDepth) {
             --depth;
-            throw Exception("Cannot serialize a value nested deeper than " +
-                            std::to_string(Serializer::kMaxDepth) + " levels");
+            tooDeep();
         }
     }
     ~DepthGuard() { --depth; }
 };
 
+// Content that is written whole or not at all: a failure inside leaves out the value around it.
+struct Whole {
+    int& count;
+    explicit Whole(int& c) : count(c) { ++count; }
+    ~Whole() { --count; }
+};
+
 }  // namespace
+
+template <class F>
+bool Serializer::attempt(const Step& step, F&& write) {
+    if (!leaveOutBadValues || whole_ > 0) {
+        write();
+        return true;
+    }
+    const Mark before = mark();
+    const size_t named = leftOut_.size();
+    path_.push_back(step);
+    struct Pop {
+        std::vector<Step>& path;
+        ~Pop() { path.pop_back(); }
+    } pop{path_};
+    try {
+        write();
+        return true;
+    } catch (const std::exception& e) {
+        rollBack(before);
+        leftOut_.resize(named);  // what was cut inside it goes with it
+        leftOut_.push_back({pathText(), e.what()});
+        return false;
+    }
+}
+
+Serializer::Mark Serializer::mark() const { return {buf_.size(), strings_.size(), cacheSize_}; }
+
+void Serializer::rollBack(const Mark& m) {
+    buf_.resize(m.length);
+    // Texts and objects first written by what is left out are not in the text any more.
+    if (strings_.size() > m.strings)
+        std::erase_if(strings_, [&](const auto& e) { return size_t(e.second) >= m.strings; });
+    if (cacheSize_ > m.cacheSize) {
+        std::erase_if(cache_, [&](const auto& e) { return e.second >= m.cacheSize; });
+        cacheSize_ = m.cacheSize;
+    }
+}
+
+std::string Serializer::pathText() const {
+    auto stepText = [](const Step& st, bool first) -> std::string {
+        switch (st.kind) {
+            case Step::Field: return first ? *st.name : "." + *st.name;
+            case Step::Key: return "[\"" + *st.name + "\"]";
+            case Step::Index:
+            case Step::IntKey: return "[" + std::to_string(st.number) + "]";
+            case Step::AnyKey:
+                // A key object may be a container that holds itself: named by its kind only.
+                if (st.key->isString() || st.key->isNumber() || st.key->isBool()) return "[" + st.key->toString() + "]";
+                return std::string("[") + kindName(st.key->kind()) + "]";
+        }
+        return {};
+    };
+    // A value cut far down is named by the start and the end of its path.
+    constexpr size_t kEnds = 6;
+    std::string out;
+    for (size_t i = 0; i < path_.size(); ++i) {
+        if (path_.size() > 2 * kEnds + 1 && i == kEnds) {
+            out += "...";
+            i = path_.size() - kEnds;
+        }
+        out += stepText(path_[i], i == 0);
+    }
+    return out;
+}
 
 std::string Serializer::run(const Dynamic& v) {
     Serializer s;
@@ -124,15 +199,17 @@ void Serializer::enterRef(const void* identity) {
 
 void Serializer::writeFields(const Dynamic& o) {
     if (o.isRecord()) {
-        for (const auto& [name, value] : o.rec().fields) {
-            writeString(name);
-            serialize(value);
-        }
+        for (const auto& [name, value] : o.rec().fields)
+            attempt({Step::Field, &name}, [&] {
+                writeString(name);
+                serialize(value);
+            });
     } else {
-        for (const std::string& name : Reflect::fields(o)) {
-            writeString(name);
-            serialize(Reflect::field(o, name));
-        }
+        for (const std::string& name : Reflect::fields(o))
+            attempt({Step::Field, &name}, [&] {
+                writeString(name);
+                serialize(Reflect::field(o, name));
+            });
     }
     buf_ += 'g';
 }
@@ -157,12 +234,31 @@ void Serializer::writeEnum(const Dynamic& v) {
     }
     buf_ += ':';
     buf_ += std::to_string(e.args.size());
-    for (const Dynamic& a : e.args) serialize(a);
+    {
+        const Whole whole(whole_);  // the reader expects every argument
+        for (const Dynamic& a : e.args) serialize(a);
+    }
     if (useCache) enterRef(v.identity());
 }
 
 void Serializer::serialize(const Dynamic& v) {
     DepthGuard guard(depth_, buf_.size());
+    // Without references a value that holds itself would be written until the depth runs out;
+    // leaving out bad values, it is cut where it comes back.
+    struct Open {
+        std::vector<const void*>* list = nullptr;
+        ~Open() {
+            if (list) list->pop_back();
+        }
+    } open;
+    auto enter = [&] {
+        if (!leaveOutBadValues || useCache) return;
+        const void* id = v.identity();
+        for (const void* o : open_)
+            if (o == id) throw Exception("Cannot serialize a value that holds itself");
+        open_.push_back(id);
+        open.list = &open_;
+    };
     switch (v.kind()) {
         case Kind::Null: buf_ += 'n'; return;
         case Kind::Bool: buf_ += v.asBool() ? 't' : 'f'; return;
@@ -189,9 +285,12 @@ void Serializer::serialize(const Dynamic& v) {
         case Kind::String: writeString(v.str()); return;
         case Kind::Array: {
             if (writeRef(v.identity())) return;
+            enter();
             buf_ += 'a';
             int32_t nulls = 0;
             auto flushNulls = [&] {
+                // Nulls are values one level down too: the reader counts them.
+                if (nulls > 0 && depth_ >= kMaxDepth) tooDeep();
                 if (nulls == 1) {
                     buf_ += 'n';
                 } else if (nulls > 1) {
@@ -200,24 +299,37 @@ void Serializer::serialize(const Dynamic& v) {
                 }
                 nulls = 0;
             };
-            for (const Dynamic& item : v.arr().items) {
+            const auto& items = v.arr().items;
+            for (size_t i = 0; i < items.size(); ++i) {
+                const Dynamic& item = items[i];
                 if (item.isNull()) {
                     ++nulls;
                     continue;
                 }
-                flushNulls();
-                serialize(item);
+                const int32_t held = nulls;
+                if (!attempt({Step::Index, nullptr, int64_t(i)}, [&] {
+                        flushNulls();
+                        serialize(item);
+                    }))
+                    nulls = held + 1;  // left out: a null keeps the place
             }
             flushNulls();
             buf_ += 'h';
             return;
         }
-        case Kind::List:
+        case Kind::List: {
             if (writeRef(v.identity())) return;
+            enter();
             buf_ += 'l';
-            for (const Dynamic& item : v.arr().items) serialize(item);
+            const auto& items = v.arr().items;
+            for (size_t i = 0; i < items.size(); ++i)
+                if (!attempt({Step::Index, nullptr, int64_t(i)}, [&] { serialize(items[i]); })) {
+                    if (depth_ >= kMaxDepth) tooDeep();  // the null would be too deep for the reader
+                    buf_ += 'n';
+                }
             buf_ += 'h';
             return;
+        }
         case Kind::Date: {
             if (useCache) enterRef(nullptr);
             buf_ += 'v';
@@ -231,30 +343,36 @@ void Serializer::serialize(const Dynamic& v) {
         }
         case Kind::StringMap:
             if (writeRef(v.identity())) return;
+            enter();
             buf_ += 'b';
-            for (const auto& [key, value] : v.smap().items) {
-                writeString(key);
-                serialize(value);
-            }
+            for (const auto& [key, value] : v.smap().items)
+                attempt({Step::Key, &key}, [&] {
+                    writeString(key);
+                    serialize(value);
+                });
             buf_ += 'h';
             return;
         case Kind::IntMap:
             if (writeRef(v.identity())) return;
+            enter();
             buf_ += 'q';
-            for (const auto& [key, value] : v.imap().items) {
-                buf_ += ':';
-                buf_ += std::to_string(key);
-                serialize(value);
-            }
+            for (const auto& [key, value] : v.imap().items)
+                attempt({Step::IntKey, nullptr, int64_t(key)}, [&] {
+                    buf_ += ':';
+                    buf_ += std::to_string(key);
+                    serialize(value);
+                });
             buf_ += 'h';
             return;
         case Kind::ObjectMap:
             if (writeRef(v.identity())) return;
+            enter();
             buf_ += 'M';
-            for (const auto& [key, value] : v.omap().items) {
-                serialize(key);
-                serialize(value);
-            }
+            for (const auto& [key, value] : v.omap().items)
+                attempt({Step::AnyKey, nullptr, 0, &key}, [&] {
+                    serialize(key);
+                    serialize(value);
+                });
             buf_ += 'h';
             return;
         case Kind::Bytes:
@@ -264,6 +382,7 @@ void Serializer::serialize(const Dynamic& v) {
             return;
         case Kind::Record:
             if (writeRef(v.identity())) return;
+            enter();
             buf_ += 'o';
             writeFields(v);
             return;
@@ -271,9 +390,11 @@ void Serializer::serialize(const Dynamic& v) {
             const ClassInfo* c = v.object()->classInfo();
             if (!c) cannotSerialize(v);
             if (writeRef(v.identity())) return;
+            enter();
             if (auto* custom = dynamic_cast<const CustomSerializable*>(v.object())) {
                 buf_ += 'C';
                 writeString(c->name());
+                const Whole whole(whole_);  // only the class reads its content back
                 custom->serializeContent(*this);
                 buf_ += 'g';
                 return;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "runtime/Dynamic.hpp"
 
@@ -39,9 +40,22 @@ public:
     bool useCache = false;
     // Enumeration constructors written by index ("j") instead of by name ("w").
     bool useEnumIndex = false;
+    // A value that cannot be written is left out where it stands instead of raising: a field
+    // or map entry is dropped, a list item becomes null (the other items keep their
+    // positions), and a value that holds itself is cut where it comes back. Each is listed in
+    // leftOut(). An enumeration value or a custom class whose content fails is left out whole.
+    bool leaveOutBadValues = false;
+
+    // What a write that leaves out bad values did not write.
+    struct LeftOut {
+        std::string path;    // e.g. arrowHSV[0][3], map["key"], record.field
+        std::string reason;  // the error the value raised
+    };
+    const std::vector<LeftOut>& leftOut() const noexcept { return leftOut_; }
 
     // Appends one value. Raises "Cannot serialize function" for a function and
-    // "Cannot serialize " + its text for a value of no known kind.
+    // "Cannot serialize " + its text for a value of no known kind (with leaveOutBadValues,
+    // only when that is the value given itself).
     void serialize(const Dynamic& v);
     // Appends "x" and the value: reading it back raises that value.
     void serializeException(const Dynamic& e);
@@ -51,6 +65,27 @@ public:
     static std::string run(const Dynamic& v);
 
 private:
+    // Where the writer stands below the value it was given, for naming what it leaves out.
+    struct Step {
+        enum Kind : uint8_t { Field, Index, Key, IntKey, AnyKey } kind;
+        const std::string* name = nullptr;
+        int64_t number = 0;
+        const Dynamic* key = nullptr;
+    };
+    // What a left-out value rolls back to.
+    struct Mark {
+        size_t length;
+        size_t strings;
+        int32_t cacheSize;
+    };
+    // Writes through `write`; with leaveOutBadValues, a failure rolls back to before it and
+    // is listed under `step`, and the result is false.
+    template <class F>
+    bool attempt(const Step& step, F&& write);
+    std::string pathText() const;
+    Mark mark() const;
+    void rollBack(const Mark& m);
+
     void writeString(const std::string& s);
     // With the cache on: writes "r" and true when the object was written before, else
     // enters it in the object table and returns false.
@@ -64,6 +99,10 @@ private:
     std::unordered_map<const void*, int32_t> cache_;
     int32_t cacheSize_ = 0;
     int depth_ = 0;
+    std::vector<Step> path_;
+    std::vector<const void*> open_;  // containers being written, to cut a value that holds itself
+    int whole_ = 0;                  // inside content that is left out whole or not at all
+    std::vector<LeftOut> leftOut_;
 };
 
 }  // namespace runtime

@@ -5,6 +5,8 @@
 #include "lumen/util/LumSave.hpp"
 #include "platform/Sound.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Trace.hpp"
+#include "source/Highscore.hpp"
 #include "source/Paths.hpp"
 #include "source/MenuSound.hpp"
 
@@ -42,12 +44,21 @@ constexpr Row kTable[] = {
     {"Debugger", "Beat the \"Test\" Stage from the Chart Editor.", "debugger", true},
 };
 
-// A stored map whose every value is a boolean; anything else (an edited save) is not taken.
-bool isUnlockMap(const Dynamic& d) {
+// A stored map of unlocks: an entry that is not on/off (an edited save) is dropped with a
+// warning, so that one bad entry does not cost the others.
+bool takeUnlockMap(Dynamic& d) {
     if (d.kind() != runtime::Kind::StringMap) return false;
-    for (const auto& [key, value] : d.smap().items)
-        if (!value.isBool()) return false;
+    std::erase_if(d.smap().items, [](const auto& entry) {
+        if (entry.second.isBool()) return false;
+        RT_TRACE(Dynamic("Saved achievement \"" + entry.first + "\" is not on/off (" + entry.second.toString() +
+                         "), it is left locked"));
+        return true;
+    });
     return true;
+}
+
+bool refused(const std::string& what, const char* op) {
+    return Highscore::refusedToScript("achievement " + what, op);
 }
 
 }  // namespace
@@ -63,6 +74,7 @@ void Achievements::staticInit() {
 }
 
 void Achievements::unlockAchievement(const std::string& name) {
+    if (refused("\"" + name + "\"", "unlockAchievement")) return;
     if (achievementsMap.kind() != runtime::Kind::StringMap) achievementsMap = Dynamic::stringMap();
     achievementsMap.smap().items[name] = Dynamic(true);
     playMenuSound("confirmMenu", 0.7);
@@ -87,10 +99,11 @@ int32_t Achievements::getAchievementIndex(const std::string& name) {
 }
 
 void Achievements::loadAchievements() {
+    if (refused("unlocks", "loadAchievements")) return;
     if (!lumen::LumG::save || !lumen::LumG::save->data.isRecord()) return;
     const auto& data = lumen::LumG::save->data.rec();
     // The stored map itself becomes the live one, so later unlocks are in the slot at once.
-    if (const Dynamic stored = data.get("achievementsMap"); isUnlockMap(stored)) achievementsMap = stored;
+    if (Dynamic stored = data.get("achievementsMap"); takeUnlockMap(stored)) achievementsMap = stored;
     if (henchmenDeath == 0)
         if (const Dynamic deaths = data.get("henchmenDeath"); deaths.isNumber()) henchmenDeath = deaths.toInt();
 }
@@ -101,10 +114,14 @@ const runtime::Registrar kStart([] { Achievements::staticInit(); });
 
 RT_REFLECT(Achievements, "Achievements", void) {
     using runtime::arg;
-    b.staticField("achievementsStuff", &Achievements::achievementsStuff)
-        .staticField("achievementsMap", &Achievements::achievementsMap)
-        .staticField("henchmenDeath", &Achievements::henchmenDeath)
-        .staticMethod("unlockAchievement", &Achievements::unlockAchievement, arg("name"))
+    b.staticField("achievementsStuff", &Achievements::achievementsStuff);
+    Highscore::addRecordMap(Achievements::staticClass(), "achievementsMap", &Achievements::achievementsMap);
+    Achievements::staticClass().addStaticField(
+        {"henchmenDeath", [](runtime::Object*) { return Dynamic(Achievements::henchmenDeath); },
+         [](runtime::Object*, const Dynamic& v) {
+             if (!refused("counter \"henchmenDeath\"", "write")) Achievements::henchmenDeath = v.toInt();
+         }});
+    b.staticMethod("unlockAchievement", &Achievements::unlockAchievement, arg("name"))
         .staticMethod("isAchievementUnlocked", &Achievements::isAchievementUnlocked, arg("name"))
         .staticMethod("getAchievementIndex", &Achievements::getAchievementIndex, arg("name"))
         .staticMethod("loadAchievements", &Achievements::loadAchievements);

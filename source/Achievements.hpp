@@ -1,7 +1,9 @@
 #pragma once
 // The game's fixed table of achievements, the map of those unlocked so far (keyed by tag)
-// and one counter kept beside it. Only scripts call it; the settings save writes the map
-// and the counter into the main save slot.
+// and one counter kept beside it; the settings save writes the map and the counter into the
+// main save slot. The unlocks and the counter are the player's records: script code reads
+// them (the map as a copy), and its calls and writes that would change them are refused
+// with a traced warning, as for the scores.
 
 #include <cstdint>
 #include <string>

@@ -224,16 +224,16 @@ void write(Dynamic& data, const char* key, Dynamic value) { data.rec().set(key, 
 // What the slot's data shows for a float setting: kept a float even when whole.
 Dynamic floatValue(double v) { return Dynamic::floatExact(v); }
 
-// The achievements table writes its own keys. Before its unlocks have been read back, its
-// map is empty, and writing that over the stored one would lose every earlier unlock.
+// The achievements table writes its own keys: the live map itself (what scripts read by name
+// is a copy), so that later unlocks are in the slot at once. Before its unlocks have been read
+// back, its map is empty, and writing that over the stored one would lose every earlier unlock.
 void writeAchievements(Dynamic& data) {
-    if (!gameClassExists("Achievements")) return;
-    Dynamic map = gameStatic("Achievements", "achievementsMap");
+    Dynamic map = Achievements::achievementsMap;
     Dynamic old = stored(data, "achievementsMap");
     const bool liveEmpty = !map.isMap() || (map.kind() == runtime::Kind::StringMap && map.smap().items.empty());
     const bool storedFull = old.kind() == runtime::Kind::StringMap && !old.smap().items.empty();
     if (!(liveEmpty && storedFull)) write(data, "achievementsMap", map);
-    Dynamic deaths = gameStatic("Achievements", "henchmenDeath");
+    Dynamic deaths = Achievements::henchmenDeath;
     Dynamic oldDeaths = stored(data, "henchmenDeath");
     if (!(liveEmpty && storedFull && oldDeaths.isNumber() && deaths.toInt() < oldDeaths.toInt()))
         write(data, "henchmenDeath", deaths);

@@ -33,14 +33,9 @@ void store(Dynamic& map, const char* saveKey, const std::string& key, Dynamic va
     LumG::save->flush();
 }
 
-// Script code reads the player's records but never changes them; the game's own code does,
-// a song's end included (runtime::EngineFiles). True, traced as a warning, when it is refused.
-bool refusedToScript(const std::string& what, const char* op) {
-    if (!runtime::ScriptRun::active()) return false;
-    RT_TRACE(Dynamic("[WARNING] " + what + " refused to a script (" + op + "): the player's records are the game's own"));
-    return true;
+bool refusedForKey(const char* op, const std::string& key) {
+    return Highscore::refusedToScript("score \"" + key + "\"", op);
 }
-bool refusedForKey(const char* op, const std::string& key) { return refusedToScript("score \"" + key + "\"", op); }
 
 // An unplayed entry reads as `zero`, stored then by the game's own reads only.
 Dynamic entry(Dynamic& map, const char* saveKey, const std::string& key, Dynamic zero) {
@@ -65,6 +60,13 @@ void adopt(Dynamic& map, const char* saveKey) {
 }
 
 }  // namespace
+
+// Script code reads the player's records but never changes them.
+bool Highscore::refusedToScript(const std::string& what, const char* op) {
+    if (!runtime::ScriptRun::active()) return false;
+    RT_TRACE(Dynamic("[WARNING] " + what + " refused to a script (" + op + "): the player's records are the game's own"));
+    return true;
+}
 
 void Highscore::staticInit() {
     songScores = Dynamic::stringMap();

@@ -22,6 +22,9 @@ public:
     // A map of the player's records as a static field of `cls` by name: read as a copy, so that
     // writes into what a script read stay its own, and written only by the game's own code.
     static void addRecordMap(runtime::ClassInfo& cls, const char* name, runtime::Dynamic* map);
+    // True, traced as a warning naming `what` and `op`, when script code asks to change the
+    // player's records (the game's own code does, a song's end included: runtime::EngineFiles).
+    static bool refusedToScript(const std::string& what, const char* op);
 
     // The song name in path form plus the difficulty's file suffix.
     static std::string formatSong(const std::string& song, int32_t diff);

@@ -86,6 +86,18 @@ void tickDance(Character* c, int32_t loopsLeft, int32_t every) {
     c->dance();
 }
 
+// Saving the records at a song's end is the game's own work, even when a script asked for the
+// end; no error of it keeps the song from ending.
+template <class F>
+void saveRecords(F&& save) {
+    const runtime::EngineFiles own;
+    try {
+        save();
+    } catch (const std::exception& e) {
+        RT_TRACE(Dynamic(std::string("The records were not saved: ") + e.what()));
+    }
+}
+
 }  // namespace
 
 // ---- the frame ----
@@ -567,10 +579,8 @@ void PlayState::endSong() {
     const std::string song = runtime::Reflect::field(SONG, "song").toString();
     if (validScore) {
         const double percent = std::isnan(ratingPercent) ? 0 : ratingPercent;
-        // Saving the records at a song's end is the game's own work, even when a script
-        // asked for the end: they reach the file now, not at the next save.
-        const runtime::EngineFiles own;
-        Highscore::saveScore(song, songScore, storyDifficulty, percent);
+        // They reach the file now, not at the next save.
+        saveRecords([&] { Highscore::saveScore(song, songScore, storyDifficulty, percent); });
     }
     set_playbackRate(1);
 
@@ -602,7 +612,7 @@ void PlayState::endSong() {
                 }
                 if (validScore)
                     Highscore::saveWeekScore(WeekData::getWeekFileName().toString(), campaignScore, storyDifficulty);
-                if (LumG::save) {
+                if (LumG::save && LumG::save->data.isRecord()) {
                     LumG::save->data.rec().set("weekCompleted", StoryMenuState::weekCompleted);
                     LumG::save->flush();
                 }

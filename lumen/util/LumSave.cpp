@@ -3,6 +3,7 @@
 #include "lumen/util/LumSharedObject.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Trace.hpp"
 
 namespace lumen {
 
@@ -21,6 +22,11 @@ bool isInvalidChar(char c) {
 // A save bound to the game's slot refuses script code (traced by the store object).
 bool refusesScript(const LumSave& s, const char* what) {
     return s._sharedObject && s._sharedObject->refusesScript(what);
+}
+
+// What a script reads as the data of a save bound to the game's slot: a copy.
+runtime::Dynamic dataForScript(const LumSave& s) {
+    return s._sharedObject && s._sharedObject->keptFromScript() ? LumSharedObject::copyOf(s.data) : s.data;
 }
 
 }  // namespace
@@ -48,6 +54,11 @@ bool LumSave::bind(const std::optional<std::string>& name, const std::optional<s
     } catch (const LumSharedObjectError&) {
         destroy();
         return false;
+    } catch (const std::exception& e) {
+        // Whoever binds goes on with an unbound save; the store keeps any file it could not read.
+        RT_TRACE(runtime::Dynamic("Save slot " + validName.value_or("null") + " could not be opened: " + e.what()));
+        destroy();
+        return false;
     }
     status = LumSaveStatus::bound(*validName, validPath);
     data = _sharedObject->data;
@@ -62,6 +73,10 @@ bool LumSave::flush(int32_t minFileSize) {
         if (_sharedObject->flush(minFileSize) != LumSharedObjectFlushStatus::FLUSHED)
             status = LumSaveStatus::error("LumSave is requesting extra storage space.");
     } catch (const LumSharedObjectError&) {
+        status = LumSaveStatus::error("There was an problem flushing the save data.");
+    } catch (const std::exception& e) {
+        // No error of a flush reaches the caller: the game goes on.
+        RT_TRACE(runtime::Dynamic("Save slot " + status.name + " was not flushed: " + e.what()));
         status = LumSaveStatus::error("There was an problem flushing the save data.");
     }
     return isBound();
@@ -105,6 +120,8 @@ bool LumSave::mergeData(const runtime::Dynamic& sourceData, bool overwrite, int3
 bool LumSave::mergeDataFrom(const std::optional<std::string>& name, const std::optional<std::string>& path,
                             bool eraseSave) {
     if (!checkStatus()) return false;
+    // Refused before the other slot is read or erased: nothing of it is lost for a refused merge.
+    if (refusesScript(*this, "write")) return false;
     auto other = runtime::make<LumSave>();
     if (!other->bind(name, path)) {
         other->destroy();
@@ -153,11 +170,11 @@ using runtime::arg;
 using runtime::opt;
 using StoreRef = runtime::Ref<lumen::LumSharedObject>;
 
-// Reached by name only from script code: a save bound to the game's slot keeps its data,
-// status and store object to itself.
+// Reached by name only from script code: a save bound to the game's slot hands out copies of
+// its data and keeps its status and store object to itself.
 RT_REFLECT(LumSave, "lumen.util.LumSave", void) {
     b.field(
-         "data", [](LumSave& s) { return lumen::refusesScript(s, "read") ? Dynamic() : s.data; },
+         "data", [](LumSave& s) { return lumen::dataForScript(s); },
          [](LumSave& s, const Dynamic& v) {
              if (!lumen::refusesScript(s, "write")) s.data = v;
          })

@@ -71,6 +71,11 @@ public:
     }
 };
 
+const StoreResolver& storeResolver() {
+    static const StoreResolver resolver;
+    return resolver;
+}
+
 void trace(const std::string& message) { RT_TRACE(runtime::Dynamic(message)); }
 
 bool hasControlChar(std::string_view s) {
@@ -194,6 +199,17 @@ std::optional<FileText> readSlotFile(const std::string& name, const std::string&
     return std::nullopt;
 }
 
+// What a flush left out of the file, each named; a long list is cut short.
+void traceLeftOut(const std::string& file, const std::vector<runtime::Serializer::LeftOut>& leftOut) {
+    constexpr size_t kNamed = 20;
+    for (size_t i = 0; i < leftOut.size() && i < kNamed; ++i)
+        trace("[WARNING] Save file " + file + ": " + leftOut[i].path + " left out (" + leftOut[i].reason +
+              "); the rest is written.");
+    if (leftOut.size() > kNamed)
+        trace("[WARNING] Save file " + file + ": " + std::to_string(leftOut.size() - kNamed) +
+              " more values left out.");
+}
+
 // A flush killed between making its temporary file and renaming it leaves that file behind,
 // beside the slot file or beside its ".bad" backup.
 void sweepTemporaries(const std::string& path) {
@@ -227,10 +243,24 @@ bool writeSlotFile(const std::string& path, const std::string& text, bool backUp
 
 // ---- instance ----
 
+bool LumSharedObject::keptFromScript() const { return gameSlot_ && runtime::ScriptRun::active(); }
+
 bool LumSharedObject::refusesScript(const char* what) const {
-    if (!gameSlot_ || !runtime::ScriptRun::active()) return false;
+    if (!keptFromScript()) return false;
     refuseToScript(localPath, name, what);
     return true;
+}
+
+runtime::Dynamic LumSharedObject::copyOf(const runtime::Dynamic& value) {
+    try {
+        runtime::Serializer s;
+        s.useCache = true;  // shared parts stay shared in the copy
+        s.leaveOutBadValues = true;
+        s.serialize(value);
+        return runtime::Unserializer::run(s.toString(), &storeResolver());
+    } catch (const std::exception&) {
+        return runtime::Dynamic::record();
+    }
 }
 
 bool LumSharedObject::keptFromScripts(const std::string& file, const std::string& legacy) {
@@ -247,11 +277,22 @@ bool LumSharedObject::keptFromScripts(const std::string& file, const std::string
 LumSharedObject::FlushStatus LumSharedObject::flush(int32_t /*minDiskSpace*/) {
     if (refusesScript("write")) return FlushStatus::PENDING;
     if (!data.isRecord() || data.rec().fields.empty()) return FlushStatus::FLUSHED;
-    std::string text = runtime::Serializer::run(data);  // a value that cannot be written raises
-    sweepTemporaries(filePath_);
-    std::string error;
-    if (!writeSlotFile(filePath_, text, keepUnreadable_, error)) {
-        trace("Save file " + filePath_ + " was not written (" + error + "); the previous file is kept.");
+    // Nothing of a flush raises out of it: the game goes on, and the older file stays.
+    try {
+        runtime::Serializer s;
+        s.leaveOutBadValues = true;
+        s.serialize(data);
+        traceLeftOut(filePath_, s.leftOut());
+        // Every field was left out: like data without fields, the file stays as it was.
+        if (s.toString() == "og") return FlushStatus::FLUSHED;
+        sweepTemporaries(filePath_);
+        std::string error;
+        if (!writeSlotFile(filePath_, s.toString(), keepUnreadable_, error)) {
+            trace("Save file " + filePath_ + " was not written (" + error + "); the previous file is kept.");
+            return FlushStatus::PENDING;
+        }
+    } catch (const std::exception& e) {
+        trace("Save file " + filePath_ + " was not written (" + e.what() + "); the previous file is kept.");
         return FlushStatus::PENDING;
     }
     keepUnreadable_ = false;
@@ -279,14 +320,16 @@ void LumSharedObject::init() {
     // Hooked when the application exists; a store first used before it is hooked later.
     const platform::Application* app = platform::Application::current();
     if (app && app != s.hookedApp) {
-        platform::Application::current()->onExit([](int code) { LumSharedObject::onExit(code); });
+        // The game's own exit, even when a script's call ended the application.
+        platform::Application::current()->onExit([](int code) {
+            const runtime::EngineFiles own;
+            LumSharedObject::onExit(code);
+        });
         s.hookedApp = app;
     }
 }
 
 void LumSharedObject::onExit(int32_t /*exitCode*/) {
-    // The game's own exit, even when a script's call ended the application.
-    const runtime::EngineFiles own;
     std::vector<runtime::Ref<LumSharedObject>> all = store().order;
     for (const auto& so : all) {
         // One slot that cannot be written must not cost the others theirs.
@@ -329,10 +372,9 @@ runtime::Ref<LumSharedObject> LumSharedObject::getLocal(const std::optional<std:
     so->legacyPath_ = std::move(legacy);
     so->gameSlot_ = byGame;
     if (text && !text->failed) {
-        static const StoreResolver resolver;
         try {
             if (text->text.empty()) throw runtime::Exception("the file is empty");
-            runtime::Dynamic value = runtime::Unserializer::run(std::move(text->text), &resolver);
+            runtime::Dynamic value = runtime::Unserializer::run(std::move(text->text), &storeResolver());
             if (!value.isRecord())
                 throw runtime::Exception(std::string("it holds ") + runtime::kindName(value.kind()) +
                                          ", not a data object");
@@ -467,10 +509,9 @@ using lumen::LumSharedObject;
 using runtime::arg;
 
 RT_REFLECT(LumSharedObject, "lumen.util.LumSharedObject", void) {
-    // Reached by name only from script code: the game's slot keeps its data to itself.
+    // Reached by name only from script code: the game's slot hands out copies of its data.
     b.field(
-         "data",
-         [](LumSharedObject& so) { return so.refusesScript("read") ? runtime::Dynamic() : so.data; },
+         "data", [](LumSharedObject& so) { return so.keptFromScript() ? LumSharedObject::copyOf(so.data) : so.data; },
          [](LumSharedObject& so, const runtime::Dynamic& v) {
              if (!so.refusesScript("write")) so.data = v;
          })

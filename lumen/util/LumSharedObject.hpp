@@ -13,9 +13,12 @@
 // (copied to "<file>.bad" before anything replaces or removes it). Problems are traced.
 //
 // A slot the game's own code opens is the game's: scripts are strangers' code, so while
-// script code runs (runtime::ScriptRun) such a slot cannot be opened, read, written or
-// cleared. Each refusal is traced as a warning; the game's code outside scripts, the exit
-// flush included, keeps full access.
+// script code runs (runtime::ScriptRun) such a slot cannot be opened, written or cleared, and
+// its data reaches script code only as a copy. Each refusal is traced as a warning; the
+// game's code outside scripts, the application's exit hook included, keeps full access.
+//
+// A value the file cannot hold (a function, a value that holds itself, one nested too deep)
+// never costs the rest of the slot: it is left out of the file with a warning naming it.
 
 #include <cstdint>
 #include <optional>
@@ -46,7 +49,8 @@ public:
     std::string name;       // the slot name
 
     // Writes `data` unless it has no fields. PENDING when the file could not be written (the
-    // older file stays as it was). Values that cannot be serialized raise.
+    // older file stays as it was). Never raises: values that cannot be serialized are left
+    // out with a traced warning, and a slot of nothing but such values is not written.
     FlushStatus flush(int32_t minDiskSpace = 0);
     // Empties `data` and deletes the file.
     void clear();
@@ -54,6 +58,10 @@ public:
     const std::string& filePath() const noexcept { return filePath_; }
     // True, with the traced warning naming `what`, when script code runs and this is the game's slot.
     bool refusesScript(const char* what) const;
+    // Script code runs and this is the game's slot (nothing traced).
+    bool keptFromScript() const;
+    // A value as a slot's file would hold it, read back: a copy that shares nothing with it.
+    static runtime::Dynamic copyOf(const runtime::Dynamic& value);
 
     // ---- the store ----
 
@@ -74,9 +82,11 @@ public:
     static bool exists(const std::string& name, const std::string& localPath);
     static bool newExists(const std::string& name, const std::string& localPath);
     static bool legacyExists(const std::string& name, const std::string& localPath);
-    // Makes the store and adds onExit to the running application's exit hooks.
+    // Makes the store and adds onExit, as the game's own work, to the running application's
+    // exit hooks.
     static void init();
-    // Flushes every store object opened during the run. The application's exit hook.
+    // Flushes every store object opened during the run. Called by script code, the game's
+    // slots refuse as their flush does; the exit hook writes them all.
     static void onExit(int32_t exitCode = 0);
 
     // ---- what the store takes from the platform ----

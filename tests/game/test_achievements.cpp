@@ -75,6 +75,16 @@ TEST_F(AchievementsTest, LoadingReplacesTheMapAndKeepsANonZeroCounter) {
     data.set("achievementsMap", Dynamic(std::string("all of them")));
     Achievements::loadAchievements();
     EXPECT_TRUE(Achievements::isAchievementUnlocked("toastie"));
+
+    // One entry that is not on/off costs only itself: the other unlocks are taken.
+    Dynamic edited = Dynamic::stringMap();
+    edited.smap().items["week2_nomiss"] = true;
+    edited.smap().items["rob"] = 1;
+    data.set("achievementsMap", edited);
+    Achievements::loadAchievements();
+    EXPECT_TRUE(Achievements::isAchievementUnlocked("week2_nomiss"));
+    EXPECT_FALSE(Achievements::isAchievementUnlocked("rob"));
+    EXPECT_EQ(Achievements::achievementsMap.smap().items.count("rob"), 0u);
 }
 
 TEST_F(AchievementsTest, UnlocksAreSavedWithTheSettingsAndReadBackAtTheNextStart) {

@@ -75,7 +75,6 @@ TEST_F(ScriptFiles, TheGamesSlotsAreRefusedToScriptsAndTheirOwnWork) {
         {"touchSave", {Dynamic("tamble"), Dynamic("saltmarsh42")}, "nil", "open"},
         {"touchSave", {Dynamic("controls_v2"), Dynamic("saltmarsh42")}, "nil", "open"},
         {"inline", {Dynamic("LumG.save.erase();")}, "false", "erase"},
-        {"inline", {Dynamic("LumG.save.data")}, "nil", "read"},
         {"inline", {Dynamic("LumG.save.data = {marker: 'mod'}; LumG.save.flush();")}, "false", "write"},
         {"inline", {Dynamic("LumG.save.bind('elsewhere');")}, "false", "bind"},
         {"inline", {Dynamic("LumG.save.destroy(); LumG.save.isBound;")}, "true", "unbind"},
@@ -90,6 +89,14 @@ TEST_F(ScriptFiles, TheGamesSlotsAreRefusedToScriptsAndTheirOwnWork) {
     }
     EXPECT_TRUE(lumen::LumG::save->isBound());
     EXPECT_EQ(lumen::LumG::save->data.rec().get("marker"), Dynamic("player"));
+
+    // The data reads as a copy: what the script writes into it stays its own.
+    traced.clear();
+    EXPECT_EQ(call("inline", {Dynamic("var d = LumG.save.data; d.marker = 'mod'; LumG.save.data.marker;")}).toString(),
+              "player");
+    EXPECT_FALSE(tracedWith("refused"));
+    EXPECT_EQ(lumen::LumG::save->data.rec().get("marker"), Dynamic("player"));
+    EXPECT_EQ(readBack(mainFile), kept);
 
     // A mod's own slot, under the default folder, works as before.
     traced.clear();

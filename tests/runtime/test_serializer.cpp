@@ -608,3 +608,86 @@ TEST(SerializedText, ResolverDecidesWhichNamesExist) {
     EXPECT_EQ(errorOf([&] { Unserializer::run("cy15:test.save.Pointg", &resolver); }),
               "Class not found test.save.Point");
 }
+
+// Leaving out what cannot be written: each bad value goes where it stands (a field or map entry
+// dropped, a list item made null), is named by its path, and the rest is written and reads back.
+TEST(SerializedText, LeavingOutBadValuesWritesTheRest) {
+    const Dynamic fn = Dynamic::function([](runtime::Args) { return Dynamic(); });
+    auto nested = [](int levels) {
+        Dynamic v = Dynamic::array({1});
+        for (int i = 1; i < levels; ++i) v = Dynamic::array({v});
+        return v;
+    };
+    std::vector<Dynamic> cycles;  // broken after the test
+    auto holding = [&](const Dynamic& content) {
+        Dynamic h = runtime::Type::createEmptyInstance(runtime::Type::resolveClass("test.save.Holder"));
+        h.as<SaveHolder>()->content = content;
+        return h;
+    };
+    // Cut where the null in its place is still as deep as the reader goes.
+    const Dynamic deepPath = Dynamic(std::string("deep[0][0][0][0][0]...[0][0][0][0][0][0]"));
+
+    struct Case {
+        const char* what;
+        Dynamic value;
+        std::string text;
+        std::vector<std::pair<std::string, std::string>> leftOut;  // path, reason
+        bool useCache = false;
+    };
+    Dynamic self = Dynamic::array({0, 0, 0, 0});
+    self.arr().items.push_back(self);
+    cycles.push_back(self);
+    Dynamic map = Dynamic::stringMap();
+    map.smap().items["a"] = true;
+    map.smap().items["rob"] = fn;
+    Dynamic ints = Dynamic::intMap();
+    ints.imap().items[1] = fn;
+    ints.imap().items[2] = 3;
+    const Dynamic shared = Dynamic::array({1});
+
+    const Case cases[] = {
+        {"a function in a field", Dynamic::record({{"a", 1}, {"f", fn}, {"b", 2}}), "oy1:ai1y1:bi2g",
+         {{"f", "Cannot serialize function"}}},
+        {"a function in a list keeps the other items' places",
+         Dynamic::record({{"arrowHSV", Dynamic::array({Dynamic::array({0, 0, 0, fn}), Dynamic::array({1, 2, 3})})}}),
+         "oy8:arrowHSVaazzznhai1i2i3hhg", {{"arrowHSV[0][3]", "Cannot serialize function"}}},
+        {"a left-out item joins the nulls around it", Dynamic::record({{"l", Dynamic::array({{}, fn, {}, 5})}}),
+         "oy1:lau3i5hg", {{"l[1]", "Cannot serialize function"}}},
+        {"in a linked list", Dynamic::record({{"l", Dynamic::list({1, fn})}}), "oy1:lli1nhg",
+         {{"l[1]", "Cannot serialize function"}}},
+        {"a list that holds itself is cut where it comes back", Dynamic::record({{"comboOffset", self}}),
+         "oy11:comboOffsetazzzznhg", {{"comboOffset[4]", "Cannot serialize a value that holds itself"}}},
+        {"600 levels deep", Dynamic::record({{"deep", nested(600)}}),
+         "oy4:deep" + std::string(Serializer::kMaxDepth - 2, 'a') + "n" + std::string(Serializer::kMaxDepth - 2, 'h') + "g",
+         {{deepPath.str(), "Cannot serialize a value nested deeper than 512 levels"}}},
+        {"a map entry", Dynamic::record({{"m", map}}), "oy1:mby1:athg", {{"m[\"rob\"]", "Cannot serialize function"}}},
+        {"an int map entry", Dynamic::record({{"m", ints}}), "oy1:mq:2i3hg", {{"m[1]", "Cannot serialize function"}}},
+        {"a 64-bit integer", Dynamic::record({{"n", Dynamic::int64(5000000000)}, {"k", 1}}), "oy1:ki1g",
+         {{"n", "Cannot serialize 5000000000"}}},
+        // Its texts were entered in the table: they are written again in full after it.
+        {"an enumeration value with a bad argument goes whole",
+         Dynamic::record({{"e", shape("Rect", {Dynamic("shared"), fn})}, {"after", Dynamic("shared")}}),
+         "oy5:aftery6:sharedg", {{"e", "Cannot serialize function"}}},
+        {"a custom class whose content fails goes whole", Dynamic::record({{"h", holding(fn)}, {"k", 1}}),
+         "oy1:ki1g", {{"h", "Cannot serialize function"}}},
+        // The object it entered in the table is gone: later references count without it.
+        {"with references", Dynamic::record({{"l", Dynamic::array({holding(fn), shared, shared})}}),
+         "oy1:lanai1hr2hg", {{"l[0]", "Cannot serialize function"}}, true},
+    };
+    for (const Case& c : cases) {
+        Serializer s;
+        s.leaveOutBadValues = true;
+        s.useCache = c.useCache;
+        ASSERT_NO_THROW(s.serialize(c.value)) << c.what;
+        EXPECT_EQ(s.toString(), c.text) << c.what;
+        ASSERT_EQ(s.leftOut().size(), c.leftOut.size()) << c.what;
+        for (size_t i = 0; i < c.leftOut.size(); ++i) {
+            EXPECT_EQ(s.leftOut()[i].path, c.leftOut[i].first) << c.what;
+            EXPECT_EQ(s.leftOut()[i].reason, c.leftOut[i].second) << c.what;
+        }
+        EXPECT_EQ(errorOf([&] { Unserializer::run(s.toString()); }), "(no error)") << c.what;
+        // Without leaving out, the same value still raises.
+        EXPECT_NE(errorOf([&] { Serializer::run(c.value); }), "(no error)") << c.what;
+    }
+    for (Dynamic& c : cycles) c.arr().items.clear();
+}

@@ -261,9 +261,10 @@ TEST_F(SaveFolder, ScriptsReachSavesByName) {
 
 // ---- the game's slots against script code ----
 
-// Slots the game's own code opened are the player's: script code (a mod's) cannot open, read,
-// write, clear, erase or unbind them, by a save or straight through the store, while its own
-// slots work as before and the game's code outside scripts, the exit flush included, saves.
+// Slots the game's own code opened are the player's: script code (a mod's) cannot open, write,
+// clear, erase or unbind them, by a save or straight through the store, and reads their data
+// only as a copy, while its own slots work as before and the game's code outside scripts, the
+// exit hook included, saves.
 TEST_F(SaveFolder, ScriptCodeCannotTouchTheGamesSlotsButKeepsItsOwn) {
     auto game = bound("tamble", "saltmarsh42");
     game->data.rec().set("marker", "player");
@@ -298,8 +299,6 @@ TEST_F(SaveFolder, ScriptCodeCannotTouchTheGamesSlotsButKeepsItsOwn) {
              }
              return false;
          }},
-        {"read", [&] { return runtime::Reflect::field(self, "data").isNull(); }},
-        {"read", [&] { return runtime::Reflect::field(store, "data").isNull(); }},
         {"read", [&] { return call(cls, "getData", {mainSlot[0], mainSlot[1]}).isNull(); }},
         {"write",
          [&] {
@@ -309,6 +308,13 @@ TEST_F(SaveFolder, ScriptCodeCannotTouchTheGamesSlotsButKeepsItsOwn) {
          }},
         {"write", [&] { return !call(self, "flush").toBool(); }},
         {"write", [&] { return !call(self, "mergeData", {modData, Dynamic(true)}).toBool(); }},
+        {"write", [&] { return !call(self, "mergeDataFrom", {Dynamic("modSlot"), Dynamic("vireoenginemods")}).toBool(); }},
+        {"write", [&] { return !call(self, "close").toBool(); }},
+        {"write",
+         [&] {
+             call(cls, "onExit", {Dynamic(0)});
+             return true;
+         }},
         {"write", [&] { return call(store, "flush").toInt() == 1; }},  // PENDING
         {"clear", [&] { return call(store, "clear").isNull(); }},
         {"erase", [&] { return !call(self, "erase").toBool(); }},
@@ -335,6 +341,18 @@ TEST_F(SaveFolder, ScriptCodeCannotTouchTheGamesSlotsButKeepsItsOwn) {
         }
         EXPECT_TRUE(traced("save slot \"saltmarsh42/tamble\""));
 
+        // The data read by name is a copy: what a script writes into it stays its own.
+        traces.clear();
+        for (const Dynamic& on : {self, store}) {
+            const Dynamic copy = runtime::Reflect::field(on, "data");
+            ASSERT_TRUE(copy.isRecord());
+            EXPECT_NE(copy.identity(), game->data.identity());
+            EXPECT_EQ(copy.rec().get("marker"), Dynamic("player"));
+            copy.rec().set("marker", Dynamic("mod"));
+        }
+        EXPECT_EQ(game->data.rec().get("marker"), Dynamic("player"));
+        EXPECT_FALSE(traced("refused")) << "reading is not refused";
+
         // A mod's own slot, opened and written by script code, works as before.
         traces.clear();
         auto mod = bound("modSlot", "vireoenginemods");
@@ -353,13 +371,16 @@ TEST_F(SaveFolder, ScriptCodeCannotTouchTheGamesSlotsButKeepsItsOwn) {
         EXPECT_FALSE(make<LumSave>()->bind("claimed"));
     }
 
-    // The game's own code saves, and so does the exit flush run from within a script's call.
+    // The game's own code saves, and so does the exit hook run from within a script's call.
     game->data.rec().set("after", 1);
     EXPECT_TRUE(game->flush());
     EXPECT_EQ(readSaved(mainFile).rec().get("after"), Dynamic(1));
     game->data.rec().set("atExit", 2);
     {
         const runtime::ScriptRun script;
+        LumSharedObject::onExit(0);  // the script's own call: refused for the game's slot
+        EXPECT_TRUE(readSaved(mainFile).rec().get("atExit").isNull());
+        const runtime::EngineFiles own;  // as the application's exit hook runs it
         LumSharedObject::onExit(0);
     }
     EXPECT_EQ(readSaved(mainFile).rec().get("atExit"), Dynamic(2));
@@ -380,7 +401,8 @@ void childWrite() {
     if (std::getenv("BM_SAVE_CHILD_APP") && platform::Application::displayAvailable())
         app = std::make_unique<platform::Application>();
 
-    // Opened first, flushed first at exit, and it cannot be written: the others still are.
+    // Opened first, flushed first at exit, and its one value cannot be written: it is left out
+    // (so the slot has nothing to write), and the others are written.
     auto broken = make<LumSave>();
     ASSERT_TRUE(broken->bind("broken"));
     broken->data.rec().set("f", Dynamic::function([](runtime::Args) { return Dynamic(); }));
@@ -473,7 +495,7 @@ TEST_F(SaveFolder, ProgressSurvivesTheProcessAndEverySlotOpenedIsFlushedAtExit) 
     ChildResult w = runChild("write", folder, withApp);
     ASSERT_EQ(w.status, 0) << w.output;
     EXPECT_NE(w.output.find("[  PASSED  ] 1 test."), std::string::npos) << w.output;  // ran, not skipped
-    EXPECT_NE(w.output.find("was not written at exit: Cannot serialize function"), std::string::npos) << w.output;
+    EXPECT_NE(w.output.find("broken.sol: f left out (Cannot serialize function)"), std::string::npos) << w.output;
     EXPECT_FALSE(exists(slotFile("Kestrelworks", "broken")));
 
     EXPECT_EQ(readSaved(slotFile("saltmarsh42", "tamble")).rec().get("late").toInt(), 7);

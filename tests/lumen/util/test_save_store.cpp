@@ -458,17 +458,29 @@ TEST_F(SaveFolder, AFolderThatCannotBeMadeLeavesTheFlushPending) {
     EXPECT_EQ(readFile(root + "/blocked"), "a file where the folder should be");
 }
 
-TEST_F(SaveFolder, ValuesThatCannotBeWrittenReachTheCaller) {
+// A value the file cannot hold costs only itself: it is left out with a warning naming it, and
+// the rest is written. A slot of nothing but such values keeps its file as it was.
+TEST_F(SaveFolder, ValuesThatCannotBeWrittenAreLeftOutAndTheRestIsWritten) {
+    const Dynamic fn = Dynamic::function([](runtime::Args) { return Dynamic(); });
     auto so = LumSharedObject::getLocal("fn");
-    so->data.rec().set("f", Dynamic::function([](runtime::Args) { return Dynamic(); }));
-    try {
-        so->flush();
-        FAIL();
-    } catch (const runtime::Exception& e) {
-        EXPECT_STREQ(e.what(), "Cannot serialize function");
-        EXPECT_EQ(dynamic_cast<const LumSharedObjectError*>(&e), nullptr);
-    }
+    so->data.rec().set("f", fn);
+    EXPECT_EQ(so->flush(), FlushStatus::FLUSHED);
     EXPECT_FALSE(exists(slotFile("Kestrelworks", "fn")));
+    EXPECT_TRUE(traced("fn.sol: f left out (Cannot serialize function); the rest is written."));
+
+    Dynamic hsv = Dynamic::array({Dynamic::array({0, 0, 0}), Dynamic::array({1, 2, 3})});
+    hsv.arr().items[0].arr().items.push_back(fn);
+    so->data.rec().set("arrowHSV", hsv);
+    so->data.rec().set("score", 4321);
+    traces.clear();
+    EXPECT_EQ(so->flush(), FlushStatus::FLUSHED);
+    EXPECT_TRUE(traced("fn.sol: f left out (Cannot serialize function)"));
+    EXPECT_TRUE(traced("fn.sol: arrowHSV[0][3] left out (Cannot serialize function)"));
+    const Dynamic saved = readSaved(slotFile("Kestrelworks", "fn"));
+    EXPECT_TRUE(saved.rec().get("f").isNull());
+    EXPECT_EQ(saved.rec().get("arrowHSV").toString(), "[[0,0,0,null],[1,2,3]]");
+    EXPECT_EQ(saved.rec().get("score").toInt(), 4321);
+    EXPECT_EQ(so->data.rec().get("f").kind(), runtime::Kind::Function) << "the data in memory stays";
 }
 
 TEST_F(SaveFolder, ClearEmptiesTheDataAndDeletesOnlyTheCurrentFile) {

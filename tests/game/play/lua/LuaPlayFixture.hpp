@@ -22,7 +22,7 @@ protected:
     PlayState* enterWith(const std::string& script) {
         std::filesystem::create_directories("mods/scripts");
         std::filesystem::copy_file(BM_SOURCE_DIR "/tests/fixtures/mods/luatest/scripts/" + script,
-                                   "mods/scripts/" + script);
+                                   "mods/scripts/" + script, std::filesystem::copy_options::overwrite_existing);
         const Dynamic chart = builtInChart("rizavu");
         chart.rec().set("song", Dynamic("Script Check"));
         chart.rec().set("needsVoices", Dynamic(false));
