@@ -68,6 +68,8 @@ ScriptOwner::Failure ScriptOwner::describeFailure() {
 }
 
 void ScriptOwner::failed(const Failure& failure) {
+    // Closed by the guard while the call ran: its stop was told then.
+    if (closed_) return;
     tell(failure.text, failure.stopped);
     if (failure.stopped) closeByGuard(failure.text);
 }
