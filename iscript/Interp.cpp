@@ -1297,15 +1297,26 @@ Dynamic Interp::makeFunction(const Expr* e) {
             if (LocalCell* cell = static_cast<LocalCell*>(slots_[slot].object())) sf->putCaptured(s, CellPtr(cell));
     if (SlotPlanPtr plan = planOf(e); plan->usable) sf->plan = std::move(plan);
     sf->interp = self_;
-    // Called by the engine later (a timer, a tween, a listener), the function runs under the
-    // guard of the script whose code made it; this interpreter's own limits count as its stops.
+    // Called by the engine later (a timer, a tween, a listener) or from another script's code,
+    // the function runs under the guard of the script whose code made it; this interpreter's
+    // own limits count as its stops. The interpreter may be the caller's too: a stop of the
+    // maker's does not unwind the caller's code.
     auto body = [hold = FunctionHold(sf), owner = runtime::ScriptOwner::Link::toRunning()](Args a) {
-        return runtime::ScriptOwner::callHeld(
-            owner, [&] { return hold.sf->call(a); },
-            [&] {
-                const Interp* ip = hold.sf->interp ? *hold.sf->interp : nullptr;
-                return ip && ip->aborting_;
-            });
+        const auto interp = [&]() -> Interp* { return hold.sf->interp ? *hold.sf->interp : nullptr; };
+        const auto run = [&] {
+            return runtime::ScriptOwner::callHeld(
+                owner, [&] { return hold.sf->call(a); },
+                [&] {
+                    const Interp* ip = interp();
+                    return ip && ip->aborting_;
+                });
+        };
+        if (!runtime::ScriptOwner::guards(owner)) return run();
+        const Interp* before = interp();
+        const bool aborting = before && before->aborting_;
+        Dynamic out = run();
+        if (Interp* ip = interp(); ip && ip == before) ip->aborting_ = aborting;
+        return out;
     };
     auto value = runtime::make<runtime::Function>(std::move(body), nullptr, nullptr,
                                                   d.hasName ? d.name : std::string());

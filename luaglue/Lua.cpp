@@ -42,7 +42,7 @@ struct StateGuard {
     int hookEvery = 0;         // instructions between two looks at the budget
     int depth = 0;             // calls from the game open on this state
     bool killed = false;       // the limit was hit: every instruction raises until depth 0
-    bool stopped = false;      // the guard stopped something since the outermost call began
+    bool stopped = false;      // the guard stopped the script since the outermost call began
     bool closing = false;      // closed when the outermost call returns
     int64_t workLeft = 0;      // the budget of a call that opened none of the game's own
     runtime::ScriptOwner::Link owner;  // the script whose code the state holds
@@ -98,10 +98,12 @@ void instructionHook(lua_State* L, lua_Debug*);
 void stopAtNextInstruction(lua_State* L) { lua_sethook(L, &instructionHook, LUA_MASKCOUNT, 1); }
 
 // From here on every instruction of the state raises, so no handler in the script can go on.
-void kill(lua_State* L, StateGuard* guard) {
+// A call cut because the frame's time was spent ends the same way, but its script is not to
+// blame for it.
+void kill(lua_State* L, StateGuard* guard, runtime::ScriptBudget::Stop stop) {
     if (!guard || guard->killed) return;
     guard->killed = true;
-    guard->stopped = true;
+    guard->stopped = stop != runtime::ScriptBudget::Stop::Frame;
     stopAtNextInstruction(L);
 }
 
@@ -115,7 +117,7 @@ runtime::ScriptBudget::Stop chargeWork(StateGuard* guard, int64_t units) {
 }
 
 [[noreturn]] void raiseStop(lua_State* L, runtime::ScriptBudget::Stop stop, int level) {
-    kill(L, guardOf(L));
+    kill(L, guardOf(L), stop);
     lua_pushstring(L, stop == runtime::ScriptBudget::Stop::None ? Lua::kInstructionLimitText
                                                                 : runtime::ScriptBudget::text(stop));
     raiseTop(L, level);
@@ -177,7 +179,8 @@ int Lua::forward_callback(lua_State* L) {
     struct StopWhenSpent {
         lua_State* L;
         ~StopWhenSpent() {
-            if (runtime::ScriptBudget::charge(kHostCallUnits) != runtime::ScriptBudget::Stop::None) kill(L, guardOf(L));
+            const runtime::ScriptBudget::Stop stop = runtime::ScriptBudget::charge(kHostCallUnits);
+            if (stop != runtime::ScriptBudget::Stop::None) kill(L, guardOf(L), stop);
         }
     } const stopWhenSpent{L};
     // The upvalue keeps the text alive for the whole call.
@@ -295,7 +298,11 @@ runtime::ScriptBudget::Limits limitsOf(lua_State* L, int instructionLimit) {
 }  // namespace
 
 Lua::ScriptCall::ScriptCall(lua_State* L, int instructionLimit)
-    : L_(L), allowed_(nestedCalls < kMaxNestedCalls), budget_(limitsOf(L, instructionLimit)) {
+    : L_(L),
+      allowed_(nestedCalls < kMaxNestedCalls),
+      owner_(owner_of(L).lock()),
+      running_(owner_ ? owner_.get() : runtime::ScriptOwner::running()),
+      budget_(limitsOf(L, instructionLimit), owner_ ? &owner_->account() : nullptr) {
     StateGuard* guard = guardOf(L);
     if (!allowed_) {
         if (guard) guard->stopped = true;
@@ -342,6 +349,8 @@ void Lua::close_state(lua_State* L) {
     }
     lua_close(L);
 }
+
+bool Lua::ScriptCall::putOff() const { return runtime::ScriptBudget::putOff(); }
 
 bool Lua::ScriptCall::stoppedByGuard() const {
     const StateGuard* guard = guardOf(L_);

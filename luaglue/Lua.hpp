@@ -56,7 +56,8 @@ public:
     static constexpr const char* kInstructionLimitText = runtime::ScriptBudget::kWorkText;
     // Seconds one call from the game into a guarded state may take, whatever runs in it (Lua,
     // library calls, inline code, host functions): past it the script is stopped the same way,
-    // with `kTimeLimitText`. A frame's callbacks take microseconds; loading a mod, a second.
+    // with `kTimeLimitText`. A frame's callbacks take microseconds; loading a mod, a second. A
+    // script's calls share it, less what frames drawn in good time gave back.
     static double timeLimit;
     static constexpr double kDefaultTimeLimit = 10.0;
     static constexpr const char* kTimeLimitText = runtime::ScriptBudget::kTimeText;
@@ -77,9 +78,11 @@ public:
     static constexpr const char* kTooDeepText =
         "calls between scripts and the game nested too deeply (more than 100 levels)";
 
-    // One call from the game into a script, held while the Lua code runs. The outermost call
-    // from the game opens the budget (instructions, time, bytes made); a call nested in it
-    // shares the budget, so a script cannot win time by calling itself through the game.
+    // One call from the game into a script, held while the Lua code runs, as the state's owner
+    // and against its time account. The outermost call from the game opens the budget
+    // (instructions, time, bytes made); a call nested in one of the same script shares it, so
+    // a script cannot win time by calling itself through the game, while another script's
+    // call in it has a budget of its own.
     static constexpr int kStateInstructionLimit = -1;
     class ScriptCall {
     public:
@@ -94,10 +97,15 @@ public:
         // True when the state's guard stopped the script in this call (instruction limit,
         // memory cap, nesting): a host that keeps script errors to itself still reports these.
         bool stoppedByGuard() const;
+        // True when the call cannot run, or was cut, because the frame's time was spent: the
+        // script is not to blame, and its host may run the event again later.
+        bool putOff() const;
 
     private:
         lua_State* L_;
         bool allowed_;
+        std::shared_ptr<runtime::ScriptOwner> owner_;  // held while its code runs
+        runtime::ScriptOwner::Running running_;
         runtime::ScriptBudget::Call budget_;
     };
 

@@ -17,15 +17,17 @@ LuaCallback::LuaCallback(lua_State* l, int ref)
 
 void LuaCallback::call(const Dynamic& args) {
     if (!open()) return;
-    // Called by the game on its own, the call runs under the guard of the script that owns the
-    // state, which hears of the failure; inside a script's call it shares that call's budget.
+    // Called by the game on its own or from another script's code, the call runs under the
+    // guard of the script that owns the state, which hears of the failure; inside that
+    // script's own call it shares the call's budget.
     const bool guarded = runtime::ScriptOwner::guards(owner);
     bool stopped = false;
     runtime::ScriptOwner::callHeld(
         owner,
         [&] {
             std::string error = run(args, stopped);
-            if (error.empty()) return Dynamic();
+            // Cut because the frame's time was spent: nobody's error.
+            if (error.empty() || runtime::ScriptBudget::putOff()) return Dynamic();
             error = "Error on callback: " + error;
             if (guarded) throw runtime::Exception(error);
             runtime::ScriptOwner::traceFailure(owner, error, stopped);

@@ -194,8 +194,8 @@ void LumGame::onEnterFrame() {
         }
     }
 
-    // However many script calls the frame's update and draw make, together they hold the game
-    // still no longer than one call may.
+    // However many script calls the frame's update and draw make (a state's load included),
+    // together they hold the game still no longer than one call may and a grace.
     const runtime::ScriptBudget::Frame scripts;
     if (LumG::fixedTimestep) {
         _accumulator = std::min(_accumulator + _elapsedMS, _maxAccumulation);

@@ -28,14 +28,14 @@ int64_t nowNs() noexcept {
 constexpr int64_t kNever = INT64_MAX;
 
 // One thread, started with the first call that has a time limit, sleeping until the deadline of
-// the call it watches. It watches one call at a time: a call that begins while another thread's
-// is watched relies on the counted clock reads alone.
+// the segment it watches. It watches one segment at a time: a call that begins while another
+// thread's is watched relies on the counted clock reads alone.
 struct Watchdog {
     std::mutex lock;
     std::condition_variable wake;
     bool running = false;
-    uint64_t numbered = 0;      // calls numbered so far
-    uint64_t watched = 0;       // the call watched now (0: none)
+    uint64_t numbered = 0;      // segments numbered so far
+    uint64_t watched = 0;       // the segment watched now (0: none)
     int64_t deadline = kNever;  // its deadline
     int64_t asleepUntil = kNever;
     std::vector<ScriptBudget::Interrupt> interrupts;
@@ -54,7 +54,7 @@ struct Watchdog {
                 wake.wait_until(held, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline)));
                 continue;
             }
-            // Under the lock: the call cannot end while its interpreters are asked to stop.
+            // Under the lock: the segment cannot end while its interpreters are asked to stop.
             flagged.store(watched, std::memory_order_relaxed);
             for (ScriptBudget::Interrupt interrupt : interrupts) interrupt();
             watched = 0;
@@ -82,17 +82,22 @@ void startWatchdog(std::atomic<uint64_t>& flagged) {
     std::thread([w, &flagged] { w->run(flagged); }).detach();
     w->running = true;
 }
+
+int64_t nanos(double seconds) noexcept { return int64_t(std::min(std::max(seconds, 0.0), 1e9) * 1e9); }
 }  // namespace
 
 constinit thread_local ScriptBudget::State ScriptBudget::state{};
 constinit thread_local bool ScriptBudget::metering = false;
 constinit std::atomic<uint64_t> ScriptBudget::flagged{0};
+double ScriptBudget::frameGrace = ScriptBudget::kDefaultFrameGrace;
+double ScriptBudget::slowFrame = ScriptBudget::kDefaultSlowFrame;
 
 const char* ScriptBudget::text(Stop stop) noexcept {
     switch (stop) {
         case Stop::Work: return kWorkText;
         case Stop::Time: return kTimeText;
         case Stop::Memory: return kMemoryText;
+        case Stop::Frame: return kFrameText;
         case Stop::None: break;
     }
     return "";
@@ -104,41 +109,40 @@ void ScriptBudget::onInterrupt(Interrupt interrupt) {
     watchdog->interrupts.push_back(interrupt);
 }
 
+double ScriptBudget::Account::spent() const noexcept {
+    return double(std::max<int64_t>(0, spent_ - (state.forgiven - forgiven_))) / 1e9;
+}
+
+int64_t ScriptBudget::spentOf(Account& account) noexcept {
+    account.spent_ = std::max<int64_t>(0, account.spent_ - (state.forgiven - account.forgiven_));
+    account.forgiven_ = state.forgiven;
+    return account.spent_;
+}
+
 ScriptBudget::Frame::Frame() noexcept {
-    if (state.frames++ == 0) state.frameStart = kUnlimited;
+    if (state.frames++ > 0) return;
+    state.frameSpent = 0;
+    state.frameBegan = nowNs();
 }
 
 ScriptBudget::Frame::~Frame() {
-    if (--state.frames == 0) state.frameStart = kUnlimited;
+    if (--state.frames > 0) return;
+    // A frame drawn in good time gives all of it back; a slow one what the scripts did not take.
+    const int64_t took = nowNs() - state.frameBegan;
+    state.forgiven += took < nanos(slowFrame) ? took : std::max<int64_t>(0, took - state.frameSpent);
+    state.frameSpent = 0;
 }
 
-ScriptBudget::Frame::Loading::Loading() noexcept : frames_(state.frames) { state.frames = 0; }
-
-ScriptBudget::Frame::Loading::~Loading() {
-    state.frames = frames_;
-    state.frameStart = kUnlimited;
-}
-
-ScriptBudget::Call::Call(const Limits& limits) noexcept {
-    if (state.depth++ > 0) return;
-    state.stop = Stop::None;
-    state.workLeft = limits.work > 0 ? limits.work : kUnlimited;
-    state.untilClock = kClockEvery;
-    state.deadline = kUnlimited;
+// Has the watchdog watch the innermost segment in place of `replaced` (ours, or none). Not
+// allowed to fail: without the watchdog the counted clock reads still hold the limit.
+void ScriptBudget::watch(uint64_t replaced) noexcept {
     state.generation = kUnwatched;
-    state.bytesLeft = limits.bytes;
-    metering = limits.bytes > 0;
-    if (limits.seconds <= 0) return;
-    const int64_t now = nowNs();
-    const int64_t span = int64_t(std::min(limits.seconds, 1e9) * 1e9);
-    if (state.frames > 0 && state.frameStart == kUnlimited) state.frameStart = now;
-    state.deadline = now + span;
-    if (state.frames > 0) state.deadline = std::min(state.deadline, state.frameStart + span);
-    // Not allowed to fail: without the watchdog the counted clock reads still hold the limit.
     try {
         Watchdog& w = *watchdog;
         const std::lock_guard<std::mutex> held(w.lock);
-        if (w.watched != 0) return;
+        if (w.watched != 0 && w.watched != replaced) return;  // another thread's
+        w.watched = 0;
+        if (state.deadline == kUnlimited) return;
         if (!w.running) startWatchdog(flagged);
         state.generation = w.watched = ++w.numbered;
         w.deadline = state.deadline;
@@ -147,25 +151,98 @@ ScriptBudget::Call::Call(const Limits& limits) noexcept {
     }
 }
 
-ScriptBudget::Call::~Call() {
-    if (--state.depth > 0) return;
-    state.stop = Stop::None;
-    metering = false;
-    if (state.generation == kUnwatched) return;
-    {
-        Watchdog& w = *watchdog;
-        const std::lock_guard<std::mutex> held(w.lock);
-        // The watchdog sleeps on until the old deadline and then finds nothing to flag.
-        if (w.watched == state.generation) w.watched = 0;
+namespace {
+void unwatch(uint64_t generation) {
+    Watchdog& w = *watchdog;
+    const std::lock_guard<std::mutex> held(w.lock);
+    // The watchdog sleeps on until the old deadline and then finds nothing to flag.
+    if (w.watched == generation) w.watched = 0;
+}
+}  // namespace
+
+std::vector<ScriptBudget::Segment>& ScriptBudget::outerSegments() {
+    static thread_local std::vector<Segment> outer;
+    return outer;
+}
+
+ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
+    if (state.depth > 0 && (account == nullptr || account == state.account)) {
+        ++state.depth;
+        ++state.calls;
+        return;
     }
-    state.generation = kUnwatched;
+    const int64_t now = nowNs();
+    const bool outermost = state.depth == 0;
+    uint64_t replaced = kUnwatched;
+    if (!outermost) {
+        // The outer segment waits: its clock stops until this one ends.
+        state.metering = metering;
+        replaced = state.generation;
+        try {
+            outerSegments().push_back(state);
+        } catch (...) {
+            // No room to keep it: the call shares the outer segment after all.
+            ++state.depth;
+            ++state.calls;
+            return;
+        }
+    }
+    ++state.depth;
+    static_cast<Segment&>(state) = Segment{};
+    state.calls = 1;
+    state.account = account;
+    state.start = now;
+    state.workLeft = limits.work > 0 ? limits.work : kUnlimited;
+    state.bytesLeft = limits.bytes;
+    metering = limits.bytes > 0;
+    if (limits.seconds > 0) {
+        const int64_t span = nanos(limits.seconds);
+        if (outermost) state.capAt = state.frames > 0 ? now + span + nanos(frameGrace) - state.frameSpent : kUnlimited;
+        state.ownDeadline = now + span - (account ? spentOf(*account) : 0);
+        state.deadline = std::min(state.ownDeadline, state.capAt);
+        if (now >= state.capAt) state.stop = Stop::Frame;
+    } else if (outermost) {
+        state.capAt = kUnlimited;
+    }
+    watch(replaced);
+}
+
+ScriptBudget::Call::~Call() {
+    --state.depth;
+    if (--state.calls > 0) return;
+    const int64_t now = nowNs();
+    const int64_t took = now - state.start;
+    if (state.account) state.account->spent_ += std::max<int64_t>(0, took - state.inner);
+    const uint64_t ended = state.generation;
+    std::vector<Segment>& outer = outerSegments();
+    if (state.depth == 0 || outer.empty()) {
+        if (ended != kUnwatched) unwatch(ended);
+        if (state.frames > 0) state.frameSpent += took;
+        static_cast<Segment&>(state) = Segment{};
+        state.capAt = kUnlimited;
+        metering = false;
+        return;
+    }
+    static_cast<Segment&>(state) = outer.back();
+    outer.pop_back();
+    metering = state.metering;
+    // Its clock did not run while the inner segment did.
+    state.inner += took;
+    if (state.ownDeadline != kUnlimited) state.ownDeadline += took;
+    state.deadline = std::min(state.ownDeadline, state.capAt);
+    watch(ended);
 }
 
 void ScriptBudget::raise(Stop stop) { throw Exception(text(stop)); }
 
+// Past the deadline: the script's own limit, or the frame's time spent by whoever spent it.
+ScriptBudget::Stop ScriptBudget::timeStop() noexcept {
+    return state.ownDeadline <= state.capAt ? Stop::Time : Stop::Frame;
+}
+
 ScriptBudget::Stop ScriptBudget::settle() noexcept {
     if (state.workLeft < 0) return state.stop = Stop::Work;
-    if (interrupted()) return state.stop = Stop::Time;
+    if (interrupted()) return state.stop = timeStop();
     if (state.untilClock <= 0) {
         state.untilClock = kClockEvery;
         return checkTime();
@@ -176,7 +253,7 @@ ScriptBudget::Stop ScriptBudget::settle() noexcept {
 ScriptBudget::Stop ScriptBudget::checkTime() noexcept {
     if (state.depth == 0) return Stop::None;
     if (state.stop == Stop::None && (interrupted() || (state.deadline != kUnlimited && nowNs() > state.deadline)))
-        state.stop = Stop::Time;
+        state.stop = timeStop();
     return state.stop;
 }
 

@@ -5,25 +5,37 @@
 // matchers, the time the call takes and the bytes it makes through the engine. Outside a
 // script call the engine's own code pays one thread-local test where it makes values.
 //
+// Time is each script's own: a call opened for a script's account has what the account has
+// left of the limit, and a call of another script nested in it (one script's function called
+// from another's code) runs as a segment of its own, with its own work, bytes, stop and
+// deadline, while the outer call's clock waits. A frame (or a state's load) caps the time all
+// its calls take together at the limit and a grace; a call the cap cuts or puts off is no
+// script's fault.
+//
 // The clock is read only every so many units, which a library call that counts little but runs
-// long would outrun; so a watchdog thread also wakes at the open call's deadline and flags it,
-// and the interpreters see the flag at their next counted unit.
+// long would outrun; so a watchdog thread also wakes at the innermost segment's deadline and
+// flags it by its number, and the interpreters see the flag at their next counted unit.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 namespace runtime {
 
 class ScriptBudget {
 public:
-    enum class Stop : uint8_t { None, Work, Time, Memory };
+    // Frame: the frame's time was spent, by whichever scripts; it blames nobody.
+    enum class Stop : uint8_t { None, Work, Time, Memory, Frame };
 
     static constexpr const char* kWorkText = "script ran too long (instruction limit reached)";
     static constexpr const char* kTimeText = "script ran too long (time limit reached)";
     static constexpr const char* kMemoryText = "not enough memory";
+    static constexpr const char* kFrameText = "script call put off: the frame's time was spent";
     static const char* text(Stop stop) noexcept;
+    // A stop the script brought on itself: its owner is closed for it.
+    static constexpr bool blames(Stop stop) noexcept { return stop != Stop::None && stop != Stop::Frame; }
 
     struct Limits {
         int64_t work = 0;     // units (a Lua instruction, an inline step, a matching step); <= 0: none
@@ -31,18 +43,39 @@ public:
         size_t bytes = 0;     // made through the engine; 0: none
     };
 
-    // Held for one call from the game; a call nested in an open one shares its budget.
+    // The time one script's calls have spent of the limit. Frames the game draws in good time
+    // give it back, and so does the engine's own part of a slow frame; so only a script whose
+    // calls keep the game below a few frames a second for the limit in all runs out.
+    class Account {
+    public:
+        // Seconds spent and not given back yet.
+        double spent() const noexcept;
+
+    private:
+        friend class ScriptBudget;
+        int64_t spent_ = 0;     // ns
+        int64_t forgiven_ = 0;  // the thread's forgiven time when last read
+    };
+
+    // Past the limit, what all the calls of one frame may take together.
+    static double frameGrace;  // seconds
+    static constexpr double kDefaultFrameGrace = 1.0;
+    // A frame that takes this long or longer is slow: it gives back only the engine's part.
+    static double slowFrame;  // seconds
+    static constexpr double kDefaultSlowFrame = 0.25;
+
+    // Held for one call from the game for `account`'s script (null: a call of no script's). A
+    // call nested in an open one of the same account, or of none, shares its budget.
     class Call {
     public:
-        explicit Call(const Limits& limits) noexcept;
+        explicit Call(const Limits& limits, Account* account = nullptr) noexcept;
         ~Call();
         Call(const Call&) = delete;
         Call& operator=(const Call&) = delete;
     };
 
     // Held by the game loop around one frame: however many calls run in it, together they take
-    // no longer than one call may, from the first of them on. Outside a frame each call has
-    // its own whole limit.
+    // no longer than one call's limit and the grace, and they are what a slow frame was slow for.
     class Frame {
     public:
         Frame() noexcept;
@@ -50,29 +83,20 @@ public:
         Frame(const Frame&) = delete;
         Frame& operator=(const Frame&) = delete;
 
-        // Held while a frame loads a new state: loading is no frame's work, so each call in it
-        // has its whole limit, and the frame's clock starts again after it.
-        class Loading {
-        public:
-            Loading() noexcept;
-            ~Loading();
-            Loading(const Loading&) = delete;
-            Loading& operator=(const Loading&) = delete;
-
-        private:
-            int frames_;
-        };
+        class Loading;
     };
 
-    // Run on the watchdog's thread when the open call outlives its deadline, while that call is
-    // still open: each asks its interpreter to look at the budget at its next step, and must be
-    // safe to run beside the script.
+    // Run on the watchdog's thread when the innermost segment outlives its deadline, while that
+    // segment is still open: each asks its interpreter to look at the budget at its next step,
+    // and must be safe to run beside the script.
     using Interrupt = void (*)();
     static void onInterrupt(Interrupt interrupt);
 
     static bool open() noexcept { return state.depth > 0; }
+    // The account of the innermost open segment (null outside a call, or for no script's).
+    static Account* account() noexcept { return state.depth > 0 ? state.account : nullptr; }
     // Counts work done; the clock is read every `kClockEvery` units, and the watchdog's flag at
-    // every one. Answers why the call must stop (sticky until the outermost call ends), or None.
+    // every one. Answers why the call must stop (sticky until its segment ends), or None.
     static Stop charge(int64_t units) noexcept {
         if (state.depth == 0) return Stop::None;
         if (state.stop != Stop::None) return state.stop;
@@ -91,13 +115,16 @@ public:
             raise(stop);
     }
     [[noreturn]] static void raise(Stop stop);
-    // The watchdog found the open call past its deadline: one load, for code that counts its
-    // own steps and looks at the budget only now and then.
+    // The watchdog found the innermost segment past its deadline: one load, for code that
+    // counts its own steps and looks at the budget only now and then.
     static bool interrupted() noexcept { return flagged.load(std::memory_order_relaxed) == state.generation; }
     static constexpr int64_t kClockEvery = int64_t(1) << 14;
     // Reads the clock now.
     static Stop checkTime() noexcept;
     static Stop stopped() noexcept { return state.depth > 0 ? state.stop : Stop::None; }
+    // The innermost call was put off or cut because the frame's time was spent: it is to run
+    // again later, if it is worth it, and nobody is to blame.
+    static bool putOff() noexcept { return stopped() == Stop::Frame; }
     // Work units left (about INT64_MAX without a work limit or outside a call).
     static int64_t workLeft() noexcept { return state.depth > 0 ? state.workLeft : kUnlimited; }
 
@@ -113,25 +140,54 @@ public:
 
 private:
     static constexpr int64_t kUnlimited = INT64_MAX;
-    // Scripts run on the main thread; a worker's own values are never counted.
-    struct State {
-        int depth = 0;
+    static constexpr uint64_t kUnwatched = UINT64_MAX;  // a number the watchdog never flags
+    // What one script's run of nested calls has (the calls sharing it, its stop, its limits).
+    struct Segment {
+        int calls = 0;
         Stop stop = Stop::None;
+        bool metering = false;  // the flag of an outer segment while an inner one runs
         int64_t workLeft = kUnlimited;
         int64_t untilClock = kClockEvery;
-        int64_t deadline = kUnlimited;  // coarse monotonic clock, ns
+        int64_t deadline = kUnlimited;     // coarse monotonic clock, ns: the sooner of these two
+        int64_t ownDeadline = kUnlimited;  // where its account's time runs out
         size_t bytesLeft = 0;
-        uint64_t generation = kUnwatched;  // the outermost call's number with the watchdog
-        int frames = 0;                    // frame scopes held
-        int64_t frameStart = kUnlimited;   // when the frame's first call with a time limit began
+        uint64_t generation = kUnwatched;  // its number with the watchdog
+        Account* account = nullptr;
+        int64_t start = 0;
+        int64_t inner = 0;  // ns spent in segments nested in it
     };
-    static constexpr uint64_t kUnwatched = UINT64_MAX;  // a number the watchdog never flags
+    // Scripts run on the main thread; a worker's own values are never counted.
+    struct State : Segment {
+        int depth = 0;                    // calls open, all segments
+        int frames = 0;                   // frame scopes held
+        int64_t frameBegan = 0;           // when the outermost frame scope began
+        int64_t frameSpent = 0;           // ns the frame's ended outermost calls took
+        int64_t capAt = kUnlimited;       // when the frame's time is spent, for the open calls
+        int64_t forgiven = 0;             // ns given back to every account so far
+    };
+    // The segments an inner one interrupts, innermost last.
+    static std::vector<Segment>& outerSegments();
+    static void watch(uint64_t replaced) noexcept;
     static Stop settle() noexcept;
+    static Stop timeStop() noexcept;
+    static int64_t spentOf(Account& account) noexcept;
     static void charge_bytes(size_t bytes);
     static constinit thread_local State state;
     static constinit thread_local bool metering;
-    // The number of the call the watchdog found past its deadline (0: none yet).
+    // The number of the segment the watchdog found past its deadline (0: none yet).
     static constinit std::atomic<uint64_t> flagged;
+};
+
+// Held while a new state loads: the load stands still as a frame does, inside the frame that
+// loads it or, before the first frame, as one of its own.
+class ScriptBudget::Frame::Loading {
+public:
+    Loading() noexcept = default;
+    Loading(const Loading&) = delete;
+    Loading& operator=(const Loading&) = delete;
+
+private:
+    Frame frame_;
 };
 
 }  // namespace runtime

@@ -34,6 +34,11 @@ ScriptOwner::Link ScriptOwner::Link::toRunning() {
     return link;
 }
 
+bool ScriptOwner::guards(const Link& link) noexcept {
+    if (link.empty()) return false;
+    return !(ScriptBudget::open() && current && link.lock().get() == current);
+}
+
 void ScriptOwner::report(const std::string& text, bool) { RT_TRACE(Dynamic(text)); }
 
 void ScriptOwner::traceFailure(const Link& link, const std::string& text, bool stopped) {
@@ -58,11 +63,13 @@ ScriptOwner::Failure ScriptOwner::describeFailure() {
     } catch (...) {
         out.text = "unknown error";
     }
-    out.stopped = out.stopped || ScriptBudget::stopped() != ScriptBudget::Stop::None;
+    out.stopped = out.stopped || ScriptBudget::blames(ScriptBudget::stopped());
     return out;
 }
 
 void ScriptOwner::failed(const Failure& failure) {
+    // Closed by the guard while the call ran: its stop was told then.
+    if (closed_) return;
     tell(failure.text, failure.stopped);
     if (failure.stopped) closeByGuard(failure.text);
 }

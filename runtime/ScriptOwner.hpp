@@ -1,8 +1,9 @@
 #pragma once
 // What owns script code: one script file's host. Function values that script code makes keep a
-// link to the owner whose code ran when they were made, so that the engine, calling one later
-// (a timer's, a tween's, a signal listener, a stored function), runs it under that owner's
-// guard: its budget, a protected call, and the owner closed when the guard had to stop it.
+// link to the owner whose code ran when they were made, so that the engine or another script,
+// calling one later (a timer's, a tween's, a signal listener, a stored function, a host
+// function a script replaced), runs it under that owner's guard: its budget and time account,
+// a protected call, and the owner closed when the guard had to stop it.
 
 #include <memory>
 #include <string>
@@ -56,19 +57,22 @@ public:
         bool held_ = false;
     };
 
-    // Whether a held function of `link`'s owner called now runs under the owner's own guard.
-    static bool guards(const Link& link) noexcept { return !link.empty() && !ScriptBudget::open(); }
+    // Whether a held function of `link`'s owner called now runs under the owner's own guard:
+    // always, unless it is the running owner's own, called from its own open call.
+    static bool guards(const Link& link) noexcept;
 
     // Traces a failure of the linked owner's code with its name ("<name>: <text>").
     static void traceFailure(const Link& link, const std::string& text, bool stopped = false);
 
-    // One call from the engine into a held function of `link`'s owner. Called from script code
-    // (a budget is open), or made where no owner ran, it just runs, and errors pass on as they
-    // always did. Otherwise it runs under the owner's limits as the running owner, and answers
-    // null at once for a closed or gone owner; an error of any kind is traced with the owner's
-    // name, and a stop of the guard (the budget's, or one `stoppedByGuard()` tells of after the
-    // failure) closes the owner, as does a budget's stop the body kept to itself. The answer
-    // after a failure is null.
+    // One call from the engine or another script's code into a held function of `link`'s
+    // owner. Made where no owner ran, it just runs, and errors pass on as they always did; so
+    // does the running owner's own function inside its open call, which shares that call.
+    // Otherwise it runs under the owner's limits and time account, as the running owner, in a
+    // budget segment of its own, and answers null at once for a closed or gone owner: an error
+    // of any kind is traced with the owner's name, and a stop of the guard (the budget's, or
+    // one `stoppedByGuard()` tells of after the failure) closes the owner, as does a budget's
+    // stop the body kept to itself. The caller sees neither: the answer after a failure, or
+    // when the frame's time was spent (nobody's fault, nothing traced), is null.
     template <class Body, class Stopped>
     static Dynamic callHeld(const Link& link, Body&& body, Stopped&& stoppedByGuard) {
         if (!guards(link)) return body();
@@ -77,12 +81,14 @@ public:
         Failure failure;
         {
             const Entry entry(*owner);
+            if (ScriptBudget::putOff()) return Dynamic();
             try {
                 Dynamic out = body();
                 // A stop that something inside kept to itself stops the owner all the same.
-                if (ScriptBudget::stopped() == ScriptBudget::Stop::None) return out;
+                if (!ScriptBudget::blames(ScriptBudget::stopped())) return ScriptBudget::putOff() ? Dynamic() : out;
                 failure = {ScriptBudget::text(ScriptBudget::stopped()), true};
             } catch (...) {
+                if (ScriptBudget::putOff()) return Dynamic();
                 failure = describeFailure();
                 failure.stopped = failure.stopped || stoppedByGuard();
             }
@@ -90,6 +96,9 @@ public:
         owner->failed(failure);
         return Dynamic();
     }
+
+    // What the owner's calls have spent of their time limit.
+    ScriptBudget::Account& account() noexcept { return account_; }
 
 protected:
     // Shows a failure of the owner's code; a stop is told even where errors are not.
@@ -104,7 +113,7 @@ private:
     };
     // The budget of the call and the owner running, held while a held function runs.
     struct Entry {
-        explicit Entry(ScriptOwner& owner) : budget(owner.limits()), running(&owner) {}
+        explicit Entry(ScriptOwner& owner) : budget(owner.limits(), &owner.account()), running(&owner) {}
         ScriptBudget::Call budget;
         Running running;
     };
@@ -116,6 +125,7 @@ private:
 
     std::string name_;
     ScriptBudget::Limits limits_;
+    ScriptBudget::Account account_;
     bool closed_ = false;
     static constinit thread_local ScriptOwner* current;
 };

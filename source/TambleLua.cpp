@@ -385,20 +385,31 @@ TambleLua::TambleLua(const std::string& script)
     luaglue::Lua::set_owner(lua, runtime::ScriptOwner::Link(owner_));
     tamblelua::openSafeLibraries(lua);
     luaglue::Lua::set_callbacks_function(&luaglue::Lua_helper::callback_handler);
+    bool later = false;
+    if (!load(script, later)) return;
+    if (later) putOff_.keep(tamblelua::PutOffEvents::kLoad, {});
+    call("onCreate", {});
+}
+
+bool TambleLua::load(const std::string& script, bool& later) {
     try {
         const Calling running(this);
         const int status = tamblelua::runSourceFile(lua, script.c_str(), instructionLimit);
+        if (status == tamblelua::kPutOff) {
+            scriptName = script;
+            later = true;
+            return true;
+        }
         const auto error = luaglue::Lua::tostring(lua, 1);
         if (status != 0 && error) {
             RT_TRACE(Dynamic("Error on lua script! " + *error));
             platform::alert(*error, "Error on lua script!");
-            lua_close(lua);  // nothing reads a failed host's state again
-            lua = nullptr;
-            return;
+            stop();  // nothing reads a failed host's state again
+            return false;
         }
     } catch (const std::exception& e) {
         RT_TRACE(Dynamic(e.what()));
-        return;
+        return false;
     }
     lua_settop(lua, 0);
     scriptName = script;
@@ -414,7 +425,7 @@ TambleLua::TambleLua(const std::string& script)
         }
         if (startUp.stoppedByGuard()) closeByGuard("stopped while its globals were set");
     }
-    call("onCreate", {});
+    return true;
 }
 
 TambleLua::~TambleLua() {
@@ -563,6 +574,24 @@ void TambleLua::set(const std::string& variable, const Dynamic& value) {
 Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& args) {
     // A script cannot open itself again once the guard closed it.
     if (closed || owner_->closed()) return Function_Continue;
+    // What the frame's spent time put off goes first, in order; this event waits behind it.
+    const bool caughtUp = putOff_.empty() || putOff_.sendKept([this](const std::string& event, const std::vector<Dynamic>& a) {
+        bool later = false;
+        send(event, a, later);
+        return !later;
+    });
+    bool later = !caughtUp;
+    const Dynamic result = caughtUp ? send(func, args, later) : Dynamic(Function_Continue);
+    if (later) putOff_.keep(func, args);
+    return result;
+}
+
+Dynamic TambleLua::send(const std::string& func, const std::vector<Dynamic>& args, bool& later) {
+    if (closed || owner_->closed()) return Function_Continue;
+    if (func == tamblelua::PutOffEvents::kLoad) {
+        if (lua) load(scriptName, later);
+        return Function_Continue;
+    }
     lastCalledFunction = func;
     const Calling running(this);
     try {
@@ -575,6 +604,11 @@ Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& arg
             luaTrace("ERROR (" + func + "): " + luaglue::Lua::kTooDeepText, true, false, 0xFFFF0000);
             return Function_Continue;
         }
+        // Other scripts spent the frame's time: the event runs in a later frame, if at all.
+        if (entry.putOff()) {
+            later = true;
+            return Function_Continue;
+        }
         Dynamic result(Function_Continue);
         std::string failure;
         const luaglue::Lua::Outcome found = luaglue::Lua::push_global(L, func.c_str());
@@ -583,7 +617,8 @@ Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& arg
             // The script's own metamethods of its globals failed the lookup.
             lua_pop(L, 1);
             failure = found.error;
-            luaTrace("ERROR (" + func + "): " + found.error, found.stoppedByGuard, false, 0xFFFF0000);
+            if (!entry.putOff())
+                luaTrace("ERROR (" + func + "): " + found.error, found.stoppedByGuard, false, 0xFFFF0000);
         } else if (type != LUA_TFUNCTION) {
             if (type > LUA_TNIL)
                 luaTrace("ERROR (" + func + "): attempt to call a " + typeToString(type) + " value", false, false,
@@ -594,12 +629,18 @@ Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& arg
             if (status != 0) {
                 failure = errorText(L, status);
                 // A stopped runaway is told even outside debug mode: it is why the song stuttered.
-                luaTrace("ERROR (" + func + "): " + failure, entry.stoppedByGuard(), false, 0xFFFF0000);
+                if (!entry.putOff())
+                    luaTrace("ERROR (" + func + "): " + failure, entry.stoppedByGuard(), false, 0xFFFF0000);
             } else {
                 result = luaglue::Convert::fromLua(L, -1);
                 lua_pop(L, 1);
                 if (result.isNull()) result = Dynamic(Function_Continue);
             }
+        }
+        if (!failure.empty() && entry.putOff()) {
+            RT_TRACE(Dynamic(scriptName + ": " + func + ": " + failure));
+            later = true;
+            return Function_Continue;
         }
         // A script the guard had to stop would be stopped again every time it runs.
         if (entry.stoppedByGuard()) closeByGuard(failure);

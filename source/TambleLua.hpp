@@ -13,6 +13,7 @@
 #include "lumen/tweens/LumTween.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/ScriptOwner.hpp"
+#include "source/PutOffEvents.hpp"
 
 struct lua_State;
 
@@ -171,6 +172,11 @@ public:
     std::string lastCalledFunction;
 
 private:
+    // Runs the script file and hands it the game's globals and host functions: false when the
+    // file failed, and `later` when other scripts had spent the frame's time.
+    bool load(const std::string& script, bool& later);
+    // One event now; `later` when other scripts had spent the frame's time.
+    runtime::Dynamic send(const std::string& func, const std::vector<runtime::Dynamic>& args, bool& later);
     void publishGlobals();
     void registerHostFunctions();
     // The error a failed call left on top of the state's stack, popped, as text.
@@ -181,4 +187,5 @@ private:
     void shutByGuard();
     friend class TambleLuaOwner;
     std::shared_ptr<runtime::ScriptOwner> owner_;
+    tamblelua::PutOffEvents putOff_;
 };

@@ -371,8 +371,14 @@ int runSourceFile(lua_State* L, const char* path, int instructionLimit) {
         lua_pushstring(L, luaglue::Lua::kTooDeepText);
         return LUA_ERRRUN;
     }
-    const int status = loadSourceFile(L, path);
-    return status != 0 ? status : lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (entry.putOff()) return kPutOff;
+    int status = loadSourceFile(L, path);
+    if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (status != 0 && entry.putOff()) {
+        lua_pop(L, 1);
+        return kPutOff;
+    }
+    return status;
 }
 
 void openSafeLibraries(lua_State* L) {

@@ -15,7 +15,9 @@ void openSafeLibraries(lua_State* L);
 int loadSourceFile(lua_State* L, const char* path);
 
 // Loads and runs a script file as one guarded call from the game, under `instructionLimit`:
-// status 0, or non-zero with the error pushed (a call nested too deeply runs nothing).
+// status 0, or non-zero with the error pushed (a call nested too deeply runs nothing), or
+// `kPutOff` with nothing pushed when the frame's time was spent before or while it ran.
 int runSourceFile(lua_State* L, const char* path, int instructionLimit);
+constexpr int kPutOff = -1;
 
 }  // namespace tamblelua

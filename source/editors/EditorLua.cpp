@@ -194,20 +194,31 @@ protected:
 };
 
 EditorLua::EditorLua(const std::string& script) : owner_(std::make_shared<EditorLuaOwner>(this, script)) {
-    const runtime::ScriptOwner::Running running(owner_.get());
     lua = luaglue::Lua::new_state(TambleLua::memoryLimit);
     luaglue::Lua::set_owner(lua, runtime::ScriptOwner::Link(owner_));
     tamblelua::openSafeLibraries(lua);
     luaglue::Lua::set_callbacks_function(&luaglue::Lua_helper::callback_handler);
+    bool later = false;
+    if (!load(later)) return;
+    if (later) putOff_.keep(tamblelua::PutOffEvents::kLoad, {});
+    call("onCreate", {});
+}
+
+bool EditorLua::load(bool& later) {
+    const runtime::ScriptOwner::Running running(owner_.get());
+    const std::string& script = owner_->name();
     // Mods are strangers' code: a script that never ends is stopped as a script error.
     const int status = tamblelua::runSourceFile(lua, script.c_str(), TambleLua::instructionLimit);
+    if (status == tamblelua::kPutOff) {
+        later = true;
+        return true;
+    }
     if (status != 0) {
         const std::string error = luaglue::Lua::tostring(lua, -1).value_or(luaglue::Lua_helper::statusText(status));
         platform::alert(error, "Error on .LUA script!");
         RT_TRACE(Dynamic("Error on .LUA script! " + error));
-        lua_close(lua);  // nothing reads a failed host's state again
-        lua = nullptr;
-        return;
+        stop();  // nothing reads a failed host's state again
+        return false;
     }
     lua_settop(lua, 0);
     RT_TRACE(Dynamic("Lua file loaded succesfully:" + script));
@@ -221,7 +232,7 @@ EditorLua::EditorLua(const std::string& script) : owner_(std::make_shared<Editor
         }
         if (startUp.stoppedByGuard()) stop();
     }
-    call("onCreate", {});
+    return true;
 }
 
 EditorLua::~EditorLua() {
@@ -259,20 +270,41 @@ void EditorLua::registerHostFunctions() {
 }
 
 Dynamic EditorLua::call(const std::string& event, const std::vector<Dynamic>& args) {
+    // What the frame's spent time put off goes first, in order; this event waits behind it.
+    const bool caughtUp = putOff_.empty() || putOff_.sendKept([this](const std::string& e, const std::vector<Dynamic>& a) {
+        bool later = false;
+        send(e, a, later);
+        return !later;
+    });
+    bool later = !caughtUp;
+    const Dynamic result = caughtUp ? send(event, args, later) : Dynamic(Function_Continue);
+    if (later) putOff_.keep(event, args);
+    return result;
+}
+
+Dynamic EditorLua::send(const std::string& event, const std::vector<Dynamic>& args, bool& later) {
     // Kept for the whole call: a stop inside it clears `lua`, and the state closes only when
     // the outermost call returns.
     lua_State* const L = lua;
     if (!L) return Dynamic(Function_Continue);
-    const runtime::ScriptOwner::Running running(owner_.get());
+    if (event == tamblelua::PutOffEvents::kLoad) {
+        load(later);
+        return Dynamic(Function_Continue);
+    }
     const luaglue::Lua::ScriptCall entry(L, TambleLua::instructionLimit);
     if (!entry.allowed()) {
         RT_TRACE(Dynamic("ERROR (" + event + "): " + luaglue::Lua::kTooDeepText));
         return Dynamic(Function_Continue);
     }
+    // Other scripts spent the frame's time: the event runs in a later frame, if at all.
+    if (entry.putOff()) {
+        later = true;
+        return Dynamic(Function_Continue);
+    }
     Dynamic result(Function_Continue);
     const luaglue::Lua::Outcome found = luaglue::Lua::push_global(L, event.c_str());
     if (!found) {
-        accessFailed(event, found);
+        if (!entry.putOff()) accessFailed(event, found);
     } else {
         // A missing function or an error inside it is not reported: the test play goes on. A
         // script the guard stopped is, as it is why the test play stuttered.
@@ -284,11 +316,13 @@ Dynamic EditorLua::call(const std::string& event, const std::vector<Dynamic>& ar
             result = luaglue::Convert::fromLua(L, -1);
             if (result.isNull()) result = Dynamic(Function_Continue);
         }
+        if (status != 0 && entry.putOff()) later = true;
     }
+    if (!found && entry.putOff()) later = true;
     lua_settop(L, 0);
     // Its script would be stopped again every time it runs.
     if (entry.stoppedByGuard()) stop();
-    return result;
+    return later ? Dynamic(Function_Continue) : result;
 }
 
 void EditorLua::set(const std::string& variable, const Dynamic& data) {

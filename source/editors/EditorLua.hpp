@@ -13,6 +13,7 @@
 #include "runtime/Dynamic.hpp"
 #include "runtime/Object.hpp"
 #include "runtime/ScriptOwner.hpp"
+#include "source/PutOffEvents.hpp"
 
 struct lua_State;
 
@@ -36,6 +37,11 @@ public:
     void stop();
 
 private:
+    // Runs the script file and hands it the globals and host functions: false when the file
+    // failed, and `later` when other scripts had spent the frame's time.
+    bool load(bool& later);
+    // One event now; `later` when other scripts had spent the frame's time.
+    runtime::Dynamic send(const std::string& event, const std::vector<runtime::Dynamic>& args, bool& later);
     void setGlobals();
     void registerHostFunctions();
     // A read or write of a global the script's own metamethods failed; after a guard's stop
@@ -44,6 +50,7 @@ private:
     friend class EditorLuaOwner;
     // What owns the script's code: the functions it made that the game keeps run under it.
     std::shared_ptr<runtime::ScriptOwner> owner_;
+    tamblelua::PutOffEvents putOff_;
 };
 
 }  // namespace editors

@@ -570,9 +570,10 @@ TEST(InterpHeldFunctions, TheEngineCallingOneLaterRunsItUnderItsScriptsGuard) {
     }
 }
 
-// Called from script code the function runs as it always did: its error is the caller's to
-// handle. Made where no script ran (the developer console), it is not guarded either.
-TEST(InterpHeldFunctions, CalledFromScriptCodeOrMadeOutsideAnyScriptItJustRuns) {
+// Called from its own script's code the function runs as it always did: its error is the
+// caller's to handle. Made where no script ran (the developer console), it is not guarded
+// either. Called from any other code it runs under its maker, who hears of the error.
+TEST(InterpHeldFunctions, CalledFromItsOwnScriptOrMadeOutsideAnyScriptItJustRuns) {
     auto owner = std::make_shared<HeldOwner>(runtime::ScriptBudget::Limits{200'000, 5, 1 << 20});
     Interp in;
     Dynamic fn;
@@ -581,11 +582,17 @@ TEST(InterpHeldFunctions, CalledFromScriptCodeOrMadeOutsideAnyScriptItJustRuns) 
         fn = in.execute(parse("function() throw 'x'"));
     }
     {
-        const runtime::ScriptBudget::Call call(owner->limits());
+        const runtime::ScriptOwner::Running running(owner.get());
+        const runtime::ScriptBudget::Call call(owner->limits(), &owner->account());
         EXPECT_THROW(runtime::callFunction(fn, {}), runtime::Exception);
     }
     EXPECT_THROW(runtime::callFunction(in.execute(parse("function() throw 'x'")), {}), runtime::Exception);
     EXPECT_TRUE(owner->reports.empty());
+    {
+        const runtime::ScriptBudget::Call call(owner->limits());
+        EXPECT_TRUE(runtime::callFunction(fn, {}).isNull()) << "from code of no script's";
+    }
+    EXPECT_EQ(owner->reports, std::vector<std::string>{"mods/scripts/held.lua: x"});
     EXPECT_FALSE(owner->closed());
 }
 

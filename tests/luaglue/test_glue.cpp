@@ -235,28 +235,43 @@ TEST_F(GuardedGlue, NativeWorkAndTimeCountAgainstTheCallNotOnlyInstructions) {
     Lua::add_callback_function(G, "slow");
     const std::string tooLong = std::string("error: t:1: ") + Lua::kInstructionLimitText;
     const std::string tooSlow = std::string("error: t:1: ") + Lua::kTimeLimitText;
+    const char* const sortRound = "local t = {} for i = 1, 5e5 do t[i] = i * 7919 % 1000003 end table.sort(t)";
     const struct {
         const char* code;
         int instructions;
         double seconds;
         std::string error;
+        const char* round;  // one round of a loop the clock stops: how long past the limit it may end
     } cases[] = {
         // A copy each time, the same text each time.
-        {"for i = 1, 1e6 do local s = string.rep('x', 2^22) end", 5'000'000, 10, tooLong},
+        {"for i = 1, 1e6 do local s = string.rep('x', 2^22) end", 5'000'000, 10, tooLong, nullptr},
         // A new text each time.
-        {"local s = string.rep('x', 2^18) local t = {} for i = 1, 1e6 do t[i % 2] = s .. i end", 5'000'000, 10, tooLong},
-        {"while true do slow() end", 50'000'000, 0.05, tooSlow},
-        {"while true do pcall(slow) end", 50'000'000, 0.05, tooSlow},
+        {"local s = string.rep('x', 2^18) local t = {} for i = 1, 1e6 do t[i % 2] = s .. i end", 5'000'000, 10, tooLong,
+         nullptr},
+        {"while true do slow() end", 50'000'000, 0.05, tooSlow, "slow()"},
+        {"while true do pcall(slow) end", 50'000'000, 0.05, tooSlow, "pcall(slow)"},
         // A few instructions a round, each round a long sort that allocates nothing.
         {"local t = {} for i = 1, 5e5 do t[i] = i * 7919 % 1000003 end local sort = table.sort "
          "while true do sort(t) end",
-         50'000'000, 0.05, tooSlow},
+         50'000'000, 0.05, tooSlow, sortRound},
     };
+    using Seconds = std::chrono::duration<double>;
     for (const auto& c : cases) {
+        // The work limit ends a case before its time limit; the clock ends one no later than a
+        // round after it, a round as long as this machine takes for one now.
+        double round = 0;
+        if (c.round) {
+            Lua::timeLimit = 10;
+            const auto t0 = std::chrono::steady_clock::now();
+            EXPECT_EQ(answer(G, c.round, 50'000'000), "") << c.round;
+            round = Seconds(std::chrono::steady_clock::now() - t0).count();
+        }
         Lua::timeLimit = c.seconds;
         const auto t0 = std::chrono::steady_clock::now();
         EXPECT_EQ(answer(G, c.code, c.instructions), c.error) << c.code;
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2)) << c.code;
+        const double took = Seconds(std::chrono::steady_clock::now() - t0).count();
+        if (c.round) EXPECT_LT(took, c.seconds + 3 * round + 0.5) << c.code << ": a round took " << round << " s";
+        else EXPECT_LT(took, c.seconds) << c.code;
         EXPECT_EQ(answer(G, "return 1 + 1"), "2") << "after " << c.code;
     }
     Lua::timeLimit = 0.05;

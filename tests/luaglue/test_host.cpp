@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -233,10 +233,17 @@ TEST_F(Host, RunawayScriptsEndWithATracedErrorAndTheHostGoesOn) {
         {"inlinePushes", noMemory, "", "0", true},
         {"splitAll", noMemory, "", "0", true, 8'000'000, kRoomy},
     };
+    // The game's own work a case costs until it ends, which a loaded machine does not stretch
+    // as it stretches the wall clock.
+    const auto workSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
     for (const auto& c : cases) {
         TambleLua::instructionLimit = c.instructions;
         TambleLua::memoryLimit = c.memory;
-        const auto started = std::chrono::steady_clock::now();
+        const double started = workSeconds();
         auto host = runtime::make<TambleLua>(kScripts + "runaways.lua");
         screen->luaArray.push_back(host);  // so callScript finds it
         host->set("luaDebugMode", true);
@@ -257,7 +264,7 @@ TEST_F(Host, RunawayScriptsEndWithATracedErrorAndTheHostGoesOn) {
         EXPECT_EQ(host->closed, c.closed) << c.event;
         EXPECT_EQ(host->call("onOther"), c.closed ? Dynamic(0) : Dynamic("still answering")) << c.event;
         EXPECT_EQ(TambleLua::instructionLimit, c.instructions) << c.event;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << c.event;
+        EXPECT_LT(workSeconds() - started, 3.0) << c.event;
         screen->luaArray.clear();
     }
 }

@@ -88,7 +88,10 @@ TEST(ScriptBudget, TheWatchdogStopsTheCallAtItsDeadlineAndNoOther) {
     {
         const auto t0 = Clock::now();
         const ScriptBudget::Call call({0, 0.05, 0});
-        EXPECT_EQ(waitForStop(), Stop::Time);
+        // One long unit: the call reads no clock of its own before the watchdog's flag.
+        const auto until = Clock::now() + std::chrono::seconds(2);
+        while (!ScriptBudget::interrupted() && Clock::now() < until) std::this_thread::yield();
+        EXPECT_EQ(ScriptBudget::charge(1), Stop::Time);
         EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(40));
         EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500)) << "one unit after the deadline";
         EXPECT_EQ(ScriptBudget::checkTime(), Stop::Time);
@@ -113,38 +116,149 @@ TEST(ScriptBudget, TheWatchdogStopsTheCallAtItsDeadlineAndNoOther) {
     }
 }
 
-// Inside a frame all calls together have one call's limit from the first of them on, so many
-// scripts cannot each take it in turn; outside a frame, and while a frame loads a state, each
-// call has its own.
-TEST(ScriptBudget, AFrameBoundsAllItsCallsTogether) {
-    using namespace std::chrono_literals;
+namespace {
+using namespace std::chrono_literals;
+
+// The frame's grace and the slow frame as a test sets them, back to the game's on leaving.
+struct FrameSettings {
+    FrameSettings(double grace, double slow) {
+        ScriptBudget::frameGrace = grace;
+        ScriptBudget::slowFrame = slow;
+    }
+    ~FrameSettings() {
+        ScriptBudget::frameGrace = ScriptBudget::kDefaultFrameGrace;
+        ScriptBudget::slowFrame = ScriptBudget::kDefaultSlowFrame;
+    }
+};
+
+// A call of the account's script that stands `still`, then charges until it is stopped (for
+// two seconds at most); its stop.
+Stop callOf(ScriptBudget::Account& account, const ScriptBudget::Limits& limits, std::chrono::milliseconds still = 0ms,
+            bool untilStopped = true) {
+    const ScriptBudget::Call call(limits, &account);
+    if (ScriptBudget::putOff()) return Stop::Frame;
+    std::this_thread::sleep_for(still);
+    return untilStopped ? waitForStop() : ScriptBudget::checkTime();
+}
+}  // namespace
+
+// Each script has its limit, less what its calls spent; inside a frame all the calls together
+// have the limit and a grace: the call the cap cuts, and one that starts past it, stop as put
+// off, which blames nobody; the account keeps what the cut call spent, and the next frame
+// starts its count afresh. While a state loads, the load is a part of its frame.
+TEST(ScriptBudget, EachScriptHasItsLimitAndAFrameTheLimitAndAGrace) {
+    const FrameSettings settings(0.1, 0.25);
     const ScriptBudget::Limits half{0, 0.5, 0};
-    // A call that spends 0.35 s of its limit, then another one: how the second stands 0.25 s on.
-    const auto secondAfterFirst = [&] {
-        {
-            const ScriptBudget::Call first(half);
-            std::this_thread::sleep_for(350ms);
-        }
-        const ScriptBudget::Call second(half);
-        const auto until = Clock::now() + 250ms;
-        while (ScriptBudget::charge(1) == Stop::None && Clock::now() < until) std::this_thread::yield();
-        return ScriptBudget::stopped();
-    };
-    EXPECT_EQ(secondAfterFirst(), Stop::None) << "outside a frame";
+    ScriptBudget::Account a, b, c;
+    EXPECT_EQ(callOf(a, half, 350ms, false), Stop::None);
+    EXPECT_GE(a.spent(), 0.34);
+    EXPECT_EQ(callOf(a, half), Stop::Time) << "what the account had left";
+    EXPECT_GE(a.spent(), 0.48);
+    EXPECT_EQ(callOf(b, half, 350ms, false), Stop::None) << "outside a frame another script has its own";
     {
         const ScriptBudget::Frame frame;
-        EXPECT_EQ(secondAfterFirst(), Stop::Time) << "the frame's time was up";
+        EXPECT_EQ(callOf(c, half, 350ms, false), Stop::None);
+        EXPECT_EQ(callOf(b, half), Stop::Time) << "its own limit before the frame's cap";
+        EXPECT_EQ(callOf(c, half), Stop::Frame) << "the frame's cap: nobody's limit";
+        EXPECT_FALSE(ScriptBudget::blames(Stop::Frame));
+        EXPECT_STREQ(ScriptBudget::text(Stop::Frame), ScriptBudget::kFrameText);
+        ScriptBudget::Account fresh;
         {
-            const ScriptBudget::Call third(half);
-            const auto t0 = Clock::now();
-            EXPECT_EQ(waitForStop(), Stop::Time);
-            EXPECT_LT(Clock::now() - t0, 250ms) << "a call after the frame's time is up stops at once";
+            const ScriptBudget::Call late(half, &fresh);
+            EXPECT_TRUE(ScriptBudget::putOff()) << "a call that starts past the cap";
         }
+        EXPECT_LT(fresh.spent(), 0.05);
+    }
+    const double cSpent = c.spent();
+    EXPECT_GE(cSpent, 0.44) << "the cut call's time stays spent";
+    {
+        const ScriptBudget::Frame frame;
+        const ScriptBudget::Frame::Loading loading;
+        EXPECT_EQ(callOf(c, half), Stop::Time) << "a new frame: what the account has left";
+    }
+    {
+        const ScriptBudget::Frame frame;
+        ScriptBudget::Account d, e;
         {
             const ScriptBudget::Frame::Loading loading;
-            EXPECT_EQ(secondAfterFirst(), Stop::None) << "while the frame loads a state";
+            EXPECT_EQ(callOf(d, {0, 10, 0}, 350ms, false), Stop::None);
         }
-        const ScriptBudget::Call after(half);
-        EXPECT_EQ(ScriptBudget::checkTime(), Stop::None) << "the frame's clock starts again after loading";
+        EXPECT_EQ(callOf(e, {0, 0.2, 0}, 0ms, false), Stop::Frame) << "the load spent its frame's time";
     }
+    {
+        // Before the first frame a load stands still as a frame of its own.
+        const ScriptBudget::Frame::Loading loading;
+        ScriptBudget::Account d, e;
+        EXPECT_EQ(callOf(d, {0, 0.2, 0}), Stop::Time);
+        EXPECT_EQ(callOf(e, {0, 0.2, 0}), Stop::Frame);
+    }
+}
+
+// Frames drawn in good time give their time back to every account; a slow frame gives back only
+// what the scripts did not take of it. So a script whose calls keep the game slow runs out of
+// its limit over many frames, and a one-off hiccup is forgiven.
+TEST(ScriptBudget, FramesInGoodTimeGiveTheTimeBack) {
+    const FrameSettings settings(0.1, 0.25);
+    const ScriptBudget::Limits limits{0, 10, 0};
+    ScriptBudget::Account slow, other;
+    EXPECT_EQ(callOf(slow, limits, 300ms, false), Stop::None);
+    const double hiccup = slow.spent();
+    ASSERT_GE(hiccup, 0.29);
+    {
+        const ScriptBudget::Frame frame;
+        EXPECT_EQ(callOf(other, limits, 300ms, false), Stop::None);
+    }
+    EXPECT_GT(slow.spent(), hiccup - 0.05) << "a slow frame that scripts took gives back little";
+    double before = slow.spent();
+    {
+        const ScriptBudget::Frame frame;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_LT(slow.spent(), before - 0.09) << "a frame without scripts gives its time back";
+    before = slow.spent();
+    for (int i = 0; i < 40 && slow.spent() > 0; ++i) {
+        const ScriptBudget::Frame frame;
+        std::this_thread::sleep_for(60ms);
+    }
+    EXPECT_EQ(slow.spent(), 0) << "given back down to nothing, no further";
+}
+
+// Another script's call nested in a call runs as a segment of its own: its own work, bytes and
+// deadline, its own stop, which is not the outer call's; the outer call's clock waits meanwhile,
+// and a flag the watchdog raised for the inner segment is not the outer one's. A call nested of
+// the same script, or of none, shares the segment.
+TEST(ScriptBudget, AnotherScriptsNestedCallIsASegmentOfItsOwn) {
+    ScriptBudget::Account a, b;
+    const ScriptBudget::Call outer({1000, 0.3, 1 << 20}, &a);
+    ScriptBudget::charge(100);
+    {
+        const ScriptBudget::Call inner({50, 0.2, 1 << 10}, &b);
+        EXPECT_EQ(ScriptBudget::account(), &b);
+        EXPECT_EQ(ScriptBudget::workLeft(), 50);
+        EXPECT_EQ(ScriptBudget::charge(60), Stop::Work);
+    }
+    EXPECT_EQ(ScriptBudget::stopped(), Stop::None) << "the inner stop stays the inner segment's";
+    EXPECT_EQ(ScriptBudget::workLeft(), 900);
+    {
+        const ScriptBudget::Call inner({0, 0, 1 << 10}, &b);
+        EXPECT_THROW(Dynamic(std::string(1 << 12, 'x')), std::bad_alloc);
+    }
+    EXPECT_NO_THROW(Dynamic(std::string(1 << 12, 'x'))) << "the outer segment's bytes";
+    {
+        const ScriptBudget::Call inner({0, 0.05, 0}, &b);
+        std::this_thread::sleep_for(150ms);  // past its deadline, counting nothing
+    }
+    {
+        const ScriptBudget::Call inner({0, 0.2, 0}, &b);
+        EXPECT_EQ(waitForStop(), Stop::Time);
+    }
+    EXPECT_EQ(ScriptBudget::charge(1), Stop::None) << "the watchdog's flags were the inner segments'";
+    EXPECT_EQ(ScriptBudget::checkTime(), Stop::None) << "the outer clock waited";
+    EXPECT_GE(b.spent(), 0.19) << "both inner segments, the second with what the first left";
+    {
+        const ScriptBudget::Call same({1'000'000, 10, 0}, &a);
+        const ScriptBudget::Call none({1'000'000, 10, 0});
+        EXPECT_EQ(ScriptBudget::workLeft(), 899) << "shared";
+    }
+    EXPECT_LT(a.spent(), 0.1) << "the outer account pays for its own time only";
 }

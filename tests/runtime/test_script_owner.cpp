@@ -110,13 +110,14 @@ TEST(ScriptOwner, AGoneOwnersFunctionsRunNoMore) {
     EXPECT_FALSE(ran);
 }
 
-// Called from script code (a budget open), or made where no script ran, the function runs as
-// it always did: its errors reach the caller, and the budget is the caller's.
-TEST(ScriptOwner, InsideAScriptCallOrWithoutAnOwnerTheFunctionJustRuns) {
+// Called from its own script's open call, or made where no script ran, the function runs as it
+// always did: its errors reach the caller, and the budget is the caller's.
+TEST(ScriptOwner, InsideItsOwnScriptsCallOrWithoutAnOwnerTheFunctionJustRuns) {
     auto owner = std::make_shared<Owner>();
     const ScriptOwner::Link link = linkTo(owner);
     {
-        const ScriptBudget::Call call({500, 0, 0});
+        const ScriptOwner::Running running(owner.get());
+        const ScriptBudget::Call call({500, 0, 0}, &owner->account());
         EXPECT_THROW(held(link, [] { throw runtime::Exception("boom"); }), runtime::Exception);
         held(link, [] { ScriptBudget::charge(100); });
         EXPECT_EQ(ScriptBudget::workLeft(), 400) << "the caller's budget";
@@ -124,6 +125,47 @@ TEST(ScriptOwner, InsideAScriptCallOrWithoutAnOwnerTheFunctionJustRuns) {
     EXPECT_THROW(held(ScriptOwner::Link(), [] { throw runtime::Exception("boom"); }), runtime::Exception);
     EXPECT_TRUE(owner->reports.empty());
     EXPECT_FALSE(owner->closed());
+}
+
+// Called from another script's code, the function runs under its maker: the maker's budget
+// (the caller's stays as it was), the maker as the running owner, the maker's error and stop,
+// which close the maker; the caller gets null and goes on, unstopped.
+TEST(ScriptOwner, FromAnotherScriptsCallTheFunctionRunsUnderItsMaker) {
+    struct Case {
+        const char* what;
+        void (*body)();
+        const char* report;  // "" for none
+        bool closes;
+    };
+    static ScriptOwner* seen = nullptr;
+    const Case cases[] = {
+        {"plain", [] { seen = ScriptOwner::running(); ScriptBudget::charge(100); }, "", false},
+        {"error", [] { throw runtime::Exception("boom"); }, "mods/scripts/a.lua: boom", false},
+        {"runaway", [] { while (ScriptBudget::charge(100) == ScriptBudget::Stop::None) {} throw runtime::Exception("x"); },
+         "mods/scripts/a.lua: x [stop]", true},
+        {"kept to itself", [] { while (ScriptBudget::charge(100) == ScriptBudget::Stop::None) {} },
+         "mods/scripts/a.lua: script ran too long (instruction limit reached) [stop]", true},
+        {"hoard", [] { for (;;) Dynamic s(std::string(4096, 'x')); }, "mods/scripts/a.lua: not enough memory [stop]", true},
+    };
+    for (const Case& c : cases) {
+        auto maker = std::make_shared<Owner>();
+        auto caller = std::make_shared<Owner>(ScriptBudget::Limits{5000, 10, 1 << 20});
+        const ScriptOwner::Link link = linkTo(maker);
+        seen = nullptr;
+        const ScriptOwner::Running running(caller.get());
+        const ScriptBudget::Call call({5000, 10, 1 << 20}, &caller->account());
+        const Dynamic answer = held(link, c.body);
+        EXPECT_EQ(answer, *c.report ? Dynamic() : Dynamic(1)) << c.what;
+        if (!*c.report) EXPECT_EQ(seen, maker.get()) << c.what;
+        EXPECT_EQ(maker->reports, *c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(maker->closed(), c.closes) << c.what;
+        EXPECT_EQ(ScriptOwner::running(), caller.get()) << c.what;
+        EXPECT_EQ(ScriptBudget::stopped(), ScriptBudget::Stop::None) << c.what;
+        EXPECT_EQ(ScriptBudget::workLeft(), 5000) << c.what << ": the caller's budget is untouched";
+        EXPECT_NO_THROW(Dynamic(std::string(1 << 18, 'y'))) << c.what;
+        EXPECT_TRUE(caller->reports.empty()) << c.what;
+        EXPECT_FALSE(caller->closed()) << c.what;
+    }
 }
 
 TEST(ScriptOwner, ClosingByTheGuardHappensOnce) {

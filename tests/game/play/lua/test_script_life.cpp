@@ -26,6 +26,7 @@ protected:
     void TearDown() override {
         TambleLua::instructionLimit = luaglue::Lua::kDefaultInstructionLimit;
         luaglue::Lua::timeLimit = luaglue::Lua::kDefaultTimeLimit;
+        runtime::ScriptBudget::frameGrace = runtime::ScriptBudget::kDefaultFrameGrace;
         playtest::PlayWindow::TearDown();
     }
     // The screen on the built-in song running the script as its one global script.
@@ -249,9 +250,9 @@ TEST_F(ScriptLife, AStoppedScriptDoesNotStartItselfAgain) {
 }
 
 // One library call that counts as little work but runs long, again and again, from the fifth
-// frame on: the frame stands still no longer than the time limit and the longest such call,
-// however many scripts run in it, each is stopped with the time limit traced and closed, and
-// the frames after it take their usual time.
+// frame on: a frame stands still no longer than the time limit, the grace and the longest such
+// call, however many scripts run in it; each script is stopped with the time limit traced and
+// closed, in the frames its turn comes, and the frames after it take their usual time.
 struct LongCallCase {
     const char* name;
     const char* code;
@@ -283,6 +284,7 @@ class OneLongCall : public ScriptLife, public ::testing::WithParamInterface<Long
 TEST_P(OneLongCall, HoldsTheFrameNoLongerThanTheTimeLimitPlusASecond) {
     using Seconds = std::chrono::duration<double>;
     luaglue::Lua::timeLimit = 1;
+    runtime::ScriptBudget::frameGrace = 0.5;
     const LongCallCase& c = GetParam();
     for (int i = 1; i < c.scripts; ++i) write("mods/scripts/life" + std::to_string(i) + ".lua", c.code);
     PlayState* p = enterWith(c.code);
@@ -294,15 +296,17 @@ TEST_P(OneLongCall, HoldsTheFrameNoLongerThanTheTimeLimitPlusASecond) {
         frame();
         return Seconds(std::chrono::steady_clock::now() - t0).count();
     };
+    const auto stops = [this] {
+        int n = 0;
+        for (const std::string& t : traces)
+            n += t.find("ERROR (onUpdate)") != std::string::npos && t.find(luaglue::Lua::kTimeLimitText) != std::string::npos;
+        return n;
+    };
     double longest = 0;
-    for (int i = 0; i < 6; ++i) longest = std::max(longest, timedFrame());
+    for (int i = 0; i < 6 || (i < 6 + 2 * c.scripts && stops() < c.scripts); ++i) longest = std::max(longest, timedFrame());
     EXPECT_GT(longest, 0.9) << "the frame with the runaways ran to the limit";
-    EXPECT_LT(longest, 2.0);
-    int stops = 0;
-    for (const std::string& t : traces)
-        stops += t.find("ERROR (onUpdate)") != std::string::npos &&
-                 t.find(luaglue::Lua::kTimeLimitText) != std::string::npos;
-    EXPECT_EQ(stops, c.scripts) << "each script's stop is traced";
+    EXPECT_LT(longest, luaglue::Lua::timeLimit + runtime::ScriptBudget::frameGrace + 0.5);
+    EXPECT_EQ(stops(), c.scripts) << "each script's stop is traced";
     for (const auto& host : p->luaArray) EXPECT_TRUE(host->closed);
     double after = 0;
     for (int i = 0; i < 20; ++i) after = std::max(after, timedFrame());
