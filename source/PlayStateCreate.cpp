@@ -56,6 +56,7 @@
 #include "source/StageData.hpp"
 #include "source/StrumNote.hpp"
 #include "source/TambleLua.hpp"
+#include "source/WeekData.hpp"
 #include "source/utils/EventHandler.hpp"
 #include "vlcvideo/VideoSprite.hpp"
 
@@ -160,6 +161,18 @@ void PlayState::abandonSetUp(const std::string& why) {
 }
 
 void PlayState::setUp() {
+    // ---- the records this song's end saves, before any script of the screen runs ----
+    if (!started) {
+        // No menu started it (nor a song before it): what the statics hold now.
+        const Dynamic week = isStoryMode ? WeekData::getWeekFileName() : Dynamic();
+        std::vector<std::string> songs;
+        if (!week.isNull() && storyPlaylist.isArray())
+            for (const Dynamic& s : storyPlaylist.arr().items) songs.push_back(s.toString());
+        if (songs.empty()) songs.push_back(SONG.isRecord() ? SONG.rec().get("song").toString() : std::string());
+        started = Started{songs, CoolUtil::getDifficultyFilePath(storyDifficulty), week.isNull() ? "" : week.toString()};
+    }
+    recorded = *started;
+
     // ---- input bindings, changers, cameras ----
     Paths::clearStoredMemory();
     instance = this;

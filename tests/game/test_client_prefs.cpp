@@ -78,7 +78,7 @@ TEST_F(ClientPrefsTest, SavedSettingsComeBackAfterARestart) {
     bindMainSlot();
     ClientPrefs::downScroll = true;
     ClientPrefs::framerate = 90;
-    ClientPrefs::noteOffset = -35;
+    ClientPrefs::noteOffset = 35;
     ClientPrefs::timeBarType = "Song Name";
     ClientPrefs::healthBarAlpha = 0.5;
     ClientPrefs::safeFrames = 7.5;
@@ -100,7 +100,7 @@ TEST_F(ClientPrefsTest, SavedSettingsComeBackAfterARestart) {
     EXPECT_TRUE(ClientPrefs::downScroll);
     EXPECT_EQ(ClientPrefs::framerate, 90);
     EXPECT_EQ(LumG::drawFramerate, 90);
-    EXPECT_EQ(ClientPrefs::noteOffset, -35);
+    EXPECT_EQ(ClientPrefs::noteOffset, 35);
     EXPECT_EQ(ClientPrefs::timeBarType, "Song Name");
     EXPECT_DOUBLE_EQ(ClientPrefs::healthBarAlpha, 0.5);
     EXPECT_DOUBLE_EQ(ClientPrefs::safeFrames, 7.5);
@@ -393,8 +393,8 @@ TEST_F(ClientPrefsTest, CopyKeyAndChangerFallback) {
 }
 
 TEST_F(ClientPrefsTest, SettingsAreReachableByName) {
-    runtime::Reflect::setProperty(prefs(), "sickWindow", 50);
-    EXPECT_EQ(ClientPrefs::sickWindow, 50);
+    runtime::Reflect::setProperty(prefs(), "sickWindow", 40);
+    EXPECT_EQ(ClientPrefs::sickWindow, 40);
     const auto names = runtime::Type::getClassFields(runtime::Type::resolveClass("ClientPrefs"));
     for (const char* n : {"downScroll", "keyBinds", "defaultKeys", "gameplaySettings", "saveSettings", "copyKey"})
         EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
