@@ -299,8 +299,9 @@ public:
     void reloadHealthBarColors();
     // A set-up that met an unplayable chart or stage (the screen is on its way back to the menu).
     bool setUpFailed = false;
-    // What this screen's end saves records for: `started` as the song loaded.
+    // What this screen's end saves records for: `started` as the song loaded (recordStart).
     Started recorded;
+    void recordStart();
 
 private:
     void setUp();

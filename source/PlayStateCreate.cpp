@@ -160,10 +160,10 @@ void PlayState::abandonSetUp(const std::string& why) {
     MusicBeatState::switchState(runtime::make<FreeplayNew>().get());
 }
 
-void PlayState::setUp() {
-    // ---- the records this song's end saves, before any script of the screen runs ----
+// The records this song's end saves: what a menu started, or before any did, what the
+// statics hold now.
+void PlayState::recordStart() {
     if (!started) {
-        // No menu started it (nor a song before it): what the statics hold now.
         const Dynamic week = isStoryMode ? WeekData::getWeekFileName() : Dynamic();
         std::vector<std::string> songs;
         if (!week.isNull() && storyPlaylist.isArray())
@@ -172,6 +172,10 @@ void PlayState::setUp() {
         started = Started{songs, CoolUtil::getDifficultyFilePath(storyDifficulty), week.isNull() ? "" : week.toString()};
     }
     recorded = *started;
+}
+
+void PlayState::setUp() {
+    recordStart();  // before any script of the screen runs
 
     // ---- input bindings, changers, cameras ----
     Paths::clearStoredMemory();
