@@ -277,10 +277,11 @@ bool hasKey(const Dynamic& list) {
     return false;
 }
 // The actions the game binds (its defaults' names).
-bool isAction(const std::string& name) {
+const Dynamic& actions() {
     static const Dynamic names = makeKeyBinds();
-    return names.smap().items.count(name) > 0;
+    return names;
 }
+bool isAction(const std::string& name) { return actions().smap().items.count(name) > 0; }
 
 // What script code reads by name of a list or a map: a copy down to its last list, so a
 // write into it never reaches the setting or the slot.
@@ -361,7 +362,7 @@ std::string bindingUnfit(const std::string& action, const Dynamic& list) {
 std::string bindingsUnfit(const Dynamic& map, const Dynamic& current) {
     if (map.kind() != runtime::Kind::StringMap) return "expected a map of actions to keys, got " + map.toString();
     const auto& items = map.smap().items;
-    for (const auto& [name, unused] : makeKeyBinds().smap().items)
+    for (const auto& [name, unused] : actions().smap().items)
         if (!items.count(name)) return "the action \"" + name + "\" is missing";
     for (const auto& [name, list] : items) {
         if (!isAction(name)) {
