@@ -75,7 +75,6 @@ protected:
         FlashingState::leftState = false;
         MainMenuState::curSelected = 0;
         PlayState::SONG = runtime::Dynamic();
-        PlayState::started.reset();
         PlayState::isStoryMode = false;
         PlayState::storyWeek = 0;
         DiscordClient::isInitialized = false;
