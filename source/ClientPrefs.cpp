@@ -1,5 +1,6 @@
 #include "source/ClientPrefs.hpp"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "lumen/util/LumSave.hpp"
 #include "lumen/util/LumSharedObject.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 #include "source/Achievements.hpp"
@@ -118,10 +120,73 @@ Dynamic stored(const Dynamic& data, const char* key) {
     return data.rec().get(key);
 }
 
-constexpr ClientPrefs::Range kRanges[] = {
-    {"framerate", 60, 240},   {"hitsoundVolume", 0, 1}, {"ratingOffset", -30, 30}, {"sickWindow", 15, 45},
-    {"goodWindow", 15, 90},   {"badWindow", 15, 135},   {"safeFrames", 2, 10},
+constexpr const char* kTimeBarTypes[] = {"Time Left", "Time Elapsed", "Song Name", "Disabled", nullptr};
+constexpr const char* kPauseMusic[] = {"None", "Breakfast", "Tea Time", nullptr};
+constexpr const char* kScrollTypes[] = {"multiplicative", "constant", nullptr};
+
+using Range = ClientPrefs::Range;
+constexpr Range kRanges[] = {
+    {"framerate", Range::Whole, 60, 240},
+    {"hitsoundVolume", Range::Real, 0, 1},
+    {"ratingOffset", Range::Whole, -30, 30},
+    {"sickWindow", Range::Whole, 15, 45},
+    {"goodWindow", Range::Whole, 15, 90},
+    {"badWindow", Range::Whole, 15, 135},
+    {"safeFrames", Range::Real, 2, 10},
+    {"noteOffset", Range::Whole, 0, 500},  // the delay bar's ends
+    {"healthBarAlpha", Range::Real, 0, 1},
+    {"timeBarType", Range::Text, 0, 0, kTimeBarTypes},
+    {"pauseMusic", Range::Text, 0, 0, kPauseMusic},
+    // The changers, as their rows bound them; a multiplicative scroll speed stops at 3.
+    {"scrollspeed", Range::Real, 0.5, 6, nullptr, true},
+    {"scrolltype", Range::Text, 0, 0, kScrollTypes, true},
+    {"songspeed", Range::Real, 0.5, 3, nullptr, true},
+    {"healthgain", Range::Real, 0, 5, nullptr, true},
+    {"healthloss", Range::Real, 0.5, 5, nullptr, true},
+    {"instakill", Range::Flag, 0, 0, nullptr, true},
+    {"practice", Range::Flag, 0, 0, nullptr, true},
+    {"botplay", Range::Flag, 0, 0, nullptr, true},
+    {"opponentplay", Range::Flag, 0, 0, nullptr, true},
 };
+constexpr double kMultipliedScrollMax = 3;
+
+const Range* findRange(std::string_view name, bool changer) {
+    for (const Range& r : kRanges)
+        if (r.changer == changer && name == r.name) return &r;
+    return nullptr;
+}
+
+bool isChoice(const Range& r, const std::string& text) {
+    for (const char* const* c = r.choices; c && *c; ++c)
+        if (text == *c) return true;
+    return false;
+}
+
+std::string numberText(double v) { return Dynamic::floatExact(v).toString(); }
+
+// Why a value is none the range's setting could take from the player; empty when it is one.
+std::string unfit(const Range& r, const Dynamic& v) {
+    switch (r.kind) {
+        case Range::Flag:
+            return v.isBool() ? std::string() : "expected Bool, got " + v.toString();
+        case Range::Text: {
+            if (v.isString() && isChoice(r, v.str())) return {};
+            std::string list;
+            for (const char* const* c = r.choices; c && *c; ++c) list += std::string(list.empty() ? "" : ", ") + "\"" + *c + "\"";
+            return "expected one of " + list + ", got " + v.toString();
+        }
+        case Range::Whole:
+        case Range::Real: {
+            const bool whole = r.kind == Range::Whole;
+            const bool ok = v.isNumber() && std::isfinite(v.asFloat()) && v.asFloat() >= r.min && v.asFloat() <= r.max &&
+                            (!whole || v.asFloat() == std::floor(v.asFloat()));
+            if (ok) return {};
+            return std::string("expected ") + (whole ? "a whole number" : "a number") + " from " + numberText(r.min) +
+                   " to " + numberText(r.max) + ", got " + v.toString();
+        }
+    }
+    return {};
+}
 
 void warnSetting(const char* key, const Dynamic& v, const char* why) {
     RT_TRACE(Dynamic(std::string("Saved setting \"") + key + "\" " + why + " (" + v.toString() +
@@ -176,15 +241,11 @@ bool read(const Dynamic& data, const char* key, std::string& out) {
         warnSetting(key, v, "is not a text");
         return false;
     }
+    if (const Range* r = ClientPrefs::rangeOf(key); r && !isChoice(*r, v.str())) {
+        warnSetting(key, v, "is none of its choices");
+        return false;
+    }
     out = v.str();
-    return true;
-}
-bool numbers(const Dynamic& list, size_t count) {
-    if (!list.isArray() && !list.isList()) return false;
-    const auto& items = list.arr().items;
-    if (items.size() != count) return false;
-    for (const Dynamic& item : items)
-        if (!item.isNumber()) return false;
     return true;
 }
 // Lists are taken over as they are, so the setting and the slot share them.
@@ -198,15 +259,6 @@ bool readList(const Dynamic& data, const char* key, Dynamic& out, bool (*fits)(c
     out = v;
     return true;
 }
-bool comboOffsetFits(const Dynamic& v) { return numbers(v, 4); }
-bool arrowHSVFits(const Dynamic& v) {
-    if (!v.isArray() && !v.isList()) return false;
-    const auto& lanes = v.arr().items;
-    if (lanes.size() != 4) return false;
-    for (const Dynamic& lane : lanes)
-        if (!numbers(lane, 3)) return false;
-    return true;
-}
 // A binding is a list of key codes of the key table, or -1 for none.
 bool keyListFits(const Dynamic& v) {
     if (!v.isArray() && !v.isList()) return false;
@@ -217,6 +269,109 @@ bool keyListFits(const Dynamic& v) {
         if (c != LumKey::NONE && !LumKey::toString(c)) return false;
     }
     return true;
+}
+// The controls screen only ever puts a key in a binding, so every action keeps one.
+bool hasKey(const Dynamic& list) {
+    for (const Dynamic& code : list.arr().items)
+        if (code.toInt() != LumKey::NONE) return true;
+    return false;
+}
+// The actions the game binds (its defaults' names).
+const Dynamic& actions() {
+    static const Dynamic names = makeKeyBinds();
+    return names;
+}
+bool isAction(const std::string& name) { return actions().smap().items.count(name) > 0; }
+
+// What script code reads by name of a list or a map: a copy down to its last list, so a
+// write into it never reaches the setting or the slot.
+Dynamic deepCopy(const Dynamic& v) {
+    if (v.isArray() || v.isList()) {
+        std::vector<Dynamic> items;
+        items.reserve(v.arr().items.size());
+        for (const Dynamic& item : v.arr().items) items.push_back(deepCopy(item));
+        return Dynamic::array(std::move(items));
+    }
+    if (v.kind() == runtime::Kind::StringMap) {
+        Dynamic copy = Dynamic::stringMap();
+        for (const auto& [key, item] : v.smap().items) copy.smap().items[key] = deepCopy(item);
+        return copy;
+    }
+    return v;
+}
+
+// ---- what a script's write of a whole list or map must hold ----
+// Each says why the value is refused, or nothing when every item is one the player could set.
+
+bool listOf(const Dynamic& v, size_t count) { return (v.isArray() || v.isList()) && v.arr().items.size() == count; }
+std::string comboOffsetUnfit(const Dynamic& v) {
+    static constexpr Range offset{"", Range::Whole, INT32_MIN, INT32_MAX};
+    if (!listOf(v, 4)) return "expected a list of 4 whole numbers, got " + v.toString();
+    for (const Dynamic& item : v.arr().items)
+        if (std::string why = unfit(offset, item); !why.empty()) return why;
+    return {};
+}
+// The notes screen turns the hue up to half a turn either way, the other two up to 100.
+std::string arrowHSVUnfit(const Dynamic& v) {
+    static constexpr Range hue{"", Range::Whole, -180, 180};
+    static constexpr Range shift{"", Range::Whole, -100, 100};
+    if (!listOf(v, 4)) return "expected 4 lanes of [hue, saturation, brightness], got " + v.toString();
+    for (const Dynamic& lane : v.arr().items) {
+        if (!listOf(lane, 3)) return "expected a lane of [hue, saturation, brightness], got " + lane.toString();
+        for (size_t i = 0; i < 3; ++i)
+            if (std::string why = unfit(i == 0 ? hue : shift, lane.arr().items[i]); !why.empty()) return why;
+    }
+    return {};
+}
+// An entry the game does not know passes only as it already is (a round trip of a copy).
+bool unchangedEntry(const Dynamic& current, const std::string& key, const Dynamic& value) {
+    if (current.kind() != runtime::Kind::StringMap) return false;
+    auto it = current.smap().items.find(key);
+    return it != current.smap().items.end() && it->second.toString() == value.toString();
+}
+std::string changerUnfit(const std::string& name, const Dynamic& value, const Dynamic& scrollType) {
+    const Range* r = ClientPrefs::changerRange(name);
+    if (!r) return {};
+    std::string why = unfit(*r, value);
+    if (why.empty() && name == "scrollspeed" && scrollType.isString() && scrollType.str() == "multiplicative" &&
+        value.asFloat() > kMultipliedScrollMax)
+        why = "expected at most " + numberText(kMultipliedScrollMax) + " with a multiplicative scroll, got " +
+              value.toString();
+    return why.empty() ? why : "\"" + name + "\": " + why;
+}
+std::string changersUnfit(const Dynamic& map, const Dynamic& current) {
+    if (map.kind() != runtime::Kind::StringMap) return "expected a map of the gameplay changers, got " + map.toString();
+    const auto& items = map.smap().items;
+    const auto scrollType = items.find("scrolltype");
+    const Dynamic type = scrollType == items.end() ? Dynamic() : scrollType->second;
+    for (const Range& r : kRanges)
+        if (r.changer && !items.count(r.name)) return std::string("the changer \"") + r.name + "\" is missing";
+    for (const auto& [name, value] : items) {
+        if (!ClientPrefs::changerRange(name) && !unchangedEntry(current, name, value))
+            return "no gameplay changer is named \"" + name + "\"";
+        if (std::string why = changerUnfit(name, value, type); !why.empty()) return why;
+    }
+    return {};
+}
+std::string bindingUnfit(const std::string& action, const Dynamic& list) {
+    if (!keyListFits(list) || list.arr().items.size() != 2)
+        return "\"" + action + "\": expected two key codes (-1 for none), got " + list.toString();
+    if (!hasKey(list)) return "\"" + action + "\": an action keeps at least one key, got " + list.toString();
+    return {};
+}
+std::string bindingsUnfit(const Dynamic& map, const Dynamic& current) {
+    if (map.kind() != runtime::Kind::StringMap) return "expected a map of actions to keys, got " + map.toString();
+    const auto& items = map.smap().items;
+    for (const auto& [name, unused] : actions().smap().items)
+        if (!items.count(name)) return "the action \"" + name + "\" is missing";
+    for (const auto& [name, list] : items) {
+        if (!isAction(name)) {
+            if (unchangedEntry(current, name, list)) continue;
+            return "no action is named \"" + name + "\"";
+        }
+        if (std::string why = bindingUnfit(name, list); !why.empty()) return why;
+    }
+    return {};
 }
 
 void write(Dynamic& data, const char* key, Dynamic value) { data.rec().set(key, std::move(value)); }
@@ -239,6 +394,14 @@ void writeAchievements(Dynamic& data) {
         write(data, "henchmenDeath", deaths);
 }
 
+// Writing and reading the game's slots is its own work; a script asking is told no.
+bool refusedToScript(const char* what) {
+    if (!runtime::ScriptRun::active()) return false;
+    RT_TRACE(Dynamic(std::string("[WARNING] ClientPrefs.") + what +
+                     " refused to a script: the settings and their slots are the player's"));
+    return true;
+}
+
 runtime::Ref<lumen::LumSave> bindControlsSlot() {
     auto slot = runtime::make<lumen::LumSave>();
     slot->bind(kControlsSlot, kSavePath);
@@ -251,11 +414,8 @@ std::string ClientPrefs::saveFolder() {
     return std::filesystem::path(lumen::LumSharedObject::getPath(kSavePath, kControlsSlot)).parent_path().string();
 }
 
-const ClientPrefs::Range* ClientPrefs::rangeOf(std::string_view setting) {
-    for (const Range& r : kRanges)
-        if (setting == r.name) return &r;
-    return nullptr;
-}
+const ClientPrefs::Range* ClientPrefs::rangeOf(std::string_view setting) { return findRange(setting, false); }
+const ClientPrefs::Range* ClientPrefs::changerRange(std::string_view changer) { return findRange(changer, true); }
 
 void ClientPrefs::applyFramerate(int32_t rate) {
     if (rate > LumG::drawFramerate) {
@@ -315,6 +475,7 @@ void ClientPrefs::loadDefaultKeys() {
 }
 
 void ClientPrefs::saveSettings() {
+    if (refusedToScript("saveSettings")) return;
     Dynamic data = mainData();
     if (data.isRecord()) {
         write(data, "downScroll", downScroll);
@@ -360,6 +521,7 @@ void ClientPrefs::saveSettings() {
 }
 
 void ClientPrefs::loadPrefs() {
+    if (refusedToScript("loadPrefs")) return;
     const Dynamic data = mainData();
     read(data, "downScroll", downScroll);
     read(data, "middleScroll", middleScroll);
@@ -377,13 +539,13 @@ void ClientPrefs::loadPrefs() {
     read(data, "camZooms", camZooms);
     read(data, "hideHud", hideHud);
     read(data, "noteOffset", noteOffset);
-    readList(data, "arrowHSV", arrowHSV, arrowHSVFits);
+    readList(data, "arrowHSV", arrowHSV, [](const Dynamic& v) { return arrowHSVUnfit(v).empty(); });
     read(data, "ghostTapping", ghostTapping);
     read(data, "timeBarType", timeBarType);
     read(data, "scoreZoom", scoreZoom);
     read(data, "noReset", noReset);
     read(data, "healthBarAlpha", healthBarAlpha);
-    readList(data, "comboOffset", comboOffset, comboOffsetFits);
+    readList(data, "comboOffset", comboOffset, [](const Dynamic& v) { return comboOffsetUnfit(v).empty(); });
     read(data, "ratingOffset", ratingOffset);
     read(data, "sickWindow", sickWindow);
     read(data, "goodWindow", goodWindow);
@@ -394,8 +556,20 @@ void ClientPrefs::loadPrefs() {
     read(data, "pauseMusic", pauseMusic);
 
     const Dynamic changers = stored(data, "gameplaySettings");
-    if (changers.kind() == runtime::Kind::StringMap && gameplaySettings.kind() == runtime::Kind::StringMap)
-        for (const auto& [name, value] : changers.smap().items) gameplaySettings.smap().items[name] = value;
+    if (changers.kind() == runtime::Kind::StringMap && gameplaySettings.kind() == runtime::Kind::StringMap) {
+        const auto& saved = changers.smap().items;
+        const auto type = saved.find("scrolltype");
+        const Dynamic scrollType = type == saved.end() || !unfit(*changerRange("scrolltype"), type->second).empty()
+                                       ? gameplaySettings.smap().items["scrolltype"]
+                                       : type->second;
+        for (const auto& [name, value] : saved) {
+            if (std::string why = changerUnfit(name, value, scrollType); !why.empty()) {
+                RT_TRACE(Dynamic("Saved gameplay changer " + why + ", the default is kept"));
+                continue;
+            }
+            gameplaySettings.smap().items[name] = value;
+        }
+    }
 
     if (const Dynamic volume = stored(data, "volume"); volume.isNumber() && LumG::sound)
         LumG::sound->set_volume(volume.asFloat());
@@ -410,12 +584,16 @@ void ClientPrefs::loadPrefs() {
     const Dynamic custom = stored(slot->data, "customControls");
     if (custom.kind() == runtime::Kind::StringMap && keyBinds.kind() == runtime::Kind::StringMap) {
         for (const auto& [name, list] : custom.smap().items) {
-            if (keyListFits(list)) {
+            if (!keyListFits(list)) {
+                RT_TRACE(Dynamic("Saved keys of \"" + name + "\" are not key codes (" + list.toString() +
+                                 "), the default keys are kept"));
+            } else if (isAction(name) && !hasKey(list)) {
+                // Taken, it would lock the player out of that action for good.
+                RT_TRACE(Dynamic("Saved keys of \"" + name + "\" bind no key (" + list.toString() +
+                                 "), the default keys are kept"));
+            } else {
                 keyBinds.smap().items[name] = list;
-                continue;
             }
-            RT_TRACE(Dynamic("Saved keys of \"" + name + "\" are not key codes (" + list.toString() +
-                             "), the default keys are kept"));
         }
         reloadControls();
     }
@@ -471,47 +649,85 @@ namespace {
 const runtime::Registrar kDefaults([] { ClientPrefs::staticInit(); });
 }
 
+namespace {
+
+[[noreturn]] void refuseValue(const runtime::ClassInfo& cls, const std::string& name, const std::string& why) {
+    throw runtime::Exception(Dynamic(runtime::callLabel(&cls, name) + ": " + why));
+}
+
+// A setting by name: script code writes only a value of its type, in its range or among its
+// choices; anything else is an error naming the setting, and the value stays.
+template <class T>
+void addSetting(runtime::ClassInfo& cls, const char* name, T* storage) {
+    auto get = [storage](runtime::Object*) { return runtime::ConvOf<T>::to(*storage); };
+    auto set = [&cls, name, storage](runtime::Object*, const Dynamic& v) {
+        Range r{name, Range::Flag};
+        if (const Range* known = ClientPrefs::rangeOf(name)) r = *known;
+        else if constexpr (std::is_same_v<T, int32_t>) r = {name, Range::Whole, INT32_MIN, INT32_MAX};
+        else if constexpr (std::is_same_v<T, double>) r = {name, Range::Real, -DBL_MAX, DBL_MAX};
+        if (std::string why = unfit(r, v); !why.empty()) refuseValue(cls, name, why);
+        *storage = runtime::ConvOf<T>::from(v);
+    };
+    cls.addStaticField({name, get, set});
+}
+
+// A list or map setting by name: read as a copy; a whole new value is checked item by item,
+// refused whole when one fails, and stored as a copy of its own.
+void addListSetting(runtime::ClassInfo& cls, const char* name, Dynamic* storage,
+                    std::string (*check)(const Dynamic& value, const Dynamic& current)) {
+    auto get = [storage](runtime::Object*) { return deepCopy(*storage); };
+    auto set = [&cls, name, storage, check](runtime::Object*, const Dynamic& v) {
+        if (std::string why = check(v, *storage); !why.empty()) refuseValue(cls, name, why);
+        *storage = deepCopy(v);
+    };
+    cls.addStaticField({name, get, set});
+}
+
+}  // namespace
+
 RT_REFLECT(ClientPrefs, "ClientPrefs", void) {
-    b.staticField("downScroll", &ClientPrefs::downScroll)
-        .staticField("middleScroll", &ClientPrefs::middleScroll)
-        .staticField("opponentStrums", &ClientPrefs::opponentStrums)
-        .staticField("showFPS", &ClientPrefs::showFPS)
-        .staticField("flashing", &ClientPrefs::flashing)
-        .staticField("globalAntialiasing", &ClientPrefs::globalAntialiasing)
-        .staticField("noteSplashes", &ClientPrefs::noteSplashes)
-        .staticField("lowQuality", &ClientPrefs::lowQuality)
-        .staticField("shaders", &ClientPrefs::shaders)
-        .staticField("framerate", &ClientPrefs::framerate)
-        .staticField("cursing", &ClientPrefs::cursing)
-        .staticField("violence", &ClientPrefs::violence)
-        .staticField("camZooms", &ClientPrefs::camZooms)
-        .staticField("hideHud", &ClientPrefs::hideHud)
-        .staticField("noteOffset", &ClientPrefs::noteOffset)
-        .staticField("arrowHSV", &ClientPrefs::arrowHSV)
-        .staticField("ghostTapping", &ClientPrefs::ghostTapping)
-        .staticField("timeBarType", &ClientPrefs::timeBarType)
-        .staticField("scoreZoom", &ClientPrefs::scoreZoom)
-        .staticField("noReset", &ClientPrefs::noReset)
-        .staticField("healthBarAlpha", &ClientPrefs::healthBarAlpha)
-        .staticField("controllerMode", &ClientPrefs::controllerMode)
-        .staticField("hitsoundVolume", &ClientPrefs::hitsoundVolume)
-        .staticField("pauseMusic", &ClientPrefs::pauseMusic)
-        .staticField("checkForUpdates", &ClientPrefs::checkForUpdates)
-        .staticField("comboStacking", &ClientPrefs::comboStacking)
-        .staticField("gameplaySettings", &ClientPrefs::gameplaySettings)
-        .staticField("comboOffset", &ClientPrefs::comboOffset)
-        .staticField("ratingOffset", &ClientPrefs::ratingOffset)
-        .staticField("sickWindow", &ClientPrefs::sickWindow)
-        .staticField("goodWindow", &ClientPrefs::goodWindow)
-        .staticField("badWindow", &ClientPrefs::badWindow)
-        .staticField("safeFrames", &ClientPrefs::safeFrames)
-        .staticField("keyBinds", &ClientPrefs::keyBinds)
-        .staticField("defaultKeys", &ClientPrefs::defaultKeys)
-        .staticMethod("loadDefaultKeys", &ClientPrefs::loadDefaultKeys)
+    runtime::ClassInfo& cls = ClientPrefs::staticClass();
+    using C = ClientPrefs;
+    for (auto [name, flag] : {std::pair{"downScroll", &C::downScroll}, {"middleScroll", &C::middleScroll},
+                              {"opponentStrums", &C::opponentStrums}, {"showFPS", &C::showFPS},
+                              {"flashing", &C::flashing}, {"globalAntialiasing", &C::globalAntialiasing},
+                              {"noteSplashes", &C::noteSplashes}, {"lowQuality", &C::lowQuality},
+                              {"shaders", &C::shaders}})
+        addSetting(cls, name, flag);
+    addSetting(cls, "framerate", &C::framerate);
+    for (auto [name, flag] : {std::pair{"cursing", &C::cursing}, {"violence", &C::violence},
+                              {"camZooms", &C::camZooms}, {"hideHud", &C::hideHud}})
+        addSetting(cls, name, flag);
+    addSetting(cls, "noteOffset", &C::noteOffset);
+    addListSetting(cls, "arrowHSV", &C::arrowHSV, [](const Dynamic& v, const Dynamic&) { return arrowHSVUnfit(v); });
+    addSetting(cls, "ghostTapping", &C::ghostTapping);
+    addSetting(cls, "timeBarType", &C::timeBarType);
+    addSetting(cls, "scoreZoom", &C::scoreZoom);
+    addSetting(cls, "noReset", &C::noReset);
+    addSetting(cls, "healthBarAlpha", &C::healthBarAlpha);
+    addSetting(cls, "controllerMode", &C::controllerMode);
+    addSetting(cls, "hitsoundVolume", &C::hitsoundVolume);
+    addSetting(cls, "pauseMusic", &C::pauseMusic);
+    addSetting(cls, "checkForUpdates", &C::checkForUpdates);
+    addSetting(cls, "comboStacking", &C::comboStacking);
+    addListSetting(cls, "gameplaySettings", &C::gameplaySettings, changersUnfit);
+    addListSetting(cls, "comboOffset", &C::comboOffset, [](const Dynamic& v, const Dynamic&) { return comboOffsetUnfit(v); });
+    for (auto [name, number] : {std::pair{"ratingOffset", &C::ratingOffset}, {"sickWindow", &C::sickWindow},
+                                {"goodWindow", &C::goodWindow}, {"badWindow", &C::badWindow}})
+        addSetting(cls, name, number);
+    addSetting(cls, "safeFrames", &C::safeFrames);
+    addListSetting(cls, "keyBinds", &C::keyBinds, bindingsUnfit);
+    addListSetting(cls, "defaultKeys", &C::defaultKeys, bindingsUnfit);
+    b.staticMethod("loadDefaultKeys", &ClientPrefs::loadDefaultKeys)
         .staticMethod("saveSettings", &ClientPrefs::saveSettings)
         .staticMethod("loadPrefs", &ClientPrefs::loadPrefs)
         .staticMethod("reloadControls", &ClientPrefs::reloadControls)
         .staticMethod("copyKey", &ClientPrefs::copyKey, runtime::arg("arrayToCopy"))
-        .staticMethod("getGameplaySetting", &ClientPrefs::getGameplaySetting, runtime::arg("name"),
-                      runtime::arg("defaultValue"));
+        .staticMethod(
+            "getGameplaySetting",
+            // A copy, as the map itself is read.
+            +[](const std::string& name, const Dynamic& fallback) {
+                return deepCopy(ClientPrefs::getGameplaySetting(name, fallback));
+            },
+            runtime::arg("name"), runtime::arg("defaultValue"));
 }

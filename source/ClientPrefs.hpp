@@ -2,7 +2,8 @@
 // Every user setting of the game, with its default, the gameplay changers and the key
 // bindings. The main save slot (whatever LumG.save is bound to) holds the settings, the
 // slot "controls_v2" the bindings. The lists and maps are the very objects of the slots'
-// data once loaded or saved, so a change made in place goes out with the next flush.
+// data once loaded or saved, so a change made in place goes out with the next flush; that is
+// why script code reads them by name as copies only, and its writes by name are checked.
 
 #include <cstdint>
 #include <string>
@@ -53,14 +54,21 @@ public:
     static runtime::Dynamic keyBinds;     // string map: action name to [key, key], -1 for none
     static runtime::Dynamic defaultKeys;  // the start-up copy of keyBinds; null before loadDefaultKeys
 
-    // The values a numeric setting may take; a saved value outside them loads as the default.
+    // What a setting (or a gameplay changer) takes, as the options screens and the changers
+    // screen could set it: a number in [min, max], or one of the texts of `choices`. A saved
+    // value outside them loads as the default; a script's write of one is refused.
     struct Range {
+        enum Kind { Flag, Whole, Real, Text };
         const char* name;
-        double min;
-        double max;
+        Kind kind;
+        double min = 0;
+        double max = 0;
+        const char* const* choices = nullptr;  // a Text's texts, ending in null
+        bool changer = false;                  // an entry of gameplaySettings
     };
     // Null for a setting without a range.
     static const Range* rangeOf(std::string_view setting);
+    static const Range* changerRange(std::string_view changer);
     // Update and draw rates to `rate`, the one that must move first first.
     static void applyFramerate(int32_t rate);
 
@@ -70,6 +78,7 @@ public:
     static void loadDefaultKeys();
     // The folder that holds the game's save slots (with no separator at its end).
     static std::string saveFolder();
+    // Both are the game's own work on its slots: refused (traced) while script code runs.
     static void saveSettings();
     static void loadPrefs();
     static void reloadControls();

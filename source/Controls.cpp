@@ -14,6 +14,7 @@
 #include "runtime/Reflect.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/ControlsReflect.hpp"
+#include "source/PlayerSettings.hpp"
 
 using lumen::LumActionInput;
 using lumen::LumInputDevice;
@@ -402,6 +403,37 @@ GamepadBindings bindingsOf(const Dynamic& map) {
 using lumen::scriptArg;
 const Dynamic& arg(runtime::Args a, size_t i) { return scriptArg(a, i); }
 
+// A script changes the player's own bindings only as the controls screen would: every control
+// keeps a key, so no menu can become one the player cannot leave.
+bool playersOwn(const Controls& c) {
+    for (PlayerSettings* p : {PlayerSettings::player1.get(), PlayerSettings::player2.get()})
+        if (p && p->controls.get() == &c) return true;
+    return false;
+}
+[[noreturn]] void refuseUnbinding(const char* method, const std::string& what) {
+    throw runtime::Exception(Dynamic(runtime::callLabel(&Controls::staticClass(), method) + ": " + what +
+                                     " would be left with no key"));
+}
+void keepsAKey(const Controls& c, const char* method, Control control, const std::vector<int32_t>& removed) {
+    if (!playersOwn(c)) return;
+    for (int32_t key : c.getInputsFor(control, Device::keys()))
+        if (!contains(removed, key)) return;
+    refuseUnbinding(method, "the control " + runtime::Conv<Control>::to(control).toString());
+}
+void keepsTheKeyboard(const Controls& c, const char* method) {
+    if (playersOwn(c)) refuseUnbinding(method, "every control");
+}
+void actionKeepsAKey(const Controls::Action& action, const std::vector<int32_t>& removed) {
+    bool ours = false;
+    for (PlayerSettings* p : {PlayerSettings::player1.get(), PlayerSettings::player2.get()})
+        if (p && p->controls)
+            for (const auto& a : p->controls->digitalActions) ours = ours || a.get() == &action;
+    if (!ours) return;
+    for (const auto& input : action.inputs)
+        if (input && input->device == LumInputDevice::KEYBOARD && !contains(removed, input->inputID)) return;
+    refuseUnbinding("removeKeys", "the action " + action.name.value_or(std::string()));
+}
+
 Controls::Action* actionArg(const Dynamic& d) { return d.as<Controls::Action>(); }
 const LumActionInput* inputArg(const Dynamic& d) {
     const auto* input = d.as<LumActionInput>();
@@ -456,11 +488,29 @@ RT_REFLECT(Controls, "Controls", lumen::LumActionSet) {
         .method("bindKeys", &Controls::bindKeys, runtime::arg("control"), runtime::arg("keys"))
         .method("bindButtons", &Controls::bindButtons, runtime::arg("control"), runtime::arg("id"),
                 runtime::arg("buttons"))
-        .method("unbindKeys", &Controls::unbindKeys, runtime::arg("control"), runtime::arg("keys"))
+        .rawMethod("unbindKeys",
+                   [](Controls& c, runtime::Args a) {
+                       const Control control = runtime::Conv<Control>::from(arg(a, 0));
+                       const std::vector<int32_t> keys = intListOf(arg(a, 1));
+                       keepsAKey(c, "unbindKeys", control, keys);
+                       c.unbindKeys(control, keys);
+                       return Dynamic();
+                   })
         .method("unbindButtons", &Controls::unbindButtons, runtime::arg("control"), runtime::arg("id"),
                 runtime::arg("buttons"))
-        .method("replaceBinding", &Controls::replaceBinding, runtime::arg("control"), runtime::arg("device"),
-                runtime::opt("toAdd"), runtime::opt("toRemove"))
+        .rawMethod("replaceBinding",
+                   [](Controls& c, runtime::Args a) {
+                       const Control control = runtime::Conv<Control>::from(arg(a, 0));
+                       const Device device = runtime::Conv<Device>::from(arg(a, 1));
+                       std::optional<int32_t> toAdd, toRemove;
+                       if (!arg(a, 2).isNull()) toAdd = arg(a, 2).toInt();
+                       if (!arg(a, 3).isNull()) toRemove = arg(a, 3).toInt();
+                       const bool addsAKey = toAdd && *toAdd != LumKey::NONE && LumKey::toString(*toAdd);
+                       if (device.kind == Device::Keys && toRemove && toAdd != toRemove && !addsAKey)
+                           keepsAKey(c, "replaceBinding", control, {*toRemove});
+                       c.replaceBinding(control, device, toAdd, toRemove);
+                       return Dynamic();
+                   })
         .rawMethod("addGamepad",
                    [](Controls& c, runtime::Args a) {
                        c.addGamepad(arg(a, 0).toInt(), bindingsOf(arg(a, 1)));
@@ -473,8 +523,19 @@ RT_REFLECT(Controls, "Controls", lumen::LumActionSet) {
                    })
         .method("addDefaultGamepad", &Controls::addDefaultGamepad, runtime::arg("id"))
         .method("removeGamepad", &Controls::removeGamepad, runtime::arg("deviceID", -1))
-        .method("removeKeyboard", &Controls::removeKeyboard)
-        .method("removeDevice", &Controls::removeDevice, runtime::arg("device"))
+        .rawMethod("removeKeyboard",
+                   [](Controls& c, runtime::Args) {
+                       keepsTheKeyboard(c, "removeKeyboard");
+                       c.removeKeyboard();
+                       return Dynamic();
+                   })
+        .rawMethod("removeDevice",
+                   [](Controls& c, runtime::Args a) {
+                       const Device device = runtime::Conv<Device>::from(arg(a, 0));
+                       if (device.kind == Device::Keys) keepsTheKeyboard(c, "removeDevice");
+                       c.removeDevice(device);
+                       return Dynamic();
+                   })
         .rawMethod("copyFrom",
                    [](Controls& c, runtime::Args a) {
                        const Controls* other = arg(a, 0).as<Controls>();
@@ -494,7 +555,15 @@ RT_REFLECT(Controls, "Controls", lumen::LumActionSet) {
                        return Dynamic();
                    })
         .method("mergeKeyboardScheme", &Controls::mergeKeyboardScheme, runtime::arg("scheme"))
-        .method("setKeyboardScheme", &Controls::setKeyboardScheme, runtime::arg("scheme"), runtime::arg("reset", true))
+        .rawMethod("setKeyboardScheme",
+                   [](Controls& c, runtime::Args a) {
+                       const KeyboardScheme scheme = runtime::Conv<KeyboardScheme>::from(arg(a, 0));
+                       const bool reset = arg(a, 1).isNull() || arg(a, 1).toBool();
+                       const bool laysKeys = scheme.kind == KeyboardScheme::Solo || scheme.kind == KeyboardScheme::Duo;
+                       if (reset && !laysKeys) keepsTheKeyboard(c, "setKeyboardScheme");
+                       c.setKeyboardScheme(scheme, reset);
+                       return Dynamic();
+                   })
         .method("update", &Controls::update)
         .staticMethod("init", &Controls::init)
         .rawStaticMethod("addKeys",
@@ -509,6 +578,7 @@ RT_REFLECT(Controls, "Controls", lumen::LumActionSet) {
                          [](runtime::Args a) {
                              Controls::Action* action = actionArg(arg(a, 0));
                              if (!action) runtime::throwNullObject();
+                             actionKeepsAKey(*action, intListOf(arg(a, 1)));
                              Controls::removeKeys(action, intListOf(arg(a, 1)));
                              return Dynamic();
                          })

@@ -262,6 +262,7 @@ void FreeplayNew::enterSong() {
         }
         PlayState::isStoryMode = false;
         useSongDifficulties(song);
+        PlayState::startFromMenu(song, PlayState::storyDifficulty);
         LoadingState::loadAndSwitchState(runtime::make<PlayState>().get(), true);
     });
 }

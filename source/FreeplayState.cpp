@@ -405,6 +405,7 @@ void FreeplayState::playSelected(bool toChartEditor) {
     }
     PlayState::isStoryMode = false;
     PlayState::storyDifficulty = curDifficulty;
+    PlayState::startFromMenu(folder, curDifficulty);
     const Dynamic week = WeekData::getWeekFileName();
     RT_TRACE(Dynamic("CURRENT WEEK: " + week.toString()));
     cancelColorTween();

@@ -75,7 +75,10 @@ void Highscore::staticInit() {
 }
 
 std::string Highscore::formatSong(const std::string& song, int32_t diff) {
-    return Paths::formatToSongPath(song) + CoolUtil::getDifficultyFilePath(diff);
+    return keyOf(song, CoolUtil::getDifficultyFilePath(diff));
+}
+std::string Highscore::keyOf(const std::string& song, const std::string& difficultySuffix) {
+    return Paths::formatToSongPath(song) + difficultySuffix;
 }
 
 void Highscore::setScore(const std::string& key, int32_t score) {
@@ -90,6 +93,15 @@ void Highscore::setRating(const std::string& key, double rating) {
 
 void Highscore::saveScore(const std::string& song, int32_t score, int32_t diff, double rating) {
     const std::string key = formatSong(song, diff);
+    if (!refusedForKey("saveScore", key)) keepBestScore(key, score, rating);
+}
+
+void Highscore::saveWeekScore(const std::string& week, int32_t score, int32_t diff) {
+    const std::string key = formatSong(week, diff);
+    if (!refusedForKey("saveWeekScore", key)) keepBestWeekScore(key, score);
+}
+
+void Highscore::keepBestScore(const std::string& key, int32_t score, double rating) {
     if (refusedForKey("saveScore", key)) return;
     const Dynamic* old = find(songScores, key);
     if (old && !(old->toFloat() < score)) return;
@@ -97,8 +109,7 @@ void Highscore::saveScore(const std::string& song, int32_t score, int32_t diff, 
     if (rating >= 0) setRating(key, rating);
 }
 
-void Highscore::saveWeekScore(const std::string& week, int32_t score, int32_t diff) {
-    const std::string key = formatSong(week, diff);
+void Highscore::keepBestWeekScore(const std::string& key, int32_t score) {
     if (refusedForKey("saveWeekScore", key)) return;
     const Dynamic* old = find(weekScores, key);
     if (old && !(old->toFloat() < score)) return;

@@ -28,12 +28,16 @@ public:
 
     // The song name in path form plus the difficulty's file suffix.
     static std::string formatSong(const std::string& song, int32_t diff);
+    static std::string keyOf(const std::string& song, const std::string& difficultySuffix);
     static int32_t getScore(const std::string& song, int32_t diff);
     static double getRating(const std::string& song, int32_t diff);
     static int32_t getWeekScore(const std::string& week, int32_t diff);
     // Keeps the score only when it beats the stored one; a rating below 0 is not stored.
     static void saveScore(const std::string& song, int32_t score = 0, int32_t diff = 0, double rating = -1);
     static void saveWeekScore(const std::string& week, int32_t score = 0, int32_t diff = 0);
+    // The same under a key of keyOf's.
+    static void keepBestScore(const std::string& key, int32_t score, double rating = -1);
+    static void keepBestWeekScore(const std::string& key, int32_t score);
     static void resetSong(const std::string& song, int32_t diff = 0);
     static void resetWeek(const std::string& week, int32_t diff = 0);
     static void setScore(const std::string& key, int32_t score);

@@ -281,7 +281,9 @@ void PauseSubState::update(double elapsed) {
 }
 
 void PauseSubState::changeDifficulty(const std::string& choice) {
-    const std::string name = songField();
+    // The song the player started, whatever a script renamed the chart's.
+    const auto& started = PlayState::started;
+    const std::string name = started && !started->songs.empty() ? started->songs.front() : songField();
     const std::string chart = Highscore::formatSong(name, curSelected);
     try {
         PlayState::SONG = Song::loadFromJson(chart, name);
@@ -291,6 +293,8 @@ void PauseSubState::changeDifficulty(const std::string& choice) {
         return;
     }
     PlayState::storyDifficulty = curSelected;
+    if (PlayState::started) PlayState::started->difficulty = CoolUtil::getDifficultyFilePath(curSelected);
+    else PlayState::startFromMenu(name, curSelected);
     MusicBeatState::resetState();
     if (LumG::sound && LumG::sound->music) LumG::sound->music->set_volume(0);
     PlayState::changedDifficulty = true;

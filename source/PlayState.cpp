@@ -29,6 +29,7 @@
 #include "source/Boyfriend.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
+#include "source/CoolUtil.hpp"
 #include "source/DialogueBoxVireo.hpp"
 #include "source/HealthIcon.hpp"
 #include "source/Note.hpp"
@@ -78,6 +79,15 @@ runtime::Ref<lumen::LumSprite> PlayState::lastRating;
 runtime::Ref<lumen::LumSprite> PlayState::lastCombo;
 Dynamic PlayState::lastScore = Dynamic::array();
 double PlayState::startOnTime = 0;
+std::optional<PlayState::Started> PlayState::started;
+
+void PlayState::startFromMenu(const std::string& song, int32_t difficulty) {
+    started = Started{{song}, CoolUtil::getDifficultyFilePath(difficulty), {}};
+}
+
+void PlayState::startWeekFromMenu(const std::vector<std::string>& songs, int32_t difficulty, const std::string& week) {
+    started = Started{songs, CoolUtil::getDifficultyFilePath(difficulty), week};
+}
 
 PlayState::PlayState(lumen::TransitionData* transIn, lumen::TransitionData* transOut)
     : MusicBeatState(transIn, transOut), wiggleShit(runtime::make<WiggleEffect>()) {}

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,21 @@ public:
     static runtime::Ref<lumen::LumSprite> lastCombo;
     static runtime::Dynamic lastScore;  // Array of LumSprite
     static double startOnTime;
+
+    // The song, difficulty and week the player started from a menu. Kept where no script
+    // reaches by name: a song's end saves the records of these, whatever a script renamed.
+    struct Started {
+        std::vector<std::string> songs;  // the one to play first; in story mode the rest of the week after it
+        std::string difficulty;          // the difficulty's file suffix, as when it was chosen
+        std::string week;                // the week's registry name; empty in free play
+        bool story() const { return !week.empty(); }
+    };
+    // Set as a menu, the chart editor or the pause menu's difficulty change starts a song, and
+    // moved on by a story song's end; no songs once a song's end left for a menu. Before any
+    // is set, a play screen takes what the statics hold as it loads.
+    static std::optional<Started> started;
+    static void startFromMenu(const std::string& song, int32_t difficulty);
+    static void startWeekFromMenu(const std::vector<std::string>& songs, int32_t difficulty, const std::string& week);
 
     explicit PlayState(lumen::TransitionData* transIn = nullptr, lumen::TransitionData* transOut = nullptr);
     ~PlayState() override;
@@ -283,6 +299,9 @@ public:
     void reloadHealthBarColors();
     // A set-up that met an unplayable chart or stage (the screen is on its way back to the menu).
     bool setUpFailed = false;
+    // What this screen's end saves records for: `started` as the song loaded (recordStart).
+    Started recorded;
+    void recordStart();
 
 private:
     void setUp();

@@ -56,6 +56,7 @@
 #include "source/StageData.hpp"
 #include "source/StrumNote.hpp"
 #include "source/TambleLua.hpp"
+#include "source/WeekData.hpp"
 #include "source/utils/EventHandler.hpp"
 #include "vlcvideo/VideoSprite.hpp"
 
@@ -159,7 +160,23 @@ void PlayState::abandonSetUp(const std::string& why) {
     MusicBeatState::switchState(runtime::make<FreeplayNew>().get());
 }
 
+// The records this song's end saves: what a menu started, or before any did, what the
+// statics hold now.
+void PlayState::recordStart() {
+    if (!started) {
+        const Dynamic week = isStoryMode ? WeekData::getWeekFileName() : Dynamic();
+        std::vector<std::string> songs;
+        if (!week.isNull() && storyPlaylist.isArray())
+            for (const Dynamic& s : storyPlaylist.arr().items) songs.push_back(s.toString());
+        if (songs.empty()) songs.push_back(SONG.isRecord() ? SONG.rec().get("song").toString() : std::string());
+        started = Started{songs, CoolUtil::getDifficultyFilePath(storyDifficulty), week.isNull() ? "" : week.toString()};
+    }
+    recorded = *started;
+}
+
 void PlayState::setUp() {
+    recordStart();  // before any script of the screen runs
+
     // ---- input bindings, changers, cameras ----
     Paths::clearStoredMemory();
     instance = this;

@@ -577,10 +577,19 @@ void PlayState::endSong() {
 
     const bool validScore = runtime::Reflect::field(SONG, "validScore").toBool();
     const std::string song = runtime::Reflect::field(SONG, "song").toString();
-    if (validScore) {
+    // The records go to the song, difficulty and week started from the menus, never to what
+    // a script renamed since; a week counts once its last recorded song ends.
+    const bool songRecorded = !recorded.songs.empty();
+    const bool weekRecorded = recorded.story() && recorded.songs.size() == 1;
+    started = Started{};
+    if (recorded.story() && recorded.songs.size() > 1)
+        started = Started{{recorded.songs.begin() + 1, recorded.songs.end()}, recorded.difficulty, recorded.week};
+    if (validScore && songRecorded) {
         const double percent = std::isnan(ratingPercent) ? 0 : ratingPercent;
         // They reach the file now, not at the next save.
-        saveRecords([&] { Highscore::saveScore(song, songScore, storyDifficulty, percent); });
+        saveRecords([&] {
+            Highscore::keepBestScore(Highscore::keyOf(recorded.songs.front(), recorded.difficulty), songScore, percent);
+        });
     }
     set_playbackRate(1);
 
@@ -604,14 +613,14 @@ void PlayState::endSong() {
             cancelMusicFadeTween();
             if (lumen::LumTransitionableState::skipNextTransIn) CustomFadeTransition::nextCamera = nullptr;
             if (Ref<lumen::LumState> menu = makeStateByName("StoryMenuState")) MusicBeatState::switchState(menu.get());
-            if (!changerOn("practice") && !changerOn("botplay")) {
+            if (weekRecorded && !changerOn("practice") && !changerOn("botplay")) {
                 const runtime::EngineFiles own;  // the week's records, saved as the song's are
-                if (storyWeek >= 0 && size_t(storyWeek) < WeekData::weeksList.size()) {
-                    if (!StoryMenuState::weekCompleted.isMap()) StoryMenuState::weekCompleted = Dynamic::stringMap();
-                    StoryMenuState::weekCompleted.smap().items[WeekData::weeksList[size_t(storyWeek)]] = Dynamic(true);
-                }
+                if (!StoryMenuState::weekCompleted.isMap()) StoryMenuState::weekCompleted = Dynamic::stringMap();
+                StoryMenuState::weekCompleted.smap().items[recorded.week] = Dynamic(true);
                 if (validScore)
-                    Highscore::saveWeekScore(WeekData::getWeekFileName().toString(), campaignScore, storyDifficulty);
+                    saveRecords([&] {
+                        Highscore::keepBestWeekScore(Highscore::keyOf(recorded.week, recorded.difficulty), campaignScore);
+                    });
                 if (LumG::save && LumG::save->data.isRecord()) {
                     LumG::save->data.rec().set("weekCompleted", StoryMenuState::weekCompleted);
                     LumG::save->flush();

@@ -415,6 +415,7 @@ void StoryMenuState::selectWeek() {
     selectedWeek = true;
     PlayState::storyDifficulty = curDifficulty;
     PlayState::SONG = chart;
+    PlayState::startWeekFromMenu(playlist, curDifficulty, week->fileName);
     PlayState::campaignScore = 0;
     PlayState::campaignMisses = 0;
 

@@ -212,6 +212,8 @@ bool ChartingState::handleInput() {
         autosaveSong();
         if (LumG::mouse) LumG::mouse->set_visible(false);
         PlayState::SONG = _song;
+        // The player plays the chart being edited: its records are that song's.
+        PlayState::startFromMenu(rw::field(_song, "song").toString(), PlayState::storyDifficulty);
         if (lumen::LumSound* inst = rw::music()) inst->stop();
         if (vocals) vocals->stop();
         StageData::loadDirectory(_song);

@@ -27,10 +27,11 @@ VisualsUISubState::VisualsUISubState() : BaseOptionsMenu(Deferred{}) {
     };
     flag("Note Splashes", "If unchecked, hitting \"Sick!\" notes won't show particles.", "noteSplashes", true);
     flag("Hide HUD", "If checked, hides most HUD elements.", "hideHud", false);
+    Dynamic timeBarTypes = Dynamic::array();
+    for (const char* const* c = ClientPrefs::rangeOf("timeBarType")->choices; *c; ++c)
+        timeBarTypes.arr().items.emplace_back(std::string(*c));
     addOption(runtime::make<Option>("Time Bar:", Dynamic("What should the Time Bar display?"), "timeBarType",
-                                    Dynamic("string"), Dynamic("Time Left"),
-                                    Dynamic::array({Dynamic("Time Left"), Dynamic("Time Elapsed"),
-                                                    Dynamic("Song Name"), Dynamic("Disabled")}))
+                                    Dynamic("string"), Dynamic("Time Left"), timeBarTypes)
                   .get());
     flag("Flashing Lights", "Uncheck this if you're sensitive to flashing lights!", "flashing", true);
     flag("Camera Zooms", "If unchecked, the camera won't zoom in on a beat hit.", "camZooms", true);

@@ -78,7 +78,7 @@ TEST_F(ClientPrefsTest, SavedSettingsComeBackAfterARestart) {
     bindMainSlot();
     ClientPrefs::downScroll = true;
     ClientPrefs::framerate = 90;
-    ClientPrefs::noteOffset = -35;
+    ClientPrefs::noteOffset = 35;
     ClientPrefs::timeBarType = "Song Name";
     ClientPrefs::healthBarAlpha = 0.5;
     ClientPrefs::safeFrames = 7.5;
@@ -100,7 +100,7 @@ TEST_F(ClientPrefsTest, SavedSettingsComeBackAfterARestart) {
     EXPECT_TRUE(ClientPrefs::downScroll);
     EXPECT_EQ(ClientPrefs::framerate, 90);
     EXPECT_EQ(LumG::drawFramerate, 90);
-    EXPECT_EQ(ClientPrefs::noteOffset, -35);
+    EXPECT_EQ(ClientPrefs::noteOffset, 35);
     EXPECT_EQ(ClientPrefs::timeBarType, "Song Name");
     EXPECT_DOUBLE_EQ(ClientPrefs::healthBarAlpha, 0.5);
     EXPECT_DOUBLE_EQ(ClientPrefs::safeFrames, 7.5);
@@ -266,6 +266,8 @@ TEST_F(ClientPrefsTest, StoredValuesMergeOrAreSkipped) {
     Dynamic changers = Dynamic::stringMap();
     changers.smap().items["botplay"] = true;
     changers.smap().items["modchart"] = "on";
+    changers.smap().items["scrollspeed"] = 0;  // no changer row sets these: the defaults stay
+    changers.smap().items["healthgain"] = std::nan("");
     data().rec().set("gameplaySettings", changers);
     data().rec().set("downScroll", "yes");  // wrong types leave the settings alone
     data().rec().set("arrowHSV", 5);
@@ -277,6 +279,7 @@ TEST_F(ClientPrefsTest, StoredValuesMergeOrAreSkipped) {
     EXPECT_TRUE(ClientPrefs::getGameplaySetting("botplay", false).toBool());
     EXPECT_EQ(ClientPrefs::getGameplaySetting("modchart", Dynamic()).toString(), "on");
     EXPECT_DOUBLE_EQ(ClientPrefs::getGameplaySetting("healthgain", 0).toFloat(), 1.0);
+    EXPECT_DOUBLE_EQ(ClientPrefs::getGameplaySetting("scrollspeed", 0).toFloat(), 1.0);
     EXPECT_FALSE(ClientPrefs::downScroll);
     EXPECT_EQ(ClientPrefs::arrowHSV.arr().length(), 4);
     EXPECT_EQ(ClientPrefs::sickWindow, 30);
@@ -297,6 +300,8 @@ TEST_F(ClientPrefsTest, MalformedSavedValuesLoadAsDefaultsWithAWarning) {
         {"badWindow", 400.5},       {"hitsoundVolume", 2.5},  {"ratingOffset", -31},
         {"safeFrames", "ten"},      {"downScroll", 1},        {"timeBarType", 3},
         {"comboOffset", ints({1, 2})}, {"arrowHSV", ints({0, 0, 0, 0})},
+        {"noteOffset", 100000},     {"healthBarAlpha", "x"},  {"pauseMusic", "Nope"},
+        {"timeBarType", "Forever"},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.key);
@@ -341,6 +346,7 @@ TEST_F(ClientPrefsTest, MalformedSavedValuesLoadAsDefaultsWithAWarning) {
         custom.smap().items["note_down"] = ints({99999, LumKey::DOWN});
         custom.smap().items["note_up"] = Dynamic::array({Dynamic("W"), Dynamic(LumKey::UP)});
         custom.smap().items["note_right"] = Dynamic::array({Dynamic::floatExact(68.5)});
+        custom.smap().items["accept"] = ints({-1, -1});  // it would lock the player in a menu
         slot->data.rec().set("customControls", custom);
         slot->flush();
     }
@@ -354,6 +360,8 @@ TEST_F(ClientPrefsTest, MalformedSavedValuesLoadAsDefaultsWithAWarning) {
     EXPECT_TRUE(traced("Saved keys of \"note_down\""));
     EXPECT_TRUE(traced("Saved keys of \"note_up\""));
     EXPECT_TRUE(traced("Saved keys of \"note_right\""));
+    EXPECT_EQ(bound("accept"), (std::vector<int32_t>{LumKey::SPACE, LumKey::ENTER}));
+    EXPECT_TRUE(traced("Saved keys of \"accept\" bind no key"));
     EXPECT_FALSE(traced("Saved keys of \"note_left\""));
 }
 
@@ -393,8 +401,8 @@ TEST_F(ClientPrefsTest, CopyKeyAndChangerFallback) {
 }
 
 TEST_F(ClientPrefsTest, SettingsAreReachableByName) {
-    runtime::Reflect::setProperty(prefs(), "sickWindow", 50);
-    EXPECT_EQ(ClientPrefs::sickWindow, 50);
+    runtime::Reflect::setProperty(prefs(), "sickWindow", 40);
+    EXPECT_EQ(ClientPrefs::sickWindow, 40);
     const auto names = runtime::Type::getClassFields(runtime::Type::resolveClass("ClientPrefs"));
     for (const char* n : {"downScroll", "keyBinds", "defaultKeys", "gameplaySettings", "saveSettings", "copyKey"})
         EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;

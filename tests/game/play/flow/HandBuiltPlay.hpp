@@ -36,6 +36,7 @@ class HandBuiltPlay : public PlayState {
 public:
     void create() override {
         instance = this;
+        recordStart();
         MusicBeatState::create();
         persistentUpdate = true;
         persistentDraw = true;

@@ -154,6 +154,7 @@ TEST_F(SongEnd, AStorySongLoadsTheNextOneWithoutTransitions) {
 
 TEST_F(SongEnd, AWeeksLastSongMarksTheWeekUnlessAChangerHelped) {
     for (bool botplay : {false, true}) {
+        PlayState::started.reset();  // the week chosen anew, as from the story menu
         PlayState::isStoryMode = true;
         PlayState::storyPlaylist = Dynamic::array({Dynamic("rizavu")});
         PlayState::campaignScore = 0;

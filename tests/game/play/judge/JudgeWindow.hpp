@@ -40,6 +40,7 @@ class HandBuiltPlay : public PlayState {
 public:
     void create() override {
         instance = this;
+        recordStart();
         MusicBeatState::create();
     }
 };
