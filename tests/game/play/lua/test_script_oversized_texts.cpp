@@ -19,6 +19,8 @@ protected:
         auto it = items.find("t");
         return it == items.end() ? nullptr : it->second.as<ModchartText>();
     }
+    // The text's magenta letters, centred in its 400-pixel field at (100, 400).
+    int lettersIn(const platform::BitmapData& shot) const { return count(shot, 220, 400, 380, 450, 255, 0, 255); }
     // The song's clock moves on and the screen stays: the game went on.
     void expectTheSongGoesOn() {
         const double before = Conductor::songPosition;
@@ -47,10 +49,13 @@ TEST_P(OversizedTextStores, AreRefusedInTheScriptsCallAndTheTextKeepsItsOldSize)
     call(GetParam().fn);
     EXPECT_TRUE(tracedLine(GetParam().traced)) << GetParam().fn;
     EXPECT_TRUE(tracedLine("too large to draw")) << GetParam().fn;
-    EXPECT_EQ(text("readBack"), "16|400|Text");
+    EXPECT_EQ(text("readBack"), "40|400|Text");
     expectTheSongGoesOn();
     EXPECT_EQ(shown->get_height(), height);
     EXPECT_FALSE(tracedLine("Invalid BitmapData size"));  // nothing was left to fail at drawing
+    const auto drawn = shot();
+    drawn->savePng((home_ / (std::string("oversized_") + GetParam().fn + ".png")).string());
+    EXPECT_GT(lettersIn(*drawn), 10) << "the text is no longer drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, OversizedTextStores,
@@ -71,6 +76,7 @@ TEST_F(OversizedTexts, ATextTooTallForItsLinesIsLeftOutOfTheFrameUntilItFitsAgai
     int told = 0;
     for (const std::string& t : traces) told += t.find("ModchartText.draw: Invalid BitmapData size") != std::string::npos;
     EXPECT_EQ(told, 1);  // once, not every frame
+    EXPECT_EQ(lettersIn(*shot()), 0);
 
     call("shorten");
     settle(2);
@@ -78,6 +84,9 @@ TEST_F(OversizedTexts, ATextTooTallForItsLinesIsLeftOutOfTheFrameUntilItFitsAgai
     ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(shown->_regen);  // drawn again
     EXPECT_LT(shown->get_height(), 100);
+    const auto back = shot();
+    back->savePng((home_ / "oversized_back.png").string());
+    EXPECT_GT(lettersIn(*back), 10);
 }
 
 }  // namespace
