@@ -159,6 +159,8 @@ public:
     // _colorNull, else the multipliers of color and alpha with no offsets.
     bool _colorHeld : 1 = false;
     bool _colorNull : 1 = false;
+    // Whether the picture's last regeneration for drawing failed and was told.
+    bool _undrawableTold : 1 = false;
     // Not read by drawing; here where they fill what would be padding.
     int32_t numFrames = 0;
     int32_t color = 0xFFFFFF;  // the neutral tint has alpha byte 0; written through set_color
@@ -267,6 +269,10 @@ public:
     bool isSimpleRenderBlit(LumCamera* camera = nullptr);
     void drawSimple(LumCamera* camera);
     void drawComplex(LumCamera* camera);
+    // Brings the picture up to date for drawing. A picture that cannot be made (a bitmap past
+    // the largest, from something a script stored) leaves this one object out of the frame,
+    // told once until it can be made again, and the frame goes on. False when left out.
+    bool regeneratedForDraw(void (*regenerate)(LumSprite&));
     // The drawing matrix of drawComplex: frame region to the camera's screen.
     void prepareDrawMatrix(LumMatrix& m, LumCamera* camera);
     // Whether the frame pixel under the world point, seen through the camera (null: the

@@ -21,7 +21,10 @@
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
 #include "platform/BitmapData.hpp"
+#include "runtime/ClassInfo.hpp"
 #include "runtime/Dynamic.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/Trace.hpp"
 
 namespace lumen {
 
@@ -60,10 +63,25 @@ LumPlainPoint drawnScreenPosition(LumSprite& s, LumCamera* camera) {
 
 }  // namespace
 
+bool LumSprite::regeneratedForDraw(void (*regenerate)(LumSprite&)) {
+    try {
+        regenerate(*this);
+    } catch (const runtime::Exception& e) {
+        if (!_undrawableTold) {
+            _undrawableTold = true;
+            RT_TRACE(runtime::Dynamic(runtime::callLabel(classInfo(), "draw") + ": " + e.value().toString() +
+                                      " (left out of the frame until it can be drawn)"));
+        }
+        return false;
+    }
+    _undrawableTold = false;
+    return true;
+}
+
 void LumSprite::draw() {
     checkEmptyFrame();
     if (alpha == 0 || !_frame || _frame->type == LumFrameType::EMPTY) return;
-    if (dirty) calcFrame(useFramePixels);
+    if (dirty && !regeneratedForDraw([](LumSprite& s) { s.calcFrame(s.useFramePixels); })) return;
     const LumCameraListRef& list = get_cameras();
     if (!list) return;
     // Indexed: a camera list may be swapped by a group while we draw, never resized here.

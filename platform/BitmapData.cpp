@@ -53,13 +53,14 @@ uint32_t compositeOver(uint32_t s, uint32_t d) noexcept {
     return out;
 }
 
+void BitmapData::checkFits(int width, int height) {
+    if (!fits(width, height))
+        throw runtime::Exception("Invalid BitmapData size " + std::to_string(width) + "x" + std::to_string(height));
+}
+
 BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillColor)
     : width_(width), height_(height), transparent_(transparent) {
-    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide ||
-        int64_t(width) * height > kMaxPixels) {
-        throw runtime::Exception("Invalid BitmapData size " + std::to_string(width) + "x" +
-                                 std::to_string(height));
-    }
+    checkFits(width, height);
     pixels_.assign(size_t(width) * size_t(height), fixAlpha(fillColor));
 }
 

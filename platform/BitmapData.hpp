@@ -18,6 +18,13 @@ public:
     // Largest accepted side and area, for new bitmaps and decoded files alike.
     static constexpr int kMaxSide = 16384;
     static constexpr int64_t kMaxPixels = int64_t(8192) * 8192;
+    // Whether a bitmap of that size may be made (not for NaN or a negative side).
+    static constexpr bool fits(double width, double height) noexcept {
+        return width >= 0 && height >= 0 && width <= kMaxSide && height <= kMaxSide &&
+               width * height <= double(kMaxPixels);
+    }
+    // Raises the error a new bitmap of a size that does not fit raises.
+    static void checkFits(int width, int height);
 
     // Throws runtime::Exception for a negative or oversized size. A bitmap that is not
     // transparent keeps every alpha at 0xFF.

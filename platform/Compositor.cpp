@@ -372,9 +372,7 @@ private:
 
     // A cleared, transparent layer of w x h pixels becomes the target; null when none can be had.
     BitmapData* pushLayer(int w, int h) {
-        if (w <= 0 || h <= 0 || w > BitmapData::kMaxSide || h > BitmapData::kMaxSide ||
-            int64_t(w) * h > BitmapData::kMaxPixels)
-            return nullptr;
+        if (w <= 0 || h <= 0 || !BitmapData::fits(w, h)) return nullptr;
         BitmapData* bitmap = acquireLayer(w, h);
         held_.push_back(bitmap);
         usedLayers_ = true;

@@ -43,6 +43,8 @@ public:
 
     double get_width() const;
     double set_width(double value);
+    // The width last set, which an auto-sized field that does not wrap shows in place of its own.
+    double widthSet() const noexcept { return width_; }
     double get_height() const;
     double set_height(double value);
     double get_textWidth() const;

@@ -122,6 +122,14 @@ private:
     T* p_ = nullptr;
 };
 
+// A count on `self` through a call that may drop its last other holder (a script's callback
+// taking it out of its list). An object nobody counts (on the stack, a plain member) gets
+// none: letting go of the count would delete it.
+template <class T>
+Ref<T> holdWhileCounted(T* self) noexcept {
+    return Ref<T>(self && self->refCount() > 0 ? self : nullptr);
+}
+
 // A counted object embedded in its owner as a member, behind a field that may also hold any
 // other object of the type, as a Ref field would. The embedded one is counted through its
 // owner; the field holds it (or another part of the same owner) without a count, so the owner

@@ -289,10 +289,12 @@ void LumTypedGroupBase::clear() {
 
 void LumTypedGroupBase::sortBasic(const std::function<int32_t(int32_t, LumBasic*, LumBasic*)>& compare, int32_t order) {
     if (!compare) runtime::throwNullFunction();
+    const runtime::Ref<LumTypedGroupBase> keep = runtime::holdWhileCounted(this);
     sortSlots([&](LumBasic* a, LumBasic* b) { return compare(order, a, b) < 0; });
 }
 
 void LumTypedGroupBase::forEachBasic(Filter filter, const MemberFn& function, bool recurse) {
+    const runtime::Ref<LumTypedGroupBase> keep = runtime::holdWhileCounted(this);
     for (int32_t i = 0; walks(i); ++i) {
         LumBasic* m = slotAt(size_t(i));
         if (!m || !qualifies(filter, m)) continue;
@@ -304,6 +306,7 @@ void LumTypedGroupBase::forEachBasic(Filter filter, const MemberFn& function, bo
 }
 
 void LumTypedGroupBase::forEachOfTypeBasic(const LumClass& objectClass, const MemberFn& function, bool recurse) {
+    const runtime::Ref<LumTypedGroupBase> keep = runtime::holdWhileCounted(this);
     for (int32_t i = 0; walks(i); ++i) {
         LumBasic* m = slotAt(size_t(i));
         if (!m) continue;
@@ -346,6 +349,7 @@ void LumTypedGroupBase::destroy() {
 }
 
 void LumTypedGroupBase::update(double elapsed) {
+    const runtime::Ref<LumTypedGroupBase> keep = runtime::holdWhileCounted(this);
     for (int32_t i = 0; walks(i); ++i) {
         if (const LumBasic* ahead = slotAt(size_t(i) + kPrefetchAhead)) prefetchMember(ahead);
         LumBasic* m = slotAt(size_t(i));
@@ -356,6 +360,7 @@ void LumTypedGroupBase::update(double elapsed) {
 }
 
 void LumTypedGroupBase::draw() {
+    const runtime::Ref<LumTypedGroupBase> keep = runtime::holdWhileCounted(this);
     DefaultCamerasScope scope;
     if (const LumCameraListRef& own = get_cameras()) LumCamera::_defaultCameras = own;
     for (int32_t i = 0; walks(i); ++i) {

@@ -249,6 +249,7 @@ public:
     // Stable; a comes first when compare(order, a, b) < 0. Empty slots are compared too.
     template <class Compare>
     void sort(Compare&& compare, int32_t order = LumSort::ASCENDING) {
+        const runtime::Ref<LumTypedGroup> self = runtime::holdWhileCounted(this);
         LumSort::stableSort(members, [&](const runtime::Ref<T>& a, const runtime::Ref<T>& b) {
             return compare(order, a.get(), b.get()) < 0;
         });
@@ -358,6 +359,7 @@ private:
                 true);
             return;
         }
+        const runtime::Ref<LumTypedGroup> self = runtime::holdWhileCounted(this);
         for (int32_t i = 0; i < length && size_t(i) < members.size(); ++i) {
             T* m = members[size_t(i)].get();
             if (!m || !qualifies(filter, m)) continue;

@@ -100,7 +100,7 @@ LumPoint& LumPath::takeReference() const {
 void LumPath::update(double elapsed) {
     if (!object) return;
     // A callback may drop the object's link to this path in the middle of the step.
-    runtime::Ref<LumPath> keep(refCount() > 0 ? this : nullptr);
+    const runtime::Ref<LumPath> keep = runtime::holdWhileCounted(this);
 
     if (_firstUpdate) {
         if (immovable) {

@@ -22,6 +22,8 @@
 #include "platform/PixelArea.hpp"
 #include "platform/TextField.hpp"
 #include "platform/TextFormat.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Exception.hpp"
 #include "runtime/Utf.hpp"
 
 namespace lumen {
@@ -86,9 +88,18 @@ std::string LumText::set_text(const std::string& value) {
     return value;
 }
 
+// A size or width that would make the text's bitmap larger than any bitmap may be is refused
+// where it is stored, the text keeping what it had: found only when the text is next drawn, a
+// frame later, it could no longer be told to the script that set it.
 int32_t LumText::set_size(int32_t value) {
+    const std::optional<double> before = _defaultFormat->size;
     _defaultFormat->size = value;
     updateDefaultFormat();
+    if (!fitsBitmap()) {
+        _defaultFormat->size = before;
+        updateDefaultFormat();
+        refuseTooLarge("size", std::to_string(value));
+    }
     return value;
 }
 
@@ -160,6 +171,9 @@ std::string LumText::set_alignment(const std::string& value) {
 double LumText::get_fieldWidth() const { return textField ? textField->get_width() : 0; }
 double LumText::set_fieldWidth(double value) {
     if (!textField) return value;
+    const bool wrapBefore = textField->get_wordWrap();
+    const TextFieldAutoSize autoSizeBefore = textField->get_autoSize();
+    const double widthBefore = textField->widthSet();
     if (value <= 0) {
         set_wordWrap(false);
         set_autoSize(true);
@@ -169,6 +183,12 @@ double LumText::set_fieldWidth(double value) {
         textField->set_width(value);
     }
     _regen = true;
+    if (!fitsBitmap()) {
+        textField->set_autoSize(autoSizeBefore);
+        textField->set_wordWrap(wrapBefore);
+        textField->set_width(widthBefore);
+        refuseTooLarge("fieldWidth", runtime::Dynamic(value).toString());
+    }
     return value;
 }
 
@@ -257,6 +277,21 @@ Ref<TextFormat> LumText::dtfCopy() {
                             d->align);
 }
 
+bool LumText::fitsBitmap() const {
+    if (!textField) return true;
+    const double textHeight = textField->get_textHeight();
+    const double height = textHeight == 0 ? (graphic ? graphic->height : VERTICAL_GUTTER)
+                                          : std::ceil(textHeight) + VERTICAL_GUTTER;
+    return platform::BitmapData::fits(std::max(1.0, std::ceil(textField->get_width())), height);
+}
+
+void LumText::refuseTooLarge(std::string_view field, const std::string& given) const {
+    throw runtime::Exception(runtime::callLabel(classInfo(), field) + ": " + given +
+                             " would make the text too large to draw (a bitmap has at most " +
+                             std::to_string(platform::BitmapData::kMaxSide) + " pixels a side and " +
+                             std::to_string(platform::BitmapData::kMaxPixels) + " in all)");
+}
+
 void LumText::regenGraphic() {
     if (!textField || !_regen) return;
     const int32_t oldWidth = graphic ? graphic->width : 0;
@@ -266,6 +301,7 @@ void LumText::regenGraphic() {
     const double textHeight = textField->get_textHeight();
     const int32_t newHeight = textHeight == 0 ? oldHeight : platform::bitmapSide(textHeight) + VERTICAL_GUTTER;
     if (newWidth != oldWidth || newHeight != oldHeight || !graphic) {
+        platform::BitmapData::checkFits(std::max(1, newWidth), newHeight);  // before anything changes
         set_height(newHeight);
         const std::string key = LumG::bitmap->getUniqueKey(std::string("text"));
         makeGraphic(std::max(1, newWidth), newHeight, 0, false, key);
@@ -515,7 +551,7 @@ void LumText::destroy() {
 }
 
 void LumText::draw() {
-    regenGraphic();
+    if (_regen && !regeneratedForDraw([](LumSprite& s) { static_cast<LumText&>(s).regenGraphic(); })) return;
     LumSprite::draw();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lumen/LumSprite.hpp"
@@ -119,6 +120,10 @@ public:
 
 private:
     void fadeBorderPixels();
+    // Whether the bitmap the next regeneration makes, as the text is laid out now, may be made.
+    bool fitsBitmap() const;
+    // After a refused change has been undone: the script's error, naming the field.
+    [[noreturn]] void refuseTooLarge(std::string_view field, const std::string& given) const;
 };
 
 }  // namespace lumen

@@ -133,7 +133,7 @@ public:
     // Calls every listener with the values, in registration order.
     void dispatch(A... values) {
         if (destroyed_ || (handlers.empty() && pendingRemove.empty())) return;
-        runtime::Ref<LumTypedSignal> keepSelf(refCount() > 0 ? this : nullptr);
+        const runtime::Ref<LumTypedSignal> keepSelf = runtime::holdWhileCounted(this);
         processingListeners = true;
         for (size_t i = 0; !destroyed_ && i < handlers.size(); ++i) {
             HandlerRef handler = handlers[i];

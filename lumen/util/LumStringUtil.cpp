@@ -463,9 +463,8 @@ std::string LumStringUtil::bitmapToCSV(const platform::BitmapData& source, bool 
     runtime::Ref<platform::BitmapData> scaled;
     if (scale >= 2) {
         int64_t w = int64_t(source.width()) * scale, h = int64_t(source.height()) * scale;
-        if (w > platform::BitmapData::kMaxSide || h > platform::BitmapData::kMaxSide ||
-            w * h > platform::BitmapData::kMaxPixels)
-            return std::string();  // more cells than any bitmap may hold
+        // More cells than any bitmap may hold: no text.
+        if (!platform::BitmapData::fits(double(w), double(h))) return std::string();
         scaled = runtime::make<platform::BitmapData>(int(w), int(h));
         for (int y = 0; y < source.height(); ++y)
             for (int x = 0; x < source.width(); ++x) {

@@ -25,9 +25,6 @@ int32_t absLoops(int32_t loops) {
     return loops < 0 ? -loops : loops;
 }
 
-// Keeps `self` alive across a call that may drop its last owner (its manager's list).
-runtime::Ref<LumTimer> hold(LumTimer* self) { return runtime::Ref<LumTimer>(self->refCount() > 0 ? self : nullptr); }
-
 }  // namespace
 
 LumTimer::LumTimer(LumTimerManager* m) : manager(m ? m : globalManager.get()) {}
@@ -60,7 +57,7 @@ void LumTimer::cancel() {
     active = false;
     finished = true;
     if (manager && _inManager) {
-        runtime::Ref<LumTimer> keep = hold(this);
+        runtime::Ref<LumTimer> keep = runtime::holdWhileCounted(this);
         _inManager = false;
         manager->remove(this);
     }
@@ -109,7 +106,7 @@ void LumTimer::endAtOnce() {
 }
 
 void LumTimer::onLoopFinished() {
-    runtime::Ref<LumTimer> keep = hold(this);
+    runtime::Ref<LumTimer> keep = runtime::holdWhileCounted(this);
     if (finished) cancel();
     if (onComplete) {
         Callback callback = onComplete;  // the callback may replace itself

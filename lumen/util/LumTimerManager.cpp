@@ -14,10 +14,6 @@ namespace {
 
 LumSignal::Listener clearOf(LumTimerManager* m) { return LumSignal::Listener::method<&LumTimerManager::clear>(m); }
 
-runtime::Ref<LumTimerManager> hold(LumTimerManager* self) {
-    return runtime::Ref<LumTimerManager>(self->refCount() > 0 ? self : nullptr);
-}
-
 // One pass of completeAll: ends the timer's current loop and runs its end-of-loop work.
 void completeLoop(LumTimer& timer) {
     const int32_t before = timer._loopsCounter;
@@ -77,7 +73,7 @@ void LumTimerManager::completeAll() {
     TimerList timers;
     for (const runtime::Ref<LumTimer>& timer : *_timers)
         if (timer && timer->loops > 0 && timer->active) timers.push_back(timer);
-    runtime::Ref<LumTimerManager> keep = hold(this);
+    runtime::Ref<LumTimerManager> keep = runtime::holdWhileCounted(this);
     for (const runtime::Ref<LumTimer>& timer : timers) {
         // As many passes as loops were left: a callback that restarts or pauses its timer
         // does not keep the completion going.
@@ -87,7 +83,7 @@ void LumTimerManager::completeAll() {
 }
 
 void LumTimerManager::forEach(const runtime::Callable<void(LumTimer*)>& function) {
-    runtime::Ref<LumTimerManager> keep = hold(this);
+    runtime::Ref<LumTimerManager> keep = runtime::holdWhileCounted(this);
     for (size_t i = 0; _timers && i < _timers->size(); ++i) {
         runtime::Ref<LumTimer> timer = (*_timers)[i];
         function(timer.get());
@@ -96,7 +92,7 @@ void LumTimerManager::forEach(const runtime::Callable<void(LumTimer*)>& function
 
 void LumTimerManager::update(double elapsed) {
     if (!_timers) return;
-    runtime::Ref<LumTimerManager> keep = hold(this);
+    runtime::Ref<LumTimerManager> keep = runtime::holdWhileCounted(this);
 
     // Every timer advances before any callback runs. The looped list borrows spare storage,
     // so a step allocates nothing once it has grown; a nested update makes its own.

@@ -378,6 +378,45 @@ TEST_F(GroupFixture, MembersAddedDuringAWalkAreReached) {
     EXPECT_EQ(log, (Log{"update:a", "update:late"}));
 }
 
+// A member's update that empties, refills or destroys the group being updated, or lets go of
+// its last holder: the walk ends without reading past the list, and the group still works.
+struct WalkChange {
+    const char* name;
+    void (*change)(Ref<LumTypedGroup<Member>>& group, Log& log);
+    const char* slotsAfter;
+};
+
+class GroupWalkChanges : public GroupFixture, public testing::WithParamInterface<WalkChange> {};
+
+TEST_P(GroupWalkChanges, TheUpdateWalkEndsSafelyAndTheGroupStillWorks) {
+    LumTypedGroup<Member>* raw = group.get();
+    for (const char* n : {"a", "b", "c", "d"}) group->add(member(n));
+    group->members[0]->onUpdate = [this] { GetParam().change(group, log); };
+    raw->update(0.1);  // the fixture's is the only count on the group
+    if (!group) {
+        EXPECT_EQ(log, (Log{"update:a", "update:b", "update:c", "update:d"}));  // kept to the end of its walk
+        return;
+    }
+    group->add(member("late"));
+    log.clear();
+    group->update(0.1);
+    EXPECT_EQ(slots(), GetParam().slotsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, GroupWalkChanges,
+    testing::Values(WalkChange{"Empties", [](Ref<LumTypedGroup<Member>>& g, Log&) { g->clear(); }, "late "},
+                    WalkChange{"Refills",
+                               [](Ref<LumTypedGroup<Member>>& g, Log& log) {
+                                   g->clear();
+                                   for (const char* n : {"x", "y"}) g->add(runtime::make<Member>(&log, n));
+                               },
+                               "x y late "},
+                    WalkChange{"Destroys", [](Ref<LumTypedGroup<Member>>& g, Log&) { g->destroy(); }, ""},
+                    WalkChange{"LetsGoOfTheGroup", [](Ref<LumTypedGroup<Member>>& g, Log&) { g = nullptr; },
+                               "a b c d late "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GroupFixture, DrawLendsTheGroupCamerasAndPutsTheDefaultsBack) {
     lumen::LumCameraListRef saved = LumCamera::_defaultCameras;
     auto main = runtime::make<LumCamera>(0, 0, 10, 10), hud = runtime::make<LumCamera>(0, 0, 10, 10);
