@@ -17,9 +17,12 @@
 // function or the container itself, a push, a clear. Objects already visited (by address) are
 // not walked again; of a list or map, the first few items are walked into.
 //
-// In the sanitized build the cases are every k-th one (k fixed by the count and the time
-// there, from a fixed offset), the same ones in every run. BM_SWEEP_ONLY="path,..." runs only
-// the cases of those paths and keeps what they print.
+// The whole walk is some 80,000 cases, far more than the time the suite gives a test: each
+// build runs a fixed share of them (the same ones every run, see chosenCases), fewer in the
+// sanitized build, and counts those its time did not reach. The chart is cut to its first
+// sections, and the menu the song's end asks for is not waited for (the restart's screen
+// takes its place), so that a case costs tens of milliseconds. BM_SWEEP_ONLY="path,..." runs
+// every case of those paths and keeps what they print, with the stack of what the game raised.
 
 #include <gtest/gtest.h>
 
@@ -28,7 +31,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -75,10 +80,10 @@ constexpr int kFramesAfterWrite = 5;
 constexpr int kFramesAfterRestart = 5;
 // What the whole sweep may take: no child starts after it (those left are counted, not
 // failed), and one still running at its own limit is hung.
-std::chrono::seconds sweepBudget() { return std::chrono::seconds(bmtest::sanitized() ? 220 : 80); }
+std::chrono::seconds sweepBudget() { return std::chrono::seconds(bmtest::sanitized() ? 190 : 80); }
 // Cases each build gets through well inside that time at the sweep's width, beside the rest
 // of the suite.
-constexpr size_t kPlainCases = 3000;
+constexpr size_t kPlainCases = 4000;
 constexpr size_t kSanitizedCases = 1000;
 constexpr size_t kSubsetOffset = 7;
 
@@ -421,10 +426,18 @@ void enterOwnFolder(size_t i) {
     if (ec || chdir(own.c_str()) != 0) _exit(4);
 }
 
+// A case's stable number: the same name picks the same case in every run, however many notes
+// the screen had spawned when it was walked (the silent song runs on the wall clock).
+uint64_t nameHash(const std::string& name) {
+    uint64_t h = 1469598103934665603ull;
+    for (const unsigned char ch : name) h = (h ^ ch) * 1099511628211ull;
+    return h;
+}
+
 // The cases this build runs: the ones named; else, as the whole walk is far more than the
-// time allows, the writes into lists and maps first (shallow before deep, up to a third of
-// the build's case budget), then every k-th of the rest from a fixed offset, k the smallest
-// stride that keeps to the budget.
+// time allows, the writes into lists and maps down to the deepest depth that keeps within
+// half the build's case budget, then of the rest those whose name's number is kSubsetOffset
+// modulo k, k the smallest stride that keeps to the budget.
 std::vector<size_t> chosenCases(const std::vector<Case>& cases) {
     std::vector<size_t> chosen;
     if (const std::set<std::string> only = bmtest::onlyNames(); !only.empty()) {
@@ -433,18 +446,18 @@ std::vector<size_t> chosenCases(const std::vector<Case>& cases) {
         return chosen;
     }
     const size_t budget = bmtest::sanitized() ? kSanitizedCases : kPlainCases;
-    std::vector<size_t> containers, rest;
-    for (size_t i = 0; i < cases.size(); ++i) (cases[i].intoContainer ? containers : rest).push_back(i);
-    std::stable_sort(containers.begin(), containers.end(),
-                     [&](size_t a, size_t b) { return cases[a].depth < cases[b].depth; });
-    const size_t first = std::min(containers.size(), budget / 3);
-    chosen.assign(containers.begin(), containers.begin() + long(first));
-    rest.insert(rest.end(), containers.begin() + long(first), containers.end());
-    std::sort(rest.begin(), rest.end());
-    const size_t left = budget - first;
+    std::vector<size_t> atDepth(size_t(kScreenDepth) + 1);
+    for (const Case& c : cases)
+        if (c.intoContainer) ++atDepth[size_t(c.depth)];
+    int deepest = -1;
+    for (size_t d = 0, sum = 0; d < atDepth.size() && (sum += atDepth[d]) <= budget / 2; ++d) deepest = int(d);
+    std::vector<size_t> rest;
+    for (size_t i = 0; i < cases.size(); ++i)
+        (cases[i].intoContainer && cases[i].depth <= deepest ? chosen : rest).push_back(i);
+    const size_t left = budget - chosen.size();
     const size_t step = std::max<size_t>(1, (rest.size() + left - 1) / left);
-    for (size_t j = 0; j < rest.size(); ++j)
-        if ((j + kSubsetOffset) % step == 0) chosen.push_back(rest[j]);
+    for (size_t i : rest)
+        if (nameHash(cases[i].name()) % step == kSubsetOffset % step) chosen.push_back(i);
     std::sort(chosen.begin(), chosen.end());
     return chosen;
 }
