@@ -189,7 +189,7 @@ bool heapKind(const Dynamic& v) {
     }
 }
 
-// A member a script can read and write by name, with what the write goes through.
+// A member a script reads by name, and whether it can write it.
 struct Member {
     std::string name;
     bool writable;
@@ -222,6 +222,10 @@ std::vector<Member> membersOf(const Dynamic& v) {
     return out;
 }
 
+Dynamic scriptFunction() {
+    return Dynamic::function([](runtime::Args) { return Dynamic(1); });
+}
+
 // The values each writable field takes, made in the child as a script makes them.
 struct Value {
     const char* label;
@@ -231,26 +235,12 @@ const std::vector<Value>& fieldValues() {
     static const std::vector<Value> values = {
         {"<- null", [] { return Dynamic(); }},
         {"<- 'x'", [] { return Dynamic("x"); }},
-        {"<- function", [] { return Dynamic::function([](runtime::Args) { return Dynamic(1); }); }},
+        {"<- function", scriptFunction},
         {"<- new LumSprite", [] { return Dynamic::instance(runtime::make<lumen::LumSprite>().get()); }},
         {"<- LumG.camera", [] { return Dynamic::instance(lumen::LumG::camera.get()); }},
         {"<- class LumSprite", [] { return Dynamic::classValue(&lumen::LumSprite::staticClass()); }},
     };
     return values;
-}
-
-Dynamic scriptFunction() {
-    return Dynamic::function([](runtime::Args) { return Dynamic(1); });
-}
-
-// A map's first key, as its own kind of key; null for an empty map.
-Dynamic firstKey(const Dynamic& m) {
-    switch (m.kind()) {
-        case Kind::StringMap: return m.smap().items.empty() ? Dynamic() : Dynamic(m.smap().items.begin()->first);
-        case Kind::IntMap: return m.imap().items.empty() ? Dynamic() : Dynamic(m.imap().items.begin()->first);
-        case Kind::ObjectMap: return m.omap().items.empty() ? Dynamic() : m.omap().items.front().first;
-        default: return Dynamic();
-    }
 }
 
 std::vector<Dynamic> mapKeys(const Dynamic& m) {
@@ -336,8 +326,8 @@ private:
                 for (int32_t n = c.arr().length(); n > 0; --n) call(c, "pop", {});
             });
         } else if (c.isMap()) {
-            const Dynamic key = firstKey(c);
-            if (!key.isNull()) {
+            if (const std::vector<Dynamic> keys = mapKeys(c); !keys.empty()) {
+                const Dynamic key = keys.front();
                 const std::string at = "[" + keyText(key) + "]";
                 add(path, at + " <- null", [c, key] { call(c, "set", {key, Dynamic()}); });
                 add(path, at + " <- function", [c, key] { call(c, "set", {key, scriptFunction()}); });
@@ -580,6 +570,7 @@ TEST(LiveFieldSweep, EveryWriteIntoTheLivePlayScreenLeavesTheGameRunningSavingAn
     if (quiet) {
         EXPECT_GT(walked, 5000u) << "the walk reached too little";
     }
+    for (auto* list : {&outcome.crashed, &outcome.hung, &reasons}) std::sort(list->begin(), list->end());
     std::string why;
     for (const std::string& r : reasons) why += "\n  " + r;
     EXPECT_TRUE(outcome.clean()) << outcome.report() << (why.empty() ? "" : "\nwhat the game raised:" + why);
