@@ -403,6 +403,10 @@ void runCase(const Case& c) {
     });
     gameWork("the save", name, [] { ClientPrefs::saveSettings(); });
     gameWork("the restart", name, restart);
+    // Only a failed case's folder is left, to be looked at until the test ends.
+    const fs::path own = fs::current_path();
+    std::error_code ec;
+    if (chdir(game().folder.c_str()) == 0) fs::remove_all(own, ec);
 }
 
 // Each case's child works in a folder of its own beside the zygote's.
