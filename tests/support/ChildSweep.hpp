@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <new>
@@ -37,6 +38,7 @@
 #include "platform/FileReference.hpp"
 #include "platform/Stage.hpp"
 #include "platform/Timer.hpp"
+#include "runtime/CallStack.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/GameFolders.hpp"
 #include "runtime/ScriptBudget.hpp"
@@ -141,6 +143,37 @@ void asScript(F&& f) {
     const runtime::ScriptRun run;
     const runtime::ScriptBudget::Call budget({200'000'000, 2.0, size_t(256) << 20});
     f();
+}
+
+// The game's own work after a script's: what it raises would end the game with a crash report,
+// so here it ends the child (exit 5), the reason appended to `log` as "case<TAB>stage: error"
+// and printed with the stack it was raised with.
+inline void gameWork(const char* stage, const std::string& caseName, const std::string& log,
+                     const std::function<void()>& work) {
+    try {
+        work();
+        return;
+    } catch (const std::exception& e) {
+        const std::string line = caseName + "\t" + stage + ": " + e.what() + "\n";
+        const int out = open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+        if (out >= 0) {
+            (void)!write(out, line.data(), std::min<size_t>(line.size(), 400));
+            close(out);
+        }
+        std::fprintf(stderr, "%s", line.c_str());
+        if (const auto stack = runtime::stackOf(std::current_exception()))
+            for (const runtime::StackEntry& entry : stack->entries()) std::fprintf(stderr, "    %s\n", entry.text.c_str());
+    }
+    _exit(5);
+}
+
+// The lines of a gameWork log, in name order; none when there is no log.
+inline std::vector<std::string> gameWorkReasons(const std::string& log) {
+    std::vector<std::string> lines;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
 }
 
 // The names in BM_SWEEP_ONLY ("a,b,..."): a sweep given some runs only those, with output.

@@ -39,7 +39,6 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -49,8 +48,6 @@
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
-#include "lumen/util/LumSave.hpp"
-#include "runtime/CallStack.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Collections.hpp"
 #include "runtime/Reflect.hpp"
@@ -59,10 +56,9 @@
 #include "source/Highscore.hpp"
 #include "source/ManifestResources.hpp"
 #include "source/PlayState.hpp"
-#include "source/PlayerSettings.hpp"
 #include "source/Song.hpp"
 #include "support/ChildSweep.hpp"
-#include "support/GameStatics.hpp"
+#include "support/GameRestart.hpp"
 #include "support/TempFolder.hpp"
 
 namespace {
@@ -125,16 +121,6 @@ Dynamic chart() {
     return c;
 }
 
-// What the title screen does at a start: the main slot bound and read, the player's controls
-// and the records loaded.
-void titleStart() {
-    lumen::LumG::save->bind("tamble", "saltmarsh42");
-    PlayerSettings::init();
-    ClientPrefs::loadPrefs();
-    ClientPrefs::reloadControls();
-    Highscore::load();
-}
-
 // A new play screen, its frames run until the song plays (or `limit` frames went by).
 bool enterPlayScreen(int limit) {
     PlayState::SONG = chart();
@@ -163,7 +149,7 @@ bool boot() {
     ManifestResources::init(Dynamic());
     ManifestResources::loadLibraries();
     game().frame = bmtest::startGame();
-    titleStart();
+    bmtest::titleStart();
     // The player's progress from earlier runs, on disk: a record, an achievement.
     Highscore::saveScore("Dade Zaroze", 99999, 1, 0.97);
     Achievements::unlockAchievement("bright_morrow_play");
@@ -360,49 +346,23 @@ std::vector<Case> walkLiveGame() {
 
 // ---- a case, in its child ----
 
-// The game's own work after the write: anything it raises would end the game with a crash
-// report, so here it ends the child, with the reason in the folder's log.
-void gameWork(const char* stage, const std::string& name, const std::function<void()>& work) {
-    try {
-        work();
-        return;
-    } catch (const std::exception& e) {
-        const std::string line = name + "\t" + stage + ": " + e.what() + "\n";
-        const int log = open((game().folder + "/why.log").c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
-        if (log >= 0) {
-            (void)!write(log, line.data(), std::min<size_t>(line.size(), 400));
-            close(log);
-        }
-        // Where it was raised, for a sweep run with output (BM_SWEEP_ONLY).
-        std::fprintf(stderr, "%s", line.c_str());
-        if (const auto stack = runtime::stackOf(std::current_exception()))
-            for (const runtime::StackEntry& entry : stack->entries()) std::fprintf(stderr, "    %s\n", entry.text.c_str());
-    }
-    _exit(5);
-}
-
-// The next start of the game: the save files so far in a fresh folder (so fresh stores read
-// them from disk), every game static at its start-up value, the title screen's start, and a
-// new play screen.
+// The next start of the game, and a new play screen.
 void restart() {
-    fs::copy("saves", "saves-next", fs::copy_options::recursive);
-    setenv("BRIGHTMORROW_SAVE_DIR", "saves-next", 1);
-    bmtest::resetGameStatics();
-    lumen::LumG::save = runtime::make<lumen::LumSave>();
-    titleStart();
+    bmtest::startAgain("saves", "saves-next");
     enterPlayScreen(kFramesAfterRestart);
 }
 
 void runCase(const Case& c) {
-    const std::string name = c.name();
+    const std::string name = c.name(), log = game().folder + "/why.log";
     bmtest::survive([&] { bmtest::asScript(c.apply); });
-    gameWork("a frame", name, [] { frames(kFramesAfterWrite); });
+    auto gameWork = [&](const char* stage, const std::function<void()>& work) { bmtest::gameWork(stage, name, log, work); };
+    gameWork("a frame", [] { frames(kFramesAfterWrite); });
     // The menu the end asks for is not waited for: the restart's screen takes its place.
-    gameWork("the song's end", name, [] {
+    gameWork("the song's end", [] {
         if (PlayState* play = playing()) play->endSong();
     });
-    gameWork("the save", name, [] { ClientPrefs::saveSettings(); });
-    gameWork("the restart", name, restart);
+    gameWork("the save", [] { ClientPrefs::saveSettings(); });
+    gameWork("the restart", restart);
     // Only a failed case's folder is left, to be looked at until the test ends.
     const fs::path own = fs::current_path();
     std::error_code ec;
@@ -504,8 +464,7 @@ void say(int out, const std::string& kind, const std::string& text) {
     for (const std::string& c : outcome.crashed) say(out, "crashed", c);
     for (const std::string& h : outcome.hung) say(out, "hung", h);
     for (const std::string& u : outcome.unrun) say(out, "unrun", u);
-    std::ifstream why(folder + "/why.log");
-    for (std::string line; std::getline(why, line);) say(out, "why", line);
+    for (const std::string& line : bmtest::gameWorkReasons(folder + "/why.log")) say(out, "why", line);
     _exit(0);
 }
 
@@ -574,7 +533,7 @@ TEST(LiveFieldSweep, EveryWriteIntoTheLivePlayScreenLeavesTheGameRunningSavingAn
     if (quiet) {
         EXPECT_GT(walked, 5000u) << "the walk reached too little";
     }
-    for (auto* list : {&outcome.crashed, &outcome.hung, &reasons}) std::sort(list->begin(), list->end());
+    for (auto* list : {&outcome.crashed, &outcome.hung}) std::sort(list->begin(), list->end());
     std::string why;
     for (const std::string& r : reasons) why += "\n  " + r;
     EXPECT_TRUE(outcome.clean()) << outcome.report() << (why.empty() ? "" : "\nwhat the game raised:" + why);
