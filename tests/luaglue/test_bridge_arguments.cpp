@@ -13,6 +13,9 @@
 // Each field gets each bad value as a property write and as a plain write, a frame after each,
 // on a fresh instance added to the running state.
 //
+// After a method's calls (a field's writes) the game saves its settings and starts again from
+// the saved files; what it raises there ends the child, as it would end the game.
+//
 // BM_SWEEP_ONLY="Class.member,..." runs only those, and keeps what the children print.
 //
 // Then the faults such a sweep found, each as a mod's inline code meets it.
@@ -20,6 +23,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -34,6 +38,7 @@
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
 #include "support/ChildSweep.hpp"
+#include "support/GameRestart.hpp"
 #include "ScriptModFixture.hpp"
 
 namespace {
@@ -86,6 +91,7 @@ struct MethodTarget {
 
 void runCalls(const MethodTarget& t) {
     startGame();
+    bmtest::titleStart();
     const size_t arity = t.method->args.empty() ? 8 : t.method->args.size();
     std::vector<std::vector<Dynamic>> calls;
     for (const Dynamic& value : badValues()) calls.emplace_back(arity, value);
@@ -115,6 +121,7 @@ struct FieldTarget {
 
 void runWrites(const FieldTarget& t) {
     const std::function<void()> frame = startGame();
+    bmtest::titleStart();
     std::vector<Dynamic> values = badValues();
     values.push_back(Dynamic::instance(lumen::LumG::camera.get()));  // an engine object in use
     for (const Dynamic& value : values) {
@@ -136,12 +143,39 @@ void runWrites(const FieldTarget& t) {
     }
 }
 
+// The sweep with each child in a folder of its own under a scratch one, its save folder inside:
+// after the child's calls or writes the game saves and starts again from the files, which no
+// other child's can meet. What the game raised there is in `reasons`.
+SweepOutcome sweepThenSave(const std::vector<std::string>& names, bool quiet, const std::function<void(size_t)>& work,
+                           std::vector<std::string>& reasons) {
+    const std::string root = bmtest::makeTempFolder("bm_sweep");
+    if (root.empty()) return SweepOutcome{{"(no scratch folder)"}, {}, {}};
+    const std::string log = root + "/why.log";
+    bmtest::SweepLimits limits;
+    limits.enter = [&](size_t i) {
+        std::error_code ec;
+        std::filesystem::create_directories(root + "/c" + std::to_string(i) + "/saves", ec);
+        bmtest::neutraliseOutside(root + "/c" + std::to_string(i), "saves");
+    };
+    const SweepOutcome out = sweepInChildren(names, quiet, [&](size_t i) {
+        work(i);
+        bmtest::gameWork("the save", names[i], log, [] { ClientPrefs::saveSettings(); });
+        bmtest::gameWork("the restart", names[i], log, [] { bmtest::startAgain("saves", "saves-next"); });
+    }, limits);
+    reasons = bmtest::gameWorkReasons(log);
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return out;
+}
+
 // Prints what the sweep reached, then fails on any crash or hang.
-void expectSwept(const SweepOutcome& out, const char* what, size_t count, const std::vector<std::string>& skipped) {
-    std::string unmade;
+void expectSwept(const SweepOutcome& out, const std::vector<std::string>& reasons, const char* what, size_t count,
+                 const std::vector<std::string>& skipped) {
+    std::string unmade, why;
     for (const std::string& c : skipped) unmade += " " + c;
+    for (const std::string& r : reasons) why += "\n  " + r;
     std::printf("swept %zu %s; instance %s skipped, no instance of:%s\n", count, what, what, unmade.c_str());
-    EXPECT_TRUE(out.clean()) << out.report();
+    EXPECT_TRUE(out.clean()) << out.report() << (why.empty() ? "" : "\nwhat the game raised:" + why);
 }
 
 }  // namespace
@@ -174,8 +208,9 @@ TEST(BridgeSweep, EveryMethodReachableByNameSurvivesWrongTypedArguments) {
     if (only.empty()) {
         EXPECT_GT(chosen.size(), 1000u) << "the registry looks empty";
     }
-    const SweepOutcome out = sweepInChildren(names, only.empty(), [&](size_t i) { runCalls(chosen[i]); });
-    expectSwept(out, "methods", chosen.size(), skippedClasses);
+    std::vector<std::string> reasons;
+    const SweepOutcome out = sweepThenSave(names, only.empty(), [&](size_t i) { runCalls(chosen[i]); }, reasons);
+    expectSwept(out, reasons, "methods", chosen.size(), skippedClasses);
 }
 
 TEST(BridgeSweep, EveryFieldReachableByNameSurvivesBadWrites) {
@@ -211,8 +246,9 @@ TEST(BridgeSweep, EveryFieldReachableByNameSurvivesBadWrites) {
     if (only.empty()) {
         EXPECT_GT(chosen.size(), 1000u) << "the registry looks empty";
     }
-    const SweepOutcome out = sweepInChildren(names, only.empty(), [&](size_t i) { runWrites(chosen[i]); });
-    expectSwept(out, "fields", chosen.size(), skippedClasses);
+    std::vector<std::string> reasons;
+    const SweepOutcome out = sweepThenSave(names, only.empty(), [&](size_t i) { runWrites(chosen[i]); }, reasons);
+    expectSwept(out, reasons, "fields", chosen.size(), skippedClasses);
 }
 
 namespace {
