@@ -80,7 +80,7 @@ std::chrono::seconds sweepBudget() { return std::chrono::seconds(bmtest::sanitiz
 // Cases each build gets through well inside that time at the sweep's width, beside the rest
 // of the suite.
 constexpr size_t kPlainCases = 4000;
-constexpr size_t kSanitizedCases = 1000;
+constexpr size_t kSanitizedCases = 3000;
 constexpr size_t kSubsetOffset = 7;
 
 // One write, or one change to a list or map, with the path it was reached by.
