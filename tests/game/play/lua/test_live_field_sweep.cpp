@@ -36,7 +36,6 @@
 #include <cstdint>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -131,14 +130,21 @@ bool enterPlayScreen(int limit) {
 
 // The zygote's folder: the game's assets and manifests, a mod script, a save folder.
 bool fillFolder(const std::string& folder) {
+    const fs::path root(folder);
     std::error_code ec;
+    bool made = true;
+    auto step = [&](auto&& work) {
+        work();
+        made = made && !ec;
+    };
     for (const char* name : {"assets", "manifest"})
-        fs::create_directory_symlink(fs::path(BM_SOURCE_DIR) / name, fs::path(folder) / name, ec);
-    fs::create_directories(fs::path(folder) / "mods/scripts", ec);
-    fs::copy_file(BM_SOURCE_DIR "/tests/fixtures/mods/luatest/scripts/scores.lua",
-                  fs::path(folder) / "mods/scripts/scores.lua", ec);
-    fs::create_directories(fs::path(folder) / "saves", ec);
-    return !ec;
+        step([&] { fs::create_directory_symlink(fs::path(BM_SOURCE_DIR) / name, root / name, ec); });
+    step([&] { fs::create_directories(root / "mods/scripts", ec); });
+    step([&] {
+        fs::copy_file(BM_SOURCE_DIR "/tests/fixtures/mods/luatest/scripts/scores.lua", root / "mods/scripts/scores.lua", ec);
+    });
+    step([&] { fs::create_directories(root / "saves", ec); });
+    return made;
 }
 
 // Runs in the zygote: the play screen up, the song playing, its Lua host present.
