@@ -13,100 +13,46 @@
 // Each field gets each bad value as a property write and as a plain write, a frame after each,
 // on a fresh instance added to the running state.
 //
+// After a method's calls (a field's writes) the game saves its settings and starts again from
+// the saved files; what it raises there ends the child, as it would end the game.
+//
 // BM_SWEEP_ONLY="Class.member,..." runs only those, and keeps what the children print.
 //
 // Then the faults such a sweep found, each as a mod's inline code meets it.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
-
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <limits>
-#include <new>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
-#include "lumen/LumGame.hpp"
 #include "lumen/LumState.hpp"
-#include "lumen/system/LumSplash.hpp"
-#include "lumen/system/LumVersion.hpp"
 #include "lumen/addons/ui/LumInputText.hpp"
 #include "luaglue/Lua_helper.hpp"
-#include "runtime/GameFolders.hpp"
-#include "runtime/ScriptBudget.hpp"
-#include "platform/Event.hpp"
-#include "platform/FileReference.hpp"
-#include "platform/Stage.hpp"
-#include "platform/Timer.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
-#include "support/TempFolder.hpp"
+#include "support/ChildSweep.hpp"
+#include "support/GameRestart.hpp"
 #include "ScriptModFixture.hpp"
 
 namespace {
 
+using bmtest::asScript;
+using bmtest::badValues;
+using bmtest::onlyNames;
+using bmtest::SweepOutcome;
+using bmtest::survive;
+using bmtest::startGame;
+using bmtest::sweepInChildren;
 using runtime::ClassInfo;
 using runtime::Dynamic;
 using runtime::MethodInfo;
-
-// What keeps a child's calls inside the test, so nothing needs skipping: no browser or other
-// program can start (PATH leads nowhere), alerts go to the log, file dialogs answer
-// "cancelled", no clipboard can be reached (no display), and files written by relative path
-// or into the save folder land in a scratch folder.
-void neutraliseOutside(const std::string& saveDir) {
-    if (chdir(saveDir.c_str()) != 0) _exit(4);
-    setenv("PATH", "/nonexistent-bm-sweep", 1);
-    setenv("BRIGHTMORROW_HEADLESS", "1", 1);
-    setenv("BRIGHTMORROW_SAVE_DIR", saveDir.c_str(), 1);
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    platform::FileReference::setAnswerProvider(
-        [](const platform::FileDialogRequest&) { return platform::FileDialogAnswer::cancelled(); });
-}
-
-Dynamic nested(Dynamic (*wrap)(Dynamic), int depth) {
-    Dynamic d(1);
-    for (int i = 0; i < depth; ++i) d = wrap(d);
-    return d;
-}
-
-// The values a careless or hostile script passes: each kind once.
-std::vector<Dynamic> badValues() {
-    std::string nulAndBadUtf8("a\0b\xff\xfe\xc3(", 8);
-    return {Dynamic(),
-            Dynamic(-1),
-            Dynamic(1e9),
-            Dynamic("x"),
-            Dynamic::record({{"x", Dynamic(1)}}),
-            Dynamic::array({Dynamic(1)}),
-            Dynamic(std::numeric_limits<double>::quiet_NaN()),
-            Dynamic(std::numeric_limits<double>::infinity()),
-            Dynamic(-std::numeric_limits<double>::infinity()),
-            Dynamic(9007199254740993.0),  // 2^53 + 1, as a script's number holds it
-            Dynamic(-2147483649.0),
-            Dynamic(std::string(1 << 20, 'x')),
-            Dynamic(nulAndBadUtf8),
-            Dynamic::function([](runtime::Args) { return Dynamic(1); }),
-            Dynamic::function([](runtime::Args) -> Dynamic { throw runtime::Exception(Dynamic("thrown by a script")); }),
-            nested([](Dynamic d) { return Dynamic::array({d}); }, 200),
-            nested([](Dynamic d) { return Dynamic::record({{"x", d}}); }, 200),
-            Dynamic::instance(runtime::make<lumen::LumVersion>(1, 2, 3).get())};
-}
 
 // Simple constructor arguments, tried in turn: none (the defaults), then a position and a
 // size, then what a text field or menu takes.
@@ -135,51 +81,6 @@ const ClassInfo* instanceClassFor(const ClassInfo* c, const std::vector<const Cl
     return made;
 }
 
-// Runs in the child: a game on a plain stage (no window), two frames in. The returned
-// function runs one more frame.
-std::function<void()> startGame() {
-    lumen::LumSplash::nextState = nullptr;
-    lumen::LumG::staticInit();
-    static int32_t now = 1000;
-    platform::setTimerSource([] { return now; });
-    auto* stage = new platform::Stage(1280, 720, 60.0);  // left to the process's end
-    runtime::Ref<lumen::LumGame> game =
-        runtime::make<lumen::LumGame>(1280, 720, &lumen::LumState::staticClass(), 60, 60, true, false);
-    game->addToStage(*stage);
-    auto frame = [stage] {
-        now += 16;
-        platform::Event e(platform::Event::ENTER_FRAME);
-        stage->dispatchEvent(e);
-    };
-    for (int i = 0; i < 2; ++i) frame();
-    return frame;
-}
-
-// Whatever the child's calls raise, it returns normally; a size never refused meets the
-// memory cap and ends the child with exit code 3.
-template <class F>
-void survive(F&& f) {
-    try {
-        f();
-    } catch (const runtime::ScriptBudget::OutOfMemory&) {
-        // past a script's memory cap: a script error
-    } catch (const std::bad_alloc&) {
-        _exit(3);
-    } catch (const std::exception&) {
-        // a script error: what a bad value should give
-    }
-}
-
-// A call by name as a script makes it: inside a script run, under a budget like a script's (its
-// clock well inside the child's own limit), so the engine's loops that count against a script's
-// budget end as they do in the game.
-template <class F>
-void asScript(F&& f) {
-    const runtime::ScriptRun run;
-    const runtime::ScriptBudget::Call budget({200'000'000, 2.0, size_t(256) << 20});
-    f();
-}
-
 struct MethodTarget {
     const ClassInfo* owner;  // where the method is registered
     const ClassInfo* made;   // the class an instance is made of; null for a static method
@@ -190,6 +91,7 @@ struct MethodTarget {
 
 void runCalls(const MethodTarget& t) {
     startGame();
+    bmtest::titleStart();
     const size_t arity = t.method->args.empty() ? 8 : t.method->args.size();
     std::vector<std::vector<Dynamic>> calls;
     for (const Dynamic& value : badValues()) calls.emplace_back(arity, value);
@@ -219,6 +121,7 @@ struct FieldTarget {
 
 void runWrites(const FieldTarget& t) {
     const std::function<void()> frame = startGame();
+    bmtest::titleStart();
     std::vector<Dynamic> values = badValues();
     values.push_back(Dynamic::instance(lumen::LumG::camera.get()));  // an engine object in use
     for (const Dynamic& value : values) {
@@ -240,117 +143,39 @@ void runWrites(const FieldTarget& t) {
     }
 }
 
-bool sanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#else
-    return false;
-#endif
+// The sweep with each child in a folder of its own under a scratch one, its save folder inside:
+// after the child's calls or writes the game saves and starts again from the files, which no
+// other child's can meet. What the game raised there is in `reasons`.
+SweepOutcome sweepThenSave(const std::vector<std::string>& names, bool quiet, const std::function<void(size_t)>& work,
+                           std::vector<std::string>& reasons) {
+    const std::string root = bmtest::makeTempFolder("bm_sweep");
+    if (root.empty()) return SweepOutcome{{"(no scratch folder)"}, {}, {}};
+    const std::string log = root + "/why.log";
+    bmtest::SweepLimits limits;
+    limits.enter = [&](size_t i) {
+        std::error_code ec;
+        std::filesystem::create_directories(root + "/c" + std::to_string(i) + "/saves", ec);
+        bmtest::neutraliseOutside(root + "/c" + std::to_string(i), "saves");
+    };
+    const SweepOutcome out = sweepInChildren(names, quiet, [&](size_t i) {
+        work(i);
+        bmtest::gameWork("the save", names[i], log, [] { ClientPrefs::saveSettings(); });
+        bmtest::gameWork("the restart", names[i], log, [] { bmtest::startAgain("saves", "saves-next"); });
+    }, limits);
+    reasons = bmtest::gameWorkReasons(log);
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return out;
 }
-
-std::set<std::string> onlyNames() {
-    std::set<std::string> only;
-    if (const char* env = std::getenv("BM_SWEEP_ONLY")) {
-        std::stringstream ss(env);
-        for (std::string item; std::getline(ss, item, ',');) only.insert(item);
-    }
-    return only;
-}
-
-struct SweepOutcome {
-    std::vector<std::string> crashed, hung;
-    std::string report() const {
-        std::ostringstream out;
-        out << crashed.size() << " crashed, " << hung.size() << " hung:";
-        for (const std::string& c : crashed) out << "\n  crashed: " << c;
-        for (const std::string& h : hung) out << "\n  hung: " << h;
-        return out.str();
-    }
-};
 
 // Prints what the sweep reached, then fails on any crash or hang.
-void expectSwept(const SweepOutcome& out, const char* what, size_t count, const std::vector<std::string>& skipped) {
-    std::string unmade;
+void expectSwept(const SweepOutcome& out, const std::vector<std::string>& reasons, const char* what, size_t count,
+                 const std::vector<std::string>& skipped) {
+    std::string unmade, why;
     for (const std::string& c : skipped) unmade += " " + c;
+    for (const std::string& r : reasons) why += "\n  " + r;
     std::printf("swept %zu %s; instance %s skipped, no instance of:%s\n", count, what, what, unmade.c_str());
-    EXPECT_TRUE(out.crashed.empty() && out.hung.empty()) << out.report();
-}
-
-// Runs child(i) for each name in a forked child of its own, several at once, each within the
-// time limit, and reports the children that did not end normally.
-SweepOutcome sweepInChildren(const std::vector<std::string>& names, bool quiet, const std::function<void(size_t)>& child) {
-    SweepOutcome out;
-    const std::string saveDir = bmtest::makeTempFolder("bm_sweep");
-    if (saveDir.empty()) {
-        out.crashed.push_back("(no scratch folder)");
-        return out;
-    }
-    struct Running {
-        pid_t pid;
-        size_t target;
-        std::chrono::steady_clock::time_point deadline;
-    };
-    const auto limit = std::chrono::seconds(sanitized() ? 40 : 10);
-    const size_t width = std::max(2u, std::min(8u, std::thread::hardware_concurrency() / 2));
-    std::vector<Running> running;
-    size_t next = 0;
-    std::fflush(nullptr);
-    while (next < names.size() || !running.empty()) {
-        while (next < names.size() && running.size() < width) {
-            const pid_t pid = fork();
-            if (pid < 0) {
-                out.crashed.push_back("(fork failed)");
-                return out;
-            }
-            if (pid == 0) {
-                if (quiet) {
-                    const int null = open("/dev/null", O_WRONLY);
-                    dup2(null, 1);
-                    dup2(null, 2);
-                }
-                neutraliseOutside(saveDir);
-                if (!sanitized()) {
-                    // A size that was never refused meets this cap, not the machine's memory.
-                    const rlimit cap{rlim_t(4) << 30, rlim_t(4) << 30};
-                    setrlimit(RLIMIT_AS, &cap);
-                }
-                child(next);
-                _exit(0);
-            }
-            running.push_back({pid, next, std::chrono::steady_clock::now() + limit});
-            ++next;
-        }
-        bool reaped = false;
-        for (size_t i = 0; i < running.size();) {
-            int status = 0;
-            const pid_t done = waitpid(running[i].pid, &status, WNOHANG);
-            if (done == running[i].pid) {
-                const std::string& name = names[running[i].target];
-                if (WIFSIGNALED(status))
-                    out.crashed.push_back(name + " (signal " + std::to_string(WTERMSIG(status)) + ")");
-                else if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
-                    out.crashed.push_back(name + " (ran out of memory)");
-                else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-                    out.crashed.push_back(name + " (exit " + std::to_string(WEXITSTATUS(status)) + ")");
-                running.erase(running.begin() + long(i));
-                reaped = true;
-                continue;
-            }
-            if (std::chrono::steady_clock::now() > running[i].deadline) {
-                kill(running[i].pid, SIGKILL);
-                waitpid(running[i].pid, &status, 0);
-                out.hung.push_back(names[running[i].target]);
-                running.erase(running.begin() + long(i));
-                reaped = true;
-                continue;
-            }
-            ++i;
-        }
-        if (!reaped) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(saveDir, ec);
-    return out;
+    EXPECT_TRUE(out.clean()) << out.report() << (why.empty() ? "" : "\nwhat the game raised:" + why);
 }
 
 }  // namespace
@@ -383,8 +208,9 @@ TEST(BridgeSweep, EveryMethodReachableByNameSurvivesWrongTypedArguments) {
     if (only.empty()) {
         EXPECT_GT(chosen.size(), 1000u) << "the registry looks empty";
     }
-    const SweepOutcome out = sweepInChildren(names, only.empty(), [&](size_t i) { runCalls(chosen[i]); });
-    expectSwept(out, "methods", chosen.size(), skippedClasses);
+    std::vector<std::string> reasons;
+    const SweepOutcome out = sweepThenSave(names, only.empty(), [&](size_t i) { runCalls(chosen[i]); }, reasons);
+    expectSwept(out, reasons, "methods", chosen.size(), skippedClasses);
 }
 
 TEST(BridgeSweep, EveryFieldReachableByNameSurvivesBadWrites) {
@@ -420,8 +246,9 @@ TEST(BridgeSweep, EveryFieldReachableByNameSurvivesBadWrites) {
     if (only.empty()) {
         EXPECT_GT(chosen.size(), 1000u) << "the registry looks empty";
     }
-    const SweepOutcome out = sweepInChildren(names, only.empty(), [&](size_t i) { runWrites(chosen[i]); });
-    expectSwept(out, "fields", chosen.size(), skippedClasses);
+    std::vector<std::string> reasons;
+    const SweepOutcome out = sweepThenSave(names, only.empty(), [&](size_t i) { runWrites(chosen[i]); }, reasons);
+    expectSwept(out, reasons, "fields", chosen.size(), skippedClasses);
 }
 
 namespace {
