@@ -719,10 +719,13 @@ void facingFlipFromDynamic(LumSprite& s, const Dynamic& v) {
 
 }  // namespace
 
-// A field of the Rare block: the default without it; a default written does not make it.
-#define LUM_SPRITE_RARE_FIELD(name, member, Type)                                                      \
-    field(name, [](LumSprite& s) { return runtime::Conv<Type>::to(s.rare() ? s.rare()->member : Type{}); }, \
-          [](LumSprite& s, const Dynamic& v) { storeRare(s, &LumSprite::Rare::member, runtime::Conv<Type>::from(v)); })
+// A field of the Rare block: the default without it; a default written does not make it. An
+// object there is null without the block, so every reader checks it.
+#define LUM_SPRITE_RARE_FIELD(name, member, Type)                                                            \
+    field<Type>(                                                                                             \
+        name, [](LumSprite& s) { return runtime::Conv<Type>::to(s.rare() ? s.rare()->member : Type{}); },    \
+        [](LumSprite& s, const Dynamic& v) { storeRare(s, &LumSprite::Rare::member, runtime::Conv<Type>::from(v)); }, \
+        runtime::mayBeNull)
 
 RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
     using namespace lumen;
@@ -737,12 +740,12 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
         .LUM_BIT_FIELD(LumSprite, useFramePixels)
         .LUM_BIT_FIELD(LumSprite, antialiasing)
         .LUM_BIT_FIELD(LumSprite, dirty)
-        .field("frame", &LumSprite::frame)
+        .field("frame", &LumSprite::frame, runtime::mayBeNull)
         .field("frameWidth", &LumSprite::frameWidth)
         .field("frameHeight", &LumSprite::frameHeight)
         .field("numFrames", &LumSprite::numFrames)
-        .field("frames", &LumSprite::frames)
-        .field("graphic", &LumSprite::graphic)
+        .field("frames", &LumSprite::frames, runtime::mayBeNull)  // none before a graphic is loaded
+        .field("graphic", &LumSprite::graphic, runtime::mayBeNull)
         .LUM_SPRITE_RARE_FIELD("bakedRotationAngle", bakedRotationAngle, double)
         .field("alpha", &LumSprite::alpha)
         .field("facing", &LumSprite::facing)

@@ -175,8 +175,8 @@ RT_REFLECT(LumState, "lumen.LumState", lumen::LumTypedGroupBase) {
         .field("persistentUpdate", &LumState::persistentUpdate)
         .field("persistentDraw", &LumState::persistentDraw)
         .field("destroySubStates", &LumState::destroySubStates)
-        .field("subState", &LumState::subState)
-        .field("_requestedSubState", &LumState::_requestedSubState)
+        .field("subState", &LumState::subState, runtime::mayBeNull)  // none open
+        .field("_requestedSubState", &LumState::_requestedSubState, runtime::mayBeNull)
         .field("_requestSubStateReset", &LumState::_requestSubStateReset)
         .field("_subStateOpened", &LumState::_subStateOpened, runtime::readOnly)
         .field("_subStateClosed", &LumState::_subStateClosed, runtime::readOnly)

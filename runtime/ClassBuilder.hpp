@@ -9,6 +9,7 @@
 //
 // Include this header only in .cpp files: it is all templates.
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <tuple>
@@ -140,6 +141,8 @@ template <class P>
 struct CallbackParam : std::false_type {};
 template <class Sig>
 struct CallbackParam<Callable<Sig>> : std::true_type {};
+template <class Sig>
+struct CallbackParam<std::function<Sig>> : std::true_type {};
 
 // Null, a flag, the numbers, a text and an enumeration value convert among themselves as the
 // value model converts them (a write by name of "1.5" to a Float field stores 1.5); objects,
