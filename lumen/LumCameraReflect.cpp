@@ -132,24 +132,24 @@ RT_REFLECT(LumCamera, "lumen.LumCamera", lumen::LumBasic) {
         .field("filtersEnabled", &LumCamera::filtersEnabled)
         .field("_flashRect", &LumCamera::_flashRect)
         .field("_flashPoint", &LumCamera::_flashPoint)
-        .field("_flashOffset", &LumCamera::_flashOffset, runtime::notNull)
+        .field("_flashOffset", &LumCamera::_flashOffset)
         .field("_fxFlashColor", &LumCamera::_fxFlashColor)
         .field("_fxFlashDuration", &LumCamera::_fxFlashDuration)
-        .field("_fxFlashComplete", [](LumCamera& c) { return c._fxFlashComplete.scriptFunction(); },
-               [](LumCamera& c, const Dynamic& v) { c._fxFlashComplete = callbackFrom(v); })
+        .field<LumCamera::Callback>("_fxFlashComplete", [](LumCamera& c) { return c._fxFlashComplete.scriptFunction(); },
+               [](LumCamera& c, const Dynamic& v) { c._fxFlashComplete = callbackFrom(v); }, runtime::mayBeNull)
         .field("_fxFlashAlpha", &LumCamera::_fxFlashAlpha)
         .field("_fxFadeColor", &LumCamera::_fxFadeColor)
         .field("_lastTargetPosition", &LumCamera::_lastTargetPosition)
         .field("_scrollTarget", &LumCamera::_scrollTarget)
         .field("_fxFadeDuration", &LumCamera::_fxFadeDuration)
         .field("_fxFadeIn", &LumCamera::_fxFadeIn)
-        .field("_fxFadeComplete", [](LumCamera& c) { return c._fxFadeComplete.scriptFunction(); },
-               [](LumCamera& c, const Dynamic& v) { c._fxFadeComplete = callbackFrom(v); })
+        .field<LumCamera::Callback>("_fxFadeComplete", [](LumCamera& c) { return c._fxFadeComplete.scriptFunction(); },
+               [](LumCamera& c, const Dynamic& v) { c._fxFadeComplete = callbackFrom(v); }, runtime::mayBeNull)
         .field("_fxFadeAlpha", &LumCamera::_fxFadeAlpha)
         .field("_fxShakeIntensity", &LumCamera::_fxShakeIntensity)
         .field("_fxShakeDuration", &LumCamera::_fxShakeDuration)
-        .field("_fxShakeComplete", [](LumCamera& c) { return c._fxShakeComplete.scriptFunction(); },
-               [](LumCamera& c, const Dynamic& v) { c._fxShakeComplete = callbackFrom(v); })
+        .field<LumCamera::Callback>("_fxShakeComplete", [](LumCamera& c) { return c._fxShakeComplete.scriptFunction(); },
+               [](LumCamera& c, const Dynamic& v) { c._fxShakeComplete = callbackFrom(v); }, runtime::mayBeNull)
         .field("_fxShakeAxes", &LumCamera::_fxShakeAxes)
         .field("_point", &LumCamera::_point)
         .field("_filters", [](LumCamera& c) { return filtersToDynamic(c._filters); },
@@ -167,8 +167,8 @@ RT_REFLECT(LumCamera, "lumen.LumCamera", lumen::LumBasic) {
         .field("_headTiles", &LumCamera::_headTiles)
         .field("_headTriangles", &LumCamera::_headTriangles)
         .staticField("defaultZoom", &LumCamera::defaultZoom)
-        .staticField("_storageTilesHead", &LumCamera::_storageTilesHead)
-        .staticField("_storageTrianglesHead", &LumCamera::_storageTrianglesHead)
+        .staticField("_storageTilesHead", &LumCamera::_storageTilesHead, runtime::readOnly)
+        .staticField("_storageTrianglesHead", &LumCamera::_storageTrianglesHead, runtime::readOnly)
         .method("destroy", &LumCamera::destroy)
         .method("set_x", &LumCamera::set_x, arg("value"))
         .method("set_y", &LumCamera::set_y, arg("value"))

@@ -66,9 +66,15 @@ LumGame::LumGame(int32_t gameWidth, int32_t gameHeight, const runtime::ClassInfo
     }
 
     // The update rate first, so that the draw rate's cap ends at least one step long.
-    LumG::init(this, gameWidth, gameHeight);
-    LumG::set_updateFramerate(updateFramerate);
-    LumG::set_drawFramerate(drawFramerate);
+    try {
+        LumG::init(this, gameWidth, gameHeight);
+        LumG::set_updateFramerate(updateFramerate);
+        LumG::set_drawFramerate(drawFramerate);
+    } catch (...) {
+        // This game's memory goes with the throw: LumG must not keep it.
+        if (LumG::game.get() == this) (void)LumG::game.detach();
+        throw;
+    }
 
     // The first fixed-step frame always runs at least one step.
     _accumulator = _stepMS;
@@ -390,25 +396,27 @@ LumGame::DisplayList displayListFromDynamic(const Dynamic& v) {
 }  // namespace
 
 RT_REFLECT(LumGame, "lumen.LumGame", void) {
-    b.constructor<int32_t, int32_t, const runtime::ClassInfo*, int32_t, int32_t, bool, bool>(
-         arg("gameWidth", 0), arg("gameHeight", 0), opt("initialState"), arg("updateFramerate", 60),
-         arg("drawFramerate", 60), arg("skipSplash", false), arg("startFullscreen", false))
-        .field("focusLostFramerate", &LumGame::focusLostFramerate)
-        .field("soundTray", &LumGame::soundTray)
+    // The program makes the one game: a script's `new LumGame(...)` (or a reader of saved data)
+    // would take LumG over from the running one.
+    LumGame::staticClass().setConstructor(nullptr);
+    LumGame::staticClass().setEmptyMaker(nullptr);
+    // Its states, clock and input container are the loop's own: read by name, never replaced.
+    b.field("focusLostFramerate", &LumGame::focusLostFramerate)
+        .field("soundTray", &LumGame::soundTray, runtime::mayBeNull)
         .field("ticks", &LumGame::ticks)
         .property("mouseX", &LumGame::get_mouseX)
         .property("mouseY", &LumGame::get_mouseY)
         .field("filtersEnabled", &LumGame::filtersEnabled)
         .field("_gameJustStarted", &LumGame::_gameJustStarted)
-        .field("_initialState", &LumGame::_initialState)
-        .field("_state", &LumGame::_state)
-        .field("_total", &LumGame::_total)
-        .field("_startTime", &LumGame::_startTime)
-        .field("_accumulator", &LumGame::_accumulator)
-        .field("_elapsedMS", &LumGame::_elapsedMS)
-        .field("_stepMS", &LumGame::_stepMS)
-        .field("_stepSeconds", &LumGame::_stepSeconds)
-        .field("_maxAccumulation", &LumGame::_maxAccumulation)
+        .field("_initialState", &LumGame::_initialState, runtime::readOnly)
+        .field("_state", &LumGame::_state, runtime::readOnly)
+        .field("_total", &LumGame::_total, runtime::readOnly)
+        .field("_startTime", &LumGame::_startTime, runtime::readOnly)
+        .field("_accumulator", &LumGame::_accumulator, runtime::readOnly)
+        .field("_elapsedMS", &LumGame::_elapsedMS, runtime::readOnly)
+        .field("_stepMS", &LumGame::_stepMS, runtime::readOnly)
+        .field("_stepSeconds", &LumGame::_stepSeconds, runtime::readOnly)
+        .field("_maxAccumulation", &LumGame::_maxAccumulation, runtime::readOnly)
         .field("_lostFocus", &LumGame::_lostFocus)
         .field(
             "_filters", [](LumGame& g) { return g._filters ? displayListToDynamic(*g._filters) : Dynamic(); },
@@ -416,11 +424,11 @@ RT_REFLECT(LumGame, "lumen.LumGame", void) {
                 if (v.isNull()) g._filters.reset();
                 else g._filters = displayListFromDynamic(v);
             })
-        .field("_inputContainer", &LumGame::_inputContainer)
-        .field("_customSoundTray", &LumGame::_customSoundTray)
+        .field("_inputContainer", &LumGame::_inputContainer, runtime::readOnly)
+        .field("_customSoundTray", &LumGame::_customSoundTray, runtime::mayBeNull)
         .field("_skipSplash", &LumGame::_skipSplash)
         .field("_startFullscreen", &LumGame::_startFullscreen)
-        .field("_requestedState", &LumGame::_requestedState)
+        .field("_requestedState", &LumGame::_requestedState, runtime::readOnly)
         .field("_resetGame", &LumGame::_resetGame)
         .field(
             "getTimer",
@@ -429,7 +437,7 @@ RT_REFLECT(LumGame, "lumen.LumGame", void) {
                 runtime::Callable<int32_t()> clock = g.getTimer;
                 return Dynamic::function([clock](runtime::Args) { return Dynamic(clock()); });
             },
-            [](LumGame& g, const Dynamic& v) { g.getTimer = runtime::Callable<int32_t()>::fromDynamic(v); })
+            nullptr)
         .field("x", &LumGame::x)
         .field("y", &LumGame::y)
         .field(

@@ -379,12 +379,12 @@ RT_REFLECT(LumObject, "lumen.LumObject", lumen::LumBasic) {
         .field("angle", &LumObject::angle)
         .field("moves", &LumObject::moves)
         .field("immovable", &LumObject::immovable)
-        .field("scrollFactor", &LumObject::scrollFactor, runtime::notNull)
-        .field("velocity", &LumObject::velocity, runtime::notNull)
-        .field("acceleration", getAcceleration, setAcceleration)
-        .field("drag", getDrag, setDrag)
-        .field("maxVelocity", getMaxVelocity, setMaxVelocity)
-        .field("last", &LumObject::last, runtime::notNull)
+        .field("scrollFactor", &LumObject::scrollFactor)
+        .field("velocity", &LumObject::velocity)
+        .field<LumPointSlot>("acceleration", getAcceleration, setAcceleration)
+        .field<LumPointSlot>("drag", getDrag, setDrag)
+        .field<LumPointSlot>("maxVelocity", getMaxVelocity, setMaxVelocity)
+        .field("last", &LumObject::last)
         .field("mass", getMass, setMass)
         .field("elasticity", getElasticity, setElasticity)
         .field("angularVelocity", &LumObject::angularVelocity)
@@ -397,11 +397,14 @@ RT_REFLECT(LumObject, "lumen.LumObject", lumen::LumBasic) {
         .field("allowCollisions", getAllow, setAllow)
         .field("collisionXDrag", getCollisionXDrag, setCollisionXDrag)
         .field("collisionYDrag", getCollisionYDrag, setCollisionYDrag)
-        .field("path", getPath, setPath)
-        .field("_point", [](LumObject& o) { return Dynamic::instance(o.scratchPoint().get()); },
-               [](LumObject& o, const Dynamic& v) { o.extras()._point = runtime::ConvOf<runtime::Ref<LumPoint>>::from(v); })
-        .field("_rect", [](LumObject& o) { return Dynamic::instance(o.scratchRect().get()); },
-               [](LumObject& o, const Dynamic& v) { o.extras()._rect = runtime::ConvOf<runtime::Ref<LumRect>>::from(v); })
+        .field<runtime::Ref<LumPath>>("path", getPath, setPath, runtime::mayBeNull)
+        // The scratch point and rectangle are made again when read empty.
+        .field<runtime::Ref<LumPoint>>("_point", [](LumObject& o) { return Dynamic::instance(o.scratchPoint().get()); },
+               [](LumObject& o, const Dynamic& v) { o.extras()._point = runtime::ConvOf<runtime::Ref<LumPoint>>::from(v); },
+               runtime::mayBeNull)
+        .field<runtime::Ref<LumRect>>("_rect", [](LumObject& o) { return Dynamic::instance(o.scratchRect().get()); },
+               [](LumObject& o, const Dynamic& v) { o.extras()._rect = runtime::ConvOf<runtime::Ref<LumRect>>::from(v); },
+               runtime::mayBeNull)
         .property("x", nullptr, &LumObject::set_x)
         .property("y", nullptr, &LumObject::set_y)
         .property("width", &LumObject::get_width, &LumObject::set_width)
@@ -411,7 +414,7 @@ RT_REFLECT(LumObject, "lumen.LumObject", lumen::LumBasic) {
         .property("immovable", nullptr, &LumObject::set_immovable)
         .property("solid", &LumObject::get_solid, &LumObject::set_solid)
         .property("collisonXDrag", &LumObject::get_collisonXDrag, &LumObject::set_collisonXDrag)
-        .property("path", nullptr, &LumObject::set_path)
+        .property("path", nullptr, &LumObject::set_path, runtime::mayBeNull)
         .property("pixelPerfectRender", nullptr, &LumObject::set_pixelPerfectRender)
         .method("initVars", &LumObject::initVars)
         .method("initMotionVars", &LumObject::initMotionVars)

@@ -719,10 +719,13 @@ void facingFlipFromDynamic(LumSprite& s, const Dynamic& v) {
 
 }  // namespace
 
-// A field of the Rare block: the default without it; a default written does not make it.
-#define LUM_SPRITE_RARE_FIELD(name, member, Type)                                                      \
-    field(name, [](LumSprite& s) { return runtime::Conv<Type>::to(s.rare() ? s.rare()->member : Type{}); }, \
-          [](LumSprite& s, const Dynamic& v) { storeRare(s, &LumSprite::Rare::member, runtime::Conv<Type>::from(v)); })
+// A field of the Rare block: the default without it; a default written does not make it. An
+// object there is null without the block, so every reader checks it.
+#define LUM_SPRITE_RARE_FIELD(name, member, Type)                                                            \
+    field<Type>(                                                                                             \
+        name, [](LumSprite& s) { return runtime::Conv<Type>::to(s.rare() ? s.rare()->member : Type{}); },    \
+        [](LumSprite& s, const Dynamic& v) { storeRare(s, &LumSprite::Rare::member, runtime::Conv<Type>::from(v)); }, \
+        runtime::mayBeNull)
 
 RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
     using namespace lumen;
@@ -732,25 +735,25 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
 
     b.constructor<double, double, Dynamic>(arg("X", 0.0), arg("Y", 0.0), opt("SimpleGraphic"))
         .staticField("defaultAntialiasing", &LumSprite::defaultAntialiasing)
-        .field("animation", &LumSprite::animation, runtime::notNull)
+        .field("animation", &LumSprite::animation)
         .field("framePixels", &LumSprite::framePixels)
         .LUM_BIT_FIELD(LumSprite, useFramePixels)
         .LUM_BIT_FIELD(LumSprite, antialiasing)
         .LUM_BIT_FIELD(LumSprite, dirty)
-        .field("frame", &LumSprite::frame)
+        .field("frame", &LumSprite::frame, runtime::mayBeNull)
         .field("frameWidth", &LumSprite::frameWidth)
         .field("frameHeight", &LumSprite::frameHeight)
         .field("numFrames", &LumSprite::numFrames)
-        .field("frames", &LumSprite::frames)
-        .field("graphic", &LumSprite::graphic)
+        .field("frames", &LumSprite::frames, runtime::mayBeNull)  // none before a graphic is loaded
+        .field("graphic", &LumSprite::graphic, runtime::mayBeNull)
         .LUM_SPRITE_RARE_FIELD("bakedRotationAngle", bakedRotationAngle, double)
         .field("alpha", &LumSprite::alpha)
         .field("facing", &LumSprite::facing)
         .LUM_BIT_FIELD(LumSprite, flipX)
         .LUM_BIT_FIELD(LumSprite, flipY)
-        .field("origin", &LumSprite::origin, runtime::notNull)
-        .field("offset", &LumSprite::offset, runtime::notNull)
-        .field("scale", &LumSprite::scale, runtime::notNull)
+        .field("origin", &LumSprite::origin)
+        .field("offset", &LumSprite::offset)
+        .field("scale", &LumSprite::scale)
         .field("blend", [](LumSprite& s) { return blendToDynamic(s.blend); },
                [](LumSprite& s, const Dynamic& v) { s.blend = blendFromDynamic(v); })
         .field("color", &LumSprite::color)
@@ -769,11 +772,11 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
         // them and nothing used the graphic's rectangle: a script writing those changes nothing.
         .field("_flashPoint", [](LumSprite& s) { return runtime::Conv<LumPlainPoint>::to(flashPointNow(s)); },
                [](LumSprite&, const Dynamic&) {})
-        .field("_flashRect", [](LumSprite& s) { return runtime::Conv<LumPlainRect>::to(s.flashRect()); },
+        .field<LumPlainRect>("_flashRect", [](LumSprite& s) { return runtime::Conv<LumPlainRect>::to(s.flashRect()); },
                [](LumSprite& s, const Dynamic& v) { s.setFlashRect(runtime::Conv<LumPlainRect>::from(v)); })
         .field("_flashRect2", [](LumSprite& s) { return runtime::Conv<LumPlainRect>::to(s.flashRect2()); },
                [](LumSprite&, const Dynamic&) {})
-        .field("_flashPointZero", [](LumSprite& s) { return runtime::Conv<LumPlainPoint>::to(s.flashPointZero()); },
+        .field<LumPlainPoint>("_flashPointZero", [](LumSprite& s) { return runtime::Conv<LumPlainPoint>::to(s.flashPointZero()); },
                [](LumSprite& s, const Dynamic& v) {
                    s.ensureRare().paintPoint = runtime::Conv<LumPlainPoint>::from(v);
                })
@@ -788,16 +791,16 @@ RT_REFLECT(LumSprite, "lumen.LumSprite", lumen::LumObject) {
         .LUM_BIT_FIELD(LumSprite, _angleChanged)
         .field("_facingFlip", [](LumSprite& s) { return facingFlipToDynamic(s); },
                [](LumSprite& s, const Dynamic& v) { facingFlipFromDynamic(s, v); })
-        .property("frame", nullptr, &LumSprite::set_frame)
-        .property("frames", nullptr, &LumSprite::set_frames)
-        .property("graphic", nullptr, &LumSprite::set_graphic)
+        .property("frame", nullptr, &LumSprite::set_frame, runtime::mayBeNull)
+        .property("frames", nullptr, &LumSprite::set_frames, runtime::mayBeNull)
+        .property("graphic", nullptr, &LumSprite::set_graphic, runtime::mayBeNull)
         .property("pixels", &LumSprite::get_pixels, &LumSprite::set_pixels)
         .property("alpha", nullptr, &LumSprite::set_alpha)
         .property("color", nullptr, &LumSprite::set_color)
         .property("facing", nullptr, &LumSprite::set_facing)
         .property("flipX", nullptr, &LumSprite::set_flipX)
         .property("flipY", nullptr, &LumSprite::set_flipY)
-        .property("clipRect", nullptr, &LumSprite::set_clipRect)
+        .property("clipRect", nullptr, &LumSprite::set_clipRect, runtime::mayBeNull)
         .property("antialiasing", nullptr, &LumSprite::set_antialiasing)
         .property("useFramePixels", nullptr, &LumSprite::set_useFramePixels)
         .method("initVars", &LumSprite::initVars)

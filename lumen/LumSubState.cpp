@@ -73,8 +73,10 @@ std::function<void(LumSubState&, const Dynamic&)> setCallback(Callback LumSubSta
 
 RT_REFLECT(LumSubState, "lumen.LumSubState", lumen::LumState) {
     b.constructor<int32_t>(arg("bgColor", 0))
-        .field("openCallback", getCallback(&LumSubState::openCallback), setCallback(&LumSubState::openCallback))
-        .field("closeCallback", getCallback(&LumSubState::closeCallback), setCallback(&LumSubState::closeCallback))
+        .field<Callback>("openCallback", getCallback(&LumSubState::openCallback), setCallback(&LumSubState::openCallback),
+                         runtime::mayBeNull)
+        .field<Callback>("closeCallback", getCallback(&LumSubState::closeCallback),
+                         setCallback(&LumSubState::closeCallback), runtime::mayBeNull)
         .field("_bgSprite", &LumSubState::_bgSprite)
         .field("_parentState", &LumSubState::_parentState)
         .field("_bgColor", &LumSubState::_bgColor)

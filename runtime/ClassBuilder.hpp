@@ -9,6 +9,7 @@
 //
 // Include this header only in .cpp files: it is all templates.
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <tuple>
@@ -21,6 +22,9 @@
 #include "runtime/Reflect.hpp"
 
 namespace runtime {
+
+template <class Sig>
+class Callable;
 
 // ---- argument descriptions ----
 
@@ -111,6 +115,35 @@ bool intInRange(const Dynamic& d) {
 template <class T>
 using StoredAs = std::remove_cvref_t<decltype(ConvOf<T>::from(std::declval<const Dynamic&>()))>;
 
+// What a write to a field of type T is checked as: what it is written from or, for a plain value
+// its conversion reads out of an engine object (a point kept as two numbers), that object's
+// reference, as the conversion names it. A custom field may name a type with no conversion of
+// its own (a callback its writer makes).
+template <class T>
+struct WrittenAs {
+    using type = std::remove_cvref_t<T>;
+};
+template <class T>
+    requires(requires { ConvOf<T>::from(std::declval<const Dynamic&>()); } && !requires { typename ConvOf<T>::Written; })
+struct WrittenAs<T> {
+    using type = StoredAs<T>;
+};
+template <class T>
+    requires requires { typename ConvOf<T>::Written; }
+struct WrittenAs<T> {
+    using type = typename ConvOf<T>::Written;
+};
+template <class T>
+using CheckedAs = typename WrittenAs<T>::type;
+
+// A callback field holds a script's function.
+template <class P>
+struct CallbackParam : std::false_type {};
+template <class Sig>
+struct CallbackParam<Callable<Sig>> : std::true_type {};
+template <class Sig>
+struct CallbackParam<std::function<Sig>> : std::true_type {};
+
 // Null, a flag, the numbers, a text and an enumeration value convert among themselves as the
 // value model converts them (a write by name of "1.5" to a Float field stores 1.5); objects,
 // lists, records and functions are no simple value.
@@ -134,7 +167,8 @@ struct OptionalOf<std::optional<P>> : std::true_type {
 };
 
 // The one check of every write the builders store: the value must be one the field's type
-// holds, and, where the declaration says so, not null.
+// holds. An object, a list of objects, a callback or a class takes null only where the
+// declaration says the field may be empty (runtime::mayBeNull).
 template <class S>
 void checkStored(const CallSite& site, const Dynamic& v, const FieldRule& rule) {
     auto refuse = [&](const char* expected) { throwBadField(site.cls, site.method, v, expected); };
@@ -144,15 +178,19 @@ void checkStored(const CallSite& site, const Dynamic& v, const FieldRule& rule) 
     }
     if constexpr (ObjectParam<S>::value) {
         using T = typename ObjectParam<S>::type;
-        if (v.isNull() ? rule.notNull : !v.as<T>()) refuse(objectTypeName<T>());
+        if (v.isNull() ? !rule.mayBeNull : !v.as<T>()) refuse(objectTypeName<T>());
+    } else if constexpr (CallbackParam<S>::value) {
+        if (v.isNull() ? !rule.mayBeNull : !v.isFunction()) refuse("Function");
+    } else if constexpr (std::is_same_v<S, const ClassInfo*>) {
+        if (v.isNull() ? !rule.mayBeNull : !v.isClass()) refuse("Class");
     } else if constexpr (OptionalOf<S>::value) {
         using P = typename OptionalOf<S>::type;
         if constexpr (requires { ConvOf<P>::from(v); })
-            if (!v.isNull()) checkStored<StoredAs<P>>(site, v, rule);
+            if (!v.isNull()) checkStored<CheckedAs<P>>(site, v, rule);
     } else if constexpr (ObjectList<S>::value) {
         using T = typename ObjectList<S>::type;
         if (v.isNull()) {
-            if (rule.notNull) refuse("Array");
+            if (!rule.mayBeNull) refuse("Array");
         } else if (!v.isArray() && !v.isList()) {
             refuse("Array");
         } else {
@@ -178,7 +216,7 @@ void checkStored(const CallSite& site, const Dynamic& v, const FieldRule& rule) 
             if (!intInRange<int32_t>(v)) throwOutOfRange(site.cls, site.method, nullptr, v, "Int");
         }
     }
-    // Other types (colours, callbacks, plain geometry) are converted by their own rules.
+    // Other types (colours, typed lists, records) are converted by their own rules.
 }
 
 template <class A>
@@ -266,7 +304,7 @@ public:
     }
     ~ClassBuilder() { registry::addClass(&info_); }
 
-    // A rule (runtime::notNull, runtime::readOnly, runtime::holding(kind)) may follow the
+    // A rule (runtime::mayBeNull, runtime::readOnly, runtime::holding(kind)) may follow the
     // member, as a qualifier follows a declaration.
     template <class M>
     ClassBuilder& field(const char* name, M C::*member, FieldRule rule = {}) {
@@ -277,17 +315,28 @@ public:
                 const detail::CallSite site{&info_, name};
                 f.set = [member, site, rule](Object* o, const Dynamic& v) {
                     C* c = detail::self<C>(o);
-                    detail::checkStored<detail::StoredAs<T>>(site, v, rule);
+                    detail::checkStored<detail::CheckedAs<T>>(site, v, rule);
                     c->*member = ConvOf<T>::from(v);
                 };
             }
         info_.addField(std::move(f));
         return *this;
     }
-    // A field whose storage is not a plain member (custom read/write).
-    ClassBuilder& field(const char* name, std::function<Dynamic(C&)> get, std::function<void(C&, const Dynamic&)> set) {
+    // A field whose storage is not a plain member (custom read/write). Named with the type it
+    // stores (field<Ref<LumPoint>>(...)), its writes are checked as that member's would be
+    // before the writer sees them; left dynamic, the writer takes anything.
+    template <class W = Dynamic>
+    ClassBuilder& field(const char* name, std::function<Dynamic(C&)> get, std::function<void(C&, const Dynamic&)> set,
+                        FieldRule rule = {}) {
         FieldInfo f{name, [get](Object* o) { return get(*detail::self<C>(o)); }, {}};
-        if (set) f.set = [set](Object* o, const Dynamic& v) { set(*detail::self<C>(o), v); };
+        if (set && !rule.readOnly) {
+            const detail::CallSite site{&info_, name};
+            f.set = [set, site, rule](Object* o, const Dynamic& v) {
+                C* c = detail::self<C>(o);
+                detail::checkStored<detail::CheckedAs<W>>(site, v, rule);
+                set(*c, v);
+            };
+        }
         info_.addField(std::move(f));
         return *this;
     }
@@ -332,7 +381,7 @@ public:
             if (!rule.readOnly) {
                 const detail::CallSite site{&info_, name};
                 f.set = [storage, site, rule](Object*, const Dynamic& v) {
-                    detail::checkStored<detail::StoredAs<T>>(site, v, rule);
+                    detail::checkStored<detail::CheckedAs<T>>(site, v, rule);
                     *storage = ConvOf<T>::from(v);
                 };
             }
@@ -396,7 +445,7 @@ private:
                                                                        FieldRule rule) {
         return [s, site, rule](Object* o, const Dynamic& v) -> Dynamic {
             detail::self<C>(o);
-            detail::checkStored<detail::StoredAs<A>>(site, v, rule);
+            detail::checkStored<detail::CheckedAs<A>>(site, v, rule);
             if constexpr (std::is_void_v<R>) {
                 (detail::self<C>(o)->*s)(ConvOf<A>::from(v));
                 return v;
@@ -409,7 +458,7 @@ private:
     static std::function<Dynamic(Object*, const Dynamic&)> makeStaticSetter(R (*s)(A), detail::CallSite site,
                                                                              FieldRule rule) {
         return [s, site, rule](Object*, const Dynamic& v) -> Dynamic {
-            detail::checkStored<detail::StoredAs<A>>(site, v, rule);
+            detail::checkStored<detail::CheckedAs<A>>(site, v, rule);
             if constexpr (std::is_void_v<R>) {
                 s(ConvOf<A>::from(v));
                 return v;

@@ -47,18 +47,19 @@ struct MethodInfo {
     std::function<Dynamic(Object* self, Args args)> invoke;
 };
 
-// What a field's declaration says beyond its type (see ClassBuilder.hpp): the engine cannot do
-// without the object it holds (null refused), only the engine writes it (read-only by name), or,
-// for a dynamic field, the one kind of value the engine reads it as.
+// What a field's declaration says beyond its type (see ClassBuilder.hpp). An object, a list of
+// objects, a callback or a plain geometry value refuses null unless the field may be empty (the
+// engine checks it wherever it reads it); only the engine writes a read-only field; a dynamic
+// field may be held to the one kind of value the engine reads it as.
 struct FieldRule {
-    bool notNull = false;
+    bool mayBeNull = false;
     bool readOnly = false;
     bool anyKind = true;
     Kind kind = Kind::Null;
 };
-inline constexpr FieldRule notNull{true, false, true, Kind::Null};
+inline constexpr FieldRule mayBeNull{true, false, true, Kind::Null};
 inline constexpr FieldRule readOnly{false, true, true, Kind::Null};
-constexpr FieldRule holding(Kind kind) { return FieldRule{true, false, false, kind}; }
+constexpr FieldRule holding(Kind kind) { return FieldRule{false, false, false, kind}; }
 
 class ClassInfo;
 namespace registry {

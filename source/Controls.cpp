@@ -449,7 +449,7 @@ RT_REFLECT(Controls, "Controls", lumen::LumActionSet) {
     deviceEnum();
     b.constructor<std::string, KeyboardScheme>(runtime::arg("name"),
                                                runtime::arg("scheme", keyboardSchemeEnum()->value(KeyboardScheme::None)));
-#define CONTROLS_REFLECT_FIELD(fld, actionName, prop, control, state) b.field(#fld, &Controls::fld);
+#define CONTROLS_REFLECT_FIELD(fld, actionName, prop, control, state) b.field(#fld, &Controls::fld, runtime::readOnly);
     CONTROLS_ACTIONS(CONTROLS_REFLECT_FIELD)
 #undef CONTROLS_REFLECT_FIELD
     b.field("byName", &Controls::byName)

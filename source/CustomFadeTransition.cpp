@@ -141,7 +141,7 @@ RT_REFLECT(CustomFadeTransition, "CustomFadeTransition", MusicBeatSubstate) {
         .field("transBlack", &CustomFadeTransition::transBlack)
         .field("leTween", &CustomFadeTransition::leTween)
         .staticProperty("finishCallback", &getFinishCallback, &setFinishCallback)
-        .staticField("nextCamera", &CustomFadeTransition::nextCamera)
+        .staticField("nextCamera", &CustomFadeTransition::nextCamera, runtime::mayBeNull)
         .method("update", &CustomFadeTransition::update, arg("elapsed"))
         .method("destroy", &CustomFadeTransition::destroy);
 }

@@ -471,7 +471,7 @@ RT_REFLECT(FreeplayState, "FreeplayState", MusicBeatState) {
         .field("holdTime", &F::holdTime)
         .staticField("curSelected", &F::curSelected)
         .staticField("lastDifficultyName", &F::lastDifficultyName)
-        .staticField("vocals", &F::vocals)
+        .staticField("vocals", &F::vocals, runtime::mayBeNull)
         .method("update", &F::update, arg("elapsed"))
         .method("create", &F::create)
         .method("closeSubState", &F::closeSubState)

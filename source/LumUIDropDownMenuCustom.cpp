@@ -336,7 +336,7 @@ RT_REFLECT(LumUIDropDownMenuCustom, "LumUIDropDownMenuCustom", lumen::LumUIGroup
     lumen::reflect::widgetParams<T>(b);
     b.field("dropDirection", &T::dropDirection)
         .property("dropDirection", nullptr, &T::set_dropDirection)
-        .field("callback", &T::callback)
+        .field("callback", &T::callback, runtime::mayBeNull)
         .staticMethod("makeStrIdLabelArray", &T::makeStrIdLabelArray, arg("StringArray"), arg("UseIndexID", false))
         .method("setData", &T::setData, arg("DataList"))
         .method("selectSomething", &T::selectSomething, arg("name"), arg("label"))

@@ -323,7 +323,7 @@ RT_REFLECT(PlayState, "PlayState", MusicBeatState) {
         .field("keysPressed", &P::keysPressed)
         .field("boyfriendIdleTime", &P::boyfriendIdleTime)
         .field("boyfriendIdled", &P::boyfriendIdled)
-        .field("luaArray", &P::luaArray)
+        .field("luaArray", &P::luaArray, runtime::readOnly)
         .field("luaDebugGroup", &P::luaDebugGroup)
         .field("introSoundsSuffix", &P::introSoundsSuffix)
         .field("debugKeysChart", &P::debugKeysChart)

@@ -52,8 +52,8 @@ RT_REFLECT(PlayerSettings, "PlayerSettings", void) {
         .staticField("numAvatars", &PlayerSettings::numAvatars)
         .staticField("player1", &PlayerSettings::player1)
         .staticField("player2", &PlayerSettings::player2)
-        .staticField("onAvatarAdd", &PlayerSettings::onAvatarAdd)
-        .staticField("onAvatarRemove", &PlayerSettings::onAvatarRemove)
+        .staticField("onAvatarAdd", &PlayerSettings::onAvatarAdd, runtime::readOnly)
+        .staticField("onAvatarRemove", &PlayerSettings::onAvatarRemove, runtime::readOnly)
         .staticMethod("init", &PlayerSettings::init)
         .staticMethod("reset", &PlayerSettings::reset);
 }

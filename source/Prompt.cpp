@@ -117,12 +117,12 @@ RT_REFLECT(Prompt, "Prompt", MusicBeatSubstate) {
                                               opt("okCallback"), opt("cancelCallback"),
                                               arg("acceptOnDefault", false), opt("option1"), opt("option2"))
         .field("selected", &P::selected)
-        .field(
+        .field<P::Action>(
             "okc", [](P& p) { return p.okc.scriptFunction(); },
-            [](P& p, const runtime::Dynamic& v) { p.okc = P::Action::fromDynamic(v); })
-        .field(
+            [](P& p, const runtime::Dynamic& v) { p.okc = P::Action::fromDynamic(v); }, runtime::mayBeNull)
+        .field<P::Action>(
             "cancelc", [](P& p) { return p.cancelc.scriptFunction(); },
-            [](P& p, const runtime::Dynamic& v) { p.cancelc = P::Action::fromDynamic(v); })
+            [](P& p, const runtime::Dynamic& v) { p.cancelc = P::Action::fromDynamic(v); }, runtime::mayBeNull)
         .field("theText", &P::theText)
         .field("goAnyway", &P::goAnyway)
         .field("panel", &P::panel)

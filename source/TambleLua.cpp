@@ -981,7 +981,7 @@ RT_REFLECT(DebugLuaText, "DebugLuaText", lumen::LumText) {
 }
 
 RT_REFLECT(InlineScript, "InlineScript", void) {
-    b.field("interp", &InlineScript::interp)
+    b.field("interp", &InlineScript::interp, runtime::mayBeNull)  // a run without one is a null object
         .property("variables", &InlineScript::get_variables)
         .staticProperty("parser", []() -> runtime::Ref<iscript::Parser> { return inlineParser(); }, nullptr)
         .method("execute", &InlineScript::execute)
@@ -995,7 +995,7 @@ RT_REFLECT(TambleLua, "TambleLua", void) {
         .field("camTarget", &TambleLua::camTarget)
         // Read-only: a script must not lift its own limit.
         .staticProperty("instructionLimit", []() { return TambleLua::instructionLimit; }, nullptr)
-        .staticField("iscript", &TambleLua::iscript)
+        .staticField("iscript", &TambleLua::iscript, runtime::mayBeNull)  // made again when next needed
         .method("initLuaShader", &TambleLua::initLuaShader)
         .method("initHaxeModule", &TambleLua::initHaxeModule)
         .method("resetSpriteTag", &TambleLua::resetSpriteTag)

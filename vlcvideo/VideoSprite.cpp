@@ -80,12 +80,12 @@ RT_REFLECT(vlcvideo::VideoSprite, "vlcvideo.VideoSprite", lumen::LumSprite) {
     auto [getW, setW] = optionalInt(&VideoSprite::canvasWidth);
     auto [getH, setH] = optionalInt(&VideoSprite::canvasHeight);
     b.constructor<double, double>(arg("x", 0.0), arg("y", 0.0))
-        .field("bitmap", &VideoSprite::bitmap, runtime::notNull)
+        .field("bitmap", &VideoSprite::bitmap)
         .field("canvasWidth", getW, setW)
         .field("canvasHeight", getH, setH)
-        .field("openingCallback", &VideoSprite::openingCallback)
-        .field("graphicLoadedCallback", &VideoSprite::graphicLoadedCallback)
-        .field("finishCallback", &VideoSprite::finishCallback)
+        .field("openingCallback", &VideoSprite::openingCallback, runtime::mayBeNull)
+        .field("graphicLoadedCallback", &VideoSprite::graphicLoadedCallback, runtime::mayBeNull)
+        .field("finishCallback", &VideoSprite::finishCallback, runtime::mayBeNull)
         .field("oneTime", &VideoSprite::oneTime)
         .method("playVideo", &VideoSprite::playVideo, arg("path"), arg("loop", false), arg("pauseMusic", false));
 }

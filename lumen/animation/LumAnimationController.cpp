@@ -681,10 +681,11 @@ RT_REFLECT(LumAnimationController, "lumen.animation.LumAnimationController", voi
 
     b.staticField("globalSpeed", &C::globalSpeed)
         .field("frameIndex", &C::frameIndex)
-        .field("callback", [](C& c) { return frameCallbackToDynamic(c.callback); },
-               [](C& c, const Dynamic& v) { c.callback = frameCallbackFromDynamic(v); })
-        .field("finishCallback", [](C& c) { return finishCallbackToDynamic(c.finishCallback); },
-               [](C& c, const Dynamic& v) { c.finishCallback = C::FinishCallback::fromDynamic(v); })
+        .field<C::FrameCallback>("callback", [](C& c) { return frameCallbackToDynamic(c.callback); },
+                                 [](C& c, const Dynamic& v) { c.callback = frameCallbackFromDynamic(v); }, runtime::mayBeNull)
+        .field<C::FinishCallback>("finishCallback", [](C& c) { return finishCallbackToDynamic(c.finishCallback); },
+                                  [](C& c, const Dynamic& v) { c.finishCallback = C::FinishCallback::fromDynamic(v); },
+                                  runtime::mayBeNull)
         .field("_sprite", [](C& c) { return Dynamic(c._sprite.get()); },
                [](C& c, const Dynamic& v) {
                    // A sprite given by name is kept alive by the controller.
@@ -701,7 +702,7 @@ RT_REFLECT(LumAnimationController, "lumen.animation.LumAnimationController", voi
                    if (next || c._rare) c.rare().prerotated = std::move(next);
                })
         .field("followGlobalSpeed", &C::followGlobalSpeed)
-        .property("curAnim", &C::get_curAnim, &C::set_curAnim)
+        .property("curAnim", &C::get_curAnim, &C::set_curAnim, runtime::mayBeNull)
         .property("name", &C::get_name, &C::set_name)
         .property("paused", &C::get_paused, &C::set_paused)
         .property("finished", &C::get_finished, &C::set_finished)

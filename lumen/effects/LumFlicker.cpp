@@ -113,11 +113,11 @@ RT_REFLECT(lumen::LumFlicker, "lumen.effects.LumFlicker", void) {
         .field("object", &LumFlicker::object)
         .field("endVisibility", &LumFlicker::endVisibility)
         .field("timer", &LumFlicker::timer)
-        .field("completionCallback", &LumFlicker::completionCallback)
-        .field("progressCallback", &LumFlicker::progressCallback)
+        .field("completionCallback", &LumFlicker::completionCallback, runtime::mayBeNull)
+        .field("progressCallback", &LumFlicker::progressCallback, runtime::mayBeNull)
         .field("duration", &LumFlicker::duration)
         .field("interval", &LumFlicker::interval)
-        .staticField("_pool", &LumFlicker::_pool)
+        .staticField("_pool", &LumFlicker::_pool, runtime::readOnly)
         .staticMethod("flicker", &LumFlicker::flicker, arg("Object"), arg("Duration", 1.0), arg("Interval", 0.04),
                       arg("EndVisibility", true), arg("ForceRestart", true), opt("CompletionCallback"),
                       opt("ProgressCallback"))

@@ -310,7 +310,7 @@ RT_REFLECT(LumGraphic, "lumen.graphics.LumGraphic", void) {
         .field("width", &LumGraphic::width)
         .field("height", &LumGraphic::height)
         .field("assetsKey", &LumGraphic::assetsKey)
-        .field("assetsClass", &LumGraphic::assetsClass)
+        .field("assetsClass", &LumGraphic::assetsClass, runtime::mayBeNull)
         .field("persist", &LumGraphic::persist)
         .property("destroyOnNoUse", &LumGraphic::get_destroyOnNoUse, &LumGraphic::set_destroyOnNoUse)
         .field("isDumped", &LumGraphic::isDumped)

@@ -73,9 +73,10 @@ RT_REFLECT(LumCallbackPoint, "lumen.math.LumCallbackPoint", LumPoint) {
         return runtime::Ref<runtime::Object>(new LumCallbackPoint(at(0), at(1), at(2)));
     });
     auto field = [&b](const char* name, LumCallbackPoint::Callback LumCallbackPoint::*member) {
-        b.field(
+        b.field<LumCallbackPoint::Callback>(
             name, [member](LumCallbackPoint& p) { return lumen::toDynamic(p.*member); },
-            [member](LumCallbackPoint& p, const runtime::Dynamic& v) { p.*member = lumen::fromDynamic(v); });
+            [member](LumCallbackPoint& p, const runtime::Dynamic& v) { p.*member = lumen::fromDynamic(v); },
+            runtime::mayBeNull);
     };
     field("_setXCallback", &LumCallbackPoint::_setXCallback);
     field("_setYCallback", &LumCallbackPoint::_setYCallback);

@@ -6,7 +6,15 @@
 
 #include "runtime/ConvFwd.hpp"
 
+namespace runtime {
+template <class T>
+class Ref;
+}
+
 namespace lumen {
+
+class LumPoint;
+class LumRect;
 
 struct LumPlainPoint {
     double x = 0;
@@ -36,6 +44,7 @@ struct LumPlainRect {
 
 template <>
 struct runtime::Conv<lumen::LumPlainPoint, void> {
+    using Written = runtime::Ref<lumen::LumPoint>;  // a write takes a point object
     // Null or anything but a point reads as (0, 0).
     static lumen::LumPlainPoint from(const runtime::Dynamic& d);
     static runtime::Dynamic to(const lumen::LumPlainPoint& v);
@@ -43,6 +52,7 @@ struct runtime::Conv<lumen::LumPlainPoint, void> {
 
 template <>
 struct runtime::Conv<lumen::LumPlainRect, void> {
+    using Written = runtime::Ref<lumen::LumRect>;  // a write takes a rectangle object
     // Null or anything but a rectangle reads as (0, 0, 0, 0).
     static lumen::LumPlainRect from(const runtime::Dynamic& d);
     static runtime::Dynamic to(const lumen::LumPlainRect& v);

@@ -274,7 +274,7 @@ RT_REFLECT(LumPoint, "lumen.math.LumBasePoint", void) {
         .method("toString", &LumPoint::toString)
         .staticMethod("get", &LumPoint::get, arg("x", 0.0), arg("y", 0.0))
         .staticMethod("weak", &LumPoint::weak, arg("x", 0.0), arg("y", 0.0))
-        .staticField("pool", &LumPoint::poolSlot());
+        .staticField("pool", &LumPoint::poolSlot(), runtime::readOnly);
 }
 
 RT_REFLECT(LumPointImpl, "lumen.math._LumPoint.LumPoint_Impl_", void) {

@@ -199,7 +199,7 @@ RT_REFLECT(LumRect, "lumen.math.LumRect", void) {
         .staticMethod("get", &LumRect::get, arg("x", 0.0), arg("y", 0.0), arg("width", 0.0), arg("height", 0.0))
         .staticMethod("weak", &LumRect::weak, arg("x", 0.0), arg("y", 0.0), arg("width", 0.0),
                       arg("height", 0.0))
-        .staticField("_pool", &LumRect::_pool())
+        .staticField("_pool", &LumRect::_pool(), runtime::readOnly)
         .staticProperty("pool", &LumRect::get_pool, nullptr)
         .staticMethod("get_pool", &LumRect::get_pool);
 }

@@ -340,7 +340,7 @@ RT_REFLECT(LumPath, "lumen.path.LumPath", void) {
         .field("autoRotate", &LumPath::autoRotate)
         .field("angleOffset", &LumPath::angleOffset)
         .field("active", &LumPath::active)
-        .field(
+        .field<LumPath::Callback>(
             "onComplete",
             [](LumPath& p) -> Dynamic {
                 if (!p.onComplete) return Dynamic();
@@ -351,7 +351,7 @@ RT_REFLECT(LumPath, "lumen.path.LumPath", void) {
                     return Dynamic();
                 });
             },
-            [](LumPath& p, const Dynamic& v) { p.onComplete = LumPath::Callback::fromDynamic(v); })
+            [](LumPath& p, const Dynamic& v) { p.onComplete = LumPath::Callback::fromDynamic(v); }, runtime::mayBeNull)
         .field("nodeIndex", &LumPath::nodeIndex)
         .field("finished", &LumPath::finished)
         .field("axes", &LumPath::axes)

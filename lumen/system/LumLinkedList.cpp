@@ -60,5 +60,5 @@ RT_REFLECT(LumLinkedList, "lumen.system.LumLinkedList", void) {
         .staticMethod("recycle", &LumLinkedList::recycle)
         .staticMethod("clearCache", &LumLinkedList::clearCache)
         .staticField("_NUM_CACHED_LUM_LIST", &LumLinkedList::_NUM_CACHED_LUM_LIST)
-        .staticField("_cachedListsHead", &LumLinkedList::_cachedListsHead);
+        .staticField("_cachedListsHead", &LumLinkedList::_cachedListsHead, runtime::readOnly);
 }

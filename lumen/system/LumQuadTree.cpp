@@ -350,5 +350,5 @@ RT_REFLECT(LumQuadTree, "lumen.system.LumQuadTree", lumen::LumRect) {
         .staticField("_checkObjectHullWidth", &LumQuadTree::_checkObjectHullWidth)
         .staticField("_checkObjectHullHeight", &LumQuadTree::_checkObjectHullHeight)
         .staticField("_NUM_CACHED_QUAD_TREES", &LumQuadTree::_NUM_CACHED_QUAD_TREES)
-        .staticField("_cachedTreesHead", &LumQuadTree::_cachedTreesHead);
+        .staticField("_cachedTreesHead", &LumQuadTree::_cachedTreesHead, runtime::readOnly);
 }

@@ -405,9 +405,9 @@ RT_REFLECT(LumSound, "lumen.system.LumSound", lumen::LumBasic) {
         .field("amplitudeLeft", &LumSound::amplitudeLeft)
         .field("amplitudeRight", &LumSound::amplitudeRight)
         .field("autoDestroy", &LumSound::autoDestroy)
-        .field(
+        .field<LumSound::Callback>(
             "onComplete", [](LumSound& s) { return callableToDynamic(s.onComplete); },
-            [](LumSound& s, const Dynamic& v) { s.onComplete = LumSound::Callback::fromDynamic(v); })
+            [](LumSound& s, const Dynamic& v) { s.onComplete = LumSound::Callback::fromDynamic(v); }, runtime::mayBeNull)
         .field("looped", &LumSound::looped)
         .field("loopTime", &LumSound::loopTime)
         .field("endTime", &LumSound::endTime)
@@ -422,7 +422,7 @@ RT_REFLECT(LumSound, "lumen.system.LumSound", lumen::LumBasic) {
         .field("_radius", &LumSound::_radius)
         .field("_proximityPan", &LumSound::_proximityPan)
         .field("_alreadyPaused", &LumSound::_alreadyPaused)
-        .property("group", &LumSound::get_group, &LumSound::set_group)
+        .property("group", &LumSound::get_group, &LumSound::set_group, runtime::mayBeNull)
         .property("playing", &LumSound::get_playing)
         .property("volume", &LumSound::get_volume, &LumSound::set_volume)
         .property("pitch", &LumSound::get_pitch, &LumSound::set_pitch)

@@ -202,7 +202,7 @@ using runtime::arg;
 
 RT_REFLECT(LumSplash, "lumen.system.LumSplash", lumen::LumState) {
     b.constructor<int32_t>(arg("maxSize", 0))
-        .staticField("nextState", &LumSplash::nextState)
+        .staticField("nextState", &LumSplash::nextState, runtime::mayBeNull)
         .staticField("muted", &LumSplash::muted)
         .field("_curPart", &LumSplash::_curPart)
         .field("_cachedBgColor", &LumSplash::_cachedBgColor)

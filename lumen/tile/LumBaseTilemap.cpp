@@ -636,8 +636,9 @@ RT_REFLECT(LumBaseTilemap, "lumen.tile.LumBaseTilemap", lumen::LumObject) {
         .field("customTileRemap", &Map::customTileRemap)
         .field("_randomIndices", &Map::_randomIndices)
         .field("_randomChoices", &Map::_randomChoices)
-        .field("_randomLambda", [](Map& m) { return m._randomLambda.scriptFunction(); },
-               [](Map& m, const Dynamic& v) { m._randomLambda = Map::RandomFn::fromDynamic(v); })
+        .field<Map::RandomFn>("_randomLambda", [](Map& m) { return m._randomLambda.scriptFunction(); },
+                              [](Map& m, const Dynamic& v) { m._randomLambda = Map::RandomFn::fromDynamic(v); },
+                              runtime::mayBeNull)
         .field("_tileObjects", &Map::_tileObjects)
         .field("_startingIndex", &Map::_startingIndex)
         .field("_data", &Map::_data)

@@ -28,7 +28,7 @@ RT_REFLECT(lumen::LumButtonEvent, "lumen.ui.LumButtonEvent", void) {
     using lumen::LumButtonEvent;
     b.constructor<LumButtonEvent::Callback, runtime::Ref<lumen::LumSound>>(runtime::opt("Callback"),
                                                                           runtime::opt("sound"))
-        .field("callback", &LumButtonEvent::callback)
+        .field("callback", &LumButtonEvent::callback, runtime::mayBeNull)
         .field("sound", &LumButtonEvent::sound)
         .method("fire", &LumButtonEvent::fire)
         .method("destroy", &LumButtonEvent::destroy);

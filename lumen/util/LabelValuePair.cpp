@@ -42,5 +42,5 @@ RT_REFLECT(LabelValuePair, "lumen.util.LabelValuePair", void) {
         .method("put", &LabelValuePair::put)
         .method("destroy", &LabelValuePair::destroy)
         .staticMethod("weak", &LabelValuePair::weak, runtime::opt("label"), runtime::arg("value"))
-        .staticField("_pool", &LabelValuePair::_pool());
+        .staticField("_pool", &LabelValuePair::_pool(), runtime::readOnly);
 }

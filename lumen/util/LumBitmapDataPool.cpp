@@ -112,10 +112,10 @@ RT_REFLECT(LumBitmapDataPool, "lumen.util.LumBitmapDataPool", void) {
     using runtime::arg;
     using runtime::opt;
     b.staticProperty("maxLength", &LumBitmapDataPool::get_maxLength, &LumBitmapDataPool::set_maxLength)
-        .staticField("length", &LumBitmapDataPool::length)
-        .staticField("_head", &LumBitmapDataPool::_head)
-        .staticField("_tail", &LumBitmapDataPool::_tail)
-        .staticField("_rect", &LumBitmapDataPool::_rect)
+        .staticField("length", &LumBitmapDataPool::length, runtime::readOnly)
+        .staticField("_head", &LumBitmapDataPool::_head, runtime::readOnly)
+        .staticField("_tail", &LumBitmapDataPool::_tail, runtime::readOnly)
+        .staticField("_rect", &LumBitmapDataPool::_rect, runtime::readOnly)
         .staticMethod("get", &LumBitmapDataPool::get, arg("w"), arg("h"), arg("transparent", true), opt("fillColor"),
                       arg("exactSize", false))
         .staticMethod("put", &LumBitmapDataPool::put, arg("bmd"))

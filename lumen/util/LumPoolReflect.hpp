@@ -33,7 +33,8 @@ void reflectPool(runtime::ClassBuilder<LumPool<T>, ILumPool>& b) {
          [](P& p, const Dynamic& v) {
              p._pool.clear();
              if (v.isArray())
-                 for (const Dynamic& item : v.arr().items) p._pool.emplace_back(item.as<T>());
+                 for (const Dynamic& item : v.arr().items)
+                     if (T* o = item.as<T>()) p._pool.emplace_back(o);  // get() never hands out null
              p._count = std::min<int32_t>(p._count, int32_t(p._pool.size()));
          })
         .field(

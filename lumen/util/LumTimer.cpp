@@ -147,9 +147,9 @@ RT_REFLECT(LumTimer, "lumen.util.LumTimer", void) {
         .field("loops", &LumTimer::loops)
         .field("active", &LumTimer::active)
         .field("finished", &LumTimer::finished)
-        .field(
+        .field<LumTimer::Callback>(
             "onComplete", [](LumTimer& t) { return callbackToDynamic(t.onComplete); },
-            [](LumTimer& t, const Dynamic& v) { t.onComplete = LumTimer::Callback::fromDynamic(v); })
+            [](LumTimer& t, const Dynamic& v) { t.onComplete = LumTimer::Callback::fromDynamic(v); }, runtime::mayBeNull)
         .field("_timeCounter", &LumTimer::_timeCounter)
         .field("_loopsCounter", &LumTimer::_loopsCounter)
         .field("_inManager", &LumTimer::_inManager)

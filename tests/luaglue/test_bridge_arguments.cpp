@@ -273,7 +273,8 @@ struct BridgeArguments : ScriptModFixture {
                                  "lumen.addons.ui.U", "lumen.system.LumQuadTree",
                                  "lumen.system.debug.interaction.tools.Pointer",
                                  "lumen.effects.particles.LumTypedEmitter", "lumen.tile.LumBaseTilemap",
-                                 "lumen.input.gamepad.LumGamepadManager", "luaglue.Lua_helper"}) {
+                                 "lumen.input.gamepad.LumGamepadManager", "luaglue.Lua_helper", "lumen.LumGame",
+                                 "lumen.util.LumTimer", "lumen.math.LumRect"}) {
             const std::string name(full);
             const size_t dot = name.rfind('.');
             lua += "addHaxeLibrary('" + name.substr(dot + 1) + "', '" + name.substr(0, dot) + "') ";
@@ -361,6 +362,23 @@ TEST_F(BridgeArguments, BadFieldWritesAreTracedScriptErrorsNamingTheField) {
         {"new LumSprite().animation = null;", "LumSprite.animation: null object for the field (expected LumAnimationController)"},
         {"new LumSprite().cameras = [new LumSprite()];",
          "LumBasic.cameras: wrong type for the field: expected LumCamera, got LumSprite"},
+        // Null and values of another kind, refused wherever a field follows what it holds.
+        {"new LumSprite().camera = null;", "LumBasic.camera: null object for the field (expected LumCamera)"},
+        {"new LumSprite().acceleration = 'x';",
+         "LumObject.acceleration: wrong type for the field: expected LumBasePoint, got String"},
+        {"new LumSprite().maxVelocity = null;", "LumObject.maxVelocity: null object for the field (expected LumBasePoint)"},
+        {"new LumSprite()._flashRect = new LumSprite();",
+         "LumSprite._flashRect: wrong type for the field: expected LumRect, got LumSprite"},
+        {"new LumCamera().scroll = null;", "LumCamera.scroll: null object for the field (expected LumBasePoint)"},
+        {"LumG.scaleMode.scale = null;", "BaseScaleMode.scale: null object for the field (expected LumBasePoint)"},
+        {"new LumTimer().onComplete = 'x';", "LumTimer.onComplete: wrong type for the field: expected Function, got String"},
+        // The engine's own machinery is read by name, never replaced.
+        {"LumG.cameras.list = null;", "Invalid field:list"},
+        {"LumG.cameras.defaults = 'x';", "Invalid field:defaults"},
+        {"LumG.cameras.cameraAdded = null;", "Invalid field:cameraAdded"},
+        {"LumG.signals.preUpdate = null;", "Invalid field:preUpdate"},
+        {"LumRect._pool = null;", "Invalid field:_pool"},
+        {"new LumGame(640, 480);", "Class lumen.LumGame has no constructor"},
         {"new LumInputText(0, 0, 100, 'x').prepareCharBoundaries(1 / 0);",
          "LumInputText.prepareCharBoundaries: out of range for argument \"numChars\": expected Int, got "},
         {"new LumInputText(0, 0, 100, 'x').prepareCharBoundaries(2147483648.0);",
@@ -378,4 +396,8 @@ TEST_F(BridgeArguments, BadFieldWritesAreTracedScriptErrorsNamingTheField) {
     EXPECT_EQ(run("LumG.worldDivisions = 7.9; return LumG.worldDivisions;"), "ok 7 nil");
     EXPECT_EQ(run("var s = new LumSprite(); s.alpha = 1; s.x = 3; return s.x + s.alpha;"), "ok 4 nil");
     EXPECT_EQ(run("var s = new LumSprite(); s.cameras = [new LumCamera()]; return s.cameras.length;"), "ok 1 nil");
+    // Null where the engine expects it: no cameras of its own, no path, no callback.
+    EXPECT_EQ(run("var s = new LumSprite(); s.cameras = null; s.path = null; return s.path == null;"), "ok true nil");
+    EXPECT_EQ(run("var t = new LumTimer(); t.onComplete = function(t) {}; t.onComplete = null; return t.onComplete;"),
+              "ok nil nil");
 }

@@ -26,6 +26,7 @@
 #include "lumen/math/LumPoint.hpp"
 #include "platform/Application.hpp"
 #include "platform/DisplayRequired.hpp"
+#include "platform/Timer.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
 
@@ -889,11 +890,19 @@ TEST_F(GameLoop, GameFieldsByName) {
     EXPECT_EQ(Reflect::field(d, "_state").object(), current());
     EXPECT_EQ(Reflect::field(d, "_customSoundTray").classInfo(), &lumen::LumSoundTray::staticClass());
 
-    // The clock can be replaced by a script function.
-    Reflect::setField(d, "getTimer", Dynamic::function([](runtime::Args) { return Dynamic(5000); }));
-    EXPECT_EQ(g.getTicks(), 5000 - g._startTime);
-    EXPECT_EQ(runtime::callFunction(Reflect::field(d, "getTimer"), {}), Dynamic(5000));
+    // The clock and the states are the loop's own: read by name, never replaced.
+    for (const char* field : {"getTimer", "_state", "_requestedState", "_accumulator"})
+        EXPECT_THROW(Reflect::setField(d, field, Dynamic::function([](runtime::Args) { return Dynamic(5000); })),
+                     runtime::Exception)
+            << field;
+    EXPECT_EQ(runtime::callFunction(Reflect::field(d, "getTimer"), {}), Dynamic(platform::getTimer()));
+    EXPECT_EQ(Reflect::field(d, "_state").object(), current());
     EXPECT_TRUE(Reflect::field(d, "_filters").isNull());
+
+    // Only the program makes the game: by name it cannot be made, not even empty.
+    EXPECT_THROW(runtime::Type::createInstance(&LumGame::staticClass(), {}), runtime::Exception);
+    EXPECT_THROW(runtime::Type::createEmptyInstance(&LumGame::staticClass()), runtime::Exception);
+    EXPECT_EQ(LumG::game.get(), &g);
 }
 
 TEST_F(GameLoop, RunsOnTheApplicationsStage) {

@@ -119,19 +119,20 @@ using runtime::opt;
 
 RT_REFLECT(LumTransitionableState, "lumen.addons.transition.LumTransitionableState", lumen::LumState) {
     b.constructor<lumen::TransitionData*, lumen::TransitionData*>(opt("TransIn"), opt("TransOut"))
-        .field("transIn", &LumTransitionableState::transIn)
-        .field("transOut", &LumTransitionableState::transOut)
+        .field("transIn", &LumTransitionableState::transIn, runtime::mayBeNull)  // none: no transition
+        .field("transOut", &LumTransitionableState::transOut, runtime::mayBeNull)
         .field("transOutFinished", &LumTransitionableState::transOutFinished)
         .field("_exiting", &LumTransitionableState::_exiting)
-        .field(
+        .field<LumTransitionableState::ExitCallback>(
             "_onExit", [](LumTransitionableState& s) { return s._onExit.scriptFunction(); },
             [](LumTransitionableState& s, const Dynamic& v) {
                 s._onExit = LumTransitionableState::ExitCallback::fromDynamic(v);
-            })
+            },
+            runtime::mayBeNull)
         .property("hasTransIn", &LumTransitionableState::get_hasTransIn)
         .property("hasTransOut", &LumTransitionableState::get_hasTransOut)
-        .staticField("defaultTransIn", &LumTransitionableState::defaultTransIn)
-        .staticField("defaultTransOut", &LumTransitionableState::defaultTransOut)
+        .staticField("defaultTransIn", &LumTransitionableState::defaultTransIn, runtime::mayBeNull)
+        .staticField("defaultTransOut", &LumTransitionableState::defaultTransOut, runtime::mayBeNull)
         .staticField("skipNextTransIn", &LumTransitionableState::skipNextTransIn)
         .staticField("skipNextTransOut", &LumTransitionableState::skipNextTransOut)
         .method("destroy", &LumTransitionableState::destroy)

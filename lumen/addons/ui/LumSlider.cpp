@@ -285,7 +285,7 @@ RT_REFLECT(LumSlider, "lumen.addons.ui.LumSlider", lumen::LumTypedSpriteGroup) {
         .field("minLabel", &S::minLabel)
         .field("maxLabel", &S::maxLabel)
         .field("nameLabel", &S::nameLabel)
-        .field("valueLabel", &S::valueLabel, runtime::notNull)
+        .field("valueLabel", &S::valueLabel)
         .field("value", &S::value)
         .field("minValue", &S::minValue)
         .field("maxValue", &S::maxValue)
@@ -293,8 +293,8 @@ RT_REFLECT(LumSlider, "lumen.addons.ui.LumSlider", lumen::LumTypedSpriteGroup) {
         .field("clickSound", &S::clickSound)
         .field("hoverSound", &S::hoverSound)
         .field("hoverAlpha", &S::hoverAlpha)
-        .field("callback", [](S& s) { return callbackOut(s.callback); },
-               [](S& s, const Dynamic& v) { s.callback = S::Callback::fromDynamic(v); })
+        .field<S::Callback>("callback", [](S& s) { return callbackOut(s.callback); },
+                            [](S& s, const Dynamic& v) { s.callback = S::Callback::fromDynamic(v); }, runtime::mayBeNull)
         .field("setVariable", &S::setVariable)
         .field("varString", &S::varString)
         .field("_bounds", &S::_bounds)

@@ -182,7 +182,7 @@ RT_REFLECT(lumen::LumUICheckBox, "lumen.addons.ui.LumUICheckBox", lumen::LumUIGr
         .field("box_space", &C::box_space)
         .field("skipButtonUpdate", static_cast<bool C::*>(&lumen::ILumUIClickable::skipButtonUpdate))
         .property("skipButtonUpdate", nullptr, &C::set_skipButtonUpdate)
-        .field("callback", &C::callback)
+        .field("callback", &C::callback, runtime::mayBeNull)
         .property("text", &C::get_text, &C::set_text)
         .method("set_checked", &C::set_checked, arg("b"))
         .method("set_skipButtonUpdate", &C::set_skipButtonUpdate, arg("b"))

@@ -274,7 +274,7 @@ RT_REFLECT(lumen::LumUIDropDownMenu, "lumen.addons.ui.LumUIDropDownMenu", lumen:
         .field("dropPanel", &T::dropPanel)
         .field("dropDirection", &T::dropDirection)
         .property("dropDirection", nullptr, &T::set_dropDirection)
-        .field("callback", &T::callback);
+        .field("callback", &T::callback, runtime::mayBeNull);
     reflect::widgetParams<T>(b);
     b.method("setData", &T::setData, arg("DataList"))
         .method("selectSomething", &T::selectSomething, arg("name"), arg("label"))

@@ -313,7 +313,7 @@ RT_REFLECT(lumen::LumUIRadioGroup, "lumen.addons.ui.LumUIRadioGroup", lumen::Lum
         .property("inactiveStyle", nullptr, &R::set_inactiveStyle)
         .field("skipButtonUpdate", static_cast<bool R::*>(&lumen::ILumUIClickable::skipButtonUpdate))
         .property("skipButtonUpdate", nullptr, &R::set_skipButtonUpdate)
-        .field("callback", &R::callback);
+        .field("callback", &R::callback, runtime::mayBeNull);
     lumen::reflect::widgetParams<R>(b);
     b.field("fixedSize", &R::fixedSize)
         .field("_list_active", &R::_list_active)

@@ -99,7 +99,7 @@ RT_REFLECT(LumUISprite, "lumen.addons.ui.LumUISprite", lumen::LumSprite) {
         .field("resize_point", &S::resize_point)
         .field("_originalKey", &S::_originalKey)
         .property("resize_ratio", nullptr, &S::set_resize_ratio)
-        .property("resize_point", nullptr, &S::set_resize_point)
+        .property("resize_point", nullptr, &S::set_resize_point, runtime::mayBeNull)
         .method("resize", &S::resize, arg("w"), arg("h"))
         .method("loadGraphic", &S::loadGraphic, arg("Graphic"), arg("Animated", false), arg("Width", 0),
                 arg("Height", 0), arg("Unique", false), opt("Key"))

@@ -9,7 +9,7 @@ RT_REFLECT(lumen::PostProcess, "lumen.effects.postprocess.PostProcess", void) {
     b.constructor<std::string>(arg("fragmentShader", std::string()))
         .field("to", [](PostProcess&) { return runtime::Dynamic(); },
                [](PostProcess&, const runtime::Dynamic&) {})
-        .property("to", nullptr, &PostProcess::set_to)
+        .property("to", nullptr, &PostProcess::set_to, runtime::mayBeNull)
         .method("capture", &PostProcess::capture)
         .method("enable", &PostProcess::enable, opt("to"))
         .method("rebuild", &PostProcess::rebuild)

@@ -210,7 +210,7 @@ RT_REFLECT(LumAction, "lumen.input.actions.LumAction", void) {
 
 RT_REFLECT(LumActionDigital, "lumen.input.actions.LumActionDigital", lumen::LumAction) {
     b.constructor<std::optional<std::string>, LumActionDigital::Callback>(runtime::opt("name"), runtime::opt("callback"))
-        .field("callback", &LumActionDigital::callback)
+        .field("callback", &LumActionDigital::callback, runtime::mayBeNull)
         .method("add", &LumActionDigital::add, runtime::arg("input"))
         .method("addKey", &LumActionDigital::addKey, runtime::arg("key"), runtime::arg("trigger"))
         .method("addMouse", &LumActionDigital::addMouse, runtime::arg("button"), runtime::arg("trigger"))
@@ -227,7 +227,7 @@ RT_REFLECT(LumActionDigital, "lumen.input.actions.LumActionDigital", lumen::LumA
 
 RT_REFLECT(LumActionAnalog, "lumen.input.actions.LumActionAnalog", lumen::LumAction) {
     b.constructor<std::optional<std::string>, LumActionAnalog::Callback>(runtime::opt("name"), runtime::opt("callback"))
-        .field("callback", &LumActionAnalog::callback)
+        .field("callback", &LumActionAnalog::callback, runtime::mayBeNull)
         .property("x", &LumActionAnalog::get_x)
         .property("y", &LumActionAnalog::get_y)
         .method("get_x", &LumActionAnalog::get_x)

@@ -52,8 +52,8 @@ RT_REFLECT(LumSteamController, "lumen.input.actions.LumSteamController", void) {
     using S = LumSteamController;
     b.staticField("CONTROLLER_CONNECT_POLL_TIME", &S::CONTROLLER_CONNECT_POLL_TIME)
         .staticField("ORIGIN_DATA_POLL_TIME", &S::ORIGIN_DATA_POLL_TIME)
-        .staticField("onControllerConnect", &S::onControllerConnect)
-        .staticField("onOriginUpdate", &S::onOriginUpdate)
+        .staticField("onControllerConnect", &S::onControllerConnect, runtime::mayBeNull)
+        .staticField("onOriginUpdate", &S::onOriginUpdate, runtime::mayBeNull)
         .staticProperty("controllers", &controllerList, &setControllerList)
         .staticProperty("MAX_CONTROLLERS", &S::get_MAX_CONTROLLERS, nullptr)
         .staticProperty("MAX_ORIGINS", &S::get_MAX_ORIGINS, nullptr)

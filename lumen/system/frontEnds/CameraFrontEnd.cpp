@@ -178,13 +178,12 @@ Dynamic argAt(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
 
 RT_REFLECT(CameraFrontEnd, "lumen.system.frontEnds.CameraFrontEnd", void) {
     using Callback = CameraFrontEnd::Callback;
-    b.field("list", [](CameraFrontEnd& f) { return LumCamera::listToDynamic(f.list); },
-            [](CameraFrontEnd& f, const Dynamic& v) { f.list = LumCamera::listFromDynamic(v, "CameraFrontEnd.list"); })
-        .field("defaults", [](CameraFrontEnd& f) { return LumCamera::listToDynamic(f.defaults); },
-               [](CameraFrontEnd& f, const Dynamic& v) { f.defaults = LumCamera::listFromDynamic(v, "CameraFrontEnd.defaults"); })
-        .field("cameraAdded", &CameraFrontEnd::cameraAdded)
-        .field("cameraRemoved", &CameraFrontEnd::cameraRemoved)
-        .field("cameraResized", &CameraFrontEnd::cameraResized)
+    // The lists and signals are the front end's own: scripts change them through its methods.
+    b.field("list", [](CameraFrontEnd& f) { return LumCamera::listToDynamic(f.list); }, nullptr)
+        .field("defaults", [](CameraFrontEnd& f) { return LumCamera::listToDynamic(f.defaults); }, nullptr)
+        .field("cameraAdded", &CameraFrontEnd::cameraAdded, runtime::readOnly)
+        .field("cameraRemoved", &CameraFrontEnd::cameraRemoved, runtime::readOnly)
+        .field("cameraResized", &CameraFrontEnd::cameraResized, runtime::readOnly)
         .field("useBufferLocking", &CameraFrontEnd::useBufferLocking)
         .property("bgColor", &CameraFrontEnd::get_bgColor, &CameraFrontEnd::set_bgColor)
         .method("get_bgColor", &CameraFrontEnd::get_bgColor)

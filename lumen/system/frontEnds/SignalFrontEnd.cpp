@@ -30,28 +30,16 @@ namespace {
 using lumen::SignalFrontEnd;
 using runtime::Dynamic;
 
-// A signal field read and written by name; a written value of another arity is refused.
+// A signal field read by name; only the engine replaces the signals it dispatches.
 template <class S, runtime::Ref<S> SignalFrontEnd::*Member>
 std::function<Dynamic(SignalFrontEnd&)> getSignal() {
     return [](SignalFrontEnd& f) { return Dynamic::instance((f.*Member).get()); };
-}
-template <class S, runtime::Ref<S> SignalFrontEnd::*Member>
-std::function<void(SignalFrontEnd&, const Dynamic&)> setSignal() {
-    return [](SignalFrontEnd& f, const Dynamic& v) {
-        if (v.isNull()) {
-            f.*Member = nullptr;
-            return;
-        }
-        S* s = v.as<S>();
-        if (!s) throw runtime::Exception("SignalFrontEnd: not a signal of this kind");
-        f.*Member = s;
-    };
 }
 
 }  // namespace
 
 #define LUMEN_SIGNAL_FIELD(name, type) \
-    field(#name, getSignal<SignalFrontEnd::type, &SignalFrontEnd::name>(), setSignal<SignalFrontEnd::type, &SignalFrontEnd::name>())
+    field(#name, getSignal<SignalFrontEnd::type, &SignalFrontEnd::name>(), nullptr)
 
 RT_REFLECT(SignalFrontEnd, "lumen.system.frontEnds.SignalFrontEnd", void) {
     b.LUMEN_SIGNAL_FIELD(preStateSwitch, Signal)

@@ -264,17 +264,18 @@ void keysField(runtime::ClassBuilder<SoundFrontEnd>& b, const char* name) {
 }  // namespace
 
 RT_REFLECT(SoundFrontEnd, "lumen.system.frontEnds.SoundFrontEnd", void) {
-    b.field("music", &SoundFrontEnd::music)
+    b.field("music", &SoundFrontEnd::music, runtime::mayBeNull)
         .field("muted", &SoundFrontEnd::muted)
-        .field(
+        .field<SoundFrontEnd::VolumeHandler>(
             "volumeHandler", [](SoundFrontEnd& f) { return callableToDynamic(f.volumeHandler); },
-            [](SoundFrontEnd& f, const Dynamic& v) { f.volumeHandler = SoundFrontEnd::VolumeHandler::fromDynamic(v); });
+            [](SoundFrontEnd& f, const Dynamic& v) { f.volumeHandler = SoundFrontEnd::VolumeHandler::fromDynamic(v); },
+            runtime::mayBeNull);
     keysField<&SoundFrontEnd::volumeUpKeys>(b, "volumeUpKeys");
     keysField<&SoundFrontEnd::volumeDownKeys>(b, "volumeDownKeys");
     keysField<&SoundFrontEnd::muteKeys>(b, "muteKeys");
     b.field("soundTrayEnabled", &SoundFrontEnd::soundTrayEnabled)
-        .field("defaultMusicGroup", &SoundFrontEnd::defaultMusicGroup)
-        .field("defaultSoundGroup", &SoundFrontEnd::defaultSoundGroup)
+        .field("defaultMusicGroup", &SoundFrontEnd::defaultMusicGroup, runtime::readOnly)
+        .field("defaultSoundGroup", &SoundFrontEnd::defaultSoundGroup, runtime::readOnly)
         .property("soundTray", &SoundFrontEnd::get_soundTray)
         .property("list", &SoundFrontEnd::get_list)
         .property("volume", &SoundFrontEnd::get_volume, &SoundFrontEnd::set_volume)

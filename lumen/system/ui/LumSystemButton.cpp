@@ -82,7 +82,7 @@ runtime::Dynamic byName(LumSystemButton& button, runtime::Args) {
 RT_REFLECT(LumSystemButton, "lumen.system.ui.LumSystemButton", platform::DisplaySprite) {
     b.constructor<platform::BitmapData*, runtime::Callable<void()>, bool>(runtime::opt("Icon"), runtime::opt("UpHandler"),
                                                                           arg("ToggleMode", false))
-        .field("upHandler", &LumSystemButton::upHandler)
+        .field("upHandler", &LumSystemButton::upHandler, runtime::mayBeNull)
         .field("enabled", &LumSystemButton::enabled)
         .field("toggleMode", &LumSystemButton::toggleMode)
         .field("toggled", &LumSystemButton::toggled)

@@ -39,7 +39,7 @@ RT_REFLECT(NumTween, "lumen.tweens.misc.NumTween", lumen::LumTween) {
     namespace tr = lumen::tween_reflect;
     tr::constructWithOptions<NumTween>(NumTween::staticClass());
     b.field("value", &NumTween::value)
-        .field("_tweenFunction",
+        .field<NumTween::TweenFunction>("_tweenFunction",
                [](NumTween& t) -> Dynamic {
                    if (!t._tweenFunction) return Dynamic();
                    if (Dynamic f = t._tweenFunction.scriptFunction(); !f.isNull()) return f;
@@ -49,7 +49,8 @@ RT_REFLECT(NumTween, "lumen.tweens.misc.NumTween", lumen::LumTween) {
                        return Dynamic();
                    });
                },
-               [](NumTween& t, const Dynamic& v) { t._tweenFunction = NumTween::TweenFunction::fromDynamic(v); })
+               [](NumTween& t, const Dynamic& v) { t._tweenFunction = NumTween::TweenFunction::fromDynamic(v); },
+               runtime::mayBeNull)
         .field("_start", &NumTween::_start)
         .field("_range", &NumTween::_range)
         .rawMethod("tween", [](NumTween& t, Args a) {

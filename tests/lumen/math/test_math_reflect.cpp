@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -164,13 +165,18 @@ TEST_F(ByName, PoolsAreReachableThroughTheStatics) {
     EXPECT_EQ(Reflect::getProperty(pool, "length").toInt(), 2);
     EXPECT_EQ(pooledRects(), 2);
 
+    // The pools are the engine's own: read by name, never replaced.
     Dynamic pointClass = classOf("lumen.math.LumBasePoint");
+    Dynamic own = Reflect::field(pointClass, "pool");
+    EXPECT_EQ(own.object(), LumPoint::pool().get());
     Dynamic replacement = Type::createInstance(Type::resolveClass("lumen.util.LumPool_lumen_math_LumBasePoint"), {});
-    Reflect::setField(pointClass, "pool", replacement);
-    EXPECT_EQ(LumPoint::pool().get(), replacement.object());
+    EXPECT_EQ(errorOf([&] { Reflect::setField(pointClass, "pool", replacement); }), "Invalid field:pool");
+    EXPECT_EQ(errorOf([&] { Reflect::setField(rectClass, "_pool", Dynamic()); }), "Invalid field:_pool");
+    EXPECT_EQ(LumPoint::pool().get(), own.object());
+    const int32_t before = Reflect::getProperty(own, "length").toInt();
     lumen::LumPointRef p = LumPoint::get();
     p->put();
-    EXPECT_EQ(Reflect::getProperty(replacement, "length").toInt(), 1);
+    EXPECT_EQ(Reflect::getProperty(own, "length").toInt(), std::max(before, 1));
 }
 
 TEST_F(ByName, MathHelpersByName) {

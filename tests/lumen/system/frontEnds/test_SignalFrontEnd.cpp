@@ -31,16 +31,17 @@ TEST(SignalFrontEnd, FourteenEmptySignalsAndTwoSecondNames) {
     EXPECT_THROW(Reflect::setProperty(d, "gameStarted", Dynamic()), runtime::Exception);
 }
 
-TEST(SignalFrontEnd, SignalsCanBeReplacedByNameWithOnesOfTheirKind) {
+TEST(SignalFrontEnd, SignalsAreReadByNameAndNeverReplaced) {
     auto s = runtime::make<SignalFrontEnd>();
     const Dynamic d = Dynamic::instance(s.get());
+    lumen::LumSignal* const own = s->preUpdate.get();
     auto fresh = runtime::make<lumen::LumSignal>();
-    Reflect::setField(d, "preUpdate", Dynamic::instance(fresh.get()));
-    EXPECT_EQ(s->preUpdate.get(), fresh.get());
     auto sized = runtime::make<SignalFrontEnd::SizeSignal>();
-    EXPECT_THROW(Reflect::setField(d, "preUpdate", Dynamic::instance(sized.get())), runtime::Exception);
-    Reflect::setField(d, "gameResized", Dynamic::instance(sized.get()));
-    EXPECT_EQ(s->gameResized.get(), sized.get());
+    for (const Dynamic& value : {Dynamic(), Dynamic::instance(fresh.get()), Dynamic::instance(sized.get())}) {
+        EXPECT_THROW(Reflect::setField(d, "preUpdate", value), runtime::Exception);
+        EXPECT_THROW(Reflect::setProperty(d, "gameResized", value), runtime::Exception);
+    }
+    EXPECT_EQ(s->preUpdate.get(), own);
 
     // A script listener gets the dispatched values.
     int width = 0;
