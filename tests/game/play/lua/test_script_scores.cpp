@@ -41,6 +41,7 @@ protected:
     PlayState* playing() {
         if (!lumen::LumG::save->bind("tamble", "saltmarsh42")) return nullptr;
         Highscore::load();
+        PlayState::startFromMenu("Script Check", PlayState::storyDifficulty);  // as the free-play menu does
         if (!enterWith("scores.lua") || !host) return nullptr;
         settle(240);  // past the countdown: the song is playing
         return play->startingSong ? nullptr : play;
