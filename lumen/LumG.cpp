@@ -405,7 +405,7 @@ RT_REFLECT(LumG, "lumen.LumG", void) {
         .staticField("maxElapsed", &LumG::maxElapsed)
         .staticField("scaleMode", &LumG::scaleMode)
         .staticField("worldBounds", &LumG::worldBounds)
-        .staticField("save", &LumG::save)
+        .staticField("save", &LumG::save, runtime::readOnly)  // the player's save: its store, never a script's
         .staticField("random", &LumG::random)
         .staticField("inputs", &LumG::inputs, runtime::readOnly)
         .staticField("console", &LumG::console, runtime::readOnly)

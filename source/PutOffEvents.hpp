@@ -40,6 +40,23 @@ public:
         return true;
     }
 
+    // Sends `event` through `send(event, args, later)` once the kept ones are sent, and keeps it
+    // when it is put off in its turn (or waits behind kept ones put off again): then the answer
+    // is `putOffAnswer`.
+    template <class Send>
+    runtime::Dynamic sendInTurn(const std::string& event, const std::vector<runtime::Dynamic>& args,
+                                const runtime::Dynamic& putOffAnswer, Send&& send) {
+        const bool caughtUp = empty() || sendKept([&](const std::string& e, const std::vector<runtime::Dynamic>& a) {
+            bool later = false;
+            send(e, a, later);
+            return !later;
+        });
+        bool later = !caughtUp;
+        runtime::Dynamic result = caughtUp ? send(event, args, later) : putOffAnswer;
+        if (later) keep(event, args);
+        return result;
+    }
+
 private:
     struct Event {
         std::string name;

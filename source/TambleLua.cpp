@@ -575,15 +575,10 @@ Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& arg
     // A script cannot open itself again once the guard closed it.
     if (closed || owner_->closed()) return Function_Continue;
     // What the frame's spent time put off goes first, in order; this event waits behind it.
-    const bool caughtUp = putOff_.empty() || putOff_.sendKept([this](const std::string& event, const std::vector<Dynamic>& a) {
-        bool later = false;
-        send(event, a, later);
-        return !later;
-    });
-    bool later = !caughtUp;
-    const Dynamic result = caughtUp ? send(func, args, later) : Dynamic(Function_Continue);
-    if (later) putOff_.keep(func, args);
-    return result;
+    return putOff_.sendInTurn(func, args, Dynamic(Function_Continue),
+                              [this](const std::string& event, const std::vector<Dynamic>& a, bool& later) {
+                                  return send(event, a, later);
+                              });
 }
 
 Dynamic TambleLua::send(const std::string& func, const std::vector<Dynamic>& args, bool& later) {

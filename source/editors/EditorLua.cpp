@@ -271,15 +271,10 @@ void EditorLua::registerHostFunctions() {
 
 Dynamic EditorLua::call(const std::string& event, const std::vector<Dynamic>& args) {
     // What the frame's spent time put off goes first, in order; this event waits behind it.
-    const bool caughtUp = putOff_.empty() || putOff_.sendKept([this](const std::string& e, const std::vector<Dynamic>& a) {
-        bool later = false;
-        send(e, a, later);
-        return !later;
-    });
-    bool later = !caughtUp;
-    const Dynamic result = caughtUp ? send(event, args, later) : Dynamic(Function_Continue);
-    if (later) putOff_.keep(event, args);
-    return result;
+    return putOff_.sendInTurn(event, args, Dynamic(Function_Continue),
+                              [this](const std::string& e, const std::vector<Dynamic>& a, bool& later) {
+                                  return send(e, a, later);
+                              });
 }
 
 Dynamic EditorLua::send(const std::string& event, const std::vector<Dynamic>& args, bool& later) {
