@@ -349,6 +349,7 @@ TEST_F(BridgeArguments, BadFieldWritesAreTracedScriptErrorsNamingTheField) {
         {"LumG.cameras = null;", "Invalid field:cameras"},
         {"LumG.inputs = null;", "Invalid field:inputs"},
         {"LumG.signals = 'x';", "Invalid field:signals"},
+        {"LumG.save = LumG.save;", "Invalid field:save"},
         {"LumG.worldDivisions = 0 / 0;", "LumG.worldDivisions: out of range for the field: expected Int, got NaN"},
         {"LumG.worldDivisions = -2147483649.0;", "LumG.worldDivisions: out of range for the field: expected Int"},
         {"LumInputText.NO_FILTER = 1;", "Invalid field:NO_FILTER"},
