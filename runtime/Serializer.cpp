@@ -200,7 +200,8 @@ void Serializer::enterRef(const void* identity) {
 void Serializer::writeFields(const Dynamic& o) {
     if (o.isRecord()) {
         for (const auto& [name, value] : o.rec().fields)
-            attempt({Step::Field, &name}, [&] {
+            // Bindings are named again: not every compiler lets a lambda capture them.
+            attempt({Step::Field, &name}, [&, &name = name, &value = value] {
                 writeString(name);
                 serialize(value);
             });
@@ -346,7 +347,7 @@ void Serializer::serialize(const Dynamic& v) {
             enter();
             buf_ += 'b';
             for (const auto& [key, value] : v.smap().items)
-                attempt({Step::Key, &key}, [&] {
+                attempt({Step::Key, &key}, [&, &key = key, &value = value] {
                     writeString(key);
                     serialize(value);
                 });
@@ -357,7 +358,7 @@ void Serializer::serialize(const Dynamic& v) {
             enter();
             buf_ += 'q';
             for (const auto& [key, value] : v.imap().items)
-                attempt({Step::IntKey, nullptr, int64_t(key)}, [&] {
+                attempt({Step::IntKey, nullptr, int64_t(key)}, [&, &key = key, &value = value] {
                     buf_ += ':';
                     buf_ += std::to_string(key);
                     serialize(value);
@@ -369,7 +370,7 @@ void Serializer::serialize(const Dynamic& v) {
             enter();
             buf_ += 'M';
             for (const auto& [key, value] : v.omap().items)
-                attempt({Step::AnyKey, nullptr, 0, &key}, [&] {
+                attempt({Step::AnyKey, nullptr, 0, &key}, [&, &key = key, &value = value] {
                     serialize(key);
                     serialize(value);
                 });

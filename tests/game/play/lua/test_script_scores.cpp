@@ -26,6 +26,26 @@ namespace {
 
 class ScriptScores : public luaplaytest::LuaPlayWindow {
 protected:
+    // One thing a script does to the player's records, and the refusal it traces (none where
+    // only a copy is changed).
+    struct Attempt {
+        const char* function;
+        std::vector<Dynamic> args;
+        const char* warning;
+    };
+    // Each attempt in turn, then `unchanged(what)` checks the records stayed the player's.
+    template <class Check>
+    void attempt(const std::vector<Attempt>& attempts, Check&& unchanged) {
+        for (const Attempt& a : attempts) {
+            const std::string what = a.args[0].toString() + (a.args.size() > 1 ? a.args[1].toString() : "");
+            traces.clear();
+            call(a.function, a.args);
+            if (a.warning) {
+                EXPECT_TRUE(traced(std::string("[WARNING] ") + a.warning)) << what;
+            }
+            unchanged(what);
+        }
+    }
     // The main slot's songScores as its file holds them now: what a game killed here keeps.
     Dynamic scoresOnDisk() const {
         const std::string text = mainSlotText();
@@ -140,11 +160,7 @@ TEST_F(ScriptScores, AScriptCannotChangeAnotherSongsBest) {
     ASSERT_EQ(entry(scoresOnDisk(), "dade-zaroze"), 99999);
     call("lib", {Dynamic("Highscore")});
 
-    const struct {
-        const char* function;
-        std::vector<Dynamic> args;
-        const char* warning;  // the refusal traced; none where only a copy was written
-    } cases[] = {
+    attempt({
         {"run", {Dynamic("Highscore.setScore('dade-zaroze', 0);")}, "score \"dade-zaroze\" refused to a script (setScore)"},
         {"run", {Dynamic("Highscore.resetSong('Dade Zaroze', 1);")}, "score \"dade-zaroze\" refused to a script (resetSong)"},
         {"run", {Dynamic("Highscore.songScores = null;")}, "record map \"songScores\" refused to a script (write)"},
@@ -152,17 +168,11 @@ TEST_F(ScriptScores, AScriptCannotChangeAnotherSongsBest) {
         {"classSet", {Dynamic("Highscore"), Dynamic("songScores"), Dynamic(0)},
          "record map \"songScores\" refused to a script (write)"},
         {"classSet", {Dynamic("Highscore"), Dynamic("songScores.dade-zaroze"), Dynamic(0)}, nullptr},
-    };
-    for (const auto& c : cases) {
-        const std::string what = c.args[0].toString() + (c.args.size() > 1 ? c.args[1].toString() : "");
-        traces.clear();
-        call(c.function, c.args);
-        if (c.warning) {
-            EXPECT_TRUE(traced(std::string("[WARNING] ") + c.warning)) << what;
-        }
-        EXPECT_EQ(entry(Highscore::songScores, "dade-zaroze"), 99999) << what;
-        EXPECT_EQ(entry(scoresOnDisk(), "dade-zaroze"), 99999) << what;
-    }
+            },
+            [&](const std::string& what) {
+                EXPECT_EQ(entry(Highscore::songScores, "dade-zaroze"), 99999) << what;
+                EXPECT_EQ(entry(scoresOnDisk(), "dade-zaroze"), 99999) << what;
+            });
     EXPECT_EQ(text("run", {Dynamic("Highscore.getScore('Dade Zaroze', 1);")}), "number:99999") << "reads stay";
 
     // The finished weeks, saved with the week's score, are the player's records too.
@@ -253,11 +263,7 @@ TEST_F(ScriptScores, AScriptCannotChangeTheUnlocks) {
     call("lib", {Dynamic("Achievements")});
     call("lib", {Dynamic("LumSharedObject"), Dynamic("lumen.util")});
 
-    const struct {
-        const char* function;
-        std::vector<Dynamic> args;
-        const char* warning;  // the refusal traced; none where only a copy was changed
-    } cases[] = {
+    attempt({
         {"run", {Dynamic("var m = Achievements.achievementsMap; for (k in m.keys()) m.remove(k);")}, nullptr},
         {"run", {Dynamic("Achievements.achievementsMap.set('rob', 1);")}, nullptr},
         {"run", {Dynamic("Achievements.unlockAchievement('ur_good');")},
@@ -270,18 +276,12 @@ TEST_F(ScriptScores, AScriptCannotChangeTheUnlocks) {
          "record map \"achievementsMap\" refused to a script (write)"},
         {"run", {Dynamic("var m = Achievements.achievementsMap; for (k in m.keys()) m.remove(k); LumSharedObject.onExit(0);")},
          "save slot \"saltmarsh42/tamble\" refused to a script (write): it is the game's own"},
-    };
-    for (const auto& c : cases) {
-        const std::string what = c.args[0].toString() + (c.args.size() > 1 ? c.args[1].toString() : "");
-        traces.clear();
-        call(c.function, c.args);
-        if (c.warning) {
-            EXPECT_TRUE(traced(std::string("[WARNING] ") + c.warning)) << what;
-        }
-        EXPECT_EQ(unlocks(Achievements::achievementsMap), theirs) << what;
-        EXPECT_EQ(Achievements::henchmenDeath, 7) << what;
-        EXPECT_EQ(unlocks(savedIn(saveDir).rec().get("achievementsMap")), theirs) << what;
-    }
+            },
+            [&](const std::string& what) {
+                EXPECT_EQ(unlocks(Achievements::achievementsMap), theirs) << what;
+                EXPECT_EQ(Achievements::henchmenDeath, 7) << what;
+                EXPECT_EQ(unlocks(savedIn(saveDir).rec().get("achievementsMap")), theirs) << what;
+            });
     EXPECT_EQ(text("run", {Dynamic("Achievements.isAchievementUnlocked('hype');")}), "boolean:true") << "reads stay";
 
     endByScript(1234);
