@@ -468,10 +468,7 @@ void ClientPrefs::staticInit() {
 }
 
 void ClientPrefs::loadDefaultKeys() {
-    Dynamic copy = Dynamic::stringMap();
-    if (keyBinds.kind() == runtime::Kind::StringMap)
-        for (const auto& [name, list] : keyBinds.smap().items) copy.smap().items[name] = copyArray(list);
-    defaultKeys = copy;
+    defaultKeys = keyBinds.kind() == runtime::Kind::StringMap ? deepCopy(keyBinds) : Dynamic::stringMap();
 }
 
 void ClientPrefs::saveSettings() {
