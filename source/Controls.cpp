@@ -405,9 +405,15 @@ const Dynamic& arg(runtime::Args a, size_t i) { return scriptArg(a, i); }
 
 // A script changes the player's own bindings only as the controls screen would: every control
 // keeps a key, so no menu can become one the player cannot leave.
-bool playersOwn(const Controls& c) {
+std::vector<const Controls*> playersControls() {
+    std::vector<const Controls*> out;
     for (PlayerSettings* p : {PlayerSettings::player1.get(), PlayerSettings::player2.get()})
-        if (p && p->controls.get() == &c) return true;
+        if (p && p->controls) out.push_back(p->controls.get());
+    return out;
+}
+bool playersOwn(const Controls& c) {
+    for (const Controls* own : playersControls())
+        if (own == &c) return true;
     return false;
 }
 [[noreturn]] void refuseUnbinding(const char* method, const std::string& what) {
@@ -425,9 +431,8 @@ void keepsTheKeyboard(const Controls& c, const char* method) {
 }
 void actionKeepsAKey(const Controls::Action& action, const std::vector<int32_t>& removed) {
     bool ours = false;
-    for (PlayerSettings* p : {PlayerSettings::player1.get(), PlayerSettings::player2.get()})
-        if (p && p->controls)
-            for (const auto& a : p->controls->digitalActions) ours = ours || a.get() == &action;
+    for (const Controls* own : playersControls())
+        for (const auto& a : own->digitalActions) ours = ours || a.get() == &action;
     if (!ours) return;
     for (const auto& input : action.inputs)
         if (input && input->device == LumInputDevice::KEYBOARD && !contains(removed, input->inputID)) return;
