@@ -12,8 +12,10 @@ namespace runtime {
 // No absolute start and no ".." part: the path cannot climb out by its name alone.
 bool staysBelow(std::string_view path);
 
-// The path when it lies inside mods/ or assets/, links resolved first; none (traced as a
-// warning) for a path that leaves them by "..", by being absolute or through a symbolic link.
+// The path when what it opens or makes would lie inside mods/ or assets/: every link on it
+// followed first, the last one too, even one to a file not there yet. None (traced as a
+// warning) for a path that leaves them by "..", by being absolute or through a symbolic
+// link, and for links that go round in a loop.
 std::optional<std::string> insideGameFolders(const std::string& path);
 
 // Held while script code runs: inline code, or a host function a Lua script called.
