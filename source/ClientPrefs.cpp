@@ -569,8 +569,9 @@ void ClientPrefs::loadPrefs() {
     }
 
     if (const Dynamic volume = stored(data, "volume"); volume.isNumber() && LumG::sound)
-        LumG::sound->set_volume(volume.asFloat());
-    if (const Dynamic mute = stored(data, "mute"); mute.isBool() && LumG::sound) LumG::sound->muted = mute.asBool();
+        LumG::sound->restorePlayerVolume(volume.asFloat());
+    if (const Dynamic mute = stored(data, "mute"); mute.isBool() && LumG::sound)
+        LumG::sound->restorePlayerMuted(mute.asBool());
 
     read(data, "checkForUpdates", checkForUpdates);
     read(data, "comboStacking", comboStacking);

@@ -201,6 +201,16 @@ void SoundFrontEnd::update(double elapsed) {
     if (released(muteKeys)) toggleMuted();
     else if (released(volumeUpKeys)) changeVolume(0.1);
     else if (released(volumeDownKeys)) changeVolume(-0.1);
+    else return;
+    playerVolume_ = volume_;
+    playerMuted_ = muted;
+}
+
+void SoundFrontEnd::restorePlayerVolume(double volume) { playerVolume_ = set_volume(volume); }
+
+void SoundFrontEnd::restorePlayerMuted(bool mute) {
+    muted = mute;
+    playerMuted_ = mute;
 }
 
 void SoundFrontEnd::onFocusLost() {
@@ -219,9 +229,9 @@ void SoundFrontEnd::loadSavedPrefs() {
     LumSave* save = LumG::save.get();
     if (!save || !save->isBound()) return;
     const Dynamic v = runtime::Reflect::field(save->data, "volume");
-    if (!v.isNull()) set_volume(v.toFloat());
+    if (!v.isNull()) restorePlayerVolume(v.toFloat());
     const Dynamic m = runtime::Reflect::field(save->data, "mute");
-    if (!m.isNull()) muted = m.toBool();
+    if (!m.isNull()) restorePlayerMuted(m.toBool());
 }
 
 }  // namespace lumen

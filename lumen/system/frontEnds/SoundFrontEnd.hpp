@@ -52,6 +52,13 @@ public:
     LumSoundTray* get_soundTray() const;
     double get_volume() const { return volume_; }
     double set_volume(double volume);
+    // The player's own volume and mute, the ones the save keeps. Only the volume keys and the
+    // saved settings read back set them: any other change (a script's) lasts the session.
+    double get_playerVolume() const { return playerVolume_; }
+    bool get_playerMuted() const { return playerMuted_; }
+    // The player's volume or mute read back from the saved settings: heard now, and kept as theirs.
+    void restorePlayerVolume(double volume);
+    void restorePlayerMuted(bool muted);
 
     void playMusic(const runtime::Dynamic& music, double volume = 1, bool looped = true, LumSoundGroup* group = nullptr);
     LumSound* load(const runtime::Dynamic& asset = {}, double volume = 1, bool looped = false,
@@ -85,6 +92,8 @@ private:
 
     runtime::Ref<LumTypedGroup<LumSound>> list_;
     double volume_ = 1;
+    double playerVolume_ = 1;
+    bool playerMuted_ = false;
 };
 
 }  // namespace lumen

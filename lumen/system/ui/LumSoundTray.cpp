@@ -87,8 +87,9 @@ void LumSoundTray::update(double elapsedMS) {
     LumSave* save = LumG::save.get();
     SoundFrontEnd* front = LumG::sound.get();
     if (save && save->isBound() && front) {
-        runtime::Reflect::setField(save->data, "mute", runtime::Dynamic(front->muted));
-        runtime::Reflect::setField(save->data, "volume", runtime::Dynamic(front->get_volume()));
+        // The player's own choice: what a script set is heard this session only.
+        runtime::Reflect::setField(save->data, "mute", runtime::Dynamic(front->get_playerMuted()));
+        runtime::Reflect::setField(save->data, "volume", runtime::Dynamic(front->get_playerVolume()));
         save->flush();
     }
 }

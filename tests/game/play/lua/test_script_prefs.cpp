@@ -7,7 +7,11 @@
 #include <filesystem>
 
 #include "LuaPlayFixture.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/LumGame.hpp"
 #include "lumen/input/keyboard/LumKey.hpp"
+#include "lumen/system/frontEnds/SoundFrontEnd.hpp"
+#include "lumen/system/ui/LumSoundTray.hpp"
 #include "lumen/util/LumSharedObject.hpp"
 #include "runtime/Unserializer.hpp"
 #include "source/ControlsReflect.hpp"
@@ -169,6 +173,42 @@ TEST_F(ScriptPrefs, AKeyBindingAlwaysKeepsAKey) {
     EXPECT_EQ(ClientPrefs::keysFor("accept"), (std::vector<int32_t>{LumKey::SPACE, LumKey::ENTER}));
     const std::vector<int32_t> accept = PlayerSettings::player1->controls->getInputsFor(Control::ACCEPT, Device::keys());
     EXPECT_NE(std::find(accept.begin(), accept.end(), LumKey::ENTER), accept.end()) << "Return still accepts";
+}
+
+// A volume or mute a script sets is heard for the session, never saved as the player's: not
+// as the tray hides, not at the exit, and the next start has the player's own.
+TEST_F(ScriptPrefs, AScriptsVolumeLastsTheSessionOnly) {
+    ASSERT_TRUE(lumen::LumG::save->bind("tamble", "saltmarsh42"));
+    lumen::LumG::save->data.rec().set("volume", Dynamic(0.7));
+    lumen::LumG::save->data.rec().set("mute", Dynamic(false));
+    lumen::LumG::save->flush();
+    ClientPrefs::loadPrefs();  // the player's own, as the game starts with them
+    ASSERT_NE(playing(), nullptr);
+    const struct {
+        const char* code;
+        double heard;
+        bool muted;
+    } cases[] = {
+        {"LumG.sound.toggleMuted();", 0.7, true},
+        {"LumG.sound.changeVolume(-1);", 0, false},
+        {"LumG.sound.volume = 0; LumG.sound.muted = true;", 0, true},
+        {"LumG.sound.volume = 0.2; LumG.sound.muted = false; LumG.sound.showSoundTray(false);", 0.2, false},
+    };
+    for (const auto& c : cases) {
+        traces.clear();
+        call("run", {Dynamic(c.code)});
+        EXPECT_FALSE(tracedLine("rror")) << c.code << "\n" << ::testing::PrintToString(traces);
+        EXPECT_DOUBLE_EQ(lumen::LumG::sound->get_volume(), c.heard) << c.code << ": heard now";
+        EXPECT_EQ(lumen::LumG::sound->muted, c.muted) << c.code;
+        for (int i = 0; i < 240 && lumen::LumG::game->soundTray->active; ++i) frame();
+        EXPECT_FALSE(lumen::LumG::game->soundTray->active) << c.code << ": the tray hid and saved";
+        EXPECT_DOUBLE_EQ(onDisk("tamble", "volume").toFloat(), 0.7) << c.code;
+        EXPECT_FALSE(onDisk("tamble", "mute").toBool()) << c.code;
+    }
+    endAndQuit();
+    nextStart();
+    EXPECT_DOUBLE_EQ(lumen::LumG::sound->get_volume(), 0.7);
+    EXPECT_FALSE(lumen::LumG::sound->muted);
 }
 
 // A song and difficulty renamed, or story mode claimed, by the script that ends the song: the
