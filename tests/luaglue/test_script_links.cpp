@@ -69,6 +69,7 @@ TEST_F(ScriptLinks, AWriteThroughALinkLeadingOutIsRefusedByEveryRoute) {
         {"dangling, out of the game", "escaped.txt", false},
         {"through a folder out, to a new file", "away/new.txt", false},
         {"through a folder out, to a file", "away/secret.txt", true},
+        {"the save folder itself", "savedir", false},
         {"through the save folder", "savedir/controls_v2.sol", false},
         {"a chain, dangling at its end", "chain1", false},
         {"a loop", "loopA", false},

@@ -1,8 +1,8 @@
 #pragma once
 // The volume overlay, a child of the game object: a half-transparent box with "VOLUME" and
 // ten bars, lit up to the master volume. show() drops it in with a beep; after a second it
-// slides up at twice the game's height per second, and once out of view it saves the volume
-// and the mute flag. The game updates it every frame while it is active (even while paused)
+// slides up at twice the game's height per second, and once out of view it saves the player's
+// own volume and mute flag. The game updates it every frame while it is active (even while paused)
 // and re-centres it on every resize. Coordinates are the window's; the tray's own children
 // are laid out in tray units, drawn at the tray's scale.
 
