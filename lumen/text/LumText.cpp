@@ -104,19 +104,25 @@ std::string LumText::set_text(const std::string& given) {
         RT_TRACE(runtime::Dynamic(runtime::callLabel(classInfo(), "text") + ": a text of " + why +
                                   "; the rest is left out"));
     }
+    // What the layout and the picture will take is the setting script's to pay, and its time
+    // for the layout too; refused, the text keeps what it had.
+    const bool charged = textField && runtime::ScriptBudget::open() && *value != textField->get_text();
+    if (charged) runtime::ScriptBudget::made(value->size() * kLayoutBytesPerByte);
+    const std::string had = charged ? text : std::string();
     text = *value;
     if (textField) {
         const std::string before = textField->get_text();
         textField->set_text(*value);
-        if (textField->get_text() != before) {
-            _regen = true;
-            // What the layout and the picture will take is the setting script's to pay, and its
-            // time for the layout too.
-            if (runtime::ScriptBudget::open()) {
-                runtime::ScriptBudget::made(value->size() * kLayoutBytesPerByte);
+        if (textField->get_text() != before) _regen = true;
+        if (charged) {
+            try {
                 const double w = std::max(1.0, std::ceil(textField->get_width()));
                 const double h = std::ceil(textField->get_textHeight()) + VERTICAL_GUTTER;
                 if (platform::BitmapData::fits(w, h)) runtime::ScriptBudget::made(size_t(w) * size_t(h) * 4);
+            } catch (...) {
+                text = had;
+                textField->set_text(before);
+                throw;
             }
         }
     }
