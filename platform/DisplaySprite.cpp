@@ -38,11 +38,13 @@ DisplaySprite* DisplaySprite::addChildAt(DisplaySprite* child, int32_t index) {
     if (!child) runtime::throwNullObject();
     if (child == this || child->contains(this))
         throw runtime::Exception("addChildAt: a display object cannot be added to itself or its own children");
+    // Checked before the child leaves its parent, so a refused call moves nothing.
+    const int32_t last = numChildren() - (child->parent_ == this ? 1 : 0);
+    if (index < 0 || index > last)
+        throw runtime::Exception("addChildAt: index " + std::to_string(index) + " is outside 0.." +
+                                 std::to_string(last));
     runtime::Ref<DisplaySprite> keep(child);
     if (child->parent_) child->parent_->removeChild(child);
-    if (index < 0 || index > numChildren())
-        throw runtime::Exception("addChildAt: index " + std::to_string(index) + " is outside 0.." +
-                                 std::to_string(numChildren()));
     children_.insert(children_.begin() + index, keep);
     child->parent_ = this;
     return child;

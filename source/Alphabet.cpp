@@ -7,6 +7,7 @@
 #include "lumen/util/EnumConv.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ScriptBudget.hpp"
+#include "runtime/Trace.hpp"
 #include "runtime/Utf.hpp"
 #include "source/AlphaCharacter.hpp"
 
@@ -30,6 +31,9 @@ constexpr double kBlankWidth = 28;
 constexpr double kWrapFraction = 0.65;
 // A letter is a sprite that looks up its atlas and animation: worth many script steps.
 constexpr int64_t kLetterUnits = 256;
+// Each letter is a sprite of its own: a menu line, a credits row or a dialogue page never
+// comes near this many, and past it the screen would take seconds and megabytes to open.
+constexpr size_t kMaxLetters = 4096;
 
 // The next UTF-8 character of text from i, advancing i past it.
 std::string nextCharacter(const std::string& text, size_t& i) {
@@ -123,6 +127,12 @@ void Alphabet::createLetters(const std::string& newText) {
                 ++rows;
             }
             pendingBlanks = 0;
+        }
+        if (letters.size() - firstNew >= kMaxLetters) {
+            RT_TRACE(Dynamic("Alphabet: the text \"" + runtime::utf::substring(newText, 0, 40) +
+                             "…\" has more than " + std::to_string(kMaxLetters) +
+                             " letters; the rest is not drawn"));
+            break;
         }
         runtime::ScriptBudget::spend(kLetterUnits);
         auto letter = runtime::make<AlphaCharacter>(pen, rows * Y_PER_ROW * scaleY, c, bold, this);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
@@ -293,10 +294,7 @@ LumAnimation* LumAnimationController::getByName(const std::string& name) const {
 int32_t LumAnimationController::getFrameIndex(const LumFrame* frame) const {
     const LumSprite* s = spriteIfAny();
     if (!s || !s->frames) return -1;
-    const auto& list = s->frames->frames;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == frame) return int32_t(i);
-    return -1;
+    return s->frames->getFrameIndex(frame);
 }
 
 void LumAnimationController::remove(const std::string& name) {
@@ -366,6 +364,19 @@ void LumAnimationController::fireFinishCallback(const std::optional<std::string>
 // ---- building ----
 
 namespace {
+
+// The number between prefix and postfix in a frame's name; none when the name has not both.
+std::optional<int32_t> frameNumber(const LumFrame* frame, const std::string& prefix, const std::string& postfix,
+                                   int64_t prefixLength, int64_t postfixLength) {
+    if (!frame || !frame->name) return std::nullopt;
+    const std::string& name = *frame->name;
+    if (name.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    if (name.size() < postfix.size() || name.compare(name.size() - postfix.size(), postfix.size(), postfix) != 0)
+        return std::nullopt;
+    const int64_t nameLength = int64_t(runtime::utf::length(name));
+    const std::string between = runtime::utf::substring(name, prefixLength, nameLength - postfixLength);
+    return atlas::readInt(between);
+}
 
 bool hasIndices(const LumFrameIndicesRef& frames) { return frames && !frames->empty(); }
 bool hasIndices(const LumFrameIndices& frames) { return !frames.empty(); }
@@ -506,10 +517,26 @@ void LumAnimationController::byStringIndicesHelper(LumFrameIndices& addTo, const
 
 void LumAnimationController::byIndicesHelper(LumFrameIndices& addTo, const std::string& prefix,
                                              const std::vector<int32_t>& indices, const std::string& postfix) const {
-    for (int32_t index : indices) {
-        const int32_t found = findSpriteFrame(prefix, index, postfix);
-        if (found != -1) addTo.push_back(found);
+    if (indices.size() < 2) {
+        for (int32_t index : indices) {
+            const int32_t found = findSpriteFrame(prefix, index, postfix);
+            if (found != -1) addTo.push_back(found);
+        }
+        return;
     }
+    // One walk of the frames for all the numbers asked: the first frame of each number.
+    const LumSprite& s = sprite();
+    if (!s.frames) return;
+    const auto& list = s.frames->frames;
+    const int64_t prefixLength = int64_t(runtime::utf::length(prefix));
+    const int64_t postfixLength = int64_t(runtime::utf::length(postfix));
+    std::unordered_map<int32_t, int32_t> firstOf;
+    for (int32_t i = 0; i < s.numFrames && size_t(i) < list.size(); ++i)
+        if (const std::optional<int32_t> number =
+                frameNumber(list[size_t(i)].get(), prefix, postfix, prefixLength, postfixLength))
+            firstOf.try_emplace(*number, i);
+    for (int32_t index : indices)
+        if (auto it = firstOf.find(index); it != firstOf.end()) addTo.push_back(it->second);
 }
 
 void LumAnimationController::byPrefixHelper(LumFrameIndices& addTo, std::vector<Ref<LumFrame>>& animFrames,
@@ -538,15 +565,8 @@ int32_t LumAnimationController::findSpriteFrame(const std::string& prefix, int32
     const int64_t prefixLength = int64_t(runtime::utf::length(prefix));
     const int64_t postfixLength = int64_t(runtime::utf::length(postfix));
     for (int32_t i = 0; i < s.numFrames && size_t(i) < list.size(); ++i) {
-        const LumFrame* frame = list[size_t(i)].get();
-        if (!frame || !frame->name) continue;
-        const std::string& name = *frame->name;
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        if (name.size() < postfix.size() || name.compare(name.size() - postfix.size(), postfix.size(), postfix) != 0)
-            continue;
-        const int64_t nameLength = int64_t(runtime::utf::length(name));
-        const std::string between = runtime::utf::substring(name, prefixLength, nameLength - postfixLength);
-        const std::optional<int32_t> number = atlas::readInt(between);
+        const std::optional<int32_t> number =
+            frameNumber(list[size_t(i)].get(), prefix, postfix, prefixLength, postfixLength);
         if (number && *number == index) return i;
     }
     return -1;

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "lumen/LumBasicReflect.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/math/LumRandom.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/Exception.hpp"
 #include "lumen/util/LumScriptArgs.hpp"
 
 namespace lumen {
@@ -90,7 +93,6 @@ LumTypedGroupBase::LumTypedGroupBase(int32_t size) {
     lumenType = LUMEN_TYPE_GROUP;
 }
 
-LumTypedGroupBase::~LumTypedGroupBase() = default;
 
 namespace {
 
@@ -122,17 +124,172 @@ int32_t findSlot(const LumTypedGroupBase& g, const LumBasic* object, int32_t& fi
 
 }  // namespace
 
+// How many slots hold each member, and how far from slot 0 every slot is known to be filled.
+struct LumTypedGroupBase::MemberIndex {
+    std::unordered_map<const LumBasic*, uint32_t> counts;
+    size_t filledBelow = 0;
+    // The list as last seen: a change that did not come through the slot writers moves these.
+    size_t size = 0;
+    const void* data = nullptr;
+    size_t present = 0;  // slots holding a member
+
+    void add(const LumBasic* m) {
+        if (!m) return;
+        ++counts[m];
+        ++present;
+    }
+    void drop(const LumBasic* m) {
+        if (!m) return;
+        auto it = counts.find(m);
+        if (it == counts.end()) return;
+        --present;
+        if (--it->second == 0) counts.erase(it);
+    }
+    uint32_t count(const LumBasic* m) const {
+        auto it = counts.find(m);
+        return it == counts.end() ? 0 : it->second;
+    }
+};
+
+namespace {
+// Below this many slots a walk costs less than keeping the index.
+constexpr size_t kIndexFrom = 1024;
+}  // namespace
+
+const LumTypedGroupBase::MemberIndex* LumTypedGroupBase::currentIndex() const noexcept {
+    const MemberIndex* index = index_.get();
+    if (!index || index->size != slotCount() || index->data != slotsData()) return nullptr;
+    return index;
+}
+
+LumTypedGroupBase::MemberIndex* LumTypedGroupBase::memberIndex() {
+    if (currentIndex()) return index_.get();
+    const size_t n = slotCount();
+    if (n < kIndexFrom) {
+        index_.reset();
+        return nullptr;
+    }
+    if (!index_) index_ = std::make_unique<MemberIndex>();
+    MemberIndex& index = *index_;
+    index.counts.clear();
+    index.present = 0;
+    index.filledBelow = 0;
+    index.counts.reserve(n);
+    for (size_t i = 0; i < n; ++i) index.add(slotAt(i));
+    index.size = n;
+    index.data = slotsData();
+    return &index;
+}
+
+void LumTypedGroupBase::slotWritten(const LumBasic* out, const LumBasic* in, size_t at, size_t countBefore) {
+    MemberIndex* index = index_.get();
+    if (!index) return;
+    // A list changed behind the writers' back is read again on the next question.
+    if (index->size != countBefore) return;
+    index->drop(out);
+    index->add(in);
+    if (at > countBefore) index->filledBelow = std::min(index->filledBelow, countBefore);
+    if (!in) index->filledBelow = std::min(index->filledBelow, at);
+    index->size = slotCount();
+    index->data = slotsData();
+}
+
+void LumTypedGroupBase::slotInserted(const LumBasic* in, size_t at) {
+    MemberIndex* index = index_.get();
+    if (!index) return;
+    if (index->size + 1 != slotCount()) return;
+    index->add(in);
+    index->filledBelow = std::min(index->filledBelow, at);
+    index->size = slotCount();
+    index->data = slotsData();
+}
+
+void LumTypedGroupBase::slotErased(const LumBasic* out, size_t at) {
+    MemberIndex* index = index_.get();
+    if (!index) return;
+    if (index->size != slotCount() + 1) return;
+    index->drop(out);
+    index->filledBelow = std::min(index->filledBelow, at);
+    index->size = slotCount();
+    index->data = slotsData();
+}
+
+void LumTypedGroupBase::slotsRewritten() noexcept { index_.reset(); }
+
+int32_t LumTypedGroupBase::firstNullBelowLength() {
+    MemberIndex& index = *index_;
+    const size_t below = length > 0 ? size_t(length) : 0;
+    const size_t n = slotCount();
+    const size_t end = std::min(below, n);
+    if (index.present < n) {
+        size_t i = index.filledBelow;
+        while (i < end && slotAt(i)) ++i;
+        index.filledBelow = i;
+        if (i < end) return int32_t(i);
+    } else {
+        index.filledBelow = n;
+    }
+    // Slots past the list but below the length read as empty.
+    return below > n ? int32_t(n) : -1;
+}
+
 int32_t LumTypedGroupBase::indexOf(const LumBasic* object) const noexcept {
     const size_t n = slotCount();
+    if (const MemberIndex* index = object ? currentIndex() : nullptr) {
+        const uint32_t count = index->count(object);
+        if (count == 0) return -1;
+        if (count == 1) {
+            // Its only slot: looked for from both ends, as members mostly leave from the end.
+            for (size_t lo = 0, hi = n; lo < hi; ++lo) {
+                if (slotAt(lo) == object) return int32_t(lo);
+                if (slotAt(--hi) == object) return int32_t(hi);
+            }
+            return -1;
+        }
+    }
     for (size_t i = 0; i < n; ++i)
         if (slotAt(i) == object) return int32_t(i);
     return -1;
 }
 
+bool LumTypedGroupBase::reachesGroup(LumBasic* object, const LumTypedGroupBase* group) {
+    if (!object || !LumTypedGroupBase::resolveGroup(object)) return false;
+    std::vector<LumTypedGroupBase*> pending;
+    std::unordered_set<const LumTypedGroupBase*> seen;
+    auto visit = [&](LumBasic* m) {
+        if (m == group) return true;
+        LumTypedGroupBase* inner = LumTypedGroupBase::resolveGroup(m);
+        if (inner == group) return true;
+        if (inner && seen.insert(inner).second) pending.push_back(inner);
+        return false;
+    };
+    if (visit(object)) return true;
+    while (!pending.empty()) {
+        const LumTypedGroupBase* g = pending.back();
+        pending.pop_back();
+        if (!g->hasMembers()) continue;
+        for (size_t i = 0, n = g->slotCount(); i < n; ++i)
+            if (visit(g->slotAt(i))) return true;
+    }
+    return false;
+}
+
+void LumTypedGroupBase::refuseHolder(const char* method, LumBasic* object) const {
+    if (!reachesGroup(object, this)) return;
+    throw runtime::Exception(runtime::callLabel(classInfo(), method) +
+                             ": a group cannot hold itself or a group that holds it");
+}
+
 LumBasic* LumTypedGroupBase::addBasic(LumBasic* object) {
     if (!object || !hasMembers() || !accepts(object)) return nullptr;
+    refuseHolder("add", object);
     int32_t free;
-    if (findSlot(*this, object, free) >= 0) return object;
+    if (memberIndex()) {
+        if (index_->count(object) > 0) return object;
+        free = firstNullBelowLength();
+    } else if (findSlot(*this, object, free) >= 0) {
+        return object;
+    }
     if (free != -1) {
         setSlot(size_t(free), object);
         announceAdded(object);
@@ -147,7 +304,8 @@ LumBasic* LumTypedGroupBase::addBasic(LumBasic* object) {
 
 LumBasic* LumTypedGroupBase::insertBasic(int32_t position, LumBasic* object) {
     if (!object || !hasMembers() || !accepts(object)) return nullptr;
-    if (indexOf(object) >= 0) return object;
+    refuseHolder("insert", object);
+    if (holds(object)) return object;
     if (position >= 0 && position < length && !slotAt(size_t(position))) {
         setSlot(size_t(position), object);
         announceAdded(object);
@@ -180,6 +338,7 @@ runtime::Ref<LumBasic> LumTypedGroupBase::replaceBasic(LumBasic* oldObject, LumB
     const int32_t index = indexOf(oldObject);
     if (index < 0) return nullptr;
     if (newObject && !accepts(newObject)) return nullptr;
+    refuseHolder("replace", newObject);
     runtime::Ref<LumBasic> keepOld(oldObject);
     runtime::Ref<LumBasic> keepNew(newObject);
     setSlot(size_t(index), newObject);
@@ -223,6 +382,20 @@ LumBasic* LumTypedGroupBase::getFirstAvailableBasic(const LumClass& objectClass,
         return m;
     }
     return nullptr;
+}
+
+LumTypedGroupBase::~LumTypedGroupBase() = default;
+
+bool LumTypedGroupBase::holds(const LumBasic* object) {
+    if (!object) return false;
+    if (memberIndex()) return index_->count(object) > 0;
+    return indexOf(object) >= 0;
+}
+
+int32_t LumTypedGroupBase::firstNull() {
+    if (length < 1) return -1;
+    if (memberIndex()) return firstNullBelowLength();
+    return getFirstNull();
 }
 
 int32_t LumTypedGroupBase::getFirstNull() const {
@@ -488,7 +661,10 @@ void membersFromDynamic(LumTypedGroupBase& g, const Dynamic& v) {
     }
     if (!v.isArray() && !v.isList()) throw runtime::Exception("members must be an array");
     std::vector<LumBasic*> objects;
-    for (const Dynamic& item : v.arr().items) objects.push_back(item.as<LumBasic>());
+    for (const Dynamic& item : v.arr().items) {
+        objects.push_back(item.as<LumBasic>());
+        g.refuseHolder("members", objects.back());
+    }
     g.assignSlots(objects);
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -96,6 +97,15 @@ public:
     // Whether the object is of the group's member type (others are never added).
     virtual bool accepts(const LumBasic* object) const noexcept = 0;
     int32_t indexOf(const LumBasic* object) const noexcept;
+    // Whether the object is in a slot; as indexOf(object) >= 0, without a walk in a large group.
+    bool holds(const LumBasic* object);
+    // As getFirstNull, without a walk in a large group.
+    int32_t firstNull();
+    // Throws "<Class>.<method>: a group cannot hold itself or a group that holds it" when the
+    // object is this group, or a group (or sprite group) with this group somewhere inside.
+    void refuseHolder(const char* method, LumBasic* object) const;
+    // Whether the group is the object or lies anywhere inside it; only groups are walked.
+    static bool reachesGroup(LumBasic* object, const LumTypedGroupBase* group);
 
     // ---- membership, untyped (the typed group offers the same with its member type) ----
     LumBasic* addBasic(LumBasic* object);
@@ -161,8 +171,25 @@ public:
     virtual bool setAddedSignal(ILumSignal* signal) = 0;
     virtual bool setRemovedSignal(ILumSignal* signal) = 0;
 
+protected:
+    // The typed list's slot writers report each change after making it, so a large group
+    // answers "is it a member?" and "where is the first empty slot?" without a walk: adding
+    // many members one by one stays linear. A change made to the list some other way is seen
+    // by the list's size or storage moving, and everything is read again.
+    void slotWritten(const LumBasic* out, const LumBasic* in, size_t at, size_t countBefore);
+    void slotInserted(const LumBasic* in, size_t at);
+    void slotErased(const LumBasic* out, size_t at);
+    void slotsRewritten() noexcept;
+    virtual const void* slotsData() const noexcept = 0;
+
 private:
     LumBasic* firstWhere(Filter filter) const;
+    struct MemberIndex;
+    // Null until the group is large enough for a walk per add to matter.
+    MemberIndex* memberIndex();
+    const MemberIndex* currentIndex() const noexcept;
+    int32_t firstNullBelowLength();
+    std::unique_ptr<MemberIndex> index_;
 };
 
 template <class T>
@@ -253,6 +280,7 @@ public:
         LumSort::stableSort(members, [&](const runtime::Ref<T>& a, const runtime::Ref<T>& b) {
             return compare(order, a.get(), b.get()) < 0;
         });
+        slotsRewritten();
     }
 
     template <class F>
@@ -293,34 +321,49 @@ public:
 
     void setSlot(size_t i, LumBasic* object) override {
         if (dropped_) return;
+        const size_t before = members.size();
         if (i >= members.size()) members.resize(i + 1);
+        const LumBasic* out = members[i].get();
         members[i] = typed(object);
+        slotWritten(out, object, i, before);
     }
     void insertSlot(size_t i, LumBasic* object) override {
         if (dropped_) return;
         if (i > members.size()) i = members.size();
         members.insert(members.begin() + std::ptrdiff_t(i), typed(object));
+        slotInserted(object, i);
     }
     void eraseSlot(size_t i) override {
-        if (i < members.size()) members.erase(members.begin() + std::ptrdiff_t(i));
+        if (i >= members.size()) return;
+        const LumBasic* out = members[i].get();
+        members.erase(members.begin() + std::ptrdiff_t(i));
+        slotErased(out, i);
     }
-    void clearSlots() override { members.clear(); }
+    void clearSlots() override {
+        members.clear();
+        slotsRewritten();
+    }
     void truncateSlots(size_t count) override {
         if (count < members.size()) members.resize(count);
+        slotsRewritten();
     }
     void dropSlots() override {
         members.clear();
         members.shrink_to_fit();
         dropped_ = true;
+        slotsRewritten();
     }
     void assignSlots(const std::vector<LumBasic*>& objects) override {
         members.clear();
         for (LumBasic* o : objects) members.push_back(accepts(o) ? typed(o) : nullptr);
         dropped_ = false;
+        slotsRewritten();
     }
     void sortSlots(const std::function<bool(LumBasic*, LumBasic*)>& before) override {
         LumSort::stableSort(members, [&](const runtime::Ref<T>& a, const runtime::Ref<T>& b) { return before(a.get(), b.get()); });
+        slotsRewritten();
     }
+    const void* slotsData() const noexcept override { return members.data(); }
     void announceAdded(LumBasic* object) override {
         if (_memberAdded) _memberAdded->dispatch(static_cast<T*>(object));
     }

@@ -10,6 +10,8 @@
 #include "lumen/graphics/frames/LumFramesCollection.hpp"
 #include "lumen/graphics/tile/LumGraphicsShader.hpp"
 #include "lumen/math/LumMatrix.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Exception.hpp"
 #include "lumen/math/LumCallbackPoint.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
@@ -94,19 +96,26 @@ LumTypedSpriteGroup::InnerGroup& LumTypedSpriteGroup::inner() const {
 // ---- membership ----
 
 bool LumTypedSpriteGroup::accepts(LumSprite* sprite, std::optional<int32_t> position) const {
-    const InnerGroup& g = inner();
-    if (g.indexOf(sprite) >= 0) return false;
+    InnerGroup& g = inner();
+    if (g.holds(sprite)) return false;
     if (position) {
         if (*position >= 0 && *position < g.length && !g.slotAt(size_t(*position))) return true;
-    } else if (g.getFirstNull() >= 0) {
+    } else if (g.firstNull() >= 0) {
         return true;
     }
     return !(g.maxSize > 0 && g.length >= g.maxSize);
 }
 
+void LumTypedSpriteGroup::refuseHolder(const char* method, LumSprite* sprite) const {
+    if (!LumTypedGroupBase::reachesGroup(sprite, &inner())) return;
+    throw runtime::Exception(runtime::callLabel(classInfo(), method) +
+                             ": a group cannot hold itself or a group that holds it");
+}
+
 LumSprite* LumTypedSpriteGroup::add(LumSprite* sprite) {
     if (!sprite) runtime::throwNullObject();
     Ref<LumSprite> keep(sprite);
+    refuseHolder("add", sprite);
     if (!accepts(sprite, std::nullopt)) return sprite;
     preAdd(sprite);
     return inner().add(sprite);
@@ -115,6 +124,7 @@ LumSprite* LumTypedSpriteGroup::add(LumSprite* sprite) {
 LumSprite* LumTypedSpriteGroup::insert(int32_t position, LumSprite* sprite) {
     if (!sprite) runtime::throwNullObject();
     Ref<LumSprite> keep(sprite);
+    refuseHolder("insert", sprite);
     if (!accepts(sprite, position)) return sprite;
     preAdd(sprite);
     return inner().insert(position, sprite);

@@ -49,6 +49,9 @@ public:
     runtime::Ref<LumSprite> add(const runtime::Ref<LumSprite>& sprite) { return runtime::Ref<LumSprite>(add(sprite.get())); }
     LumSprite* insert(int32_t position, LumSprite* sprite);
     void preAdd(LumSprite* sprite);
+    // Throws "<Class>.<method>: a group cannot hold itself or a group that holds it" before
+    // anything of the sprite is touched.
+    void refuseHolder(const char* method, LumSprite* sprite) const;
     // A sprite that is not a member is left alone (null result).
     virtual runtime::Ref<LumSprite> remove(LumSprite* sprite, bool splice = false);
     runtime::Ref<LumSprite> replace(LumSprite* oldSprite, LumSprite* newSprite);

@@ -24,6 +24,8 @@
 #include "platform/TextFormat.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/ScriptBudget.hpp"
+#include "runtime/Trace.hpp"
 #include "runtime/Utf.hpp"
 
 namespace lumen {
@@ -52,7 +54,7 @@ LumText::LumText(double x, double y, double fieldWidth, std::optional<std::strin
     const bool empty = !textArg || textArg->empty();
     set_text(empty ? std::string() : *textArg);
     // An empty text is measured as a space, so that it is one line high.
-    const std::string fieldText = empty ? std::string(1, ' ') : *textArg;
+    const std::string fieldText = empty ? std::string(1, ' ') : text;
     textField = make<platform::TextField>();
     textField->selectable = false;
     textField->multiline = true;
@@ -78,14 +80,53 @@ LumText::~LumText() = default;
 
 // ---- properties ----
 
-std::string LumText::set_text(const std::string& value) {
-    text = value;
+namespace {
+
+// What laying out one byte of text keeps, about: a placed glyph (font, position, size, colour),
+// the text's units and their formats, and the text held by the sprite and by its field.
+constexpr size_t kLayoutBytesPerByte = 96;
+
+}  // namespace
+
+std::string LumText::set_text(const std::string& given) {
+    const std::string* value = &given;
+    std::string cut;
+    if (given.size() > kMaxTextBytes) {
+        const std::string why = std::to_string(given.size()) + " bytes is longer than the " +
+                                std::to_string(kMaxTextBytes) + " a text holds";
+        // A script is told and the text keeps what it had; the game's own text is cut.
+        if (runtime::ScriptBudget::open())
+            throw runtime::Exception(runtime::callLabel(classInfo(), "text") + ": a text of " + why);
+        size_t end = kMaxTextBytes;
+        while (end > 0 && (static_cast<unsigned char>(given[end]) & 0xC0) == 0x80) --end;
+        cut = given.substr(0, end);
+        value = &cut;
+        RT_TRACE(runtime::Dynamic(runtime::callLabel(classInfo(), "text") + ": a text of " + why +
+                                  "; the rest is left out"));
+    }
+    // What the layout and the picture will take is the setting script's to pay, and its time
+    // for the layout too; refused, the text keeps what it had.
+    const bool charged = textField && runtime::ScriptBudget::open() && *value != textField->get_text();
+    if (charged) runtime::ScriptBudget::made(value->size() * kLayoutBytesPerByte);
+    const std::string had = charged ? text : std::string();
+    text = *value;
     if (textField) {
         const std::string before = textField->get_text();
-        textField->set_text(value);
+        textField->set_text(*value);
         if (textField->get_text() != before) _regen = true;
+        if (charged) {
+            try {
+                const double w = std::max(1.0, std::ceil(textField->get_width()));
+                const double h = std::ceil(textField->get_textHeight()) + VERTICAL_GUTTER;
+                if (platform::BitmapData::fits(w, h)) runtime::ScriptBudget::made(size_t(w) * size_t(h) * 4);
+            } catch (...) {
+                text = had;
+                textField->set_text(before);
+                throw;
+            }
+        }
     }
-    return value;
+    return text;
 }
 
 // A size or width that would make the text's bitmap larger than any bitmap may be is refused

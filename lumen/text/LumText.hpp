@@ -31,6 +31,9 @@ class LumText : public LumSprite {
     RT_CLASS(LumText)
 public:
     static constexpr int32_t VERTICAL_GUTTER = 4;
+    // The longest text a text sprite lays out, in bytes: far past any screen of text, short of
+    // a layout that takes hundreds of megabytes.
+    static constexpr size_t kMaxTextBytes = size_t(256) << 10;
 
     LumText(double x = 0, double y = 0, double fieldWidth = 0, std::optional<std::string> text = std::nullopt,
             int32_t size = 8, bool embeddedFont = true);

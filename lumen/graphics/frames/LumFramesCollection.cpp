@@ -40,9 +40,33 @@ int32_t LumFramesCollection::getIndexByName(const std::optional<std::string>& na
 }
 
 int32_t LumFramesCollection::getFrameIndex(const LumFrame* frame) const {
-    for (size_t i = 0; i < frames.size(); ++i)
-        if (frames[i].get() == frame) return int32_t(i);
+    if (!frame) {
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (!frames[i]) return int32_t(i);
+        return -1;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (positionsKept_ > frames.size()) {
+            positions_.clear();
+            positionsKept_ = 0;
+        }
+        // Frames appended since the last question are filed now.
+        for (; positionsKept_ < frames.size(); ++positionsKept_)
+            if (const LumFrame* f = frames[positionsKept_].get()) positions_.try_emplace(f, int32_t(positionsKept_));
+        auto it = positions_.find(frame);
+        if (it == positions_.end()) return -1;
+        const size_t at = size_t(it->second);
+        if (at < frames.size() && frames[at].get() == frame) return it->second;
+        // The list was changed in place: file it all again.
+        positions_.clear();
+        positionsKept_ = 0;
+    }
     return -1;
+}
+
+void LumFramesCollection::framesChanged() noexcept {
+    positions_.clear();
+    positionsKept_ = 0;
 }
 
 Ref<LumFrame> LumFramesCollection::pushFrame(Ref<LumFrame> frame) {
@@ -114,6 +138,7 @@ void LumFramesCollection::destroy() {
     for (Ref<LumFrame>& f : frames)
         if (f) f->destroy();
     frames.clear();
+    framesChanged();
     framesDropped_ = true;
     if (border) border->put();
     border = nullptr;
@@ -165,6 +190,7 @@ RT_REFLECT(LumFramesCollection, "lumen.graphics.frames.LumFramesCollection", voi
         .field("frames", [](LumFramesCollection& c) { return framesToDynamic(c); },
                [](LumFramesCollection& c, const Dynamic& v) {
                    c.frames.clear();
+                   c.framesChanged();
                    if (v.isArray() || v.isList())
                        for (const Dynamic& d : v.arr().items) c.frames.emplace_back(d.as<LumFrame>());
                })

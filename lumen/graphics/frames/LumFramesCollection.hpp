@@ -43,6 +43,9 @@ public:
     // An absent name matches the first unnamed frame.
     int32_t getIndexByName(const std::optional<std::string>& name) const;
     int32_t getFrameIndex(const LumFrame* frame) const;
+    // Whoever rewrites or reorders `frames` (rather than appending) says so here, so the
+    // positions kept for getFrameIndex are read again.
+    void framesChanged() noexcept;
 
     // Returns the frame now filed under the frame's name: the given one, or an earlier one.
     runtime::Ref<LumFrame> pushFrame(runtime::Ref<LumFrame> frame);
@@ -67,6 +70,11 @@ public:
 
 private:
     bool framesDropped_ = false;
+    // Each frame's first position, for the frames up to positionsKept_: an animation made by
+    // prefix or by names asks for every frame's position, which a walk per frame would make
+    // grow with the square of the atlas.
+    mutable std::unordered_map<const LumFrame*, int32_t> positions_;
+    mutable size_t positionsKept_ = 0;
 };
 
 }  // namespace lumen

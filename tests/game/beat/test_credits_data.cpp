@@ -170,4 +170,24 @@ TEST_F(CreditsData, ColourTextReadsAsTheScreenUsesIt) {
     }
 }
 
+// A row whose name has 100,000 letters: the screen opens with the first letters of it drawn and
+// says what it left out; the rows after it are there as ever.
+TEST_F(CreditsData, AHugeNameOpensTheScreenWithItsLettersBounded) {
+    file("mods/data/credits.txt", std::string(100000, 'A') + "::a::About A\nNext::n::About next");
+    CreditsState* s = open();
+    ASSERT_NE(s, nullptr);
+    const Alphabet* huge = nullptr;
+    bool next = false;
+    for (const auto& line : s->grpOptions->members) {
+        if (line && line->text.size() == 100000) huge = line.get();
+        if (line && line->text == "Next") next = true;
+    }
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(huge->letters.size(), 4096u);
+    EXPECT_TRUE(traced("letters; the rest is not drawn"));
+    EXPECT_TRUE(next);
+    engineStep();
+    EXPECT_EQ(current<CreditsState>(), s);
+}
+
 }  // namespace

@@ -5,13 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
 #include <memory>
 #include <string>
 
 #include "lumen/animation/LumAnimation.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/animation/LumPrerotatedAnimation.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/graphics/frames/LumAtlasFrames.hpp"
+#include "lumen/math/LumPoint.hpp"
+#include "lumen/math/LumRect.hpp"
+#include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "lumen/test_sprite_fixture.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
@@ -19,6 +26,7 @@
 using lumen::LumAnimation;
 using lumen::LumAnimationController;
 using lumen::LumAtlasFrames;
+using lumen::LumFrame;
 using lumen::LumFrameIndices;
 using lumen::LumFrameIndicesRef;
 using lumen::LumSprite;
@@ -535,3 +543,86 @@ TEST(AnimationTable, KeepsItsOrderThroughEveryChange) {
 }
 
 }  // namespace
+
+// ---- atlases of many frames ----
+
+namespace {
+
+// A sprite on an atlas of `count` frames named "walk<number>", filed in the reverse order of
+// their numbers, with a "stand" frame between every hundred.
+Ref<LumSprite> walkingSprite(lumen::BitmapFrontEnd& cache, int count) {
+    auto s = runtime::make<LumSprite>();
+    Ref<lumen::LumGraphic> g = cache.create(16, 16, int32_t(0xFF336699), true);
+    auto atlas = runtime::make<LumAtlasFrames>(g);
+    for (int i = count - 1; i >= 0; --i) {
+        atlas->addAtlasFrame(lumen::LumRect::get(0, 0, 4, 4), lumen::LumPoint::get(4, 4), lumen::LumPoint::get(0, 0),
+                             "walk" + std::to_string(i));
+        if (i % 100 == 0)
+            atlas->addAtlasFrame(lumen::LumRect::get(0, 0, 4, 4), lumen::LumPoint::get(4, 4),
+                                 lumen::LumPoint::get(0, 0), "stand" + std::to_string(i));
+    }
+    s->set_frames(atlas.get());
+    return s;
+}
+
+double secondsToBuild(LumSprite& s, const std::function<void(LumAnimationController&)>& build) {
+    const auto start = std::chrono::steady_clock::now();
+    build(*s.animation);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+TEST_F(ControllerTest, ByPrefixNamesAndNumbersOnALargeAtlasPickTheFramesInOrder) {
+    Ref<LumSprite> s = walkingSprite(cache(), 1000);
+    LumAnimationController& c = *s->animation;
+    const auto& list = s->frames->frames;
+    c.addByPrefix("walk", "walk");
+    ASSERT_NE(c.getByName("walk"), nullptr);
+    const auto& frames = c.getByName("walk")->frames;
+    ASSERT_EQ(frames.size(), 1000u);
+    for (size_t k = 0; k < frames.size(); ++k)
+        ASSERT_EQ(*list[size_t(frames[k])]->name, "walk" + std::to_string(k)) << k;
+    c.addByIndices("some", "walk", {999, 5, 5, 123456, 0}, "");
+    ASSERT_NE(c.getByName("some"), nullptr);
+    ASSERT_EQ(c.getByName("some")->frames.size(), 4u);
+    EXPECT_EQ(*list[size_t(c.getByName("some")->frames[0])]->name, "walk999");
+    EXPECT_EQ(*list[size_t(c.getByName("some")->frames[1])]->name, "walk5");
+    EXPECT_EQ(*list[size_t(c.getByName("some")->frames[3])]->name, "walk0");
+    EXPECT_EQ(c.findSpriteFrame("stand", 300, ""), c.getFrameIndex(s->frames->getByName("stand300")));
+    c.addByNames("names", {"stand0", "nothing", "walk7"});
+    ASSERT_EQ(c.getByName("names")->frames.size(), 2u);
+    EXPECT_EQ(list[size_t(c.getByName("names")->frames[1])].get(), s->frames->getByName("walk7"));
+
+    // Reordered by name: the positions are read again.
+    std::vector<Dynamic> reversed;
+    for (size_t i = list.size(); i-- > 0;) reversed.emplace_back(list[i]);
+    LumFrame* first = list.front().get();
+    runtime::Reflect::setField(Dynamic(s->frames.get()), "frames", Dynamic::array(std::move(reversed)));
+    EXPECT_EQ(c.getFrameIndex(first), int32_t(s->frames->frames.size()) - 1);
+    EXPECT_EQ(s->frames->getFrameIndex(nullptr), -1);
+}
+
+// An atlas of 100,000 frames by prefix used to walk the frame list once per frame.
+TEST_F(ControllerTest, AnAnimationOfManyFramesIsBuiltInTimeInProportionToThem) {
+    Ref<LumSprite> few = walkingSprite(cache(), 10000);
+    Ref<LumSprite> many = walkingSprite(cache(), 100000);
+    const auto byPrefix = [](LumAnimationController& c) { c.addByPrefix("walk", "walk"); };
+    secondsToBuild(*few, byPrefix);  // warm
+    const double small = std::max(secondsToBuild(*few, byPrefix), 1e-4);
+    const double large = secondsToBuild(*many, byPrefix);
+    EXPECT_EQ(many->animation->getByName("walk")->frames.size(), 100000u);
+    // Ten times the frames: about ten times the time (and a sort); one walk per frame would be
+    // a hundred times.
+    EXPECT_LT(large / small, 35.0) << small << " s for 10k frames, " << large << " s for 100k";
+
+    std::vector<int32_t> numbers(100000);
+    for (int32_t i = 0; i < 100000; ++i) numbers[size_t(i)] = i;
+    const std::vector<int32_t> tenth(numbers.begin(), numbers.begin() + 10000);
+    const double smallByNumber =
+        std::max(secondsToBuild(*few, [&](LumAnimationController& c) { c.addByIndices("n", "walk", tenth, ""); }), 1e-4);
+    const double largeByNumber =
+        secondsToBuild(*many, [&](LumAnimationController& c) { c.addByIndices("n", "walk", numbers, ""); });
+    EXPECT_EQ(many->animation->getByName("n")->frames.size(), 100000u);
+    EXPECT_LT(largeByNumber / smallByNumber, 35.0) << smallByNumber << " s, " << largeByNumber << " s";
+}

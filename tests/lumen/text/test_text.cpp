@@ -14,9 +14,12 @@
 #include "platform/TextField.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptBudget.hpp"
+#include "support/TraceCapture.hpp"
 
 using lumen::LumText;
 using lumen::LumTextAlign;
+using runtime::Dynamic;
 using runtime::make;
 using runtime::Ref;
 using text_test::inkBands;
@@ -250,3 +253,59 @@ TEST_F(LumTextTest, ScriptsReachTheTextByName) {
 }
 
 }  // namespace
+
+// A text past the longest a text holds: a script is refused and the text keeps what it had;
+// the game's own text is cut and the cut traced. What a script's text lays out is its bytes.
+TEST_F(LumTextTest, AVeryLongTextIsRefusedToAScriptAndCutOtherwise) {
+    std::vector<std::string> traces;
+    const bmtest::TraceCapture capture(traces, bmtest::TraceCapture::Lines::Message);
+    const size_t limit = lumen::LumText::kMaxTextBytes;
+    auto t = runtime::make<lumen::LumText>(0, 0, 400, std::string("before"), 12);
+    const Dynamic byName(t);
+
+    struct Case {
+        const char* name;
+        std::string text;
+        runtime::ScriptBudget::Limits limits;
+        const char* error;  // null: taken
+    };
+    const Case cases[] = {
+        {"one byte past the limit", std::string(limit + 1, 'x'), {.work = 1'000'000}, "bytes is longer than the"},
+        {"ten megabytes", std::string(10u << 20, 'y'), {.work = 1'000'000}, "bytes is longer than the"},
+        {"within the limit, past the script's bytes", std::string(100000, 'z'), {.bytes = 1u << 20},
+         runtime::ScriptBudget::kMemoryText},
+        {"an ordinary text", "a score of 1000", {.bytes = 1u << 20}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string had = t->text;
+        std::string error;
+        {
+            const runtime::ScriptBudget::Call call(c.limits);
+            try {
+                const Dynamic args[] = {Dynamic(c.text)};
+                runtime::Reflect::callMethod(byName, "set_text", args);
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+        }
+        if (!c.error) {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(t->text, c.text);
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+        if (c.error) {
+            EXPECT_EQ(t->text, had);
+        }
+    }
+    t->draw();
+
+    // The game's own: cut at the limit, on a character's edge.
+    std::string own = "é" + std::string(limit, 'w');
+    t->set_text(own);
+    EXPECT_LE(t->text.size(), limit);
+    EXPECT_GE(t->text.size(), limit - 1);
+    EXPECT_TRUE(bmtest::anyLineHas(traces, "the rest is left out"));
+    t->draw();
+}

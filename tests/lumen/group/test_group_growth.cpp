@@ -1,0 +1,197 @@
+// Groups that grow large and groups asked to hold themselves: adding members one by one stays
+// linear with the same slots filled as in a small group, and a group (or sprite group) never
+// takes itself or a group that holds it, by any method, with nothing of the member changed.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lumen/LumBasic.hpp"
+#include "lumen/LumSprite.hpp"
+#include "lumen/group/LumGroup.hpp"
+#include "lumen/group/LumSpriteGroup.hpp"
+#include "runtime/Dynamic.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/Reflect.hpp"
+
+using lumen::LumBasic;
+using lumen::LumGroup;
+using lumen::LumSprite;
+using lumen::LumTypedSpriteGroup;
+using runtime::Dynamic;
+using runtime::Ref;
+
+namespace {
+
+std::vector<Ref<LumBasic>> basics(size_t n) {
+    std::vector<Ref<LumBasic>> out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) out.push_back(runtime::make<LumBasic>());
+    return out;
+}
+
+double secondsToAdd(const std::vector<Ref<LumBasic>>& members) {
+    auto g = runtime::make<LumGroup>();
+    const auto start = std::chrono::steady_clock::now();
+    for (const Ref<LumBasic>& m : members) g->add(m.get());
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(g->length, int32_t(members.size()));
+    return took;
+}
+
+// Large enough that the group keeps its index; the same answers as a walk would give.
+TEST(GroupGrowth, ALargeGroupFillsTheSameSlotsAsASmallOne) {
+    const auto members = basics(3000);
+    auto g = runtime::make<LumGroup>();
+    for (const auto& m : members) g->add(m.get());
+    ASSERT_EQ(g->length, 3000);
+
+    // Present already, at the front or the back: nothing changes.
+    g->add(members[0].get());
+    g->add(members[2999].get());
+    EXPECT_EQ(g->length, 3000);
+    EXPECT_EQ(g->indexOf(members[2999].get()), 2999);
+
+    // Emptied slots are filled lowest first, then the list grows again.
+    g->remove(members[1500].get());
+    g->remove(members[5].get());
+    EXPECT_EQ(g->getFirstNull(), 5);
+    auto a = runtime::make<LumBasic>(), b = runtime::make<LumBasic>(), c = runtime::make<LumBasic>();
+    g->add(a.get());
+    g->add(b.get());
+    g->add(c.get());
+    EXPECT_EQ(g->indexOf(a.get()), 5);
+    EXPECT_EQ(g->indexOf(b.get()), 1500);
+    EXPECT_EQ(g->indexOf(c.get()), 3000);
+    EXPECT_EQ(g->length, 3001);
+    EXPECT_EQ(g->indexOf(members[5].get()), -1);
+
+    // Spliced out at the front and put back in: one slot, at the end.
+    g->remove(members[0].get(), true);
+    g->add(members[0].get());
+    EXPECT_EQ(g->indexOf(members[0].get()), 3000);
+    EXPECT_EQ(g->length, 3001);
+
+    // The list changed by hand (as the play screen drops its first note) is read again.
+    g->members.erase(g->members.begin());
+    --g->length;
+    g->add(members[1].get());  // it was the first member and is gone now
+    EXPECT_EQ(g->indexOf(members[1].get()), 3000);
+    g->add(members[2].get());  // still there
+    EXPECT_EQ(g->length, 3001);
+
+    // Written whole by name: the new list holds.
+    std::vector<Dynamic> list;
+    for (size_t i = 0; i < 2000; ++i) list.push_back(Dynamic::instance(members[i].get()));
+    runtime::Reflect::setField(Dynamic::instance(g.get()), "members", Dynamic::array(std::move(list)));
+    g->length = 2000;
+    g->add(members[10].get());
+    g->add(members[2500].get());
+    EXPECT_EQ(g->length, 2001);
+    EXPECT_EQ(g->indexOf(members[2500].get()), 2000);
+}
+
+// A line of 100,000 letters used to walk the whole group for every letter.
+TEST(GroupGrowth, AddingManyMembersTakesTimeInProportionToTheirNumber) {
+    const auto few = basics(10000), many = basics(100000);
+    secondsToAdd(few);  // warm
+    const double small = std::max(secondsToAdd(few), 1e-4);
+    const double large = secondsToAdd(many);
+    // Ten times the members: about ten times the time; a walk per add would be a hundred.
+    EXPECT_LT(large / small, 35.0) << small << " s for 10k, " << large << " s for 100k";
+}
+
+// A sprite group adds through the same index: its own adds are linear too.
+TEST(GroupGrowth, ASpriteGroupOfManySpritesKeepsEachOnce) {
+    auto g = runtime::make<LumTypedSpriteGroup>(0, 0, 0);
+    std::vector<Ref<LumSprite>> sprites;
+    for (int i = 0; i < 2000; ++i) {
+        sprites.push_back(runtime::make<LumSprite>(double(i), 0));
+        g->add(sprites.back().get());
+    }
+    g->add(sprites[100].get());
+    EXPECT_EQ(g->get_length(), 2000);
+    EXPECT_EQ(sprites[100]->x, 100);  // not moved by the group a second time
+    g->remove(sprites[1999].get(), true);
+    EXPECT_EQ(g->get_length(), 1999);
+    EXPECT_EQ(g->group->indexOf(sprites[1999].get()), -1);
+}
+
+// ---- holding itself ----
+
+struct HoldCase {
+    const char* name;
+    // Makes the call; returns the group that must be left as it was.
+    std::function<void()> call;
+};
+
+TEST(GroupHoldsItself, EveryWayOfAddingAGroupToItselfIsRefused) {
+    auto outer = runtime::make<LumGroup>();
+    auto inner = runtime::make<LumGroup>();
+    auto innermost = runtime::make<LumGroup>();
+    outer->add(inner.get());
+    inner->add(innermost.get());
+    auto spriteGroup = runtime::make<LumTypedSpriteGroup>(10, 20, 0);
+    auto nested = runtime::make<LumTypedSpriteGroup>(0, 0, 0);
+    spriteGroup->add(nested.get());
+    innermost->add(spriteGroup.get());
+    const Dynamic byName = Dynamic::instance(outer.get());
+
+    const HoldCase cases[] = {
+        {"add itself", [&] { outer->add(outer.get()); }},
+        {"add its holder", [&] { innermost->add(outer.get()); }},
+        {"insert itself", [&] { outer->insert(0, outer.get()); }},
+        {"insert its holder", [&] { inner->insert(0, outer.get()); }},
+        {"replace a member with itself", [&] { outer->replace(inner.get(), outer.get()); }},
+        {"add itself by name",
+         [&] {
+             const Dynamic args[] = {byName};
+             runtime::Reflect::callMethod(byName, "add", runtime::Args(args, 1));
+         }},
+        {"insert itself by name",
+         [&] {
+             const Dynamic args[] = {Dynamic(0), byName};
+             runtime::Reflect::callMethod(byName, "insert", runtime::Args(args, 2));
+         }},
+        {"members written with itself",
+         [&] { runtime::Reflect::setField(byName, "members", Dynamic::array(std::vector<Dynamic>{byName})); }},
+        {"a sprite group adds itself", [&] { spriteGroup->add(spriteGroup.get()); }},
+        {"a sprite group inserts itself", [&] { spriteGroup->insert(0, spriteGroup.get()); }},
+        {"a sprite group inside adds its holder", [&] { nested->add(spriteGroup.get()); }},
+        {"a sprite group's inner group takes the sprite group", [&] { spriteGroup->group->add(spriteGroup.get()); }},
+        {"a group adds the group holding the sprite group holding it", [&] { nested->group->add(spriteGroup.get()); }},
+    };
+    for (const HoldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t lengths[] = {outer->length, inner->length, innermost->length, spriteGroup->get_length(),
+                                   nested->get_length()};
+        const double x = spriteGroup->x;
+        try {
+            c.call();
+            ADD_FAILURE() << "not refused";
+        } catch (const runtime::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find("a group cannot hold itself or a group that holds it"),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(outer->length, lengths[0]);
+        EXPECT_EQ(inner->length, lengths[1]);
+        EXPECT_EQ(innermost->length, lengths[2]);
+        EXPECT_EQ(spriteGroup->get_length(), lengths[3]);
+        EXPECT_EQ(nested->get_length(), lengths[4]);
+        EXPECT_EQ(spriteGroup->x, x);
+        EXPECT_EQ(outer->indexOf(outer.get()), -1);
+    }
+    // The game goes on: the groups update and take ordinary members.
+    outer->update(0.016);
+    auto plain = runtime::make<LumBasic>();
+    EXPECT_EQ(outer->add(plain.get()), plain.get());
+    auto sibling = runtime::make<LumGroup>();
+    EXPECT_EQ(inner->add(sibling.get()), sibling.get());  // a group that holds none of them
+    EXPECT_EQ(innermost->indexOf(spriteGroup.get()), 0);
+}
+
+}  // namespace
