@@ -1,0 +1,133 @@
+// A script's text longer than a script may have is refused by every way a mod loads one, with
+// a message naming it and the limit, and the script that asked goes on. A parse, which nothing
+// interrupts, ends at the script's time limit with the time error, and the script is stopped.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "ScriptModFixture.hpp"
+#include "runtime/SourceLimits.hpp"
+
+using runtime::Dynamic;
+
+namespace {
+
+// `line(i)` for i = 0, 1, ... until the text is `bytes` long or more.
+template <class Line>
+std::string grown(std::string text, size_t bytes, Line line) {
+    for (int i = 0; text.size() < bytes; ++i) text += line(i);
+    return text;
+}
+
+std::string numbered(const char* format, int i) {
+    char out[96];
+    std::snprintf(out, sizeof out, format, i, i);
+    return out;
+}
+
+// What a long generated script looks like: many small functions in a table.
+std::string ordinaryScript(size_t bytes) {
+    return grown("local t = {}\n", bytes, [](int i) { return numbered("t[%d] = function(a) return a + %d end\n", i); });
+}
+
+// An if with tens of thousands of elseif: the parser's work on it grows with the square of
+// their number.
+std::string elseifChain(size_t bytes) {
+    return grown("local x = 0\nif x == -1 then y = 0\n", bytes,
+                 [](int i) { return numbered("elseif x == %d then y = %d\n", i); }) +
+           "end\n";
+}
+
+const std::string kRefusal = "the script's text is longer than 2097152 bytes, the most it may have";
+
+struct ScriptSources : ScriptModFixture {
+    void TearDown() override {
+        luaglue::Lua::timeLimit = luaglue::Lua::kDefaultTimeLimit;
+        ScriptModFixture::TearDown();
+    }
+    static double seconds(std::chrono::steady_clock::time_point since) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    }
+};
+
+}  // namespace
+
+TEST_F(ScriptSources, ATextPastTheLimitIsRefusedByEveryRoute) {
+    ASSERT_EQ(runtime::kMaxScriptText, size_t(2) << 20);
+    write("mods/luatest/scripts/big.lua", ordinaryScript(runtime::kMaxScriptText + 1));
+    write("mods/luatest/scripts/fits.lua", ordinaryScript(runtime::kMaxScriptText - 100));
+
+    const auto big = host("big.lua");
+    EXPECT_EQ(big->lua, nullptr);
+    EXPECT_TRUE(tracedWith("Error on lua script! mods/luatest/scripts/big.lua: " + kRefusal));
+    const auto fits = host("fits.lua");
+    EXPECT_NE(fits->lua, nullptr);
+
+    const auto script = host("sandbox.lua");
+    ASSERT_NE(script->lua, nullptr);
+    const std::string file = "mods/luatest/scripts/big.lua";
+    const struct {
+        const char* route;
+        std::string code;
+        std::string answer;  // what `try` answers starts with this
+    } cases[] = {
+        {"loadfile", "return loadfile('" + file + "')", "ok nil " + file + ": " + kRefusal},
+        {"dofile", "return dofile('" + file + "')", "error " + file + ": " + kRefusal},
+        {"require", "package.path = 'mods/luatest/scripts/?.lua' return require('big')",
+         "error error loading module 'big' from file '" + file + "':\n\t" + file + ": " + kRefusal},
+        {"loadstring", "return loadstring(string.rep('x=1 ', 600000))",
+         "ok nil [string \"x=1 x=1 x=1 x=1 x=1 x=1 x=1 x=1 x=1 x=1 x=1 x=1 x=1 x=1 x=1 ...\"]: " + kRefusal},
+        {"load with a name", "return load(string.rep('x=1 ', 600000), '=long')", "ok nil long: " + kRefusal},
+        {"load of pieces",
+         "local n = 0 return load(function() n = n + 1 if n <= 600 then return string.rep('x=1 ', 1000) end end, "
+         "'=pieces')",
+         "ok nil pieces: " + kRefusal},
+    };
+    for (const auto& c : cases) {
+        traced.clear();
+        const std::string answer = script->call("try", {Dynamic(c.code)}).toString();
+        EXPECT_EQ(answer.substr(0, c.answer.size()), c.answer) << c.route;
+        EXPECT_TRUE(tracedWith("[WARNING] script chunk refused: ")) << c.route;
+        EXPECT_FALSE(script->closed) << c.route;
+    }
+    // The script goes on, and texts within the limit load as before.
+    EXPECT_EQ(script->call("try", {Dynamic("return loadfile('mods/luatest/scripts/fits.lua') ~= nil")}).toString(),
+              "ok true nil");
+    EXPECT_EQ(script->call("try", {Dynamic("return 1 + 1")}).toString(), "ok 2 nil");
+}
+
+TEST_F(ScriptSources, AParsePastTheTimeLimitEndsWithTheTimeError) {
+    constexpr double kLimit = 0.5;
+    // Room for a loaded machine or a sanitizer build.
+    constexpr double kSlack = 1.0;
+    luaglue::Lua::timeLimit = kLimit;
+    const size_t size = runtime::kMaxScriptText - 4096;
+    write("mods/luatest/scripts/plain.lua", ordinaryScript(size));
+    write("mods/luatest/scripts/chain.lua", elseifChain(size));
+
+    auto t0 = std::chrono::steady_clock::now();
+    const auto plain = host("plain.lua");
+    const double plainTook = seconds(t0);
+    EXPECT_NE(plain->lua, nullptr);
+
+    t0 = std::chrono::steady_clock::now();
+    const auto chain = host("chain.lua");
+    const double chainTook = seconds(t0);
+    EXPECT_EQ(chain->lua, nullptr);
+    EXPECT_TRUE(tracedWith("Error on lua script! mods/luatest/scripts/chain.lua: script ran too long (time limit reached)"));
+    EXPECT_LT(chainTook, kLimit + kSlack) << "an ordinary text of the same length took " << plainTook << " s";
+
+    // Through a running script: the parse ends the same way and its script is stopped for it.
+    const auto script = host("sandbox.lua");
+    ASSERT_NE(script->lua, nullptr);
+    traced.clear();
+    t0 = std::chrono::steady_clock::now();
+    script->call("try", {Dynamic("return loadfile('mods/luatest/scripts/chain.lua')")});
+    EXPECT_LT(seconds(t0), kLimit + kSlack);
+    EXPECT_TRUE(script->closed);
+    EXPECT_TRUE(tracedWith("script ran too long (time limit reached)"));
+
+    // Another script loads as before.
+    const auto after = host("plain.lua");
+    EXPECT_NE(after->lua, nullptr);
+}
