@@ -1,12 +1,18 @@
-// A script's text longer than a script may have is refused by every way a mod loads one, with
-// a message naming it and the limit, and the script that asked goes on. A parse, which nothing
-// interrupts, ends at the script's time limit with the time error, and the script is stopped.
+// The texts a mod hands the engine as code. A script's (Lua or inline) or a shader's text
+// longer than it may be is refused by every way a mod loads one, with a message naming it and
+// the limit, and the script that asked goes on. A Lua parse, which nothing interrupts, ends at
+// the script's time limit with the time error, and the script is stopped; what inline code's
+// parse makes and a shader's text count against the script's bytes.
 #include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "ScriptModFixture.hpp"
+#include "lumen/addons/display/LumRuntimeShader.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/ScriptBudget.hpp"
 #include "runtime/SourceLimits.hpp"
+#include "source/ClientPrefs.hpp"
 
 using runtime::Dynamic;
 
@@ -43,6 +49,7 @@ const std::string kRefusal = "the script's text is longer than 2097152 bytes, th
 struct ScriptSources : ScriptModFixture {
     void TearDown() override {
         luaglue::Lua::timeLimit = luaglue::Lua::kDefaultTimeLimit;
+        ClientPrefs::shaders = true;
         ScriptModFixture::TearDown();
     }
     static double seconds(std::chrono::steady_clock::time_point since) {
@@ -130,4 +137,86 @@ TEST_F(ScriptSources, AParsePastTheTimeLimitEndsWithTheTimeError) {
     // Another script loads as before.
     const auto after = host("plain.lua");
     EXPECT_NE(after->lua, nullptr);
+}
+
+TEST_F(ScriptSources, InlineCodePastTheLimitOrTheScriptsBytesEndsWithItsError) {
+    TambleLua::memoryLimit = size_t(48) << 20;
+    const auto script = host("sandbox.lua");
+    ASSERT_NE(script->lua, nullptr);
+    script->set("luaDebugMode", Dynamic(true));
+    EXPECT_EQ(script->call("try", {Dynamic("return runHaxeCode(string.rep('a = 1; ', 300000))")}).toString(),
+              "ok nil nil");
+    EXPECT_TRUE(tracedWith("the code is longer than 2097152 bytes, the most it may have"));
+    EXPECT_FALSE(script->closed);
+    EXPECT_EQ(script->call("try", {Dynamic("return runHaxeCode('return 1 + 2;')")}).toString(), "ok 3 nil");
+
+    // Within the length, a tree larger than the script's bytes: the script is stopped for it.
+    traced.clear();
+    script->call("try", {Dynamic("return runHaxeCode(string.rep('a = b + 1; ', 180000))")});
+    EXPECT_TRUE(tracedWith(runtime::ScriptBudget::kMemoryText));
+    EXPECT_TRUE(script->closed);
+}
+
+TEST_F(ScriptSources, AShaderTextPastTheLimitIsRefused) {
+    ASSERT_EQ(runtime::kMaxShaderText, size_t(256) << 10);
+    const std::string main = "void main(void) { gl_FragColor = lumen_texture2D(bitmap, openfl_TextureCoordv); }\n";
+    const std::string tooLong = "#pragma header\n" + std::string(runtime::kMaxShaderText, ' ') + main;
+    std::string marks;
+    while (marks.size() + 32 < runtime::kMaxShaderText) marks += "#pragma header\n";
+    const std::string fits = "#pragma header\n" + std::string(runtime::kMaxShaderText - 200, ' ') + main;
+    const std::string refusal = "the shader's text is longer than 262144 bytes, the most it may have";
+    const std::string filledIn = "the shader's text with its marks filled in is longer than 327680 bytes";
+    const auto failure = [](const std::optional<std::string>& fragment, const std::optional<std::string>& vertex) {
+        try {
+            runtime::make<lumen::LumRuntimeShader>(fragment, vertex);
+        } catch (const runtime::Exception& e) {
+            return e.value().toString();
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(failure(tooLong, std::nullopt), refusal);
+    EXPECT_EQ(failure(std::nullopt, tooLong), refusal);
+    EXPECT_EQ(failure(marks, std::nullopt).substr(0, filledIn.size()), filledIn);
+    // Texts within the limit are made, whatever runs they hold: blanks, a long line after a
+    // version line, a declaration's names with no end.
+    const size_t run = runtime::kMaxShaderText - 400;
+    for (const std::string& text : {fits, "#pragma header\n#version 120 " + std::string(run, 'x') + "\n" + main,
+                                    "#pragma header\nuniform float " + std::string(run, 'a') + "\n" + main,
+                                    "#pragma header\nprecision" + std::string(run, '\n') + main}) {
+        EXPECT_EQ(failure(text, std::nullopt), "");
+        EXPECT_EQ(failure(std::nullopt, text), "");
+    }
+    {
+        // A script's shader text is its bytes.
+        const runtime::ScriptBudget::Call call({0, 0, runtime::kMaxShaderText});
+        EXPECT_EQ(failure(fits, std::nullopt), runtime::ScriptBudget::kMemoryText);
+    }
+
+    // From a mod's files, through the host functions.
+    ClientPrefs::shaders = true;
+    write("mods/luatest/shaders/long.frag", tooLong);
+    write("mods/luatest/shaders/marks.frag", marks);
+    write("mods/luatest/shaders/fits.frag", fits);
+    const auto script = host("sandbox.lua");
+    ASSERT_NE(script->lua, nullptr);
+    script->set("luaDebugMode", Dynamic(true));
+    const struct {
+        const char* code;
+        const char* answer;
+        std::string trace;
+    } cases[] = {
+        {"return initLuaShader('long')", "ok false nil", "mods/luatest/shaders/long.frag: " + refusal},
+        {"return setSpriteShader('hero', 'long')", "ok false nil", "mods/luatest/shaders/long.frag: " + refusal},
+        {"return setSpriteShader('hero', 'marks')", "ok false nil", "setSpriteShader: Shader marks refused: " + filledIn},
+        {"return setSpriteShader('hero', 'fits')", "ok true nil", "Loading fragment source from argument..."},
+    };
+    for (const auto& c : cases) {
+        traced.clear();
+        EXPECT_EQ(script->call("try", {Dynamic(std::string(c.code))}).toString(), c.answer) << c.code;
+        EXPECT_TRUE(tracedWith(c.trace)) << c.code;
+        EXPECT_FALSE(script->closed) << c.code;
+    }
+    EXPECT_NE(hero->shader(), nullptr);
 }

@@ -1,5 +1,9 @@
 #include "lumen/graphics/tile/LumGraphicsShader.hpp"
 
+#include <pthread.h>
+
+#include <exception>
+#include <new>
 #include <regex>
 #include <string>
 #include <unordered_map>
@@ -264,13 +268,49 @@ std::vector<Declaration> parseDeclarations(const std::string& vertex, const std:
     return out;
 }
 
+// The regular expressions go one native call deeper for each character a repetition takes,
+// so one long run in a mod's text (a line, blanks, a declaration's names) would overflow the
+// main thread's stack. They run on a thread of their own whose stack holds the longest text a
+// shader may have; its pages are only taken as the walk goes down.
+constexpr size_t kDeepStack = size_t(1) << 30;
+
+template <class Work>
+void onDeepStack(Work&& work) {
+    struct Job {
+        Work* work;
+        std::exception_ptr failure;
+        static void* run(void* self) {
+            auto* job = static_cast<Job*>(self);
+            try {
+                (*job->work)();
+            } catch (...) {
+                job->failure = std::current_exception();
+            }
+            return nullptr;
+        }
+    } job{&work, nullptr};
+    pthread_attr_t attr;
+    pthread_t thread;
+    bool started = pthread_attr_init(&attr) == 0;
+    started = started && pthread_attr_setstacksize(&attr, kDeepStack) == 0 &&
+              pthread_create(&thread, &attr, &Job::run, &job) == 0;
+    pthread_attr_destroy(&attr);
+    if (!started) throw std::bad_alloc();
+    pthread_join(thread, nullptr);
+    if (job.failure) std::rethrow_exception(job.failure);
+}
+
 // Preparing a text runs regular expressions over it, which costs far more than making a
 // graphic: each distinct text is prepared once and shared by every shader made from it.
 template <class Prepare>
 const std::string& preparedOnce(std::unordered_map<std::string, std::string>& cache, std::string_view source,
                                 Prepare prepare) {
     auto it = cache.find(std::string(source));
-    if (it == cache.end()) it = cache.emplace(std::string(source), prepare(source)).first;
+    if (it == cache.end()) {
+        std::string prepared;
+        onDeepStack([&] { prepared = prepare(source); });
+        it = cache.emplace(std::string(source), std::move(prepared)).first;
+    }
     return it->second;
 }
 
@@ -290,7 +330,11 @@ const std::vector<Declaration>& declarationsOf(const std::string& vertex, const 
     key += '\0';
     key += fragment;
     auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(std::move(key), parseDeclarations(vertex, fragment)).first;
+    if (it == cache.end()) {
+        std::vector<Declaration> found;
+        onDeepStack([&] { found = parseDeclarations(vertex, fragment); });
+        it = cache.emplace(std::move(key), std::move(found)).first;
+    }
     return it->second;
 }
 
