@@ -134,6 +134,18 @@ TEST_F(ScriptSources, AParsePastTheTimeLimitEndsWithTheTimeError) {
     EXPECT_TRUE(script->closed);
     EXPECT_TRUE(tracedWith("script ran too long (time limit reached)"));
 
+    // A script started by another: its own parse ends at its own limit, and the asking script
+    // goes on.
+    const auto asking = host("sandbox.lua");
+    ASSERT_NE(asking->lua, nullptr);
+    traced.clear();
+    t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(asking->call("try", {Dynamic("addLuaScript('mods/luatest/scripts/chain.lua') return 'on'")}).toString(),
+              "ok on nil");
+    EXPECT_LT(seconds(t0), kLimit + kSlack);
+    EXPECT_TRUE(tracedWith("Error on lua script! mods/luatest/scripts/chain.lua: script ran too long (time limit reached)"));
+    EXPECT_FALSE(asking->closed);
+
     // Another script loads as before.
     const auto after = host("plain.lua");
     EXPECT_NE(after->lua, nullptr);
