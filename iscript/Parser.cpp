@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "runtime/ScriptBudget.hpp"
+#include "runtime/SourceLimits.hpp"
 #include "runtime/Utf.hpp"
 
 namespace iscript {
@@ -77,9 +79,17 @@ void Parser::initParser(const std::string& o) {
     for (unsigned char c : identChars) idents[c] = true;
 }
 
+void Parser::setInput(std::string_view text) {
+    // Refused whatever `resumeErrors` says: the parse would take many times the text.
+    if (text.size() > runtime::kMaxScriptText)
+        throwError(ErrorDef::of(ErrorKind::ECustom, runtime::textTooLong("", "the code", runtime::kMaxScriptText)), 0, 0,
+                   origin, line);
+    input.assign(text);
+}
+
 ExprPtr Parser::parseString(std::string_view s, const std::string& o) {
     initParser(o);
-    input.assign(s);
+    setInput(s);
     readPos = 0;
     ExprList list;
     for (;;) {
@@ -94,7 +104,7 @@ ExprPtr Parser::parseString(std::string_view s, const std::string& o) {
 
 Module Parser::parseModule(std::string_view content, const std::string& o) {
     initParser(o);
-    input.assign(content);
+    setInput(content);
     readPos = 0;
     allowTypes = true;
     allowMetadata = true;
@@ -618,6 +628,9 @@ void Parser::skipTokens() {
 ExprPtr Parser::mk(ExprDef e) { return mk(std::move(e), tokenMin, tokenMax); }
 ExprPtr Parser::mk(ExprDef e, int32_t pmin) { return mk(std::move(e), pmin, tokenMax); }
 ExprPtr Parser::mk(ExprDef e, int32_t pmin, int32_t pmax) {
+    // A script's parse is its work, and the tree it makes its bytes.
+    runtime::ScriptBudget::spend(1);
+    runtime::ScriptBudget::made(sizeof(Expr) + origin.size());
     return runtime::make<Expr>(std::move(e), pmin, pmax, origin, line);
 }
 

@@ -122,6 +122,7 @@ public:
 private:
     friend struct DepthGuard;
     Token tokenRaw();  // the scanner behind token()
+    void setInput(std::string_view text);
     // Handles a directive; false when the text goes on and the next token is still to be read.
     bool directive(const std::string& id, Token& out);
     void skipComment(const std::string& op, int32_t c);

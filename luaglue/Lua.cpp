@@ -484,6 +484,8 @@ void Lua::charge_work(lua_State* L, int64_t units) {
     if (stop != runtime::ScriptBudget::Stop::None) raiseStop(L, stop, 1);
 }
 
+void Lua::stop_script(lua_State* L, runtime::ScriptBudget::Stop stop) { kill(L, guardOf(L), stop); }
+
 namespace {
 const char* const kAliveKey = "brightmorrow.alive";
 

@@ -160,6 +160,9 @@ public:
     // Counts native work of a script as instructions; past the budget the script is stopped
     // as at the instruction limit (or the time limit, when the clock says so).
     static void charge_work(lua_State* L, int64_t units);
+    // The budget ran out where no instruction runs (while a chunk is parsed): the script is
+    // stopped for `stop` as at an instruction, without raising here.
+    static void stop_script(lua_State* L, runtime::ScriptBudget::Stop stop);
 
     // A flag that stays true while `L` is open and turns false when it closes, however it is
     // closed: holders of a state's references test it before touching the state.

@@ -14,6 +14,8 @@
 #include "runtime/FileText.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/GameFolders.hpp"
+#include "runtime/SourceLimits.hpp"
+#include "runtime/Trace.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Paths.hpp"
 #include "source/TambleLua.hpp"
@@ -115,14 +117,27 @@ bool PlayState::initLuaShader(const std::string& name, int32_t /*glslVersion*/) 
     for (const std::string& folder : folders) {
         std::error_code ec;
         if (!std::filesystem::is_directory(folder, ec)) continue;
+        bool refused = false;
         auto source = [&](const char* ext) -> Dynamic {
             const auto file = runtime::insideGameFolders(folder + name + ext);
             if (!file) return Dynamic();
+            // Not read past what a shader's text may be: the driver's compile of it runs unbounded.
+            std::error_code sized;
+            const auto size = std::filesystem::file_size(*file, sized);
+            if (!sized && size > runtime::kMaxShaderText) {
+                const std::string message =
+                    runtime::textTooLong(folder + name + ext, "the shader's text", runtime::kMaxShaderText);
+                RT_TRACE(Dynamic(message));
+                addTextToDebug(message, tamblelua::kRed);
+                refused = true;
+                return Dynamic();
+            }
             const auto text = readIfThere(*file);
             return text ? Dynamic(*text) : Dynamic();
         };
         const Dynamic fragment = source(".frag");
         const Dynamic vertex = source(".vert");
+        if (refused) return false;
         if (!fragment.isNull() || !vertex.isNull()) {
             shaders.insert_or_assign(name, Dynamic::array({fragment, vertex}));
             return true;
@@ -141,11 +156,10 @@ runtime::Ref<lumen::LumRuntimeShader> PlayState::createRuntimeShader(const std::
         if (i < pair.size() && !pair[i].isNull()) return pair[i].toString();
         return std::nullopt;
     };
-    auto shader = runtime::make<LumRuntimeShader>(text(0), text(1), 120);
-    // A text the driver refuses would fail every draw of its sprite: it is told with the
-    // driver's log and the sprite gets the default program instead.
-    if (!tamblelua::compilesOrTells(*shader, name, "createRuntimeShader")) return runtime::make<LumRuntimeShader>();
-    return shader;
+    // A text refused or that the driver refuses would fail every draw of its sprite: it is told
+    // (with the driver's log) and the sprite gets the default program instead.
+    auto shader = tamblelua::makeShaderOrTell(text(0), text(1), name, "createRuntimeShader");
+    return shader ? shader : runtime::make<LumRuntimeShader>();
 }
 
 void PlayState::addTextToDebug(const std::string& text, uint32_t color) {

@@ -2,6 +2,7 @@
 // Host-function bodies kept in files of their own, by family; the host registers them with
 // its own.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -65,6 +66,11 @@ std::string trimText(const std::string& text);
 // (trace and red script line, with the driver's log) and the caller can leave it off the
 // sprite. Without a context the program is built at the first draw and this answers true.
 bool compilesOrTells(lumen::LumRuntimeShader& shader, const std::string& name, const char* caller);
+// The shader of the texts, built as `compilesOrTells` does; null, told the same way, when a
+// text is refused (too long) or does not compile.
+runtime::Ref<lumen::LumRuntimeShader> makeShaderOrTell(const std::optional<std::string>& fragment,
+                                                      const std::optional<std::string>& vertex,
+                                                      const std::string& name, const char* caller);
 
 // A script's colour text as ARGB: "0x" carries its own alpha, anything else is opaque; the
 // hexadecimal digits are read up to the first other character, none gives 0, and a value

@@ -7,6 +7,9 @@
 
 #include <lua.hpp>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +17,8 @@
 
 #include "luaglue/Lua.hpp"
 #include "runtime/GameFolders.hpp"
+#include "runtime/ScriptBudget.hpp"
+#include "runtime/SourceLimits.hpp"
 #include "runtime/Trace.hpp"
 #include "source/TambleLua.hpp"
 #include "source/TambleLuaBodies.hpp"
@@ -99,15 +104,91 @@ void refuse(lua_State* L, int lib, const char* libName, const std::vector<std::s
     lua_setmetatable(L, lib);
 }
 
+constexpr const char* kWhat = "the script's text";
+
+// The name a chunk goes by in a message: a file's path, a given name, or the start of the text.
+std::string shownName(const char* chunkname) {
+    constexpr size_t kShown = 60;
+    if (*chunkname == '@') return chunkname + 1;
+    if (*chunkname == '=') return std::string(chunkname + 1).substr(0, kShown);
+    const size_t line = std::strcspn(chunkname, "\r\n");
+    const size_t n = std::min(line, kShown);
+    return "[string \"" + std::string(chunkname, n) + (chunkname[n] ? "...\"]" : "\"]");
+}
+
+int pushTooLong(lua_State* L, const std::string& name) {
+    const std::string text = runtime::textTooLong(name, kWhat, runtime::kMaxScriptText);
+    warn("script chunk refused: " + text);
+    lua_pushlstring(L, text.data(), text.size());
+    return LUA_ERRSYNTAX;
+}
+
+// Feeds a chunk to the parser a piece at a time. The parse runs where no instruction count
+// reaches, so between pieces it looks at the budget of the call that asked for it; and a file
+// is read no further than a script's text may go.
+struct ChunkReader {
+    static constexpr size_t kPiece = 4096;
+    std::FILE* file = nullptr;
+    const char* data = nullptr;  // the text in memory, when there is no file
+    size_t left = 0;
+    size_t fed = 0;
+    bool tooLong = false;
+    runtime::ScriptBudget::Stop stop = runtime::ScriptBudget::Stop::None;
+    char piece[kPiece];
+
+    static const char* read(lua_State*, void* ud, size_t* size) {
+        auto& r = *static_cast<ChunkReader*>(ud);
+        *size = 0;
+        if ((r.stop = runtime::ScriptBudget::checkTime()) != runtime::ScriptBudget::Stop::None) return nullptr;
+        const char* out = r.data;
+        size_t n = 0;
+        if (r.file) {
+            n = std::fread(r.piece, 1, kPiece, r.file);
+            out = r.piece;
+        } else {
+            n = std::min(r.left, kPiece);
+            r.data += n;
+            r.left -= n;
+        }
+        r.fed += n;
+        if (r.fed > runtime::kMaxScriptText) {
+            r.tooLong = true;
+            return nullptr;
+        }
+        *size = n;
+        return n ? out : nullptr;
+    }
+};
+
+// Parses what `reader` feeds: status 0 with the function pushed, or the error pushed. A parse
+// the budget ended is the script's stop, for which the script is stopped.
+int loadChunk(lua_State* L, ChunkReader& reader, const char* chunkname) {
+    const int status = lua_loadx(L, &ChunkReader::read, &reader, chunkname, "t");
+    if (!reader.tooLong && reader.stop == runtime::ScriptBudget::Stop::None) return status;
+    lua_pop(L, 1);  // the error, or a function of the text read so far
+    if (reader.tooLong) return pushTooLong(L, shownName(chunkname));
+    const std::string text = shownName(chunkname) + ": " + runtime::ScriptBudget::text(reader.stop);
+    lua_pushlstring(L, text.data(), text.size());
+    luaglue::Lua::stop_script(L, reader.stop);
+    return LUA_ERRRUN;
+}
+
 // A chunk from text only, with the chunk's own name; nil and a message when it is refused.
 int loadText(lua_State* L, const char* data, size_t len, const char* chunkname) {
+    int status = 0;
     if (len > 0 && compiledStart(static_cast<unsigned char>(data[0]))) {
         warn(std::string("script chunk \"") + chunkname + "\" refused: compiled Lua code is not loaded");
-        lua_pushnil(L);
         lua_pushliteral(L, "compiled Lua code is not loaded");
-        return 2;
+        status = LUA_ERRSYNTAX;
+    } else if (len > runtime::kMaxScriptText) {
+        status = pushTooLong(L, shownName(chunkname));
+    } else {
+        ChunkReader reader;
+        reader.data = data;
+        reader.left = len;
+        status = loadChunk(L, reader, chunkname);
     }
-    if (luaL_loadbufferx(L, data, len, chunkname, "t") != 0) {
+    if (status != 0) {
         lua_pushnil(L);
         lua_insert(L, -2);
         return 2;
@@ -122,6 +203,7 @@ int safeLoad(lua_State* L) {
         lua_settop(L, 4);
         luaL_Buffer b;
         luaL_buffinit(L, &b);
+        size_t joined = 0;
         for (;;) {
             lua_pushvalue(L, 1);
             lua_call(L, 0, 1);
@@ -130,6 +212,13 @@ int safeLoad(lua_State* L) {
                 break;
             }
             if (!lua_isstring(L, -1)) return luaL_error(L, "reader function must return a string");
+            joined += lua_objlen(L, -1);
+            if (joined > runtime::kMaxScriptText) {
+                lua_settop(L, 2);
+                lua_pushnil(L);
+                pushTooLong(L, shownName(lua_isstring(L, 2) ? lua_tostring(L, 2) : "=(load)"));
+                return 2;
+            }
             luaL_addvalue(&b);
         }
         luaL_pushresult(&b);
@@ -353,16 +442,37 @@ void closeStandardInput(lua_State* L, int io) {
 }  // namespace
 
 int loadSourceFile(lua_State* L, const char* path) {
-    if (std::FILE* f = std::fopen(path, "rb")) {
-        const int first = std::fgetc(f);
+    std::FILE* f = std::fopen(path, "rb");
+    // Lua's own loader tells why the file cannot be opened or read, in its own words.
+    if (!f) return luaL_loadfilex(L, path, "t");
+    const int first = std::fgetc(f);
+    if (compiledStart(first)) {
         std::fclose(f);
-        if (compiledStart(first)) {
-            warn(std::string("script chunk \"") + path + "\" refused: compiled Lua code is not loaded");
-            lua_pushfstring(L, "%s: compiled Lua code is not loaded", path);
-            return LUA_ERRSYNTAX;
-        }
+        warn(std::string("script chunk \"") + path + "\" refused: compiled Lua code is not loaded");
+        lua_pushfstring(L, "%s: compiled Lua code is not loaded", path);
+        return LUA_ERRSYNTAX;
     }
-    return luaL_loadfilex(L, path, "t");
+    struct stat info {};
+    if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && size_t(info.st_size) > runtime::kMaxScriptText) {
+        std::fclose(f);
+        return pushTooLong(L, path);
+    }
+    if (std::ferror(f) || std::fseek(f, 0, SEEK_SET) != 0) {
+        std::fclose(f);
+        return luaL_loadfilex(L, path, "t");
+    }
+    ChunkReader reader;
+    reader.file = f;
+    lua_pushfstring(L, "@%s", path);
+    int status = loadChunk(L, reader, lua_tostring(L, -1));
+    const bool unreadable = std::ferror(f) != 0;
+    std::fclose(f);
+    lua_remove(L, -2);  // the chunk's name
+    if (unreadable) {
+        lua_pop(L, 1);
+        status = luaL_loadfilex(L, path, "t");
+    }
+    return status;
 }
 
 int runSourceFile(lua_State* L, const char* path, int instructionLimit) {

@@ -11,7 +11,9 @@ namespace tamblelua {
 void openSafeLibraries(lua_State* L);
 
 // Loads a Lua source file as a chunk (status 0, the function pushed) or pushes the error
-// (status non-zero). A compiled chunk is refused.
+// (status non-zero). A compiled chunk is refused, and so is a text longer than a script's may
+// be; a parse that outlasts the running call's budget ends with the budget's error, and the
+// script is stopped for it.
 int loadSourceFile(lua_State* L, const char* path);
 
 // Loads and runs a script file as one guarded call from the game, under `instructionLimit`:

@@ -59,6 +59,21 @@ bool tamblelua::compilesOrTells(LumRuntimeShader& shader, const std::string& nam
     return true;
 }
 
+runtime::Ref<LumRuntimeShader> tamblelua::makeShaderOrTell(const std::optional<std::string>& fragment,
+                                                           const std::optional<std::string>& vertex,
+                                                           const std::string& name, const char* caller) {
+    runtime::Ref<LumRuntimeShader> shader;
+    try {
+        shader = runtime::make<LumRuntimeShader>(fragment, vertex, 120);
+    } catch (const runtime::Exception& e) {
+        const std::string message = std::string(caller) + ": Shader " + name + " refused: " + e.value().toString();
+        RT_TRACE(Dynamic(message));
+        tamblelua::trace(message, tamblelua::kRed);
+        return nullptr;
+    }
+    return compilesOrTells(*shader, name, caller) ? shader : nullptr;
+}
+
 namespace {
 
 Dynamic setSpriteShader(Args a) {
@@ -77,8 +92,8 @@ Dynamic setSpriteShader(Args a) {
         if (i < pair.size() && !pair[i].isNull()) return pair[i].toString();
         return std::nullopt;
     };
-    auto shader = runtime::make<LumRuntimeShader>(source(0), source(1));
-    if (!tamblelua::compilesOrTells(*shader, name, "setSpriteShader")) return Dynamic(false);
+    const auto shader = tamblelua::makeShaderOrTell(source(0), source(1), name, "setSpriteShader");
+    if (!shader) return Dynamic(false);
     sprite->setShader(shader.get());
     return Dynamic(true);
 }

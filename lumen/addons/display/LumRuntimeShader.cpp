@@ -7,6 +7,9 @@
 #include "lumen/graphics/display/ShaderParameter.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/ScriptBudget.hpp"
+#include "runtime/SourceLimits.hpp"
 #include "runtime/Trace.hpp"
 
 namespace lumen {
@@ -105,10 +108,36 @@ const char* const kDefaultVertex = R"(
 		}
 	)";
 
-std::string replaceAll(std::string text, const std::string& mark, const std::string& with) {
-    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + with.size()))
-        text.replace(at, mark.size(), with);
-    return text;
+// With its marks filled in, a text may grow by the engine's own declarations and statements,
+// once each, and no more: a text of nothing but marks would fill them in thousands of times.
+constexpr size_t kMaxFilledIn = runtime::kMaxShaderText + (size_t(64) << 10);
+
+[[noreturn]] void refuseLength(const char* what, size_t limit) {
+    throw runtime::Exception(Dynamic(runtime::textTooLong("", what, limit)));
+}
+
+// In one pass, so a text of many marks costs no more than what it becomes.
+std::string replaceAll(const std::string& text, const std::string& mark, const std::string& with) {
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, from)) {
+        out.append(text, from, at - from);
+        out += with;
+        from = at + mark.size();
+        if (out.size() > kMaxFilledIn) refuseLength("the shader's text with its marks filled in", kMaxFilledIn);
+    }
+    if (from == 0) return text;
+    out.append(text, from, std::string::npos);
+    if (out.size() > kMaxFilledIn) refuseLength("the shader's text with its marks filled in", kMaxFilledIn);
+    return out;
+}
+
+// A mod's text, before anything is made from it; what is kept of it counts against the script
+// that asked (the text as given and as compiled).
+const std::string& checked(const std::string& source) {
+    if (source.size() > runtime::kMaxShaderText) refuseLength("the shader's text", runtime::kMaxShaderText);
+    runtime::ScriptBudget::made(2 * source.size());
+    return source;
 }
 
 std::string precisionText(ShaderPrecision hint) {
@@ -127,13 +156,15 @@ std::string finalText(const std::string& processed, int32_t version) {
 
 std::string fragmentFor(const std::optional<std::string>& source, int32_t version) {
     RT_TRACE(Dynamic(source ? "Loading fragment source from argument..." : "Loading default fragment source..."));
-    return finalText(LumRuntimeShader::processFragmentSource(source ? *source : LumRuntimeShader::DEFAULT_FRAGMENT_SOURCE()),
-                     version);
+    return finalText(
+        LumRuntimeShader::processFragmentSource(source ? checked(*source) : LumRuntimeShader::DEFAULT_FRAGMENT_SOURCE()),
+        version);
 }
 
 std::string vertexFor(const std::optional<std::string>& source, int32_t version) {
-    return finalText(LumRuntimeShader::processVertexSource(source ? *source : LumRuntimeShader::DEFAULT_VERTEX_SOURCE()),
-                     version);
+    return finalText(
+        LumRuntimeShader::processVertexSource(source ? checked(*source) : LumRuntimeShader::DEFAULT_VERTEX_SOURCE()),
+        version);
 }
 
 bool isIntType(const std::string& t) {

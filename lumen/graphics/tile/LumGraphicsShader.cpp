@@ -1,7 +1,7 @@
 #include "lumen/graphics/tile/LumGraphicsShader.hpp"
 
-#include <regex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -197,11 +197,204 @@ std::string stripComments(std::string_view s) {
     return out;
 }
 
+// The texts are read by hand, in one pass each: a mod's text of long lines or runs of blanks
+// costs no more than its length and no deeper a stack.
+bool isWordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+size_t skipBlanks(std::string_view s, size_t i) {
+    while (i < s.size() && isBlank(s[i])) ++i;
+    return i;
+}
+size_t skipWord(std::string_view s, size_t i) {
+    while (i < s.size() && isWordChar(s[i])) ++i;
+    return i;
+}
+bool startsWith(std::string_view s, size_t i, std::string_view word) { return s.substr(i, word.size()) == word; }
+// `word` starts at i, with no word character before it.
+bool wordAt(std::string_view s, size_t i, std::string_view word) {
+    return (i == 0 || !isWordChar(s[i - 1])) && startsWith(s, i, word);
+}
+// After one or more blanks from i, where they end; npos when there are none.
+size_t afterBlanks(std::string_view s, size_t i) {
+    const size_t j = skipBlanks(s, i);
+    return j > i ? j : std::string_view::npos;
+}
+// After a precision word and one or more blanks from i; npos when there is none.
+size_t afterQualifier(std::string_view s, size_t i) {
+    for (std::string_view q : {"lowp", "mediump", "highp"})
+        if (startsWith(s, i, q)) return afterBlanks(s, i + q.size());
+    return std::string_view::npos;
+}
+
+// "precision <word> <word>;" starting at i: where it ends, or npos.
+size_t precisionEnd(std::string_view s, size_t i) {
+    if (!wordAt(s, i, "precision")) return std::string_view::npos;
+    size_t j = afterBlanks(s, i + 9);
+    if (j == std::string_view::npos || skipWord(s, j) == j) return std::string_view::npos;
+    j = afterBlanks(s, skipWord(s, j));
+    if (j == std::string_view::npos || skipWord(s, j) == j) return std::string_view::npos;
+    j = skipBlanks(s, skipWord(s, j));
+    return j < s.size() && s[j] == ';' ? j + 1 : std::string_view::npos;
+}
+
 // Drops version lines (the prelude has its own) and precision statements.
-std::string dropDirectives(const std::string& s) {
-    static const std::regex version(R"((^|\n)[ \t]*#[ \t]*version[^\n]*)");
-    static const std::regex precision(R"(\bprecision\s+\w+\s+\w+\s*;)");
-    return std::regex_replace(std::regex_replace(s, version, "$1"), precision, "");
+std::string dropDirectives(std::string_view s) {
+    std::string lines;
+    lines.reserve(s.size());
+    for (size_t start = 0;;) {
+        size_t end = s.find('\n', start);
+        if (end == std::string_view::npos) end = s.size();
+        size_t j = start;
+        while (j < end && (s[j] == ' ' || s[j] == '\t')) ++j;
+        bool version = j < end && s[j] == '#';
+        if (version) {
+            ++j;
+            while (j < end && (s[j] == ' ' || s[j] == '\t')) ++j;
+            version = startsWith(s, j, "version");
+        }
+        if (!version) lines.append(s, start, end - start);
+        if (end == s.size()) break;
+        lines += '\n';
+        start = end + 1;
+    }
+    std::string out;
+    out.reserve(lines.size());
+    const std::string_view t = lines;
+    for (size_t i = 0; i < t.size();) {
+        const size_t end = precisionEnd(t, i);
+        if (end != std::string_view::npos) i = end;
+        else out += t[i++];
+    }
+    return out;
+}
+
+// One declaration "attribute|uniform [precision] <type> <names>;" starting at i.
+struct DeclarationAt {
+    bool found = false;
+    bool attribute = false;
+    std::string_view type, names;
+    size_t end = 0;
+};
+
+// Where the first ";" at or after a position stands, kept from one search to the next (they
+// go forward), so a long text with no ";" left is searched once.
+struct NextSemicolon {
+    bool known = false;
+    size_t at = 0;
+    size_t from(std::string_view s, size_t p) {
+        if (!known || (at != std::string_view::npos && at < p)) {
+            at = s.find(';', p);
+            known = true;
+        }
+        return at;
+    }
+};
+
+DeclarationAt declarationAt(std::string_view s, size_t i, NextSemicolon& semicolon) {
+    DeclarationAt d;
+    size_t j;
+    if (wordAt(s, i, "attribute")) {
+        d.attribute = true;
+        j = i + 9;
+    } else if (wordAt(s, i, "uniform")) {
+        j = i + 7;
+    } else {
+        return d;
+    }
+    j = afterBlanks(s, j);
+    if (j == std::string_view::npos) return d;
+    // The type, blanks, then names up to the ";": at least one character, a blank if need be.
+    auto rest = [&](size_t t) {
+        const size_t w = skipWord(s, t);
+        if (w == t) return false;
+        const size_t sp = skipBlanks(s, w);
+        if (sp == w) return false;
+        const size_t semi = semicolon.from(s, sp);
+        if (semi == std::string_view::npos) return false;
+        size_t from = sp;
+        if (semi == sp) {
+            if (sp - w < 2) return false;
+            from = sp - 1;
+        }
+        d.type = s.substr(t, w - t);
+        d.names = s.substr(from, semi - from);
+        d.end = semi + 1;
+        return true;
+    };
+    const size_t q = afterQualifier(s, j);
+    d.found = (q != std::string_view::npos && rest(q)) || rest(j);
+    return d;
+}
+
+// A declared name "<blanks><word><blanks>[[...]]<blanks>", or nothing.
+std::string_view declaredName(std::string_view part) {
+    const size_t a = skipBlanks(part, 0);
+    const size_t b = skipWord(part, a);
+    if (b == a) return {};
+    size_t c = skipBlanks(part, b);
+    if (c < part.size() && part[c] == '[') {
+        const size_t close = part.find(']', c + 1);
+        if (close == std::string_view::npos) return {};
+        c = skipBlanks(part, close + 1);
+    }
+    return c == part.size() ? part.substr(a, b - a) : std::string_view();
+}
+
+// "attribute [precision] <type> <name>;" starting at i: the whole from the precision word or
+// type to the ";", the type and the name.
+struct AttributeAt {
+    bool found = false;
+    std::string_view declared, type, name;
+    size_t end = 0;
+};
+
+AttributeAt attributeAt(std::string_view s, size_t i) {
+    AttributeAt a;
+    if (!wordAt(s, i, "attribute")) return a;
+    const size_t k = afterBlanks(s, i + 9);
+    if (k == std::string_view::npos) return a;
+    auto rest = [&](size_t t) {
+        const size_t w = skipWord(s, t);
+        if (w == t) return false;
+        const size_t sp = afterBlanks(s, w);
+        if (sp == std::string_view::npos) return false;
+        const size_t n = skipWord(s, sp);
+        if (n == sp) return false;
+        const size_t e = skipBlanks(s, n);
+        if (e >= s.size() || s[e] != ';') return false;
+        a.type = s.substr(t, w - t);
+        a.name = s.substr(sp, n - sp);
+        a.declared = s.substr(k, e + 1 - k);
+        a.end = e + 1;
+        return true;
+    };
+    const size_t q = afterQualifier(s, k);
+    a.found = (q != std::string_view::npos && rest(q)) || rest(k);
+    return a;
+}
+
+// Where the body of "void main(void) {" begins; npos without one.
+size_t mainBodyStart(std::string_view s) {
+    for (size_t i = s.find("void"); i != std::string_view::npos; i = s.find("void", i + 1)) {
+        if (!wordAt(s, i, "void")) continue;
+        size_t j = afterBlanks(s, i + 4);
+        if (j == std::string_view::npos || !startsWith(s, j, "main")) continue;
+        j = skipBlanks(s, j + 4);
+        if (j >= s.size() || s[j] != '(') continue;
+        j = skipBlanks(s, j + 1);
+        auto close = [&](size_t t) {
+            if (t >= s.size() || s[t] != ')') return std::string_view::npos;
+            t = skipBlanks(s, t + 1);
+            return t < s.size() && s[t] == '{' ? t + 1 : std::string_view::npos;
+        };
+        size_t body = startsWith(s, j, "void") ? close(skipBlanks(s, j + 4)) : std::string_view::npos;
+        if (body == std::string_view::npos) body = close(j);
+        if (body != std::string_view::npos) return body;
+    }
+    return std::string_view::npos;
 }
 
 // What an openfl_ or per-vertex attribute becomes: a uniform the display layer sets per
@@ -240,31 +433,31 @@ struct Declaration {
 };
 
 std::vector<Declaration> parseDeclarations(const std::string& vertex, const std::string& fragment) {
-    static const std::regex declaration(
-        R"(\b(attribute|uniform)\s+(?:(?:lowp|mediump|highp)\s+)?(\w+)\s+([^;]+);)");
-    static const std::regex name(R"(\s*(\w+)\s*(?:\[[^\]]*\])?\s*)");
     std::vector<Declaration> out;
     for (const std::string* source : {&vertex, &fragment}) {
         const std::string text = stripComments(*source);
-        for (std::sregex_iterator it(text.begin(), text.end(), declaration), end; it != end; ++it) {
-            const bool attribute = (*it)[1] == "attribute";
-            const std::string type = (*it)[2];
-            const std::string names = (*it)[3];
+        NextSemicolon semicolon;
+        for (size_t i = 0; i < text.size();) {
+            const DeclarationAt d = declarationAt(text, i, semicolon);
+            if (!d.found) {
+                ++i;
+                continue;
+            }
+            i = d.end;
             size_t start = 0;
-            while (start <= names.size()) {
-                size_t comma = names.find(',', start);
-                if (comma == std::string::npos) comma = names.size();
-                std::smatch nm;
-                const std::string part = names.substr(start, comma - start);
+            while (start <= d.names.size()) {
+                size_t comma = d.names.find(',', start);
+                if (comma == std::string_view::npos) comma = d.names.size();
+                const std::string_view name = declaredName(d.names.substr(start, comma - start));
                 start = comma + 1;
-                if (std::regex_match(part, nm, name)) out.push_back(Declaration{nm[1], type, attribute});
+                if (!name.empty()) out.push_back(Declaration{std::string(name), std::string(d.type), d.attribute});
             }
         }
     }
     return out;
 }
 
-// Preparing a text runs regular expressions over it, which costs far more than making a
+// Preparing a text reads it through several times, which costs far more than making a
 // graphic: each distinct text is prepared once and shared by every shader made from it.
 template <class Prepare>
 const std::string& preparedOnce(std::unordered_map<std::string, std::string>& cache, std::string_view source,
@@ -298,30 +491,34 @@ const std::vector<Declaration>& declarationsOf(const std::string& vertex, const 
 
 std::string LumGraphicsShader::adaptVertexSource(std::string_view source) {
     const std::string text = dropDirectives(stripComments(source));
-    static const std::regex declaration(R"(\battribute\s+((?:(?:lowp|mediump|highp)\s+)?(\w+)\s+(\w+)\s*;))");
     std::string body;
     std::string init;
     size_t last = 0;
-    for (std::sregex_iterator it(text.begin(), text.end(), declaration), end; it != end; ++it) {
-        const std::smatch& m = *it;
-        const AttributeRewrite* r = rewriteFor(m[3].str());
-        if (!r) continue;
-        body.append(text, last, size_t(m.position(0)) - last);
-        if (r->uniform) {
-            body += "uniform " + m[1].str();
-        } else {
-            body += m[1].str();  // a plain global
-            init += m[3].str() + " = " + m[2].str() + "(" + r->value + "); ";
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        const AttributeAt a = attributeAt(text, i);
+        if (!a.found) {
+            ++i;
+            continue;
         }
-        last = size_t(m.position(0) + m.length(0));
+        i = a.end;
+        const AttributeRewrite* r = rewriteFor(std::string(a.name));
+        if (!r) continue;
+        body.append(text, last, at - last);
+        if (r->uniform) {
+            body += "uniform ";
+            body += a.declared;
+        } else {
+            body += a.declared;  // a plain global
+            init += std::string(a.name) + " = " + std::string(a.type) + "(" + r->value + "); ";
+        }
+        last = a.end;
     }
     body.append(text, last, std::string::npos);
 
     if (!init.empty()) {
-        static const std::regex mainStart(R"(\bvoid\s+main\s*\(\s*(?:void)?\s*\)\s*\{)");
-        std::smatch m;
-        if (std::regex_search(body, m, mainStart))
-            body.insert(size_t(m.position(0) + m.length(0)), " " + init);
+        const size_t start = mainBodyStart(body);
+        if (start != std::string_view::npos) body.insert(start, " " + init);
     }
     return std::string(kCommonPrelude) + kVertexInputs + body;
 }
