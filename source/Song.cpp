@@ -191,33 +191,30 @@ void Song::checkNotesFit(const Dynamic& chart, const std::string& name, double s
         return isList(rows) ? rows : Dynamic::array();
     };
 
-    // The chart's own length: its sections', or its last note's time when that is later.
-    double length = std::max(songLength, walkSections(chart));
-    for (const Dynamic& section : sections.arr().items) {
-        const Dynamic rows = rowsOf(section);
-        for (const Dynamic& row : rows.arr().items)
-            if (isList(row) && row.arr().length() > 0 && row.arr().get(0).isNumber())
-                length = std::max(length, row.arr().get(0).asFloat());
-    }
-
-    // Pieces as the builder makes them: floor(hold / step) + 1 when that floor is above 0.
+    // One walk: the last note's time, the longest hold, and the pieces as the builder makes
+    // them (floor(hold / step) + 1 when that floor is above 0).
     const double step = 60 / get(chart, "bpm").toFloat() * 1000 / 4;
-    double made = 0, heads = 0;
+    double last = 0, longest = 0, made = 0, heads = 0;
     for (const Dynamic& section : sections.arr().items) {
         const Dynamic rows = rowsOf(section);
         for (const Dynamic& row : rows.arr().items) {
-            if (!isList(row) || row.arr().length() < 2) continue;
+            if (!isList(row)) continue;
+            const auto& e = row.arr();
+            if (e.length() > 0 && e.get(0).isNumber()) last = std::max(last, e.get(0).asFloat());
+            if (e.length() < 2) continue;
             made += 1;
             heads += 1;
-            if (row.arr().length() < 3) continue;
-            const double hold = row.arr().get(2).toFloat();
-            if (std::fabs(hold) > length)
-                chartError(name + ": a hold of " + millis(hold) + " ms is longer than the song (" + grouped(length) +
-                           " ms)");
+            if (e.length() < 3) continue;
+            const double hold = e.get(2).toFloat();
+            if (std::fabs(hold) > std::fabs(longest)) longest = hold;
             const double pieces = std::floor(hold / step);
             if (pieces > 0) made += pieces + 1;
         }
     }
+    // The song's length, or the chart's own (its sections', or its last note's time) when longer.
+    const double length = std::max({songLength, walkSections(chart), last});
+    if (std::fabs(longest) > length)
+        chartError(name + ": a hold of " + millis(longest) + " ms is longer than the song (" + grouped(length) + " ms)");
     if (made > maxNotes)
         chartError(name + " holds " + grouped(made) + (made > heads ? " notes with their hold pieces" : " notes") +
                    "; at most " + grouped(maxNotes) + " are played");
