@@ -56,9 +56,10 @@ public:
     // Event rows [time, [[name, value 1, value 2], ...]]; `where` names the list in errors.
     static void checkEvents(const runtime::Dynamic& events, const std::string& where = "\"events\"");
 
-    // The most notes, hold pieces included, one chart makes: far above any song's, and what
-    // the notes of a play screen may take in memory.
-    static constexpr double maxNotes = 100000;
+    // The most notes, hold pieces included, one chart makes: far above any song's (a few
+    // thousand), and what the notes of a play screen may take in memory (some 5 kB a note,
+    // under 400 MB in all).
+    static constexpr double maxNotes = 75000;
     // Raises, `name` first, when the chart's notes would not fit: a hold longer than the song
     // (`songLength` ms, or the chart's own length when that is longer or the song's is not
     // known) or more than maxNotes notes. Counted from the rows before any note is made.

@@ -9,7 +9,9 @@
 
 #include "game/play/setup/SetupFixture.hpp"
 #include "runtime/Exception.hpp"
+#include "source/ColorSwap.hpp"
 #include "source/FreeplayNew.hpp"
+#include "source/Note.hpp"
 #include "support/AllocationCounter.hpp"
 
 using runtime::Dynamic;
@@ -46,9 +48,9 @@ struct BoundCase {
 const BoundCase kCases[] = {
     {"AHoldOfABillionMs", 1, 1, 1e9, -1, ": a hold of 1e+09 ms is longer than the song (1,600 ms)"},
     {"HoldsOfTenMillionMs", 1, 2, 1e7, -1, ": a hold of 1e+07 ms is longer than the song"},
-    {"MoreNotesThanArePlayed", 1001, 100, 0, -1, " holds 100,100 notes; at most 100,000 are played"},
-    // 100 sections (160 s), 70 of their notes held 150 s: 1,501 pieces each.
-    {"HoldPiecesPastTheCount", 100, 1, 150000, 70, " holds 105,170 notes with their hold pieces; at most 100,000 are played"},
+    {"MoreNotesThanArePlayed", 751, 100, 0, -1, " holds 75,100 notes; at most 75,000 are played"},
+    // 100 sections (160 s), 50 of their notes held 150 s: 1,501 pieces each.
+    {"HoldPiecesPastTheCount", 100, 1, 150000, 50, " holds 75,150 notes with their hold pieces; at most 75,000 are played"},
 };
 
 class ChartBounds : public playtest::PlayWindow, public ::testing::WithParamInterface<BoundCase> {};
@@ -107,4 +109,37 @@ TEST_F(ChartBoundsMemory, ARefusedChartKeepsLessThanAnOrdinarySong) {
     EXPECT_LT(double(refused), 0.5 * double(ordinary)) << "refused " << refused << " bytes, ordinary " << ordinary;
 }
 
+// The bound on the notes is what they may take in memory: what the play screen keeps for each
+// further note, times the bound, stays within a few hundred MB.
+TEST_F(ChartBoundsMemory, TheMostNotesPlayedFitInAFewHundredMegabytes) {
+    auto perNote = [&](double hold) {
+        keptBy(Song::parseJSONshit(chartText(10, 20, hold, -1, "Warm")), false);  // the skin's first load
+        auto notes = [&](int sections, long& kept) {
+            kept = keptBy(Song::parseJSONshit(chartText(sections, 20, hold, -1, "Ordinary")), false);
+            return double(PlayState::instance->unspawnNotes.size());
+        };
+        long few = 0, many = 0;
+        const double n0 = notes(10, few), n1 = notes(110, many);
+        return double(many - few) / (n1 - n0);
+    };
+    for (const double hold : {0.0, 300.0}) {  // heads alone; each head with a trail of four pieces
+        const double bytes = perNote(hold);
+        EXPECT_LT(bytes * Song::maxNotes, 400e6) << bytes << " bytes a note, holds of " << hold << " ms";
+    }
+}
+
+// A note's colour swap keeps no copy of its shader's texts: one is shared by every note.
+TEST_F(ChartBoundsMemory, NotesShareTheirShadersTexts) {
+    const auto a = runtime::make<Note>(0, 1), b = runtime::make<Note>(100, 2);
+    ASSERT_TRUE(a->colorSwap && b->colorSwap);
+    const ColorSwapShader &sa = *a->colorSwap->shader, &sb = *b->colorSwap->shader;
+    EXPECT_EQ(&sa.glFragmentSource, &sb.glFragmentSource);
+    EXPECT_EQ(&sa.glVertexSource, &sb.glVertexSource);
+    const platform::Shader &pa = sa, &pb = sb;  // what the platform compiles
+    EXPECT_EQ(&pa.fragmentSource(), &pb.fragmentSource());
+    EXPECT_EQ(&pa.vertexSource(), &pb.vertexSource());
+    EXPECT_EQ(sa.glFragmentSource, ColorSwapShader::fragmentSource());
+}
+
 }  // namespace
+
