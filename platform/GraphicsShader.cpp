@@ -9,6 +9,9 @@ namespace platform {
 GraphicsShader::GraphicsShader(std::string vertexSource, std::string fragmentSource)
     : Shader(std::move(vertexSource), std::move(fragmentSource)) {}
 
+GraphicsShader::GraphicsShader(Text vertexSource, Text fragmentSource)
+    : Shader(std::move(vertexSource), std::move(fragmentSource)) {}
+
 GraphicsShader::~GraphicsShader() = default;
 
 ShaderParameter* GraphicsShader::getParameter(std::string_view n) const noexcept {

@@ -27,6 +27,7 @@ public:
 
 protected:
     GraphicsShader(std::string vertexSource, std::string fragmentSource);
+    GraphicsShader(Text vertexSource, Text fragmentSource);
 
     std::vector<runtime::Ref<ShaderParameter>> parameters_;
     std::vector<runtime::Ref<ShaderInput>> inputs_;

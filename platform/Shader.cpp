@@ -164,6 +164,10 @@ const char* shaderParamTypeName(ShaderParamType t) noexcept {
 }
 
 Shader::Shader(std::string vertexSource, std::string fragmentSource)
+    : Shader(std::make_shared<const std::string>(std::move(vertexSource)),
+             std::make_shared<const std::string>(std::move(fragmentSource))) {}
+
+Shader::Shader(Text vertexSource, Text fragmentSource)
     : vertexSource_(std::move(vertexSource)), fragmentSource_(std::move(fragmentSource)) {}
 
 Shader::~Shader() { releaseProgram(); }
@@ -189,7 +193,7 @@ void Shader::build() {
     program_ = nullptr;  // a program of an earlier context died with it
     glName_ = 0;
 
-    LinkedProgram& p = renderer->acquireProgram(vertexSource_, fragmentSource_);
+    LinkedProgram& p = renderer->acquireProgram(*vertexSource_, *fragmentSource_);
     program_ = &p;
     context_ = Renderer::contextGeneration();
     glName_ = p.name;

@@ -21,6 +21,7 @@
 // Programs must write premultiplied colour; the blend modes expect it.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -85,6 +86,10 @@ struct LinkedProgram {
 class Shader : public runtime::Object {
 public:
     Shader(std::string vertexSource, std::string fragmentSource);
+    // A text that never changes, shared by the shaders made from it: a thousand notes' colour
+    // swaps keep one copy of their texts, not a thousand.
+    using Text = std::shared_ptr<const std::string>;
+    Shader(Text vertexSource, Text fragmentSource);
     ~Shader() override;
 
     // Texture × multiplier + offset on straight colour, written premultiplied; texels
@@ -93,8 +98,8 @@ public:
     static const char* defaultVertexSource() noexcept;
     static const char* defaultFragmentSource() noexcept;
 
-    const std::string& vertexSource() const noexcept { return vertexSource_; }
-    const std::string& fragmentSource() const noexcept { return fragmentSource_; }
+    const std::string& vertexSource() const noexcept { return *vertexSource_; }
+    const std::string& fragmentSource() const noexcept { return *fragmentSource_; }
 
     // Compiles and links if not done for the current context yet. Throws ShaderError,
     // or runtime::Exception when there is no GL context.
@@ -164,8 +169,8 @@ private:
     static void sendValue(const ShaderParam& u, std::span<const float> floats, std::span<const int> ints);
     static void sendZero(const ShaderParam& u);
 
-    std::string vertexSource_;
-    std::string fragmentSource_;
+    Text vertexSource_;
+    Text fragmentSource_;
     LinkedProgram* program_ = nullptr;  // the renderer's; valid while context_ lives
     uint32_t context_ = 0;
     std::vector<Value> values_;

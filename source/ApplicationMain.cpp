@@ -74,6 +74,18 @@ int create(int frames, int crashFrame) {
     window.title = "Bright Morrow (Release)";
     window.resizable = false;
     platform::Application app(window);
+    // An error that leaves the loop still ends the game before the window and its stage go:
+    // the game's objects let go of the stage as they end.
+    struct EndRun {
+        bool done = false;
+        ~EndRun() {
+            if (done) return;
+            try {
+                endApplicationRun();
+            } catch (...) {
+            }
+        }
+    } endRun;
 
     // The preloader shows while the four libraries load, and says when the game may start.
     bool unloaded = false;
@@ -87,6 +99,7 @@ int create(int frames, int crashFrame) {
 
     start(app, crashFrame);
     const int code = app.run(frames);
+    endRun.done = true;
     endApplicationRun();
     return code;
 }

@@ -9,6 +9,7 @@
 #include "source/ClientPrefs.hpp"
 #include "source/GameClasses.hpp"
 #include "source/Rating.hpp"
+#include "source/Song.hpp"
 
 using runtime::Dynamic;
 namespace Reflect = runtime::Reflect;
@@ -31,12 +32,6 @@ Dynamic fieldOf(const Dynamic& o, const char* name) {
     if (o.isNull()) return Dynamic();
     if (o.isRecord()) return o.rec().get(name);
     return Reflect::getProperty(o, name);
-}
-
-Dynamic sectionAt(const Dynamic& song, int32_t index) {
-    const Dynamic notes = fieldOf(song, "notes");
-    if (!notes.isArray() && !notes.isList()) return Dynamic();
-    return notes.arr().get(index);
 }
 
 Dynamic recordValue(const BPMChangeRecord& r) {
@@ -94,31 +89,13 @@ void Conductor::changeBPM(double newBpm) {
 
 void Conductor::mapBPMChanges(const Dynamic& song) {
     bpmChangeMap.clear();
-    double curBPM = fieldOf(song, "bpm").toFloat();
-    int32_t totalSteps = 0;
-    double totalPos = 0;
-    const Dynamic notes = fieldOf(song, "notes");
-    const int32_t count = notes.isArray() || notes.isList() ? notes.arr().length() : 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const Dynamic section = notes.arr().get(i);
-        const Dynamic sectionBpm = fieldOf(section, "bpm");
-        // A tempo change without a tempo keeps the one in force: the steps after it still
-        // need a length.
-        if (fieldOf(section, "changeBPM").toBool() && sectionBpm.isNumber() && sectionBpm.asFloat() != curBPM) {
-            curBPM = sectionBpm.asFloat();
-            bpmChangeMap.push_back(BPMChangeRecord{double(totalSteps), totalPos, curBPM, 60 / curBPM * 1000 / 4});
-        }
-        const int32_t deltaSteps = int32_t(std::floor(getSectionBeats(song, i) * 4 + 0.5));
-        totalSteps += deltaSteps;
-        totalPos += 60 / curBPM * 1000 / 4 * deltaSteps;
-    }
+    Song::walkSections(song, [](int32_t steps, double pos, double tempo) {
+        bpmChangeMap.push_back(BPMChangeRecord{double(steps), pos, tempo, 60 / tempo * 1000 / 4});
+    });
     RT_TRACE(Dynamic("new BPM map BUDDY " + mapValue().toString()));
 }
 
-double Conductor::getSectionBeats(const Dynamic& song, int32_t section) {
-    const Dynamic beats = fieldOf(sectionAt(song, section), "sectionBeats");
-    return beats.isNull() ? 4 : beats.toFloat();
-}
+double Conductor::getSectionBeats(const Dynamic& song, int32_t section) { return Song::sectionBeats(song, section); }
 
 namespace {
 // The last entry that starts at or before the point; the whole map is walked.

@@ -151,12 +151,17 @@ std::string Main::crashReportText(const std::vector<runtime::StackEntry>& stack,
 }
 
 void Main::onCrash(platform::UncaughtErrorEvent& event) {
-    const auto stack = event.stack();
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    showCrash(writeCrashReport(crashReportPath(local),
-                               stack ? stack->entries() : std::vector<runtime::StackEntry>{}, event.errorValue()));
+    try {
+        const auto stack = event.stack();
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        showCrash(writeCrashReport(crashReportPath(local),
+                                   stack ? stack->entries() : std::vector<runtime::StackEntry>{}, event.errorValue()));
+    } catch (...) {
+        // Out of memory, say: the report could not be made, and the game still ends here.
+        std::fputs("The crash report could not be written\n", stdout);
+    }
     exitProcess(1);
 }
 

@@ -324,6 +324,8 @@ public:
 
 private:
     void queueChartEvents(const runtime::Dynamic& events);
+    // The notes not yet shown, let go whole (a note and its sustain pieces hold each other).
+    void dropUnspawnNotes();
 
 public:
 

@@ -94,7 +94,9 @@ void PlayState::generateSong(const std::string& /*dataPath*/) {
         const OnScreenTrace::Showing missingAudio;
         vocals = songSound(curSong, "/Voices", song.get("needsVoices").toBool());
         vocals->set_pitch(playbackRate);
-        songSound(curSong, "/Inst", true);
+        const double songLength = songSound(curSong, "/Inst", true)->get_length();
+        // Counted before any note is made: a hold or a count past the bound makes none.
+        Song::checkNotesFit(SONG, Song::nameOf(SONG), songLength);
     }
 
     notes = runtime::make<lumen::LumTypedGroup<Note>>();
@@ -109,11 +111,9 @@ void PlayState::generateSong(const std::string& /*dataPath*/) {
     const double roundedSpeed = lumen::LumMath::roundDecimal(songSpeed, 2);
     const bool middle = ClientPrefs::middleScroll;
 
-    // Called again (a script's call): the notes not yet shown are let go whole, since a note
-    // and its sustain pieces hold each other. Those shown stay in the old group, a member.
-    for (const runtime::Ref<Note>& old : unspawnNotes)
-        if (old) old->destroy();
-    unspawnNotes.clear();
+    // Called again (a script's call): the notes not yet shown go. Those shown stay in the old
+    // group, a member.
+    dropUnspawnNotes();
     for (const Dynamic& section : listOf(song.get("notes"), "notes")) {
         const bool mustHit = runtime::Reflect::field(section, "mustHitSection").toBool();
         const bool gfSection = runtime::Reflect::field(section, "gfSection").toBool();
@@ -172,6 +172,12 @@ void PlayState::generateSong(const std::string& /*dataPath*/) {
         eventNotes.stableSort([](const EventNoteRecord& a, const EventNoteRecord& b) { return sortByTime(a, b) < 0; });
     checkEventNote();
     generatedMusic = true;
+}
+
+void PlayState::dropUnspawnNotes() {
+    for (const runtime::Ref<Note>& old : unspawnNotes)
+        if (old) old->destroy();
+    unspawnNotes.clear();
 }
 
 void PlayState::clearNotesBefore(double time) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <set>
 
 #include "lumen/LumCamera.hpp"
@@ -146,6 +147,10 @@ void PlayState::startScriptFile(const std::string& key) {
 void PlayState::create() {
     try {
         setUp();
+    } catch (const std::bad_alloc&) {
+        // What the chart made goes before anything else is asked of the memory.
+        dropUnspawnNotes();
+        abandonSetUp("there is not enough memory for it");
     } catch (const std::exception& e) {
         abandonSetUp(e.what());
     }
@@ -153,6 +158,7 @@ void PlayState::create() {
 
 // A chart or stage that cannot be played: say why and go back to the menu.
 void PlayState::abandonSetUp(const std::string& why) {
+    dropUnspawnNotes();
     RT_TRACE("The song could not be started: " + why);
     setUpFailed = true;
     generatedMusic = false;

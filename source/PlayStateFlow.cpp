@@ -601,6 +601,16 @@ void PlayState::endSong() {
         return it != items.end() && it->second.toBool();
     };
 
+    auto toStoryMenu = [] {
+        WeekData::loadTheFirstEnabledMod();
+        LumG::sound->playMusic(Dynamic(Paths::music("DadivOzar")));
+        cancelMusicFadeTween();
+        if (lumen::LumTransitionableState::skipNextTransIn) CustomFadeTransition::nextCamera = nullptr;
+        Ref<lumen::LumState> menu = makeStateByName("StoryMenuState");
+        if (menu) MusicBeatState::switchState(menu.get());
+        return menu;
+    };
+
     if (isStoryMode) {
         campaignScore += songScore;
         campaignMisses += songMisses;
@@ -608,11 +618,7 @@ void PlayState::endSong() {
             storyPlaylist.arr().items.erase(storyPlaylist.arr().items.begin());
         const bool weekDone = !storyPlaylist.isArray() || storyPlaylist.arr().items.empty();
         if (weekDone) {
-            WeekData::loadTheFirstEnabledMod();
-            LumG::sound->playMusic(Dynamic(Paths::music("DadivOzar")));
-            cancelMusicFadeTween();
-            if (lumen::LumTransitionableState::skipNextTransIn) CustomFadeTransition::nextCamera = nullptr;
-            if (Ref<lumen::LumState> menu = makeStateByName("StoryMenuState")) MusicBeatState::switchState(menu.get());
+            toStoryMenu();
             if (weekRecorded && !changerOn("practice") && !changerOn("botplay")) {
                 const runtime::EngineFiles own;  // the week's records, saved as the song's are
                 if (!StoryMenuState::weekCompleted.isMap()) StoryMenuState::weekCompleted = Dynamic::stringMap();
@@ -632,6 +638,21 @@ void PlayState::endSong() {
             const std::string next = storyPlaylist.arr().items[0].toString();
             RT_TRACE("LOADING NEXT SONG");
             RT_TRACE(Paths::formatToSongPath(next) + difficulty);
+            Dynamic nextChart;
+            try {
+                nextChart = Song::loadFromJson(next + difficulty, next);
+            } catch (const std::exception& e) {
+                // A missing, broken or refused chart ends the week here, as one at its start
+                // starts none: back to the menu, which shows why.
+                const std::string line = std::string("[ERROR] ") + e.what();
+                RT_TRACE(line);
+                if (lumen::LumSound* music = currentMusic()) music->stop();
+                const Ref<lumen::LumState> menu = toStoryMenu();
+                if (OnScreenTrace* shown = OnScreenTrace::of(menu.get())) shown->push(line);
+                changedDifficulty = false;
+                transitioning = true;
+                return;
+            }
             const bool afterEggnog = Paths::formatToSongPath(song) == "eggnog";
             if (afterEggnog) {
                 const double zoom = LumG::camera ? LumG::camera->zoom : 1;
@@ -647,7 +668,7 @@ void PlayState::endSong() {
             lumen::LumTransitionableState::skipNextTransOut = true;
             prevCamFollow = camFollow;
             prevCamFollowPos = camFollowPos;
-            SONG = Song::loadFromJson(next + difficulty, next);
+            SONG = nextChart;
             if (lumen::LumSound* music = currentMusic()) music->stop();
             auto goOn = [] {
                 cancelMusicFadeTween();

@@ -1,6 +1,10 @@
 #include "source/Song.hpp"
 
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/FileText.hpp"
@@ -109,7 +113,119 @@ void checkSection(const Dynamic& section, const std::string& where) {
     }
 }
 
+// A count with its thousands set apart: "1,000,000".
+std::string grouped(double n) {
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.0f", n);
+    std::string text(digits);
+    for (size_t i = text.size(); i > 3 && text[i - 4] != '-'; i -= 3) text.insert(i - 3, 1, ',');
+    return text;
+}
+
+std::string millis(double ms) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", ms);
+    return text;
+}
+
+// The chart loadFromJson read last, by identity only (never reached through), and its file.
+struct LastRead {
+    const void* chart = nullptr;
+    std::string song, path;
+};
+LastRead& lastRead() {
+    static LastRead last;
+    return last;
+}
+
+std::string songOf(const Dynamic& chart) {
+    const Dynamic song = isRecordLike(chart) ? get(chart, "song") : Dynamic();
+    return song.isString() ? song.str() : std::string();
+}
+
 }  // namespace
+
+namespace {
+// A field of a chart or section, record or reflected object alike; null gives null.
+Dynamic fieldOf(const Dynamic& o, const char* name) {
+    if (o.isNull()) return Dynamic();
+    if (o.isRecord()) return o.rec().get(name);
+    return Reflect::getProperty(o, name);
+}
+}  // namespace
+
+double Song::sectionBeats(const Dynamic& chart, int32_t section) {
+    const Dynamic notes = fieldOf(chart, "notes");
+    const Dynamic beats = isList(notes) ? fieldOf(notes.arr().get(section), "sectionBeats") : Dynamic();
+    return beats.isNull() ? 4 : beats.toFloat();
+}
+
+double Song::walkSections(const Dynamic& chart, const std::function<void(int32_t, double, double)>& onChange) {
+    double curBPM = fieldOf(chart, "bpm").toFloat();
+    int32_t totalSteps = 0;
+    double totalPos = 0;
+    const Dynamic notes = fieldOf(chart, "notes");
+    const int32_t count = isList(notes) ? notes.arr().length() : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const Dynamic section = notes.arr().get(i);
+        const Dynamic sectionBpm = fieldOf(section, "bpm");
+        // A tempo change without a tempo keeps the one in force: the steps after it still
+        // need a length.
+        if (fieldOf(section, "changeBPM").toBool() && sectionBpm.isNumber() && sectionBpm.asFloat() != curBPM) {
+            curBPM = sectionBpm.asFloat();
+            if (onChange) onChange(totalSteps, totalPos, curBPM);
+        }
+        const double deltaSteps = std::floor(sectionBeats(chart, i) * 4 + 0.5);
+        totalSteps += int32_t(deltaSteps);
+        totalPos += 60 / curBPM * 1000 / 4 * deltaSteps;
+    }
+    return totalPos;
+}
+
+void Song::checkNotesFit(const Dynamic& chart, const std::string& name, double songLength) {
+    if (!isRecordLike(chart)) return;
+    const Dynamic sections = get(chart, "notes");
+    if (!isList(sections)) return;  // not a chart the builder plays: its own errors say why
+    auto rowsOf = [](const Dynamic& section) {
+        const Dynamic rows = isRecordLike(section) ? get(section, "sectionNotes") : Dynamic();
+        return isList(rows) ? rows : Dynamic::array();
+    };
+
+    // One walk: the last note's time, the longest hold, and the pieces as the builder makes
+    // them (floor(hold / step) + 1 when that floor is above 0).
+    const double step = 60 / get(chart, "bpm").toFloat() * 1000 / 4;
+    double last = 0, longest = 0, made = 0, heads = 0;
+    for (const Dynamic& section : sections.arr().items) {
+        const Dynamic rows = rowsOf(section);
+        for (const Dynamic& row : rows.arr().items) {
+            if (!isList(row)) continue;
+            const auto& e = row.arr();
+            if (e.length() > 0 && e.get(0).isNumber()) last = std::max(last, e.get(0).asFloat());
+            if (e.length() < 2) continue;
+            made += 1;
+            heads += 1;
+            if (e.length() < 3) continue;
+            const double hold = e.get(2).toFloat();
+            if (std::fabs(hold) > std::fabs(longest)) longest = hold;
+            const double pieces = std::floor(hold / step);
+            if (pieces > 0) made += pieces + 1;
+        }
+    }
+    // The song's length, or the chart's own (its sections', or its last note's time) when longer.
+    const double length = std::max({songLength, walkSections(chart), last});
+    if (std::fabs(longest) > length)
+        chartError(name + ": a hold of " + millis(longest) + " ms is longer than the song (" + grouped(length) + " ms)");
+    if (made > maxNotes)
+        chartError(name + " holds " + grouped(made) + (made > heads ? " notes with their hold pieces" : " notes") +
+                   "; at most " + grouped(maxNotes) + " are played");
+}
+
+std::string Song::nameOf(const Dynamic& chart) {
+    const LastRead& last = lastRead();
+    const std::string song = songOf(chart);
+    if (chart.isRecord() && &chart.rec() == last.chart && song == last.song) return last.path;
+    return "the chart of \"" + song + "\"";
+}
 
 void Song::checkEvents(const Dynamic& events, const std::string& where) {
     if (!isList(events)) chartError(where + " is not a list of event rows");
@@ -220,6 +336,10 @@ Dynamic Song::loadFromJson(const std::string& fileName, const std::string& folde
         onLoadJson(chart);
     } catch (const runtime::Exception& e) {
         chartError(path + ": " + e.what());
+    }
+    if (fileName != "events") {
+        checkNotesFit(chart, path);
+        lastRead() = LastRead{&chart.rec(), songOf(chart), path};
     }
     return chart;
 }

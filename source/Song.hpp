@@ -3,6 +3,8 @@
 // the parsed JSON record under the root key "song" (every key kept, read and written by
 // name); `Song` is the same shape as a class, which only scripts build.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "runtime/Dynamic.hpp"
@@ -53,6 +55,23 @@ public:
     static void checkChart(const runtime::Dynamic& chart);
     // Event rows [time, [[name, value 1, value 2], ...]]; `where` names the list in errors.
     static void checkEvents(const runtime::Dynamic& events, const std::string& where = "\"events\"");
+
+    // The most notes, hold pieces included, one chart makes: far above any song's (a few
+    // thousand), and what the notes of a play screen may take in memory (some 5 kB a note,
+    // under 400 MB in all).
+    static constexpr double maxNotes = 75000;
+    // Raises, `name` first, when the chart's notes would not fit: a hold longer than the song
+    // (`songLength` ms, or the chart's own length when that is longer or the song's is not
+    // known) or more than maxNotes notes. Counted from the rows before any note is made.
+    static void checkNotesFit(const runtime::Dynamic& chart, const std::string& name, double songLength = 0);
+    // The chart's sections one after another at their tempos: `onChange(step, time, bpm)` at
+    // each change of tempo; gives the time (ms) at which the last section ends.
+    static double walkSections(const runtime::Dynamic& chart,
+                               const std::function<void(int32_t, double, double)>& onChange = {});
+    // A section's length in beats: its `sectionBeats`, 4 when it has none.
+    static double sectionBeats(const runtime::Dynamic& chart, int32_t section);
+    // The file loadFromJson last read this chart from; for any other chart, its song's name.
+    static std::string nameOf(const runtime::Dynamic& chart);
 
 private:
     static runtime::Dynamic chartOf(const runtime::Dynamic& root, const std::string& name);

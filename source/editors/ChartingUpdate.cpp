@@ -22,6 +22,8 @@
 #include "lumen/tweens/LumEase.hpp"
 #include "lumen/tweens/LumTween.hpp"
 #include "platform/Sound.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/Trace.hpp"
 #include "source/AttachedSprite.hpp"
 #include "source/Conductor.hpp"
 #include "source/LoadingState.hpp"
@@ -29,6 +31,7 @@
 #include "source/Note.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
+#include "source/Song.hpp"
 #include "source/StageData.hpp"
 #include "source/StrumNote.hpp"
 #include "source/TitleState.hpp"
@@ -206,7 +209,14 @@ bool ChartingState::handleInput() {
 
     if (tapped(LumKey::ESCAPE)) {
         autosaveSong();
-        LoadingState::loadAndSwitchState(runtime::make<EditorPlayState>(sectionStartTime()).get());
+        // A chart whose notes would not fit stays in the editor, where it can be mended.
+        try {
+            const lumen::LumSound* music = LumG::sound ? LumG::sound->music.get() : nullptr;
+            Song::checkNotesFit(PlayState::SONG, Song::nameOf(PlayState::SONG), music ? music->get_length() : 0);
+            LoadingState::loadAndSwitchState(runtime::make<EditorPlayState>(sectionStartTime()).get());
+        } catch (const runtime::Exception& e) {
+            RT_TRACE(Dynamic(std::string("The chart cannot be played: ") + e.what()));
+        }
     }
     if (tapped(LumKey::ENTER)) {
         autosaveSong();

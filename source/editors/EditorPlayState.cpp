@@ -20,7 +20,9 @@
 #include "lumen/util/LumTimer.hpp"
 #include "platform/Sound.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Trace.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
 #include "source/Note.hpp"
@@ -29,6 +31,7 @@
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
 #include "source/Rating.hpp"
+#include "source/Song.hpp"
 #include "source/StrumNote.hpp"
 #include "source/editors/ChartingState.hpp"
 #include "source/editors/EditorLua.hpp"
@@ -133,7 +136,17 @@ void EditorPlayState::create() {
     vocals = runtime::make<lumen::LumSound>();
     if (chartField("needsVoices").toBool()) vocals->loadEmbedded(Dynamic(Paths::voices(song)));
 
-    generateSong(song);
+    try {
+        generateSong(song);
+    } catch (const runtime::Exception& e) {
+        // Played from the editor, a chart whose notes would not fit goes back to it.
+        RT_TRACE(Dynamic(std::string("The chart cannot be played: ") + e.what()));
+        if (!notes) {
+            notes = runtime::make<lumen::LumTypedGroup<Note>>();
+            add(notes.get());
+        }
+        endSong();
+    }
     startNoteTypeScripts();
 
     addText(scoreTxt, LumG::height - 50, "Hits: 0 | Misses: 0");
@@ -200,6 +213,8 @@ void EditorPlayState::generateSong(const std::string& /*dataPath*/) {
     vocals->pause();
     vocals->set_volume(0);
 
+    // Counted before any note is made, as the play screen counts them.
+    Song::checkNotesFit(PlayState::SONG, Song::nameOf(PlayState::SONG), music ? music->get_length() : 0);
     Conductor::changeBPM(chartField("bpm").toFloat());
     notes = runtime::make<lumen::LumTypedGroup<Note>>();
     add(notes.get());

@@ -3,8 +3,10 @@
 // the chart, and the chart editor's shape check. Any input must either read or raise
 // runtime::Exception; after a migration that built the events list no note entry with a
 // negative lane is left; a chart that passes the shape check is written, tab-indented as the
-// editor saves it, and reads back the same.
+// editor saves it, and reads back the same. A chart whose notes are counted as fitting makes
+// at most the bound of notes, counted the way the play screen makes them.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +36,27 @@ void checkNoNegativeLanes(const Dynamic& chart) {
         }
 }
 
+// The notes the play screen makes, with its own step and piece arithmetic.
+void checkFits(const Dynamic& chart) {
+    Song::checkNotesFit(chart, "fuzz.json");
+    const double step = 60 / chart.rec().get("bpm").toFloat() * 1000 / 4;
+    double made = 0;
+    for (const Dynamic& section : chart.rec().get("notes").arr().items) {
+        const Dynamic rows = section.isRecord() ? section.rec().get("sectionNotes") : Dynamic();
+        if (!isList(rows)) continue;
+        for (const Dynamic& e : rows.arr().items) {
+            if (!isList(e) || e.arr().length() < 2) continue;
+            ++made;
+            const double floorSus = std::floor((e.arr().length() > 2 ? e.arr().get(2).toFloat() : 0) / step);
+            if (floorSus > 0) made += floorSus + 1;
+        }
+    }
+    if (made > Song::maxNotes) {
+        std::fprintf(stderr, "a chart of %.0f notes was counted as fitting\n", made);
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         Song::checkChart(chart);
+        checkFits(chart);
         const Dynamic root = Dynamic::record({{"song", chart}});
         if (runtime::stringifyJson(Song::parseChart(runtime::stringifyJson(root, "\t"), "saved.json")) !=
             runtime::stringifyJson(chart)) {

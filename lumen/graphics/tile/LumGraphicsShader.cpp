@@ -1,5 +1,6 @@
 #include "lumen/graphics/tile/LumGraphicsShader.hpp"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -457,33 +458,41 @@ std::vector<Declaration> parseDeclarations(const std::string& vertex, const std:
     return out;
 }
 
+// A text as given and as the platform compiles it.
+using PreparedText = std::pair<platform::Shader::Text, platform::Shader::Text>;
+
 // Preparing a text reads it through several times, which costs far more than making a
-// graphic: each distinct text is prepared once and shared by every shader made from it.
+// graphic: each distinct text is prepared once, and both forms are shared by every shader
+// made from it (a note's colour swap would otherwise carry its own copies, some kB a note).
 template <class Prepare>
-const std::string& preparedOnce(std::unordered_map<std::string, std::string>& cache, std::string_view source,
-                                Prepare prepare) {
-    auto it = cache.find(std::string(source));
-    if (it == cache.end()) it = cache.emplace(std::string(source), prepare(source)).first;
+const PreparedText& preparedOnce(std::unordered_map<std::string_view, PreparedText>& cache, std::string_view source,
+                                 Prepare prepare) {
+    auto it = cache.find(source);
+    if (it == cache.end()) {
+        PreparedText text{std::make_shared<const std::string>(source),
+                          std::make_shared<const std::string>(prepare(source))};
+        const std::string_view key = *text.first;  // the kept copy's, living as long as the entry
+        it = cache.emplace(key, std::move(text)).first;
+    }
     return it->second;
 }
 
-const std::string& preparedVertex(std::string_view source) {
-    static std::unordered_map<std::string, std::string> cache;
+const PreparedText& preparedVertex(std::string_view source) {
+    static std::unordered_map<std::string_view, PreparedText> cache;
     return preparedOnce(cache, source, &LumGraphicsShader::adaptVertexSource);
 }
 
-const std::string& preparedFragment(std::string_view source) {
-    static std::unordered_map<std::string, std::string> cache;
+const PreparedText& preparedFragment(std::string_view source) {
+    static std::unordered_map<std::string_view, PreparedText> cache;
     return preparedOnce(cache, source, &LumGraphicsShader::adaptFragmentSource);
 }
 
+// By the kept texts: equal texts are one kept copy.
 const std::vector<Declaration>& declarationsOf(const std::string& vertex, const std::string& fragment) {
-    static std::unordered_map<std::string, std::vector<Declaration>> cache;
-    std::string key = vertex;
-    key += '\0';
-    key += fragment;
+    static std::map<std::pair<const std::string*, const std::string*>, std::vector<Declaration>> cache;
+    const auto key = std::make_pair(&vertex, &fragment);
     auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(std::move(key), parseDeclarations(vertex, fragment)).first;
+    if (it == cache.end()) it = cache.emplace(key, parseDeclarations(vertex, fragment)).first;
     return it->second;
 }
 
@@ -534,10 +543,15 @@ const char* LumGraphicsShader::defaultGlFragmentHeader() noexcept { return kFrag
 LumGraphicsShader::LumGraphicsShader() : LumGraphicsShader(std::nullopt, std::nullopt) {}
 
 LumGraphicsShader::LumGraphicsShader(std::optional<std::string> fragmentSource, std::optional<std::string> vertexSource)
-    : platform::GraphicsShader(preparedVertex(vertexSource ? *vertexSource : kVertexSource),
-                               preparedFragment(fragmentSource ? *fragmentSource : defaultFragmentText())),
-      glVertexSource(vertexSource ? std::move(*vertexSource) : std::string(kVertexSource)),
-      glFragmentSource(fragmentSource ? std::move(*fragmentSource) : defaultFragmentText()) {
+    : LumGraphicsShader(preparedVertex(vertexSource ? std::string_view(*vertexSource) : kVertexSource),
+                        preparedFragment(fragmentSource ? *fragmentSource : defaultFragmentText())) {}
+
+LumGraphicsShader::LumGraphicsShader(const std::pair<Text, Text>& vertex, const std::pair<Text, Text>& fragment)
+    : platform::GraphicsShader(vertex.second, fragment.second),
+      vertexText_(vertex.first),
+      fragmentText_(fragment.first),
+      glVertexSource(*vertexText_),
+      glFragmentSource(*fragmentText_) {
     defaultTexts_ = glVertexSource == kVertexSource && glFragmentSource == defaultFragmentText();
     findParameters();
 }
@@ -584,6 +598,12 @@ RT_REFLECT(LumGraphicsShader, "lumen.graphics.tile.LumGraphicsShader", void) {
         .field("hasTransform", &LumGraphicsShader::hasTransform)
         .field("bitmap", static_cast<runtime::Ref<platform::ShaderInput> LumGraphicsShader::*>(
                              &LumGraphicsShader::bitmap))
-        .field("glVertexSource", &LumGraphicsShader::glVertexSource)
-        .field("glFragmentSource", &LumGraphicsShader::glFragmentSource);
+        .field("glVertexSource", std::function<runtime::Dynamic(LumGraphicsShader&)>([](LumGraphicsShader& s) {
+                   return runtime::ConvOf<std::string>::to(s.glVertexSource);
+               }),
+               nullptr)
+        .field("glFragmentSource", std::function<runtime::Dynamic(LumGraphicsShader&)>([](LumGraphicsShader& s) {
+                   return runtime::ConvOf<std::string>::to(s.glFragmentSource);
+               }),
+               nullptr);
 }

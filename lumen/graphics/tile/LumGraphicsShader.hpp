@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/GraphicsShader.hpp"
@@ -35,9 +36,15 @@ public:
     // text begins.
     static const char* defaultGlFragmentHeader() noexcept;
 
+private:
+    // The texts as given, one copy shared by every shader made from the same ones.
+    Text vertexText_;
+    Text fragmentText_;
+
+public:
     // The texts as given, before adaptation.
-    const std::string glVertexSource;
-    const std::string glFragmentSource;
+    const std::string& glVertexSource;
+    const std::string& glFragmentSource;
 
     // Per-vertex inputs (informative; the draw items send their values with the geometry).
     runtime::Ref<ShaderParameter> alpha;
@@ -64,6 +71,8 @@ protected:
     LumGraphicsShader(std::optional<std::string> fragmentSource, std::optional<std::string> vertexSource);
 
 private:
+    // Each text as given and as the platform compiles it.
+    LumGraphicsShader(const std::pair<Text, Text>& vertex, const std::pair<Text, Text>& fragment);
     void findParameters();
     bool defaultTexts_ = false;
 };

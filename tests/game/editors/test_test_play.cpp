@@ -221,6 +221,26 @@ TEST_F(TestPlay, TheEndOfTheInstrumentalComesBackToTheSameSection) {
     EXPECT_EQ(runtime::stringifyJson(PlayState::SONG), before);
 }
 
+// A hold longer than the song: ESC leaves the editor where it is, and a test play entered
+// anyway goes back to it, each with the reason, before a note is made.
+TEST_F(TestPlay, AChartWhoseNotesWouldNotFitStaysWithTheEditor) {
+    ChartingState* ed = openOnSectionTwo(testChart());
+    ASSERT_NE(ed, nullptr);
+    sectionNotes(2).arr().items.push_back(noteRow(5200, 2, 1e9));  // as a script may add it
+    tap("Escape");
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(play(), nullptr);
+    EXPECT_EQ(editor(), ed);
+    EXPECT_EQ(tracedCount("The chart cannot be played: "), 1);
+    EXPECT_EQ(tracedCount("a hold of 1e+09 ms is longer than the song"), 1);
+
+    const runtime::Ref<ChartingState> old(ed);
+    LumG::switchState(runtime::make<EditorPlayState>(0).get());
+    for (int i = 0; i < 200 && (!editor() || editor() == old.get()); ++i) frame();
+    EXPECT_NE(editor(), nullptr) << "the test play went back to the editor";
+    EXPECT_EQ(tracedCount("The chart cannot be played: "), 2);
+}
+
 // The count-in runs the clock from one beat before the start up to it with both tracks
 // waiting: the paused instrumental, still at its own time, is never resumed to resync.
 TEST_F(TestPlay, TheCountInRunsTheClockUpToTheStartWithTheMusicWaiting) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "game/play/flow/FlowFixture.hpp"
@@ -13,7 +14,9 @@
 #include "source/CoolUtil.hpp"
 #include "source/FreeplayNew.hpp"
 #include "source/Highscore.hpp"
+#include "source/OnScreenTrace.hpp"
 #include "source/StoryMenuState.hpp"
+#include "source/TambleLua.hpp"  // the lines shown
 #include "source/WeekData.hpp"
 
 using namespace flowtest;
@@ -150,6 +153,58 @@ TEST_F(SongEnd, AStorySongLoadsTheNextOneWithoutTransitions) {
     const Ref<PlayState> old(play);
     ASSERT_TRUE(runUntil([&] { return state<PlayState>() && state<PlayState>() != old.get(); }, 2000));
     EXPECT_EQ(dynamic_cast<HandBuiltPlay*>(state<PlayState>()), nullptr) << "a new play screen of its own";
+}
+
+// A week's next chart that is missing, broken or refused ends the week on the story menu,
+// which shows why; the game goes on.
+TEST_F(SongEnd, AWeeksNextChartThatCannotBePlayedGoesBackToTheStoryMenu) {
+    struct Case {
+        const char* song;
+        const char* text;  // none: no file
+        const char* why;
+    };
+    const Case cases[] = {
+        {"unwritten", nullptr, "unwritten"},
+        {"garbled", "{\"song\":{\"song\":", "mods/data/garbled/garbled.json"},
+        {"endless",
+         R"({"song":{"song":"Endless","bpm":150,"speed":1,"needsVoices":false,"notes":[)"
+         R"({"sectionBeats":4,"mustHitSection":true,"sectionNotes":[[0,0,1e9]]}]}})",
+         "mods/data/endless/endless.json: a hold of 1e+09 ms is longer than the song"},
+    };
+    for (const Case& c : cases) {
+        if (c.text) {
+            fs::create_directories(std::string("mods/data/") + c.song);
+            std::FILE* f = std::fopen((std::string("mods/data/") + c.song + "/" + c.song + ".json").c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fputs(c.text, f);
+            std::fclose(f);
+        }
+        PlayState::started.reset();
+        PlayState::isStoryMode = true;
+        PlayState::storyPlaylist = Dynamic::array({Dynamic("rizavu"), Dynamic(c.song)});
+        CoolUtil::difficulties = CoolUtil::defaultDifficulties.copy();
+        HandBuiltPlay* play = playing();
+        ASSERT_NE(play, nullptr);
+        play->endSong();
+        EXPECT_TRUE(traced("[ERROR] ")) << c.song;
+        EXPECT_TRUE(traced(c.why)) << c.song;
+        EXPECT_EQ(Highscore::getScore("rizavu", 1), 1234) << "the song played is saved";
+        ASSERT_TRUE(runUntil([&] { return state<StoryMenuState>() != nullptr; }, 3000)) << c.song;
+        const OnScreenTrace* shown = OnScreenTrace::of(state<StoryMenuState>());
+        ASSERT_TRUE(shown && shown->lines()) << c.song;
+        EXPECT_EQ(shown->lines()->members.size(), 1u) << c.song;
+        runFor(100);
+        ASSERT_NE(state<StoryMenuState>(), nullptr) << "the menu stays";
+        Highscore::staticInit();
+        if (LumG::sound->music) LumG::sound->music->stop();
+    }
+    // The next week plays.
+    PlayState::started.reset();
+    PlayState::storyPlaylist = Dynamic::array({Dynamic("rizavu"), Dynamic("dade-zaroze")});
+    HandBuiltPlay* play = playing();
+    ASSERT_NE(play, nullptr);
+    play->endSong();
+    EXPECT_EQ(runtime::Reflect::field(PlayState::SONG, "song").toString(), "Dade Zaroze");
 }
 
 TEST_F(SongEnd, AWeeksLastSongMarksTheWeekUnlessAChangerHelped) {
