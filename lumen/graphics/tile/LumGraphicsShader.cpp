@@ -1,5 +1,6 @@
 #include "lumen/graphics/tile/LumGraphicsShader.hpp"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
