@@ -72,7 +72,7 @@ int64_t BitmapData::maxHeldBytes = BitmapData::kDefaultMaxHeldBytes;
 
 bool BitmapData::admits(int64_t bytes, std::string* error) {
     const int64_t held = heldBytes();
-    if (bytes <= maxHeldBytes - held) return true;
+    if (bytes <= 0 || bytes <= maxHeldBytes - held) return true;
     if (error)
         *error = "not enough memory for pictures (" + megabytes(bytes) + " asked; pictures hold " + megabytes(held) +
                  " of at most " + megabytes(maxHeldBytes) + ")";
