@@ -83,14 +83,29 @@ std::vector<runtime::Ref<lumen::LumFrame>> AtlasFrameMaker::getFramesArray(Sprit
     clip.set_currentLabel(label);
     std::vector<runtime::Ref<platform::BitmapData>> bitmaps;
     std::vector<runtime::Ref<lumen::LumFrame>> frames;
-    double sizeX = 0, sizeY = 0;
+    // Each frame is baked into a picture of its own: their sizes are summed and held against
+    // what pictures may take before any is made.
+    struct Size {
+        int width, height;
+    };
+    std::vector<Size> sizes;
+    int64_t bytes = 0;
     const int32_t numFrames = clip.get_numFrames();
-    for (int32_t i = clip.getFrame(label); i < numFrames; ++i) {
+    const int32_t first = clip.getFrame(label);
+    for (int32_t i = first; i < numFrames; ++i) {
         clip.set_currentFrame(i);
         if (clip.get_currentLabel() != label) break;
         const platform::DisplayRect bounds = atlasBounds(clip);
-        auto bitmap = runtime::make<platform::BitmapData>(pixelsTo(bounds.width + bounds.x),
-                                                          pixelsTo(bounds.height + bounds.y), true, 0);
+        sizes.push_back({pixelsTo(bounds.width + bounds.x), pixelsTo(bounds.height + bounds.y)});
+        bytes += platform::BitmapData::bytesOf(sizes.back().width, sizes.back().height);
+    }
+    std::string refused;
+    if (!platform::BitmapData::admits(bytes, &refused))
+        throw runtime::Exception("the " + std::to_string(sizes.size()) + " frames of \"" + label + "\": " + refused);
+    double sizeX = 0, sizeY = 0;
+    for (size_t n = 0; n < sizes.size(); ++n) {
+        clip.set_currentFrame(first + int32_t(n));
+        auto bitmap = runtime::make<platform::BitmapData>(sizes[n].width, sizes[n].height, true, 0);
         drawAtlas(*bitmap, clip);
         if (bitmaps.empty()) sizeX = bitmap->width(), sizeY = bitmap->height();
         bitmaps.push_back(bitmap);

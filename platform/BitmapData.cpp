@@ -4,6 +4,7 @@
 #include <spng.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "platform/Renderer.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/GameFolders.hpp"
+#include "runtime/ScriptBudget.hpp"
 
 namespace platform {
 
@@ -24,6 +26,12 @@ using runtime::Ref;
 namespace {
 
 uint64_t gTextureUploads = 0;
+std::atomic<int64_t> gHeldBytes{0};  // bitmaps may be decoded off the main thread
+
+std::string megabytes(int64_t bytes) {
+    if (bytes < (int64_t(1) << 20)) return std::to_string((bytes + 512) >> 10) + " KB";
+    return std::to_string((bytes + (int64_t(1) << 19)) >> 20) + " MB";
+}
 std::vector<uint8_t> gUploadScratch;  // main thread only
 
 struct SpngFree {
@@ -58,13 +66,40 @@ void BitmapData::checkFits(int width, int height) {
         throw runtime::Exception("Invalid BitmapData size " + std::to_string(width) + "x" + std::to_string(height));
 }
 
+int64_t BitmapData::heldBytes() noexcept { return gHeldBytes.load(std::memory_order_relaxed); }
+
+int64_t BitmapData::maxHeldBytes = BitmapData::kDefaultMaxHeldBytes;
+
+bool BitmapData::admits(int64_t bytes, std::string* error) {
+    const int64_t held = heldBytes();
+    if (bytes <= 0 || bytes <= maxHeldBytes - held) return true;
+    if (error)
+        *error = "not enough memory for pictures (" + megabytes(bytes) + " asked; pictures hold " + megabytes(held) +
+                 " of at most " + megabytes(maxHeldBytes) + ")";
+    runtime::ScriptBudget::stopForMemory();
+    return false;
+}
+
 BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillColor)
     : width_(width), height_(height), transparent_(transparent) {
     checkFits(width, height);
+    // A script's ask is refused past the limit; the engine's own pictures (a text's, a camera's,
+    // the one that shows a stopped script's error) are counted but never refused. Files are held
+    // to it where they are read.
+    using runtime::ScriptBudget;
+    std::string refused;
+    if (ScriptBudget::open() && ScriptBudget::stopped() == ScriptBudget::Stop::None &&
+        !admits(bytesOf(width, height), &refused))
+        throw runtime::Exception(std::to_string(width) + "x" + std::to_string(height) + " bitmap: " + refused);
     pixels_.assign(size_t(width) * size_t(height), fixAlpha(fillColor));
+    heldBytes_ = int64_t(pixels_.size()) * 4;
+    gHeldBytes.fetch_add(heldBytes_, std::memory_order_relaxed);
 }
 
-BitmapData::~BitmapData() { releaseTexture(); }
+BitmapData::~BitmapData() {
+    releaseTexture();
+    gHeldBytes.fetch_sub(heldBytes_, std::memory_order_relaxed);
+}
 
 uint32_t BitmapData::getPixel32(int x, int y) const noexcept {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
@@ -143,6 +178,8 @@ void BitmapData::dispose() noexcept {
     releaseTexture();
     streamSource_ = nullptr;
     std::vector<uint32_t>().swap(pixels_);
+    gHeldBytes.fetch_sub(heldBytes_, std::memory_order_relaxed);
+    heldBytes_ = 0;
     width_ = height_ = 0;
     disposed_ = true;
     touch();
@@ -172,6 +209,10 @@ Ref<BitmapData> BitmapData::fromPngBytes(const void* bytes, size_t size, std::st
     if (int64_t(ihdr.width) * ihdr.height > kMaxPixels)
         return fail("the image is too large (" + std::to_string(ihdr.width) + "x" +
                     std::to_string(ihdr.height) + ")");
+    // Refused before anything is decoded.
+    std::string refused;
+    if (!admits(bytesOf(int(ihdr.width), int(ihdr.height)), &refused))
+        return fail(std::to_string(ihdr.width) + "x" + std::to_string(ihdr.height) + ": " + refused);
 
     size_t outSize = 0;
     rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &outSize);

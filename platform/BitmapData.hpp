@@ -26,7 +26,22 @@ public:
     // Raises the error a new bitmap of a size that does not fit raises.
     static void checkFits(int width, int height);
 
-    // Throws runtime::Exception for a negative or oversized size. A bitmap that is not
+    // What the pixels of all live bitmaps may take together: seven of the largest pictures
+    // (256 MB each) beside what a song of the game's own holds (about 130 MB), so ordinary content
+    // never meets it, while files or scripts that would make picture after picture are refused
+    // long before memory runs out.
+    static constexpr int64_t kDefaultMaxHeldBytes = int64_t(2) << 30;
+    static int64_t maxHeldBytes;
+    // The pixel bytes all live bitmaps hold now.
+    static int64_t heldBytes() noexcept;
+    // Whether `bytes` more of pixels fit beside what all bitmaps hold. When they do not, `error`
+    // tells why with the sizes, and a script call running now is stopped for memory: the script
+    // that asked for the pictures is the one its guard ends.
+    static bool admits(int64_t bytes, std::string* error = nullptr);
+    static constexpr int64_t bytesOf(int width, int height) noexcept { return int64_t(width) * height * 4; }
+
+    // Throws runtime::Exception for a negative or oversized size, or, while a script's call
+    // runs and is not stopped, one that admits() refuses. A bitmap that is not
     // transparent keeps every alpha at 0xFF.
     BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
     ~BitmapData() override;
@@ -107,6 +122,7 @@ private:
     bool disposed_ = false;
     uint32_t version_ = 1;
     std::vector<uint32_t> pixels_;
+    int64_t heldBytes_ = 0;  // what this bitmap adds to heldBytes()
 
     unsigned texture_ = 0;
     uint32_t textureContext_ = 0;  // the context generation the texture belongs to

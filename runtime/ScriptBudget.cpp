@@ -257,6 +257,12 @@ ScriptBudget::Stop ScriptBudget::checkTime() noexcept {
     return state.stop;
 }
 
+void ScriptBudget::stopForMemory() noexcept {
+    if (state.depth == 0) return;
+    metering = false;
+    if (state.stop == Stop::None) state.stop = Stop::Memory;
+}
+
 void ScriptBudget::charge_bytes(size_t bytes) {
     if (bytes <= state.bytesLeft) {
         state.bytesLeft -= bytes;

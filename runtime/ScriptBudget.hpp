@@ -134,6 +134,10 @@ public:
         if (metering) [[unlikely]]
             charge_bytes(bytes);
     }
+    // Something the running call asked the engine to make was refused for want of memory (it
+    // does not fit a bound of the engine's own): the call is stopped as by its own byte cap, and
+    // the interpreters end it at their next step. Nothing is thrown; outside a call it does nothing.
+    static void stopForMemory() noexcept;
     struct OutOfMemory : std::bad_alloc {
         const char* what() const noexcept override { return kMemoryText; }
     };

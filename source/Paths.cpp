@@ -5,8 +5,11 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 #include "lumen/LumG.hpp"
+#include "lumen/LumGame.hpp"
+#include "lumen/LumState.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/graphics/frames/LumAtlasFrames.hpp"
 #include "lumen/math/LumRandom.hpp"
@@ -289,6 +292,42 @@ std::vector<std::string> Paths::getModDirectories() {
 
 Paths::RequestHook Paths::requestHook = nullptr;
 
+namespace {
+
+// Image files that gave no picture, kept until the state changes or the caches are cleaned, so
+// that every note or sprite naming a broken or refused file does not read it again (its error
+// is traced once).
+struct UnreadImages {
+    std::unordered_set<std::string> paths;
+    int32_t state = -1;  // the ID of the state they were met in
+
+    static int32_t currentState() {
+        lumen::LumState* s = lumen::LumG::game ? lumen::LumG::get_state() : nullptr;
+        return s ? s->ID : -1;
+    }
+    bool has(const std::string& path) {
+        if (paths.empty()) return false;
+        if (state != currentState()) {
+            paths.clear();
+            return false;
+        }
+        return paths.count(path) > 0;
+    }
+    void add(const std::string& path) {
+        const int32_t now = currentState();
+        if (state != now) paths.clear();
+        state = now;
+        paths.insert(path);
+    }
+};
+
+UnreadImages& unreadImages() {
+    static UnreadImages memo;
+    return memo;
+}
+
+}  // namespace
+
 runtime::Ref<lumen::LumGraphic> Paths::returnGraphic(const std::string& key, const std::optional<std::string>& library) {
     runtime::Ref<lumen::LumGraphic> graphic = findGraphic(key, library);
     if (requestHook) requestHook("image", key, graphic != nullptr);
@@ -300,13 +339,15 @@ runtime::Ref<lumen::LumGraphic> Paths::findGraphic(const std::string& key, const
     const std::string modKey = modsImages(key);
     if (fileOnDisk(modKey)) {
         if (!currentTrackedAssets.count(modKey)) {
+            if (unreadImages().has(modKey)) return nullptr;
             std::string error;
             runtime::Ref<platform::BitmapData> bitmap = platform::BitmapData::loadPng(modKey, &error);
             runtime::Ref<lumen::LumGraphic> graphic =
                 bitmap ? lumen::LumGraphic::fromBitmapData(bitmap, false, modKey, true) : nullptr;
             if (!graphic) {
-                // A damaged file: nothing is kept, so a fixed file loads on the next request.
+                // A damaged or refused file: asked for again in this state, it is not read again.
                 RT_TRACE(runtime::Dynamic("[WARNING] image \"" + modKey + "\" not loaded: " + error));
+                unreadImages().add(modKey);
                 return nullptr;
             }
             graphic->persist = true;
@@ -318,9 +359,11 @@ runtime::Ref<lumen::LumGraphic> Paths::findGraphic(const std::string& key, const
     const std::string path = getPath("images/" + key + ".png", "IMAGE", library);
     if (platform::Assets::exists(path, "IMAGE")) {
         if (!currentTrackedAssets.count(path)) {
+            if (unreadImages().has(path)) return nullptr;
             runtime::Ref<lumen::LumGraphic> graphic = lumen::BitmapFrontEnd::current().add(runtime::Dynamic(path), false, path);
             if (!graphic) {
                 RT_TRACE(runtime::Dynamic("[WARNING] image \"" + path + "\" not loaded"));
+                unreadImages().add(path);
                 return nullptr;
             }
             graphic->persist = true;
@@ -367,6 +410,8 @@ runtime::Ref<platform::Sound> Paths::findSound(const std::string& path, const st
     return currentTrackedSounds[resolved];
 }
 
+void Paths::forgetUnreadImages() { unreadImages().paths.clear(); }
+
 void Paths::excludeAsset(const std::string& key) {
     if (!contains(dumpExclusions, key)) dumpExclusions.push_back(key);
 }
@@ -408,6 +453,7 @@ void Paths::clearStoredMemory(bool) {
         currentTrackedSounds.erase(key);
     }
     localTrackedAssets = {};
+    forgetUnreadImages();
     platform::Assets::clearCache("songs");
 }
 

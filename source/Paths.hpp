@@ -106,6 +106,9 @@ public:
     static runtime::Ref<platform::Sound> returnSound(const std::string& path, const std::string& key,
                                                      const std::optional<std::string>& library = std::nullopt);
     static void excludeAsset(const std::string& key);
+    // An image file that gave no picture is not read again until the state changes or
+    // clearStoredMemory runs; this forgets them at once.
+    static void forgetUnreadImages();
     static void clearUnusedMemory();
     static void clearStoredMemory(bool cleanUnused = false);
 

@@ -135,3 +135,35 @@ TEST(AtlasFrames, ContentLeftOfTheOriginIsCutAndSizesFollowEachFrame) {
     EXPECT_EQ(frames[2]->parent->bitmap->width(), 1);  // wholly outside: one empty pixel
     EXPECT_EQ(frames[2]->parent->bitmap->getPixel32(0, 0), 0u);
 }
+
+// Every frame is baked into a picture of its own: frames whose pictures would take more than
+// pictures may hold together are refused, before any is made or drawn, with the frames' label
+// and the sizes; the same atlas at an ordinary scale bakes as before.
+TEST(AtlasFrames, FramesThatWouldTakeTooMuchMemoryAreRefusedBeforeAnyIsBaked) {
+    using namespace atlastest;
+    auto clipScaledBy = [](double scale) {
+        const std::string main =
+            symbol("Main", layer(keyframe(0, 400, inst("Piece", "", matrix(scale, 0, 0, scale)), "go")));
+        return library(animation(main, symbol("Piece", layer(keyframe(0, 1, sprite("a"))))))->createAnimation();
+    };
+    const int64_t before = platform::BitmapData::heldBytes();
+    auto ordinary = clipScaledBy(4);
+    auto frames = AtlasFrameMaker::getFramesArray(*ordinary, "go");
+    ASSERT_EQ(frames.size(), 400u);
+    EXPECT_EQ(frames[399]->parent->bitmap->width(), 8);
+    const int64_t ordinaryBytes = platform::BitmapData::heldBytes() - before;
+    frames.clear();
+
+    // 400 frames of 8000 x 8000: about 100 GB.
+    auto huge = clipScaledBy(4000);
+    const int64_t held = platform::BitmapData::heldBytes();
+    try {
+        AtlasFrameMaker::getFramesArray(*huge, "go");
+        ADD_FAILURE() << "baked";
+    } catch (const runtime::Exception& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("the 400 frames of \"go\": not enough memory for pictures (", 0), 0u)
+            << e.what();
+    }
+    // Nothing was made for them: what pictures hold grew by less than the ordinary atlas took.
+    EXPECT_LT(platform::BitmapData::heldBytes() - held, ordinaryBytes);
+}

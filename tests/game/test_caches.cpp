@@ -13,6 +13,11 @@
 
 namespace {
 
+int* unanswered() {
+    static int count = 0;
+    return &count;
+}
+
 size_t countOf(const std::vector<std::string>& list, const std::string& item) {
     return size_t(std::count(list.begin(), list.end(), item));
 }
@@ -84,6 +89,54 @@ TEST_F(Caches, AMissingImageIsTracedAndNothingIsKept) {
     EXPECT_FALSE(Paths::image("broken"));
     EXPECT_TRUE(traced("mods/images/broken.png"));
     EXPECT_TRUE(Paths::currentTrackedAssets.empty());
+}
+
+// A mod image that gives no picture (broken, or refused from its header as far too large) is read
+// once in a state: every later request for it (each note naming a note skin, say) answers at once
+// with no picture and no second read. The stored clean-up that starts the next screen forgets
+// it, so a mended file loads there.
+TEST_F(Caches, AnImageThatGaveNoPictureIsNotReadAgainUntilTheCachesAreCleaned) {
+    // Only a signature and a header claiming 16384 x 16384 pixels.
+    std::string huge = "\x89PNG\r\n\x1A\n";
+    huge += std::string("\0\0\0\x0DIHDR\0\0\x40\0\0\0\x40\0\x08\x06\0\0\0", 25);
+    huge += "\xA9\xC8\x10\x84";  // the header's CRC
+    const struct {
+        const char* key;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"NOTE_assets", huge, "the image is too large (16384x16384)"},
+        {"broken", "not a png", "not a PNG file"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = "mods/images/" + std::string(c.key) + ".png";
+        write(file, c.bytes);
+        write("mods/images/" + std::string(c.key) + ".xml", "<TextureAtlas imagePath=\"x.png\"></TextureAtlas>");
+        traces.clear();
+        Paths::requestHook = [](const std::string& kind, const std::string&, bool found) {
+            if (kind == "image" && !found) ++*unanswered();
+        };
+        *unanswered() = 0;
+        for (int note = 0; note < 500; ++note) {
+            EXPECT_FALSE(Paths::image(c.key));
+            Paths::getSparrowAtlas(c.key);
+        }
+        Paths::requestHook = nullptr;
+        EXPECT_EQ(*unanswered(), 1500) << "every request is answered (the atlas asks twice)";
+        size_t reads = 0;
+        for (const std::string& t : traces) reads += t.find("image \"" + file + "\" not loaded") != std::string::npos;
+        EXPECT_EQ(reads, 1u) << c.key;
+        EXPECT_TRUE(traced(c.why)) << c.key;
+        EXPECT_FALSE(Paths::currentTrackedAssets.count(file));
+
+        // Mended, it loads once the caches are cleaned for the next screen.
+        png(file, 0xFF00FF00);
+        EXPECT_FALSE(Paths::image(c.key));
+        Paths::clearStoredMemory();
+        auto mended = Paths::image(c.key);
+        ASSERT_TRUE(mended) << c.key;
+        EXPECT_EQ(mended->bitmap->getPixel32(0, 0), 0xFF00FF00u);
+    }
 }
 
 TEST_F(Caches, StoredThenUnusedReleasesAllButTheExclusions) {

@@ -12,6 +12,7 @@
 
 #include "platform/BitmapData.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/ScriptBudget.hpp"
 
 using platform::BitmapData;
 using platform::Rect;
@@ -329,4 +330,113 @@ TEST(BitmapDataPng, SaveFailuresNameThePath) {
     EXPECT_FALSE(empty.savePng((tempDir() / "empty.png").string(), &error));
     EXPECT_NE(error.find("empty.png"), std::string::npos) << error;
     std::filesystem::remove_all(tempDir());
+}
+
+// ---- what all pictures may hold together ----
+
+namespace {
+
+// Lets pictures hold what they hold now and `room` bytes more, for one test.
+struct PictureRoom {
+    explicit PictureRoom(int64_t room) { BitmapData::maxHeldBytes = BitmapData::heldBytes() + room; }
+    ~PictureRoom() { BitmapData::maxHeldBytes = BitmapData::kDefaultMaxHeldBytes; }
+};
+
+uint32_t crc32(const uint8_t* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+// A PNG that is only its signature and a header claiming width x height RGBA pixels: a
+// picture that would take gigabytes, written in a few bytes.
+std::vector<uint8_t> pngHeaderOnly(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (uint32_t v : {width, height})
+        for (int s = 24; s >= 0; s -= 8) png.push_back(uint8_t(v >> s));
+    for (uint8_t b : {8, 6, 0, 0, 0}) png.push_back(b);  // 8 bits, RGBA, no interlace
+    const uint32_t crc = crc32(png.data() + 12, 17);
+    for (int s = 24; s >= 0; s -= 8) png.push_back(uint8_t(crc >> s));
+    return png;
+}
+
+}  // namespace
+
+TEST(BitmapDataBudget, WhatAllPicturesHoldIsCountedAndGivenBack) {
+    const int64_t before = BitmapData::heldBytes();
+    {
+        const PictureRoom room(BitmapData::bytesOf(512, 512));
+        Ref<BitmapData> a(new BitmapData(256, 256));
+        EXPECT_EQ(BitmapData::heldBytes() - before, BitmapData::bytesOf(256, 256));
+        Ref<BitmapData> b = a->clone();
+        Ref<BitmapData> c(new BitmapData(256, 512));
+        EXPECT_TRUE(BitmapData::admits(0));
+        std::string error;
+        EXPECT_FALSE(BitmapData::admits(BitmapData::bytesOf(256, 256), &error));
+        EXPECT_EQ(error.rfind("not enough memory for pictures (256 KB asked; pictures hold ", 0), 0u) << error;
+        // The engine's own pictures are counted past the limit, never refused under it.
+        Ref<BitmapData> own(new BitmapData(256, 256));
+        EXPECT_EQ(BitmapData::heldBytes() - before, BitmapData::bytesOf(512, 512) + BitmapData::bytesOf(256, 256));
+        // What a disposed or freed picture held is free again.
+        own = nullptr;
+        b->dispose();
+        c = nullptr;
+        EXPECT_EQ(BitmapData::heldBytes() - before, BitmapData::bytesOf(256, 256));
+        EXPECT_TRUE(BitmapData::admits(BitmapData::bytesOf(512, 384)));
+        EXPECT_FALSE(BitmapData::admits(BitmapData::bytesOf(512, 385)));
+    }
+    EXPECT_EQ(BitmapData::heldBytes(), before);
+    // The game's own limit leaves room for several of the largest pictures.
+    EXPECT_GE(BitmapData::kDefaultMaxHeldBytes, 8 * BitmapData::bytesOf(8192, 8192));
+}
+
+TEST(BitmapDataBudget, APngIsRefusedFromItsHeaderBeforeAnythingIsDecoded) {
+    const int64_t before = BitmapData::heldBytes();
+    const PictureRoom room(BitmapData::bytesOf(1024, 1024));
+    const struct {
+        uint32_t width, height;
+        const char* reason;
+    } cases[] = {
+        {16384, 16384, "the image is too large (16384x16384)"},
+        {8192, 8192, "8192x8192: not enough memory for pictures (256 MB asked; pictures hold"},
+        {2048, 1024, "2048x1024: not enough memory for pictures (8 MB asked"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> png = pngHeaderOnly(c.width, c.height);
+        std::string error;
+        EXPECT_FALSE(BitmapData::fromPngBytes(png.data(), png.size(), &error, "mods/images/NOTE_assets.png"));
+        EXPECT_EQ(error.rfind("Cannot read PNG \"mods/images/NOTE_assets.png\": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(BitmapData::heldBytes(), before);
+    }
+    // A picture that fits the room still loads.
+    Ref<BitmapData> small = numbered(300, 200, 0xFF000000);
+    const std::vector<uint8_t> bytes = small->encodePng();
+    std::string error;
+    EXPECT_TRUE(BitmapData::fromPngBytes(bytes.data(), bytes.size(), &error)) << error;
+}
+
+// The picture a script's call asks for and cannot have stops that call as its own memory cap
+// would: the script's guard ends it with "not enough memory". Outside a call nobody is stopped.
+TEST(BitmapDataBudget, ARefusedPictureStopsTheScriptCallThatAskedForIt) {
+    using runtime::ScriptBudget;
+    const PictureRoom room(BitmapData::bytesOf(64, 64));
+    {
+        const ScriptBudget::Call call({0, 0, size_t(1) << 20});
+        Ref<BitmapData> fits(new BitmapData(64, 32));
+        EXPECT_EQ(ScriptBudget::stopped(), ScriptBudget::Stop::None);
+        EXPECT_THROW(Ref<BitmapData>(new BitmapData(128, 128)), runtime::Exception);
+        EXPECT_EQ(ScriptBudget::stopped(), ScriptBudget::Stop::Memory);
+        EXPECT_STREQ(ScriptBudget::text(ScriptBudget::stopped()), "not enough memory");
+    }
+    EXPECT_FALSE(BitmapData::admits(BitmapData::bytesOf(128, 128)));
+    EXPECT_NO_THROW(Ref<BitmapData>(new BitmapData(128, 128)));
+    EXPECT_EQ(ScriptBudget::stopped(), ScriptBudget::Stop::None);
+    {
+        const ScriptBudget::Call call({0, 0, size_t(1) << 20});
+        EXPECT_EQ(ScriptBudget::stopped(), ScriptBudget::Stop::None);  // the next call runs
+    }
 }

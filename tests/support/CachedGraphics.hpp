@@ -18,6 +18,7 @@ inline void destroyCachedGraphics() {
         if (graphic) graphic->destroy();
     Paths::currentTrackedAssets.clear();
     lumen::BitmapFrontEnd::current()._cache.clear();
+    Paths::forgetUnreadImages();
 }
 
 }  // namespace bmtest

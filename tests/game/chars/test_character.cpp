@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "CharFixture.hpp"
+#include "atlasplayer/AtlasTestData.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/graphics/frames/LumFrame.hpp"
@@ -355,6 +356,29 @@ TEST_F(CharTest, AnAtlasSheetPlaysThroughTheAtlasPlayer) {
     EXPECT_TRUE(traced("images/dancer/Animation.json")) << (traces.empty() ? "" : traces.back());
     broken->playAnim("idle");
     broken->update(0.1);
+}
+
+// An atlas whose 400 frames each show a 2 x 2 piece scaled by 4000 would bake 400 pictures of
+// 8000 x 8000: refused with its file and the sizes before any is made, and the figure goes on
+// without frames.
+TEST_F(CharTest, AnAtlasWhoseBakedFramesWouldTakeTooMuchIsRefusedBeforeAnyIsMade) {
+    using namespace atlastest;
+    const std::filesystem::path to = root / "mods/images/huge";
+    std::filesystem::create_directories(to);
+    for (const char* f : {"spritemap.json", "spritemap.png"})
+        std::filesystem::copy_file(std::filesystem::path(BM_FIXTURES) / "atlas/dancer" / f, to / f);
+    write("mods/images/huge/Animation.json",
+          animation(symbol("Main", layer(keyframe(0, 400, inst("Piece", "", matrix(4000, 0, 0, 4000)), "idle"))),
+                    symbol("Piece", layer(keyframe(0, 1, sprite("red"))))));
+    character("huge", R"({"image": "huge", "animations": [{"anim": "idle", "name": "idle", "fps": 24}]})");
+    const int64_t before = platform::BitmapData::heldBytes();
+    auto c = make<Character>(0, 0, "huge");
+    EXPECT_TRUE(traced("Character \"huge\": images/huge/Animation.json: the 400 frames of \"idle\": "
+                       "not enough memory for pictures (97656 MB asked"))
+        << (traces.empty() ? "" : traces.back());
+    EXPECT_LT(platform::BitmapData::heldBytes() - before, platform::BitmapData::bytesOf(1024, 1024));
+    c->playAnim("idle");
+    c->update(0.1);
 }
 
 // A character's sheet and the frames cut from it hold each other. When the engine's picture
