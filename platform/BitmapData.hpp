@@ -26,11 +26,11 @@ public:
     // Raises the error a new bitmap of a size that does not fit raises.
     static void checkFits(int width, int height);
 
-    // What the pixels of all live bitmaps may take together: seven of the largest pictures
+    // What the pixels of all live bitmaps may take together: three of the largest pictures
     // (256 MB each) beside what a song of the game's own holds (about 130 MB), so ordinary content
     // never meets it, while files or scripts that would make picture after picture are refused
-    // long before memory runs out.
-    static constexpr int64_t kDefaultMaxHeldBytes = int64_t(2) << 30;
+    // long before memory runs out (a drawn picture is held twice: its pixels and its texture).
+    static constexpr int64_t kDefaultMaxHeldBytes = int64_t(1) << 30;
     static int64_t maxHeldBytes;
     // The pixel bytes all live bitmaps hold now.
     static int64_t heldBytes() noexcept;

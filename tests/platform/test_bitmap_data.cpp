@@ -390,7 +390,7 @@ TEST(BitmapDataBudget, WhatAllPicturesHoldIsCountedAndGivenBack) {
     }
     EXPECT_EQ(BitmapData::heldBytes(), before);
     // The game's own limit leaves room for several of the largest pictures.
-    EXPECT_GE(BitmapData::kDefaultMaxHeldBytes, 8 * BitmapData::bytesOf(8192, 8192));
+    EXPECT_GE(BitmapData::kDefaultMaxHeldBytes, 4 * BitmapData::bytesOf(8192, 8192));
 }
 
 TEST(BitmapDataBudget, APngIsRefusedFromItsHeaderBeforeAnythingIsDecoded) {
