@@ -199,8 +199,10 @@ inline void restart() {
 }
 
 // The game's own work after a case, each stage raising what the game would end on; `check`
-// (when given) runs after the frames, raising what it finds wrong with the game going on.
-inline void goOn(const std::string& name, const std::function<void()>& check = {}) {
+// (when given) runs after the frames, raising what it finds wrong with the game going on, and
+// `restarted` after the restart.
+inline void goOn(const std::string& name, const std::function<void()>& check = {},
+                 const std::function<void()>& restarted = {}) {
     const std::string log = game().folder + "/why.log";
     auto gameWork = [&](const char* stage, const std::function<void()>& work) { bmtest::gameWork(stage, name, log, work); };
     gameWork("a frame", [] { frames(kFramesAfterCase); });
@@ -211,6 +213,7 @@ inline void goOn(const std::string& name, const std::function<void()>& check = {
     });
     gameWork("the save", [] { ClientPrefs::saveSettings(); });
     gameWork("the restart", restart);
+    if (restarted) gameWork("the restarted game", restarted);
     // Only a failed case's folder is left, to be looked at until the test ends.
     const fs::path own = fs::current_path();
     std::error_code ec;

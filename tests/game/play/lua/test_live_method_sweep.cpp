@@ -5,8 +5,9 @@
 // end, the settings' save and a restart from the saved files (see support/LivePlaySweep.hpp).
 // A child that dies by a signal, exits non-zero or hangs fails its case, and so does one where
 // the game's own code raised after the call (what would end the game with a crash report), or
-// where the play screen stopped or lost its size. An error the call itself raises (a refused
-// call) is what a bad call should give. A case is named by the path, the method and its
+// where the play screen stopped or lost its size, or where the restarted game's bindings,
+// volume or options are not the player's as the game started. An error the call itself raises
+// (a refused call) is what a bad call should give. A case is named by the path, the method and its
 // arguments ("PlayState.boyfriend.destroy()", "LumG.cameras.reset(<camera>)").
 //
 // Each method is called with no arguments, and, when it takes some, with every argument null,
@@ -19,7 +20,7 @@
 // share of it (the same cases every run), fewer in the sanitized build, and counts those its
 // time did not reach. BM_SWEEP_ONLY="PlayState.boyfriend.destroy,..." runs every case of those
 // methods and keeps what they print; BM_SWEEP_WHOLE=1 runs the whole walk (by hand: it takes
-// many minutes), printing each failed case.
+// well over an hour), printing each failed case, and BM_SWEEP_WHOLE=k/n its k-th of n slices.
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -42,11 +44,14 @@
 #include "lumen/group/LumSpriteGroup.hpp"
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
+#include "lumen/system/ui/LumSoundTray.hpp"
+#include "lumen/util/LumSave.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Collections.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/Boyfriend.hpp"
+#include "source/ClientPrefs.hpp"
 #include "source/Note.hpp"
 #include "source/PlayState.hpp"
 #include "support/ChildSweep.hpp"
@@ -279,6 +284,13 @@ Walk walkLiveGame() {
 
 // What the game going on needs that a raised error would not show: a play screen that still
 // updates, and a game of a size that can be drawn.
+// The volume tray a call showed, run to its end (its slide out saves what it shows), as the
+// game's frames would in a few seconds.
+void finishSoundTray() {
+    lumen::LumSoundTray* tray = lumen::LumG::game ? lumen::LumG::game->soundTray.get() : nullptr;
+    for (int i = 0; tray && tray->active && i < 400; ++i) tray->update(50);
+}
+
 void checkGoingOn() {
     if (PlayState* play = playing(); play && (!play->exists || !play->alive))
         throw runtime::Exception(runtime::Dynamic("the play screen no longer updates"));
@@ -313,6 +325,40 @@ void playNextNotes() {
     bmtest::live::frames(2);
 }
 
+// What of the player's the game starts with: the bindings, the volume and mute kept in the
+// save (none kept reads as the game's start-up ones), and the options.
+using Settings = std::vector<std::pair<std::string, std::string>>;
+Settings playerSettings() {
+    const Dynamic data = lumen::LumG::save ? lumen::LumG::save->data : Dynamic();
+    auto kept = [&](const char* name, const Dynamic& otherwise) {
+        const Dynamic v = data.isNull() ? Dynamic() : runtime::Reflect::field(data, name);
+        return (v.isNull() ? otherwise : v).toString();
+    };
+    return {{"keys", ClientPrefs::keyBinds.toString()},
+            {"volume", kept("volume", Dynamic(1))},
+            {"mute", kept("mute", Dynamic(false))},
+            {"downScroll", std::to_string(ClientPrefs::downScroll)},
+            {"middleScroll", std::to_string(ClientPrefs::middleScroll)},
+            {"ghostTapping", std::to_string(ClientPrefs::ghostTapping)},
+            {"framerate", std::to_string(ClientPrefs::framerate)},
+            {"noteOffset", std::to_string(ClientPrefs::noteOffset)},
+            {"changers", ClientPrefs::gameplaySettings.toString()}};
+}
+// As the booted game started.
+Settings& startingSettings() {
+    static Settings settings;
+    return settings;
+}
+
+void checkSettingsKept() {
+    const Settings now = playerSettings(),& was = startingSettings();
+    std::string changed;
+    for (size_t i = 0; i < now.size() && i < was.size(); ++i)
+        if (now[i].second != was[i].second)
+            changed += " " + now[i].first + " " + was[i].second + " -> " + now[i].second + ";";
+    if (!changed.empty()) throw runtime::Exception("the player's settings changed:" + changed);
+}
+
 void runCase(const Case& c) {
     bmtest::survive([&] {
         bmtest::asScript([&] {
@@ -329,11 +375,21 @@ void runCase(const Case& c) {
     });
     bmtest::live::goOn(c.name(), [] {
         playNextNotes();
+        finishSoundTray();
         checkGoingOn();
-    });
+    }, checkSettingsKept);
 }
 
 bool wholeWalk() { return std::getenv("BM_SWEEP_WHOLE") != nullptr; }
+
+// The slice of the whole walk asked for: BM_SWEEP_WHOLE="k/n" runs the k-th of n slices (by the
+// case's name), so the walk can be run in parts; anything else, all of it.
+std::pair<uint64_t, uint64_t> wholeSlice() {
+    unsigned long long k = 0, n = 1;
+    if (const char* env = std::getenv("BM_SWEEP_WHOLE"); env && std::sscanf(env, "%llu/%llu", &k, &n) == 2 && n > 0 && k < n)
+        return {k, n};
+    return {0, 1};
+}
 
 // The cases this build runs: the methods named; else all, when the whole walk is asked for;
 // else those whose name's number is kSubsetOffset modulo k, k the smallest stride that keeps
@@ -346,7 +402,9 @@ std::vector<size_t> chosenCases(const std::vector<Case>& cases) {
         return chosen;
     }
     if (wholeWalk()) {
-        for (size_t i = 0; i < cases.size(); ++i) chosen.push_back(i);
+        const auto [k, n] = wholeSlice();
+        for (size_t i = 0; i < cases.size(); ++i)
+            if (nameHash(cases[i].name()) % n == k) chosen.push_back(i);
         return chosen;
     }
     const size_t budget = bmtest::sanitized() ? kSanitizedCases : kPlainCases;
@@ -364,6 +422,7 @@ TEST(LiveMethodSweep, EveryMethodCallOnTheLivePlayScreenLeavesTheGameRunningSavi
     Walk walk;
     std::vector<size_t> chosen;
     const bmtest::live::Result r = bmtest::live::sweepLivePlayScreen(quiet, sweepBudget(), [&] {
+        startingSettings() = playerSettings();
         walk = walkLiveGame();
         chosen = chosenCases(walk.cases);
         bmtest::live::Walked w;
