@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -85,7 +87,8 @@ constexpr size_t kSanitizedCases = 1200;
 constexpr size_t kSubsetOffset = 3;
 
 // Methods whose work is to block or to leave, called by no case: "Class.method" of the class
-// that declares them.
+// that declares them. None so far: the children keep programs, dialogs and the clipboard away,
+// and a call that ends the process by exit() fails its case (exit 6).
 const std::set<std::string>& skipped() {
     static const std::set<std::string> names = {};
     return names;
@@ -360,6 +363,9 @@ void checkSettingsKept() {
 }
 
 void runCase(const Case& c) {
+    // A case's child ends by _exit: anything that ends it by exit() is a call that ended the
+    // game, which would pass as a clean end.
+    std::atexit([] { _exit(6); });
     bmtest::survive([&] {
         bmtest::asScript([&] {
             std::vector<Dynamic> args;
