@@ -154,10 +154,19 @@ inline void gameWork(const char* stage, const std::string& caseName, const std::
         work();
         return;
     } catch (const std::exception& e) {
-        const std::string line = caseName + "\t" + stage + ": " + e.what() + "\n";
+        std::string line = caseName + "\t" + stage + ": " + e.what();
+        // Where it was raised, for telling the causes apart: the first frames with a place.
+        if (const auto stack = runtime::stackOf(std::current_exception())) {
+            int shown = 0;
+            for (const runtime::StackEntry& entry : stack->entries())
+                if (entry.hasPosition() && entry.file.find("runtime/Exception") == std::string::npos && shown++ < 3) line += (shown == 1 ? " at " : " < ") + entry.file + ":" + std::to_string(entry.line);
+        }
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        if (line.size() > 600) line.resize(600);
+        line += "\n";
         const int out = open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
         if (out >= 0) {
-            (void)!write(out, line.data(), std::min<size_t>(line.size(), 400));
+            (void)!write(out, line.data(), line.size());
             close(out);
         }
         std::fprintf(stderr, "%s", line.c_str());

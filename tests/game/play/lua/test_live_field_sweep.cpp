@@ -7,10 +7,8 @@
 // frames). A child that dies by a signal, exits non-zero or hangs fails its case, named by the
 // path and the value ("PlayState.boyfriendGroup.acceleration <- null").
 //
-// The play screen boots once per test, in a child of the test (on a plain stage: no window,
-// no sound device, so a fork carries no display connection or mixer thread), and each case is
-// a fork of that child: a case costs a fork, not a boot. Each case's child has a working
-// folder of its own (the save folder is read against it), so saves never meet.
+// The play screen boots once per test and each case is a fork of it: a case costs a fork, not
+// a boot (see support/LivePlaySweep.hpp).
 //
 // Each writable field takes null, a text, a function, a new sprite, the game's camera and a
 // class. Each list and map handed out on the way takes writes into it: an item set to null, a
@@ -26,21 +24,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,19 +42,18 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Collections.hpp"
 #include "runtime/Reflect.hpp"
-#include "source/Achievements.hpp"
-#include "source/ClientPrefs.hpp"
-#include "source/Highscore.hpp"
-#include "source/ManifestResources.hpp"
 #include "source/PlayState.hpp"
-#include "source/Song.hpp"
 #include "support/ChildSweep.hpp"
-#include "support/GameRestart.hpp"
-#include "support/TempFolder.hpp"
+#include "support/LivePlaySweep.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
+using bmtest::live::heapKind;
+using bmtest::live::Member;
+using bmtest::live::membersOf;
+using bmtest::live::nameHash;
+using bmtest::live::playing;
+using bmtest::live::readAsScript;
 using runtime::ClassInfo;
 using runtime::Dynamic;
 using runtime::Kind;
@@ -70,9 +61,6 @@ using runtime::Kind;
 constexpr int kScreenDepth = 4;
 constexpr int kStaticsDepth = 3;
 constexpr size_t kItemsWalked = 3;
-constexpr size_t kSections = 4;
-constexpr int kFramesAfterWrite = 5;
-constexpr int kFramesAfterRestart = 5;
 // What the whole sweep may take: no child starts after it (those left are counted, not
 // failed), and one still running at its own limit is hung.
 std::chrono::seconds sweepBudget() { return std::chrono::seconds(bmtest::sanitized() ? 190 : 80); }
@@ -92,127 +80,7 @@ struct Case {
     std::string name() const { return path + " " + what; }
 };
 
-// The zygote's game: a plain stage, its frame, and the folder it runs in.
-struct Game {
-    std::function<void()> frame;
-    std::string folder;
-};
-Game& game() {
-    static Game g;
-    return g;
-}
-
-void frames(int n) {
-    for (int i = 0; i < n; ++i) game().frame();
-}
-
-PlayState* playing() { return dynamic_cast<PlayState*>(lumen::LumG::get_state()); }
-
-// The built-in song's chart under another name, so the song's own show stays out; no voices,
-// and only its first sections: a screen with the song's every note costs each case's restart
-// the making of them all.
-Dynamic chart() {
-    Dynamic c = Song::loadFromJson("rizavu", "rizavu");
-    c.rec().set("song", Dynamic("Script Check"));
-    c.rec().set("needsVoices", Dynamic(false));
-    if (Dynamic sections = c.rec().get("notes"); sections.isArray() && sections.arr().items.size() > kSections)
-        sections.arr().items.resize(kSections);
-    return c;
-}
-
-// A new play screen, its frames run until the song plays (or `limit` frames went by).
-bool enterPlayScreen(int limit) {
-    PlayState::SONG = chart();
-    lumen::LumG::switchState(runtime::make<PlayState>().get());
-    for (int i = 0; i < limit && (!playing() || playing()->startingSong); ++i) game().frame();
-    return playing() && !playing()->startingSong;
-}
-
-// The zygote's folder: the game's assets and manifests, a mod script, a save folder.
-bool fillFolder(const std::string& folder) {
-    const fs::path root(folder);
-    std::error_code ec;
-    bool made = true;
-    auto step = [&](auto&& work) {
-        work();
-        made = made && !ec;
-    };
-    for (const char* name : {"assets", "manifest"})
-        step([&] { fs::create_directory_symlink(fs::path(BM_SOURCE_DIR) / name, root / name, ec); });
-    step([&] { fs::create_directories(root / "mods/scripts", ec); });
-    step([&] {
-        fs::copy_file(BM_SOURCE_DIR "/tests/fixtures/mods/luatest/scripts/scores.lua", root / "mods/scripts/scores.lua", ec);
-    });
-    step([&] { fs::create_directories(root / "saves", ec); });
-    return made;
-}
-
-// Runs in the zygote: the play screen up, the song playing, its Lua host present.
-bool boot() {
-    // No sound device can open: the game runs silent, with no mixer thread to fork.
-    setenv("ALSOFT_DRIVERS", "bm-no-device", 1);
-    bmtest::resetGameStatics();
-    ManifestResources::init(Dynamic());
-    ManifestResources::loadLibraries();
-    game().frame = bmtest::startGame();
-    bmtest::titleStart();
-    // The player's progress from earlier runs, on disk: a record, an achievement.
-    Highscore::saveScore("Dade Zaroze", 99999, 1, 0.97);
-    Achievements::unlockAchievement("bright_morrow_play");
-    ClientPrefs::saveSettings();
-    if (!enterPlayScreen(400)) return false;
-    frames(30);
-    return playing() && !playing()->luaArray.empty();
-}
-
 // ---- the walk ----
-
-Dynamic readAsScript(const Dynamic& holder, const std::string& name) {
-    Dynamic v;
-    bmtest::survive([&] { bmtest::asScript([&] { v = runtime::Reflect::getProperty(holder, name); }); });
-    return v;
-}
-
-bool heapKind(const Dynamic& v) {
-    switch (v.kind()) {
-        case Kind::Instance: case Kind::Array: case Kind::List: case Kind::StringMap: case Kind::IntMap:
-        case Kind::ObjectMap: case Kind::Record: return true;
-        default: return false;
-    }
-}
-
-// A member a script reads by name, and whether it can write it.
-struct Member {
-    std::string name;
-    bool writable;
-};
-
-std::vector<Member> membersOf(const Dynamic& v) {
-    std::vector<Member> out;
-    std::set<std::string> seen;
-    auto add = [&](const std::string& name, bool writable) {
-        if (!seen.insert(name).second) {
-            for (Member& m : out)
-                if (m.name == name) m.writable = m.writable || writable;
-            return;
-        }
-        out.push_back({name, writable});
-    };
-    if (v.isInstance()) {
-        for (const ClassInfo* c = v.object()->classInfo(); c; c = c->superClass()) {
-            for (const runtime::FieldInfo& f : c->fields()) add(f.name, bool(f.set));
-            for (const runtime::PropertyInfo& p : c->properties())
-                if (p.get) add(p.name, bool(p.set));
-        }
-    } else if (v.isClass()) {
-        for (const runtime::FieldInfo& f : v.classInfo()->staticFields()) add(f.name, bool(f.set));
-        for (const runtime::PropertyInfo& p : v.classInfo()->staticProperties())
-            if (p.get) add(p.name, bool(p.set));
-    } else if (v.isRecord()) {
-        for (const auto& f : v.rec().fields) add(f.first, true);
-    }
-    return out;
-}
 
 Dynamic scriptFunction() {
     return Dynamic::function([](runtime::Args) { return Dynamic(1); });
@@ -352,46 +220,9 @@ std::vector<Case> walkLiveGame() {
 
 // ---- a case, in its child ----
 
-// The next start of the game, and a new play screen.
-void restart() {
-    bmtest::startAgain("saves", "saves-next");
-    enterPlayScreen(kFramesAfterRestart);
-}
-
 void runCase(const Case& c) {
-    const std::string name = c.name(), log = game().folder + "/why.log";
     bmtest::survive([&] { bmtest::asScript(c.apply); });
-    auto gameWork = [&](const char* stage, const std::function<void()>& work) { bmtest::gameWork(stage, name, log, work); };
-    gameWork("a frame", [] { frames(kFramesAfterWrite); });
-    // The menu the end asks for is not waited for: the restart's screen takes its place.
-    gameWork("the song's end", [] {
-        if (PlayState* play = playing()) play->endSong();
-    });
-    gameWork("the save", [] { ClientPrefs::saveSettings(); });
-    gameWork("the restart", restart);
-    // Only a failed case's folder is left, to be looked at until the test ends.
-    const fs::path own = fs::current_path();
-    std::error_code ec;
-    if (chdir(game().folder.c_str()) == 0) fs::remove_all(own, ec);
-}
-
-// Each case's child works in a folder of its own beside the zygote's.
-void enterOwnFolder(size_t i) {
-    const fs::path own = fs::path(game().folder) / ("c" + std::to_string(i));
-    std::error_code ec;
-    fs::create_directories(own, ec);
-    for (const char* name : {"assets", "manifest"}) fs::create_directory_symlink(fs::path(BM_SOURCE_DIR) / name, own / name, ec);
-    fs::create_directory_symlink(fs::path(game().folder) / "mods", own / "mods", ec);
-    fs::copy(fs::path(game().folder) / "saves", own / "saves", fs::copy_options::recursive, ec);
-    if (ec || chdir(own.c_str()) != 0) _exit(4);
-}
-
-// A case's stable number: the same name picks the same case in every run, however many notes
-// the screen had spawned when it was walked (the silent song runs on the wall clock).
-uint64_t nameHash(const std::string& name) {
-    uint64_t h = 1469598103934665603ull;
-    for (const unsigned char ch : name) h = (h ^ ch) * 1099511628211ull;
-    return h;
+    bmtest::live::goOn(c.name());
 }
 
 // The cases this build runs: the ones named; else, as the whole walk is far more than the
@@ -422,125 +253,28 @@ std::vector<size_t> chosenCases(const std::vector<Case>& cases) {
     return chosen;
 }
 
-// ---- the zygote, and what it tells the test ----
-
-void say(int out, const std::string& kind, const std::string& text) {
-    std::string line = kind + "\t" + text;
-    for (char& ch : line)
-        if (ch == '\n') ch = ' ';
-    line += '\n';
-    (void)!write(out, line.data(), line.size());
-}
-
-[[noreturn]] void zygote(int out, const std::string& folder, bool quiet) {
-    if (quiet) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-    }
-    game().folder = folder;
-    if (!fillFolder(folder)) {
-        say(out, "error", "the game folder could not be made");
-        _exit(1);
-    }
-    bmtest::neutraliseOutside(folder, "saves");
-    bool up = false;
-    try {
-        up = boot();
-    } catch (const std::exception& e) {
-        say(out, "error", std::string("the play screen raised on its way up: ") + e.what());
-        _exit(1);
-    }
-    if (!up) {
-        say(out, "error", "the play screen did not come up with its song playing and its script");
-        _exit(1);
-    }
-    const std::vector<Case> cases = walkLiveGame();
-    const std::vector<size_t> chosen = chosenCases(cases);
-    std::vector<std::string> names;
-    for (size_t i : chosen) names.push_back(cases[i].name());
-    say(out, "walked", std::to_string(cases.size()));
-    say(out, "chosen", std::to_string(chosen.size()));
-
-    bmtest::SweepLimits limits;
-    limits.lastStart = std::chrono::steady_clock::now() + sweepBudget() - limits.perChild;
-    limits.enter = [&](size_t i) { enterOwnFolder(chosen[i]); };
-    const bmtest::SweepOutcome outcome =
-        bmtest::sweepInChildren(names, quiet, [&](size_t i) { runCase(cases[chosen[i]]); }, limits);
-    for (const std::string& c : outcome.crashed) say(out, "crashed", c);
-    for (const std::string& h : outcome.hung) say(out, "hung", h);
-    for (const std::string& u : outcome.unrun) say(out, "unrun", u);
-    for (const std::string& line : bmtest::gameWorkReasons(folder + "/why.log")) say(out, "why", line);
-    _exit(0);
-}
-
 }  // namespace
 
 TEST(LiveFieldSweep, EveryWriteIntoTheLivePlayScreenLeavesTheGameRunningSavingAndRestarting) {
-    const std::string folder = bmtest::makeTempFolder("bm_live_sweep");
-    ASSERT_FALSE(folder.empty());
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
     const bool quiet = bmtest::onlyNames().empty();
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(pipeEnds[0]);
-        zygote(pipeEnds[1], folder, quiet);
-    }
-    close(pipeEnds[1]);
-
-    // Read what it tells until it ends, or past the budget and the boot's time.
-    const auto deadline = std::chrono::steady_clock::now() + sweepBudget() + std::chrono::seconds(60);
-    std::string text;
-    bool late = false;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            late = true;
-            break;
-        }
-        pollfd p{pipeEnds[0], POLLIN, 0};
-        if (poll(&p, 1, int(std::min<long>(left.count(), 1000))) <= 0) continue;
-        char buf[4096];
-        const ssize_t n = read(pipeEnds[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        text.append(buf, size_t(n));
-    }
-    close(pipeEnds[0]);
-    if (late) kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-
-    bmtest::SweepOutcome outcome;
-    std::vector<std::string> errors, reasons;
-    size_t walked = 0, chosen = 0;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t tab = line.find('\t');
-        const std::string kind = line.substr(0, tab), rest = tab == std::string::npos ? "" : line.substr(tab + 1);
-        if (kind == "walked") walked = std::stoul(rest);
-        else if (kind == "chosen") chosen = std::stoul(rest);
-        else if (kind == "crashed") outcome.crashed.push_back(rest);
-        else if (kind == "hung") outcome.hung.push_back(rest);
-        else if (kind == "unrun") outcome.unrun.push_back(rest);
-        else if (kind == "why") reasons.push_back(rest);
-        else if (kind == "error") errors.push_back(rest);
-    }
-    ASSERT_TRUE(errors.empty()) << errors.front();
-    ASSERT_FALSE(late) << "the sweep outlived its time";
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the play screen's sweep ended abnormally";
-    std::printf("walked %zu cases of the live play screen, chose %zu, ran %zu\n", walked, chosen,
-                chosen - outcome.unrun.size());
+    // Kept for the whole test: the booted child's cases refer into it.
+    std::vector<Case> cases;
+    std::vector<size_t> chosen;
+    const bmtest::live::Result r = bmtest::live::sweepLivePlayScreen(quiet, sweepBudget(), [&] {
+        cases = walkLiveGame();
+        chosen = chosenCases(cases);
+        bmtest::live::Walked w;
+        w.total = cases.size();
+        for (size_t i : chosen) w.names.push_back(cases[i].name());
+        w.run = [&](size_t i) { runCase(cases[chosen[i]]); };
+        return w;
+    });
+    ASSERT_TRUE(r.errors.empty()) << r.errors.front();
+    ASSERT_FALSE(r.late) << "the sweep outlived its time";
+    ASSERT_TRUE(r.ended) << "the play screen's sweep ended abnormally";
+    std::printf("walked %zu cases of the live play screen, chose %zu, ran %zu\n", r.walked, r.chosen, r.ran());
     if (quiet) {
-        EXPECT_GT(walked, 5000u) << "the walk reached too little";
+        EXPECT_GT(r.walked, 5000u) << "the walk reached too little";
     }
-    for (auto* list : {&outcome.crashed, &outcome.hung}) std::sort(list->begin(), list->end());
-    std::string why;
-    for (const std::string& r : reasons) why += "\n  " + r;
-    EXPECT_TRUE(outcome.clean()) << outcome.report() << (why.empty() ? "" : "\nwhat the game raised:" + why);
+    EXPECT_TRUE(r.outcome.clean()) << r.outcome.report() << r.why();
 }
