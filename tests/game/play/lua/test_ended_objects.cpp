@@ -122,7 +122,7 @@ const ScriptCall kCalls[] = {
      SPRITE HX("var s = new Sprite(); s.addChild(new Sprite()); return s.removeChildAt(0).numChildren;"), ""},
     {"NestedProgramFails", RUNNER HX("TambleLua.iscript.execute('x');"), ""},
     {"NestedProgramRuns", RUNNER HX("var a = 1; TambleLua.iscript.execute('1 + 1'); return a;"), ""},
-    {"CamerasResetToTheCamera", HX("LumG.cameras.reset(LumG.camera);"), "CameraFrontEnd.reset: "},
+    {"CamerasResetToTheCamera", HX("LumG.cameras.reset(LumG.camera);"), ""},
     {"InitAgain", HX("LumG.init(LumG.game, 1280, 720);"), "LumG.init: "},
     {"InitZero", HX("LumG.init(LumG.game, 0, 0);"), "LumG.init: "},
     {"InitNegative", HX("LumG.init(LumG.game, -2147483648, 720);"), "LumG.init: "},
