@@ -387,8 +387,12 @@ struct Interp::Entry {
             in.plain_ = typeid(in) == typeid(Interp);
         }
     }
+    // Held at every level: a program run from inside another (a host call the running code
+    // made) is let go by its caller as soon as it ends, and the caller's curExpr still points
+    // into it until the caller's next step.
     ~Entry() {
-        if (--in.entries_ == 0) in.keepExpr_ = runtime::Ref<Expr>(const_cast<Expr*>(in.curExpr));
+        --in.entries_;
+        in.keepExpr_ = runtime::Ref<Expr>(const_cast<Expr*>(in.curExpr));
     }
     Interp& in;
     // Inline code is a mod's: what it makes the engine open stays in the game's folders.

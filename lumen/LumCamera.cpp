@@ -32,6 +32,9 @@
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
+#include "runtime/ScriptBudget.hpp"
 
 namespace lumen {
 
@@ -218,6 +221,13 @@ void LumCamera::updateFlashOffset() {
 // ---- viewport, zoom and transforms ----
 
 double LumCamera::set_zoom(double value) {
+    if (!std::isfinite(value)) {
+        // The camera's view, and the fades sized from it, would have no size.
+        if (runtime::ScriptRun::active() || runtime::ScriptBudget::open())
+            throw runtime::Exception("LumCamera.set_zoom: " + runtime::formatFloat(value) +
+                                     " is not a zoom (a finite number; 0 takes the default)");
+        value = zoom;  // the engine's own step (a tween, an easing) keeps the zoom it had
+    }
     zoom = value == 0 ? defaultZoom : value;
     setScale(zoom, zoom);
     return zoom;

@@ -39,6 +39,9 @@
 #include "platform/Stage.hpp"
 #include "platform/System.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
+#include "runtime/ScriptBudget.hpp"
 
 namespace lumen {
 
@@ -151,6 +154,10 @@ void LumG::staticInit() {
 }
 
 void LumG::init(LumGame* newGame, int32_t newWidth, int32_t newHeight) {
+    // Set up again under the running game, the engine would start over with new inputs and
+    // sound and, at a size of nothing or of more than it can draw, show nothing.
+    if (runtime::ScriptRun::active() || runtime::ScriptBudget::open())
+        throw runtime::Exception("LumG.init: the game is set up once, as it starts; a script cannot set it up again");
     game = newGame;
     width = std::abs(newWidth);
     height = std::abs(newHeight);
@@ -229,6 +236,7 @@ void LumG::resetGame() { requireGame()._resetGame = true; }
 
 void LumG::resizeGame(int32_t newWidth, int32_t newHeight) {
     if (!scaleMode) runtime::throwNullObject();
+    BaseScaleMode::checkScriptSize("LumG.resizeGame", newWidth, newHeight);
     scaleMode->onMeasure(newWidth, newHeight);
 }
 

@@ -222,11 +222,14 @@ LumFramesCollection* LumSprite::set_frames(LumFramesCollection* value) {
 }
 
 LumFrame* LumSprite::set_frame(LumFrame* value) {
-    Ref<LumFrame> next(value);
+    // A frame destroyed under the sprite (one of a shared collection, by a script's call) has
+    // nothing left to show: the sprite keeps what it showed.
+    const auto usable = [](LumFrame* f) { return f && f->hasParts(); };
+    Ref<LumFrame> next(usable(value) ? value : nullptr);
     frame = next;
     if (next) {
         resetFrameSize();
-    } else if (frames && numFrames >= 1 && !frames->frames.empty()) {
+    } else if (frames && numFrames >= 1 && !frames->frames.empty() && usable(frames->frames.front().get())) {
         frame = frames->frames.front();
     } else {
         return nullptr;

@@ -174,6 +174,9 @@ public:
     // The sprite's own controller is inside it (holding it holds the sprite); a script may
     // put another in its place.
     runtime::Part<LumAnimationController> animation{this, this};
+    // destroy() lets the controller and the points go: code that keeps a sprite that something
+    // else may end (a script's call) passes a destroyed one over.
+    bool isDestroyed() const noexcept { return !animation; }
     runtime::Ref<platform::BitmapData> framePixels;
     runtime::Ref<LumFramesCollection> frames;  // written through set_frames
 

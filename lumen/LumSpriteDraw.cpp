@@ -80,7 +80,8 @@ bool LumSprite::regeneratedForDraw(void (*regenerate)(LumSprite&)) {
 
 void LumSprite::draw() {
     checkEmptyFrame();
-    if (alpha == 0 || !_frame || _frame->type == LumFrameType::EMPTY) return;
+    // A frame destroyed or emptied under the sprite (a script's call) has nothing to draw.
+    if (alpha == 0 || !_frame || _frame->type == LumFrameType::EMPTY || !_frame->frame) return;
     if (dirty && !regeneratedForDraw([](LumSprite& s) { s.calcFrame(s.useFramePixels); })) return;
     const LumCameraListRef& list = get_cameras();
     if (!list) return;

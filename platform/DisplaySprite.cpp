@@ -7,6 +7,8 @@
 #include "platform/DisplayGraphics.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
+#include "runtime/ScriptBudget.hpp"
 
 namespace platform {
 
@@ -50,20 +52,23 @@ DisplaySprite* DisplaySprite::addChildAt(DisplaySprite* child, int32_t index) {
     return child;
 }
 
-DisplaySprite* DisplaySprite::removeChild(DisplaySprite* child) {
+runtime::Ref<DisplaySprite> DisplaySprite::removeChild(DisplaySprite* child) {
     const int32_t index = getChildIndex(child);
     if (index < 0) throw runtime::Exception("removeChild: the object is not a child of this one");
     return removeChildAt(index);
 }
 
-DisplaySprite* DisplaySprite::removeChildAt(int32_t index) {
+runtime::Ref<DisplaySprite> DisplaySprite::removeChildAt(int32_t index) {
+    if (fixedChildren && (runtime::ScriptRun::active() || runtime::ScriptBudget::open()))
+        throw runtime::Exception(runtime::callLabel(classInfo(), "removeChildAt") +
+                                 ": the game's own parts are not a script's to remove");
     if (index < 0 || index >= numChildren())
         throw runtime::Exception("removeChildAt: index " + std::to_string(index) + " is outside the " +
                                  std::to_string(numChildren()) + " children");
     runtime::Ref<DisplaySprite> child = children_[size_t(index)];
     children_.erase(children_.begin() + index);
     child->parent_ = nullptr;
-    return child.get();  // still held by whoever else holds it
+    return child;
 }
 
 int32_t DisplaySprite::getChildIndex(const DisplaySprite* child) const {

@@ -75,10 +75,11 @@ public:
     DisplaySprite* addChild(DisplaySprite* child);
     // Throws runtime::Exception for an index outside 0..numChildren.
     DisplaySprite* addChildAt(DisplaySprite* child, int32_t index);
-    // Throws runtime::Exception when the child is not a child of this sprite.
-    DisplaySprite* removeChild(DisplaySprite* child);
+    // Throws runtime::Exception when the child is not a child of this sprite. The child comes
+    // back counted: the list may have held the only count of it.
+    runtime::Ref<DisplaySprite> removeChild(DisplaySprite* child);
     // Throws runtime::Exception for an index outside the children.
-    DisplaySprite* removeChildAt(int32_t index);
+    runtime::Ref<DisplaySprite> removeChildAt(int32_t index);
     int32_t getChildIndex(const DisplaySprite* child) const;  // -1 when not a child
     bool contains(const DisplaySprite* child) const;          // itself or any descendant
 
@@ -89,6 +90,8 @@ public:
     // "mouseOut" when the object under the pointer changes. "enterFrame" reaches every object
     // that listens for it, on the display list or not, once per frame.
     std::string name;
+    // Children the engine laid out and reads back: script code may not take them away.
+    bool fixedChildren = false;
     bool mouseEnabled = true;
     bool mouseChildren = true;
     ListenerId addEventListener(std::string_view type, EventDispatcher::Listener listener);

@@ -30,7 +30,7 @@ AttachedSprite::~AttachedSprite() = default;
 
 void AttachedSprite::update(double elapsed) {
     LumSprite::update(elapsed);
-    if (!sprTracker) return;
+    if (!sprTracker || sprTracker->isDestroyed()) return;
     setPosition(sprTracker->x + xAdd, sprTracker->y + yAdd);
     scrollFactor.set(sprTracker->scrollFactor.x(), sprTracker->scrollFactor.y());
     if (copyAngle) set_angle(sprTracker->angle + angleAdd);

@@ -274,6 +274,7 @@ bool Character::currentAnimFinished() const {
 }
 
 void Character::playAnim(const std::string& name, bool force, bool reversed, int32_t frame) {
+    if (isDestroyed()) return;
     specialAnim = false;
     animation->play(name, force, reversed, frame);
     const auto& offsets = animOffsets.smap().items;
@@ -290,7 +291,7 @@ void Character::playAnim(const std::string& name, bool force, bool reversed, int
 }
 
 void Character::dance() {
-    if (debugMode || skipDance || specialAnim) return;
+    if (debugMode || skipDance || specialAnim || isDestroyed()) return;
     if (danceIdle) {
         danced = !danced;
         playAnim((danced ? "danceRight" : "danceLeft") + idleSuffix);

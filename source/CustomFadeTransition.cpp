@@ -1,6 +1,7 @@
 #include "source/CustomFadeTransition.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "lumen/LumCamera.hpp"
@@ -28,7 +29,9 @@ void stretchTo(lumen::LumSprite& sprite, int32_t width, int32_t height) {
 }  // namespace
 
 CustomFadeTransition::CustomFadeTransition(double duration, bool transIn) : isTransIn(transIn) {
-    const double zoom = std::clamp(LumG::camera ? LumG::camera->zoom : 1.0, 0.05, 1.0);
+    // A zoom that is no number (a script's write) is taken as none: clamping passes NaN on.
+    const double cameraZoom = LumG::camera ? LumG::camera->zoom : 1.0;
+    const double zoom = std::isfinite(cameraZoom) ? std::clamp(cameraZoom, 0.05, 1.0) : 1.0;
     const int32_t width = int32_t(LumG::width / zoom);
     const int32_t height = int32_t(LumG::height / zoom);
 

@@ -20,7 +20,7 @@ HealthIcon::HealthIcon(const std::string& icon, bool player)
 HealthIcon::~HealthIcon() = default;
 
 void HealthIcon::changeIcon(const std::string& icon) {
-    if (char_ == icon) return;
+    if (char_ == icon || isDestroyed()) return;
     std::string key = "icons/" + icon;
     if (!Paths::fileExists("images/" + key + ".png", "IMAGE")) key = "icons/icon-" + icon;
     if (!Paths::fileExists("images/" + key + ".png", "IMAGE")) key = "icons/icon-face";

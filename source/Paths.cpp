@@ -334,11 +334,19 @@ runtime::Ref<lumen::LumGraphic> Paths::returnGraphic(const std::string& key, con
     return graphic;
 }
 
+namespace {
+// A graphic destroyed while kept (a script's call) is loaded again.
+bool trackedAndLive(const std::string& key) {
+    auto it = Paths::currentTrackedAssets.find(key);
+    return it != Paths::currentTrackedAssets.end() && it->second && !it->second->isDestroyed();
+}
+}  // namespace
+
 runtime::Ref<lumen::LumGraphic> Paths::findGraphic(const std::string& key, const std::optional<std::string>& library) {
     if (!isSafeKey(key)) return nullptr;
     const std::string modKey = modsImages(key);
     if (fileOnDisk(modKey)) {
-        if (!currentTrackedAssets.count(modKey)) {
+        if (!trackedAndLive(modKey)) {
             if (unreadImages().has(modKey)) return nullptr;
             std::string error;
             runtime::Ref<platform::BitmapData> bitmap = platform::BitmapData::loadPng(modKey, &error);
@@ -358,7 +366,7 @@ runtime::Ref<lumen::LumGraphic> Paths::findGraphic(const std::string& key, const
     }
     const std::string path = getPath("images/" + key + ".png", "IMAGE", library);
     if (platform::Assets::exists(path, "IMAGE")) {
-        if (!currentTrackedAssets.count(path)) {
+        if (!trackedAndLive(path)) {
             if (unreadImages().has(path)) return nullptr;
             runtime::Ref<lumen::LumGraphic> graphic = lumen::BitmapFrontEnd::current().add(runtime::Dynamic(path), false, path);
             if (!graphic) {

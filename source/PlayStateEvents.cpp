@@ -512,7 +512,7 @@ void PlayState::beatHit() {
     }
 
     for (HealthIcon* icon : {iconP1.get(), iconP2.get()}) {
-        if (!icon) continue;
+        if (!icon || icon->isDestroyed()) continue;
         icon->scale.set(1.2, 1.2);
         icon->updateHitbox();
     }

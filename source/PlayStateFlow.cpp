@@ -205,7 +205,7 @@ void PlayState::update(double elapsed) {
 void PlayState::updateHealthIcons(double elapsed) {
     const double t = keepFactor(elapsed, 9 * playbackRate);
     for (HealthIcon* icon : {iconP1.get(), iconP2.get()}) {
-        if (!icon) continue;
+        if (!icon || icon->isDestroyed()) continue;
         const double s = 1 + t * (icon->scale.x() - 1);
         icon->scale.set(s, s);
         icon->updateHitbox();
@@ -213,9 +213,10 @@ void PlayState::updateHealthIcons(double elapsed) {
     const double p = healthBar ? healthBar->get_percent() : 50;
     if (healthBar) {
         const double r = 100 - p;
-        if (iconP1)
+        if (iconP1 && !iconP1->isDestroyed())
             iconP1->x = healthBar->x + healthBar->width * r * 0.01 + (150 * iconP1->scale.x() - 150) / 2 - 26;
-        if (iconP2) iconP2->x = healthBar->x + healthBar->width * r * 0.01 - (150 * iconP2->scale.x()) / 2 - 52;
+        if (iconP2 && !iconP2->isDestroyed())
+            iconP2->x = healthBar->x + healthBar->width * r * 0.01 - (150 * iconP2->scale.x()) / 2 - 52;
     }
     if (health > 2) health = 2;
     auto showFrame = [](HealthIcon* icon, int32_t frame) {

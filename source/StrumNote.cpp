@@ -100,6 +100,7 @@ void StrumNote::postAddedToGroup() {
 }
 
 void StrumNote::playAnim(const std::string& anim, bool force) {
+    if (isDestroyed()) return;
     animation->play(anim, force);
     centerOffsets();
     centerOrigin();

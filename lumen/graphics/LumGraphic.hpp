@@ -89,6 +89,8 @@ public:
 
     // ---- operations ----
     void destroy() override;
+    // A destroyed graphic stays a valid object, but the caches hand it out no more.
+    bool isDestroyed() const noexcept { return !frameCollections; }
     void dump() {}  // bitmaps are never dropped
     void undump();
     void onAssetsReload();

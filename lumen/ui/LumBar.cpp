@@ -356,8 +356,9 @@ void LumBar::updateFilledBar() {
             if (fillDirection == LumBarFillDirection::VERTICAL_OUTSIDE_IN) _filledBarRect.y = _filledBarPointY;
             _filledLumRect->set(std::floor(_filledBarRect.x + 0.5), std::floor(_filledBarRect.y + 0.5),
                                 std::floor(_filledBarRect.width + 0.5), std::floor(_filledBarRect.height + 0.5));
-            if (int32_t(percentage) >= 1 && frontFrames->get_frame())
-                _frontFrame = frontFrames->get_frame()->clipTo(_filledLumRect.get(), _frontFrame);
+            if (int32_t(percentage) >= 1 && frontFrames->get_frame() && frontFrames->get_frame()->hasParts())
+                _frontFrame = frontFrames->get_frame()->clipTo(
+                    _filledLumRect.get(), _frontFrame && _frontFrame->sourceSize && _frontFrame->offset ? _frontFrame : nullptr);
         }
     }
     if (LumG::renderBlit) dirty = true;
@@ -403,7 +404,8 @@ void LumBar::update(double elapsed) {
 
 void LumBar::draw() {
     LumSprite::draw();
-    if (!LumG::renderTile || alpha == 0 || get_percent() <= 0 || !_frontFrame || _frontFrame->type == LumFrameType::EMPTY)
+    if (!LumG::renderTile || alpha == 0 || get_percent() <= 0 || !_frontFrame || _frontFrame->type == LumFrameType::EMPTY ||
+        !_frontFrame->hasParts())
         return;
     const LumCameraListRef cameras = get_cameras();
     if (!cameras) return;

@@ -1,5 +1,6 @@
 #include "source/utils/EventHandler.hpp"
 
+#include <cmath>
 #include <memory>
 
 #include "lumen/LumCamera.hpp"
@@ -18,6 +19,7 @@
 #include "platform/ShaderFilter.hpp"
 #include "platform/ShaderParameter.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Exception.hpp"
 #include "source/AttachedSprite.hpp"
 #include "source/Boyfriend.hpp"
 #include "source/Character.hpp"
@@ -309,6 +311,10 @@ void EventHandler::onUpdate(double elapsed) {
 // ---- cue operations ----
 
 void EventHandler::camZoomEvent(double zoom, double duration) {
+    // The screen eases back to its default zoom for the rest of the song.
+    if (!std::isfinite(zoom))
+        throw runtime::Exception("EventHandler.camZoomEvent: " + runtime::formatFloat(zoom) +
+                                 " is not a zoom (a finite number)");
     PlayState* ps = playStateInstance;
     if (!ps) return;
     tweenTo(ps->camGame.get(), Dynamic::record({{"zoom", Dynamic(zoom)}}), duration, eased(LumEase::sineOut));

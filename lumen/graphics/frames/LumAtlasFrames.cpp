@@ -227,7 +227,7 @@ Ref<LumAtlasFrames> LumAtlasFrames::findFrame(LumGraphic* graphic, LumPoint* wan
     Ref<LumAtlasFrames> result;
     for (const Ref<LumFramesCollection>& c : graphic->getFramesCollections(LumFrameCollectionType::ATLAS)) {
         auto* atlas = dynamic_cast<LumAtlasFrames*>(c.get());
-        if (atlas && atlas->border && std::fabs(atlas->border->x - bx) <= 1e-7 &&
+        if (atlas && atlas->border && atlas->intact() && std::fabs(atlas->border->x - bx) <= 1e-7 &&
             std::fabs(atlas->border->y - by) <= 1e-7) {
             result = atlas;
             break;

@@ -96,6 +96,9 @@ public:
     void setTileMatrix(const std::optional<Matrix6>& m);
 
     runtime::Ref<LumRect> set_frame(runtime::Ref<LumRect> value);
+    // What showing, drawing or copying the frame reads; destroy() (or a null region written)
+    // takes it away.
+    bool hasParts() const noexcept { return frame && sourceSize && offset; }
 
     void cacheFrameMatrix();
     // Whether drawing or painting this frame gives what a copy of it made now would (copyTo):

@@ -88,6 +88,8 @@ private:
 };
 
 inline void LumFrameSlot::show(LumFrame& shared, LumRect* clip) {
+    // The slot's own copy, destroyed from outside (a script's call), is replaced by a new one.
+    if (hasObject() && (!ptr()->sourceSize || !ptr()->offset)) hold(nullptr, 0);
     if (hasObject()) {
         runtime::Ref<LumFrame> object(ptr());
         hold((clip ? shared.clipTo(clip, object) : shared.copyTo(object)).get(), 0);

@@ -134,6 +134,12 @@ Ref<LumFramesCollection> LumFramesCollection::addBorder(LumPoint*) {
     throw runtime::Exception("To be overriden in subclasses");
 }
 
+bool LumFramesCollection::intact() const noexcept {
+    for (const Ref<LumFrame>& f : frames)
+        if (f && !f->hasParts()) return false;
+    return !framesDropped_;
+}
+
 void LumFramesCollection::destroy() {
     for (Ref<LumFrame>& f : frames)
         if (f) f->destroy();

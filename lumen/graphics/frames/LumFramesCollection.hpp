@@ -63,6 +63,9 @@ public:
 
     virtual runtime::Ref<LumFramesCollection> addBorder(LumPoint* border);
     void destroy() override;
+    // Whether every frame still has its parts: one destroyed under a sprite that showed it
+    // leaves the collection unfit to be handed out again, and a new one is cut instead.
+    bool intact() const noexcept;
     std::string toString() const override;
 
     // False after destroy, when `frames` reads as absent.

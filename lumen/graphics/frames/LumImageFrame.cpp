@@ -56,7 +56,7 @@ Ref<LumImageFrame> LumImageFrame::findFrame(LumGraphic* graphic, LumRect* region
     for (const Ref<LumFramesCollection>& c : graphic->getFramesCollections(LumFrameCollectionType::IMAGE)) {
         if (!c) continue;
         LumFrame* frame = firstFrame(*c);
-        if (frame && sameRegionAndBorder(*c, *region, b) && frame->type != LumFrameType::EMPTY) {
+        if (frame && sameRegionAndBorder(*c, *region, b) && frame->type != LumFrameType::EMPTY && c->intact()) {
             if ((result = asImage(c))) break;
         }
     }
@@ -71,7 +71,7 @@ Ref<LumImageFrame> LumImageFrame::findEmptyFrame(LumGraphic* graphic, LumRect* s
     for (const Ref<LumFramesCollection>& c : graphic->getFramesCollections(LumFrameCollectionType::IMAGE)) {
         if (!c) continue;
         LumFrame* frame = firstFrame(*c);
-        if (frame && frame->type == LumFrameType::EMPTY && frame->sourceSize && frame->sourceSize->x == size->width &&
+        if (frame && frame->type == LumFrameType::EMPTY && c->intact() && frame->sourceSize && frame->sourceSize->x == size->width &&
             frame->sourceSize->y == size->height) {
             if ((result = asImage(c))) break;
         }

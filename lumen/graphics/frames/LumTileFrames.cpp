@@ -91,7 +91,7 @@ Ref<LumTileFrames> LumTileFrames::findFrame(LumGraphic* graphic, LumPoint* size,
     Ref<LumTileFrames> result;
     for (const Ref<LumFramesCollection>& c : graphic->getFramesCollections(LumFrameCollectionType::TILES)) {
         auto* tiles = dynamic_cast<LumTileFrames*>(c.get());
-        if (tiles && tiles->matches(*size, givenRegion, givenAtlasFrame, spacing, frameBorder)) {
+        if (tiles && tiles->intact() && tiles->matches(*size, givenRegion, givenAtlasFrame, spacing, frameBorder)) {
             result = tiles;
             break;
         }

@@ -51,7 +51,7 @@ int32_t BitmapFrontEnd::get_maxTextureSize() const {
 }
 
 LumFrame* BitmapFrontEnd::get_whitePixel() {
-    if (!_whitePixel) {
+    if (!_whitePixel || !_whitePixel->hasParts() || !_whitePixel->parent || _whitePixel->parent->isDestroyed()) {
         Ref<BitmapData> white = runtime::make<BitmapData>(10, 10, true, 0xFFFFFFFFu);
         Ref<LumGraphic> graphic = add(runtime::Dynamic(white), true, std::string("whitePixels"));
         graphic->persist = true;
@@ -77,7 +77,8 @@ Ref<LumGraphic> BitmapFrontEnd::addGraphic(Ref<LumGraphic> graphic) {
 
 LumGraphic* BitmapFrontEnd::get(const std::string& key) const {
     auto it = _cache.find(key);
-    return it == _cache.end() ? nullptr : it->second.get();
+    // One destroyed while filed (a script's call) is as good as gone: the key is made afresh.
+    return it == _cache.end() || !it->second || it->second->isDestroyed() ? nullptr : it->second.get();
 }
 
 Ref<LumGraphic> BitmapFrontEnd::create(int32_t width, int32_t height, int32_t color, bool unique,

@@ -1,6 +1,7 @@
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
@@ -12,6 +13,7 @@
 #include "lumen/util/LumSignal.hpp"
 #include "platform/Application.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Exception.hpp"
 
 namespace lumen {
 
@@ -75,14 +77,22 @@ void CameraFrontEnd::remove(LumCamera* camera, bool destroy) {
 }
 
 void CameraFrontEnd::reset(LumCamera* newCamera) {
-    // Let go first, so that the old default camera may be destroyed from a script's call too.
     runtime::Ref<LumCamera> camera(newCamera);
+    if (camera && !camera->flashSprite)
+        throw runtime::Exception(runtime::callLabel(&staticClass(), "reset") +
+                                 ": the camera given was destroyed; the game cannot draw with it");
+    // The cameras are let go before they are destroyed, so that the old default camera may be
+    // destroyed from a script's call too; the one given stays. The new one is in place first:
+    // a destroy that raises leaves the game a camera to draw with.
+    const std::vector<runtime::Ref<LumCamera>> old(list->begin(), list->end());
     LumG::camera = nullptr;
-    while (!list->empty()) remove(list->front().get(), true);
+    for (const runtime::Ref<LumCamera>& c : old) remove(c.get(), false);
     if (!camera) camera = runtime::make<LumCamera>(0, 0, LumG::width, LumG::height);
     LumG::camera = add(camera.get(), true);
     camera->ID = 0;
     LumCamera::_defaultCameras = defaults;
+    for (const runtime::Ref<LumCamera>& c : old)
+        if (c != camera) c->destroy();
 }
 
 void CameraFrontEnd::setDefaultDrawTarget(LumCamera* camera, bool value) {

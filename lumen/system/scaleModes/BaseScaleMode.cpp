@@ -6,6 +6,11 @@
 #include "lumen/LumGame.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/util/LumAlignReflect.hpp"
+#include "platform/BitmapData.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
+#include "runtime/Dynamic.hpp"
+#include "runtime/ScriptBudget.hpp"
 
 namespace lumen {
 
@@ -32,7 +37,17 @@ LumVerticalAlign BaseScaleMode::set_verticalAlign(LumVerticalAlign value) {
     return value;
 }
 
+void BaseScaleMode::checkScriptSize(const char* label, double width, double height) {
+    if (!(runtime::ScriptRun::active() || runtime::ScriptBudget::open())) return;
+    if (width >= 1 && height >= 1 && platform::BitmapData::fits(width, height)) return;
+    throw runtime::Exception(std::string(label) + ": " + runtime::formatFloat(width) + " x " +
+                             runtime::formatFloat(height) + " is not a size the game can show (1 to " +
+                             std::to_string(platform::BitmapData::kMaxSide) + " pixels a side, at most " +
+                             std::to_string(platform::BitmapData::kMaxPixels) + " pixels)");
+}
+
 void BaseScaleMode::onMeasure(int32_t width, int32_t height) {
+    checkScriptSize("BaseScaleMode.onMeasure", width, height);
     // Every measurement starts again from the size given at start.
     LumG::width = LumG::initialWidth;
     LumG::height = LumG::initialHeight;

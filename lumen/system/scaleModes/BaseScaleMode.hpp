@@ -29,6 +29,11 @@ public:
 
     // The whole measurement for a window of width x height pixels.
     void onMeasure(int32_t width, int32_t height);
+    // A window size that script code asks the game to fit: with no pixel, or past what the
+    // window and the bitmaps can hold, the game would show nothing for the rest of the
+    // session, so it raises "<label>: ..." instead. The engine's own measures (a minimised
+    // window) are left alone.
+    static void checkScriptSize(const char* label, double width, double height);
     virtual void updateGameSize(int32_t width, int32_t height);
     void updateDeviceSize(int32_t width, int32_t height);
     void updateScaleOffset();

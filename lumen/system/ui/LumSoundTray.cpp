@@ -47,6 +47,7 @@ LumSoundTray::LumSoundTray() {
     }
     y = -get_height();
     visible = false;
+    fixedChildren = true;
 }
 
 LumSoundTray::~LumSoundTray() = default;
