@@ -8,13 +8,21 @@
 
 namespace lumen::reflect {
 
-// A property whose accessors are not member functions (values converted by hand).
+// A property whose accessors are not member functions (values converted by hand). A check,
+// where given, runs before each write (and before a call of its setter by name).
 template <class C>
 void property(runtime::ClassInfo& info, const char* name, std::function<runtime::Dynamic(C&)> get,
-              std::function<runtime::Dynamic(C&, const runtime::Dynamic&)> set) {
+              std::function<runtime::Dynamic(C&, const runtime::Dynamic&)> set,
+              std::function<void(const runtime::Dynamic&)> check = {}) {
     runtime::PropertyInfo p{name, {}, {}};
     if (get) p.get = [get](runtime::Object* o) { return get(*runtime::detail::self<C>(o)); };
-    if (set) p.set = [set](runtime::Object* o, const runtime::Dynamic& v) { return set(*runtime::detail::self<C>(o), v); };
+    if (set)
+        p.set = [set, check](runtime::Object* o, const runtime::Dynamic& v) {
+            C& c = *runtime::detail::self<C>(o);
+            if (check) check(v);
+            return set(c, v);
+        };
+    p.check = std::move(check);
     info.addProperty(std::move(p));
 }
 

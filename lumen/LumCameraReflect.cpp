@@ -1,5 +1,6 @@
 // The script face of LumCamera: its fields, properties, methods and statics.
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -72,8 +73,8 @@ std::optional<double> optionalNumber(const Dynamic& v) {
 }
 
 template <class G, class S>
-void prop(runtime::ClassInfo& info, const char* name, G get, S set) {
-    lumen::reflect::property<LumCamera>(info, name, get, set);
+void prop(runtime::ClassInfo& info, const char* name, G get, S set, std::function<void(const Dynamic&)> check = {}) {
+    lumen::reflect::property<LumCamera>(info, name, get, set, std::move(check));
 }
 
 void staticValue(runtime::ClassInfo& info, runtime::FieldInfo f) {
@@ -324,8 +325,12 @@ RT_REFLECT(LumCamera, "lumen.LumCamera", lumen::LumBasic) {
          [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_x(v.toFloat())); });
     prop(info, "y", [](LumCamera& c) { return Dynamic(c.y); },
          [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_y(v.toFloat())); });
+    // Everything the camera draws and every picture made to its size scales by the zoom.
     prop(info, "zoom", [](LumCamera& c) { return Dynamic(c.zoom); },
-         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_zoom(v.toFloat())); });
+         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_zoom(v.toFloat())); },
+         [&info](const Dynamic& v) {
+             if (!std::isfinite(v.toFloat())) runtime::throwOutOfRange(&info, "zoom", nullptr, v, "Float");
+         });
     prop(info, "width", [](LumCamera& c) { return Dynamic(c.width); },
          [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_width(v.toInt())); });
     prop(info, "height", [](LumCamera& c) { return Dynamic(c.height); },

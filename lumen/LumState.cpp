@@ -11,6 +11,7 @@
 #include "lumen/ui/LumTypedButton.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/GameFolders.hpp"
 
 namespace lumen {
 
@@ -166,6 +167,15 @@ void LumState::destroy() {
 
 using lumen::LumState;
 using lumen::LumSubState;
+
+namespace {
+// Killed while it runs, the screen stops for good: nothing updates it and nothing ends it.
+void refuseStopping(const LumState& state, const char* method, bool stops) {
+    if (stops && runtime::ScriptRun::active() && lumen::LumDestroyUtil::inUse(&state))
+        throw runtime::Exception(runtime::callLabel(state.classInfo(), method) +
+                                 ": the screen is running; the game ends it when it leaves");
+}
+}  // namespace
 using runtime::arg;
 using runtime::Dynamic;
 using runtime::opt;
@@ -197,5 +207,11 @@ RT_REFLECT(LumState, "lumen.LumState", lumen::LumTypedGroupBase) {
         .method("tryUpdate", &LumState::tryUpdate, arg("elapsed"))
         .method("resetSubState", &LumState::resetSubState)
         .method("draw", &LumState::draw)
-        .method("destroy", &LumState::destroy);
+        .method("destroy", &LumState::destroy)
+        .rawMethod("kill",
+                   [](LumState& state, runtime::Args) {
+                       refuseStopping(state, "kill", true);
+                       state.kill();
+                       return Dynamic();
+                   });
 }

@@ -19,7 +19,9 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Conv.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace runtime {
 
@@ -219,6 +221,12 @@ void checkStored(const CallSite& site, const Dynamic& v, const FieldRule& rule) 
     // Other types (colours, typed lists, records) are converted by their own rules.
 }
 
+// The check of checkStored as a value of its own (what a call of the setter by name runs).
+template <class S>
+std::function<void(const Dynamic&)> checkOf(const CallSite& site, const FieldRule& rule) {
+    return [site, rule](const Dynamic& v) { checkStored<S>(site, v, rule); };
+}
+
 template <class A>
 decltype(auto) convertArg(Args args, const std::vector<ArgInfo>& infos, size_t i, Dynamic& scratch,
                           const CallSite& site) {
@@ -318,6 +326,7 @@ public:
                     detail::checkStored<detail::CheckedAs<T>>(site, v, rule);
                     c->*member = ConvOf<T>::from(v);
                 };
+                f.check = detail::checkOf<detail::CheckedAs<T>>(site, rule);
             }
         info_.addField(std::move(f));
         return *this;
@@ -336,6 +345,7 @@ public:
                 detail::checkStored<detail::CheckedAs<W>>(site, v, rule);
                 set(*c, v);
             };
+            f.check = detail::checkOf<detail::CheckedAs<W>>(site, rule);
         }
         info_.addField(std::move(f));
         return *this;
@@ -345,7 +355,10 @@ public:
     ClassBuilder& property(const char* name, G getter, S setter, FieldRule rule = {}) {
         PropertyInfo p{name, {}, {}};
         if constexpr (!std::is_null_pointer_v<G>) p.get = makeGetter(getter);
-        if constexpr (!std::is_null_pointer_v<S>) p.set = makeSetter(setter, {&info_, name}, rule);
+        if constexpr (!std::is_null_pointer_v<S>) {
+            p.set = makeSetter(setter, {&info_, name}, rule);
+            p.check = makeCheck(setter, {&info_, name}, rule);
+        }
         info_.addProperty(std::move(p));
         return *this;
     }
@@ -384,6 +397,7 @@ public:
                     detail::checkStored<detail::CheckedAs<T>>(site, v, rule);
                     *storage = ConvOf<T>::from(v);
                 };
+                f.check = detail::checkOf<detail::CheckedAs<T>>(site, rule);
             }
         info_.addStaticField(std::move(f));
         return *this;
@@ -393,7 +407,10 @@ public:
         PropertyInfo p{name, {}, {}};
         if constexpr (!std::is_null_pointer_v<G>)
             p.get = [getter](Object*) { return ConvOf<decltype(getter())>::to(getter()); };
-        if constexpr (!std::is_null_pointer_v<S>) p.set = makeStaticSetter(setter, {&info_, name}, rule);
+        if constexpr (!std::is_null_pointer_v<S>) {
+            p.set = makeStaticSetter(setter, {&info_, name}, rule);
+            p.check = makeCheck(setter, {&info_, name}, rule);
+        }
         info_.addStaticProperty(std::move(p));
         return *this;
     }
@@ -410,6 +427,21 @@ public:
         info_.addStaticMethod(std::move(m));
         return *this;
     }
+    // The named method, declared before, ends what `ended` names of a call (an argument, what
+    // the object holds): script code may end only what it made (see ScriptEnds.hpp).
+    ClassBuilder& ends(const char* name, std::function<std::vector<const Object*>(C&, Args)> ended) {
+        const MethodInfo* m = info_.findMethod(name);
+        if (!m) return *this;
+        MethodInfo guarded = *m;
+        guarded.invoke = [call = m->invoke, ended, name](Object* o, Args args) {
+            if (ScriptRun::active())
+                for (const Object* e : ended(*detail::self<C>(o), args)) refuseEndingGameObjects(o, name, e);
+            return call(o, args);
+        };
+        info_.addMethod(std::move(guarded));
+        return *this;
+    }
+
     // A method written against the raw argument list.
     ClassBuilder& rawMethod(const char* name, std::function<Dynamic(C&, Args)> fn) {
         const detail::CallSite site{&info_, name};
@@ -453,6 +485,15 @@ private:
                 return ConvOf<R>::to((detail::self<C>(o)->*s)(ConvOf<A>::from(v)));
             }
         };
+    }
+    // The value check of a setter's write, for a call of the setter by its name.
+    template <class R, class K, class A>
+    static std::function<void(const Dynamic&)> makeCheck(R (K::*)(A), detail::CallSite site, FieldRule rule) {
+        return detail::checkOf<detail::CheckedAs<A>>(site, rule);
+    }
+    template <class R, class A>
+    static std::function<void(const Dynamic&)> makeCheck(R (*)(A), detail::CallSite site, FieldRule rule) {
+        return detail::checkOf<detail::CheckedAs<A>>(site, rule);
     }
     template <class R, class A>
     static std::function<Dynamic(Object*, const Dynamic&)> makeStaticSetter(R (*s)(A), detail::CallSite site,

@@ -1,6 +1,7 @@
 #include "runtime/ClassInfo.hpp"
 
 #include "runtime/Exception.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 #include <unordered_map>
 
@@ -60,11 +61,53 @@ void ClassInfo::addProperty(PropertyInfo p) {
     put(properties_, propertyIndex_, std::move(p));
 }
 void ClassInfo::addStaticProperty(PropertyInfo p) { put(staticProperties_, staticPropertyIndex_, std::move(p)); }
+namespace {
+// A setter called by its name is a write of what it sets: the value is checked as the
+// property (or else the field) of that name checks it, looked up on the class the call lands
+// on, so a class's own rule holds. A left-out value with a default of its own is the method's.
+void checkAsWrite(const ClassInfo* cls, std::string_view written, bool isStatic, bool ownDefault, Object* self,
+                  Args args) {
+    const std::function<void(const Dynamic&)>* check = nullptr;
+    if (isStatic) {
+        if (const PropertyInfo* p = cls->findStaticProperty(written); p && p->set) check = &p->check;
+        else if (const FieldInfo* f = cls->findStaticField(written); f && f->set) check = &f->check;
+    } else {
+        if (!self) return;  // the call itself raises
+        if (const ClassInfo* own = self->classInfo()) cls = own;
+        if (const PropertyInfo* p = cls->findProperty(written); p && p->set) check = &p->check;
+        else if (const FieldInfo* f = cls->findField(written); f && f->set) check = &f->check;
+    }
+    if (!check || !*check) return;
+    static const Dynamic none;
+    const Dynamic& v = args.empty() ? none : args[0];
+    if (v.isNull() && ownDefault) return;
+    (*check)(v);
+}
+
+// The checks a call by name gets before it runs (setters and destroy; see addMethod).
+void guardMethod(const ClassInfo* cls, MethodInfo& m, bool isStatic) {
+    const bool setter = m.name.size() > 4 && m.name.compare(0, 4, "set_") == 0;
+    const bool ends = !isStatic && m.name == "destroy";
+    if ((!setter && !ends) || !m.invoke) return;
+    const std::string written = setter ? m.name.substr(4) : std::string();
+    const bool ownDefault = !m.args.empty() && m.args[0].hasDefault;
+    m.invoke = [cls, isStatic, ends, written, ownDefault, call = std::move(m.invoke)](Object* self, Args args) {
+        if (ends) refuseEndingGameObjects(self, "destroy");
+        else checkAsWrite(cls, written, isStatic, ownDefault, self, args);
+        return call(self, args);
+    };
+}
+}  // namespace
+
 void ClassInfo::addMethod(MethodInfo m) {
     declare(this, m.name);
+    guardMethod(this, m, false);
     put(methods_, methodIndex_, std::move(m));
 }
-void ClassInfo::addStaticMethod(MethodInfo m) { put(staticMethods_, staticMethodIndex_, std::move(m)); }
+void ClassInfo::addStaticMethod(MethodInfo m) {
+    guardMethod(this, m, true);
+    put(staticMethods_, staticMethodIndex_, std::move(m));
+}
 
 namespace {
 // A class path without its package, as modders see the class in their code.

@@ -32,6 +32,9 @@ struct FieldInfo {
     std::string name;
     std::function<Dynamic(Object* self)> get;
     std::function<void(Object* self, const Dynamic& v)> set;  // empty when read-only
+    // What a write checks before it stores (raises on a value the field refuses); empty when
+    // the writer takes anything. A set_<name> method called by name checks its value the same way.
+    std::function<void(const Dynamic& v)> check = {};
 };
 
 // A property: reads and writes go through get_/set_ accessors.
@@ -39,6 +42,7 @@ struct PropertyInfo {
     std::string name;
     std::function<Dynamic(Object* self)> get;                     // empty when write-only
     std::function<Dynamic(Object* self, const Dynamic& v)> set;  // returns what the assignment yields
+    std::function<void(const Dynamic& v)> check = {};            // as a field's
 };
 
 struct MethodInfo {
@@ -133,6 +137,8 @@ public:
     void addStaticField(FieldInfo f);
     void addProperty(PropertyInfo p);
     void addStaticProperty(PropertyInfo p);
+    // A method named destroy is refused to script code on an object the game made (see
+    // ScriptEnds.hpp); a set_<name> method checks its value as writing <name> would.
     void addMethod(MethodInfo m);
     void addStaticMethod(MethodInfo m);
 

@@ -1,10 +1,15 @@
 #include "runtime/Object.hpp"
 
 #include "runtime/ClassInfo.hpp"
+#include "runtime/GameFolders.hpp"
 
 namespace runtime {
 
+static_assert(sizeof(Object) == 2 * sizeof(void*), "the script's mark shares the offset's word");
+
 Object::~Object() = default;
+
+bool Object::scriptRunsNow() noexcept { return ScriptRun::active(); }
 
 const ClassInfo* Object::classInfo() const { return nullptr; }
 

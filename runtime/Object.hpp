@@ -14,9 +14,10 @@ class Part;
 
 class Object {
 public:
-    Object() noexcept = default;
+    // Made while script code runs, an object is the script's own (see madeByScript).
+    Object() noexcept : scriptMade_(scriptRunsNow()) {}
     // A copy is an ordinary object of its own, even when the original is a part.
-    Object(const Object&) noexcept : refs_(0) {}
+    Object(const Object&) noexcept : refs_(0), scriptMade_(scriptRunsNow()) {}
     Object& operator=(const Object&) noexcept { return *this; }
     virtual ~Object();
 
@@ -46,6 +47,17 @@ public:
     // Text form used by the dynamic value's string conversion.
     virtual std::string toString() const;
 
+    // Whether script code made this object (a part: the object it is embedded in). Script
+    // code ends only what it made; the rest is the game's to end.
+    bool madeByScript() const noexcept { return root()->scriptMade_; }
+    // Taken by script code out of a store of unused objects (a pool): the script's from then on.
+    void takenByScript() noexcept { const_cast<Object*>(root())->scriptMade_ = 1; }
+    // Made as a field's own storage on first need, whoever's read asked for it: the storage is
+    // the engine's, as the field is.
+    void takenByGame() noexcept { const_cast<Object*>(root())->scriptMade_ = 0; }
+    // The objects that ending this one ends with it (a group's members), each handed to `each`.
+    virtual void endsAlong(void (*each)(const Object* o, void* context), void* context) const {}
+
 private:
     template <class T>
     friend class Part;
@@ -59,9 +71,13 @@ private:
         return o;
     }
 
+    static bool scriptRunsNow() noexcept;
+
     mutable int32_t refs_ = 0;
     // Bytes from the owner's Object to this one's when this is a member part of it; else 0.
-    int32_t ownerOffset_ = 0;
+    int32_t ownerOffset_ : 31 = 0;
+    // Made while script code ran; one bit beside the offset, so an object stays two words.
+    uint32_t scriptMade_ : 1 = 0;
 };
 
 // Owning intrusive pointer. It counts through Object's own calls, so a class with a

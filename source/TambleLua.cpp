@@ -28,6 +28,7 @@
 #include "platform/System.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptEnds.hpp"
 #include "runtime/Trace.hpp"
 #include "iscript/Interp.hpp"
 #include "iscript/Parser.hpp"
@@ -252,6 +253,7 @@ const std::unordered_map<std::string_view, Body>& builtBodies() {
                  const Dynamic member = element(runtime::Reflect::getProperty(container, "members"), index);
                  auto* basic = member.as<lumen::LumBasic>();
                  if (!basic) throw runtime::Exception(Dynamic("removeFromGroup: no member at " + std::to_string(index)));
+                 if (!keep) runtime::refuseEndingGameObjects(basic, "destroy");
                  if (!keep) basic->kill();
                  group->removeBasic(basic, true);
                  if (!keep) basic->destroy();
@@ -789,6 +791,7 @@ void resetTag(tamblelua::ScreenMap which, const std::string& tag) {
     if (it == items.end()) return;
     const Dynamic object = it->second;
     if (auto* basic = object.as<lumen::LumBasic>()) {
+        runtime::refuseEndingGameObjects(basic, "destroy");  // a tag a script pointed at the game's object
         basic->kill();
         const Dynamic added = runtime::Reflect::hasField(object, "wasAdded") ? runtime::Reflect::field(object, "wasAdded")
                                                                              : Dynamic(false);

@@ -12,6 +12,8 @@
 #include "lumen/math/LumRandom.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
+#include "runtime/ScriptEnds.hpp"
 #include "lumen/util/LumScriptArgs.hpp"
 
 namespace lumen {
@@ -495,6 +497,9 @@ runtime::Ref<LumTypedGroupIterator> LumTypedGroupBase::iterator(std::function<bo
 }
 
 int32_t LumTypedGroupBase::set_maxSize(int32_t size) {
+    // Members past the new size are destroyed: script code may cut only down to what it made.
+    if (const int32_t kept = absoluteSize(size); kept > 0 && runtime::ScriptRun::active())
+        for (int32_t i = kept; walks(i); ++i) runtime::refuseEndingGameObjects(this, "set_maxSize", slotAt(size_t(i)));
     maxSize = absoluteSize(size);
     if (_marker >= maxSize) _marker = 0;
     if (maxSize == 0 || !hasMembers() || maxSize >= length) return maxSize;
@@ -508,6 +513,11 @@ int32_t LumTypedGroupBase::set_maxSize(int32_t size) {
     truncateSlots(size_t(maxSize));
     length = int32_t(slotCount());
     return maxSize;
+}
+
+void LumTypedGroupBase::endsAlong(void (*each)(const runtime::Object* o, void* context), void* context) const {
+    for (size_t i = 0; i < slotCount(); ++i)
+        if (const LumBasic* m = slotAt(i)) each(m, context);
 }
 
 void LumTypedGroupBase::destroy() {

@@ -141,6 +141,8 @@ public:
     virtual ILumSignal* existingRemovedSignal() const noexcept = 0;
 
     void destroy() override;
+    // Destroying a group destroys its members.
+    void endsAlong(void (*each)(const runtime::Object* o, void* context), void* context) const override;
     void update(double elapsed) override;
     void draw() override;
     void kill() override;

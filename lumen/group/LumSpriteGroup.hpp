@@ -117,6 +117,10 @@ public:
     void update(double elapsed) override;
     void draw() override;
     void destroy() override;
+    // Destroying it destroys the inner group, members and all.
+    void endsAlong(void (*each)(const runtime::Object* o, void* context), void* context) const override {
+        each(group.get(), context);
+    }
     runtime::Ref<LumSprite> clone() override;
     void kill() override;
     void revive() override;

@@ -15,6 +15,7 @@
 #include "runtime/Exception.hpp"
 #include "runtime/GameFolders.hpp"
 #include "runtime/ScriptBudget.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace lumen {
 
@@ -94,6 +95,7 @@ using runtime::Dynamic;
 
 Dynamic destroyValue(const Dynamic& object) {
     runtime::Ref<runtime::Object> keep(object.object());
+    runtime::refuseEndingGameObjects(keep.get(), "destroy");
     LumDestroyUtil::destroyAny(keep.get());
     return Dynamic();
 }
@@ -143,6 +145,7 @@ const runtime::Registrar interfaces([] {
     pooled.addMethod(method("put", &putValue));
     runtime::registry::addClass(&destroyable);
     runtime::registry::addClass(&pooled);
+    runtime::setFirstRefusal(&LumDestroyUtil::refuseInUse);
 });
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "lumen/util/LumPool.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/GameFolders.hpp"
 
 namespace lumen::detail {
 
@@ -22,6 +23,11 @@ runtime::Dynamic poolArray(const std::vector<runtime::Ref<T>>& items) {
     out.reserve(items.size());
     for (const auto& o : items) out.push_back(runtime::Dynamic::instance(o.get()));
     return runtime::Dynamic::array(std::move(out));
+}
+
+// The object a call's first argument names, if any.
+inline const runtime::Object* ended(runtime::Args a) {
+    return a.empty() || !a[0].isInstance() ? nullptr : a[0].object();
 }
 
 template <class T>
@@ -53,9 +59,18 @@ void reflectPool(runtime::ClassBuilder<LumPool<T>, ILumPool>& b) {
             [](P& p, const Dynamic& v) { p._count = std::clamp<int32_t>(v.toInt(), 0, int32_t(p._pool.size())); })
         .property("length", &P::get_length)
         .method("get_length", &P::get_length)
-        .method("get", &P::get)
+        .rawMethod("get",
+                   [](P& p, runtime::Args) {
+                       runtime::Ref<T> got = p.get();
+                       // Unused till now: script code that takes it owns it.
+                       if (got && runtime::ScriptRun::active()) got->takenByScript();
+                       return Dynamic::instance(got.get());
+                   })
         .method("put", &P::put, runtime::arg("obj"))
         .method("putUnsafe", &P::putUnsafe, runtime::arg("obj"))
+        // Given back, an object is destroyed first.
+        .ends("put", [](P&, runtime::Args a) { return std::vector<const runtime::Object*>{ended(a)}; })
+        .ends("putUnsafe", [](P&, runtime::Args a) { return std::vector<const runtime::Object*>{ended(a)}; })
         .method("preAllocate", &P::preAllocate, runtime::arg("numObjects", 0))
         .rawMethod("clear", [](P& p, runtime::Args) { return poolArray(p.clear()); });
 }

@@ -14,6 +14,7 @@
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
 #include "platform/ColorTransform.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/Reflect.hpp"
 
 using lumen::LumPoint;
@@ -348,7 +349,10 @@ TEST_F(SpritePartsTest, ReflectionReadsAndWritesTheFields) {
 
 TEST_F(SpritePartsTest, AScriptHoldingAPointOutlivesItsSprite) {
     iscript::Interp in;
-    in.variables.smap().items.insert_or_assign("sprite", Dynamic(runtime::make<CountedSprite>()));
+    {
+        const runtime::ScriptRun script;  // the script's own sprite, which it may destroy
+        in.variables.smap().items.insert_or_assign("sprite", Dynamic(runtime::make<CountedSprite>()));
+    }
     EXPECT_EQ(run(in, "sprite.scale.x = 2; sprite.scale.x"), "2");
     EXPECT_EQ(run(in, "var p = new lumen.math.LumBasePoint(4, 5); sprite.origin = p; sprite.origin == p"), "true");
     EXPECT_EQ(run(in, "held = sprite.scale; other = new lumen.LumSprite(); other.offset = sprite.offset; "

@@ -521,7 +521,9 @@ TEST_F(Bridge, GroupsAndArraysByIndex) {
     EXPECT_DOUBLE_EQ(static_cast<lumen::LumSprite*>(group->members[2].get())->y, 33);
     callHost(host, "setPropertyFromGroup", {Dynamic("grid"), Dynamic(0), Dynamic(1), Dynamic(9)});
     EXPECT_EQ(grid.arr().items[0].arr().items[1].toInt(), 9);
-    // Removing: killed and destroyed unless kept; the list closes up.
+    // Removing: killed and destroyed unless kept; the list closes up. The members stand for
+    // sprites the script made (the game's own are not a script's to destroy).
+    for (auto& m : group->members) m->takenByScript();
     auto second = group->members[1];
     callHost(host, "removeFromGroup", {Dynamic("group"), Dynamic(1)});
     EXPECT_EQ(group->members.size(), 2u);

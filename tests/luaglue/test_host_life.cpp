@@ -61,6 +61,9 @@ TEST_F(HostLife, ACallThatPullsAwayWhatItStandsOnRunsToItsEnd) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.event);
         if (!screen) screen = runtime::make<StandInScreen>();
+        // The game's screen is not a script's to destroy: this one stands for one the script
+        // may end, so that the call does pull it away.
+        if (std::string(c.event) == "destroyScreen") screen->takenByScript();
         TambleLua::iscript = nullptr;
         auto host = runtime::make<TambleLua>(kUnderfoot);
         screen->luaArray.push_back(host);

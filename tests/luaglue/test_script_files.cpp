@@ -77,7 +77,6 @@ TEST_F(ScriptFiles, TheGamesSlotsAreRefusedToScriptsAndTheirOwnWork) {
         {"inline", {Dynamic("LumG.save.erase();")}, "false", "erase"},
         {"inline", {Dynamic("LumG.save.data = {marker: 'mod'}; LumG.save.flush();")}, "false", "write"},
         {"inline", {Dynamic("LumG.save.bind('elsewhere');")}, "false", "bind"},
-        {"inline", {Dynamic("LumG.save.destroy(); LumG.save.isBound;")}, "true", "unbind"},
     };
     for (const auto& c : cases) {
         traced.clear();
@@ -87,6 +86,11 @@ TEST_F(ScriptFiles, TheGamesSlotsAreRefusedToScriptsAndTheirOwnWork) {
         EXPECT_EQ(readBack(mainFile), kept) << c.args[0].toString();
         EXPECT_EQ(readBack(controlsFile), keptControls) << c.args[0].toString();
     }
+    // Its destroy is refused before it runs: the game made the slot.
+    traced.clear();
+    EXPECT_EQ(call("inline", {Dynamic("LumG.save.destroy(); LumG.save.isBound;")}).toString(), "nil");
+    EXPECT_TRUE(tracedWith("LumSave.destroy: the game made this LumSave"));
+    EXPECT_EQ(readBack(mainFile), kept);
     EXPECT_TRUE(lumen::LumG::save->isBound());
     EXPECT_EQ(lumen::LumG::save->data.rec().get("marker"), Dynamic("player"));
 

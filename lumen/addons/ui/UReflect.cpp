@@ -1,6 +1,9 @@
 // The by-name face of U: every operation under its own name, arguments as a list. A missing
 // or null argument takes the operation's default when it has one; other numbers read as 0.
 
+#include <algorithm>
+#include <vector>
+
 #include <pugixml.hpp>
 
 #include "lumen/LumObject.hpp"
@@ -15,6 +18,8 @@
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
+#include "runtime/GameFolders.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace {
 
@@ -23,6 +28,23 @@ using runtime::Args;
 using runtime::Dynamic;
 
 const Dynamic& at(Args a, size_t i) { return lumen::scriptArg(a, i); }
+
+// What U's destroyers end: a thing, or each item of a list, lists in it included (each once).
+void refuseEndingGameItems(const Dynamic& thing, const char* method, std::vector<const void*>& seen) {
+    if (thing.isArray() || thing.isList()) {
+        const void* list = &thing.arr();
+        if (std::find(seen.begin(), seen.end(), list) != seen.end()) return;
+        seen.push_back(list);
+        for (const Dynamic& item : thing.arr().items) refuseEndingGameItems(item, method, seen);
+    } else if (thing.isInstance()) {
+        runtime::refuseEndingGameObjects(thing.object(), method);
+    }
+}
+void refuseEndingGameItems(const Dynamic& thing, const char* method) {
+    if (!runtime::ScriptRun::active()) return;
+    std::vector<const void*> seen;
+    refuseEndingGameItems(thing, method, seen);
+}
 
 std::string text(Args a, size_t i, const char* dflt = "") {
     const Dynamic& d = at(a, i);
@@ -183,11 +205,13 @@ const Op kOps[] = {
     {"clearArray",
      [](Args a) {
          Dynamic list = at(a, 0);
+         refuseEndingGameItems(list, "destroy");
          U::clearArray(list);
          return Dynamic();
      }},
     {"destroyThing",
      [](Args a) {
+         refuseEndingGameItems(at(a, 0), "destroy");
          U::destroyThing(at(a, 0));
          return Dynamic();
      }},

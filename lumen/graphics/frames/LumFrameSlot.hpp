@@ -78,7 +78,11 @@ private:
         bits_ = f ? uintptr_t(f) | tag : 0;
         release(old);
     }
-    void makeOwn() const { hold(ptr()->copyTo().get(), 0); }
+    void makeOwn() const {
+        const runtime::Ref<LumFrame> own = ptr()->copyTo();
+        own->takenByGame();  // the field's storage, though a script's read made it
+        hold(own.get(), 0);
+    }
     static void release(LumFrame* f) noexcept {
         if (f) f->Object::release();
     }

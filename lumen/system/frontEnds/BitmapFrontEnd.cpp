@@ -228,7 +228,12 @@ void BitmapFrontEnd::onContext() {
 using lumen::BitmapFrontEnd;
 using runtime::Dynamic;
 
+namespace {
+std::vector<const runtime::Object*> ended(const runtime::Object* o) { return {o}; }
+}  // namespace
+
 RT_REFLECT(BitmapFrontEnd, "lumen.system.frontEnds.BitmapFrontEnd", void) {
+    using runtime::Args;
     using runtime::arg;
     using runtime::opt;
     b.property("maxTextureSize", &BitmapFrontEnd::get_maxTextureSize, nullptr)
@@ -261,6 +266,16 @@ RT_REFLECT(BitmapFrontEnd, "lumen.system.frontEnds.BitmapFrontEnd", void) {
         .method("clearCache", &BitmapFrontEnd::clearCache)
         .method("clearUnused", &BitmapFrontEnd::clearUnused)
         .method("reset", &BitmapFrontEnd::reset)
+        // Each of these destroys the graphics it takes out, in use or not.
+        .ends("remove", [](BitmapFrontEnd&, Args a) { return ended(a.empty() ? nullptr : a[0].as<lumen::LumGraphic>()); })
+        .ends("removeByKey",
+              [](BitmapFrontEnd& f, Args a) { return ended(a.empty() || !a[0].isString() ? nullptr : f.get(a[0].str())); })
+        .ends("reset",
+              [](BitmapFrontEnd& f, Args) {
+                  std::vector<const runtime::Object*> out;
+                  for (const auto& [key, graphic] : f._cache) out.push_back(graphic.get());
+                  return out;
+              })
         .method("dumpCache", &BitmapFrontEnd::dumpCache)
         .method("undumpCache", &BitmapFrontEnd::undumpCache)
         .method("onAssetsReload", &BitmapFrontEnd::onAssetsReload, opt("event"))

@@ -200,6 +200,11 @@ RT_REFLECT(CameraFrontEnd, "lumen.system.frontEnds.CameraFrontEnd", void) {
         .method("set_bgColor", &CameraFrontEnd::set_bgColor, arg("Color"))
         .method("add", &CameraFrontEnd::add, arg("NewCamera"), arg("DefaultDrawTarget", true))
         .method("remove", &CameraFrontEnd::remove, arg("Camera"), arg("Destroy", true))
+        .ends("remove",
+              [](CameraFrontEnd&, Args a) {
+                  const bool destroy = a.size() < 2 || a[1].isNull() || a[1].toBool();
+                  return std::vector<const runtime::Object*>{destroy && !a.empty() ? a[0].as<LumCamera>() : nullptr};
+              })
         .method("reset", &CameraFrontEnd::reset, opt("NewCamera"))
         .method("setDefaultDrawTarget", &CameraFrontEnd::setDefaultDrawTarget, arg("camera"), arg("value"))
         .method("resize", &CameraFrontEnd::resize)

@@ -320,6 +320,10 @@ RT_REFLECT(SoundFrontEnd, "lumen.system.frontEnds.SoundFrontEnd", void) {
         .method("update", &SoundFrontEnd::update, arg("elapsed"))
         .method("destroy", &SoundFrontEnd::destroy, arg("forceDestroy", false))
         .method("destroySound", &SoundFrontEnd::destroySound, arg("sound"))
+        .ends("destroySound",
+              [](SoundFrontEnd&, runtime::Args a) {
+                  return std::vector<const runtime::Object*>{a.empty() ? nullptr : a[0].as<lumen::LumSound>()};
+              })
         .method("toggleMuted", &SoundFrontEnd::toggleMuted)
         .method("changeVolume", &SoundFrontEnd::changeVolume, arg("Amount"))
         .method("showSoundTray", &SoundFrontEnd::showSoundTray, arg("up", false))

@@ -319,7 +319,6 @@ TEST_F(SaveFolder, ScriptCodeCannotTouchTheGamesSlotsButKeepsItsOwn) {
         {"clear", [&] { return call(store, "clear").isNull(); }},
         {"erase", [&] { return !call(self, "erase").toBool(); }},
         {"bind", [&] { return !call(self, "bind", {Dynamic("mine")}).toBool(); }},
-        {"unbind", [&] { return call(self, "destroy").isNull(); }},
         {"unbind",
          [&] {
              runtime::Reflect::setField(self, "_sharedObject", Dynamic());
@@ -340,6 +339,10 @@ TEST_F(SaveFolder, ScriptCodeCannotTouchTheGamesSlotsButKeepsItsOwn) {
             EXPECT_EQ(readFile(mainFile), kept) << c.what;
         }
         EXPECT_TRUE(traced("save slot \"saltmarsh42/tamble\""));
+        // Its destroy by name is refused before it runs: the game made the slot.
+        EXPECT_THROW(call(self, "destroy"), runtime::Exception);
+        EXPECT_TRUE(game->isBound());
+        EXPECT_EQ(readFile(mainFile), kept);
 
         // The data read by name is a copy: what a script writes into it stays its own.
         traces.clear();

@@ -1,0 +1,71 @@
+#include "runtime/ScriptEnds.hpp"
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
+#include "runtime/Object.hpp"
+
+namespace runtime {
+
+namespace {
+
+void (*firstRefusal)(const Object* target) = nullptr;
+
+std::string shortClassName(const Object* o) {
+    const ClassInfo* c = o->classInfo();
+    std::string name = c ? c->name() : std::string("object");
+    if (size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(0, dot + 1);
+    return name;
+}
+
+struct Walk {
+    std::vector<const Object*> next;
+    std::unordered_set<const Object*> seen;
+};
+
+void push(const Object* o, void* context) {
+    auto& walk = *static_cast<Walk*>(context);
+    if (o && walk.seen.insert(o).second) walk.next.push_back(o);
+}
+
+}  // namespace
+
+const Object* firstOfTheGame(const Object* target) {
+    if (!target) return nullptr;
+    if (!target->madeByScript()) return target;
+    Walk walk;
+    push(target, &walk);
+    // A list, not the call stack: a group may hold groups deeply, or itself.
+    while (!walk.next.empty()) {
+        const Object* o = walk.next.back();
+        walk.next.pop_back();
+        if (!o->madeByScript()) return o;
+        o->endsAlong(&push, &walk);
+    }
+    return nullptr;
+}
+
+void refuseEndingGameObjects(const Object* target, std::string_view method) {
+    refuseEndingGameObjects(target, method, target);
+}
+
+void refuseEndingGameObjects(const Object* by, std::string_view method, const Object* target) {
+    if (!target || !ScriptRun::active()) return;
+    if (firstRefusal) firstRefusal(target);
+    const Object* game = firstOfTheGame(target);
+    if (!game) return;
+    std::string text = callLabel(by ? by->classInfo() : nullptr, method) + ": ";
+    if (game == by)
+        text += "the game made this " + shortClassName(game) + "; script code ends only what it made";
+    else
+        text += "the game's " + shortClassName(game) + " would end with it; script code ends only what it made";
+    throw Exception(text);
+}
+
+void setFirstRefusal(void (*refuse)(const Object* target)) { firstRefusal = refuse; }
+
+}  // namespace runtime

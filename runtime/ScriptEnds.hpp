@@ -1,0 +1,25 @@
+#pragma once
+// Script code ends only what it made. The game's own objects (its screens, characters,
+// cameras, HUD parts, front ends) are the game's to end: while script code runs, a call that
+// would end one of them, itself or along with what it ends (a group's members), is refused
+// before anything ends. What script code made, it ends as it likes.
+
+#include <string_view>
+
+namespace runtime {
+
+class Object;
+
+// The first object ending `target` would end that script code did not make; null when none.
+const Object* firstOfTheGame(const Object* target);
+// While script code runs: raises "<Class>.<method>: ..." when ending `target` would end an
+// object of the game's. Outside script code it lets everything pass: the game ends its own.
+void refuseEndingGameObjects(const Object* target, std::string_view method);
+// The same for a call of `by`'s method that ends `target` (a group cutting a member off).
+void refuseEndingGameObjects(const Object* by, std::string_view method, const Object* target);
+
+// A refusal that names its reason better, asked first of what a destroy would end (the engine's:
+// what its next frame still reads). Set once at start-up.
+void setFirstRefusal(void (*refuse)(const Object* target));
+
+}  // namespace runtime
