@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "lumen/LumBasicReflect.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumSubState.hpp"
 #include "lumen/input/mouse/LumMouse.hpp"
@@ -169,7 +170,8 @@ using lumen::LumState;
 using lumen::LumSubState;
 
 namespace {
-// Killed while it runs, the screen stops for good: nothing updates it and nothing ends it.
+// Killed, or no longer existing or alive, while it runs, the screen stops for good: nothing
+// updates it and nothing ends it.
 void refuseStopping(const LumState& state, const char* method, bool stops) {
     if (stops && runtime::ScriptRun::active() && lumen::LumDestroyUtil::inUse(&state))
         throw runtime::Exception(runtime::callLabel(state.classInfo(), method) +
@@ -213,5 +215,28 @@ RT_REFLECT(LumState, "lumen.LumState", lumen::LumTypedGroupBase) {
                        refuseStopping(state, "kill", true);
                        state.kill();
                        return Dynamic();
-                   });
+                   })
+        .rawMethod("set_exists",
+                   [](LumState& state, runtime::Args a) {
+                       const bool on = !a.empty() && a[0].toBool();
+                       refuseStopping(state, "set_exists", !on);
+                       return Dynamic(state.set_exists(on));
+                   })
+        .rawMethod("set_alive", [](LumState& state, runtime::Args a) {
+            const bool on = !a.empty() && a[0].toBool();
+            refuseStopping(state, "set_alive", !on);
+            return Dynamic(state.set_alive(on));
+        });
+    runtime::ClassInfo& info = LumState::staticClass();
+    for (const char* name : {"exists", "alive"}) {
+        const std::string setter = std::string("set_") + name;
+        lumen::reflect::property<LumState>(
+            info, name, {},
+            [setter](LumState& state, const Dynamic& v) {
+                const Dynamic given[] = {v};
+                return runtime::Reflect::callMethod(Dynamic::instance(&state), std::string_view(setter),
+                                                    runtime::Args(given, 1));
+            },
+            runtime::detail::checkOf<bool>({&info, name}, {}));
+    }
 }

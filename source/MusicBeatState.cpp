@@ -1,6 +1,8 @@
 #include "source/MusicBeatState.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "lumen/LumCamera.hpp"
@@ -22,8 +24,13 @@ runtime::Ref<lumen::LumCamera> MusicBeatState::camBeat;
 
 namespace {
 
-// Section step counts round halves up.
-int32_t sectionSteps(double beats) { return int32_t(std::floor(beats * 4 + 0.5)); }
+// Section step counts round halves up. A chart's number past any real section is held to
+// a size whose sums stay in range.
+int32_t sectionSteps(double beats) {
+    constexpr double kMostSteps = 1 << 20;
+    const double steps = std::floor(beats * 4 + 0.5);
+    return std::isfinite(steps) ? int32_t(std::clamp(steps, -kMostSteps, kMostSteps)) : 0;
+}
 
 Dynamic chartNotes() {
     const Dynamic& song = PlayState::SONG;
@@ -97,9 +104,20 @@ double MusicBeatState::getBeatsOnSection() const {
 
 void MusicBeatState::updateSection() {
     if (stepsToDo < 1) stepsToDo = sectionSteps(getBeatsOnSection());
+    const Dynamic notes = chartNotes();
+    const int32_t charted = notes.isNull() ? 0 : notes.arr().length();
     while (curStep >= stepsToDo) {
         ++curSection;
-        stepsToDo += sectionSteps(getBeatsOnSection());
+        const int32_t steps = sectionSteps(getBeatsOnSection());
+        // Past the chart every section is alike: a clock that leapt far ahead (a huge playback
+        // rate) passes them in one count, not one call each.
+        const int64_t ahead = int64_t(curStep) - stepsToDo;
+        if (curSection >= charted && steps > 0 && ahead >= steps) {
+            const int64_t skipped = ahead / steps;
+            curSection = int32_t(std::min<int64_t>(int64_t(curSection) + skipped, INT32_MAX - 1));
+            stepsToDo = int32_t(stepsToDo + skipped * steps);
+        }
+        stepsToDo += steps;
         sectionHit();
     }
 }

@@ -168,6 +168,23 @@ TEST_F(BeatHooks, SectionLengthsRoundHalvesUpAndMissingBeatsCountFour) {
     }
 }
 
+// A clock that leaps far past the chart (a script's huge playback rate) passes the uniform
+// sections after it in one count: the section numbers come out as one by one, in a few calls.
+TEST_F(BeatHooks, ALeapFarPastTheChartPassesItsSectionsInOneCount) {
+    loadChart(R"({"song":"Test","bpm":100,"notes":[{"sectionBeats":2.125},{"mustHitSection":true},{"sectionBeats":3}]})");
+    HookState* state = openHookState();
+    ASSERT_NE(state, nullptr);
+    const int32_t step = 160000041;
+    Conductor::songPosition = 150.0 * step;
+    engineStep();
+    // The chart's three sections end at step 37; after them every section is 16 steps.
+    const int32_t section = 3 + (step - 37) / 16;
+    EXPECT_EQ(state->curSection, section);
+    EXPECT_EQ(state->stepsToDo, 37 + (section - 2) * 16);
+    EXPECT_LE(hooks().size(), 8u) << joined(hooks());
+    EXPECT_EQ(hooks().back(), "section " + std::to_string(section));
+}
+
 TEST_F(BeatHooks, WithoutAChartNoSectionsAreFollowed) {
     HookState* state = openHookState();
     ASSERT_NE(state, nullptr);
