@@ -186,33 +186,32 @@ void Song::checkNotesFit(const Dynamic& chart, const std::string& name, double s
     if (!isRecordLike(chart)) return;
     const Dynamic sections = get(chart, "notes");
     if (!isList(sections)) return;  // not a chart the builder plays: its own errors say why
-    auto rowsOf = [](const Dynamic& section) {
-        const Dynamic rows = isRecordLike(section) ? get(section, "sectionNotes") : Dynamic();
-        return isList(rows) ? rows : Dynamic::array();
-    };
 
     // One walk: the last note's time, the longest hold, and the pieces as the builder makes
     // them (floor(hold / step) + 1 when that floor is above 0).
     const double step = 60 / get(chart, "bpm").toFloat() * 1000 / 4;
     double last = 0, longest = 0, made = 0, heads = 0;
     for (const Dynamic& section : sections.arr().items) {
-        const Dynamic rows = rowsOf(section);
+        const Dynamic rows = isRecordLike(section) ? get(section, "sectionNotes") : Dynamic();
+        if (!isList(rows)) continue;
         for (const Dynamic& row : rows.arr().items) {
             if (!isList(row)) continue;
-            const auto& e = row.arr();
-            if (e.length() > 0 && e.get(0).isNumber()) last = std::max(last, e.get(0).asFloat());
-            if (e.length() < 2) continue;
+            const auto& e = row.arr().items;
+            if (e.size() > 0 && e[0].isNumber()) last = std::max(last, e[0].asFloat());
+            if (e.size() < 2) continue;
             made += 1;
             heads += 1;
-            if (e.length() < 3) continue;
-            const double hold = e.get(2).toFloat();
+            if (e.size() < 3) continue;
+            const double hold = e[2].isNumber() ? e[2].asFloat() : e[2].toFloat();
             if (std::fabs(hold) > std::fabs(longest)) longest = hold;
             const double pieces = std::floor(hold / step);
             if (pieces > 0) made += pieces + 1;
         }
     }
-    // The song's length, or the chart's own (its sections', or its last note's time) when longer.
-    const double length = std::max({songLength, walkSections(chart), last});
+    // The song's length, or the chart's own (its sections', or its last note's time) when longer;
+    // the sections are walked only for a hold that passes the other two.
+    const double known = std::max(songLength, last);
+    const double length = std::fabs(longest) > known ? std::max(known, walkSections(chart)) : known;
     if (std::fabs(longest) > length)
         chartError(name + ": a hold of " + millis(longest) + " ms is longer than the song (" + grouped(length) + " ms)");
     if (made > maxNotes)
