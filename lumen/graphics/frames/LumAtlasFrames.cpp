@@ -121,6 +121,7 @@ public:
     void finish() const {
         if (count_ > 1) warn(where_ + ": " + std::to_string(count_ - 1) + " more frames lie outside the image");
     }
+    const std::string& where() const noexcept { return where_; }
 
 private:
     int32_t w_, h_;
@@ -135,6 +136,13 @@ void addFrame(LumAtlasFrames& frames, OutsideReport& report, std::optional<std::
                         h >= 0 && std::isfinite(sourceW) && std::isfinite(sourceH) && sourceW >= 0 && sourceH >= 0 &&
                         std::isfinite(offsetX) &&
                         std::isfinite(offsetY);
+    if (frames.get_numFrames() >= LumAtlasFrames::kMaxFrames) {
+        // Each frame is an object of its own: a description of millions would take the memory.
+        const std::string message = "the atlas description holds more than " +
+                                    std::to_string(LumAtlasFrames::kMaxFrames) + " frames; the rest are not read";
+        warn(report.where() + ": " + message);
+        throw runtime::Exception(report.where() + ": " + message);
+    }
     if (!name || !frames.getByName(*name)) report.check(name, x, y, w, h, usable);
     if (!usable) report.clamp(x, y, w, h, sourceW, sourceH, offsetX, offsetY);
     frames.addAtlasFrame(LumRect::get(x, y, w, h), LumPoint::get(sourceW, sourceH), LumPoint::get(offsetX, offsetY),

@@ -31,6 +31,8 @@ public:
     // The first atlas collection of the graphic with this border ((0, 0) when null).
     static runtime::Ref<LumAtlasFrames> findFrame(LumGraphic* graphic, LumPoint* border = nullptr);
 
+    // The most frames one description may give; far above any real atlas.
+    static constexpr int32_t kMaxFrames = 100000;
     static runtime::Ref<LumAtlasFrames> fromSparrow(const runtime::Dynamic& source,
                                                     const std::optional<std::string>& description);
     static runtime::Ref<LumAtlasFrames> fromSpriteSheetPacker(const runtime::Dynamic& source,

@@ -608,9 +608,14 @@ TEST_F(ControllerTest, AnAnimationOfManyFramesIsBuiltInTimeInProportionToThem) {
     Ref<LumSprite> few = walkingSprite(cache(), 10000);
     Ref<LumSprite> many = walkingSprite(cache(), 100000);
     const auto byPrefix = [](LumAnimationController& c) { c.addByPrefix("walk", "walk"); };
-    secondsToBuild(*few, byPrefix);  // warm
-    const double small = std::max(secondsToBuild(*few, byPrefix), 1e-4);
-    const double large = secondsToBuild(*many, byPrefix);
+    // The best of a few runs: a busy machine slows single runs, not the shape of the growth.
+    const auto best = [](LumSprite& sprite, const auto& build) {
+        double out = secondsToBuild(sprite, build);
+        for (int i = 0; i < 2; ++i) out = std::min(out, secondsToBuild(sprite, build));
+        return out;
+    };
+    const double small = std::max(best(*few, byPrefix), 1e-4);
+    const double large = best(*many, byPrefix);
     EXPECT_EQ(many->animation->getByName("walk")->frames.size(), 100000u);
     // Ten times the frames: about ten times the time (and a sort); one walk per frame would be
     // a hundred times.
@@ -620,9 +625,9 @@ TEST_F(ControllerTest, AnAnimationOfManyFramesIsBuiltInTimeInProportionToThem) {
     for (int32_t i = 0; i < 100000; ++i) numbers[size_t(i)] = i;
     const std::vector<int32_t> tenth(numbers.begin(), numbers.begin() + 10000);
     const double smallByNumber =
-        std::max(secondsToBuild(*few, [&](LumAnimationController& c) { c.addByIndices("n", "walk", tenth, ""); }), 1e-4);
+        std::max(best(*few, [&](LumAnimationController& c) { c.addByIndices("n", "walk", tenth, ""); }), 1e-4);
     const double largeByNumber =
-        secondsToBuild(*many, [&](LumAnimationController& c) { c.addByIndices("n", "walk", numbers, ""); });
+        best(*many, [&](LumAnimationController& c) { c.addByIndices("n", "walk", numbers, ""); });
     EXPECT_EQ(many->animation->getByName("n")->frames.size(), 100000u);
     EXPECT_LT(largeByNumber / smallByNumber, 35.0) << smallByNumber << " s, " << largeByNumber << " s";
 }

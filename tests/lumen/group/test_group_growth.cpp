@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -97,9 +99,14 @@ TEST(GroupGrowth, ALargeGroupFillsTheSameSlotsAsASmallOne) {
 // A line of 100,000 letters used to walk the whole group for every letter.
 TEST(GroupGrowth, AddingManyMembersTakesTimeInProportionToTheirNumber) {
     const auto few = basics(10000), many = basics(100000);
-    secondsToAdd(few);  // warm
-    const double small = std::max(secondsToAdd(few), 1e-4);
-    const double large = secondsToAdd(many);
+    // The best of a few runs: a busy machine slows single runs, not the shape of the growth.
+    const auto best = [](const auto& members) {
+        double out = secondsToAdd(members);
+        for (int i = 0; i < 2; ++i) out = std::min(out, secondsToAdd(members));
+        return out;
+    };
+    const double small = std::max(best(few), 1e-4);
+    const double large = best(many);
     // Ten times the members: about ten times the time; a walk per add would be a hundred.
     EXPECT_LT(large / small, 35.0) << small << " s for 10k, " << large << " s for 100k";
 }

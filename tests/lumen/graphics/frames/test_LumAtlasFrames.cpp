@@ -478,3 +478,42 @@ TEST_F(AtlasReaders, ReachableByName) {
 }
 
 }  // namespace
+
+// Each frame is an object of its own, so a description of a million frames would take the
+// memory: past the most one atlas may hold, reading stops with an error naming the limit, and
+// the frames before it stay, as for any description broken part-way.
+TEST_F(AtlasReaders, ADescriptionOfMoreFramesThanAnAtlasHoldsStopsAtTheLimit) {
+    const int32_t count = LumAtlasFrames::kMaxFrames + 5;
+    std::string sparrow = "<TextureAtlas>", packer;
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        sparrow += "<SubTexture name=\"f" + n + "\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"/>";
+        packer += "f" + n + " = 0 0 1 1\n";
+    }
+    sparrow += "</TextureAtlas>";
+    const struct {
+        const char* reader;
+        std::function<Ref<LumAtlasFrames>(const Dynamic&)> read;
+    } readers[] = {
+        {"Sparrow XML", [&](const Dynamic& image) { return LumAtlasFrames::fromSparrow(image, sparrow); }},
+        {"packer text", [&](const Dynamic& image) { return LumAtlasFrames::fromSpriteSheetPacker(image, packer); }},
+    };
+    for (const auto& r : readers) {
+        SCOPED_TRACE(r.reader);
+        const Ref<platform::BitmapData> bitmap = runtime::make<platform::BitmapData>(8, 8);
+        const Dynamic image = Dynamic::instance(bitmap.get());
+        try {
+            r.read(image);
+            ADD_FAILURE() << "no error";
+        } catch (const runtime::Exception& e) {
+            EXPECT_NE(e.value().toString().find("holds more than " + std::to_string(LumAtlasFrames::kMaxFrames) +
+                                                " frames; the rest are not read"),
+                      std::string::npos)
+                << e.value().toString();
+        }
+        const Ref<LumAtlasFrames> kept = r.read(image);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->get_numFrames(), LumAtlasFrames::kMaxFrames);
+        EXPECT_TRUE(kept->getByName("f" + std::to_string(LumAtlasFrames::kMaxFrames - 1)));
+    }
+}
