@@ -176,7 +176,7 @@ public:
     runtime::Part<LumAnimationController> animation{this, this};
     // destroy() lets the controller and the points go: code that keeps a sprite that something
     // else may end (a script's call) passes a destroyed one over.
-    bool isDestroyed() const noexcept { return !animation; }
+    virtual bool isDestroyed() const noexcept { return !animation; }
     runtime::Ref<platform::BitmapData> framePixels;
     runtime::Ref<LumFramesCollection> frames;  // written through set_frames
 

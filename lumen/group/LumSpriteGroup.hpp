@@ -117,6 +117,8 @@ public:
     void update(double elapsed) override;
     void draw() override;
     void destroy() override;
+    // A group draws nothing itself and has no controller: it is ended once its members go.
+    bool isDestroyed() const noexcept override { return !group; }
     // Destroying it destroys the inner group, members and all.
     void endsAlong(void (*each)(const runtime::Object* o, void* context), void* context) const override {
         each(group.get(), context);

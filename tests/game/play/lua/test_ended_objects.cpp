@@ -130,8 +130,8 @@ const ScriptCall kCalls[] = {
     {"ResizeGameZero", HX("LumG.resizeGame(0, 0);"), "LumG.resizeGame: "},
     {"ResizeGameHuge", HX("LumG.resizeGame(100000, 100000);"), "LumG.resizeGame: "},
     {"ScaleModeMeasuresZero", HX("LumG.scaleMode.onMeasure(0, 0);"), ".onMeasure: "},
-    {"ZoomNaN", HX("game.camGame.set_zoom(0/0);"), "LumCamera.set_zoom: "},
-    {"ZoomInfinite", HX("game.camHUD.set_zoom(1/0);"), "LumCamera.set_zoom: "},
+    {"ZoomNaN", HX("game.camGame.set_zoom(0/0);"), "LumCamera.zoom: out of range"},
+    {"ZoomInfinite", HX("game.camHUD.set_zoom(1/0);"), "LumCamera.zoom: out of range"},
     {"ZoomEventNaN", HX("game.eventHandler.camZoomEvent(0/0, 1);"), "EventHandler.camZoomEvent: "},
 };
 #undef RUNNER
