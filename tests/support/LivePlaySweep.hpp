@@ -184,6 +184,24 @@ inline std::vector<Member> membersOf(const runtime::Dynamic& v) {
 
 // A case's stable number: the same name picks the same case in every run, however many notes
 // the screen had spawned when it was walked (the silent song runs on the wall clock).
+// The keys of a map, in its own order; none for anything else.
+inline std::vector<runtime::Dynamic> mapKeys(const runtime::Dynamic& m) {
+    using runtime::Kind;
+    std::vector<runtime::Dynamic> keys;
+    if (m.kind() == Kind::StringMap)
+        for (const auto& [k, v] : m.smap().items) keys.emplace_back(k);
+    if (m.kind() == Kind::IntMap)
+        for (const auto& [k, v] : m.imap().items) keys.emplace_back(k);
+    if (m.kind() == Kind::ObjectMap)
+        for (const auto& [k, v] : m.omap().items) keys.push_back(k);
+    return keys;
+}
+
+// A map key as a case's name shows it.
+inline std::string keyText(const runtime::Dynamic& key) {
+    return key.isString() ? "'" + key.str() + "'" : key.toString();
+}
+
 inline uint64_t nameHash(const std::string& name) {
     uint64_t h = 1469598103934665603ull;
     for (const unsigned char ch : name) h = (h ^ ch) * 1099511628211ull;

@@ -48,6 +48,9 @@
 
 namespace {
 
+using bmtest::live::keyText;
+using bmtest::live::mapKeys;
+
 using bmtest::live::heapKind;
 using bmtest::live::Member;
 using bmtest::live::membersOf;
@@ -103,23 +106,10 @@ const std::vector<Value>& fieldValues() {
     return values;
 }
 
-std::vector<Dynamic> mapKeys(const Dynamic& m) {
-    std::vector<Dynamic> keys;
-    if (m.kind() == Kind::StringMap)
-        for (const auto& [k, v] : m.smap().items) keys.emplace_back(k);
-    if (m.kind() == Kind::IntMap)
-        for (const auto& [k, v] : m.imap().items) keys.emplace_back(k);
-    if (m.kind() == Kind::ObjectMap)
-        for (const auto& [k, v] : m.omap().items) keys.push_back(k);
-    return keys;
-}
-
 // A method of a list or map called by name, as a script calls it.
 void call(const Dynamic& c, const char* method, std::vector<Dynamic> args) {
     runtime::Reflect::callMethod(c, method, runtime::Args(args.data(), args.size()));
 }
-
-std::string keyText(const Dynamic& key) { return key.isString() ? "'" + key.str() + "'" : key.toString(); }
 
 class Walker {
 public:

@@ -61,6 +61,9 @@
 
 namespace {
 
+using bmtest::live::keyText;
+using bmtest::live::mapKeys;
+
 using bmtest::live::heapKind;
 using bmtest::live::membersOf;
 using bmtest::live::nameHash;
@@ -188,19 +191,6 @@ std::vector<MethodName> methodsOf(const Dynamic& v) {
     }
     return out;
 }
-
-std::vector<Dynamic> mapKeys(const Dynamic& m) {
-    std::vector<Dynamic> keys;
-    if (m.kind() == Kind::StringMap)
-        for (const auto& [k, v] : m.smap().items) keys.emplace_back(k);
-    if (m.kind() == Kind::IntMap)
-        for (const auto& [k, v] : m.imap().items) keys.emplace_back(k);
-    if (m.kind() == Kind::ObjectMap)
-        for (const auto& [k, v] : m.omap().items) keys.push_back(k);
-    return keys;
-}
-
-std::string keyText(const Dynamic& key) { return key.isString() ? "'" + key.str() + "'" : key.toString(); }
 
 class Walker {
 public:
