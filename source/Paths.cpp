@@ -326,6 +326,12 @@ UnreadImages& unreadImages() {
     return memo;
 }
 
+// Whether the image of `key` is on disk but gave no picture in this state.
+bool imageUnread(const std::string& key, const std::optional<std::string>& library) {
+    return unreadImages().has(Paths::modsImages(key)) ||
+           unreadImages().has(Paths::getPath("images/" + key + ".png", "IMAGE", library));
+}
+
 }  // namespace
 
 runtime::Ref<lumen::LumGraphic> Paths::returnGraphic(const std::string& key, const std::optional<std::string>& library) {
@@ -501,6 +507,8 @@ runtime::Ref<lumen::LumAtlasFrames> readAtlas(const std::string& key, const std:
     const std::string modDescription = Paths::modFolders("images/" + key + ext);
     const bool inMods = fileOnDisk(modDescription);
     if (!graphic) graphic = Paths::returnGraphic(key, library);
+    // Its image gave no picture, which was told once: neither is read again for each sprite.
+    if (!graphic && imageUnread(key, library)) return nullptr;
     const std::optional<std::string> description =
         inMods ? readFile(modDescription) : std::optional<std::string>(Paths::getPath("images/" + key + ext, "TEXT", library));
     if (Paths::requestHook)

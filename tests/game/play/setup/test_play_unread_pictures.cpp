@@ -40,6 +40,10 @@ TEST_F(UnreadPictures, ANoteSkinThatGivesNoPictureIsReadOnceAndTheSongPlays) {
     for (const std::string& t : traces)
         reads += t.find("image \"mods/images/NOTE_assets.png\" not loaded") != std::string::npos;
     EXPECT_EQ(reads, 1u);
+    // Nor is its atlas asked for again, note after note.
+    size_t atlasAsks = 0;
+    for (const std::string& t : traces) atlasAsks += t.find("atlas image not found") != std::string::npos;
+    EXPECT_EQ(atlasAsks, 0u);
     EXPECT_TRUE(traced("the image is too large (16384x16384)"));
     const double before = Conductor::songPosition;
     for (int i = 0; i < 40; ++i) frame();
