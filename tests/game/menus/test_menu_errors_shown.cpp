@@ -117,4 +117,19 @@ TEST_F(MenuErrorsShown, ABrokenChartInThePortraitFreePlayIsShownWhenTheMenuComes
     EXPECT_EQ(menu->curFocusedIdx, 1) << "the menu still answers";
 }
 
+TEST_F(MenuErrorsShown, AChartWithAHoldLongerThanTheSongIsShownWhenTheMenuComesBack) {
+    put("mods/data/rizavu/rizavu.json",
+        R"({"song":{"song":"Rizavu","bpm":120,"speed":1,"needsVoices":false,"player1":"bf","player2":"dad",)"
+        R"("notes":[{"sectionNotes":[[3000,0,1e9]],"mustHitSection":true,"sectionBeats":4}]}})");
+    showCounter();
+    FreeplayNew* menu = open<FreeplayNew>();
+    ASSERT_NE(menu, nullptr);
+    settle(50);
+    tap("Return");
+    for (int i = 0; i < 70 && menu->isEntering; ++i) frame();
+    ASSERT_FALSE(menu->isEntering) << "the menu did not come back";
+    ASSERT_EQ(state<FreeplayNew>(), menu);
+    expectShownThenGone(menu->onScreenTrace, "a hold of 1e+09 ms is longer than the song", "portrait_free_play_hold_too_long");
+}
+
 }  // namespace
