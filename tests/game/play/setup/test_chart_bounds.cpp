@@ -139,6 +139,9 @@ TEST_F(ChartBoundsMemory, NotesShareTheirShadersTexts) {
     EXPECT_EQ(&pa.fragmentSource(), &pb.fragmentSource());
     EXPECT_EQ(&pa.vertexSource(), &pb.vertexSource());
     EXPECT_EQ(sa.glFragmentSource, ColorSwapShader::fragmentSource());
+    // A note and its parts hold each other until it is destroyed, as the play screen does.
+    a->destroy();
+    b->destroy();
 }
 
 }  // namespace

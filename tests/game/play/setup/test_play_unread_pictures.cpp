@@ -30,7 +30,7 @@ TEST_F(UnreadPictures, ANoteSkinThatGivesNoPictureIsReadOnceAndTheSongPlays) {
     ASSERT_NE(enterTimed(ordinary), nullptr);
     // Only a signature and a header claiming 16384 x 16384 pixels.
     std::string huge = "\x89PNG\r\n\x1A\n";
-    huge += std::string("\0\0\0\x0DIHDR\0\0\x40\0\0\0\x40\0\x08\x06\0\0\0", 25);
+    huge += std::string("\0\0\0\x0DIHDR\0\0\x40\0\0\0\x40\0\x08\x06\0\0\0", 21);
     huge += "\xA9\xC8\x10\x84";  // the header's CRC
     write("mods/images/NOTE_assets.png", huge);
     traces.clear();
