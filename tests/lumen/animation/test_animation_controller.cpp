@@ -603,31 +603,31 @@ TEST_F(ControllerTest, ByPrefixNamesAndNumbersOnALargeAtlasPickTheFramesInOrder)
     EXPECT_EQ(s->frames->getFrameIndex(nullptr), -1);
 }
 
-// An atlas of 100,000 frames by prefix used to walk the frame list once per frame.
+// An atlas of many frames by prefix used to walk the frame list once per frame. Sizes that
+// stay in the processor's caches, and the best of several runs, keep a busy machine's noise out
+// of the ratio; ten times the frames would take a hundred times as long with a walk per frame.
 TEST_F(ControllerTest, AnAnimationOfManyFramesIsBuiltInTimeInProportionToThem) {
-    Ref<LumSprite> few = walkingSprite(cache(), 10000);
-    Ref<LumSprite> many = walkingSprite(cache(), 100000);
+    constexpr int32_t kFew = 2000, kMany = 20000;
+    Ref<LumSprite> few = walkingSprite(cache(), kFew);
+    Ref<LumSprite> many = walkingSprite(cache(), kMany);
     const auto byPrefix = [](LumAnimationController& c) { c.addByPrefix("walk", "walk"); };
-    // The best of a few runs: a busy machine slows single runs, not the shape of the growth.
     const auto best = [](LumSprite& sprite, const auto& build) {
         double out = secondsToBuild(sprite, build);
-        for (int i = 0; i < 2; ++i) out = std::min(out, secondsToBuild(sprite, build));
+        for (int i = 0; i < 4; ++i) out = std::min(out, secondsToBuild(sprite, build));
         return out;
     };
-    const double small = std::max(best(*few, byPrefix), 1e-4);
+    const double small = std::max(best(*few, byPrefix), 1e-5);
     const double large = best(*many, byPrefix);
-    EXPECT_EQ(many->animation->getByName("walk")->frames.size(), 100000u);
-    // Ten times the frames: about ten times the time (and a sort); one walk per frame would be
-    // a hundred times.
-    EXPECT_LT(large / small, 35.0) << small << " s for 10k frames, " << large << " s for 100k";
+    EXPECT_EQ(many->animation->getByName("walk")->frames.size(), size_t(kMany));
+    EXPECT_LT(large / small, 35.0) << small << " s for " << kFew << " frames, " << large << " s for " << kMany;
 
-    std::vector<int32_t> numbers(100000);
-    for (int32_t i = 0; i < 100000; ++i) numbers[size_t(i)] = i;
-    const std::vector<int32_t> tenth(numbers.begin(), numbers.begin() + 10000);
+    std::vector<int32_t> numbers(kMany);
+    for (int32_t i = 0; i < kMany; ++i) numbers[size_t(i)] = i;
+    const std::vector<int32_t> tenth(numbers.begin(), numbers.begin() + kFew);
     const double smallByNumber =
-        std::max(best(*few, [&](LumAnimationController& c) { c.addByIndices("n", "walk", tenth, ""); }), 1e-4);
+        std::max(best(*few, [&](LumAnimationController& c) { c.addByIndices("n", "walk", tenth, ""); }), 1e-5);
     const double largeByNumber =
         best(*many, [&](LumAnimationController& c) { c.addByIndices("n", "walk", numbers, ""); });
-    EXPECT_EQ(many->animation->getByName("n")->frames.size(), 100000u);
+    EXPECT_EQ(many->animation->getByName("n")->frames.size(), size_t(kMany));
     EXPECT_LT(largeByNumber / smallByNumber, 35.0) << smallByNumber << " s, " << largeByNumber << " s";
 }
