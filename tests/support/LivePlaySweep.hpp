@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,6 +33,7 @@
 
 #include "lumen/LumG.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/Collections.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/Achievements.hpp"
 #include "source/ClientPrefs.hpp"
@@ -200,6 +202,58 @@ inline std::vector<runtime::Dynamic> mapKeys(const runtime::Dynamic& m) {
 // A map key as a case's name shows it.
 inline std::string keyText(const runtime::Dynamic& key) {
     return key.isString() ? "'" + key.str() + "'" : key.toString();
+}
+
+// One object reached on a walk: its value, the path a script names it by, how deep it lies.
+struct Reached {
+    runtime::Dynamic value;
+    std::string path;
+    int depth;
+};
+
+// What a walk has reached, by identity. Each value is kept too: a copy a read hands out would
+// otherwise be freed once walked, and a later one made at its address taken for it.
+struct Seen {
+    std::set<const void*> ids;
+    std::vector<runtime::Dynamic> kept;
+    bool add(const runtime::Dynamic& v) {
+        if (!ids.insert(v.identity()).second) return false;
+        kept.push_back(v);
+        return true;
+    }
+};
+
+// Walks what a script reaches from `root`, breadth first down to `depth`, each object once:
+// `visit(node)` sees every node, and `onMember(node, member, path)` every member of a node above
+// the last depth before it is followed; of a list or map, the first `itemsWalked` items are.
+template <class Visit, class OnMember>
+void walkReachable(const runtime::Dynamic& root, const std::string& name, int depth, size_t itemsWalked,
+                   Seen& seen, Visit visit, OnMember onMember) {
+    std::deque<Reached> queue{{root, name, 0}};
+    if (root.identity()) seen.add(root);
+    while (!queue.empty()) {
+        Reached node = std::move(queue.front());
+        queue.pop_front();
+        visit(node);
+        if (node.depth >= depth) continue;
+        auto follow = [&](const runtime::Dynamic& v, std::string path) {
+            if (heapKind(v) && seen.add(v)) queue.push_back({v, std::move(path), node.depth + 1});
+        };
+        for (const Member& m : membersOf(node.value)) {
+            const std::string path = node.path + "." + m.name;
+            onMember(node, m, path);
+            follow(readAsScript(node.value, m.name), path);
+        }
+        if (node.value.isArray() || node.value.isList()) {
+            const auto& items = node.value.arr().items;
+            for (size_t i = 0; i < items.size() && i < itemsWalked; ++i)
+                follow(items[i], node.path + "[" + std::to_string(i) + "]");
+        } else if (node.value.isMap()) {
+            const std::vector<runtime::Dynamic> keys = mapKeys(node.value);
+            for (size_t i = 0; i < keys.size() && i < itemsWalked; ++i)
+                follow(runtime::mapGet(node.value, keys[i]), node.path + "[" + keyText(keys[i]) + "]");
+        }
+    }
 }
 
 inline uint64_t nameHash(const std::string& name) {

@@ -30,7 +30,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <set>
 #include <string>
@@ -50,13 +49,9 @@ namespace {
 
 using bmtest::live::keyText;
 using bmtest::live::mapKeys;
-
-using bmtest::live::heapKind;
 using bmtest::live::Member;
-using bmtest::live::membersOf;
 using bmtest::live::nameHash;
 using bmtest::live::playing;
-using bmtest::live::readAsScript;
 using runtime::ClassInfo;
 using runtime::Dynamic;
 using runtime::Kind;
@@ -116,38 +111,16 @@ public:
     explicit Walker(std::vector<Case>& cases) : cases_(cases) {}
 
     void walk(const Dynamic& root, const std::string& name, int depth) {
-        struct Node {
-            Dynamic value;
-            std::string path;
-            int depth;
-        };
-        std::deque<Node> queue{{root, name, 0}};
-        if (root.identity()) seen_.insert(root.identity());
-        while (!queue.empty()) {
-            Node node = std::move(queue.front());
-            queue.pop_front();
-            depth_ = node.depth;
-            addContainerCases(node.value, node.path);
-            depth_ = node.depth + 1;
-            if (node.depth >= depth) continue;
-            auto follow = [&](const Dynamic& v, std::string path) {
-                if (heapKind(v) && seen_.insert(v.identity()).second) queue.push_back({v, std::move(path), node.depth + 1});
-            };
-            for (const Member& m : membersOf(node.value)) {
-                const std::string path = node.path + "." + m.name;
+        bmtest::live::walkReachable(
+            root, name, depth, kItemsWalked, seen_,
+            [&](const bmtest::live::Reached& node) {
+                depth_ = node.depth;
+                addContainerCases(node.value, node.path);
+            },
+            [&](const bmtest::live::Reached& node, const Member& m, const std::string& path) {
+                depth_ = node.depth + 1;
                 if (m.writable) addFieldCases(node.value, m.name, path);
-                follow(readAsScript(node.value, m.name), path);
-            }
-            if (node.value.isArray() || node.value.isList()) {
-                const auto& items = node.value.arr().items;
-                for (size_t i = 0; i < items.size() && i < kItemsWalked; ++i)
-                    follow(items[i], node.path + "[" + std::to_string(i) + "]");
-            } else if (node.value.isMap()) {
-                const std::vector<Dynamic> keys = mapKeys(node.value);
-                for (size_t i = 0; i < keys.size() && i < kItemsWalked; ++i)
-                    follow(runtime::mapGet(node.value, keys[i]), node.path + "[" + keyText(keys[i]) + "]");
-            }
-        }
+            });
     }
 
 private:
@@ -195,7 +168,7 @@ private:
     }
 
     std::vector<Case>& cases_;
-    std::set<const void*> seen_;
+    bmtest::live::Seen seen_;
     int depth_ = 0;
 };
 

@@ -32,7 +32,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <set>
@@ -61,14 +60,8 @@
 
 namespace {
 
-using bmtest::live::keyText;
-using bmtest::live::mapKeys;
-
-using bmtest::live::heapKind;
-using bmtest::live::membersOf;
 using bmtest::live::nameHash;
 using bmtest::live::playing;
-using bmtest::live::readAsScript;
 using runtime::ClassInfo;
 using runtime::Dynamic;
 using runtime::Kind;
@@ -197,33 +190,10 @@ public:
     explicit Walker(std::vector<Case>& cases) : cases_(cases) {}
 
     void walk(const Dynamic& root, const std::string& name, int depth) {
-        struct Node {
-            Dynamic value;
-            std::string path;
-            int depth;
-        };
-        std::deque<Node> queue{{root, name, 0}};
-        if (root.identity()) seen_.insert(root.identity());
-        while (!queue.empty()) {
-            Node node = std::move(queue.front());
-            queue.pop_front();
-            addMethodCases(node.value, node.path, node.depth);
-            if (node.depth >= depth) continue;
-            auto follow = [&](const Dynamic& v, std::string path) {
-                if (heapKind(v) && seen_.insert(v.identity()).second) queue.push_back({v, std::move(path), node.depth + 1});
-            };
-            for (const bmtest::live::Member& m : membersOf(node.value))
-                follow(readAsScript(node.value, m.name), node.path + "." + m.name);
-            if (node.value.isArray() || node.value.isList()) {
-                const auto& items = node.value.arr().items;
-                for (size_t i = 0; i < items.size() && i < kItemsWalked; ++i)
-                    follow(items[i], node.path + "[" + std::to_string(i) + "]");
-            } else if (node.value.isMap()) {
-                const std::vector<Dynamic> keys = mapKeys(node.value);
-                for (size_t i = 0; i < keys.size() && i < kItemsWalked; ++i)
-                    follow(runtime::mapGet(node.value, keys[i]), node.path + "[" + keyText(keys[i]) + "]");
-            }
-        }
+        bmtest::live::walkReachable(
+            root, name, depth, kItemsWalked, seen_,
+            [&](const bmtest::live::Reached& node) { addMethodCases(node.value, node.path, node.depth); },
+            [](const bmtest::live::Reached&, const bmtest::live::Member&, const std::string&) {});
     }
 
     size_t objects() const { return objects_; }
@@ -254,7 +224,7 @@ private:
     }
 
     std::vector<Case>& cases_;
-    std::set<const void*> seen_;
+    bmtest::live::Seen seen_;
     size_t objects_ = 0, methods_ = 0;
 };
 
