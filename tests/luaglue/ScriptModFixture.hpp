@@ -58,3 +58,18 @@ struct ScriptModFixture : HostFixture {
         return std::make_unique<TambleLua>(std::string("mods/luatest/scripts/") + script);
     }
 };
+
+// The fixture mod's sandbox.lua host, started once the test's own files are in place: its
+// `try` runs a line of Lua and answers what came of it.
+struct SandboxFixture : ScriptModFixture {
+    std::unique_ptr<TambleLua> script;
+    void startSandbox() {
+        script = host("sandbox.lua");
+        ASSERT_TRUE(script->lua);
+    }
+    void TearDown() override {
+        script.reset();
+        ScriptModFixture::TearDown();
+    }
+    std::string attempt(const std::string& code) { return script->call("try", {runtime::Dynamic(code)}).toString(); }
+};

@@ -13,8 +13,7 @@ using runtime::Dynamic;
 namespace fs = std::filesystem;
 
 namespace {
-struct ScriptLinks : ScriptModFixture {
-    std::unique_ptr<TambleLua> script;
+struct ScriptLinks : SandboxFixture {
     void SetUp() override {
         ScriptModFixture::SetUp();
         const fs::path mod = root / "mods/luatest";
@@ -33,14 +32,8 @@ struct ScriptLinks : ScriptModFixture {
         // Links that stay inside.
         fs::create_symlink("notes/mine.txt", mod / "mine.txt");
         fs::create_directory_symlink("scripts", mod / "inner");
-        script = host("sandbox.lua");
-        ASSERT_TRUE(script->lua);
+        startSandbox();
     }
-    void TearDown() override {
-        script.reset();
-        ScriptModFixture::TearDown();
-    }
-    std::string attempt(const std::string& code) { return script->call("try", {Dynamic(code)}).toString(); }
     std::vector<std::string> namesIn(const fs::path& folder) const {
         std::vector<std::string> names;
         std::error_code ec;

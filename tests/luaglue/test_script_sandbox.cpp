@@ -9,20 +9,13 @@
 using runtime::Dynamic;
 
 namespace {
-struct ScriptSandbox : ScriptModFixture {
-    std::unique_ptr<TambleLua> script;
+struct ScriptSandbox : SandboxFixture {
     void SetUp() override {
         ScriptModFixture::SetUp();
         write("outside/evil.lua", "ran = true return { name = 'evil' }");
         std::filesystem::create_directory_symlink(root / "outside", root / "mods/luatest/away");
-        script = host("sandbox.lua");
-        ASSERT_TRUE(script->lua);
+        startSandbox();
     }
-    void TearDown() override {
-        script.reset();
-        ScriptModFixture::TearDown();
-    }
-    std::string attempt(const std::string& code) { return script->call("try", {Dynamic(code)}).toString(); }
     bool warned() const {
         for (const auto& t : traced)
             if (t.rfind("[WARNING] ", 0) == 0) return true;
