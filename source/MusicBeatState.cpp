@@ -15,6 +15,7 @@
 #include "source/CustomFadeTransition.hpp"
 #include "source/PlayState.hpp"
 #include "source/PlayerSettings.hpp"
+#include "source/Song.hpp"
 #include "source/SongSteps.hpp"
 
 using lumen::LumG;
@@ -23,14 +24,6 @@ using runtime::Dynamic;
 runtime::Ref<lumen::LumCamera> MusicBeatState::camBeat;
 
 namespace {
-
-// Section step counts round halves up. A chart's number past any real section is held to
-// a size whose sums stay in range.
-int32_t sectionSteps(double beats) {
-    constexpr double kMostSteps = 1 << 20;
-    const double steps = std::floor(beats * 4 + 0.5);
-    return std::isfinite(steps) ? int32_t(std::clamp(steps, -kMostSteps, kMostSteps)) : 0;
-}
 
 Dynamic chartNotes() {
     const Dynamic& song = PlayState::SONG;
@@ -103,12 +96,12 @@ double MusicBeatState::getBeatsOnSection() const {
 }
 
 void MusicBeatState::updateSection() {
-    if (stepsToDo < 1) stepsToDo = sectionSteps(getBeatsOnSection());
+    if (stepsToDo < 1) stepsToDo = Song::sectionSteps(getBeatsOnSection());
     const Dynamic notes = chartNotes();
     const int32_t charted = notes.isNull() ? 0 : notes.arr().length();
     while (curStep >= stepsToDo) {
         ++curSection;
-        const int32_t steps = sectionSteps(getBeatsOnSection());
+        const int32_t steps = Song::sectionSteps(getBeatsOnSection());
         // Past the chart every section is alike: a clock that leapt far ahead (a huge playback
         // rate) passes them in one count, not one call each.
         const int64_t ahead = int64_t(curStep) - stepsToDo;
@@ -131,7 +124,7 @@ void MusicBeatState::rollbackSection() {
     const int32_t count = notes.isNull() ? 0 : notes.arr().length();
     for (int32_t i = 0; i < count; ++i) {
         if (notes.arr().get(i).isNull()) continue;
-        stepsToDo += sectionSteps(getBeatsOnSection());
+        stepsToDo += Song::sectionSteps(getBeatsOnSection());
         if (stepsToDo > curStep) break;
         ++curSection;
     }

@@ -143,9 +143,7 @@ std::string songOf(const Dynamic& chart) {
     return song.isString() ? song.str() : std::string();
 }
 
-}  // namespace
 
-namespace {
 // A field of a chart or section, record or reflected object alike; null gives null.
 Dynamic fieldOf(const Dynamic& o, const char* name) {
     if (o.isNull()) return Dynamic();
@@ -153,6 +151,12 @@ Dynamic fieldOf(const Dynamic& o, const char* name) {
     return Reflect::getProperty(o, name);
 }
 }  // namespace
+
+int32_t Song::sectionSteps(double beats) {
+    constexpr double kMostSteps = 1 << 20;
+    const double steps = std::floor(beats * 4 + 0.5);
+    return std::isfinite(steps) ? int32_t(std::clamp(steps, -kMostSteps, kMostSteps)) : 0;
+}
 
 double Song::sectionBeats(const Dynamic& chart, int32_t section) {
     const Dynamic notes = fieldOf(chart, "notes");
@@ -175,8 +179,8 @@ double Song::walkSections(const Dynamic& chart, const std::function<void(int32_t
             curBPM = sectionBpm.asFloat();
             if (onChange) onChange(totalSteps, totalPos, curBPM);
         }
-        const double deltaSteps = std::floor(sectionBeats(chart, i) * 4 + 0.5);
-        totalSteps += int32_t(deltaSteps);
+        const int32_t deltaSteps = sectionSteps(sectionBeats(chart, i));
+        totalSteps += deltaSteps;
         totalPos += 60 / curBPM * 1000 / 4 * deltaSteps;
     }
     return totalPos;

@@ -68,6 +68,9 @@ public:
     // each change of tempo; gives the time (ms) at which the last section ends.
     static double walkSections(const runtime::Dynamic& chart,
                                const std::function<void(int32_t, double, double)>& onChange = {});
+    // A section's length in steps, halves rounded up; a number past any real section is held
+    // to a size whose sums stay in range.
+    static int32_t sectionSteps(double beats);
     // A section's length in beats: its `sectionBeats`, 4 when it has none.
     static double sectionBeats(const runtime::Dynamic& chart, int32_t section);
     // The file loadFromJson last read this chart from; for any other chart, its song's name.

@@ -13,6 +13,7 @@
 #include "platform/BitmapData.hpp"
 #include "platform/Sound.hpp"
 #include "source/Conductor.hpp"
+#include "source/Song.hpp"
 #include "source/editors/ChartRows.hpp"
 #include "source/editors/ChartingState.hpp"
 
@@ -124,7 +125,7 @@ void ChartingState::updateWaveform() {
     if (!inst && !voices) return;
 
     wavData = emptyWavData(false);
-    const int32_t steps = int32_t(std::floor(getSectionBeats() * 4 + 0.5));
+    const int32_t steps = Song::sectionSteps(getSectionBeats());
     const double start = sectionStartTime();
     const double end = start + Conductor::stepCrochet * steps;
     if (lumen::LumSound* music = rows::music(); inst && music) {
