@@ -332,6 +332,12 @@ bool imageUnread(const std::string& key, const std::optional<std::string>& libra
            unreadImages().has(Paths::getPath("images/" + key + ".png", "IMAGE", library));
 }
 
+// A graphic destroyed while kept (a script's call) is loaded again.
+bool trackedAndLive(const std::string& key) {
+    auto it = Paths::currentTrackedAssets.find(key);
+    return it != Paths::currentTrackedAssets.end() && it->second && !it->second->isDestroyed();
+}
+
 }  // namespace
 
 runtime::Ref<lumen::LumGraphic> Paths::returnGraphic(const std::string& key, const std::optional<std::string>& library) {
@@ -339,14 +345,6 @@ runtime::Ref<lumen::LumGraphic> Paths::returnGraphic(const std::string& key, con
     if (requestHook) requestHook("image", key, graphic != nullptr);
     return graphic;
 }
-
-namespace {
-// A graphic destroyed while kept (a script's call) is loaded again.
-bool trackedAndLive(const std::string& key) {
-    auto it = Paths::currentTrackedAssets.find(key);
-    return it != Paths::currentTrackedAssets.end() && it->second && !it->second->isDestroyed();
-}
-}  // namespace
 
 runtime::Ref<lumen::LumGraphic> Paths::findGraphic(const std::string& key, const std::optional<std::string>& library) {
     if (!isSafeKey(key)) return nullptr;

@@ -95,7 +95,6 @@ LumTypedGroupBase::LumTypedGroupBase(int32_t size) {
     lumenType = LUMEN_TYPE_GROUP;
 }
 
-
 namespace {
 
 // The slot of a non-null object (-1: absent) and, in the same pass, the first empty slot
