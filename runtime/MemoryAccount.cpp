@@ -1,0 +1,124 @@
+#include "runtime/MemoryAccount.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "runtime/ScriptBudget.hpp"
+
+namespace runtime {
+
+namespace {
+
+constexpr int kKinds = int(MemoryAccount::Kind::Count);
+std::atomic<int64_t> gHeld{0};
+std::atomic<int64_t> gHeldByKind[kKinds] = {};
+std::atomic<int64_t> gLimit{0};  // 0: the default
+
+std::string groupedThousands(int64_t n) {
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    std::string out;
+    const int lead = int(digits.size()) % 3;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (int(i) - lead) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return n < 0 ? "-" + out : out;
+}
+
+}  // namespace
+
+const char* MemoryAccount::name(Kind kind) noexcept {
+    switch (kind) {
+        case Kind::Pictures: return "pictures";
+        case Kind::Textures: return "textures";
+        case Kind::Frames: return "frames";
+        case Kind::Sounds: return "sounds";
+        case Kind::Texts: return "texts";
+        case Kind::Notes: return "notes";
+        case Kind::Events: return "events";
+        case Kind::Scripts: return "scripts";
+        case Kind::Code: return "code";
+        case Kind::Shaders: return "shaders";
+        case Kind::Count: break;
+    }
+    return "data";
+}
+
+int64_t MemoryAccount::defaultLimit() noexcept {
+    static const int64_t computed = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        if (pages <= 0 || pageSize <= 0) return kCeiling;
+        return std::clamp(int64_t(pages) * pageSize / 4, kFloor, kCeiling);
+    }();
+    return computed;
+}
+
+int64_t MemoryAccount::limit() noexcept {
+    const int64_t set = gLimit.load(std::memory_order_relaxed);
+    return set > 0 ? set : defaultLimit();
+}
+
+void MemoryAccount::setLimit(int64_t bytes) noexcept { gLimit.store(bytes > 0 ? bytes : 0, std::memory_order_relaxed); }
+
+int64_t MemoryAccount::held() noexcept { return gHeld.load(std::memory_order_relaxed); }
+
+int64_t MemoryAccount::held(Kind kind) noexcept {
+    return kind < Kind::Count ? gHeldByKind[int(kind)].load(std::memory_order_relaxed) : 0;
+}
+
+std::string MemoryAccount::sizeText(int64_t bytes) {
+    if (bytes < (int64_t(1) << 20)) return groupedThousands((bytes + 512) >> 10) + " KB";
+    return groupedThousands((bytes + (int64_t(1) << 19)) >> 20) + " MB";
+}
+
+bool MemoryAccount::admits(int64_t bytes, Kind kind, std::string* error) {
+    const int64_t now = held();
+    const int64_t most = limit();
+    if (bytes <= 0 || bytes <= most - now) return true;
+    if (error)
+        *error = std::string("not enough memory for ") + name(kind) + " (" + sizeText(bytes) + " asked; the game holds " +
+                 sizeText(now) + " of at most " + sizeText(most) + ")";
+    ScriptBudget::stopForMemory();
+    return false;
+}
+
+bool MemoryAccount::take(int64_t bytes, Kind kind, std::string* error) {
+    if (!admits(bytes, kind, error)) return false;
+    add(bytes, kind);
+    return true;
+}
+
+void MemoryAccount::add(int64_t bytes, Kind kind) noexcept {
+    if (bytes == 0 || kind >= Kind::Count) return;
+    gHeld.fetch_add(bytes, std::memory_order_relaxed);
+    gHeldByKind[int(kind)].fetch_add(bytes, std::memory_order_relaxed);
+}
+
+void MemoryAccount::give(int64_t bytes, Kind kind) noexcept { add(-bytes, kind); }
+
+MemoryAccount::Share& MemoryAccount::Share::operator=(Share&& other) noexcept {
+    if (this != &other) {
+        reset();
+        kind_ = other.kind_;
+        bytes_ = other.bytes_;
+        other.bytes_ = 0;
+    }
+    return *this;
+}
+
+bool MemoryAccount::Share::resize(int64_t bytes, std::string* error) {
+    if (bytes > bytes_ && !admits(bytes - bytes_, kind_, error)) return false;
+    set(bytes);
+    return true;
+}
+
+void MemoryAccount::Share::set(int64_t bytes) noexcept {
+    if (bytes < 0) bytes = 0;
+    add(bytes - bytes_, kind_);
+    bytes_ = bytes;
+}
+
+}  // namespace runtime

@@ -1,0 +1,74 @@
+#pragma once
+// One account of what the engine holds because of the content it plays: pictures and their
+// textures, frames, decoded sounds, texts, notes and events, script memory, parsed code and
+// shader texts. A mod chooses how many items and scripts it ships, so a limit per item or per
+// script bounds nothing; this account bounds the whole. The finer limits (one picture, one
+// script, one chart) stay inside it.
+//
+// Whatever is counted is given back when it is freed. `take` refuses past the limit; `add`
+// counts what must not be refused (the engine's own pictures, a texture at its first draw).
+// Counting is atomic: sounds and pictures are decoded off the main thread.
+
+#include <cstdint>
+#include <string>
+
+namespace runtime {
+
+class MemoryAccount {
+public:
+    enum class Kind : uint8_t { Pictures, Textures, Frames, Sounds, Texts, Notes, Events, Scripts, Code, Shaders, Count };
+    static const char* name(Kind kind) noexcept;  // "pictures", "sounds", … for messages
+
+    // A quarter of the machine's memory, between 512 MB and 2 GB: far above the game's own
+    // content (about 300 MB counted on its largest song), so ordinary mods never meet it.
+    static constexpr int64_t kFloor = int64_t(512) << 20;
+    static constexpr int64_t kCeiling = int64_t(2) << 30;
+    static int64_t defaultLimit() noexcept;
+    static int64_t limit() noexcept;
+    // Tests set a smaller limit; 0 goes back to the default.
+    static void setLimit(int64_t bytes) noexcept;
+
+    static int64_t held() noexcept;
+    static int64_t held(Kind kind) noexcept;
+
+    // Whether `bytes` more fit. When they do not, `error` says why with the sizes ("not enough
+    // memory for sounds (40 MB asked; the game holds 1,990 MB of at most 2,048 MB)"), and a
+    // script call running now is stopped for memory, so the script that asked is the one its
+    // guard ends.
+    static bool admits(int64_t bytes, Kind kind, std::string* error = nullptr);
+    // admits(), and counts the bytes when they fit.
+    static bool take(int64_t bytes, Kind kind, std::string* error = nullptr);
+    // Counts without refusing.
+    static void add(int64_t bytes, Kind kind) noexcept;
+    static void give(int64_t bytes, Kind kind) noexcept;
+
+    // "1,234 MB" or "56 KB", as the account's messages write sizes.
+    static std::string sizeText(int64_t bytes);
+
+    // Bytes counted for one holder, given back when it goes. Move-only.
+    class Share {
+    public:
+        Share() noexcept = default;
+        explicit Share(Kind kind) noexcept : kind_(kind) {}
+        ~Share() { reset(); }
+        Share(Share&& other) noexcept : kind_(other.kind_), bytes_(other.bytes_) { other.bytes_ = 0; }
+        Share& operator=(Share&& other) noexcept;
+        Share(const Share&) = delete;
+        Share& operator=(const Share&) = delete;
+
+        // Changes the count to `bytes`: a growth must be admitted (false, nothing changed, and
+        // `error` set, when it is not); a shrink always is.
+        bool resize(int64_t bytes, std::string* error = nullptr);
+        // Changes the count to `bytes` without refusing.
+        void set(int64_t bytes) noexcept;
+        void reset() noexcept { set(0); }
+        int64_t bytes() const noexcept { return bytes_; }
+        Kind kind() const noexcept { return kind_; }
+
+    private:
+        Kind kind_ = Kind::Pictures;
+        int64_t bytes_ = 0;
+    };
+};
+
+}  // namespace runtime
