@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "runtime/Dynamic.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/TypedArray.hpp"
 #include "source/MusicBeatState.hpp"
 
@@ -147,6 +148,10 @@ public:
     runtime::Ref<lumen::LumTypedGroup<Note>> notes;
     runtime::TypedArray<runtime::Ref<Note>> unspawnNotes;  // time order; the frame update takes from the front
     runtime::TypedArray<EventNoteRecord> eventNotes;  // ascending strumTime; consumed from the front
+    // What the chart's notes and events take, counted to the memory account from generateSong
+    // until the screen lets them go.
+    runtime::MemoryAccount::Share notesHeld{runtime::MemoryAccount::Kind::Notes};
+    runtime::MemoryAccount::Share eventsHeld{runtime::MemoryAccount::Kind::Events};
     runtime::Dynamic noteTypeMap = runtime::Dynamic::stringMap();     // name -> true
     runtime::Dynamic eventPushedMap = runtime::Dynamic::stringMap();  // name -> true
     double spawnTime = 2000;

@@ -89,23 +89,32 @@ void PlayState::generateSong(const std::string& /*dataPath*/) {
     Conductor::changeBPM(song.get("bpm").toFloat());
     curSong = textOf(song.get("song"));
 
+    const std::string songName = Paths::formatToSongPath(curSong);
+    const std::string eventsKey = "data/" + songName + "/events.json";
+    Dynamic fileEvents;
+    if (fileExists(Paths::modFolders(eventsKey)) || platform::Assets::exists(Paths::getPath(eventsKey, "TEXT")))
+        fileEvents = runtime::Reflect::field(Song::loadFromJson("events", songName), "events");
+
     {
         // A song without its audio files plays silent: the player is told why.
         const OnScreenTrace::Showing missingAudio;
         vocals = songSound(curSong, "/Voices", song.get("needsVoices").toBool());
         vocals->set_pitch(playbackRate);
         const double songLength = songSound(curSong, "/Inst", true)->get_length();
-        // Counted before any note is made: a hold or a count past the bound makes none.
-        Song::checkNotesFit(SONG, Song::nameOf(SONG), songLength);
+        // Counted before any note or event is made: a hold or a count past the bound makes
+        // none, and what they take is held in the memory account while the screen has them.
+        const std::string name = Song::nameOf(SONG);
+        const Song::Fit fit = Song::checkNotesFit(SONG, name, songLength, fileEvents);
+        std::string why;
+        if (!notesHeld.resize(int64_t(fit.notes) * Song::noteBytes, &why) ||
+            !eventsHeld.resize(int64_t(fit.events) * Song::eventBytes, &why))
+            throw runtime::Exception(name + ": " + why);
     }
 
     notes = runtime::make<lumen::LumTypedGroup<Note>>();
     add(notes.get());
 
-    const std::string songName = Paths::formatToSongPath(curSong);
-    const std::string eventsKey = "data/" + songName + "/events.json";
-    if (fileExists(Paths::modFolders(eventsKey)) || platform::Assets::exists(Paths::getPath(eventsKey, "TEXT")))
-        queueChartEvents(runtime::Reflect::field(Song::loadFromJson("events", songName), "events"));
+    if (!fileEvents.isNull()) queueChartEvents(fileEvents);
 
     const double stepCrochet = Conductor::stepCrochet;
     const double roundedSpeed = lumen::LumMath::roundDecimal(songSpeed, 2);

@@ -159,6 +159,9 @@ void PlayState::create() {
 // A chart or stage that cannot be played: say why and go back to the menu.
 void PlayState::abandonSetUp(const std::string& why) {
     dropUnspawnNotes();
+    eventNotes.clear();
+    notesHeld.reset();
+    eventsHeld.reset();
     RT_TRACE("The song could not be started: " + why);
     setUpFailed = true;
     generatedMusic = false;
@@ -635,6 +638,16 @@ void PlayState::startStoryIntro(const std::string& song, DialogueBox* doof) {
 // ---- characters ----
 
 void PlayState::addCharacterToList(const std::string& newCharacter, int32_t type) {
+    // Each character loaded ahead is kept and drawn to the song's end: past the bound a
+    // script's request makes none (a chart asking for more is refused before it plays).
+    const size_t loaded = boyfriendMap.smap().items.size() + dadMap.smap().items.size() + gfMap.smap().items.size();
+    if (loaded >= size_t(Song::maxCharacters)) {
+        const Dynamic& map = type == 0 ? boyfriendMap : type == 1 ? dadMap : gfMap;
+        if ((type == 0 || type == 1 || type == 2) && !map.smap().items.count(newCharacter))
+            RT_TRACE(Dynamic("[WARNING] character \"" + newCharacter + "\" not loaded: at most " +
+                             std::to_string(int32_t(Song::maxCharacters)) + " characters are loaded ahead"));
+        return;
+    }
     switch (type) {
         case 0:
             if (!boyfriendMap.smap().items.count(newCharacter)) {

@@ -33,6 +33,7 @@
 #include "source/Note.hpp"
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
+#include "source/Song.hpp"
 #include "source/TambleLua.hpp"
 #include "source/TambleLuaBodies.hpp"
 #include "source/utils/EventHandler.hpp"
@@ -52,23 +53,16 @@ double floatOr(const std::string& text, double fallback) {
 
 std::string targetName(const std::string& text) { return runtime::utf::toLower(tamblelua::trimText(text)); }
 
-// The character slot a "Change Character" value names: 0 player, 1 opponent, 2 girlfriend,
-// -1 none. Preloading and swapping read it the same way, so the character loaded ahead is
-// the one the swap shows.
-int32_t characterSlot(const std::string& value1) {
-    const std::string name = targetName(value1);
-    if (name == "gf" || name == "girlfriend") return 2;
-    if (name == "dad" || name == "opponent") return 1;
-    const int32_t n = intValue(value1).value_or(0);
-    return n >= 0 && n <= 2 ? n : -1;
-}
-
 // Element i of an [x, y] list from a file; a missing list or element counts as 0.
 double pairAt(const Dynamic& list, int32_t i) {
     if (!(list.isArray() || list.isList())) return 0;
     const Dynamic v = list.arr().get(i);
     return v.isNumber() ? v.toFloat() : 0;
 }
+
+// The smokes the spotlight events of one chart add: two an event, the rest of a long chart's
+// events adding none (every smoke is drawn while the light is on).
+constexpr int32_t kMostSmokes = 64;
 
 Dynamic chartField(const char* name) {
     const Dynamic& song = PlayState::SONG;
@@ -109,30 +103,35 @@ void zoomTween(lumen::LumCamera* cam, double to, runtime::Ref<lumen::LumTween>& 
 
 void PlayState::eventPushed(const EventNoteRecord& event) {
     if (event.event == "Change Character") {
-        const int32_t slot = characterSlot(event.value1);
+        const int32_t slot = Song::characterSlot(event.value1);
         if (slot >= 0) addCharacterToList(event.value2, slot);
     } else if (event.event == "Dadbattle Spotlight") {
-        dadbattleBlack = runtime::make<BGSprite>(std::nullopt, -800, -400, 0, 0);
-        dadbattleBlack->makeGraphic(int32_t(LumG::width * 2), int32_t(LumG::height * 2), int32_t(0xFF000000));
-        dadbattleBlack->set_alpha(0.25);
-        dadbattleBlack->set_visible(false);
-        add(dadbattleBlack.get());
-
-        dadbattleLight = runtime::make<BGSprite>(std::string("spotlight"), 400, -400);
-        dadbattleLight->set_alpha(0.375);
-        dadbattleLight->set_blend(platform::BlendMode::ADD);
-        dadbattleLight->set_visible(false);
+        // One black and one light serve every spotlight of the chart: a later event's copies
+        // would only ever stay hidden. Each event adds its two smokes, up to a bound.
+        if (!dadbattleBlack) {
+            dadbattleBlack = runtime::make<BGSprite>(std::nullopt, -800, -400, 0, 0);
+            dadbattleBlack->makeGraphic(int32_t(LumG::width * 2), int32_t(LumG::height * 2), int32_t(0xFF000000));
+            dadbattleBlack->set_alpha(0.25);
+            dadbattleBlack->set_visible(false);
+            add(dadbattleBlack.get());
+        }
+        if (!dadbattleLight) {
+            dadbattleLight = runtime::make<BGSprite>(std::string("spotlight"), 400, -400);
+            dadbattleLight->set_alpha(0.375);
+            dadbattleLight->set_blend(platform::BlendMode::ADD);
+            dadbattleLight->set_visible(false);
+        }
 
         // Only the stage "stage" makes the smoke group; elsewhere the event brings its own.
         if (!dadbattleSmokes) dadbattleSmokes = runtime::make<lumen::LumTypedSpriteGroup>();
         dadbattleSmokes->set_alpha(0.7);
         dadbattleSmokes->set_blend(platform::BlendMode::ADD);
         dadbattleSmokes->set_visible(false);
-        add(dadbattleLight.get());
-        add(dadbattleSmokes.get());
+        if (!holds(dadbattleLight.get())) add(dadbattleLight.get());
+        if (!holds(dadbattleSmokes.get())) add(dadbattleSmokes.get());
 
         lumen::LumRandom& rnd = *LumG::random;
-        for (int32_t side = 0; side < 2; ++side) {
+        for (int32_t side = 0; side < 2 && dadbattleSmokes->get_length() < kMostSmokes; ++side) {
             const double x = side == 0 ? -1350 : 1750;
             auto smoke = runtime::make<BGSprite>(std::string("smoke"), x, 660 + rnd.float_(-20, 20), 1.2, 1.05);
             smoke->setGraphicSize(int32_t(smoke->width * rnd.float_(1.1, 1.22)));
@@ -288,7 +287,7 @@ void PlayState::triggerEventNote(const std::string& eventName, const Dynamic& gi
         shakeFrom(camGame.get(), value1);
         shakeFrom(camHUD.get(), value2);
     } else if (eventName == "Change Character") {
-        changeCharacter(characterSlot(value1), value2);
+        changeCharacter(Song::characterSlot(value1), value2);
         reloadHealthBarColors();
     } else if (eventName == "BG Freaks Expression") {
         if (bgGirls) bgGirls->swapDanceType();

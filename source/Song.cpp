@@ -4,17 +4,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <utility>
 
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/FileText.hpp"
 #include "runtime/Json.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Utf.hpp"
+#include "lumen/addons/ui/UText.hpp"
+#include "platform/Sound.hpp"
 #include "source/ContentFile.hpp"
 #include "source/Paths.hpp"
 #include "source/StageData.hpp"
+#include "source/TambleLuaBodies.hpp"
 
 using runtime::Dynamic;
+using runtime::MemoryAccount;
 namespace Reflect = runtime::Reflect;
 
 namespace {
@@ -150,6 +158,55 @@ Dynamic fieldOf(const Dynamic& o, const char* name) {
     if (o.isRecord()) return o.rec().get(name);
     return Reflect::getProperty(o, name);
 }
+
+// An event's value as the play screen queues it: absent is empty.
+std::string eventText(const std::vector<Dynamic>& entry, size_t i) {
+    return i < entry.size() && !entry[i].isNull() ? entry[i].toString() : std::string();
+}
+
+// The entries of event rows [time, [[name, value 1, value 2], ...]], each handed to `each`;
+// rows of another shape are the play screen's to refuse.
+template <class F>
+void eachEvent(const Dynamic& events, F&& each) {
+    if (!isList(events)) return;
+    for (const Dynamic& row : events.arr().items) {
+        if (!isList(row) || row.arr().length() < 2) continue;
+        const Dynamic entries = row.arr().get(1);
+        if (!isList(entries)) continue;
+        for (const Dynamic& entry : entries.arr().items) each(entry);
+    }
+}
+
+// The events of these lists and the characters their "Change Character" events load ahead:
+// the count first, so that the names are gathered only for a count within the bound.
+void checkEventsFit(const std::vector<Dynamic>& lists, const std::string& name, Song::Fit& fit) {
+    for (const Dynamic& events : lists) eachEvent(events, [&](const Dynamic&) { fit.events += 1; });
+    if (fit.events > Song::maxEvents)
+        chartError(name + " holds " + grouped(fit.events) + " events; at most " + grouped(Song::maxEvents) +
+                   " are played");
+    std::set<std::pair<int32_t, std::string>> characters;
+    for (const Dynamic& events : lists)
+        eachEvent(events, [&](const Dynamic& entry) {
+            if (!isList(entry)) return;
+            const auto& e = entry.arr().items;
+            if (eventText(e, 0) != "Change Character") return;
+            const int32_t slot = Song::characterSlot(eventText(e, 1));
+            if (slot >= 0) characters.emplace(slot, eventText(e, 2));
+        });
+    fit.characters = double(characters.size());
+    if (fit.characters > Song::maxCharacters)
+        chartError(name + ": its events load " + grouped(fit.characters) + " characters ahead; at most " +
+                   grouped(Song::maxCharacters) + " are loaded");
+}
+
+// The instrumental's length (ms) from its file's header; 0 when the song has none.
+double instrumentalLength(const Dynamic& chart) {
+    const std::string song = songOf(chart);
+    return song.empty() ? 0 : Paths::inst(song)->length();
+}
+
+Song::Fit checkFit(const Dynamic& chart, const std::string& name, const std::function<double()>& songLength,
+                   const Dynamic& moreEvents);
 }  // namespace
 
 int32_t Song::sectionSteps(double beats) {
@@ -186,10 +243,41 @@ double Song::walkSections(const Dynamic& chart, const std::function<void(int32_t
     return totalPos;
 }
 
-void Song::checkNotesFit(const Dynamic& chart, const std::string& name, double songLength) {
-    if (!isRecordLike(chart)) return;
+int64_t Song::readCost(std::string_view text) {
+    // A list's or record's block for every opening bracket, a value's slot (twice: lists grow
+    // by doubling) for every separator, half a text's block for every quote, and the letters
+    // themselves; signs inside texts count too, so a text is counted high, never low.
+    int64_t opens = 0, separators = 0, quotes = 0;
+    for (const char c : text) {
+        opens += c == '[' || c == '{';
+        separators += c == ',' || c == ':';
+        quotes += c == '"';
+    }
+    return opens * 64 + (separators + quotes) * 32 + int64_t(text.size());
+}
+
+int32_t Song::characterSlot(const std::string& value1) {
+    const std::string name = runtime::utf::toLower(tamblelua::trimText(value1));
+    if (name == "gf" || name == "girlfriend") return 2;
+    if (name == "dad" || name == "opponent") return 1;
+    const int32_t n = lumen::utext::parseInt(value1).value_or(0);
+    return n >= 0 && n <= 2 ? n : -1;
+}
+
+Song::Fit Song::checkNotesFit(const Dynamic& chart, const std::string& name, double songLength, const Dynamic& moreEvents) {
+    return checkFit(chart, name, [songLength] { return songLength; }, moreEvents);
+}
+
+namespace {
+
+// `songLength` is asked for only when a hold passes the chart's own length.
+Song::Fit checkFit(const Dynamic& chart, const std::string& name, const std::function<double()>& songLength,
+                   const Dynamic& moreEvents) {
+    Song::Fit fit;
+    if (!isRecordLike(chart)) return fit;
+    checkEventsFit({get(chart, "events"), moreEvents}, name, fit);
     const Dynamic sections = get(chart, "notes");
-    if (!isList(sections)) return;  // not a chart the builder plays: its own errors say why
+    if (!isList(sections)) return fit;  // not a chart the builder plays: its own errors say why
 
     // One walk: the last note's time, the longest hold, and the pieces as the builder makes
     // them (floor(hold / step) + 1 when that floor is above 0).
@@ -212,16 +300,21 @@ void Song::checkNotesFit(const Dynamic& chart, const std::string& name, double s
             if (pieces > 0) made += pieces + 1;
         }
     }
-    // The song's length, or the chart's own (its sections', or its last note's time) when longer;
-    // the sections are walked only for a hold that passes the other two.
-    const double known = std::max(songLength, last);
-    const double length = std::fabs(longest) > known ? std::max(known, walkSections(chart)) : known;
+    // The chart's own length (its sections', or its last note's time), or the song's when
+    // longer: each asked for only for a hold that passes what is known so far.
+    double length = last;
+    if (std::fabs(longest) > length) length = std::max(length, Song::walkSections(chart));
+    if (std::fabs(longest) > length) length = std::max(length, songLength());
     if (std::fabs(longest) > length)
         chartError(name + ": a hold of " + millis(longest) + " ms is longer than the song (" + grouped(length) + " ms)");
-    if (made > maxNotes)
+    if (made > Song::maxNotes)
         chartError(name + " holds " + grouped(made) + (made > heads ? " notes with their hold pieces" : " notes") +
-                   "; at most " + grouped(maxNotes) + " are played");
+                   "; at most " + grouped(Song::maxNotes) + " are played");
+    fit.notes = made;
+    return fit;
 }
+
+}  // namespace
 
 std::string Song::nameOf(const Dynamic& chart) {
     const LastRead& last = lastRead();
@@ -333,17 +426,33 @@ Dynamic Song::loadFromJson(const std::string& fileName, const std::string& folde
     if (!runtime::readWholeFile(path, text, reason))
         chartError("file_contents: " + path + ": cannot read the chart (" + reason + ")");
 
+    // A text whose rows would not fit is refused before a value is made: the values take
+    // some thirty times the text's bytes.
+    const int64_t cost = readCost(text);
+    if (!MemoryAccount::admits(cost, MemoryAccount::Kind::Events))
+        chartError(path + ": the chart is too large to read (about " + MemoryAccount::sizeText(cost) +
+                   "; the game holds " + MemoryAccount::sizeText(MemoryAccount::held()) + " of at most " +
+                   MemoryAccount::sizeText(MemoryAccount::limit()) + ")");
     const Dynamic chart = parseChartFile(text, path);
+    std::string().swap(text);
     if (fileName != "events") StageData::loadDirectory(chart);
     try {
         onLoadJson(chart);
     } catch (const runtime::Exception& e) {
         chartError(path + ": " + e.what());
     }
+    Fit fit;
     if (fileName != "events") {
-        checkNotesFit(chart, path);
+        fit = checkFit(chart, path, [&chart] { return instrumentalLength(chart); }, Dynamic());
         lastRead() = LastRead{&chart.rec(), songOf(chart), path};
+    } else {
+        checkEventsFit({get(chart, "events")}, path, fit);
     }
+    // What the play screen will hold for them must fit beside what the game holds now.
+    std::string why;
+    if (!MemoryAccount::admits(int64_t(fit.notes) * noteBytes, MemoryAccount::Kind::Notes, &why) ||
+        !MemoryAccount::admits(int64_t(fit.events) * eventBytes, MemoryAccount::Kind::Events, &why))
+        chartError(path + ": " + why);
     return chart;
 }
 

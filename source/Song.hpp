@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "runtime/Dynamic.hpp"
 #include "runtime/Object.hpp"
@@ -60,10 +61,37 @@ public:
     // thousand), and what the notes of a play screen may take in memory (some 5 kB a note,
     // under 400 MB in all).
     static constexpr double maxNotes = 75000;
-    // Raises, `name` first, when the chart's notes would not fit: a hold longer than the song
+    // The most events one song queues, each entry of an event row one, the song's events file
+    // included: far above any song's (a few hundred).
+    static constexpr double maxEvents = 75000;
+    // The most characters a song's "Change Character" events load ahead: each is kept and
+    // drawn every frame to the song's end, so this bounds what a frame costs. A song swaps
+    // between a handful.
+    static constexpr double maxCharacters = 50;
+    // What a note (a head or a hold piece) and a queued event take while a play screen holds
+    // them, their rows in the chart included: counted to the memory account.
+    static constexpr int64_t noteBytes = 5120;
+    static constexpr int64_t eventBytes = 1024;
+
+    // What a chart asks the play screen to make, counted from its rows.
+    struct Fit {
+        double notes = 0;       // heads and hold pieces
+        double events = 0;      // queued events
+        double characters = 0;  // characters its events load ahead
+    };
+    // Raises, `name` first, when the chart would not fit: a hold longer than the song
     // (`songLength` ms, or the chart's own length when that is longer or the song's is not
-    // known) or more than maxNotes notes. Counted from the rows before any note is made.
-    static void checkNotesFit(const runtime::Dynamic& chart, const std::string& name, double songLength = 0);
+    // known), more than maxNotes notes, more than maxEvents events or events loading more than
+    // maxCharacters characters (`moreEvents`, the song's events file, counts with the chart's
+    // own). Counted from the rows before anything is made.
+    static Fit checkNotesFit(const runtime::Dynamic& chart, const std::string& name, double songLength = 0,
+                             const runtime::Dynamic& moreEvents = runtime::Dynamic());
+    // What reading a chart's text makes at most (bytes), from its brackets and separators
+    // alone: the reader refuses a text whose values would not fit before making any.
+    static int64_t readCost(std::string_view text);
+    // The character slot a "Change Character" event's first value names: 0 the player, 1 the
+    // opponent, 2 the girlfriend, -1 none. Loading ahead, counting and swapping read it alike.
+    static int32_t characterSlot(const std::string& value1);
     // The chart's sections one after another at their tempos: `onChange(step, time, bpm)` at
     // each change of tempo; gives the time (ms) at which the last section ends.
     static double walkSections(const runtime::Dynamic& chart,
