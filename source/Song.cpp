@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -199,10 +200,15 @@ void checkEventsFit(const std::vector<Dynamic>& lists, const std::string& name, 
                    grouped(Song::maxCharacters) + " are loaded");
 }
 
+// What the parse makes, as readCost counts it: a list's or record's block, and a value's slot
+// or half a text's block.
+constexpr int64_t kOpenBytes = 64, kMarkBytes = 32;
+
 // The instrumental's length (ms) from its file's header; 0 when the song has none.
 double instrumentalLength(const Dynamic& chart) {
     const std::string song = songOf(chart);
-    return song.empty() ? 0 : Paths::inst(song)->length();
+    const runtime::Ref<platform::Sound> inst = song.empty() ? nullptr : Paths::inst(song);
+    return inst ? inst->length() : 0;
 }
 
 Song::Fit checkFit(const Dynamic& chart, const std::string& name, const std::function<double()>& songLength,
@@ -247,13 +253,15 @@ int64_t Song::readCost(std::string_view text) {
     // A list's or record's block for every opening bracket, a value's slot (twice: lists grow
     // by doubling) for every separator, half a text's block for every quote, and the letters
     // themselves; signs inside texts count too, so a text is counted high, never low.
-    int64_t opens = 0, separators = 0, quotes = 0;
-    for (const char c : text) {
-        opens += c == '[' || c == '{';
-        separators += c == ',' || c == ':';
-        quotes += c == '"';
-    }
-    return opens * 64 + (separators + quotes) * 32 + int64_t(text.size());
+    static const std::array<uint8_t, 256> marks = [] {
+        std::array<uint8_t, 256> m{};
+        m['['] = m['{'] = kOpenBytes / kMarkBytes;
+        m[','] = m[':'] = m['"'] = 1;
+        return m;
+    }();
+    uint64_t units = 0;
+    for (const char c : text) units += marks[uint8_t(c)];
+    return int64_t(units) * kMarkBytes + int64_t(text.size());
 }
 
 int32_t Song::characterSlot(const std::string& value1) {
@@ -426,13 +434,15 @@ Dynamic Song::loadFromJson(const std::string& fileName, const std::string& folde
     if (!runtime::readWholeFile(path, text, reason))
         chartError("file_contents: " + path + ": cannot read the chart (" + reason + ")");
 
-    // A text whose rows would not fit is refused before a value is made: the values take
-    // some thirty times the text's bytes.
-    const int64_t cost = readCost(text);
-    if (!MemoryAccount::admits(cost, MemoryAccount::Kind::Events))
-        chartError(path + ": the chart is too large to read (about " + MemoryAccount::sizeText(cost) +
-                   "; the game holds " + MemoryAccount::sizeText(MemoryAccount::held()) + " of at most " +
-                   MemoryAccount::sizeText(MemoryAccount::limit()) + ")");
+    // A text whose values would not fit is refused before any is made. No letter makes more
+    // than kOpenBytes + 1 bytes, so only a text large beside the room left is counted.
+    if (int64_t(text.size()) * (kOpenBytes + 1) > MemoryAccount::limit() - MemoryAccount::held()) {
+        const int64_t cost = readCost(text);
+        if (!MemoryAccount::admits(cost, MemoryAccount::Kind::Events))
+            chartError(path + ": the chart is too large to read (about " + MemoryAccount::sizeText(cost) +
+                       "; the game holds " + MemoryAccount::sizeText(MemoryAccount::held()) + " of at most " +
+                       MemoryAccount::sizeText(MemoryAccount::limit()) + ")");
+    }
     const Dynamic chart = parseChartFile(text, path);
     std::string().swap(text);
     if (fileName != "events") StageData::loadDirectory(chart);

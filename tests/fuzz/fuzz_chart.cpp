@@ -4,7 +4,8 @@
 // runtime::Exception; after a migration that built the events list no note entry with a
 // negative lane is left; a chart that passes the shape check is written, tab-indented as the
 // editor saves it, and reads back the same. A chart whose notes are counted as fitting makes
-// at most the bound of notes, counted the way the play screen makes them.
+// at most the bound of notes, counted the way the play screen makes them, and queues at most
+// the bound of events.
 
 #include <cmath>
 #include <cstddef>
@@ -38,7 +39,13 @@ void checkNoNegativeLanes(const Dynamic& chart) {
 
 // The notes the play screen makes, with its own step and piece arithmetic.
 void checkFits(const Dynamic& chart) {
-    Song::checkNotesFit(chart, "fuzz.json");
+    const Song::Fit fit = Song::checkNotesFit(chart, "fuzz.json");
+    double events = 0;
+    for (const Dynamic& row : chart.rec().get("events").arr().items) events += row.arr().get(1).arr().length();
+    if (events > Song::maxEvents || fit.events != events || fit.characters > Song::maxCharacters) {
+        std::fprintf(stderr, "a chart of %.0f events (%.0f counted) was counted as fitting\n", events, fit.events);
+        std::abort();
+    }
     const double step = 60 / chart.rec().get("bpm").toFloat() * 1000 / 4;
     double made = 0;
     for (const Dynamic& section : chart.rec().get("notes").arr().items) {

@@ -102,8 +102,9 @@ protected:
 TEST_P(ChartEventBounds, TheReaderRefusesPastTheBoundsInTimeLinearInTheRows) {
     const ReadCase& c = GetParam();
     write("mods/data/evented/evented.json", chartText(8, c.events, c.row));
-    // The same reader on an ordinary chart of a few hundred events, in this run.
-    write("mods/data/ordinary/ordinary.json", chartText(8, 2000, sameCharacter, "Ordinary"));
+    // The same reader on a chart of many ordinary events, in this run: large enough that its
+    // values do not all come from the reader's store of freed blocks.
+    write("mods/data/ordinary/ordinary.json", chartText(8, 20000, sameCharacter, "Ordinary"));
     const double ordinary = readMs("ordinary");
 
     bmtest::AllocationScope scope;
@@ -118,7 +119,7 @@ TEST_P(ChartEventBounds, TheReaderRefusesPastTheBoundsInTimeLinearInTheRows) {
         EXPECT_EQ(error, "") << c.name;
     }
     // Linear: each row costs what an ordinary chart's does, give or take.
-    EXPECT_LT(ms / ordinary, 3.0 * c.events / 2000 + 3) << c.name << ": " << ms << " ms, ordinary " << ordinary << " ms";
+    EXPECT_LT(ms / ordinary, 3.0 * c.events / 20000 + 3) << c.name << ": " << ms << " ms, ordinary " << ordinary << " ms";
     EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Events), 0);
 }
 
