@@ -272,7 +272,8 @@ int32_t Song::characterSlot(const std::string& value1) {
     return n >= 0 && n <= 2 ? n : -1;
 }
 
-Song::Fit Song::checkNotesFit(const Dynamic& chart, const std::string& name, double songLength, const Dynamic& moreEvents) {
+Song::Fit Song::checkNotesFit(const Dynamic& chart, const std::string& name, double songLength,
+                              const Dynamic& moreEvents) {
     return checkFit(chart, name, [songLength] { return songLength; }, moreEvents);
 }
 
@@ -458,9 +459,11 @@ Dynamic Song::loadFromJson(const std::string& fileName, const std::string& folde
     } else {
         checkEventsFit({get(chart, "events")}, path, fit);
     }
-    // What the play screen will hold for them must fit beside what the game holds now.
+    // What the play screen will hold for the notes and events, both together, must fit beside
+    // what the game holds now.
     std::string why;
-    if (!MemoryAccount::admits(int64_t(fit.notes) * noteBytes, MemoryAccount::Kind::Notes, &why) ||
+    MemoryAccount::Share notes(MemoryAccount::Kind::Notes);
+    if (!notes.resize(int64_t(fit.notes) * noteBytes, &why) ||
         !MemoryAccount::admits(int64_t(fit.events) * eventBytes, MemoryAccount::Kind::Events, &why))
         chartError(path + ": " + why);
     return chart;

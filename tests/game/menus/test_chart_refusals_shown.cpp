@@ -41,13 +41,15 @@ TEST_F(ChartRefusalsShown, EventsPastTheBoundAreShownWhenTheMenuComesBack) {
         auto& rows = chart.rec().get("events").arr().items;
         rows.clear();
         for (int k = 0; k < 100000; ++k)
-            rows.push_back(Dynamic::array({Dynamic(1e6 + k), Dynamic::array({Dynamic::array({Dynamic("Rob"), Dynamic(""), Dynamic("")})})}));
+            rows.push_back(Dynamic::array(
+                {Dynamic(1e6 + k), Dynamic::array({Dynamic::array({Dynamic("Rob"), Dynamic(""), Dynamic("")})})}));
     });
     FreeplayNew* menu = enterFirstSong();
     ASSERT_NE(menu, nullptr);
     ASSERT_FALSE(menu->isEntering) << "the menu did not come back";
     ASSERT_EQ(state<FreeplayNew>(), menu);
-    expectShownThenGone(menu->onScreenTrace, "holds 100,000 events; at most 75,000 are played", "portrait_free_play_too_many_events");
+    expectShownThenGone(menu->onScreenTrace, "holds 100,000 events; at most 75,000 are played",
+                        "portrait_free_play_too_many_events");
     tap("Right");
     EXPECT_EQ(menu->curFocusedIdx, 1) << "the menu still answers";
 }
@@ -56,8 +58,11 @@ TEST_F(ChartRefusalsShown, AHoldPastTheLastSectionWithinTheInstrumentalPlays) {
     modRizavu([](const Dynamic& chart) {
         auto& sections = chart.rec().get("notes").arr().items;
         sections.resize(4);
-        sections[2].rec().get("sectionNotes").arr().items.push_back(
-            Dynamic::array({Dynamic(4000), Dynamic(1), Dynamic(20000)}));
+        sections[2]
+            .rec()
+            .get("sectionNotes")
+            .arr()
+            .items.push_back(Dynamic::array({Dynamic(4000), Dynamic(1), Dynamic(20000)}));
     });
     FreeplayNew* menu = enterFirstSong();
     ASSERT_NE(menu, nullptr);

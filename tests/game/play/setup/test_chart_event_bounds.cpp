@@ -18,6 +18,7 @@
 #include "runtime/Json.hpp"
 #include "runtime/MemoryAccount.hpp"
 #include "source/BGSprite.hpp"
+#include "source/Character.hpp"
 #include "source/FreeplayNew.hpp"
 #include "source/Note.hpp"
 #include "support/AllocationCounter.hpp"
@@ -31,8 +32,9 @@ namespace {
 // rows, the k-th made by `row(k)`.
 template <class Row>
 std::string chartText(int sections, int events, Row row, const std::string& song = "Evented") {
-    std::string t = R"({"song":{"song":")" + song +
-                    R"(","bpm":150,"speed":1,"player1":"bf","player2":"dad","stage":"rizavu","needsVoices":false,"notes":[)";
+    std::string t =
+        R"({"song":{"song":")" + song +
+        R"(","bpm":150,"speed":1,"player1":"bf","player2":"dad","stage":"rizavu","needsVoices":false,"notes":[)";
     for (int s = 0; s < sections; ++s) {
         t += s ? ",{" : "{";
         t += R"("sectionBeats":4,"mustHitSection":true,"sectionNotes":[)";
@@ -52,9 +54,13 @@ std::string chartText(int sections, int events, Row row, const std::string& song
 }
 
 std::string rob(int k) { return "[" + std::to_string(1000000 + k) + R"(,[["Rob","",""]]])"; }
-std::string namedCharacter(int k) { return "[" + std::to_string(k) + R"(,[["Change Character","dad","rob)" + std::to_string(k) + R"("]]])"; }
+std::string namedCharacter(int k) {
+    return "[" + std::to_string(k) + R"(,[["Change Character","dad","rob)" + std::to_string(k) + R"("]]])";
+}
 std::string sameCharacter(int k) { return "[" + std::to_string(k) + R"(,[["Change Character","dad","bf"]]])"; }
-std::string spotlight(int k) { return "[" + std::to_string(k) + R"(,[["Dadbattle Spotlight",")" + std::to_string(k % 2) + R"(",""]]])"; }
+std::string spotlight(int k) {
+    return "[" + std::to_string(k) + R"(,[["Dadbattle Spotlight",")" + std::to_string(k % 2) + R"(",""]]])";
+}
 
 using RowMaker = std::string (*)(int);
 
@@ -93,7 +99,8 @@ protected:
             } catch (const runtime::Exception& e) {
                 if (error) *error = e.what();
             }
-            best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            best = std::min(
+                best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         return best;
     }
@@ -119,7 +126,8 @@ TEST_P(ChartEventBounds, TheReaderRefusesPastTheBoundsInTimeLinearInTheRows) {
         EXPECT_EQ(error, "") << c.name;
     }
     // Linear: each row costs what an ordinary chart's does, give or take.
-    EXPECT_LT(ms / ordinary, 3.0 * c.events / 20000 + 3) << c.name << ": " << ms << " ms, ordinary " << ordinary << " ms";
+    EXPECT_LT(ms / ordinary, 3.0 * c.events / 20000 + 3)
+        << c.name << ": " << ms << " ms, ordinary " << ordinary << " ms";
     EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Events), 0);
 }
 
@@ -163,8 +171,10 @@ protected:
             lumen::LumBasic* m = group.slotAt(i);
             if (!m) continue;
             ++n;
-            if (auto* inner = dynamic_cast<lumen::LumTypedGroupBase*>(m)) n += drawn(*inner);
-            else if (auto* sprites = dynamic_cast<lumen::LumTypedSpriteGroup*>(m)) n += drawn(*sprites->group);
+            if (auto* inner = dynamic_cast<lumen::LumTypedGroupBase*>(m))
+                n += drawn(*inner);
+            else if (auto* sprites = dynamic_cast<lumen::LumTypedSpriteGroup*>(m))
+                n += drawn(*sprites->group);
         }
         return n;
     }
@@ -227,7 +237,8 @@ TEST_F(ChartMemory, PastTheAccountTheReadAndTheScreenRefuseReadably) {
         Song::loadFromJson("evented", "evented");
         ADD_FAILURE() << "read";
     } catch (const runtime::Exception& e) {
-        EXPECT_NE(std::string(e.what()).find("mods/data/evented/evented.json: not enough memory for events (49 MB asked; the game holds"),
+        EXPECT_NE(std::string(e.what()).find(
+                      "mods/data/evented/evented.json: not enough memory for events (49 MB asked; the game holds"),
                   std::string::npos)
             << e.what();
     }
@@ -238,7 +249,8 @@ TEST_F(ChartMemory, PastTheAccountTheReadAndTheScreenRefuseReadably) {
         Song::loadFromJson("evented", "evented");
         ADD_FAILURE() << "read";
     } catch (const runtime::Exception& e) {
-        EXPECT_NE(std::string(e.what()).find("mods/data/evented/evented.json: the chart is too large to read (about"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("mods/data/evented/evented.json: the chart is too large to read (about"),
+                  std::string::npos)
             << e.what();
     }
     EXPECT_LT(scope.allocations(), 1000) << "refused before parsing";
@@ -250,7 +262,8 @@ TEST_F(ChartMemory, PastTheAccountTheReadAndTheScreenRefuseReadably) {
     PlayState* play = enter(chart, 1);
     ASSERT_NE(play, nullptr);
     EXPECT_TRUE(play->setUpFailed);
-    EXPECT_TRUE(traced("The song could not be started: the chart of \"Evented\": not enough memory for notes (320 KB asked"));
+    EXPECT_TRUE(
+        traced("The song could not be started: the chart of \"Evented\": not enough memory for notes (320 KB asked"));
     EXPECT_EQ(play->unspawnNotes.size(), 0u);
     EXPECT_GE(waitFor<FreeplayNew>(200), 0);
     settle(3);
@@ -259,6 +272,24 @@ TEST_F(ChartMemory, PastTheAccountTheReadAndTheScreenRefuseReadably) {
     PlayState* next = enter(builtInChart("rizavu"));
     ASSERT_NE(next, nullptr);
     EXPECT_FALSE(next->setUpFailed);
+}
+
+// A script loading characters ahead one by one meets the same bound: the rest are traced and
+// not made, and a swap to one of them leaves the character as it was.
+TEST_F(ChartMemory, AScriptLoadsNoMoreCharactersAheadThanAChartMay) {
+    PlayState* play = enter(Song::parseJSONshit(chartText(8, 0, rob)));
+    ASSERT_TRUE(play && !play->setUpFailed);
+    const int most = int(Song::maxCharacters);
+    for (int k = 0; k < most + 10; ++k) play->addCharacterToList("rob" + std::to_string(k), k % 3);
+    EXPECT_EQ(
+        play->boyfriendMap.smap().items.size() + play->dadMap.smap().items.size() + play->gfMap.smap().items.size(),
+        size_t(most));
+    EXPECT_TRUE(
+        traced("character \"rob" + std::to_string(most) + "\" not loaded: at most 50 characters are loaded ahead"));
+    Character* dad = play->dad.get();
+    play->triggerEventNote("Change Character", "dad", "rob" + std::to_string(most + 5));
+    EXPECT_EQ(play->dad.get(), dad);
+    settle(2);
 }
 
 // What the account is told a note and an event take covers what the screen and the chart's
@@ -290,7 +321,11 @@ std::string cutRizavu(const std::string& song) {
     const Dynamic chart = root.rec().get("song");
     auto& sections = chart.rec().get("notes").arr().items;
     sections.resize(4);
-    sections[2].rec().get("sectionNotes").arr().items.push_back(Dynamic::array({Dynamic(4000), Dynamic(1), Dynamic(20000)}));
+    sections[2]
+        .rec()
+        .get("sectionNotes")
+        .arr()
+        .items.push_back(Dynamic::array({Dynamic(4000), Dynamic(1), Dynamic(20000)}));
     chart.rec().set("song", Dynamic(song));
     return runtime::stringifyJson(root);
 }
@@ -316,7 +351,8 @@ TEST_F(HoldPastTheSections, WithoutAnInstrumentalTheSectionsAreTheSong) {
         builtInChart("quiet");
         ADD_FAILURE() << "read";
     } catch (const runtime::Exception& e) {
-        EXPECT_NE(std::string(e.what()).find("mods/data/quiet/quiet.json: a hold of 20000 ms is longer than the song (5,581 ms)"),
+        EXPECT_NE(std::string(e.what()).find(
+                      "mods/data/quiet/quiet.json: a hold of 20000 ms is longer than the song (5,581 ms)"),
                   std::string::npos)
             << e.what();
     }
@@ -341,7 +377,10 @@ TEST(ChartReadCost, TheEstimateCoversWhatTheParseKeeps) {
         {"event rows", chartText(10, 50000, rob), 3},
         {"characters", chartText(10, 75000, namedCharacter), 3},
         {"notes", chartText(20000, 10, sameCharacter), 3},
-        {"long values", chartText(10, 500, [&](int k) { return "[" + std::to_string(k) + R"(,[["Set Property","a",")" + longValue + "\"]]]"; }), 3},
+        {"long values",
+         chartText(10, 500,
+                   [&](int k) { return "[" + std::to_string(k) + R"(,[["Set Property","a",")" + longValue + "\"]]]"; }),
+         3},
         {"empty lists", empties + "]", 8},
         {"records", records + "]", 8},
         {"texts", strings + "]", 8},
