@@ -24,6 +24,7 @@
 #include "platform/TextFormat.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/ScriptBudget.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Utf.hpp"
@@ -80,14 +81,6 @@ LumText::~LumText() = default;
 
 // ---- properties ----
 
-namespace {
-
-// What laying out one byte of text keeps, about: a placed glyph (font, position, size, colour),
-// the text's units and their formats, and the text held by the sprite and by its field.
-constexpr size_t kLayoutBytesPerByte = 96;
-
-}  // namespace
-
 std::string LumText::set_text(const std::string& given) {
     const std::string* value = &given;
     std::string cut;
@@ -105,9 +98,17 @@ std::string LumText::set_text(const std::string& given) {
                                   "; the rest is left out"));
     }
     // What the layout and the picture will take is the setting script's to pay, and its time
-    // for the layout too; refused, the text keeps what it had.
+    // for the layout too; what they keep is counted for the text's life, so that many texts
+    // cannot hold more than the game's memory together. Refused, the text keeps what it had.
+    using runtime::MemoryAccount;
     const bool charged = textField && runtime::ScriptBudget::open() && *value != textField->get_text();
-    if (charged) runtime::ScriptBudget::made(value->size() * kLayoutBytesPerByte);
+    if (charged) {
+        const int64_t layout = int64_t(value->size()) * platform::TextField::kLayoutBytesPerByte;
+        runtime::ScriptBudget::made(size_t(layout));
+        std::string refused;
+        if (!MemoryAccount::admits(layout - textField->heldBytes(), MemoryAccount::Kind::Texts, &refused))
+            throw runtime::Exception(runtime::callLabel(classInfo(), "text") + ": " + refused);
+    }
     const std::string had = charged ? text : std::string();
     text = *value;
     if (textField) {
@@ -118,7 +119,16 @@ std::string LumText::set_text(const std::string& given) {
             try {
                 const double w = std::max(1.0, std::ceil(textField->get_width()));
                 const double h = std::ceil(textField->get_textHeight()) + VERTICAL_GUTTER;
-                if (platform::BitmapData::fits(w, h)) runtime::ScriptBudget::made(size_t(w) * size_t(h) * 4);
+                if (platform::BitmapData::fits(w, h)) {
+                    const int64_t picture = platform::BitmapData::bytesOf(int(w), int(h));
+                    runtime::ScriptBudget::made(size_t(picture));
+                    // The picture is made at the next draw, where it is counted but never refused.
+                    const platform::BitmapData* shown = graphic ? graphic->bitmap.get() : nullptr;
+                    const int64_t replaced = shown ? platform::BitmapData::bytesOf(shown->width(), shown->height()) : 0;
+                    std::string refused;
+                    if (!platform::BitmapData::admits(picture - replaced, &refused))
+                        throw runtime::Exception(runtime::callLabel(classInfo(), "text") + ": " + refused);
+                }
             } catch (...) {
                 text = had;
                 textField->set_text(before);
