@@ -36,6 +36,24 @@ using platform::TextFormat;
 using runtime::make;
 using runtime::Ref;
 
+namespace {
+
+// A script's text is admitted to the memory account before it is laid out: what the layout
+// keeps is counted for the text's life by its field. Refused, the call is stopped for memory.
+void admitLayout(const runtime::ClassInfo* cls, const std::string& value, const platform::TextField& field) {
+    using runtime::MemoryAccount;
+    const int64_t layout = int64_t(value.size()) * platform::TextField::kLayoutBytesPerByte;
+    std::string refused;
+    if (!MemoryAccount::admits(layout - field.heldBytes(), MemoryAccount::Kind::Texts, &refused))
+        throw runtime::Exception(runtime::callLabel(cls, "text") + ": " + refused);
+}
+
+bool scriptAsks() {
+    return runtime::ScriptBudget::open() && runtime::ScriptBudget::stopped() == runtime::ScriptBudget::Stop::None;
+}
+
+}  // namespace
+
 void LumText::registerEngineFonts() {
     static bool done = false;
     if (done) return;
@@ -66,6 +84,7 @@ LumText::LumText(double x, double y, double fieldWidth, std::optional<std::strin
     set_font(std::nullopt);
     _formatAdjusted = make<TextFormat>();
     textField->set_defaultTextFormat(*_defaultFormat);
+    if (scriptAsks()) admitLayout(classInfo(), fieldText, *textField);
     textField->set_text(fieldText);
     set_fieldWidth(fieldWidth);
     textField->set_embedFonts(embeddedFont);
@@ -100,14 +119,10 @@ std::string LumText::set_text(const std::string& given) {
     // What the layout and the picture will take is the setting script's to pay, and its time
     // for the layout too; what they keep is counted for the text's life, so that many texts
     // cannot hold more than the game's memory together. Refused, the text keeps what it had.
-    using runtime::MemoryAccount;
     const bool charged = textField && runtime::ScriptBudget::open() && *value != textField->get_text();
     if (charged) {
-        const int64_t layout = int64_t(value->size()) * platform::TextField::kLayoutBytesPerByte;
-        runtime::ScriptBudget::made(size_t(layout));
-        std::string refused;
-        if (!MemoryAccount::admits(layout - textField->heldBytes(), MemoryAccount::Kind::Texts, &refused))
-            throw runtime::Exception(runtime::callLabel(classInfo(), "text") + ": " + refused);
+        runtime::ScriptBudget::made(value->size() * platform::TextField::kLayoutBytesPerByte);
+        if (scriptAsks()) admitLayout(classInfo(), *value, *textField);
     }
     const std::string had = charged ? text : std::string();
     text = *value;
@@ -126,7 +141,7 @@ std::string LumText::set_text(const std::string& given) {
                     const platform::BitmapData* shown = graphic ? graphic->bitmap.get() : nullptr;
                     const int64_t replaced = shown ? platform::BitmapData::bytesOf(shown->width(), shown->height()) : 0;
                     std::string refused;
-                    if (!platform::BitmapData::admits(picture - replaced, &refused))
+                    if (scriptAsks() && !platform::BitmapData::admits(picture - replaced, &refused))
                         throw runtime::Exception(runtime::callLabel(classInfo(), "text") + ": " + refused);
                 }
             } catch (...) {
