@@ -3,8 +3,10 @@
 // the script that asked for it is stopped by its guard with "not enough memory", and the song
 // goes on.
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "game/play/setup/SetupFixture.hpp"
@@ -93,6 +95,14 @@ TEST_F(ScriptPictures, ItemAfterItemIsStoppedAtTheOneAccount) {
         ASSERT_TRUE(soundtest::writeTone("mods/sounds/long" + std::to_string(i) + ".ogg", 220 + 10 * i, 1.0, 0.5f,
                                          48000, 2));
     }
+    std::filesystem::create_directories("mods/shaders");
+    const std::string blank(size_t(64) << 10, ' ');
+    for (int i = 1; i <= 60; ++i)
+        std::ofstream("mods/shaders/s" + std::to_string(i) + ".frag")
+            << "#pragma header\nuniform float amount" << i << ";\n" << blank
+            << "void main(void) { gl_FragColor = lumen_texture2D(bitmap, openfl_TextureCoordv) * amount" << i
+            << "; }\n";
+    const int64_t shader = int64_t(2) * (int64_t(64) << 10);  // as given and as compiled
     const int64_t sound = int64_t(48000) * 2 * 2;
     const int64_t text = int64_t(900 * 9) * 96;
     const struct {
@@ -109,6 +119,8 @@ TEST_F(ScriptPictures, ItemAfterItemIsStoppedAtTheOneAccount) {
          text * 60, ": not enough memory for "},
         {"texts set", "makeLuaText('rob' .. n, 'x', 600, 0, 100) setTextString('rob' .. n, string.rep('Rob text ', 900) .. n)",
          text * 60, ": not enough memory for "},
+        {"shaders", "makeLuaSprite('p' .. n, '', 0, 0) setSpriteShader('p' .. n, 's' .. n)", shader * 10,
+         ": Shader s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,7 +144,7 @@ TEST_F(ScriptPictures, ItemAfterItemIsStoppedAtTheOneAccount) {
         for (const std::string& t : traces) {
             stops += t.rfind("ERROR (onUpdate): mods/scripts/pictures.lua:", 0) == 0 &&
                      t.find("not enough memory") != std::string::npos;
-            refusals += t.find(c.refused) != std::string::npos;
+            refusals += t.find(c.refused) != std::string::npos && t.find("not enough memory for ") != std::string::npos;
         }
         std::string said;
         for (const std::string& t : traces)
@@ -144,6 +156,35 @@ TEST_F(ScriptPictures, ItemAfterItemIsStoppedAtTheOneAccount) {
         EXPECT_GT(MemoryAccount::held() - start, c.room / 2) << "what fitted is kept";
         MemoryAccount::setLimit(0);
     }
+}
+
+// A new shader text every frame on one sprite: each text is freed with the shader made from it,
+// so what the shaders hold stays that of one or two, however many frames run.
+TEST_F(ScriptPictures, ANewShaderTextEveryFrameKeepsNothingOnceReplaced) {
+    using runtime::MemoryAccount;
+    std::filesystem::create_directories("mods/shaders");
+    const std::string blank(size_t(64) << 10, ' ');
+    for (int i = 1; i <= 40; ++i)
+        std::ofstream("mods/shaders/t" + std::to_string(i) + ".frag")
+            << "#pragma header\nuniform float amount" << i << ";\n" << blank
+            << "void main(void) { gl_FragColor = lumen_texture2D(bitmap, openfl_TextureCoordv) * amount" << i
+            << "; }\n";
+    PlayState* p = enterWith(
+        "function onCreatePost() makeLuaSprite('one', '', 0, 0) end\n"
+        "function onUpdate()\n"
+        "  n = (n or 0) + 1\n"
+        "  if n <= 40 and setSpriteShader('one', 't' .. n) then made = (made or 0) + 1 end\n"
+        "end\n");
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(script(p), nullptr);
+    const int64_t start = MemoryAccount::held(MemoryAccount::Kind::Shaders);
+    for (int i = 0; i < 50; ++i) frame();
+    TambleLua* host = script(p);
+    EXPECT_FALSE(host->closed);
+    lua_getglobal(host->lua, "made");
+    EXPECT_EQ(lua_tointeger(host->lua, -1), 40) << "every text made a shader";
+    lua_pop(host->lua, 1);
+    EXPECT_LT(MemoryAccount::held(MemoryAccount::Kind::Shaders) - start, int64_t(3) * 2 * (int64_t(64) << 10));
 }
 
 }  // namespace
