@@ -17,10 +17,12 @@
 #include "platform/Renderer.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/GameFolders.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/ScriptBudget.hpp"
 
 namespace platform {
 
+using runtime::MemoryAccount;
 using runtime::Ref;
 
 namespace {
@@ -28,11 +30,14 @@ namespace {
 uint64_t gTextureUploads = 0;
 std::atomic<int64_t> gHeldBytes{0};  // bitmaps may be decoded off the main thread
 
-std::string megabytes(int64_t bytes) {
-    if (bytes < (int64_t(1) << 20)) return std::to_string((bytes + 512) >> 10) + " KB";
-    return std::to_string((bytes + (int64_t(1) << 19)) >> 20) + " MB";
-}
 std::vector<uint8_t> gUploadScratch;  // main thread only
+
+// What a texture of the picture holds, counted in the account from its first upload until it
+// is freed: its size never changes meanwhile (dispose frees it first), and an empty picture
+// uploads one pixel.
+int64_t textureBytes(int width, int height) {
+    return BitmapData::bytesOf(std::max(width, 1), std::max(height, 1));
+}
 
 struct SpngFree {
     void operator()(spng_ctx* c) const { spng_ctx_free(c); }
@@ -71,13 +76,18 @@ int64_t BitmapData::heldBytes() noexcept { return gHeldBytes.load(std::memory_or
 int64_t BitmapData::maxHeldBytes = BitmapData::kDefaultMaxHeldBytes;
 
 bool BitmapData::admits(int64_t bytes, std::string* error) {
+    if (bytes <= 0) return true;
     const int64_t held = heldBytes();
-    if (bytes <= 0 || bytes <= maxHeldBytes - held) return true;
-    if (error)
-        *error = "not enough memory for pictures (" + megabytes(bytes) + " asked; pictures hold " + megabytes(held) +
-                 " of at most " + megabytes(maxHeldBytes) + ")";
-    runtime::ScriptBudget::stopForMemory();
-    return false;
+    if (bytes > maxHeldBytes - held) {
+        if (error)
+            *error = "not enough memory for pictures (" + MemoryAccount::sizeText(bytes) + " asked; pictures hold " +
+                     MemoryAccount::sizeText(held) + " of at most " + MemoryAccount::sizeText(maxHeldBytes) + ")";
+        runtime::ScriptBudget::stopForMemory();
+        return false;
+    }
+    // The finer limit above lies inside the one account of memory, where a drawn picture is
+    // held twice: as pixels and as a texture of the same size.
+    return MemoryAccount::admits(2 * bytes, MemoryAccount::Kind::Pictures, error);
 }
 
 BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillColor)
@@ -94,11 +104,13 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillCol
     pixels_.assign(size_t(width) * size_t(height), fixAlpha(fillColor));
     heldBytes_ = int64_t(pixels_.size()) * 4;
     gHeldBytes.fetch_add(heldBytes_, std::memory_order_relaxed);
+    MemoryAccount::add(heldBytes_, MemoryAccount::Kind::Pictures);
 }
 
 BitmapData::~BitmapData() {
     releaseTexture();
     gHeldBytes.fetch_sub(heldBytes_, std::memory_order_relaxed);
+    MemoryAccount::give(heldBytes_, MemoryAccount::Kind::Pictures);
 }
 
 uint32_t BitmapData::getPixel32(int x, int y) const noexcept {
@@ -179,6 +191,7 @@ void BitmapData::dispose() noexcept {
     streamSource_ = nullptr;
     std::vector<uint32_t>().swap(pixels_);
     gHeldBytes.fetch_sub(heldBytes_, std::memory_order_relaxed);
+    MemoryAccount::give(heldBytes_, MemoryAccount::Kind::Pictures);
     heldBytes_ = 0;
     width_ = height_ = 0;
     disposed_ = true;
@@ -308,7 +321,10 @@ bool BitmapData::savePng(const std::string& path, std::string* error) const {
 void BitmapData::bindTexture(int unit, bool smoothing) {
     if (!Renderer::current()) throw runtime::Exception("BitmapData: no GL context to draw with");
     const uint32_t generation = Renderer::contextGeneration();
-    if (texture_ && textureContext_ != generation) texture_ = 0;  // died with its context
+    if (texture_ && textureContext_ != generation) {  // died with its context
+        if (uploadedVersion_ != 0) MemoryAccount::give(textureBytes(width_, height_), MemoryAccount::Kind::Textures);
+        texture_ = 0;
+    }
 
     glActiveTexture(GL_TEXTURE0 + unit);
     if (!texture_) {
@@ -332,8 +348,10 @@ void BitmapData::bindTexture(int unit, bool smoothing) {
         // Until the owner has a picture, the black CPU pixels (ARGB words are B, G, R, A in
         // memory) stand in.
         const void* source = streamSource_ ? static_cast<const void*>(streamSource_) : pixels_.data();
-        if (uploadedVersion_ == 0)
+        if (uploadedVersion_ == 0) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width_, height_, 0, GL_BGRA, GL_UNSIGNED_BYTE, source);
+            MemoryAccount::add(textureBytes(width_, height_), MemoryAccount::Kind::Textures);
+        }
         else if (streamSource_)
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE,
                             streamSource_);
@@ -360,6 +378,7 @@ void BitmapData::bindTexture(int unit, bool smoothing) {
         }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, out);
+        if (uploadedVersion_ == 0) MemoryAccount::add(textureBytes(width_, height_), MemoryAccount::Kind::Textures);
         uploadedVersion_ = version_;
         ++gTextureUploads;
     }
@@ -378,6 +397,8 @@ void BitmapData::releaseTexture() noexcept {
         GLuint id = texture_;
         glDeleteTextures(1, &id);
     }
+    if (texture_ && uploadedVersion_ != 0)
+        MemoryAccount::give(textureBytes(width_, height_), MemoryAccount::Kind::Textures);
     texture_ = 0;
     uploadedVersion_ = 0;
 }

@@ -34,9 +34,9 @@ public:
     static int64_t maxHeldBytes;
     // The pixel bytes all live bitmaps hold now.
     static int64_t heldBytes() noexcept;
-    // Whether `bytes` more of pixels fit beside what all bitmaps hold. When they do not, `error`
-    // tells why with the sizes, and a script call running now is stopped for memory: the script
-    // that asked for the pictures is the one its guard ends.
+    // Whether `bytes` more of pixels fit beside what all bitmaps hold, and twice as many (pixels
+    // and texture) in the memory account. When not, `error` tells why with the sizes, and a script
+    // call running now is stopped for memory: the script that asked is the one its guard ends.
     static bool admits(int64_t bytes, std::string* error = nullptr);
     static constexpr int64_t bytesOf(int width, int height) noexcept { return int64_t(width) * height * 4; }
 

@@ -155,28 +155,49 @@ bool decodeWhole(const std::string& path, OggVorbis_File& vf, SoundData& data, s
         ov_clear(&vf);
         return fail(error, path, "too long to decode whole");
     }
-    // Lengths in the header can be missing (a stream cut short): grow as needed.
-    data.pcm.resize(size_t(std::max<int64_t>(data.frames, 4096)) * data.channels);
+    // Admitted from the header before anything is decoded: many sounds each under the length
+    // limit must not hold more than the game's memory together.
+    std::string refused;
+    auto admit = [&](size_t samples) {
+        if (data.held.resize(int64_t(samples * sizeof(int16_t)), &refused)) return true;
+        ov_clear(&vf);
+        data.pcm = {};
+        data.held.reset();
+        return fail(error, path, refused);
+    };
+    // Lengths in the header can be missing (a stream cut short): grow as needed. A length that
+    // is right fits with the room of one read to find the end, and is never grown.
+    const size_t first = size_t(std::max<int64_t>(data.frames, 4096) + 4096) * data.channels;
+    if (!admit(first)) return false;
+    data.pcm.resize(first);
     int64_t got = 0;
     for (;;) {
         if (size_t(got + 4096) * data.channels > data.pcm.size()) {
             if (got + 4096 > kMaxDecodedFrames) break;
+            if (!admit(data.pcm.size() * 2)) return false;
             data.pcm.resize(data.pcm.size() * 2);
         }
         const int64_t room = int64_t(data.pcm.size() / data.channels) - got;
         const int64_t n = readFrames(vf, data.pcm.data() + got * data.channels, room, data.channels);
         if (n < 0) {
             ov_clear(&vf);
+            data.pcm = {};
+            data.held.reset();
             return fail(error, path, "corrupt audio data");
         }
         if (n == 0) break;
         got += n;
     }
     ov_clear(&vf);
-    if (got == 0) return fail(error, path, "no audio data");
+    if (got == 0) {
+        data.pcm = {};
+        data.held.reset();
+        return fail(error, path, "no audio data");
+    }
     data.frames = got;
     data.pcm.resize(size_t(got) * data.channels);
     data.pcm.shrink_to_fit();
+    data.held.set(int64_t(data.pcm.capacity() * sizeof(int16_t)));
     return true;
 }
 
@@ -241,9 +262,10 @@ SampleBuffer Sound::decodedSamples() {
         SoundData whole;
         OggVorbis_File vf{};
         std::string error;
-        if (openFile(d.path, vf, whole, &error) && decodeWhole(d.path, vf, whole, &error))
+        if (openFile(d.path, vf, whole, &error) && decodeWhole(d.path, vf, whole, &error)) {
             d.wholePcm = std::move(whole.pcm);
-        else
+            d.held = std::move(whole.held);
+        } else
             RT_TRACE(runtime::Dynamic("[WARNING] " + error));
     }
     const std::vector<int16_t>& pcm = d.streamed ? d.wholePcm : d.pcm;

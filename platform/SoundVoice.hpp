@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/MemoryAccount.hpp"
+
 namespace platform {
 
 struct SoundData {
@@ -23,6 +25,8 @@ struct SoundData {
     // Streams: the whole file decoded once on request (the chart editor's waveform), then kept.
     std::vector<int16_t> wholePcm;
     bool wholeDecodeTried = false;
+    // What the decoded samples (pcm or wholePcm) count in the memory account.
+    runtime::MemoryAccount::Share held{runtime::MemoryAccount::Kind::Sounds};
     std::string title, artist;
 
     // Whole sounds: the uploaded buffer of the current device (0 when none yet).

@@ -109,6 +109,7 @@ const TextField::Resolved& TextField::resolved(size_t unit) const {
 
 const std::string& TextField::set_text(const std::string& value) {
     text_ = value;
+    held_.set(int64_t(text_.size()) * kLayoutBytesPerByte);
     setUnits();
     const int d = formatIndex(default_);
     charFormat_.assign(units_.size(), uint16_t(d));

@@ -13,6 +13,7 @@
 
 #include "platform/DisplayBitmap.hpp"
 #include "platform/TextFormat.hpp"
+#include "runtime/MemoryAccount.hpp"
 
 namespace platform {
 
@@ -36,9 +37,18 @@ public:
     TextField();
     ~TextField() override;
 
+    // What laying out one byte of text keeps, about: a placed glyph (font, position, size,
+    // colour), the text's units and their formats, and the text held by the field and by a
+    // sprite that shows it.
+    static constexpr int64_t kLayoutBytesPerByte = 96;
+
     const std::string& get_text() const noexcept { return text_; }
-    // Every character takes the default format.
+    // Every character takes the default format. What the text and its layout keep is counted
+    // in the memory account for as long as the field holds the text; a script's door admits it
+    // first.
     const std::string& set_text(const std::string& value);
+    // What the text and its layout count in the account now.
+    int64_t heldBytes() const noexcept { return held_.bytes(); }
     int32_t length() const noexcept { return int32_t(units_.size()); }
 
     double get_width() const;
@@ -124,6 +134,8 @@ private:
     bool embedFonts_ = false;
     bool displayAsPassword_ = false;
     int32_t scrollH_ = 0;
+
+    runtime::MemoryAccount::Share held_{runtime::MemoryAccount::Kind::Texts};
 
     mutable bool laidOut_ = false;
     mutable std::vector<Placed> placed_;

@@ -24,6 +24,7 @@
 #include "platform/TextFormat.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/ScriptBudget.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Utf.hpp"
@@ -34,6 +35,24 @@ using platform::TextFieldAutoSize;
 using platform::TextFormat;
 using runtime::make;
 using runtime::Ref;
+
+namespace {
+
+// A script's text is admitted to the memory account before it is laid out: what the layout
+// keeps is counted for the text's life by its field. Refused, the call is stopped for memory.
+void admitLayout(const runtime::ClassInfo* cls, const std::string& value, const platform::TextField& field) {
+    using runtime::MemoryAccount;
+    const int64_t layout = int64_t(value.size()) * platform::TextField::kLayoutBytesPerByte;
+    std::string refused;
+    if (!MemoryAccount::admits(layout - field.heldBytes(), MemoryAccount::Kind::Texts, &refused))
+        throw runtime::Exception(runtime::callLabel(cls, "text") + ": " + refused);
+}
+
+bool scriptAsks() {
+    return runtime::ScriptBudget::open() && runtime::ScriptBudget::stopped() == runtime::ScriptBudget::Stop::None;
+}
+
+}  // namespace
 
 void LumText::registerEngineFonts() {
     static bool done = false;
@@ -65,6 +84,7 @@ LumText::LumText(double x, double y, double fieldWidth, std::optional<std::strin
     set_font(std::nullopt);
     _formatAdjusted = make<TextFormat>();
     textField->set_defaultTextFormat(*_defaultFormat);
+    if (scriptAsks()) admitLayout(classInfo(), fieldText, *textField);
     textField->set_text(fieldText);
     set_fieldWidth(fieldWidth);
     textField->set_embedFonts(embeddedFont);
@@ -79,14 +99,6 @@ LumText::LumText(double x, double y, double fieldWidth, std::optional<std::strin
 LumText::~LumText() = default;
 
 // ---- properties ----
-
-namespace {
-
-// What laying out one byte of text keeps, about: a placed glyph (font, position, size, colour),
-// the text's units and their formats, and the text held by the sprite and by its field.
-constexpr size_t kLayoutBytesPerByte = 96;
-
-}  // namespace
 
 std::string LumText::set_text(const std::string& given) {
     const std::string* value = &given;
@@ -105,9 +117,13 @@ std::string LumText::set_text(const std::string& given) {
                                   "; the rest is left out"));
     }
     // What the layout and the picture will take is the setting script's to pay, and its time
-    // for the layout too; refused, the text keeps what it had.
+    // for the layout too; what they keep is counted for the text's life, so that many texts
+    // cannot hold more than the game's memory together. Refused, the text keeps what it had.
     const bool charged = textField && runtime::ScriptBudget::open() && *value != textField->get_text();
-    if (charged) runtime::ScriptBudget::made(value->size() * kLayoutBytesPerByte);
+    if (charged) {
+        runtime::ScriptBudget::made(value->size() * platform::TextField::kLayoutBytesPerByte);
+        if (scriptAsks()) admitLayout(classInfo(), *value, *textField);
+    }
     const std::string had = charged ? text : std::string();
     text = *value;
     if (textField) {
@@ -118,7 +134,16 @@ std::string LumText::set_text(const std::string& given) {
             try {
                 const double w = std::max(1.0, std::ceil(textField->get_width()));
                 const double h = std::ceil(textField->get_textHeight()) + VERTICAL_GUTTER;
-                if (platform::BitmapData::fits(w, h)) runtime::ScriptBudget::made(size_t(w) * size_t(h) * 4);
+                if (platform::BitmapData::fits(w, h)) {
+                    const int64_t picture = platform::BitmapData::bytesOf(int(w), int(h));
+                    runtime::ScriptBudget::made(size_t(picture));
+                    // The picture is made at the next draw, where it is counted but never refused.
+                    const platform::BitmapData* shown = graphic ? graphic->bitmap.get() : nullptr;
+                    const int64_t replaced = shown ? platform::BitmapData::bytesOf(shown->width(), shown->height()) : 0;
+                    std::string refused;
+                    if (scriptAsks() && !platform::BitmapData::admits(picture - replaced, &refused))
+                        throw runtime::Exception(runtime::callLabel(classInfo(), "text") + ": " + refused);
+                }
             } catch (...) {
                 text = had;
                 textField->set_text(before);

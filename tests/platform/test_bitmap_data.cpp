@@ -12,7 +12,9 @@
 
 #include "platform/BitmapData.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/ScriptBudget.hpp"
+#include "support/AccountRoom.hpp"
 
 using platform::BitmapData;
 using platform::Rect;
@@ -439,4 +441,47 @@ TEST(BitmapDataBudget, ARefusedPictureStopsTheScriptCallThatAskedForIt) {
         const ScriptBudget::Call call({0, 0, size_t(1) << 20});
         EXPECT_EQ(ScriptBudget::stopped(), ScriptBudget::Stop::None);  // the next call runs
     }
+}
+
+// Pictures each far under the picture budget share the one account with everything else the
+// game holds: a picture is admitted for its pixels and the texture it gets when drawn, a file's
+// is refused from its header and a script's while its call runs (stopping it), the engine's own
+// is counted past the account, and all of it comes back when the pictures go.
+TEST(BitmapDataBudget, ManyPicturesShareTheOneAccount) {
+    using runtime::MemoryAccount;
+    using runtime::ScriptBudget;
+    const int64_t before = MemoryAccount::held();
+    const int64_t beforePictures = MemoryAccount::held(MemoryAccount::Kind::Pictures);
+    const int64_t picture = BitmapData::bytesOf(256, 256);
+    const std::vector<uint8_t> header = pngHeaderOnly(256, 256);
+    {
+        // Room for four pictures' pixels: each ask is for eight, pixels and texture, so the
+        // fourth is refused with the account's sizes, however large the picture budget is.
+        const bmtest::AccountRoom room(picture * 4);
+        std::vector<Ref<BitmapData>> kept;
+        std::string error;
+        while (kept.size() < 10 && BitmapData::admits(picture, &error)) kept.emplace_back(new BitmapData(256, 256));
+        EXPECT_EQ(kept.size(), 3u);
+        EXPECT_EQ(error.rfind("not enough memory for pictures (512 KB asked; the game holds ", 0), 0u) << error;
+        EXPECT_LT(BitmapData::heldBytes() + picture, BitmapData::maxHeldBytes);
+        EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Pictures) - beforePictures, 3 * picture);
+
+        error.clear();
+        EXPECT_FALSE(BitmapData::fromPngBytes(header.data(), header.size(), &error, "mods/images/rob.png"));
+        EXPECT_EQ(error, "Cannot read PNG \"mods/images/rob.png\": 256x256: " +
+                             std::string("not enough memory for pictures (512 KB asked; the game holds ") +
+                             MemoryAccount::sizeText(MemoryAccount::held()) + " of at most " +
+                             MemoryAccount::sizeText(MemoryAccount::limit()) + ")");
+        {
+            const ScriptBudget::Call call({0, 0, size_t(1) << 30});
+            EXPECT_THROW(Ref<BitmapData>(new BitmapData(256, 256)), runtime::Exception);
+            EXPECT_EQ(ScriptBudget::stopped(), ScriptBudget::Stop::Memory);
+        }
+        // The engine's own is counted, never refused.
+        kept.emplace_back(new BitmapData(256, 256));
+        EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Pictures) - beforePictures, 4 * picture);
+        kept[0]->dispose();
+        EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Pictures) - beforePictures, 3 * picture);
+    }
+    EXPECT_EQ(MemoryAccount::held(), before);
 }

@@ -11,6 +11,7 @@
 #include "platform/DrawBatch.hpp"
 #include "platform/Renderer.hpp"
 #include "platform/Shader.hpp"
+#include "runtime/MemoryAccount.hpp"
 
 using bmtest::nearColor;
 using platform::BatchColor;
@@ -246,9 +247,15 @@ TEST_F(RenderingTest, ClearStaysInsideTheViewport) {
     EXPECT_EQ(shot->getPixel32(9, 9), 0xFF000000u);
 }
 
+// A texture counts in the memory account from its first upload until it is freed, once
+// however often it is uploaded again.
 TEST_F(RenderingTest, TextureUploadsOnlyAfterChanges) {
+    using runtime::MemoryAccount;
+    const int64_t textures0 = MemoryAccount::held(MemoryAccount::Kind::Textures);
+    auto textures = [&] { return MemoryAccount::held(MemoryAccount::Kind::Textures) - textures0; };
     Ref<BitmapData> bmp(new BitmapData(2, 2, true, 0xFFFF0000));
     EXPECT_FALSE(bmp->hasTexture());  // nothing on the GPU until drawn
+    EXPECT_EQ(textures(), 0);
     const Rect spot{40, 40, 1, 1};
     auto draw = [&](Renderer& r) { drawWhole(r, bmp.get(), 40, 40); };
 
@@ -256,16 +263,22 @@ TEST_F(RenderingTest, TextureUploadsOnlyAfterChanges) {
     EXPECT_EQ(drawAndRead(draw, spot)->getPixel32(0, 0), 0xFFFF0000u);
     EXPECT_TRUE(bmp->hasTexture());
     EXPECT_EQ(BitmapData::textureUploads(), uploads0 + 1);
+    EXPECT_EQ(textures(), BitmapData::bytesOf(2, 2));
     drawAndRead(draw, spot);
     EXPECT_EQ(BitmapData::textureUploads(), uploads0 + 1);  // unchanged pixels: no upload
 
     bmp->setPixel32(0, 0, 0xFF0000FF);
     EXPECT_EQ(drawAndRead(draw, spot)->getPixel32(0, 0), 0xFF0000FFu);
     EXPECT_EQ(BitmapData::textureUploads(), uploads0 + 2);
+    EXPECT_EQ(textures(), BitmapData::bytesOf(2, 2));
 
     bmp->dispose();
     EXPECT_FALSE(bmp->hasTexture());
+    EXPECT_EQ(textures(), 0);
     EXPECT_EQ(drawAndRead(draw, spot)->getPixel32(0, 0), 0xFF000000u);  // a disposed bitmap draws nothing
+    EXPECT_EQ(textures(), 0);
+    bmp = nullptr;
+    EXPECT_EQ(textures(), 0);
 }
 
 TEST_F(RenderingTest, SmoothingFiltersAndNearestDoesNot) {

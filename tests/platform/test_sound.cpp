@@ -10,6 +10,9 @@
 #include "platform/Sound.hpp"
 #include "platform/SoundChannel.hpp"
 #include "platform/SoundDevice.hpp"
+#include "runtime/MemoryAccount.hpp"
+#include "runtime/ScriptBudget.hpp"
+#include "support/AccountRoom.hpp"
 #include "support/SoundTestSupport.hpp"
 
 using platform::Sound;
@@ -283,4 +286,55 @@ TEST(SoundSamples, WholeAndStreamedSoundsGiveTheSameDecodedSamples) {
     ASSERT_TRUE(lost);
     fs::remove(gone);
     EXPECT_TRUE(lost->decodedSamples().empty());
+}
+
+// Decoded sounds, each far under the longest a sound may decode, share the one account: a
+// sound is admitted from its header (its samples and one read more) and counted while it lives, refused with the sizes once the sounds held
+// pass the account (a script asking is stopped for memory), streamed music takes nothing, and
+// what the sounds held comes back when they go.
+TEST(SoundLoad, DecodedSoundsShareTheOneAccount) {
+    using runtime::MemoryAccount;
+    using runtime::ScriptBudget;
+    const fs::path dir = tempDir("account");
+    const std::string tone = (dir / "tone.ogg").string();
+    ASSERT_TRUE(writeOgg(tone, kRate, 2, kRate, [](int64_t i, int) { return float(0.3 * std::sin(double(i) / 20)); }));
+    std::ifstream in(tone, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int64_t before = MemoryAccount::held();
+    const int64_t sounds = MemoryAccount::held(MemoryAccount::Kind::Sounds);
+    const int64_t one = int64_t(kRate) * 2 * sizeof(int16_t);  // a second of stereo samples
+    {
+        auto sound = Sound::load(tone);
+        ASSERT_TRUE(sound);
+        EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Sounds) - sounds, one);
+        EXPECT_EQ(MemoryAccount::held() - before, one);
+    }
+    EXPECT_EQ(MemoryAccount::held(), before);
+    {
+        const bmtest::AccountRoom room(one * 5 / 2);
+        std::vector<runtime::Ref<Sound>> kept;
+        std::string error;
+        while (kept.size() < 10)
+            if (auto s = Sound::load(tone, &error)) kept.push_back(s);
+            else break;
+        EXPECT_EQ(kept.size(), 2u);
+        EXPECT_EQ(error, "sound \"" + tone + "\" not loaded: not enough memory for sounds (204 KB asked; the game holds " +
+                             MemoryAccount::sizeText(MemoryAccount::held()) + " of at most " +
+                             MemoryAccount::sizeText(MemoryAccount::limit()) + ")");
+        Sound fromBytes;
+        EXPECT_FALSE(fromBytes.loadCompressedDataFromByteArray(bytes.data(), bytes.size(), &error));
+        EXPECT_EQ(fromBytes.length(), 0) << "left as it was";
+        // Music is streamed, not decoded whole: it takes nothing and plays.
+        auto music = Sound::openStream(tone, &error);
+        ASSERT_TRUE(music) << error;
+        EXPECT_EQ(MemoryAccount::held() - before, 2 * one);
+        {
+            const ScriptBudget::Call call({0, 0, size_t(1) << 30});
+            EXPECT_FALSE(Sound::load(tone));
+            EXPECT_EQ(ScriptBudget::stopped(), ScriptBudget::Stop::Memory);
+        }
+        kept.pop_back();
+        EXPECT_TRUE(Sound::load(tone)) << "the room a sound held is free again";
+    }
+    EXPECT_EQ(MemoryAccount::held(), before);
 }

@@ -1,6 +1,5 @@
 #include "lumen/graphics/tile/LumGraphicsShader.hpp"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +10,9 @@
 #include "lumen/graphics/display/ShaderParameter.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/MemoryAccount.hpp"
+#include "runtime/ScriptBudget.hpp"
 
 namespace lumen {
 
@@ -434,67 +436,89 @@ struct Declaration {
     bool attribute;
 };
 
-std::vector<Declaration> parseDeclarations(const std::string& vertex, const std::string& fragment) {
+std::vector<Declaration> declarationsIn(const std::string& source) {
     std::vector<Declaration> out;
-    for (const std::string* source : {&vertex, &fragment}) {
-        const std::string text = stripComments(*source);
-        NextSemicolon semicolon;
-        for (size_t i = 0; i < text.size();) {
-            const DeclarationAt d = declarationAt(text, i, semicolon);
-            if (!d.found) {
-                ++i;
-                continue;
-            }
-            i = d.end;
-            size_t start = 0;
-            while (start <= d.names.size()) {
-                size_t comma = d.names.find(',', start);
-                if (comma == std::string_view::npos) comma = d.names.size();
-                const std::string_view name = declaredName(d.names.substr(start, comma - start));
-                start = comma + 1;
-                if (!name.empty()) out.push_back(Declaration{std::string(name), std::string(d.type), d.attribute});
-            }
+    const std::string text = stripComments(source);
+    NextSemicolon semicolon;
+    for (size_t i = 0; i < text.size();) {
+        const DeclarationAt d = declarationAt(text, i, semicolon);
+        if (!d.found) {
+            ++i;
+            continue;
+        }
+        i = d.end;
+        size_t start = 0;
+        while (start <= d.names.size()) {
+            size_t comma = d.names.find(',', start);
+            if (comma == std::string_view::npos) comma = d.names.size();
+            const std::string_view name = declaredName(d.names.substr(start, comma - start));
+            start = comma + 1;
+            if (!name.empty()) out.push_back(Declaration{std::string(name), std::string(d.type), d.attribute});
         }
     }
     return out;
 }
 
-// A text as given and as the platform compiles it.
-using PreparedText = std::pair<platform::Shader::Text, platform::Shader::Text>;
+}  // namespace
 
-// Preparing a text reads it through several times, which costs far more than making a
-// graphic: each distinct text is prepared once, and both forms are shared by every shader
-// made from it (a note's colour swap would otherwise carry its own copies, some kB a note).
-template <class Prepare>
-const PreparedText& preparedOnce(std::unordered_map<std::string_view, PreparedText>& cache, std::string_view source,
-                                 Prepare prepare) {
-    auto it = cache.find(source);
-    if (it == cache.end()) {
-        PreparedText text{std::make_shared<const std::string>(source),
-                          std::make_shared<const std::string>(prepare(source))};
-        const std::string_view key = *text.first;  // the kept copy's, living as long as the entry
-        it = cache.emplace(key, std::move(text)).first;
+// One distinct text as given and as the platform compiles it, with the declarations read from
+// it. Preparing a text reads it through several times, which costs far more than making a
+// graphic, and a note's colour swap would otherwise carry its own copies (some kB a note): so
+// every shader made from the text shares these. The last one to go frees them and their place
+// in the cache, so that a script making a new text every frame does not keep them all.
+struct LumGraphicsShader::Prepared {
+    using Cache = std::unordered_map<std::string_view, std::weak_ptr<const Prepared>>;
+    Cache* cache = nullptr;  // where it is filed, by `given`
+    std::string given;
+    std::string compiled;
+    std::vector<Declaration> declarations;
+    runtime::MemoryAccount::Share held{runtime::MemoryAccount::Kind::Shaders};
+
+    Prepared() = default;
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    ~Prepared() {
+        if (cache) cache->erase(given);
     }
-    return it->second;
+};
+
+namespace {
+
+using Prepared = LumGraphicsShader::Prepared;
+
+template <class Prepare>
+std::shared_ptr<const Prepared> preparedOnce(Prepared::Cache& cache, std::string_view source, Prepare prepare) {
+    const auto it = cache.find(source);
+    if (it != cache.end())
+        if (std::shared_ptr<const Prepared> kept = it->second.lock()) return kept;
+    // A script's text is refused past the memory account; the engine's own is counted.
+    using runtime::ScriptBudget;
+    auto made = std::make_shared<Prepared>();
+    std::string refused;
+    if (ScriptBudget::open() && ScriptBudget::stopped() == ScriptBudget::Stop::None) {
+        if (!made->held.resize(2 * int64_t(source.size()), &refused)) throw runtime::Exception(refused);
+    }
+    made->given.assign(source);
+    made->compiled = prepare(source);
+    made->declarations = declarationsIn(made->given);
+    int64_t bytes = int64_t(made->given.capacity() + made->compiled.capacity());
+    for (const Declaration& d : made->declarations)
+        bytes += int64_t(sizeof d + d.name.capacity() + d.type.capacity());
+    made->held.set(bytes);
+    cache.emplace(std::string_view(made->given), made);  // the key is the kept copy's
+    made->cache = &cache;
+    return made;
 }
 
-const PreparedText& preparedVertex(std::string_view source) {
-    static std::unordered_map<std::string_view, PreparedText> cache;
-    return preparedOnce(cache, source, &LumGraphicsShader::adaptVertexSource);
+// Never freed: a shader kept in a static may outlive a static cache.
+std::shared_ptr<const Prepared> preparedVertex(std::string_view source) {
+    static auto* cache = new Prepared::Cache;
+    return preparedOnce(*cache, source, &LumGraphicsShader::adaptVertexSource);
 }
 
-const PreparedText& preparedFragment(std::string_view source) {
-    static std::unordered_map<std::string_view, PreparedText> cache;
-    return preparedOnce(cache, source, &LumGraphicsShader::adaptFragmentSource);
-}
-
-// By the kept texts: equal texts are one kept copy.
-const std::vector<Declaration>& declarationsOf(const std::string& vertex, const std::string& fragment) {
-    static std::map<std::pair<const std::string*, const std::string*>, std::vector<Declaration>> cache;
-    const auto key = std::make_pair(&vertex, &fragment);
-    auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(key, parseDeclarations(vertex, fragment)).first;
-    return it->second;
+std::shared_ptr<const Prepared> preparedFragment(std::string_view source) {
+    static auto* cache = new Prepared::Cache;
+    return preparedOnce(*cache, source, &LumGraphicsShader::adaptFragmentSource);
 }
 
 }  // namespace
@@ -547,12 +571,12 @@ LumGraphicsShader::LumGraphicsShader(std::optional<std::string> fragmentSource, 
     : LumGraphicsShader(preparedVertex(vertexSource ? std::string_view(*vertexSource) : kVertexSource),
                         preparedFragment(fragmentSource ? *fragmentSource : defaultFragmentText())) {}
 
-LumGraphicsShader::LumGraphicsShader(const std::pair<Text, Text>& vertex, const std::pair<Text, Text>& fragment)
-    : platform::GraphicsShader(vertex.second, fragment.second),
-      vertexText_(vertex.first),
-      fragmentText_(fragment.first),
-      glVertexSource(*vertexText_),
-      glFragmentSource(*fragmentText_) {
+LumGraphicsShader::LumGraphicsShader(std::shared_ptr<const Prepared> vertex, std::shared_ptr<const Prepared> fragment)
+    : platform::GraphicsShader(Text(vertex, &vertex->compiled), Text(fragment, &fragment->compiled)),
+      vertex_(std::move(vertex)),
+      fragment_(std::move(fragment)),
+      glVertexSource(vertex_->given),
+      glFragmentSource(fragment_->given) {
     defaultTexts_ = glVertexSource == kVertexSource && glFragmentSource == defaultFragmentText();
     findParameters();
 }
@@ -566,15 +590,16 @@ LumGraphicsShader& LumGraphicsShader::plainTinted() {
 LumGraphicsShader::~LumGraphicsShader() = default;
 
 void LumGraphicsShader::findParameters() {
-    for (const Declaration& d : declarationsOf(glVertexSource, glFragmentSource)) {
-        if (displayLayerName(d.name) || getParameter(d.name) || getInput(d.name)) continue;
-        if (d.type == "sampler2D") {
-            inputs_.push_back(runtime::make<ShaderInput>(d.name, int32_t(inputs_.size())));
-        } else {
-            parameters_.push_back(
-                runtime::make<ShaderParameter>(d.name, d.type, int32_t(parameters_.size()), d.attribute));
+    for (const Prepared* text : {vertex_.get(), fragment_.get()})
+        for (const Declaration& d : text->declarations) {
+            if (displayLayerName(d.name) || getParameter(d.name) || getInput(d.name)) continue;
+            if (d.type == "sampler2D") {
+                inputs_.push_back(runtime::make<ShaderInput>(d.name, int32_t(inputs_.size())));
+            } else {
+                parameters_.push_back(
+                    runtime::make<ShaderParameter>(d.name, d.type, int32_t(parameters_.size()), d.attribute));
+            }
         }
-    }
     auto param = [this](const char* n) { return runtime::Ref<ShaderParameter>(getParameter(n)); };
     alpha = param("alpha");
     colorMultiplier = param("colorMultiplier");

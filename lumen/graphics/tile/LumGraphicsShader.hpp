@@ -10,6 +10,7 @@
 // reading the sources: they exist before any GL context does. Nothing touches GL until the
 // program first draws.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,10 +37,12 @@ public:
     // text begins.
     static const char* defaultGlFragmentHeader() noexcept;
 
+    // A text as given and as compiled, shared by every shader made from the same one.
+    struct Prepared;
+
 private:
-    // The texts as given, one copy shared by every shader made from the same ones.
-    Text vertexText_;
-    Text fragmentText_;
+    std::shared_ptr<const Prepared> vertex_;
+    std::shared_ptr<const Prepared> fragment_;
 
 public:
     // The texts as given, before adaptation.
@@ -71,8 +74,7 @@ protected:
     LumGraphicsShader(std::optional<std::string> fragmentSource, std::optional<std::string> vertexSource);
 
 private:
-    // Each text as given and as the platform compiles it.
-    LumGraphicsShader(const std::pair<Text, Text>& vertex, const std::pair<Text, Text>& fragment);
+    LumGraphicsShader(std::shared_ptr<const Prepared> vertex, std::shared_ptr<const Prepared> fragment);
     void findParameters();
     bool defaultTexts_ = false;
 };

@@ -374,7 +374,7 @@ TEST_F(CharTest, AnAtlasWhoseBakedFramesWouldTakeTooMuchIsRefusedBeforeAnyIsMade
     const int64_t before = platform::BitmapData::heldBytes();
     auto c = make<Character>(0, 0, "huge");
     EXPECT_TRUE(traced("Character \"huge\": images/huge/Animation.json: the 400 frames of \"idle\": "
-                       "not enough memory for pictures (97656 MB asked"))
+                       "not enough memory for pictures (97,656 MB asked"))
         << (traces.empty() ? "" : traces.back());
     EXPECT_LT(platform::BitmapData::heldBytes() - before, platform::BitmapData::bytesOf(1024, 1024));
     c->playAnim("idle");

@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "lumen/graphics/display/ShaderInput.hpp"
 #include "lumen/graphics/display/ShaderParameter.hpp"
 #include "lumen/graphics/tile/LumGraphicsShader.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/MemoryAccount.hpp"
+#include "runtime/ScriptBudget.hpp"
+#include "support/AccountRoom.hpp"
 
 using lumen::LumGraphicsShader;
 
@@ -70,3 +77,58 @@ TEST(GraphicsShader, TheVertexTextReadsThePlatformInputs) {
 }
 
 }  // namespace
+
+// Shaders made from one text share one kept copy of it; the copy goes with the last shader made
+// from it, so a new text every frame keeps nothing once its shaders go; what the texts keep is
+// counted in the one account, and a script's text past it is refused, stopping its call.
+TEST(GraphicsShader, TextsAreSharedWhileShadersUseThemAndFreedWithTheLast) {
+    using runtime::MemoryAccount;
+    using runtime::ScriptBudget;
+    auto text = [](int n) {
+        return "uniform float amount" + std::to_string(n) + ";\n" + std::string(size_t(64) << 10, ' ') +
+               "void main(void) { gl_FragColor = lumen_texture2D(bitmap, openfl_TextureCoordv) * amount" +
+               std::to_string(n) + "; }";
+    };
+    const int64_t before = MemoryAccount::held();
+    const int64_t shaders = MemoryAccount::held(MemoryAccount::Kind::Shaders);
+    {
+        CustomShader a(text(1));
+        CustomShader b(text(1));
+        EXPECT_EQ(&a.glFragmentSource, &b.glFragmentSource) << "one kept copy";
+        EXPECT_EQ(&a.fragmentSource(), &b.fragmentSource());
+        const int64_t one = MemoryAccount::held(MemoryAccount::Kind::Shaders) - shaders;
+        EXPECT_GT(one, int64_t(128) << 10) << "as given and as compiled";
+        {
+            CustomShader c(text(2));
+            EXPECT_GT(MemoryAccount::held(MemoryAccount::Kind::Shaders) - shaders, one + (int64_t(128) << 10));
+            EXPECT_NE(c.getParameter("amount2"), nullptr);
+        }
+        EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Shaders) - shaders, one);
+    }
+    EXPECT_EQ(MemoryAccount::held(), before);
+    {
+        // Made again once freed: prepared afresh, not found dangling.
+        CustomShader again(text(1));
+        EXPECT_NE(again.getParameter("amount1"), nullptr);
+        EXPECT_EQ(again.glFragmentSource, text(1));
+    }
+    {
+        const bmtest::AccountRoom room(int64_t(640) << 10);
+        std::vector<runtime::Ref<CustomShader>> kept;
+        std::string error;
+        const ScriptBudget::Call call({0, 0, size_t(1) << 30});
+        for (int n = 0; n < 40 && error.empty(); ++n) {
+            try {
+                kept.push_back(runtime::make<CustomShader>(text(n)));
+            } catch (const runtime::Exception& e) {
+                error = e.what();
+            }
+        }
+        EXPECT_GE(kept.size(), 2u);
+        EXPECT_LT(kept.size(), 8u);
+        EXPECT_EQ(error.rfind("not enough memory for shaders (", 0), 0u) << error;
+        EXPECT_EQ(ScriptBudget::stopped(), ScriptBudget::Stop::Memory);
+        EXPECT_LE(MemoryAccount::held(), MemoryAccount::limit());
+    }
+    EXPECT_EQ(MemoryAccount::held(), before);
+}

@@ -14,7 +14,9 @@
 #include "platform/TextField.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/ScriptBudget.hpp"
+#include "support/AccountRoom.hpp"
 #include "support/TraceCapture.hpp"
 
 using lumen::LumText;
@@ -308,4 +310,49 @@ TEST_F(LumTextTest, AVeryLongTextIsRefusedToAScriptAndCutOtherwise) {
     EXPECT_GE(t->text.size(), limit - 1);
     EXPECT_TRUE(bmtest::anyLineHas(traces, "the rest is left out"));
     t->draw();
+}
+
+// Many texts, each far under the longest a text holds, share the one account: what a text's
+// layout keeps is counted for the text's life (not charged per call and forgotten), and its
+// picture from when it is drawn; a script's text past the account is refused with the sizes,
+// keeps what it had and stops the call for memory; and all of it comes back when the texts go.
+TEST_F(LumTextTest, ManyTextsShareTheOneAccount) {
+    using runtime::MemoryAccount;
+    using runtime::ScriptBudget;
+    std::string line;
+    while (line.size() < (8u << 10)) line += "Rob text ";
+    const int64_t layout = int64_t(line.size()) * platform::TextField::kLayoutBytesPerByte;
+    const int64_t before = MemoryAccount::held();
+    const int64_t texts = MemoryAccount::held(MemoryAccount::Kind::Texts);
+    {
+        const bmtest::AccountRoom room(layout * 12);
+        std::vector<Ref<LumText>> kept;
+        std::string error;
+        while (kept.size() < 40 && error.empty()) {
+            auto t = make<LumText>(0, 0, 300, std::string("before"), 8);
+            const ScriptBudget::Call call({0, 0, size_t(1) << 30});
+            try {
+                t->set_text(line + std::to_string(kept.size()));
+                kept.push_back(t);
+            } catch (const runtime::Exception& e) {
+                error = e.what();
+                EXPECT_EQ(t->text, "before") << "a refused text keeps what it had";
+                EXPECT_EQ(ScriptBudget::stopped(), ScriptBudget::Stop::Memory);
+            }
+        }
+        EXPECT_GE(kept.size(), 2u);
+        EXPECT_LT(kept.size(), 12u);
+        EXPECT_NE(error.find(": not enough memory for "), std::string::npos) << error;
+        EXPECT_NE(error.find(" asked; the game holds "), std::string::npos) << error;
+        EXPECT_LE(MemoryAccount::held(), MemoryAccount::limit());
+        // Each kept text counts its layout while it lives, whichever call set it.
+        EXPECT_GE(MemoryAccount::held(MemoryAccount::Kind::Texts) - texts, int64_t(kept.size()) * layout);
+        // Drawn, a text's picture counts too; the game's own drawing is never refused.
+        const int64_t pictures = MemoryAccount::held(MemoryAccount::Kind::Pictures);
+        kept[0]->draw();
+        EXPECT_GT(MemoryAccount::held(MemoryAccount::Kind::Pictures), pictures);
+        for (const Ref<LumText>& t : kept) t->destroy();
+    }
+    EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Texts), texts);
+    EXPECT_EQ(MemoryAccount::held(), before);
 }
