@@ -5,6 +5,7 @@
 #include "lumen/util/LumStringUtil.hpp"
 #include "lumen/LumBasicReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace lumen {
 
@@ -19,6 +20,7 @@ LumBasic::~LumBasic() = default;
 void LumBasic::destroy() {
     set_exists(false);
     _cameras = nullptr;
+    runtime::markEnded(this);
 }
 
 void LumBasic::kill() {
@@ -27,6 +29,9 @@ void LumBasic::kill() {
 }
 
 void LumBasic::revive() {
+    // What was destroyed has let go of its parts: it stays ended (the sound list, which uses
+    // its ended sounds again, takes the mark off first).
+    if (runtime::isEnded(this)) return;
     set_alive(true);
     set_exists(true);
 }

@@ -324,6 +324,7 @@ void LumCamera::updateScrollRect() {
 }
 
 void LumCamera::updateBlitMatrix() {
+    if (!_blitMatrix) return;  // let go of by destroy
     _blitMatrix->identity();
     _blitMatrix->translate(-viewOffsetX, -viewOffsetY);
     _blitMatrix->scale(scaleX, scaleY);
