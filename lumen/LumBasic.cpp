@@ -29,9 +29,6 @@ void LumBasic::kill() {
 }
 
 void LumBasic::revive() {
-    // What was destroyed has let go of its parts: it stays ended (the sound list, which uses
-    // its ended sounds again, takes the mark off first).
-    if (runtime::isEnded(this)) return;
     set_alive(true);
     set_exists(true);
 }

@@ -59,7 +59,8 @@ void declare(const ClassInfo* c, const std::string& name) {
 
 namespace {
 // An ended object has let go of its parts: what would run its code or change it is refused (see
-// reachesLiveObject), while its stored fields still read. destroy again does nothing.
+// reachesLiveObject), while its stored fields still read. destroy again does nothing; the
+// engine's own reads of its properties read as before.
 void guardEnded(MethodInfo& m) {
     if (!m.invoke) return;
     const bool ends = m.name == "destroy";
@@ -73,7 +74,9 @@ void guardEnded(MethodInfo& m) {
 void guardEnded(PropertyInfo& p) {
     if (p.get)
         p.get = [name = p.name, get = std::move(p.get)](Object* self) -> Dynamic {
-            if (!reachesLiveObject(self, name)) return Dynamic();
+            // The engine's own reads (a tween's start, a slider's binding) read as they did.
+            if (ScriptRun::active() && isEnded(self)) [[unlikely]]
+                refuseEndedObject(self, name);
             return get(self);
         };
     if (p.set)

@@ -19,8 +19,8 @@ void refuseEndingGameObjects(const Object* target, std::string_view method);
 void refuseEndingGameObjects(const Object* by, std::string_view method, const Object* target);
 
 // Ended: the object's destroy ran and let go of its parts (the game objects' destroy marks
-// them; the one place that uses its ended objects again, the sound list, unmarks them). Kept
-// beside the objects, and forgotten as each goes.
+// them, and so does a destroy called by name; a sound, which its reset and the sound list make
+// whole again, is unmarked there). Kept beside the objects, and forgotten as each goes.
 void markEnded(const Object* o, bool ended = true);
 bool isEnded(const Object* o) noexcept;
 void forgetEnded(const Object* o) noexcept;  // by the object's destructor

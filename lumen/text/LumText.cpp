@@ -32,7 +32,7 @@ namespace lumen {
 
 namespace {
 // destroy() lets the field and its formats go: what works on them does nothing after.
-bool hasTextField(const LumText& t) { return t.textField && t._defaultFormat && t._formatAdjusted; }
+bool hasTextField(const LumText& t) { return t.textField && t._defaultFormat; }
 }  // namespace
 
 using platform::TextFieldAutoSize;
@@ -349,7 +349,7 @@ void LumText::refuseTooLarge(std::string_view field, const std::string& given) c
 }
 
 void LumText::regenGraphic() {
-    if (!hasTextField(*this) || !_regen) return;
+    if (!hasTextField(*this) || !_formatAdjusted || !_regen) return;
     const int32_t oldWidth = graphic ? graphic->width : 0;
     const int32_t oldHeight = graphic ? graphic->height : VERTICAL_GUTTER;
     // Text of a huge size is measured past any int; such a side is refused by the bitmap.

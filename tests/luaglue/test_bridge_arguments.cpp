@@ -307,14 +307,16 @@ void runOnEnded(const ClassInfo* made, const std::string& log) {
         return std::nullopt;
     };
     size_t refused = 0;
-    const auto expectRefused = [&](const std::string& member, const std::function<void()>& call) {
+    const auto expectRefused = [&](const std::string& member, const std::function<void()>& call, bool reads = false) {
         const std::string want = cls + "." + member + ": the " + cls + " was destroyed";
         const std::optional<std::string> got = said([&] { asScript(call); });
         if (runtime::isEnded(o) && got != want) noteFault(log, cls + "." + member + ": " + got.value_or("ran"));
         refused += got == want;
         if (!runtime::isEnded(o)) return;
-        // The engine's own call (a tween's step, a timer's callback) does nothing.
-        if (const auto own = said(call)) noteFault(log, cls + "." + member + " outside a script: " + *own);
+        // The engine's own call (a tween's step, a timer's callback) does nothing; its reads
+        // read as before (and must survive).
+        if (reads) call();
+        else if (const auto own = said(call)) noteFault(log, cls + "." + member + " outside a script: " + *own);
     };
     for (const std::string& name : made->instanceFieldNames()) {
         const MethodInfo* m = made->findMethod(name);
@@ -325,7 +327,7 @@ void runOnEnded(const ClassInfo* made, const std::string& log) {
             survive([&] { expectRefused(name, [&] { m->invoke(o, {}); }); });
         }
         if (const runtime::PropertyInfo* p = made->findProperty(name)) {
-            if (p->get) survive([&] { expectRefused(name, [&] { p->get(o); }); });
+            if (p->get) survive([&] { expectRefused(name, [&] { p->get(o); }, true); });
             if (p->set) survive([&] { expectRefused(name, [&] { p->set(o, Dynamic(1)); }); });
         }
     }

@@ -104,7 +104,9 @@ TEST(ScriptEnds, ScriptCodeEndsOnlyWhatItMadeAndTheGameEndsItsOwn) {
         inner->held = {own};
         Reflect::callMethod(Dynamic::instance(box.get()), "destroy", {});
         EXPECT_TRUE(box->destroyed);
+        // Ended, it takes no more calls; made whole again, it is asked once more.
         box->destroyed = false;
+        runtime::markEnded(box.get(), false);
         inner->held.push_back(games);
         EXPECT_EQ(errorOf([&] { Reflect::callMethod(Dynamic::instance(box.get()), "destroy", {}); }),
                   "Box.destroy: the game's Piece would end with it; script code ends only what it made");
@@ -172,7 +174,8 @@ TEST(ScriptEnds, AnEndedObjectRefusesEveryCallByNameButItsStoredFields) {
         EXPECT_EQ(errorOf([&] { Reflect::callMethod(o, "destroy", {}); }), "(none)");
         EXPECT_FALSE(box->destroyed) << "destroy again does nothing";
     }
-    // The engine's own calls (a tween's step) do nothing.
+    // The engine's own calls (a tween's step) do nothing; its reads read.
+    EXPECT_EQ(Reflect::getProperty(o, "piece").as<Piece>(), piece);
     const Dynamic five = 5;
     EXPECT_TRUE(Reflect::callMethod(o, "set_size", runtime::Args(&five, 1)).isNull());
     Reflect::setProperty(o, "size", five);

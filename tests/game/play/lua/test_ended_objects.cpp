@@ -11,6 +11,7 @@
 
 #include "LuaPlayFixture.hpp"
 #include "lumen/LumCamera.hpp"
+#include "lumen/LumCameraDraws.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/graphics/frames/LumFrame.hpp"
@@ -259,7 +260,7 @@ TEST_F(EndedObjects, CallsOnDestroyedObjectsAreRefusedBeforeAnythingChanges) {
     EXPECT_EQ(play->notes.get(), notes);
     for (lumen::LumCamera* k : {play->camHUD.get(), play->camOther.get(), play->camVideo.get()}) {
         EXPECT_TRUE(runtime::isEnded(k));
-        EXPECT_FALSE(k->exists) << "a destroyed camera stays off";
+        EXPECT_FALSE(lumen::cameraDraws(k)) << "a destroyed camera draws nothing, whatever its flags say";
     }
     playOn(60);  // the song is near its end by now
     EXPECT_NO_THROW(ClientPrefs::saveSettings());
