@@ -184,7 +184,7 @@ TEST_F(EndedObjects, CallsOnDestroyedObjectsAreRefusedBeforeAnythingChanges) {
     call("try", {Dynamic("addHaxeLibrary('LumText', 'lumen.text') addHaxeLibrary('LumUIText', 'lumen.addons.ui') "
                          "addHaxeLibrary('FontDef', 'lumen.addons.ui') addHaxeLibrary('Note') "
                          "addHaxeLibrary('NoteSplash') addHaxeLibrary('Boyfriend') "
-                         "addHaxeLibrary('LumTypedGroup', 'lumen.group')")});
+                         "addHaxeLibrary('LumTypedGroup', 'lumen.group') addHaxeLibrary('LumDestroyUtil', 'lumen.util')")});
     const auto cameras = *lumen::LumG::cameras->list;
     lumen::LumTypedGroup<Note>* const notes = play->notes.get();
 
@@ -225,6 +225,9 @@ TEST_F(EndedObjects, CallsOnDestroyedObjectsAreRefusedBeforeAnythingChanges) {
         {"runHaxeCode('LumG.game.switchState();')", "LumGame.switchState: the screen is running"},
         {"runHaxeCode('LumG.game.create();')", "LumGame.create: the game is running"},
         {"runHaxeCode('game.camVideo.set_exists(true); game.camVideo.exists = false;')", nullptr},
+        {"runHaxeCode('setVar(\"mine\", new LumSprite()); LumDestroyUtil.destroyArray([getVar(\"mine\"), game.iconP2]);')",
+         "the game made this HealthIcon"},
+        {"runHaxeCode('getVar(\"mine\").set_visible(true); LumDestroyUtil.destroyArray([getVar(\"mine\")]);')", nullptr},
         // What differs is named.
         {"runHaxeCode('game.notes = new LumTypedGroup();')",
          "wrong type for the field: expected LumTypedGroup with other type parameters, got LumTypedGroup<LumBasic>"},
