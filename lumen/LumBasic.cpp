@@ -5,7 +5,6 @@
 #include "lumen/util/LumStringUtil.hpp"
 #include "lumen/LumBasicReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/ScriptEnds.hpp"
 
 namespace lumen {
 
@@ -20,7 +19,6 @@ LumBasic::~LumBasic() = default;
 void LumBasic::destroy() {
     set_exists(false);
     _cameras = nullptr;
-    runtime::markEnded(this);
 }
 
 void LumBasic::kill() {

@@ -128,8 +128,7 @@ void checkAsWrite(const ClassInfo* cls, std::string_view written, bool isStatic,
     (*check)(v);
 }
 
-// The checks a call by name gets before it runs (setters and destroy; see addMethod), and the
-// mark a destroy leaves.
+// The checks a call by name gets before it runs (setters and destroy; see addMethod).
 void guardMethod(const ClassInfo* cls, MethodInfo& m, bool isStatic) {
     const bool setter = m.name.size() > 4 && m.name.compare(0, 4, "set_") == 0;
     const bool ends = !isStatic && m.name == "destroy";
@@ -142,10 +141,7 @@ void guardMethod(const ClassInfo* cls, MethodInfo& m, bool isStatic) {
             return call(self, args);
         }
         refuseEndingGameObjects(self, "destroy");
-        Dynamic out = call(self, args);
-        // Whatever its class, what a destroy by name let go of takes no more calls by name.
-        markEnded(self);
-        return out;
+        return call(self, args);
     };
 }
 }  // namespace

@@ -18,9 +18,10 @@ void refuseEndingGameObjects(const Object* target, std::string_view method);
 // The same for a call of `by`'s method that ends `target` (a group cutting a member off).
 void refuseEndingGameObjects(const Object* by, std::string_view method, const Object* target);
 
-// Ended: the object's destroy ran and let go of its parts (the game objects' destroy marks
-// them, and so does a destroy called by name; a sound, which its reset and the sound list make
-// whole again, is unmarked there). Kept beside the objects, and forgotten as each goes.
+// Ended: the object's destroy let go of parts its methods need (a sprite's controller and
+// points, a camera's canvas and matrices), and marked it so where it did. Objects whose methods
+// answer for a destroyed one themselves (groups, signals, managers: they stay quiet) are not
+// marked. Kept beside the objects, and forgotten as each goes.
 void markEnded(const Object* o, bool ended = true);
 bool isEnded(const Object* o) noexcept;
 void forgetEnded(const Object* o) noexcept;  // by the object's destructor

@@ -19,7 +19,6 @@
 #include "platform/SoundChannel.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassInfo.hpp"
-#include "runtime/ScriptEnds.hpp"
 #include "runtime/Trace.hpp"
 
 namespace lumen {
@@ -225,7 +224,6 @@ void LumSound::cleanup(bool destroySound, bool resetPosition) {
 
 void LumSound::reset() {
     destroy();
-    runtime::markEnded(this, false);  // whole again, to be loaded
     x = y = 0;
     _time = 0;
     _paused = false;

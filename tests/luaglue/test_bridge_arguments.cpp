@@ -17,7 +17,7 @@
 // the saved files; what it raises there ends the child, as it would end the game.
 //
 // A third sweep destroys one object of each class a script can make and reaches every member
-// of it by name (one child per class): a game object refuses them all.
+// of it by name (one child per class): an ended one (a sprite, a camera) refuses them all.
 //
 // BM_SWEEP_ONLY="Class.member,..." runs only those (the third: "Class,..."), and keeps what the
 // children print.
@@ -39,7 +39,7 @@
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
-#include "lumen/LumBasic.hpp"
+#include "lumen/LumSprite.hpp"
 #include "lumen/LumState.hpp"
 #include "lumen/addons/ui/LumInputText.hpp"
 #include "luaglue/Lua_helper.hpp"
@@ -274,9 +274,10 @@ void noteFault(const std::string& log, const std::string& line) {
 }
 
 // One object of the class, made and destroyed as a script's own, then every method it answers
-// called by name with its default arguments, every property read and written: a game object
+// called by name with its default arguments, every property read and written: an ended object
 // refuses each as a script error naming the class and the member, destroy again does nothing,
-// and the engine's own calls do nothing; objects of other kinds need only survive the calls.
+// and the engine's own calls do nothing; objects that answer for a destroyed one themselves
+// need only survive the calls.
 // What went otherwise is written to `log` as "Class.member: what happened".
 void runOnEnded(const ClassInfo* made, const std::string& log) {
     const std::function<void()> frame = startGame();
@@ -294,7 +295,9 @@ void runOnEnded(const ClassInfo* made, const std::string& log) {
     if (!self.isInstance()) return;
     runtime::Object* o = self.object();
     const std::string cls = shortClass(made);
-    if (destroyed && dynamic_cast<lumen::LumBasic*>(o) && !runtime::isEnded(o))
+    // A sprite's destroy lets go of its controller and points, a camera's of its canvas: they are
+    // ended. Other objects answer for a destroyed one themselves and need only survive the calls.
+    if (destroyed && (dynamic_cast<lumen::LumSprite*>(o) || dynamic_cast<lumen::LumCamera*>(o)) && !runtime::isEnded(o))
         noteFault(log, cls + ".destroy: the object is not ended after it");
     const auto said = [&](const std::function<void()>& call) -> std::optional<std::string> {
         try {
@@ -366,11 +369,11 @@ TEST(BridgeSweep, EveryMemberOfADestroyedObjectIsRefusedByName) {
     std::string listed;
     for (const std::string& w : wrong) listed += "\n  " + w;
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " members of destroyed objects answered otherwise:" << listed;
-    // Most classes make an object and refuse its members (some need arguments no sweep gives).
+    // The sprites and cameras among them refuse the members of a destroyed one.
     const size_t reached = bmtest::gameWorkReasons(faults + ".reached").size();
     std::printf("%zu classes refused the members of a destroyed object\n", reached);
     if (only.empty()) {
-        EXPECT_GT(reached, chosen.size() / 2);
+        EXPECT_GT(reached, 50u);
     }
     std::error_code ec;
     std::filesystem::remove_all(std::filesystem::path(faults).parent_path(), ec);

@@ -104,9 +104,7 @@ TEST(ScriptEnds, ScriptCodeEndsOnlyWhatItMadeAndTheGameEndsItsOwn) {
         inner->held = {own};
         Reflect::callMethod(Dynamic::instance(box.get()), "destroy", {});
         EXPECT_TRUE(box->destroyed);
-        // Ended, it takes no more calls; made whole again, it is asked once more.
         box->destroyed = false;
-        runtime::markEnded(box.get(), false);
         inner->held.push_back(games);
         EXPECT_EQ(errorOf([&] { Reflect::callMethod(Dynamic::instance(box.get()), "destroy", {}); }),
                   "Box.destroy: the game's Piece would end with it; script code ends only what it made");

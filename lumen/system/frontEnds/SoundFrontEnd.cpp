@@ -17,7 +17,6 @@
 #include "platform/SoundChannel.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
-#include "runtime/ScriptEnds.hpp"
 #include "lumen/system/SoundReflect.hpp"
 
 namespace lumen {
@@ -74,8 +73,6 @@ Ref<LumSound> SoundFrontEnd::recycleSound() {
         if (!s || s->exists) continue;
         const int32_t ownRefs = 1 + (s->get_group() ? 1 : 0);
         if (s->refCount() > ownRefs) continue;
-        // A sound's destroy leaves it whole enough to load again: the list uses its own again.
-        runtime::markEnded(s, false);
         s->revive();
         return member;
     }
