@@ -35,6 +35,7 @@
 #include "runtime/Exception.hpp"
 #include "runtime/GameFolders.hpp"
 #include "runtime/ScriptBudget.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace lumen {
 
@@ -182,6 +183,8 @@ void LumCamera::destroy() {
     _bounds = nullptr;
 
     LumBasic::destroy();
+    // Its scroll, canvas and matrices are gone: calls by name are refused, nothing draws on it.
+    runtime::markEnded(this);
 }
 
 double LumCamera::set_x(double value) {
@@ -324,6 +327,7 @@ void LumCamera::updateScrollRect() {
 }
 
 void LumCamera::updateBlitMatrix() {
+    if (!_blitMatrix) return;  // let go of by destroy
     _blitMatrix->identity();
     _blitMatrix->translate(-viewOffsetX, -viewOffsetY);
     _blitMatrix->scale(scaleX, scaleY);

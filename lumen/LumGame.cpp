@@ -26,6 +26,7 @@
 #include "platform/System.hpp"
 #include "platform/Timer.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/ScriptBudget.hpp"
 #include "runtime/Trace.hpp"
 
@@ -40,6 +41,9 @@ runtime::Ref<T> instantiate(const runtime::ClassInfo* cls) {
     runtime::Ref<runtime::Object> made = cls->createInstance({});
     return runtime::Ref<T>(dynamic_cast<T*>(made.get()));
 }
+
+// Inside a script's call: what the game's loop alone may do is refused there.
+bool scriptCallRuns() { return runtime::ScriptRun::active() || runtime::ScriptBudget::open(); }
 
 // Frame times are integer differences of the 32-bit millisecond clock; wrap, never overflow.
 int32_t wrappingDifference(int32_t a, int32_t b) {
@@ -155,6 +159,10 @@ void LumGame::addToStage(platform::Stage& stage) {
 
 void LumGame::create() {
     if (!stage_) return;
+    // Once running, a second start would reset the game's pictures and sounds and end its screen
+    // under the script that asked.
+    if (_state && scriptCallRuns())
+        throw runtime::Exception("LumGame.create: the game is running; it is created once, as it starts");
 
     _startTime = getTimer();
     _total = wrappingDifference(getTimer(), _startTime);
@@ -282,6 +290,13 @@ void LumGame::draw() {
 }
 
 void LumGame::switchState() {
+    // The switch ends the running screen and its cameras, which script code may not end: it is
+    // refused before any of it changes. A script asks with LumG.switchState; the game switches
+    // at its next step.
+    if (_state && scriptCallRuns())
+        throw runtime::Exception(
+            "LumGame.switchState: the screen is running; the game switches screens at its next step "
+            "(LumG.switchState asks for one)");
     const runtime::ScriptBudget::Frame::Loading loading;
     LumG::cameras->reset();
     LumG::inputs->onStateSwitch();

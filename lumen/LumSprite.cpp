@@ -26,6 +26,7 @@
 #include "lumen/util/LumBitFieldReflect.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/Dynamic.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace lumen {
 
@@ -398,6 +399,8 @@ void LumSprite::destroy() {
     if (Ref<LumFrame> copy = _frame.take()) copy->destroy();
     destroyFrameGraphic();
     setShader(nullptr);
+    // Its controller and points are gone: calls by name are refused from now on.
+    runtime::markEnded(this);
 }
 
 // ---- hitbox, facing, flips, angle ----

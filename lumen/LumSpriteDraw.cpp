@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "lumen/LumCamera.hpp"
+#include "lumen/LumCameraDraws.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/animation/LumAnimation.hpp"
@@ -89,7 +90,7 @@ void LumSprite::draw() {
     for (size_t i = 0; i < list->size(); ++i) {
         LumCamera* camera = (*list)[i].get();
         if (!camera) runtime::throwNullObject();
-        if (!camera->visible || !camera->exists || !isOnScreen(camera)) continue;
+        if (!cameraDraws(camera) || !isOnScreen(camera)) continue;
         if (isSimpleRender(camera)) drawSimple(camera);
         else drawComplex(camera);
     }

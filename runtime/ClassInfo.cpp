@@ -1,9 +1,15 @@
 #include "runtime/ClassInfo.hpp"
 
-#include "runtime/Exception.hpp"
-#include "runtime/ScriptEnds.hpp"
+#include <cxxabi.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <typeinfo>
 #include <unordered_map>
+
+#include "runtime/Exception.hpp"
+#include "runtime/Object.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace runtime {
 
@@ -51,13 +57,51 @@ void declare(const ClassInfo* c, const std::string& name) {
 }
 }  // namespace
 
+namespace {
+// An ended object has let go of its parts: what would run its code or change it is refused (see
+// reachesLiveObject), while its stored fields still read. destroy again does nothing; the
+// engine's own reads of its properties read as before.
+void guardEnded(MethodInfo& m) {
+    if (!m.invoke) return;
+    const bool ends = m.name == "destroy";
+    m.invoke = [ends, name = m.name, call = std::move(m.invoke)](Object* self, Args args) -> Dynamic {
+        if (isEnded(self)) [[unlikely]] {
+            if (ends || !reachesLiveObject(self, name)) return Dynamic();
+        }
+        return call(self, args);
+    };
+}
+void guardEnded(PropertyInfo& p) {
+    if (p.get)
+        p.get = [name = p.name, get = std::move(p.get)](Object* self) -> Dynamic {
+            // The engine's own reads (a tween's start, a slider's binding) read as they did.
+            if (ScriptRun::active() && isEnded(self)) [[unlikely]]
+                refuseEndedObject(self, name);
+            return get(self);
+        };
+    if (p.set)
+        p.set = [name = p.name, set = std::move(p.set)](Object* self, const Dynamic& v) -> Dynamic {
+            if (!reachesLiveObject(self, name)) return v;
+            return set(self, v);
+        };
+}
+void guardEnded(FieldInfo& f) {
+    if (f.set)
+        f.set = [name = f.name, set = std::move(f.set)](Object* self, const Dynamic& v) {
+            if (reachesLiveObject(self, name)) set(self, v);
+        };
+}
+}  // namespace
+
 void ClassInfo::addField(FieldInfo f) {
     declare(this, f.name);
+    guardEnded(f);
     put(fields_, fieldIndex_, std::move(f));
 }
 void ClassInfo::addStaticField(FieldInfo f) { put(staticFields_, staticFieldIndex_, std::move(f)); }
 void ClassInfo::addProperty(PropertyInfo p) {
     declare(this, p.name);
+    guardEnded(p);
     put(properties_, propertyIndex_, std::move(p));
 }
 void ClassInfo::addStaticProperty(PropertyInfo p) { put(staticProperties_, staticPropertyIndex_, std::move(p)); }
@@ -92,8 +136,11 @@ void guardMethod(const ClassInfo* cls, MethodInfo& m, bool isStatic) {
     const std::string written = setter ? m.name.substr(4) : std::string();
     const bool ownDefault = !m.args.empty() && m.args[0].hasDefault;
     m.invoke = [cls, isStatic, ends, written, ownDefault, call = std::move(m.invoke)](Object* self, Args args) {
-        if (ends) refuseEndingGameObjects(self, "destroy");
-        else checkAsWrite(cls, written, isStatic, ownDefault, self, args);
+        if (!ends) {
+            checkAsWrite(cls, written, isStatic, ownDefault, self, args);
+            return call(self, args);
+        }
+        refuseEndingGameObjects(self, "destroy");
         return call(self, args);
     };
 }
@@ -102,6 +149,7 @@ void guardMethod(const ClassInfo* cls, MethodInfo& m, bool isStatic) {
 void ClassInfo::addMethod(MethodInfo m) {
     declare(this, m.name);
     guardMethod(this, m, false);
+    guardEnded(m);
     put(methods_, methodIndex_, std::move(m));
 }
 void ClassInfo::addStaticMethod(MethodInfo m) {
@@ -127,19 +175,52 @@ std::string callLabel(const ClassInfo* cls, std::string_view method) {
 namespace {
 enum class Fault { Type, Range };
 
+// The C++ type of an object without its namespaces ("LumTypedGroup<LumBasic>").
+std::string cppTypeName(const Object& o) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(typeid(o).name(), nullptr, nullptr, &status);
+    std::string full = status == 0 && readable ? readable : typeid(o).name();
+    std::free(readable);
+    std::string out;
+    size_t start = 0;
+    for (size_t i = 0; i <= full.size(); ++i) {
+        const bool part = i < full.size() && (std::isalnum(static_cast<unsigned char>(full[i])) || full[i] == '_');
+        if (part) continue;
+        if (full.compare(i, 2, "::") == 0) {  // a namespace or class before a name: left out
+            start = i + 2;
+            ++i;
+            continue;
+        }
+        out.append(full, start, i - start);
+        if (i < full.size() && full[i] != ' ') out += full[i];
+        start = i + 1;
+    }
+    return out;
+}
+
 [[noreturn]] void refuse(const ClassInfo* cls, std::string_view member, const std::string& which, Fault fault,
                          const Dynamic& given, const char* expected) {
     std::string text = callLabel(cls, member) + ": ";
-    const std::string type(shortName(expected ? expected : "object"));
+    std::string type(shortName(expected ? expected : "object"));
     if (fault == Fault::Range) {
         text += "out of range for " + which + ": expected " + type + ", got " + given.toString();
     } else if (given.isNull()) {
         text += "null object for " + which + " (expected " + type + ")";
     } else {
-        const std::string_view got = given.isInstance() && given.object()->classInfo()
-                                         ? std::string_view(given.object()->classInfo()->name())
-                                         : std::string_view(kindName(given.kind()));
-        text += "wrong type for " + which + ": expected " + type + ", got " + std::string(shortName(got));
+        const Object* o = given.isInstance() ? given.object() : nullptr;
+        const std::string full = o && o->classInfo() ? o->classInfo()->name() : std::string(kindName(given.kind()));
+        std::string got(shortName(full));
+        if (got == type && expected && full != expected) {
+            // Two classes of one short name, from two packages: their paths tell them apart.
+            type = expected;
+            got = full;
+        } else if (got == type && o) {
+            // One registered class for several C++ types (the typed groups): what was given
+            // names its parameters.
+            type += " with other type parameters";
+            got = cppTypeName(*o);
+        }
+        text += "wrong type for " + which + ": expected " + type + ", got " + got;
     }
     throw Exception(text);
 }

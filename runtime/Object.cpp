@@ -2,12 +2,13 @@
 
 #include "runtime/ClassInfo.hpp"
 #include "runtime/GameFolders.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace runtime {
 
 static_assert(sizeof(Object) == 2 * sizeof(void*), "the script's mark shares the offset's word");
 
-Object::~Object() = default;
+Object::~Object() { forgetEnded(this); }
 
 bool Object::scriptRunsNow() noexcept { return ScriptRun::active(); }
 

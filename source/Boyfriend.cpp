@@ -14,6 +14,7 @@ Boyfriend::Boyfriend(double x_, double y_, const std::string& character) : Chara
 Boyfriend::~Boyfriend() = default;
 
 void Boyfriend::update(double elapsed) {
+    if (isDestroyed()) return;
     if (!debugMode && animation->get_curAnim()) {
         const std::string name = currentAnimName();
         if (name.rfind("sing", 0) == 0) holdTimer += elapsed;

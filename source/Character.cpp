@@ -241,6 +241,7 @@ void Character::applyDefinition(const Dynamic& json, const std::string& from) {
 }
 
 void Character::addAnimations(const Dynamic& entries, bool recordOffsets) {
+    if (isDestroyed()) return;
     if (!isList(entries)) return;
     for (const Dynamic& entry : entries.arr().items) {
         if (!entry.isRecord()) continue;
@@ -301,6 +302,7 @@ void Character::dance() {
 }
 
 void Character::recalculateDanceIdle() {
+    if (isDestroyed()) return;
     const bool before = danceIdle;
     danceIdle = animation->getByName("danceLeft" + idleSuffix) && animation->getByName("danceRight" + idleSuffix);
     if (settingCharacterUp) {
@@ -319,6 +321,7 @@ void Character::addOffset(const std::string& name, double x_, double y_) {
 }
 
 void Character::quickAnimAdd(const std::string& name, const std::string& prefix) {
+    if (isDestroyed()) return;
     animation->addByPrefix(name, prefix, 24, false);
 }
 
@@ -352,6 +355,7 @@ void Character::loadMappedAnims() {
 }
 
 void Character::shootOnNotes() {
+    if (isDestroyed()) return;
     if (isList(animationNotes) && animationNotes.arr().length() > 0) {
         auto& notes = animationNotes.arr().items;
         const Dynamic first = notes.front();
@@ -368,6 +372,7 @@ void Character::shootOnNotes() {
 }
 
 void Character::update(double elapsed) {
+    if (isDestroyed()) return;
     if (!debugMode && animation->get_curAnim()) {
         if (heyTimer > 0) {
             heyTimer -= elapsed * playbackRate();

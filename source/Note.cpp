@@ -156,6 +156,7 @@ void Note::reloadNote(const Dynamic& prefixArg, const Dynamic& textureArg, const
 }
 
 void Note::loadNoteAnims() {
+    if (isDestroyed()) return;
     const std::string stem = colorWord(noteData);
     animation->addByPrefix(stem + "Scroll", stem + "0");
     if (isSustainNote) {
@@ -168,6 +169,7 @@ void Note::loadNoteAnims() {
 }
 
 void Note::loadPixelNoteAnims() {
+    if (isDestroyed()) return;
     const std::string stem = colorWord(noteData);
     const Dynamic column = pixelInt.isArray() || pixelInt.isList() ? pixelInt.arr().get(noteData) : Dynamic();
     const int32_t cell = column.toInt();

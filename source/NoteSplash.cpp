@@ -45,6 +45,7 @@ void NoteSplash::setupNoteSplash(double x_, double y_, int32_t note, const Dynam
 }
 
 void NoteSplash::loadAnims(const std::string& skin) {
+    if (isDestroyed()) return;
     set_frames(Paths::getSparrowAtlas(skin).get());
     struct Lane {
         int lane;
@@ -59,6 +60,7 @@ void NoteSplash::loadAnims(const std::string& skin) {
 }
 
 void NoteSplash::update(double elapsed) {
+    if (isDestroyed()) return;
     if (lumen::LumAnimation* cur = animation->get_curAnim(); cur && cur->finished) kill();
     LumSprite::update(elapsed);
 }

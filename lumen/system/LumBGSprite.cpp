@@ -1,6 +1,7 @@
 #include "lumen/system/LumBGSprite.hpp"
 
 #include "lumen/LumCamera.hpp"
+#include "lumen/LumCameraDraws.hpp"
 #include "lumen/math/LumMatrix.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -18,7 +19,7 @@ void LumBGSprite::draw() {
     if (!cameras) return;
     for (size_t i = 0; i < cameras->size(); ++i) {
         LumCamera* camera = (*cameras)[i].get();
-        if (!camera || !camera->visible || !camera->exists) continue;
+        if (!cameraDraws(camera)) continue;
         LumMatrix m;
         m.scale(camera->viewWidth, camera->viewHeight);
         platform::ColorTransform colors;

@@ -31,6 +31,11 @@
 
 namespace lumen {
 
+namespace {
+// destroy() lets the field and its formats go: what works on them does nothing after.
+bool hasTextField(const LumText& t) { return t.textField && t._defaultFormat; }
+}  // namespace
+
 using platform::TextFieldAutoSize;
 using platform::TextFormat;
 using runtime::make;
@@ -158,6 +163,7 @@ std::string LumText::set_text(const std::string& given) {
 // where it is stored, the text keeping what it had: found only when the text is next drawn, a
 // frame later, it could no longer be told to the script that set it.
 int32_t LumText::set_size(int32_t value) {
+    if (!hasTextField(*this)) return value;
     const std::optional<double> before = _defaultFormat->size;
     _defaultFormat->size = value;
     updateDefaultFormat();
@@ -174,6 +180,7 @@ int32_t LumText::get_size() const {
 }
 
 std::optional<std::string> LumText::set_font(const std::optional<std::string>& value) {
+    if (!hasTextField(*this)) return value;
     textField->set_embedFonts(true);
     if (value) {
         const std::string registered = platform::Font::registeredName(*value);
@@ -193,6 +200,7 @@ std::optional<std::string> LumText::get_systemFont() const {
 }
 
 std::string LumText::set_systemFont(const std::string& value) {
+    if (!hasTextField(*this)) return value;
     textField->set_embedFonts(false);
     _defaultFormat->font = value;
     updateDefaultFormat();
@@ -201,6 +209,7 @@ std::string LumText::set_systemFont(const std::string& value) {
 
 bool LumText::get_bold() const { return _defaultFormat && _defaultFormat->bold.value_or(false); }
 bool LumText::set_bold(bool value) {
+    if (!hasTextField(*this)) return value;
     if (_defaultFormat->bold != value) {
         _defaultFormat->bold = value;
         updateDefaultFormat();
@@ -209,6 +218,7 @@ bool LumText::set_bold(bool value) {
 }
 bool LumText::get_italic() const { return _defaultFormat && _defaultFormat->italic.value_or(false); }
 bool LumText::set_italic(bool value) {
+    if (!hasTextField(*this)) return value;
     if (_defaultFormat->italic != value) {
         _defaultFormat->italic = value;
         updateDefaultFormat();
@@ -218,6 +228,7 @@ bool LumText::set_italic(bool value) {
 
 bool LumText::get_wordWrap() const { return textField && textField->get_wordWrap(); }
 bool LumText::set_wordWrap(bool value) {
+    if (!hasTextField(*this)) return value;
     if (textField->get_wordWrap() != value) {
         textField->set_wordWrap(value);
         _regen = true;
@@ -229,6 +240,7 @@ std::string LumText::get_alignment() const {
     return LumTextAlign::fromOpenFL(_defaultFormat ? _defaultFormat->align : std::nullopt);
 }
 std::string LumText::set_alignment(const std::string& value) {
+    if (!hasTextField(*this)) return value;
     _defaultFormat->align = LumTextAlign::toOpenFL(value);
     updateDefaultFormat();
     return value;
@@ -236,7 +248,7 @@ std::string LumText::set_alignment(const std::string& value) {
 
 double LumText::get_fieldWidth() const { return textField ? textField->get_width() : 0; }
 double LumText::set_fieldWidth(double value) {
-    if (!textField) return value;
+    if (!hasTextField(*this)) return value;
     const bool wrapBefore = textField->get_wordWrap();
     const TextFieldAutoSize autoSizeBefore = textField->get_autoSize();
     const double widthBefore = textField->widthSet();
@@ -267,6 +279,7 @@ bool LumText::set_autoSize(bool value) {
 }
 
 int32_t LumText::set_color(int32_t value) {
+    if (!hasTextField(*this)) return value;
     const uint32_t rgb = uint32_t(value) & 0xFFFFFFu;
     if (_defaultFormat->color == rgb) return value;
     _defaultFormat->color = rgb;
@@ -322,6 +335,7 @@ LumText* LumText::setBorderStyle(LumTextBorderStyle style, int32_t color_, doubl
 }
 
 void LumText::updateDefaultFormat() {
+    if (!hasTextField(*this)) return;
     textField->set_defaultTextFormat(*_defaultFormat);
     textField->setTextFormat(*_defaultFormat, -1, -1);
     _regen = true;
@@ -338,6 +352,7 @@ void LumText::copyTextFormat(const TextFormat& from, TextFormat& to, bool withAl
 }
 
 Ref<TextFormat> LumText::dtfCopy() {
+    if (!hasTextField(*this)) return nullptr;
     const Ref<TextFormat> d = textField->get_defaultTextFormat();
     return make<TextFormat>(d->font, d->size, d->color, d->bold, d->italic, d->underline, d->url, d->target,
                             d->align);
@@ -359,7 +374,7 @@ void LumText::refuseTooLarge(std::string_view field, const std::string& given) c
 }
 
 void LumText::regenGraphic() {
-    if (!textField || !_regen) return;
+    if (!hasTextField(*this) || !_formatAdjusted || !_regen) return;
     const int32_t oldWidth = graphic ? graphic->width : 0;
     const int32_t oldHeight = graphic ? graphic->height : VERTICAL_GUTTER;
     // Text of a huge size is measured past any int; such a side is refused by the bitmap.
@@ -404,6 +419,7 @@ void LumText::drawTextFieldTo(platform::BitmapData& bitmap) {
 }
 
 void LumText::copyTextWithOffset(double x, double y) {
+    if (!hasTextField(*this) || !graphic) return;
     platform::BitmapData* target = _hasBorderAlpha ? _borderPixels.get() : graphic->bitmap.get();
     _textOffset.set(_textOffset.x + x, _textOffset.y + y);
     if (target) drawTextFieldTo(*target);
@@ -510,6 +526,7 @@ LumText* LumText::removeFormat(const Ref<LumTextFormat>& format, std::optional<i
 }
 
 LumText* LumText::clearFormats() {
+    if (!hasTextField(*this)) return this;
     _formatRanges.clear();
     textField->set_defaultTextFormat(*_defaultFormat);
     textField->setTextFormat(*_defaultFormat, -1, -1);
@@ -518,6 +535,7 @@ LumText* LumText::clearFormats() {
 }
 
 void LumText::applyFormats(TextFormat& a, bool useBorderColor) {
+    if (!hasTextField(*this)) return;
     copyTextFormat(*_defaultFormat, a, false);
     a.color = useBorderColor ? std::optional<uint32_t>(uint32_t(borderColor) & 0xFFFFFFu) : _defaultFormat->color;
     textField->setTextFormat(a, -1, -1);

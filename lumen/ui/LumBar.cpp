@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "lumen/LumCamera.hpp"
+#include "lumen/LumCameraDraws.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/graphics/frames/LumFrame.hpp"
@@ -411,7 +412,7 @@ void LumBar::draw() {
     if (!cameras) return;
     for (size_t i = 0; i < cameras->size(); ++i) {
         LumCamera* camera = (*cameras)[i].get();
-        if (!camera || !camera->visible || !camera->exists || !isOnScreen(camera)) continue;
+        if (!cameraDraws(camera) || !isOnScreen(camera)) continue;
         const runtime::Ref<LumPoint>& at = scratchPoint();
         getScreenPosition(at, camera)->subtractPoint(offset);
         LumMatrix m;

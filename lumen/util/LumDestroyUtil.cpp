@@ -120,6 +120,17 @@ Dynamic walkArray(const Dynamic& array) {
     return Dynamic();
 }
 
+// Every item is asked before any ends: a refused one leaves the list as it was.
+Dynamic destroyArrayValue(const Dynamic& array) {
+    if (array.isArray() || array.isList())
+        for (const Dynamic& item : array.arr().items) {
+            const runtime::Object* object = item.isInstance() ? item.object() : nullptr;
+            runtime::refuseEndingGameObjects(object, "destroy");
+            LumDestroyUtil::refuseInUse(object);
+        }
+    return walkArray<&destroyValue>(array);
+}
+
 Dynamic disposeValue(const Dynamic& bitmap) {
     LumDestroyUtil::dispose(bitmap.as<platform::BitmapData>());
     return Dynamic();
@@ -156,7 +167,7 @@ RT_REFLECT(lumen::LumDestroyUtil, "lumen.util.LumDestroyUtil", void) {
     using namespace lumen;
     using runtime::arg;
     b.staticMethod("destroy", &destroyValue, arg("object"))
-        .staticMethod("destroyArray", &walkArray<&destroyValue>, arg("array"))
+        .staticMethod("destroyArray", &destroyArrayValue, arg("array"))
         .staticMethod("put", &putValue, arg("object"))
         .staticMethod("putArray", &walkArray<&putValue>, arg("array"))
         .staticMethod("dispose", &disposeValue, arg("bitmapData"))

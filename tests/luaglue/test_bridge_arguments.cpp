@@ -16,27 +16,37 @@
 // After a method's calls (a field's writes) the game saves its settings and starts again from
 // the saved files; what it raises there ends the child, as it would end the game.
 //
-// BM_SWEEP_ONLY="Class.member,..." runs only those, and keeps what the children print.
+// A third sweep destroys one object of each class a script can make and reaches every member
+// of it by name (one child per class): an ended one (a sprite, a camera) refuses them all.
+//
+// BM_SWEEP_ONLY="Class.member,..." runs only those (the third: "Class,..."), and keeps what the
+// children print.
 //
 // Then the faults such a sweep found, each as a mod's inline code meets it.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
+#include "lumen/LumSprite.hpp"
 #include "lumen/LumState.hpp"
 #include "lumen/addons/ui/LumInputText.hpp"
 #include "luaglue/Lua_helper.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptEnds.hpp"
 #include "support/ChildSweep.hpp"
 #include "support/GameRestart.hpp"
 #include "ScriptModFixture.hpp"
@@ -249,6 +259,124 @@ TEST(BridgeSweep, EveryFieldReachableByNameSurvivesBadWrites) {
     std::vector<std::string> reasons;
     const SweepOutcome out = sweepThenSave(names, only.empty(), [&](size_t i) { runWrites(chosen[i]); }, reasons);
     expectSwept(out, reasons, "fields", chosen.size(), skippedClasses);
+}
+
+namespace {
+
+std::string shortClass(const ClassInfo* c) { return c->name().substr(c->name().rfind('.') + 1); }
+
+void noteFault(const std::string& log, const std::string& line) {
+    const int out = open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+    if (out < 0) return;
+    const std::string text = line + "\n";
+    (void)!write(out, text.data(), text.size());
+    close(out);
+}
+
+// One object of the class, made and destroyed as a script's own, then every method it answers
+// called by name with its default arguments, every property read and written: an ended object
+// refuses each as a script error naming the class and the member, destroy again does nothing,
+// and the engine's own calls do nothing; objects that answer for a destroyed one themselves
+// need only survive the calls.
+// What went otherwise is written to `log` as "Class.member: what happened".
+void runOnEnded(const ClassInfo* made, const std::string& log) {
+    const std::function<void()> frame = startGame();
+    bmtest::titleStart();
+    Dynamic self;
+    bool destroyed = false;
+    survive([&] {
+        asScript([&] {
+            self = makeInstance(made);
+            if (!self.isInstance()) return;
+            runtime::Reflect::callMethod(self, "destroy", {});
+            destroyed = true;
+        });
+    });
+    if (!self.isInstance()) return;
+    runtime::Object* o = self.object();
+    const std::string cls = shortClass(made);
+    // A sprite's destroy lets go of its controller and points, a camera's of its canvas: they are
+    // ended. Other objects answer for a destroyed one themselves and need only survive the calls.
+    if (destroyed && (dynamic_cast<lumen::LumSprite*>(o) || dynamic_cast<lumen::LumCamera*>(o)) && !runtime::isEnded(o))
+        noteFault(log, cls + ".destroy: the object is not ended after it");
+    const auto said = [&](const std::function<void()>& call) -> std::optional<std::string> {
+        try {
+            call();
+        } catch (const runtime::Exception& e) {
+            return e.value().toString();
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+        return std::nullopt;
+    };
+    size_t refused = 0;
+    const auto expectRefused = [&](const std::string& member, const std::function<void()>& call, bool reads = false) {
+        const std::string want = cls + "." + member + ": the " + cls + " was destroyed";
+        const std::optional<std::string> got = said([&] { asScript(call); });
+        if (runtime::isEnded(o) && got != want) noteFault(log, cls + "." + member + ": " + got.value_or("ran"));
+        refused += got == want;
+        if (!runtime::isEnded(o)) return;
+        // The engine's own call (a tween's step, a timer's callback) does nothing; its reads
+        // read as before (and must survive).
+        if (reads) call();
+        else if (const auto own = said(call)) noteFault(log, cls + "." + member + " outside a script: " + *own);
+    };
+    for (const std::string& name : made->instanceFieldNames()) {
+        const MethodInfo* m = made->findMethod(name);
+        if (m && name == "destroy") {
+            if (const auto again = said([&] { asScript([&] { m->invoke(o, {}); }); }); again && runtime::isEnded(o))
+                noteFault(log, cls + ".destroy again: " + *again);
+        } else if (m) {
+            survive([&] { expectRefused(name, [&] { m->invoke(o, {}); }); });
+        }
+        if (const runtime::PropertyInfo* p = made->findProperty(name)) {
+            if (p->get) survive([&] { expectRefused(name, [&] { p->get(o); }, true); });
+            if (p->set) survive([&] { expectRefused(name, [&] { p->set(o, Dynamic(1)); }); });
+        }
+    }
+    // Stored fields still read; none is written.
+    for (const ClassInfo* c = made; c; c = c->superClass())
+        for (const runtime::FieldInfo& f : c->fields()) {
+            survive([&] { asScript([&] { f.get(o); }); });
+            if (f.set) survive([&] { expectRefused(f.name, [&] { f.set(o, Dynamic(1)); }); });
+        }
+    if (refused > 0) noteFault(log + ".reached", cls);
+    survive(frame);
+}
+
+}  // namespace
+
+TEST(BridgeSweep, EveryMemberOfADestroyedObjectIsRefusedByName) {
+    const std::vector<const ClassInfo*> all = runtime::registry::allClasses();
+    const std::set<std::string> only = onlyNames();
+    std::vector<const ClassInfo*> chosen;
+    std::vector<std::string> names;
+    for (const ClassInfo* c : all)
+        if (c->canConstruct() && c->findMethod("destroy") && (only.empty() || only.count(c->name()))) {
+            chosen.push_back(c);
+            names.push_back(c->name());
+        }
+    ASSERT_FALSE(chosen.empty());
+    if (only.empty()) {
+        EXPECT_GT(chosen.size(), 200u) << "the registry looks empty";
+    }
+    const std::string faults = bmtest::makeTempFolder("bm_ended") + "/faults.log";
+    std::vector<std::string> reasons;
+    const SweepOutcome out =
+        sweepThenSave(names, only.empty(), [&](size_t i) { runOnEnded(chosen[i], faults); }, reasons);
+    expectSwept(out, reasons, "destroyed classes", chosen.size(), {});
+    const std::vector<std::string> wrong = bmtest::gameWorkReasons(faults);
+    std::string listed;
+    for (const std::string& w : wrong) listed += "\n  " + w;
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " members of destroyed objects answered otherwise:" << listed;
+    // The sprites and cameras among them refuse the members of a destroyed one.
+    const size_t reached = bmtest::gameWorkReasons(faults + ".reached").size();
+    std::printf("%zu classes refused the members of a destroyed object\n", reached);
+    if (only.empty()) {
+        EXPECT_GT(reached, 50u);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(faults).parent_path(), ec);
 }
 
 namespace {

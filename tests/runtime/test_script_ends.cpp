@@ -51,6 +51,14 @@ public:
 
 RT_REFLECT(Piece, "test.ends.Piece", void) { b.method("destroy", &Piece::destroy); }
 
+namespace other {
+// A class of the same short name in another package.
+class Piece : public runtime::Object {
+    RT_CLASS(Piece)
+};
+}  // namespace other
+RT_REFLECT(other::Piece, "test.other.Piece", void) {}
+
 RT_REFLECT(Box, "test.ends.Box", void) {
     b.property("piece", &Box::get_piece, &Box::set_piece)
         .field("size", &Box::size)
@@ -137,6 +145,61 @@ TEST(ScriptEnds, ASetterCalledByNameChecksItsValueAsTheWriteDoes) {
     const Dynamic size = 2.5;
     Reflect::callMethod(o, "set_size", runtime::Args(&size, 1));
     EXPECT_EQ(box->size, 2.5);
+}
+
+// An ended object (its destroy ran) takes no call by name that would run its code or change it:
+// script code is told which class and member, the engine's own calls do nothing, a second
+// destroy does nothing, and what it stores still reads.
+TEST(ScriptEnds, AnEndedObjectRefusesEveryCallByNameButItsStoredFields) {
+    const runtime::Ref<Box> box = runtime::make<Box>();
+    const Dynamic o = Dynamic::instance(box.get());
+    box->size = 3;
+    runtime::markEnded(box.get());
+    ASSERT_TRUE(runtime::isEnded(box.get()));
+    Piece* const piece = box->piece.get();
+    {
+        const runtime::ScriptRun script;
+        const Dynamic one = 1;
+        EXPECT_EQ(errorOf([&] { Reflect::callMethod(o, "set_size", runtime::Args(&one, 1)); }),
+                  "Box.set_size: the Box was destroyed");
+        EXPECT_EQ(errorOf([&] { runtime::callFunction(Reflect::field(o, "set_size"), runtime::Args(&one, 1)); }),
+                  "Box.set_size: the Box was destroyed");
+        EXPECT_EQ(errorOf([&] { Reflect::setProperty(o, "piece", Dynamic()); }), "Box.piece: the Box was destroyed");
+        EXPECT_EQ(errorOf([&] { Reflect::getProperty(o, "piece"); }), "Box.piece: the Box was destroyed");
+        EXPECT_EQ(errorOf([&] { Reflect::setField(o, "size", one); }), "Box.size: the Box was destroyed");
+        EXPECT_EQ(Reflect::field(o, "size").toFloat(), 3);
+        box->destroyed = false;
+        EXPECT_EQ(errorOf([&] { Reflect::callMethod(o, "destroy", {}); }), "(none)");
+        EXPECT_FALSE(box->destroyed) << "destroy again does nothing";
+    }
+    // The engine's own calls (a tween's step) do nothing; its reads read.
+    EXPECT_EQ(Reflect::getProperty(o, "piece").as<Piece>(), piece);
+    const Dynamic five = 5;
+    EXPECT_TRUE(Reflect::callMethod(o, "set_size", runtime::Args(&five, 1)).isNull());
+    Reflect::setProperty(o, "size", five);
+    Reflect::setField(o, "size", five);
+    EXPECT_EQ(box->size, 3);
+    EXPECT_EQ(box->piece.get(), piece);
+    // Taken back into use, it answers again; a freed object's mark goes with it.
+    runtime::markEnded(box.get(), false);
+    const Dynamic four = 4;
+    Reflect::setField(o, "size", four);
+    EXPECT_EQ(box->size, 4);
+    const runtime::Object* gone = nullptr;
+    {
+        const runtime::Ref<Piece> p = runtime::make<Piece>();
+        runtime::markEnded(p.get());
+        gone = p.get();
+    }
+    EXPECT_FALSE(runtime::isEnded(gone));
+}
+
+// A refused write names what tells the given object apart from the one the field takes.
+TEST(ScriptEnds, AWrongTypeOfOneShortNameIsNamedInFull) {
+    const runtime::Ref<Box> box = runtime::make<Box>();
+    const runtime::Ref<other::Piece> stranger = runtime::make<other::Piece>();
+    EXPECT_EQ(errorOf([&] { Reflect::setProperty(Dynamic::instance(box.get()), "piece", Dynamic::instance(stranger.get())); }),
+              "Box.piece: wrong type for the field: expected test.ends.Piece, got test.other.Piece");
 }
 
 }  // namespace

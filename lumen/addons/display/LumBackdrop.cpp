@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "lumen/LumCamera.hpp"
+#include "lumen/LumCameraDraws.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/graphics/BitmapDraw.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
@@ -190,7 +191,7 @@ void LumBackdrop::draw() {
     for (size_t i = 0; i < list->size(); ++i) {
         LumCamera* camera = (*list)[i].get();
         if (!camera) runtime::throwNullObject();
-        if (!camera->visible || !camera->exists) continue;
+        if (!cameraDraws(camera)) continue;
 
         const double ssw = _scrollW * std::fabs(scale.x());
         const double ssh = _scrollH * std::fabs(scale.y());

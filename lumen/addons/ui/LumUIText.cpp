@@ -30,6 +30,7 @@ double bitmapHeight(const LumText& t) { return t.graphic && t.graphic->bitmap ? 
 }  // namespace
 
 void LumUIText::resize(double w, double h) {
+    if (!textField || !_defaultFormat) return;  // let go of by destroy
     const double H = std::max(minimumHeight, h);
     const int32_t d = get_height() > H ? -1 : 1;
     set_width(w);

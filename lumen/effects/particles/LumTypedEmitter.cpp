@@ -11,6 +11,7 @@
 #include "lumen/util/LumDirectionFlags.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Errors.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace lumen {
 
@@ -184,6 +185,7 @@ void LumTypedEmitter::destroy() {
     launchAngle = lifespan = nullptr;
     color = nullptr;
     LumTypedGroup<LumParticle>::destroy();
+    runtime::markEnded(this);  // its ranges are gone: calls by name are refused
 }
 
 Ref<LumParticle> LumTypedEmitter::emitParticle() {

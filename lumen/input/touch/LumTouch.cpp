@@ -6,6 +6,7 @@
 #include "lumen/input/LumSwipe.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace lumen {
 
@@ -56,6 +57,7 @@ void LumTouch::destroy() {
     input = nullptr;
     if (justPressedPosition) justPressedPosition->put();
     justPressedPosition = nullptr;
+    runtime::markEnded(this);  // its input is gone: calls by name are refused
 }
 
 }  // namespace lumen

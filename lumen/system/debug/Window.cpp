@@ -15,6 +15,7 @@
 #include "platform/TextField.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace lumen {
 
@@ -219,6 +220,7 @@ void Window::destroy() {
     if (_closeButton) _closeButton->destroy();
     _closeButton = nullptr;
     stopListening();
+    runtime::markEnded(this);  // its pieces are gone: calls by name are refused
 }
 
 void Window::onMouseMove(platform::Event&) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lumen/LumCamera.hpp"
+#include "lumen/LumCameraDraws.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumGame.hpp"
 #include "lumen/LumSprite.hpp"
@@ -18,8 +19,6 @@
 namespace lumen {
 
 namespace {
-
-bool drawable(const LumCamera* c) { return c && c->exists && c->visible; }
 
 int32_t indexOf(const LumCameraList& l, const LumCamera* camera) {
     for (size_t i = 0; i < l.size(); ++i)
@@ -117,7 +116,7 @@ void CameraFrontEnd::update(double elapsed) {
 void CameraFrontEnd::lock() {
     for (size_t i = 0; i < list->size(); ++i) {
         LumCamera* c = (*list)[i].get();
-        if (!drawable(c)) continue;
+        if (!cameraDraws(c)) continue;
         if (LumG::renderBlit) {
             c->checkResize();
             // Buffers are plain memory here: locking them changes nothing.
@@ -136,14 +135,14 @@ void CameraFrontEnd::render() {
     if (!LumG::renderTile) return;
     for (size_t i = 0; i < list->size(); ++i) {
         LumCamera* c = (*list)[i].get();
-        if (drawable(c)) c->render();
+        if (cameraDraws(c)) c->render();
     }
 }
 
 void CameraFrontEnd::unlock() {
     for (size_t i = 0; i < list->size(); ++i) {
         LumCamera* c = (*list)[i].get();
-        if (!drawable(c)) continue;
+        if (!cameraDraws(c)) continue;
         c->drawFX();
         if (LumG::renderBlit && c->screen) c->screen->dirty = true;
     }

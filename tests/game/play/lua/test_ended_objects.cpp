@@ -11,6 +11,7 @@
 
 #include "LuaPlayFixture.hpp"
 #include "lumen/LumCamera.hpp"
+#include "lumen/LumCameraDraws.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/graphics/frames/LumFrame.hpp"
@@ -23,9 +24,12 @@
 #include "source/AttachedSprite.hpp"
 #include "source/Boyfriend.hpp"
 #include "source/Character.hpp"
+#include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
 #include "source/HealthIcon.hpp"
+#include "source/Note.hpp"
 #include "source/StrumNote.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 using runtime::Dynamic;
 
@@ -35,11 +39,11 @@ class EndedObjects : public luaplaytest::LuaPlayWindow {
 protected:
     // The notes of both sides are hit and missed for a while, the song ends, a new screen
     // comes up and plays: none of it may raise or read what was ended.
-    void playOn() {
+    void playOn(int frames = 240) {
         const double before = Conductor::songPosition;
-        settle(240);
+        settle(frames);
         EXPECT_EQ(state<PlayState>(), play);
-        EXPECT_GT(Conductor::songPosition, before + 1500) << "the song goes on";
+        EXPECT_GT(Conductor::songPosition, before + frames * 6.25) << "the song goes on";
         play->endSong();
         for (int i = 0; i < 300 && state<PlayState>() == play; ++i) frame();
         EXPECT_NE(state<PlayState>(), play) << "the song's end leaves the screen";
@@ -166,5 +170,104 @@ TEST_P(ScriptCalls, AreRefusedOrHarmlessAndTheGameGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Calls, ScriptCalls, ::testing::ValuesIn(kCalls),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Calls on objects after their destroy, as a mod's code makes them: each is refused with an
+// error naming the class and the method, or does nothing; a refused switch leaves the screen and
+// its cameras as they were; what the game destroyed cannot be turned back on. The song plays on
+// after each, then to its end and the next screen, and the game saves.
+TEST_F(EndedObjects, CallsOnDestroyedObjectsAreRefusedBeforeAnythingChanges) {
+    ASSERT_NE(enterWith("sandbox.lua"), nullptr);
+    ASSERT_NE(host, nullptr);
+    host->set("luaDebugMode", true);
+    settle(200);
+    ASSERT_FALSE(play->startingSong);
+    call("try", {Dynamic("addHaxeLibrary('LumText', 'lumen.text') addHaxeLibrary('LumUIText', 'lumen.addons.ui') "
+                         "addHaxeLibrary('FontDef', 'lumen.addons.ui') addHaxeLibrary('Note') "
+                         "addHaxeLibrary('NoteSplash') addHaxeLibrary('Boyfriend') "
+                         "addHaxeLibrary('LumTypedGroup', 'lumen.group') addHaxeLibrary('LumDestroyUtil', 'lumen.util')")});
+    const auto cameras = *lumen::LumG::cameras->list;
+    lumen::LumTypedGroup<Note>* const notes = play->notes.get();
+
+    const struct {
+        std::string code;  // Lua, as a mod writes it
+        const char* traced;  // null: nothing is traced
+    } cases[] = {
+#define ENDED(make, then) "runHaxeCode([[var o = " make "; o.destroy(); " then ";]])"
+        {ENDED("new LumText()", "o.set_font('x')"), "LumText.set_font: the LumText was destroyed"},
+        {ENDED("new LumText()", "o.set_color(0xFF0000)"), "LumText.set_color: the LumText was destroyed"},
+        {ENDED("new LumText()", "o.set_size(20)"), "LumText.set_size: the LumText was destroyed"},
+        {ENDED("new LumText()", "o.set_bold(true)"), "LumText.set_bold: the LumText was destroyed"},
+        {ENDED("new LumText()", "o.set_italic(true)"), "LumText.set_italic: the LumText was destroyed"},
+        {ENDED("new LumText()", "o.set_systemFont('x')"), "LumText.set_systemFont: the LumText was destroyed"},
+        {ENDED("new LumText()", "o.set_wordWrap(false)"), "LumText.set_wordWrap: the LumText was destroyed"},
+        {ENDED("new LumText()", "o.set_alignment('center')"), "LumText.set_alignment: the LumText was destroyed"},
+        {ENDED("new LumText()", "o.copyTextWithOffset(1, 1)"), "LumText.copyTextWithOffset: the LumText was destroyed"},
+        {ENDED("new LumText()", "o.size = 20"), "LumText.size: the LumText was destroyed"},
+        {ENDED("new LumText()", "o.text = 'x'"), "LumText.text: the LumText was destroyed"},
+        {ENDED("new LumUIText()", "o.updateDefaultFormat()"), "LumUIText.updateDefaultFormat: the LumUIText was destroyed"},
+        {ENDED("new LumUIText()", "o.dtfCopy()"), "LumUIText.dtfCopy: the LumUIText was destroyed"},
+        {ENDED("new LumUIText()", "o.resize(10, 10)"), "LumUIText.resize: the LumUIText was destroyed"},
+        {ENDED("new LumText()", "new FontDef('x').applyLum(o)"), nullptr},
+        {ENDED("new Note(0, 0)", "o.loadNoteAnims()"), "Note.loadNoteAnims: the Note was destroyed"},
+        {ENDED("new Note(0, 1)", "o.loadPixelNoteAnims()"), "Note.loadPixelNoteAnims: the Note was destroyed"},
+        {ENDED("new NoteSplash()", "o.update(0.016)"), "NoteSplash.update: the NoteSplash was destroyed"},
+        {ENDED("new NoteSplash()", "o.loadAnims('noteSplashes')"), "NoteSplash.loadAnims: the NoteSplash was destroyed"},
+        {ENDED("new Character(0, 0, 'bf')", "o.update(0.016)"), "Character.update: the Character was destroyed"},
+        {ENDED("new Character(0, 0, 'dad')", "o.recalculateDanceIdle()"),
+         "Character.recalculateDanceIdle: the Character was destroyed"},
+        {ENDED("new Boyfriend()", "o.update(0.016)"), "Boyfriend.update: the Boyfriend was destroyed"},
+        {ENDED("new LumCamera()", "o.updateBlitMatrix()"), "LumCamera.updateBlitMatrix: the LumCamera was destroyed"},
+        {ENDED("new LumCamera()", "o.revive()"), "LumCamera.revive: the LumCamera was destroyed"},
+        {ENDED("new LumSprite()", "o.destroy()"), nullptr},
+        {ENDED("new LumSprite()", "return o.exists"), nullptr},
+#undef ENDED
+        // A refusal before anything changes: the screen, its cameras and its tweens stay.
+        {"runHaxeCode('LumG.game.switchState();')", "LumGame.switchState: the screen is running"},
+        {"runHaxeCode('LumG.game.create();')", "LumGame.create: the game is running"},
+        {"runHaxeCode('game.camVideo.set_exists(true); game.camVideo.exists = false;')", nullptr},
+        {"runHaxeCode('setVar(\"mine\", new LumSprite()); LumDestroyUtil.destroyArray([getVar(\"mine\"), game.iconP2]);')",
+         "the game made this HealthIcon"},
+        {"runHaxeCode('getVar(\"mine\").set_visible(true); LumDestroyUtil.destroyArray([getVar(\"mine\")]);')", nullptr},
+        // What differs is named.
+        {"runHaxeCode('game.notes = new LumTypedGroup();')",
+         "wrong type for the field: expected LumTypedGroup with other type parameters, got LumTypedGroup<LumBasic>"},
+        // The game's cameras ended by a reset stay ended, whichever way a script turns them on.
+        {"runHaxeCode('LumG.cameras.reset(LumG.camera);')", nullptr},
+        {"runHaxeCode('game.camVideo.set_exists(true);')", "LumCamera.set_exists: the LumCamera was destroyed"},
+        {"runHaxeCode('game.camHUD.exists = true;')", "LumCamera.exists: the LumCamera was destroyed"},
+        {"runHaxeCode('game.camOther.visible = true; game.camOther.revive();')",
+         "LumCamera.visible: the LumCamera was destroyed"},
+        {"setProperty('camHUD.alive', true)", "LumCamera.alive: the LumCamera was destroyed"},
+        {"runHaxeCode('var g = new LumTypedGroup(); g.add(game.camHUD); g.revive(); g.remove(game.camHUD);')", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        traces.clear();
+        const std::string said = text("try", {Dynamic(c.code)});
+        if (c.traced) {
+            EXPECT_TRUE(said.find(c.traced) != std::string::npos || tracedLine(c.traced))
+                << said << "\n" << (traces.empty() ? "" : traces.back());
+        } else {
+            for (const std::string& t : traces) ADD_FAILURE() << "traced " << t;
+        }
+        const double before = Conductor::songPosition;
+        settle(12);
+        ASSERT_EQ(state<PlayState>(), play);
+        EXPECT_GT(Conductor::songPosition, before + 50) << "the song plays on";
+        if (lumen::LumG::cameras->list->size() == cameras.size()) {
+            // Until the reset: the screen's cameras are the ones it started with, all live.
+            EXPECT_TRUE(std::equal(cameras.begin(), cameras.end(), lumen::LumG::cameras->list->begin()));
+            for (const auto& k : cameras) EXPECT_FALSE(runtime::isEnded(k.get()));
+        }
+    }
+    EXPECT_EQ(play->notes.get(), notes);
+    for (lumen::LumCamera* k : {play->camHUD.get(), play->camOther.get(), play->camVideo.get()}) {
+        EXPECT_TRUE(runtime::isEnded(k));
+        EXPECT_FALSE(lumen::cameraDraws(k)) << "a destroyed camera draws nothing, whatever its flags say";
+    }
+    playOn(60);  // the song is near its end by now
+    EXPECT_NO_THROW(ClientPrefs::saveSettings());
+    settle(5);
+}
 
 }  // namespace
