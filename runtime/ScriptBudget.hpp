@@ -33,6 +33,9 @@ public:
     static constexpr const char* kTimeText = "script ran too long (time limit reached)";
     static constexpr const char* kMemoryText = "not enough memory";
     static constexpr const char* kFrameText = "script call put off: the frame's time was spent";
+    // A call a load's cap cuts or puts off is not put off: its script is not run at all, so
+    // a load holds the game still once, however many scripts it starts.
+    static constexpr const char* kLoadText = "script not run: the load's time was spent";
     static const char* text(Stop stop) noexcept;
     // A stop the script brought on itself: its owner is closed for it.
     static constexpr bool blames(Stop stop) noexcept { return stop != Stop::None && stop != Stop::Frame; }
@@ -127,6 +130,11 @@ public:
     static bool putOff() noexcept { return stopped() == Stop::Frame; }
     // Work units left (about INT64_MAX without a work limit or outside a call).
     static int64_t workLeft() noexcept { return state.depth > 0 ? state.workLeft : kUnlimited; }
+    // A state's load (a `Frame::Loading`) is open on this thread.
+    static bool loading() noexcept { return state.loads > 0; }
+    // What script calls on this thread made through the engine in all, as `made` counted it:
+    // an upper bound of what they can have kept since a given moment.
+    static uint64_t madeInAll() noexcept { return madeTotal; }
 
     // Counts `bytes` the call makes. The first time past the cap this throws `OutOfMemory`;
     // from then on the call is stopped and the interpreters end it at their next step.
@@ -164,6 +172,7 @@ private:
     struct State : Segment {
         int depth = 0;                    // calls open, all segments
         int frames = 0;                   // frame scopes held
+        int loads = 0;                    // of them, loads
         int64_t frameBegan = 0;           // when the outermost frame scope began
         int64_t frameSpent = 0;           // ns the frame's ended outermost calls took
         int64_t capAt = kUnlimited;       // when the frame's time is spent, for the open calls
@@ -178,15 +187,18 @@ private:
     static void charge_bytes(size_t bytes);
     static constinit thread_local State state;
     static constinit thread_local bool metering;
+    static constinit thread_local uint64_t madeTotal;
     // The number of the segment the watchdog found past its deadline (0: none yet).
     static constinit std::atomic<uint64_t> flagged;
 };
 
 // Held while a new state loads: the load stands still as a frame does, inside the frame that
 // loads it or, before the first frame, as one of its own.
+// A call its cap cuts or puts off ends its script's part in the load (see `kLoadText`).
 class ScriptBudget::Frame::Loading {
 public:
-    Loading() noexcept = default;
+    Loading() noexcept { ++state.loads; }
+    ~Loading() { --state.loads; }
     Loading(const Loading&) = delete;
     Loading& operator=(const Loading&) = delete;
 

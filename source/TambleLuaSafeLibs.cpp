@@ -163,8 +163,13 @@ struct ChunkReader {
 // Parses what `reader` feeds: status 0 with the function pushed, or the error pushed. A parse
 // the budget ended is the script's stop, for which the script is stopped.
 int loadChunk(lua_State* L, ChunkReader& reader, const char* chunkname) {
+    const size_t before = luaglue::Lua::memory_in_use(L);
     const int status = lua_loadx(L, &ChunkReader::read, &reader, chunkname, "t");
-    if (!reader.tooLong && reader.stop == runtime::ScriptBudget::Stop::None) return status;
+    if (!reader.tooLong && reader.stop == runtime::ScriptBudget::Stop::None) {
+        const size_t after = luaglue::Lua::memory_in_use(L);
+        if (status == 0 && after > before) luaglue::Lua::count_as_code(L, after - before);
+        return status;
+    }
     lua_pop(L, 1);  // the error, or a function of the text read so far
     if (reader.tooLong) return pushTooLong(L, shownName(chunkname));
     const std::string text = shownName(chunkname) + ": " + runtime::ScriptBudget::text(reader.stop);
@@ -432,11 +437,80 @@ void closeFinalizers(lua_State* L) {
     lua_pop(L, 1);
 }
 
-// The game's standard input is no script's: the default input starts as an empty stream.
-void closeStandardInput(lua_State* L, int io) {
-    lua_getfield(L, io, "input");
+// io.read and io.lines while the default input is the closed handle that stands for the
+// standard input: an empty stream, as an empty file reads. Upvalues: the library's function,
+// io.input, the handle.
+bool readsStandardInput(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_call(L, 0, 1);
+    const bool standard = lua_rawequal(L, -1, lua_upvalueindex(3)) != 0;
+    lua_pop(L, 1);
+    return standard;
+}
+
+int readEmptyInput(lua_State* L) {
+    if (!readsStandardInput(L)) {
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_insert(L, 1);
+        lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+        return lua_gettop(L);
+    }
+    // At the end of a stream only "*a" reads, an empty text; the first other format ends it.
+    const int n = lua_gettop(L);
+    int results = 0;
+    for (int i = 1; i <= std::max(n, 1); ++i) {
+        const char* format = i <= n && lua_type(L, i) == LUA_TSTRING ? lua_tostring(L, i) : "*l";
+        if (format[0] == '*') ++format;
+        ++results;
+        if (format[0] != 'a') {
+            lua_pushnil(L);
+            break;
+        }
+        lua_pushliteral(L, "");
+    }
+    return results;
+}
+
+int noLine(lua_State*) { return 0; }
+
+int linesOfEmptyInput(lua_State* L) {
+    if (!lua_isnoneornil(L, 1) || !readsStandardInput(L)) {
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_insert(L, 1);
+        lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+        return lua_gettop(L);
+    }
+    lua_pushcfunction(L, &noLine);
+    return 1;
+}
+
+// The game's standard input is no script's: the default input starts as a closed handle, which
+// reads as an empty stream. The file opened to make it is closed at once, so a script holds no
+// file unless it opens one. False when no file opens now: the caller refuses the default input.
+bool closeStandardInput(lua_State* L, int io) {
+    lua_getfield(L, io, "open");
     lua_pushliteral(L, "/dev/null");
+    lua_call(L, 1, 1);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    const int handle = lua_gettop(L);
+    lua_getfield(L, io, "input");
+    lua_pushvalue(L, handle);
     lua_call(L, 1, 0);
+    lua_getfield(L, handle, "close");
+    lua_pushvalue(L, handle);
+    lua_call(L, 1, 0);
+    for (auto [name, fn] : {std::pair{"read", &readEmptyInput}, std::pair{"lines", &linesOfEmptyInput}}) {
+        lua_getfield(L, io, name);
+        lua_getfield(L, io, "input");
+        lua_pushvalue(L, handle);
+        lua_pushcclosure(L, fn, 3);
+        lua_setfield(L, io, name);
+    }
+    lua_pop(L, 1);
+    return true;
 }
 
 }  // namespace
@@ -505,12 +579,17 @@ void openSafeLibraries(lua_State* L) {
     lua_setglobal(L, "dofile");
 
     lua_getglobal(L, "io");
-    closeStandardInput(L, lua_gettop(L));
+    // Before the guard, which refuses /dev/null.
+    const bool inputClosed = closeStandardInput(L, lua_gettop(L));
     guard(L, -1, "open", 0b01, false);
-    guard(L, -1, "lines", 0b01, true);
-    guard(L, -1, "input", 0b01, true);
     guard(L, -1, "output", 0b01, true);
-    refuse(L, -1, "io", {"popen", "stdin", "tmpfile"});
+    if (inputClosed) {
+        guard(L, -1, "lines", 0b01, true);
+        guard(L, -1, "input", 0b01, true);
+        refuse(L, -1, "io", {"popen", "stdin", "tmpfile"});
+    } else {
+        refuse(L, -1, "io", {"popen", "stdin", "tmpfile", "read", "lines", "input"});
+    }
     lua_pop(L, 1);
 
     lua_getglobal(L, "os");
