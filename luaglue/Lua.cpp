@@ -335,6 +335,11 @@ void Lua::set_owner(lua_State* L, const runtime::ScriptOwner::Link& owner) {
     if (StateGuard* guard = guardOf(L)) guard->owner = owner;
 }
 
+lua_State* Lua::main_thread(lua_State* L) {
+    const StateGuard* guard = guardOf(L);
+    return guard ? guard->L : L;
+}
+
 runtime::ScriptOwner::Link Lua::owner_of(lua_State* L) {
     const StateGuard* guard = guardOf(L);
     return guard ? guard->owner : runtime::ScriptOwner::Link();

@@ -187,6 +187,8 @@ public:
     // The script that owns a state made by `new_state` (an empty link for any other state): the
     // functions of the state the game keeps run under its guard.
     static void set_owner(lua_State* L, const runtime::ScriptOwner::Link& owner);
+    // The state's main thread, whichever of its threads `L` is (L itself for another state).
+    static lua_State* main_thread(lua_State* L);
     static runtime::ScriptOwner::Link owner_of(lua_State* L);
 
 private:

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,46 @@ TEST_F(ScriptAccount, NoScriptHoldsAFileAndPastTheCountTheRestAreRefused) {
     hosts.clear();
     EXPECT_EQ(luaglue::Lua::states_open(), statesBefore);
     EXPECT_EQ(MemoryAccount::held(), baseline);
+}
+
+// Scripts together hold at most 64 files open at once, so the game's own always open: past it
+// an open is refused as a failed open is, and what a script closes, or a closed script held,
+// counts no more.
+TEST_F(ScriptAccount, ScriptsTogetherHoldAFewFilesOpenAtMost) {
+    write("mods/luatest/data.txt", "rob\n");
+    const std::string opener =
+        "held = {}\n"
+        "function openMany(n)\n"
+        "  for line in io.lines('mods/luatest/data.txt') do end\n"
+        "  local refusal\n"
+        "  for i = 1, n do\n"
+        "    local f, err = io.open('mods/luatest/data.txt')\n"
+        "    if not f then refusal = err break end\n"
+        "    held[#held + 1] = f\n"
+        "  end\n"
+        "  return #held .. ' ' .. tostring(refusal)\n"
+        "end\n"
+        "function closeAll() for _, f in ipairs(held) do f:close() end held = {} return 'closed' end\n";
+    const std::string refused = "mods/luatest/data.txt: refused: scripts hold at most 64 files open at once";
+    auto a = start("openerA", opener);
+    auto b = start("openerB", opener);
+    const size_t before = openFiles();
+    EXPECT_EQ(a->call("openMany", {Dynamic(40)}).toString(), std::string("40 nil"));
+    EXPECT_EQ(b->call("openMany", {Dynamic(40)}).toString(), std::string("24 " + refused));
+    EXPECT_EQ(openFiles(), before + 64);
+    std::FILE* own = std::fopen("mods/luatest/data.txt", "rb");
+    EXPECT_NE(own, nullptr) << "the game's own file opens";
+    if (own) std::fclose(own);
+    EXPECT_EQ(a->call("closeAll").toString(), std::string("closed"));
+    EXPECT_EQ(b->call("openMany", {Dynamic(50)}).toString(), std::string("64 " + refused));
+    screen->luaArray.clear();
+    b = nullptr;  // its files close with it
+    auto c = start("openerC", opener);
+    EXPECT_EQ(c->call("openMany", {Dynamic(64)}).toString(), std::string("64 nil"));
+    EXPECT_FALSE(a->closed || b || c->closed) << "a refused open is no script's stop";
+    screen->luaArray.clear();
+    a = c = nullptr;
+    EXPECT_EQ(openFiles(), before) << "every file a script opened is closed with it";
 }
 
 // However many scripts a load starts, it stands still at most the time limit and the grace:
