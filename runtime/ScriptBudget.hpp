@@ -33,8 +33,8 @@ public:
     static constexpr const char* kTimeText = "script ran too long (time limit reached)";
     static constexpr const char* kMemoryText = "not enough memory";
     static constexpr const char* kFrameText = "script call put off: the frame's time was spent";
-    // A call a load's cap cuts or puts off is not put off: its script is not run at all, so
-    // a load holds the game still once, however many scripts it starts.
+    // In a load, a call the cap cuts or puts off waits for no later frame: its script is not
+    // run at all, so a load holds the game still once, however many scripts it starts.
     static constexpr const char* kLoadText = "script not run: the load's time was spent";
     static const char* text(Stop stop) noexcept;
     // A stop the script brought on itself: its owner is closed for it.
@@ -192,9 +192,9 @@ private:
     static constinit std::atomic<uint64_t> flagged;
 };
 
-// Held while a new state loads: the load stands still as a frame does, inside the frame that
-// loads it or, before the first frame, as one of its own.
-// A call its cap cuts or puts off ends its script's part in the load (see `kLoadText`).
+// Held while a new state (or a script) loads: the load stands still as a frame does, inside the
+// frame that loads it or, before the first frame, as one of its own. A call its cap cuts or puts
+// off ends its script's part in the load (see `kLoadText`).
 class ScriptBudget::Frame::Loading {
 public:
     Loading() noexcept { ++state.loads; }
