@@ -33,8 +33,9 @@ public:
     static constexpr const char* kTimeText = "script ran too long (time limit reached)";
     static constexpr const char* kMemoryText = "not enough memory";
     static constexpr const char* kFrameText = "script call put off: the frame's time was spent";
-    // In a load, a call the cap cuts or puts off waits for no later frame: its script is not
-    // run at all, so a load holds the game still once, however many scripts it starts.
+    // A script's start (its parse, first run and create event) that the cap cuts or puts off
+    // waits for no later frame: the script is not run at all, so a load holds the game still
+    // once, however many scripts it starts.
     static constexpr const char* kLoadText = "script not run: the load's time was spent";
     static const char* text(Stop stop) noexcept;
     // A stop the script brought on itself: its owner is closed for it.
@@ -130,8 +131,6 @@ public:
     static bool putOff() noexcept { return stopped() == Stop::Frame; }
     // Work units left (about INT64_MAX without a work limit or outside a call).
     static int64_t workLeft() noexcept { return state.depth > 0 ? state.workLeft : kUnlimited; }
-    // A state's load (a `Frame::Loading`) is open on this thread.
-    static bool loading() noexcept { return state.loads > 0; }
     // What script calls on this thread made through the engine in all, as `made` counted it:
     // an upper bound of what they can have kept since a given moment.
     static uint64_t madeInAll() noexcept { return madeTotal; }
@@ -172,7 +171,6 @@ private:
     struct State : Segment {
         int depth = 0;                    // calls open, all segments
         int frames = 0;                   // frame scopes held
-        int loads = 0;                    // of them, loads
         int64_t frameBegan = 0;           // when the outermost frame scope began
         int64_t frameSpent = 0;           // ns the frame's ended outermost calls took
         int64_t capAt = kUnlimited;       // when the frame's time is spent, for the open calls
@@ -193,12 +191,10 @@ private:
 };
 
 // Held while a new state (or a script) loads: the load stands still as a frame does, inside the
-// frame that loads it or, before the first frame, as one of its own. A call its cap cuts or puts
-// off ends its script's part in the load (see `kLoadText`).
+// frame that loads it or, before the first frame, as one of its own.
 class ScriptBudget::Frame::Loading {
 public:
-    Loading() noexcept { ++state.loads; }
-    ~Loading() { --state.loads; }
+    Loading() noexcept = default;
     Loading(const Loading&) = delete;
     Loading& operator=(const Loading&) = delete;
 

@@ -412,11 +412,12 @@ TambleLua::TambleLua(const std::string& script)
     luaglue::Lua::set_owner(lua, runtime::ScriptOwner::Link(owner_));
     tamblelua::openSafeLibraries(lua);
     luaglue::Lua::set_callbacks_function(&luaglue::Lua_helper::callback_handler);
-    // The script's start is a load, or a part of the one under way: its first run and its
-    // create event share the load's time, and what that time was spent for is not run.
+    // The script's start is a load, or a part of the one under way: its parse, first run and
+    // create event share the load's time, and a start that time was spent before is not run.
     const runtime::ScriptBudget::Frame::Loading loading;
-    if (!load(script)) return;
-    call("onCreate", {});
+    starting_ = true;
+    if (load(script)) call("onCreate", {});
+    starting_ = false;
 }
 
 void TambleLua::refuseStart(const std::string& script, const std::string& why) {
@@ -641,9 +642,9 @@ Dynamic TambleLua::send(const std::string& func, const std::vector<Dynamic>& arg
             return Function_Continue;
         }
         // Other scripts spent the frame's time: the event runs in a later frame, if at all;
-        // in a load, the script is not run.
+        // while the script starts, the script is not run.
         if (entry.putOff()) {
-            if (runtime::ScriptBudget::loading()) refuseForLoad();
+            if (starting_) refuseForLoad();
             else later = true;
             return Function_Continue;
         }
@@ -677,7 +678,7 @@ Dynamic TambleLua::send(const std::string& func, const std::vector<Dynamic>& arg
         }
         if (!failure.empty() && entry.putOff()) {
             RT_TRACE(Dynamic(scriptName + ": " + func + ": " + failure));
-            if (runtime::ScriptBudget::loading()) refuseForLoad();
+            if (starting_) refuseForLoad();
             else later = true;
             return Function_Continue;
         }

@@ -182,7 +182,7 @@ private:
     // Runs the script file and hands it the game's globals and host functions: false when the
     // file failed, or was not run because the load's time was spent.
     bool load(const std::string& script);
-    // The load's time was spent before the script's part in it: it is not run, and says so.
+    // The load's time was spent before the script's start was done: it is not run, and says so.
     void refuseForLoad();
     // One event now; `later` when other scripts had spent the frame's time.
     runtime::Dynamic send(const std::string& func, const std::vector<runtime::Dynamic>& args, bool& later);
@@ -199,4 +199,5 @@ private:
     friend class TambleLuaOwner;
     std::shared_ptr<runtime::ScriptOwner> owner_;
     tamblelua::PutOffEvents putOff_;
+    bool starting_ = false;  // its parse, first run and create event run now
 };
