@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/Dynamic.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/Object.hpp"
 
 namespace iscript {
@@ -264,6 +265,25 @@ void noteTreeEdit();
 
 // A positioned expression: the node, the first and last character offsets (inclusive), the
 // origin name and the parser's line when the record was made.
+// What a parsed node counts in the game's account of code, given back when the node goes. A
+// copy of a node is counted by nothing.
+class CodeBytes {
+public:
+    CodeBytes() noexcept = default;
+    CodeBytes(const CodeBytes&) noexcept {}
+    CodeBytes& operator=(const CodeBytes&) noexcept { return *this; }
+    ~CodeBytes() { runtime::MemoryAccount::give(bytes_, runtime::MemoryAccount::Kind::Code); }
+    // False, and nothing counted, when the account refuses them.
+    bool take(int64_t bytes, std::string* error) {
+        if (!runtime::MemoryAccount::take(bytes, runtime::MemoryAccount::Kind::Code, error)) return false;
+        bytes_ += bytes;
+        return true;
+    }
+
+private:
+    int64_t bytes_ = 0;
+};
+
 class Expr final : public runtime::Object {
     RT_CLASS(Expr)
 public:
@@ -286,6 +306,7 @@ public:
     }
 
     mutable ExprCache cache;
+    CodeBytes code;
 };
 
 // The node's name, interned the first time it is asked for.

@@ -630,8 +630,14 @@ ExprPtr Parser::mk(ExprDef e, int32_t pmin) { return mk(std::move(e), pmin, toke
 ExprPtr Parser::mk(ExprDef e, int32_t pmin, int32_t pmax) {
     // A script's parse is its work, and the tree it makes its bytes.
     runtime::ScriptBudget::spend(1);
-    runtime::ScriptBudget::made(sizeof(Expr) + origin.size());
-    return runtime::make<Expr>(std::move(e), pmin, pmax, origin, line);
+    const size_t bytes = sizeof(Expr) + origin.size();
+    runtime::ScriptBudget::made(bytes);
+    ExprPtr node = runtime::make<Expr>(std::move(e), pmin, pmax, origin, line);
+    // The tree is code the game holds while anything holds the tree.
+    std::string refusal;
+    if (!node->code.take(int64_t(bytes), &refusal))
+        throwError(ErrorDef::of(ErrorKind::ECustom, refusal), pmin, pmax, origin, line);
+    return node;
 }
 
 void Parser::ensure(TokenKind tk) {

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "runtime/GameFolders.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/ScriptBudget.hpp"
 
 namespace luaglue {
@@ -46,7 +48,51 @@ struct StateGuard {
     bool closing = false;      // closed when the outermost call returns
     int64_t workLeft = 0;      // the budget of a call that opened none of the game's own
     runtime::ScriptOwner::Link owner;  // the script whose code the state holds
+    int64_t counted = 0;       // of `used`, what the game's account holds (rounded up to a step)
+    int64_t code = 0;          // of `counted`, the parsed chunks (the rest is the script's data)
+    std::string refusal;       // why the account last refused the state more
 };
+
+using runtime::MemoryAccount;
+using AccountKind = MemoryAccount::Kind;
+
+// Guarded states open now: each costs the game its globals and host functions however little
+// its script does, and every event goes to all of them.
+std::atomic<size_t> statesOpen{0};
+
+// The account follows a state's memory in steps, so an allocation pays an atomic add only now
+// and then; a state holds less than a step more than it is counted for.
+constexpr int64_t kAccountStep = int64_t(64) << 10;
+
+int64_t roundedUp(int64_t bytes) { return (bytes + kAccountStep - 1) / kAccountStep * kAccountStep; }
+
+// Gives back `bytes` of what the account holds for the state, its data before its code.
+void giveBack(StateGuard* guard, int64_t bytes) {
+    const int64_t data = std::min(bytes, guard->counted - guard->code);
+    MemoryAccount::give(data, AccountKind::Scripts);
+    MemoryAccount::give(bytes - data, AccountKind::Code);
+    guard->code -= bytes - data;
+    guard->counted -= bytes;
+}
+
+// Counts the state's growth to `used` bytes: refused (false, nothing counted) past the account
+// when `mayRefuse`, else counted regardless.
+bool countGrowth(StateGuard* guard, int64_t used, bool mayRefuse) {
+    if (used <= guard->counted) return true;
+    const int64_t more = roundedUp(used) - guard->counted;
+    if (mayRefuse) {
+        if (!MemoryAccount::take(more, AccountKind::Scripts, &guard->refusal)) return false;
+    } else {
+        MemoryAccount::add(more, AccountKind::Scripts);
+    }
+    guard->counted += more;
+    return true;
+}
+
+void countShrink(StateGuard* guard) {
+    const int64_t kept = roundedUp(int64_t(guard->used));
+    if (guard->counted - kept >= 2 * kAccountStep) giveBack(guard, guard->counted - kept);
+}
 
 // Calls between the game and scripts open on this thread's native stack.
 thread_local int nestedCalls = 0;
@@ -67,13 +113,21 @@ void* cappedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
         std::free(ptr);
         guard->used -= osize;
         // The state's own block is the last one freed when it closes.
-        if (guard->used == 0) delete guard;
+        if (guard->used == 0) {
+            giveBack(guard, guard->counted);
+            --statesOpen;
+            delete guard;
+        } else {
+            countShrink(guard);
+        }
         return nullptr;
     }
-    // The cap holds while a script runs; the game's own pushes between calls never fail,
+    // The caps hold while a script runs: its own, and the game's account of everything it
+    // holds for content, the finer one first. The game's own pushes between calls never fail,
     // since an error there would have no protected call to land in.
     if (nsize > osize && guard->depth > 0) {
-        if (guard->used - osize + nsize > guard->memoryLimit) {
+        if (guard->used - osize + nsize > guard->memoryLimit ||
+            !countGrowth(guard, int64_t(guard->used - osize + nsize), true)) {
             guard->stopped = true;
             return nullptr;
         }
@@ -84,7 +138,10 @@ void* cappedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
             stopAtNextInstruction(guard->L);
     }
     void* out = std::realloc(ptr, nsize);
-    if (out) guard->used = guard->used - osize + nsize;
+    if (!out) return out;
+    guard->used = guard->used - osize + nsize;
+    if (nsize > osize) countGrowth(guard, int64_t(guard->used), false);
+    else countShrink(guard);
     return out;
 }
 
@@ -258,8 +315,11 @@ lua_State* Lua::new_state(size_t memoryLimit) {
     auto* guard = new StateGuard;
     guard->memoryLimit = memoryLimit;
     guard->instructionLimit = kDefaultInstructionLimit;
+    ++statesOpen;
     lua_State* L = lua_newstate(&cappedAlloc, guard);
     if (!L) {
+        giveBack(guard, guard->counted);
+        --statesOpen;
         delete guard;
         return nullptr;
     }
@@ -275,6 +335,11 @@ void Lua::set_owner(lua_State* L, const runtime::ScriptOwner::Link& owner) {
     if (StateGuard* guard = guardOf(L)) guard->owner = owner;
 }
 
+lua_State* Lua::main_thread(lua_State* L) {
+    const StateGuard* guard = guardOf(L);
+    return guard ? guard->L : L;
+}
+
 runtime::ScriptOwner::Link Lua::owner_of(lua_State* L) {
     const StateGuard* guard = guardOf(L);
     return guard ? guard->owner : runtime::ScriptOwner::Link();
@@ -283,6 +348,23 @@ runtime::ScriptOwner::Link Lua::owner_of(lua_State* L) {
 size_t Lua::memory_in_use(lua_State* L) {
     const StateGuard* guard = guardOf(L);
     return guard ? guard->used : 0;
+}
+
+size_t Lua::states_open() { return statesOpen; }
+
+void Lua::count_as_code(lua_State* L, size_t bytes) {
+    StateGuard* guard = guardOf(L);
+    if (!guard) return;
+    const int64_t moved = std::min(int64_t(bytes), guard->counted - guard->code);
+    if (moved <= 0) return;
+    MemoryAccount::give(moved, AccountKind::Scripts);
+    MemoryAccount::add(moved, AccountKind::Code);
+    guard->code += moved;
+}
+
+std::string Lua::take_memory_refusal(lua_State* L) {
+    StateGuard* guard = guardOf(L);
+    return guard ? std::exchange(guard->refusal, std::string()) : std::string();
 }
 
 double Lua::timeLimit = Lua::kDefaultTimeLimit;

@@ -70,6 +70,22 @@ public:
     static constexpr size_t kDefaultMemoryLimit = size_t(256) << 20;
     // Bytes the state holds now (0 for a state not made by `new_state`).
     static size_t memory_in_use(lua_State* L);
+    // A state's memory counts in the game's one account of what it holds for content (as
+    // script data, and its parsed chunks as code) until the state closes; past the account an
+    // allocation of a running script fails as past the state's own cap, which stays the finer
+    // limit. The account's words for the last such refusal, taken (empty when there was none).
+    static std::string take_memory_refusal(lua_State* L);
+    // Of what the state holds, `bytes` just parsed are code.
+    static void count_as_code(lua_State* L, size_t bytes);
+
+    // States made by `new_state` and not closed yet.
+    static size_t states_open();
+    // The scripts that may run at once. The game's own content runs a few and an ordinary mod a
+    // few dozen; each costs its globals and host functions (about 130 KB) however little its
+    // code does, and every event goes to each, so past this many a mod multiplies the game's
+    // memory and its frame's work by a count of its own choosing.
+    static constexpr size_t kMaxStates = 500;
+    static constexpr const char* kTooManyStatesText = "not started: at most 500 scripts run at once";
 
     // Calls between the game and scripts nest on one native stack (a script's host function
     // calling a script, a coroutine resumed from native code): past this depth the inner call
@@ -171,6 +187,8 @@ public:
     // The script that owns a state made by `new_state` (an empty link for any other state): the
     // functions of the state the game keeps run under its guard.
     static void set_owner(lua_State* L, const runtime::ScriptOwner::Link& owner);
+    // The state's main thread, whichever of its threads `L` is (L itself for another state).
+    static lua_State* main_thread(lua_State* L);
     static runtime::ScriptOwner::Link owner_of(lua_State* L);
 
 private:

@@ -88,6 +88,7 @@ int64_t nanos(double seconds) noexcept { return int64_t(std::min(std::max(second
 
 constinit thread_local ScriptBudget::State ScriptBudget::state{};
 constinit thread_local bool ScriptBudget::metering = false;
+constinit thread_local uint64_t ScriptBudget::madeTotal = 0;
 constinit std::atomic<uint64_t> ScriptBudget::flagged{0};
 double ScriptBudget::frameGrace = ScriptBudget::kDefaultFrameGrace;
 double ScriptBudget::slowFrame = ScriptBudget::kDefaultSlowFrame;
@@ -266,6 +267,7 @@ void ScriptBudget::stopForMemory() noexcept {
 void ScriptBudget::charge_bytes(size_t bytes) {
     if (bytes <= state.bytesLeft) {
         state.bytesLeft -= bytes;
+        madeTotal += bytes;
         return;
     }
     // Thrown once: what unwinds and reports the error must not fail in its turn. A value made

@@ -33,6 +33,10 @@ public:
     static constexpr const char* kTimeText = "script ran too long (time limit reached)";
     static constexpr const char* kMemoryText = "not enough memory";
     static constexpr const char* kFrameText = "script call put off: the frame's time was spent";
+    // A script's start (its parse, first run and create event) that the cap cuts or puts off
+    // waits for no later frame: the script is not run at all, so a load holds the game still
+    // once, however many scripts it starts.
+    static constexpr const char* kLoadText = "script not run: the load's time was spent";
     static const char* text(Stop stop) noexcept;
     // A stop the script brought on itself: its owner is closed for it.
     static constexpr bool blames(Stop stop) noexcept { return stop != Stop::None && stop != Stop::Frame; }
@@ -127,6 +131,9 @@ public:
     static bool putOff() noexcept { return stopped() == Stop::Frame; }
     // Work units left (about INT64_MAX without a work limit or outside a call).
     static int64_t workLeft() noexcept { return state.depth > 0 ? state.workLeft : kUnlimited; }
+    // What script calls on this thread made through the engine in all, as `made` counted it:
+    // an upper bound of what they can have kept since a given moment.
+    static uint64_t madeInAll() noexcept { return madeTotal; }
 
     // Counts `bytes` the call makes. The first time past the cap this throws `OutOfMemory`;
     // from then on the call is stopped and the interpreters end it at their next step.
@@ -178,12 +185,13 @@ private:
     static void charge_bytes(size_t bytes);
     static constinit thread_local State state;
     static constinit thread_local bool metering;
+    static constinit thread_local uint64_t madeTotal;
     // The number of the segment the watchdog found past its deadline (0: none yet).
     static constinit std::atomic<uint64_t> flagged;
 };
 
-// Held while a new state loads: the load stands still as a frame does, inside the frame that
-// loads it or, before the first frame, as one of its own.
+// Held while a new state (or a script) loads: the load stands still as a frame does, inside the
+// frame that loads it or, before the first frame, as one of its own.
 class ScriptBudget::Frame::Loading {
 public:
     Loading() noexcept = default;

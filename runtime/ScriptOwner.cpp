@@ -9,6 +9,7 @@
 namespace runtime {
 
 constinit thread_local ScriptOwner* ScriptOwner::current = nullptr;
+constinit ScriptOwner::AfterRun ScriptOwner::afterRun = nullptr;
 
 ScriptOwner::ScriptOwner(std::string name, ScriptBudget::Limits limits)
     : name_(std::move(name)), limits_(limits) {}

@@ -84,6 +84,7 @@ public:
             if (ScriptBudget::putOff()) return Dynamic();
             try {
                 Dynamic out = body();
+                if (afterRun) afterRun();
                 // A stop that something inside kept to itself stops the owner all the same.
                 if (!ScriptBudget::blames(ScriptBudget::stopped())) return ScriptBudget::putOff() ? Dynamic() : out;
                 failure = {ScriptBudget::text(ScriptBudget::stopped()), true};
@@ -99,6 +100,11 @@ public:
 
     // What the owner's calls have spent of their time limit.
     ScriptBudget::Account& account() noexcept { return account_; }
+
+    // Run after each held function's body, inside its guard, as a part of it: the count of
+    // what script code keeps past its calls, which may throw its refusal as the body may.
+    using AfterRun = void (*)();
+    static void setAfterRun(AfterRun run) noexcept { afterRun = run; }
 
 protected:
     // Shows a failure of the owner's code; a stop is told even where errors are not.
@@ -128,6 +134,7 @@ private:
     ScriptBudget::Account account_;
     bool closed_ = false;
     static constinit thread_local ScriptOwner* current;
+    static constinit AfterRun afterRun;
 };
 
 }  // namespace runtime

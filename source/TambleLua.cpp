@@ -42,6 +42,7 @@
 #include "runtime/Errors.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/FileText.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "source/MainMenuState.hpp"
 
 using luaglue::ObjectPath;
@@ -381,26 +382,65 @@ protected:
     }
 };
 
+namespace {
+// Refusals since a script last started: only the first of a run is shown on screen, where a
+// mod of thousands of scripts would otherwise make a line for each.
+size_t refusedInRow = 0;
+}  // namespace
+
 TambleLua::TambleLua(const std::string& script)
     : owner_(std::make_shared<TambleLuaOwner>(this, script)) {
+    // Past the count the rest are refused, so that however many scripts a mod ships the game
+    // keeps its memory, its frame rate and its own files.
+    if (luaglue::Lua::states_open() >= luaglue::Lua::kMaxStates) {
+        refuseStart(script, luaglue::Lua::kTooManyStatesText);
+        return;
+    }
+    // A state holds about this much once the game's globals and host functions are in it.
+    constexpr int64_t kStartBytes = int64_t(128) << 10;
+    std::string refusal;
+    if (!runtime::MemoryAccount::admits(kStartBytes, runtime::MemoryAccount::Kind::Scripts, &refusal)) {
+        refuseStart(script, "not started: " + refusal);
+        return;
+    }
     lua = luaglue::Lua::new_state(memoryLimit);
+    if (!lua) {
+        refuseStart(script, "not started: not enough memory");
+        return;
+    }
+    refusedInRow = 0;
     luaglue::Lua::set_owner(lua, runtime::ScriptOwner::Link(owner_));
     tamblelua::openSafeLibraries(lua);
     luaglue::Lua::set_callbacks_function(&luaglue::Lua_helper::callback_handler);
-    bool later = false;
-    if (!load(script, later)) return;
-    if (later) putOff_.keep(tamblelua::PutOffEvents::kLoad, {});
-    call("onCreate", {});
+    // The script's start is a load, or a part of the one under way: its parse, first run and
+    // create event share the load's time, and a start that time was spent before is not run.
+    const runtime::ScriptBudget::Frame::Loading loading;
+    starting_ = true;
+    if (load(script)) call("onCreate", {});
+    starting_ = false;
 }
 
-bool TambleLua::load(const std::string& script, bool& later) {
+void TambleLua::refuseStart(const std::string& script, const std::string& why) {
+    scriptName = script;
+    closed = true;
+    const std::string text = script + ": " + why;
+    RT_TRACE(Dynamic(text));
+    if (refusedInRow++ == 0 && PlayState::instance) PlayState::instance->addTextToDebug(text, tamblelua::kRed);
+}
+
+void TambleLua::refuseForLoad() {
+    refuseStart(scriptName, runtime::ScriptBudget::kLoadText);
+    stop();
+}
+
+bool TambleLua::load(const std::string& script) {
     try {
         const Calling running(this);
         const int status = tamblelua::runSourceFile(lua, script.c_str(), instructionLimit);
         if (status == tamblelua::kPutOff) {
             scriptName = script;
-            later = true;
-            return true;
+            refuseForLoad();
+            return false;
         }
         const auto error = luaglue::Lua::tostring(lua, 1);
         if (status != 0 && error) {
@@ -421,6 +461,10 @@ bool TambleLua::load(const std::string& script, bool& later) {
         // One guarded call for all of it: metamethods of the script's globals that run away
         // cost one budget, not one per global.
         const luaglue::Lua::ScriptCall startUp(lua, instructionLimit);
+        if (startUp.putOff()) {
+            refuseForLoad();
+            return false;
+        }
         if (startUp.allowed()) {
             publishGlobals();
             registerHostFunctions();
@@ -585,10 +629,6 @@ Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& arg
 
 Dynamic TambleLua::send(const std::string& func, const std::vector<Dynamic>& args, bool& later) {
     if (closed || owner_->closed()) return Function_Continue;
-    if (func == tamblelua::PutOffEvents::kLoad) {
-        if (lua) load(scriptName, later);
-        return Function_Continue;
-    }
     lastCalledFunction = func;
     const Calling running(this);
     try {
@@ -601,9 +641,11 @@ Dynamic TambleLua::send(const std::string& func, const std::vector<Dynamic>& arg
             luaTrace("ERROR (" + func + "): " + luaglue::Lua::kTooDeepText, true, false, 0xFFFF0000);
             return Function_Continue;
         }
-        // Other scripts spent the frame's time: the event runs in a later frame, if at all.
+        // Other scripts spent the frame's time: the event runs in a later frame, if at all;
+        // while the script starts, the script is not run.
         if (entry.putOff()) {
-            later = true;
+            if (starting_) refuseForLoad();
+            else later = true;
             return Function_Continue;
         }
         Dynamic result(Function_Continue);
@@ -636,7 +678,8 @@ Dynamic TambleLua::send(const std::string& func, const std::vector<Dynamic>& arg
         }
         if (!failure.empty() && entry.putOff()) {
             RT_TRACE(Dynamic(scriptName + ": " + func + ": " + failure));
-            later = true;
+            if (starting_) refuseForLoad();
+            else later = true;
             return Function_Continue;
         }
         // A script the guard had to stop would be stopped again every time it runs.
@@ -659,6 +702,9 @@ bool TambleLua::getBool(const std::string& variable) {
 std::string TambleLua::errorText(lua_State* L, int status) {
     std::string text = luaglue::Lua::tostring(L, -1).value_or("");
     lua_pop(L, 1);
+    // Lua's own words for a refused allocation say nothing of which limit refused it.
+    if (std::string refusal = luaglue::Lua::take_memory_refusal(L); !refusal.empty() && status == LUA_ERRMEM)
+        return refusal;
     const size_t b = text.find_first_not_of(" \t\r\n");
     if (b != std::string::npos) return text.substr(b, text.find_last_not_of(" \t\r\n") - b + 1);
     return luaglue::Lua_helper::statusText(status);
@@ -918,7 +964,26 @@ Dynamic InlineScript::execute(const std::string& codeToRun) {
     parser.allowTypes = true;
     const auto program = parser.parseString(codeToRun);
     running->locals.clear();
-    return running->execute(program);
+    Dynamic value = running->execute(program);
+    countKept();
+    return value;
+}
+
+namespace {
+// Functions the game keeps (a timer's, a tween's) run script code too, and may keep values.
+void countKeptAfterHeldRun() {
+    if (const runtime::Ref<InlineScript> runner = TambleLua::iscript) runner->countKept();
+}
+const bool keptCounted = (runtime::ScriptOwner::setAfterRun(&countKeptAfterHeldRun), true);
+}  // namespace
+
+void InlineScript::countKept() {
+    (void)keptCounted;
+    if (!interp) return;
+    std::string refusal;
+    Dynamic* screenVariables = PlayState::instance ? &PlayState::instance->variables : nullptr;
+    if (kept.update({screenVariables, &interp->variables}, &refusal)) return;
+    throw runtime::Exception(Dynamic(refusal));
 }
 
 Dynamic InlineScript::get_variables() const {

@@ -12,6 +12,7 @@
 #include "lumen/text/LumText.hpp"
 #include "lumen/tweens/LumTween.hpp"
 #include "runtime/Dynamic.hpp"
+#include "runtime/ScriptBudgetKept.hpp"
 #include "runtime/ScriptOwner.hpp"
 #include "source/PutOffEvents.hpp"
 
@@ -78,6 +79,12 @@ public:
     runtime::Dynamic execute(const std::string& codeToRun);
     runtime::Dynamic get_variables() const;
     runtime::Ref<iscript::Interp> interp;
+    // After script code ran: counts in the account what scripts keep in the play screen's
+    // variables and in this runner's globals. Past the account, what grew is dropped, the
+    // running script is stopped for memory and the refusal thrown as a script error.
+    void countKept();
+    // The runner's share of the account goes with it, as the screen's variables do.
+    runtime::KeptValues kept;
 };
 
 // One host function as scripts see it: its name, its parameters ("name:kind[=default]" joined
@@ -173,10 +180,14 @@ public:
 
 private:
     // Runs the script file and hands it the game's globals and host functions: false when the
-    // file failed, and `later` when other scripts had spent the frame's time.
-    bool load(const std::string& script, bool& later);
+    // file failed, or was not run because the load's time was spent.
+    bool load(const std::string& script);
+    // The load's time was spent before the script's start was done: it is not run, and says so.
+    void refuseForLoad();
     // One event now; `later` when other scripts had spent the frame's time.
     runtime::Dynamic send(const std::string& func, const std::vector<runtime::Dynamic>& args, bool& later);
+    // The script is not run: `why` is told on screen and in the trace output.
+    void refuseStart(const std::string& script, const std::string& why);
     void publishGlobals();
     void registerHostFunctions();
     // The error a failed call left on top of the state's stack, popped, as text.
@@ -188,4 +199,5 @@ private:
     friend class TambleLuaOwner;
     std::shared_ptr<runtime::ScriptOwner> owner_;
     tamblelua::PutOffEvents putOff_;
+    bool starting_ = false;  // its parse, first run and create event run now
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -46,30 +47,181 @@ int absolute(lua_State* L, int index) {
 
 constexpr const char* kOutside = "refused: it leaves the game's folders";
 
+// Files all scripts together hold open at once: far above what a mod reads at a time, and far
+// below the process's limit of open files (often 1,024), so the game's own files always open.
+constexpr int kMaxScriptFiles = 64;
+constexpr const char* kTooManyFiles = "refused: scripts hold at most 64 files open at once";
+// What the states' last counts add up to.
+int scriptFilesOpen = 0;
+
+// A state's handles that a path opened (a table with weak keys, in the registry, which also
+// keeps io.type and the count) and how many of them were open when last counted; the count
+// leaves the total when the state closes.
+const char* const kFilesKey = "brightmorrow.files";
+struct FileCount {
+    int open = 0;
+};
+
+// The states that opened a file, so that a refusal counts them all afresh first.
+std::vector<lua_State*>& fileStates() {
+    static std::vector<lua_State*> states;
+    return states;
+}
+
+int dropFileCount(lua_State* L) {
+    if (auto* count = static_cast<FileCount*>(lua_touserdata(L, 1))) scriptFilesOpen -= count->open;
+    auto& states = fileStates();
+    states.erase(std::remove(states.begin(), states.end(), luaglue::Lua::main_thread(L)), states.end());
+    return 0;
+}
+
+// Pushes the state's table of handles and answers its count (made at the first use, when
+// io.type is on top).
+FileCount& pushFiles(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kFilesKey);
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, 0);
+        auto* count = static_cast<FileCount*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+        return *count;
+    }
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -2);
+    lua_setfield(L, -2, "type");  // keys that are no handles are passed over
+    auto* count = new (lua_newuserdata(L, sizeof(FileCount))) FileCount;
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, &dropFileCount);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_rawseti(L, -2, 0);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kFilesKey);
+    fileStates().push_back(luaglue::Lua::main_thread(L));  // a coroutine may be the one running
+    return *count;
+}
+
+// Counts the state's handles still open again, and the total; the closed ones are let go.
+void recountFiles(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kFilesKey);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    const int files = lua_gettop(L);
+    lua_rawgeti(L, files, 0);
+    FileCount& count = *static_cast<FileCount*>(lua_touserdata(L, -1));
+    lua_getfield(L, files, "type");
+    const int ioType = lua_gettop(L);
+    int open = 0;
+    lua_pushnil(L);
+    while (lua_next(L, files) != 0) {
+        lua_pop(L, 1);
+        if (!lua_isuserdata(L, -1) || lua_islightuserdata(L, -1)) continue;
+        lua_pushvalue(L, ioType);
+        lua_pushvalue(L, -2);
+        lua_call(L, 1, 1);
+        size_t len = 0;
+        const char* type = lua_tolstring(L, -1, &len);
+        const bool isOpen = type && len == 4 && std::memcmp(type, "file", 4) == 0;
+        lua_pop(L, 1);
+        open += isOpen;
+        if (!isOpen) {  // a closed handle is done with: a field may be cleared as the walk goes
+            lua_pushvalue(L, -1);
+            lua_pushnil(L);
+            lua_rawset(L, files);
+        }
+    }
+    lua_settop(L, files - 1);
+    scriptFilesOpen += open - count.open;
+    count.open = open;
+}
+
+// At the bound: what the scripts closed, or dropped and left to be collected, since they last
+// opened a file counts no more. The other states wait in a call of their own, if in one at all.
+int recountProtected(lua_State* L) {
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    recountFiles(L);
+    return 0;
+}
+
+void recountAllFiles() {
+    const std::vector<lua_State*> states = fileStates();
+    for (lua_State* S : states)
+        if (lua_cpcall(S, &recountProtected, nullptr) != 0) lua_pop(S, 1);
+}
+
+// Files the results of an opening call: handles, and the handle an iterator of io.lines holds.
+void keepOpened(lua_State* L, int first, int last) {
+    pushFiles(L);
+    const int files = lua_gettop(L);
+    for (int i = first; i <= last; ++i) {
+        if (lua_iscfunction(L, i)) {
+            if (!lua_getupvalue(L, i, 1)) continue;
+        } else {
+            lua_pushvalue(L, i);
+        }
+        if (lua_isuserdata(L, -1) && !lua_islightuserdata(L, -1)) {
+            lua_pushboolean(L, 1);
+            lua_rawset(L, files);
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+}
+
 // A library file function behind the guard. Upvalues: the library's own function, a mask of
-// the path arguments (bit 0 the first), and whether a refusal raises (as the function's own
-// failures do) instead of answering nil and a message.
+// the path arguments (bit 0 the first), whether a refusal raises (as the function's own
+// failures do) instead of answering nil and a message, and for a function that opens a file
+// by a path, io.type (else nil).
 int guardedCall(lua_State* L) {
     const int mask = int(lua_tointeger(L, lua_upvalueindex(2)));
+    const bool raises = lua_toboolean(L, lua_upvalueindex(3));
     for (int i = 1; i <= 2; ++i) {
         if (!(mask & (1 << (i - 1))) || pathAllowed(L, i)) continue;
-        if (lua_toboolean(L, lua_upvalueindex(3))) return luaL_argerror(L, i, kOutside);
+        if (raises) return luaL_argerror(L, i, kOutside);
         lua_pushnil(L);
         lua_pushfstring(L, "%s: %s", lua_tostring(L, i), kOutside);
         return 2;
     }
+    const bool opens = !lua_isnil(L, lua_upvalueindex(4)) && lua_type(L, 1) == LUA_TSTRING;
+    if (opens) {
+        lua_pushvalue(L, lua_upvalueindex(4));
+        pushFiles(L);  // made with io.type
+        lua_pop(L, 2);
+        recountFiles(L);
+        if (scriptFilesOpen >= kMaxScriptFiles) recountAllFiles();
+        if (scriptFilesOpen >= kMaxScriptFiles) {
+            if (raises) return luaL_error(L, "%s: %s", lua_tostring(L, 1), kTooManyFiles);
+            lua_pushnil(L);
+            lua_pushfstring(L, "%s: %s", lua_tostring(L, 1), kTooManyFiles);
+            return 2;
+        }
+    }
+    const int base = lua_gettop(L);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    lua_call(L, base, LUA_MULTRET);
+    if (opens) {
+        keepOpened(L, 1, lua_gettop(L));
+        recountFiles(L);
+    }
     return lua_gettop(L);
 }
 
-void guard(lua_State* L, int lib, const char* name, int pathMask, bool raises) {
+void guard(lua_State* L, int lib, const char* name, int pathMask, bool raises, bool opens = false) {
     lib = absolute(L, lib);
     lua_getfield(L, lib, name);
     lua_pushinteger(L, pathMask);
     lua_pushboolean(L, raises);
-    lua_pushcclosure(L, &guardedCall, 3);
+    if (opens) lua_getfield(L, lib, "type");
+    else lua_pushnil(L);
+    lua_pushcclosure(L, &guardedCall, 4);
     lua_setfield(L, lib, name);
 }
 
@@ -163,8 +315,13 @@ struct ChunkReader {
 // Parses what `reader` feeds: status 0 with the function pushed, or the error pushed. A parse
 // the budget ended is the script's stop, for which the script is stopped.
 int loadChunk(lua_State* L, ChunkReader& reader, const char* chunkname) {
+    const size_t before = luaglue::Lua::memory_in_use(L);
     const int status = lua_loadx(L, &ChunkReader::read, &reader, chunkname, "t");
-    if (!reader.tooLong && reader.stop == runtime::ScriptBudget::Stop::None) return status;
+    if (!reader.tooLong && reader.stop == runtime::ScriptBudget::Stop::None) {
+        const size_t after = luaglue::Lua::memory_in_use(L);
+        if (status == 0 && after > before) luaglue::Lua::count_as_code(L, after - before);
+        return status;
+    }
     lua_pop(L, 1);  // the error, or a function of the text read so far
     if (reader.tooLong) return pushTooLong(L, shownName(chunkname));
     const std::string text = shownName(chunkname) + ": " + runtime::ScriptBudget::text(reader.stop);
@@ -432,11 +589,80 @@ void closeFinalizers(lua_State* L) {
     lua_pop(L, 1);
 }
 
-// The game's standard input is no script's: the default input starts as an empty stream.
-void closeStandardInput(lua_State* L, int io) {
-    lua_getfield(L, io, "input");
+// io.read and io.lines while the default input is the closed handle that stands for the
+// standard input: an empty stream, as an empty file reads. Upvalues: the library's function,
+// io.input, the handle.
+bool readsStandardInput(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_call(L, 0, 1);
+    const bool standard = lua_rawequal(L, -1, lua_upvalueindex(3)) != 0;
+    lua_pop(L, 1);
+    return standard;
+}
+
+int readEmptyInput(lua_State* L) {
+    if (!readsStandardInput(L)) {
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_insert(L, 1);
+        lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+        return lua_gettop(L);
+    }
+    // At the end of a stream only "*a" reads, an empty text; the first other format ends it.
+    const int n = lua_gettop(L);
+    int results = 0;
+    for (int i = 1; i <= std::max(n, 1); ++i) {
+        const char* format = i <= n && lua_type(L, i) == LUA_TSTRING ? lua_tostring(L, i) : "*l";
+        if (format[0] == '*') ++format;
+        ++results;
+        if (format[0] != 'a') {
+            lua_pushnil(L);
+            break;
+        }
+        lua_pushliteral(L, "");
+    }
+    return results;
+}
+
+int noLine(lua_State*) { return 0; }
+
+int linesOfEmptyInput(lua_State* L) {
+    if (!lua_isnoneornil(L, 1) || !readsStandardInput(L)) {
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_insert(L, 1);
+        lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+        return lua_gettop(L);
+    }
+    lua_pushcfunction(L, &noLine);
+    return 1;
+}
+
+// The game's standard input is no script's: the default input starts as a closed handle, which
+// reads as an empty stream. The file opened to make it is closed at once, so a script holds no
+// file unless it opens one. False when no file opens now: the caller refuses the default input.
+bool closeStandardInput(lua_State* L, int io) {
+    lua_getfield(L, io, "open");
     lua_pushliteral(L, "/dev/null");
+    lua_call(L, 1, 1);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    const int handle = lua_gettop(L);
+    lua_getfield(L, io, "input");
+    lua_pushvalue(L, handle);
     lua_call(L, 1, 0);
+    lua_getfield(L, handle, "close");
+    lua_pushvalue(L, handle);
+    lua_call(L, 1, 0);
+    for (auto [name, fn] : {std::pair{"read", &readEmptyInput}, std::pair{"lines", &linesOfEmptyInput}}) {
+        lua_getfield(L, io, name);
+        lua_getfield(L, io, "input");
+        lua_pushvalue(L, handle);
+        lua_pushcclosure(L, fn, 3);
+        lua_setfield(L, io, name);
+    }
+    lua_pop(L, 1);
+    return true;
 }
 
 }  // namespace
@@ -505,12 +731,17 @@ void openSafeLibraries(lua_State* L) {
     lua_setglobal(L, "dofile");
 
     lua_getglobal(L, "io");
-    closeStandardInput(L, lua_gettop(L));
-    guard(L, -1, "open", 0b01, false);
-    guard(L, -1, "lines", 0b01, true);
-    guard(L, -1, "input", 0b01, true);
-    guard(L, -1, "output", 0b01, true);
-    refuse(L, -1, "io", {"popen", "stdin", "tmpfile"});
+    // Before the guard, which refuses /dev/null.
+    const bool inputClosed = closeStandardInput(L, lua_gettop(L));
+    guard(L, -1, "open", 0b01, false, true);
+    guard(L, -1, "output", 0b01, true, true);
+    if (inputClosed) {
+        guard(L, -1, "lines", 0b01, true, true);
+        guard(L, -1, "input", 0b01, true, true);
+        refuse(L, -1, "io", {"popen", "stdin", "tmpfile"});
+    } else {
+        refuse(L, -1, "io", {"popen", "stdin", "tmpfile", "read", "lines", "input"});
+    }
     lua_pop(L, 1);
 
     lua_getglobal(L, "os");
