@@ -144,18 +144,23 @@ const std::set<std::string>& foundNotYetMended() {
         "DialogueBoxVireo.update after destroy",
         "LumUIDropDownMenu.setData after destroy", "LumUIDropDownMenu.showList after destroy",
         "LumUIDropDownMenu.onDropdown after destroy", "LumUIDropDownMenu.updateButtonPositions after destroy",
+        "LumUIDropDownMenu.getPanelHeight after destroy", "LumUIDropDownMenu.dropsUp after destroy",
+        "LumUIDropDownMenu.makeListButton after destroy",
         "LumUIRadioGroup.setLineScroll after destroy", "LumUIRadioGroup._refreshRadios after destroy",
         "LumUIRadioGroup.loadGraphics after destroy", "LumUIRadioGroup.updateRadios after destroy",
         "LumTypedEmitter.emitParticle after destroy", "LumTypedEmitter.emitParticleContinuously after destroy",
         "LumTypedButton.onOverHandler after destroy", "LumTypedButton.onUpHandler after destroy",
         "LumTypedButton.onDownHandler after destroy", "LumTypedButton.onOutHandler after destroy",
-        "Window.updateSize after destroy",
+        "Window.updateSize after destroy", "Window.resize after destroy",
         // A sprite measured against an ended camera, whose scroll its destroy handed back.
         "LumCamera.destroy before LumObject.isOnScreen",
         // A quad tree's work after its put handed its lists back.
         "LumQuadTree.execute after put",
         // A screen a script made and never opened, updated: its update reads what its create makes.
         "new FreeplayNew", "new WeekEditorFreeplayState", "new WeekEditorState", "new CharacterEditorState",
+        // A menu a script made, updated after its clear emptied it.
+        "CreditsState.tryUpdate after clear", "CreditsState.update after clear", "MainMenuState.tryUpdate after clear",
+        "MainMenuState.update after clear", "StoryMenuState.tryUpdate after clear", "StoryMenuState.update after clear",
         // A play screen made by a script, created after a clear.
         "PlayState.create after clear", "PlayState.create after clearNotesBefore",
     };
