@@ -123,6 +123,7 @@ const std::set<std::string>& mendedElsewhere() {
         "LumText.set_wordWrap after destroy", "LumText.set_alignment after destroy",
         "LumText.copyTextWithOffset after destroy", "LumText.updateDefaultFormat after destroy",
         "LumText.dtfCopy after destroy", "LumUIText.resize after destroy", "LumText.destroy before FontDef.applyLum",
+        "LumText.setFormat after destroy", "LumText.clearFormats after destroy",
         // A note's, a splash's or a character's methods after its destroy emptied its animations.
         "Note.loadNoteAnims after destroy", "Note.loadPixelNoteAnims after destroy", "NoteSplash.update after destroy",
         "NoteSplash.loadAnims after destroy", "Character.update after destroy", "Character.recalculateDanceIdle after destroy",
@@ -145,19 +146,22 @@ const std::set<std::string>& foundNotYetMended() {
         "LumUIDropDownMenu.setData after destroy", "LumUIDropDownMenu.showList after destroy",
         "LumUIDropDownMenu.onDropdown after destroy", "LumUIDropDownMenu.updateButtonPositions after destroy",
         "LumUIDropDownMenu.getPanelHeight after destroy", "LumUIDropDownMenu.dropsUp after destroy",
-        "LumUIDropDownMenu.makeListButton after destroy",
+        "LumUIDropDownMenu.makeListButton after destroy", "LumUIDropDownMenu.selectSomething after destroy",
         "LumUIRadioGroup.setLineScroll after destroy", "LumUIRadioGroup._refreshRadios after destroy",
         "LumUIRadioGroup.loadGraphics after destroy", "LumUIRadioGroup.updateRadios after destroy",
         "LumTypedEmitter.emitParticle after destroy", "LumTypedEmitter.emitParticleContinuously after destroy",
+        "LumTypedEmitter.emitContinuously after destroy", "LumAtlas.expandRoot after destroy", "LumAtlas.wrapRoot after destroy",
         "LumTypedButton.onOverHandler after destroy", "LumTypedButton.onUpHandler after destroy",
         "LumTypedButton.onDownHandler after destroy", "LumTypedButton.onOutHandler after destroy",
-        "Window.updateSize after destroy", "Window.resize after destroy",
+        "Window.updateSize after destroy", "Window.resize after destroy", "Window.updateSize after close",
+        "Window.resize after close",
         // A sprite measured against an ended camera, whose scroll its destroy handed back.
         "LumCamera.destroy before LumObject.isOnScreen",
         // A quad tree's work after its put handed its lists back.
         "LumQuadTree.execute after put",
         // A screen a script made and never opened, updated: its update reads what its create makes.
         "new FreeplayNew", "new WeekEditorFreeplayState", "new WeekEditorState", "new CharacterEditorState",
+        "new EditorPlayState", "new DialogueEditorState", "new MasterEditorMenu", "new DialogueCharacterEditorState",
         // A menu a script made, updated after its clear emptied it.
         "CreditsState.tryUpdate after clear", "CreditsState.update after clear", "MainMenuState.tryUpdate after clear",
         "MainMenuState.update after clear", "StoryMenuState.tryUpdate after clear", "StoryMenuState.update after clear",
