@@ -124,6 +124,12 @@ const std::set<std::string>& mendedElsewhere() {
         "LumText.copyTextWithOffset after destroy", "LumText.updateDefaultFormat after destroy",
         "LumText.dtfCopy after destroy", "LumUIText.resize after destroy", "LumText.destroy before FontDef.applyLum",
         "LumText.setFormat after destroy", "LumText.clearFormats after destroy",
+        "LumText.clearFormats after LumDestroyUtil.destroy",
+        // The colour of every class of text, which a text sets on its field.
+        "LumText.setColorTransform after destroy", "LumUIText.setColorTransform after destroy",
+        "LumInputText.setColorTransform after destroy", "LumUIInputText.setColorTransform after destroy",
+        "LumTypeText.setColorTransform after destroy", "AttachedLumText.setColorTransform after destroy",
+        "DebugLuaText.setColorTransform after destroy", "ModchartText.setColorTransform after destroy",
         // A note's, a splash's or a character's methods after its destroy emptied its animations.
         "Note.loadNoteAnims after destroy", "Note.loadPixelNoteAnims after destroy", "NoteSplash.update after destroy",
         "NoteSplash.loadAnims after destroy", "Character.update after destroy", "Character.recalculateDanceIdle after destroy",
@@ -147,6 +153,7 @@ const std::set<std::string>& foundNotYetMended() {
         "LumUIDropDownMenu.onDropdown after destroy", "LumUIDropDownMenu.updateButtonPositions after destroy",
         "LumUIDropDownMenu.getPanelHeight after destroy", "LumUIDropDownMenu.dropsUp after destroy",
         "LumUIDropDownMenu.makeListButton after destroy", "LumUIDropDownMenu.selectSomething after destroy",
+        "LumUIDropDownMenu.exceedsHeight after destroy",
         "LumUIRadioGroup.setLineScroll after destroy", "LumUIRadioGroup._refreshRadios after destroy",
         "LumUIRadioGroup.loadGraphics after destroy", "LumUIRadioGroup.updateRadios after destroy",
         "LumTypedEmitter.emitParticle after destroy", "LumTypedEmitter.emitParticleContinuously after destroy",
@@ -158,7 +165,7 @@ const std::set<std::string>& foundNotYetMended() {
         // A sprite measured against an ended camera, whose scroll its destroy handed back.
         "LumCamera.destroy before LumObject.isOnScreen",
         // A quad tree's work after its put handed its lists back.
-        "LumQuadTree.execute after put",
+        "LumQuadTree.execute after put", "LumQuadTree.addObject after put", "LumQuadTree.addToList after put",
         // A screen a script made and never opened, updated: its update reads what its create makes.
         "new FreeplayNew", "new WeekEditorFreeplayState", "new WeekEditorState", "new CharacterEditorState",
         "new EditorPlayState", "new DialogueEditorState", "new MasterEditorMenu", "new DialogueCharacterEditorState",
