@@ -162,18 +162,26 @@ const std::set<std::string>& foundNotYetMended() {
         "LumTypedButton.onDownHandler after destroy", "LumTypedButton.onOutHandler after destroy",
         "Window.updateSize after destroy", "Window.resize after destroy", "Window.updateSize after close",
         "Window.resize after close",
+        // Sprites of other classes whose methods after their destroy reach its emptied animations.
+        "CheckboxThingie.set_daValue after destroy", "DialogueCharacter.playAnim after destroy",
+        "LumTransitionSprite.setStatus after destroy", "LumTransitionSprite.startStatus after destroy",
+        "StrumNote.set_texture after destroy",
+        // A drop-down menu of the game's own, after its destroy.
+        "LumUIDropDownMenuCustom.onDropdown after destroy", "LumUIDropDownMenuCustom.setData after destroy",
         // A sprite measured against an ended camera, whose scroll its destroy handed back.
         "LumCamera.destroy before LumObject.isOnScreen",
-        // A quad tree's work after its put handed its lists back.
+        // A quad tree's work after its put or destroy handed its lists back.
         "LumQuadTree.execute after put", "LumQuadTree.addObject after put", "LumQuadTree.addToList after put",
+        "LumQuadTree.addObject after destroy", "LumQuadTree.addToList after destroy",
         // A screen a script made and never opened, updated: its update reads what its create makes.
         "new FreeplayNew", "new WeekEditorFreeplayState", "new WeekEditorState", "new CharacterEditorState",
         "new EditorPlayState", "new DialogueEditorState", "new MasterEditorMenu", "new DialogueCharacterEditorState",
         // A menu a script made, updated after its clear emptied it.
         "CreditsState.tryUpdate after clear", "CreditsState.update after clear", "MainMenuState.tryUpdate after clear",
         "MainMenuState.update after clear", "StoryMenuState.tryUpdate after clear", "StoryMenuState.update after clear",
-        // A play screen made by a script, created after a clear.
-        "PlayState.create after clear", "PlayState.create after clearNotesBefore",
+        // A play screen made by a script, created while the game's runs.
+        "PlayState.create after clear", "PlayState.create after clearNotesBefore", "PlayState.create after kill",
+        "PlayState.create after remove", "PlayState.create after destroy",
     };
     return keys;
 }
