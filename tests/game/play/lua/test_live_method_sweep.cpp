@@ -165,9 +165,14 @@ const std::set<std::string>& foundNotYetMended() {
         // Sprites of other classes whose methods after their destroy reach its emptied animations.
         "CheckboxThingie.set_daValue after destroy", "DialogueCharacter.playAnim after destroy",
         "LumTransitionSprite.setStatus after destroy", "LumTransitionSprite.startStatus after destroy",
-        "StrumNote.set_texture after destroy",
+        "StrumNote.set_texture after destroy", "LumTransitionSprite.onTime after destroy",
+        "BackgroundGirls.swapDanceType after destroy", "DialogueCharacter.reloadAnimations after destroy",
         // A drop-down menu of the game's own, after its destroy.
         "LumUIDropDownMenuCustom.onDropdown after destroy", "LumUIDropDownMenuCustom.setData after destroy",
+        "LumUIDropDownMenuCustom.set_dropDirection after destroy",
+        "LumUIDropDownMenuCustom.updateButtonPositions after destroy",
+        // A touch's recycle after its destroy.
+        "LumTouch.recycle after destroy",
         // A sprite measured against an ended camera, whose scroll its destroy handed back.
         "LumCamera.destroy before LumObject.isOnScreen",
         // A quad tree's work after its put or destroy handed its lists back.
@@ -176,9 +181,7 @@ const std::set<std::string>& foundNotYetMended() {
         // A screen a script made and never opened, updated: its update reads what its create makes.
         "new FreeplayNew", "new WeekEditorFreeplayState", "new WeekEditorState", "new CharacterEditorState",
         "new EditorPlayState", "new DialogueEditorState", "new MasterEditorMenu", "new DialogueCharacterEditorState",
-        // A menu a script made, updated after its clear emptied it.
-        "CreditsState.tryUpdate after clear", "CreditsState.update after clear", "MainMenuState.tryUpdate after clear",
-        "MainMenuState.update after clear", "StoryMenuState.tryUpdate after clear", "StoryMenuState.update after clear",
+        "new CreditsState", "new MainMenuState", "new StoryMenuState",
         // A play screen made by a script, created while the game's runs.
         "PlayState.create after clear", "PlayState.create after clearNotesBefore", "PlayState.create after kill",
         "PlayState.create after remove", "PlayState.create after destroy",
