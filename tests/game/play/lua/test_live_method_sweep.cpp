@@ -123,6 +123,7 @@ const std::set<std::string>& mendedElsewhere() {
         "LumText.set_wordWrap after destroy", "LumText.set_alignment after destroy",
         "LumText.copyTextWithOffset after destroy", "LumText.updateDefaultFormat after destroy",
         "LumText.dtfCopy after destroy", "LumUIText.resize after destroy", "LumText.destroy before FontDef.applyLum",
+        "LumText.destroy before FontDef.apply",
         "LumText.setFormat after destroy", "LumText.clearFormats after destroy",
         "LumText.clearFormats after LumDestroyUtil.destroy",
         // The colour of every class of text, which a text sets on its field.
@@ -171,8 +172,10 @@ const std::set<std::string>& foundNotYetMended() {
         "LumUIDropDownMenuCustom.onDropdown after destroy", "LumUIDropDownMenuCustom.setData after destroy",
         "LumUIDropDownMenuCustom.set_dropDirection after destroy",
         "LumUIDropDownMenuCustom.updateButtonPositions after destroy",
-        // A touch's recycle after its destroy.
-        "LumTouch.recycle after destroy",
+        "LumUIDropDownMenuCustom.makeListButton after destroy", "LumUIDropDownMenuCustom.getPanelHeight after destroy",
+        "LumUIDropDownMenuCustom.showList after destroy",
+        // A touch's recycle and update after its destroy.
+        "LumTouch.recycle after destroy", "LumTouch.update after destroy",
         // A sprite measured against an ended camera, whose scroll its destroy handed back.
         "LumCamera.destroy before LumObject.isOnScreen",
         // A quad tree's work after its put or destroy handed its lists back.
