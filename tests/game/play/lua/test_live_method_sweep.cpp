@@ -130,7 +130,7 @@ const std::set<std::string>& mendedElsewhere() {
         "LumText.setColorTransform after destroy", "LumUIText.setColorTransform after destroy",
         "LumInputText.setColorTransform after destroy", "LumUIInputText.setColorTransform after destroy",
         "LumTypeText.setColorTransform after destroy", "AttachedLumText.setColorTransform after destroy",
-        "DebugLuaText.setColorTransform after destroy", "ModchartText.setColorTransform after destroy",
+        "ModchartText.setColorTransform after destroy",
         // A note's, a splash's or a character's methods after its destroy emptied its animations.
         "Note.loadNoteAnims after destroy", "Note.loadPixelNoteAnims after destroy", "NoteSplash.update after destroy",
         "NoteSplash.loadAnims after destroy", "Character.update after destroy", "Character.recalculateDanceIdle after destroy",
