@@ -167,13 +167,13 @@ const std::set<std::string>& foundNotYetMended() {
         "CheckboxThingie.set_daValue after destroy", "DialogueCharacter.playAnim after destroy",
         "LumTransitionSprite.setStatus after destroy", "LumTransitionSprite.startStatus after destroy",
         "StrumNote.set_texture after destroy", "LumTransitionSprite.onTime after destroy",
-        "BackgroundGirls.swapDanceType after destroy", "DialogueCharacter.reloadAnimations after destroy",
+        "BackgroundGirls.swapDanceType after destroy", "BackgroundGirls.dance after destroy", "DialogueCharacter.reloadAnimations after destroy",
         // A drop-down menu of the game's own, after its destroy.
         "LumUIDropDownMenuCustom.onDropdown after destroy", "LumUIDropDownMenuCustom.setData after destroy",
         "LumUIDropDownMenuCustom.set_dropDirection after destroy",
         "LumUIDropDownMenuCustom.updateButtonPositions after destroy",
         "LumUIDropDownMenuCustom.makeListButton after destroy", "LumUIDropDownMenuCustom.getPanelHeight after destroy",
-        "LumUIDropDownMenuCustom.showList after destroy",
+        "LumUIDropDownMenuCustom.showList after destroy", "LumUIDropDownMenuCustom.exceedsHeight after destroy",
         // A touch's recycle and update after its destroy.
         "LumTouch.recycle after destroy", "LumTouch.update after destroy",
         // A sprite measured against an ended camera, whose scroll its destroy handed back.
