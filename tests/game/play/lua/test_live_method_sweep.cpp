@@ -137,8 +137,6 @@ const std::set<std::string>& mendedElsewhere() {
         "Character.quickAnimAdd after destroy", "Boyfriend.update after destroy",
         // An ended camera's blit matrix.
         "LumCamera.updateBlitMatrix after destroy",
-        // A second front end of the plugins, made by a script.
-        "new PluginFrontEnd",
     };
     return keys;
 }
