@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -416,6 +417,7 @@ inline Result sweepLivePlayScreen(bool quiet, std::chrono::seconds budget, const
         return result;
     }
     std::fflush(nullptr);
+    const pid_t test = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         result.errors.push_back("no fork");
@@ -423,6 +425,9 @@ inline Result sweepLivePlayScreen(bool quiet, std::chrono::seconds budget, const
     }
     if (pid == 0) {
         close(pipeEnds[0]);
+        // A test stopped by hand (a whole walk runs for hours) takes its booted game with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != test) _exit(1);
         bootedChild(pipeEnds[1], folder, quiet, budget, walk);
     }
     close(pipeEnds[1]);
