@@ -152,6 +152,9 @@ public:
     // until the screen lets them go.
     runtime::MemoryAccount::Share notesHeld{runtime::MemoryAccount::Kind::Notes};
     runtime::MemoryAccount::Share eventsHeld{runtime::MemoryAccount::Kind::Events};
+    // The texts of the shaders scripts named by file, kept for the screen: a mod ships as many
+    // shader files as it likes.
+    runtime::MemoryAccount::Share shaderTextsHeld{runtime::MemoryAccount::Kind::Shaders};
     runtime::Dynamic noteTypeMap = runtime::Dynamic::stringMap();     // name -> true
     runtime::Dynamic eventPushedMap = runtime::Dynamic::stringMap();  // name -> true
     double spawnTime = 2000;

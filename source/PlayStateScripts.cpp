@@ -139,6 +139,14 @@ bool PlayState::initLuaShader(const std::string& name, int32_t /*glslVersion*/) 
         const Dynamic vertex = source(".vert");
         if (refused) return false;
         if (!fragment.isNull() || !vertex.isNull()) {
+            auto bytes = [](const Dynamic& text) { return text.isNull() ? int64_t(0) : int64_t(text.toString().size()); };
+            std::string why;
+            if (!shaderTextsHeld.resize(shaderTextsHeld.bytes() + bytes(fragment) + bytes(vertex), &why)) {
+                const std::string message = "shader \"" + name + "\" not loaded: " + why;
+                RT_TRACE(Dynamic(message));
+                addTextToDebug(message, tamblelua::kRed);
+                return false;
+            }
             shaders.insert_or_assign(name, Dynamic::array({fragment, vertex}));
             return true;
         }

@@ -125,6 +125,10 @@ void PlayState::releaseHeld() {
         if (note) note->destroy();
     unspawnNotes.clear();
     eventNotes.clear();
+    notesHeld.reset();
+    eventsHeld.reset();
+    runtimeShaders = Dynamic::stringMap();
+    shaderTextsHeld.reset();
     strumLine = nullptr;
     strumLineNotes = opponentStrums = playerStrums = nullptr;
     grpNoteSplashes = nullptr;

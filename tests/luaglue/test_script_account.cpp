@@ -182,6 +182,8 @@ size_t openFiles() {
 // game's own files go on opening.
 TEST_F(ScriptAccount, NoScriptHoldsAFileAndPastTheCountTheRestAreRefused) {
     screen->luaDebugGroup = runtime::make<lumen::LumTypedGroup<DebugLuaText>>();
+    const int64_t scriptsBefore = MemoryAccount::held(MemoryAccount::Kind::Scripts);
+    const int64_t codeBefore = MemoryAccount::held(MemoryAccount::Kind::Code);
     const size_t before = openFiles();
     const size_t statesBefore = luaglue::Lua::states_open();
     const size_t total = luaglue::Lua::kMaxStates + 20 - statesBefore;
@@ -214,7 +216,9 @@ TEST_F(ScriptAccount, NoScriptHoldsAFileAndPastTheCountTheRestAreRefused) {
     EXPECT_EQ(shown, 1u) << "one line on screen for the run of refusals";
     hosts.clear();
     EXPECT_EQ(luaglue::Lua::states_open(), statesBefore);
-    EXPECT_EQ(MemoryAccount::held(), baseline);
+    // The line shown on screen keeps its text and picture; the scripts' memory all comes back.
+    EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Scripts), scriptsBefore);
+    EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Code), codeBefore);
 }
 
 // Scripts together hold at most 64 files open at once, so the game's own always open: past it

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ScriptModFixture.hpp"
+#include "support/AccountRoom.hpp"
 #include "lumen/addons/display/LumRuntimeShader.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/ScriptBudget.hpp"
@@ -231,4 +232,31 @@ TEST_F(ScriptSources, AShaderTextPastTheLimitIsRefused) {
         EXPECT_FALSE(script->closed) << c.code;
     }
     EXPECT_NE(hero->shader(), nullptr);
+}
+
+TEST_F(ScriptSources, ShaderFilesAModShipsCountInTheOneAccount) {
+    using runtime::MemoryAccount;
+    ClientPrefs::shaders = true;
+    const std::string text = "#pragma header\n" + std::string(size_t(100) << 10, ' ') +
+                             "void main(void) { gl_FragColor = lumen_texture2D(bitmap, openfl_TextureCoordv); }\n";
+    constexpr int kFiles = 40;
+    for (int i = 0; i < kFiles; ++i) write("mods/luatest/shaders/many" + std::to_string(i) + ".frag", text);
+    const auto script = host("sandbox.lua");
+    ASSERT_NE(script->lua, nullptr);
+    script->set("luaDebugMode", Dynamic(true));
+    const int64_t before = MemoryAccount::held(MemoryAccount::Kind::Shaders);
+    int loaded = 0;
+    {
+        const bmtest::AccountRoom room(int64_t(2) << 20);
+        for (int i = 0; i < kFiles && !script->closed; ++i)
+            if (script->call("try", {Dynamic("return initLuaShader('many" + std::to_string(i) + "')")}).toString() ==
+                "ok true nil")
+                ++loaded;
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_LT(loaded, kFiles);
+    EXPECT_TRUE(tracedWith("not enough memory for shaders")) << "no refusal traced";
+    // The script that asked is stopped; what it loaded stays counted while the screen keeps it.
+    EXPECT_TRUE(script->closed);
+    EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Shaders) - before, int64_t(loaded) * int64_t(text.size()));
 }
