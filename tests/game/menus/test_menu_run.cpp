@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -276,11 +277,16 @@ TEST_F(MenuRun, FromAFirstStartThroughTheMenusToTheFirstSong) {
     }
 
     // ---- resume: the song goes on from where it stood ----
+    // Once resumed the clock is the music's, which plays on in real time: after the key it has
+    // moved on by at most the real time the two frames of the key took.
+    const auto resumed = std::chrono::steady_clock::now();
     tap("Return");
+    const double tookMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - resumed).count();
     EXPECT_FALSE(play->subState);
     EXPECT_FALSE(play->paused);
     ASSERT_TRUE(LumG::sound->music->get_playing());
-    EXPECT_NEAR(Conductor::songPosition, stood, 60);
+    EXPECT_GT(Conductor::songPosition, stood - 60);
+    EXPECT_LT(Conductor::songPosition, stood + tookMs + 60) << "the two frames took " << tookMs << " ms";
     // Now the instrumental's own position is the clock.
     bool wentOn = false;
     for (int i = 0; i < 600 && !wentOn; ++i) {

@@ -165,10 +165,16 @@ TEST_F(Cutscenes, AVideoHidesTheStageUntilItEndsThenTheCountdown) {
     vlctest::writeY4m("mods/videos/long.mp4", 32, 32, 25, std::vector<vlctest::Yuv>(250, vlctest::kBlueYuv));
     play->startVideo("long");
     const auto started = std::chrono::steady_clock::now();
-    realTimeUntil([] { return false; }, 0.6);
+    const auto pictureShows = [&] {
+        for (const auto& c : game->children())
+            if (auto* v = dynamic_cast<vlcvideo::VideoHandler*>(c.get()); v && v->get_isDisplaying()) return true;
+        return false;
+    };
+    ASSERT_TRUE(realTimeUntil(pictureShows, 10));
     tap("Return");
     ASSERT_TRUE(realTimeUntil([&] { return heard() == "countdown;countdown;"; }, 3));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    // Ended by the key, not by playing out its 250 pictures at 25 a second.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(250 / 25));
 
     // At the song's end a video leads to the end.
     play->endingSong = true;
