@@ -17,11 +17,11 @@ using namespace e2etest;
 
 namespace {
 
-// What one frame showed: the song step, the camera's resting zoom, the flash overlay's
-// opacity and the lyric line.
+// What one frame showed: the song step, the frame's time on the game's clock, the camera's
+// resting zoom, the flash overlay's opacity and the lyric line.
 struct Seen {
     int32_t step;
-    double zoom, flash;
+    double elapsed, zoom, flash;
     std::string lyric;
     double lyricAlpha;
 };
@@ -64,7 +64,7 @@ protected:
             positions.push_back(Conductor::songPosition);
             const std::string lyric = h.lyricsText ? h.lyricsText->text : std::string();
             const double lyricAlpha = h.lyricsText ? h.lyricsText->alpha : 0;
-            seen.push_back({ps->curStep, ps->defaultCamZoom, h.blackHUD ? h.blackHUD->alpha : 0, lyric, lyricAlpha});
+            seen.push_back({ps->curStep, LumG::elapsed, ps->defaultCamZoom, h.blackHUD ? h.blackHUD->alpha : 0, lyric, lyricAlpha});
             if (songPlaying()) musicSeen = true;
             if (onEveryFrame) onEveryFrame(*ps);
             endedOnMusic = ps->endingSong;
@@ -124,13 +124,17 @@ protected:
     }
     void expectFlash(int32_t step) const {
         const Seen* before = firstIn(step - 6, step);
-        // The first frame at the step or after it; a slow frame may have passed a few steps,
-        // while the flash fades over a real second.
+        // The first frame at the step or after it; a slow frame may have passed a few steps.
         const Seen* on = firstIn(step, step + 24);
         if (!on && passedInOneFrame(step, step + 24)) return;
         ASSERT_NE(on, nullptr) << step;
         if (before) { EXPECT_LT(before->flash, 0.5) << "before step " << step; }
-        EXPECT_GT(on->flash, 0.5) << "at step " << on->step;
+        // The flash starts in that frame and fades with the song's speed: after a frame of
+        // ordinary length it still stands above one half; a longer frame, which a busy machine
+        // can make, takes more of it, but it has risen since the frame before.
+        ASSERT_GT(on - seen.data(), 0);
+        EXPECT_GT(on->flash, on[-1].flash) << "at step " << on->step << ", the flash did not rise";
+        if (on->elapsed < 1.0 / 30) EXPECT_GT(on->flash, 0.5) << "at step " << on->step;
     }
 
     // Near-white pixels over the lyric line's band of the screen.

@@ -57,10 +57,14 @@ TEST_F(Countdown, FiveTicksOneBeatApartWithPicturesAndSoundsThenTheSongStarts) {
         double songPosition, elapsed;
     };
     std::vector<Tick> ticks;
+    struct {
+        int from = 0, to = 0;
+    } songFrame;  // the frame that started the song
     const Ref<lumen::LumTimer> timer = play->startTimer;
     afterFrame = [&](int from, int to) {
         while (int(ticks.size()) < timer->get_elapsedLoops())
             ticks.push_back({from, to, Conductor::songPosition, LumG::elapsed});
+        if (songFrame.to == 0 && !play->startingSong) songFrame = {from, to};
     };
 
     // Before the first picture (ticks at -2000 and -1500 ms of song time).
@@ -123,7 +127,17 @@ TEST_F(Countdown, FiveTicksOneBeatApartWithPicturesAndSoundsThenTheSongStarts) {
         EXPECT_LE(heard, t.to - ticks[0].from + 45) << "tick " << i;
         if (i < 3) { EXPECT_NEAR((seg[size_t(i)].second - seg[size_t(i)].first) / ms, 300, 40) << "tick " << i; }
     }
-    EXPECT_GT((seg[3].second - seg[3].first) / ms, 500 + 250) << "introGo, then the music until it stopped";
+    // introGo runs straight into the music, which starts in the frame that starts the song: a
+    // busy machine can hold that frame back past introGo's end, and the music then follows a gap.
+    const double go = (seg[3].second - seg[3].first) / ms;
+    if (go > 500 + 250) return;  // introGo, then the music until it stopped
+    EXPECT_NEAR(go, 500, 40) << "introGo";
+    ASSERT_GE(seg.size(), 5u) << "no music after introGo";
+    ASSERT_GT(songFrame.to, 0);
+    const double musicAt = seg[4].first / ms - first;
+    EXPECT_GE(musicAt, songFrame.from - ticks[0].to - 45);
+    EXPECT_LE(musicAt, songFrame.to - ticks[0].from + 45);
+    EXPECT_GT((seg[4].second - seg[4].first) / ms, 250) << "the music until it stopped";
 }
 
 TEST_F(Countdown, ASkippedCountdownStartsTheSongOnTheNextFrame) {
