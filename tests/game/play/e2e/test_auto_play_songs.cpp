@@ -137,11 +137,13 @@ protected:
         if (on->elapsed < 1.0 / 30) EXPECT_GT(on->flash, 0.5) << "at step " << on->step;
     }
 
-    // Near-white pixels over the lyric line's band of the screen.
+    // Near-white pixels over the lyric line's band of the screen, right of the health icons,
+    // whose light faces swell into it on each beat: which swell a frame catches depends on
+    // when a busy machine draws it.
     int whiteInLyricBand(const platform::BitmapData& s) const {
         int n = 0;
         for (double y = 596; y < 664; y += 2)
-            for (double x = 80; x < 1200; x += 2) n += overlaytest::brightness(at(s, x, y)) > 690;
+            for (double x = 480; x < 1200; x += 2) n += overlaytest::brightness(at(s, x, y)) > 690;
         return n;
     }
 
@@ -173,6 +175,7 @@ TEST_F(AutoPlaySongs, DadeZarozePlaysToItsEndWithEveryNoteHit) {
     // Unless one slow frame passed either band of steps.
     if ((before || !passedInOneFrame(1968, 1984)) && (during || !passedInOneFrame(1992, 2008))) {
         ASSERT_TRUE(before && during);
+        before->savePng((artefacts_ / "dade-zaroze-before-lyric.png").string());
         during->savePng((artefacts_ / "dade-zaroze-lyric.png").string());
         EXPECT_GT(whiteInLyricBand(*during), whiteInLyricBand(*before) + 200) << "the lyric line is not on screen";
     }
