@@ -255,9 +255,18 @@ TEST_F(Cutscenes, ThornsHidesTheHudUntilTheScreamAndTheWhiteFlashAreOver) {
     ASSERT_NE(portrait, nullptr);
     EXPECT_LT(portrait->alpha, 1);
     EXPECT_FALSE(member(box.get()));
-    for (int i = 0; i < 150; ++i) frame();  // 2.55 s more: the portrait is in, the scream plays
+    // 2.55 s more: the portrait is in, the scream plays. The scream is heard in real time, which
+    // a busy machine's frames can outrun: the HUD stays hidden in every frame the scream plays in.
+    bool screamed = false;
+    for (int i = 0; i < 150; ++i) {
+        frame();
+        if (soundsPlaying("Senpai_Dies") == 0) continue;
+        screamed = true;
+        EXPECT_FALSE(play->camHUD->visible) << "frame " << i;
+    }
+    EXPECT_TRUE(screamed);
     EXPECT_DOUBLE_EQ(portrait->alpha, 1);
-    EXPECT_FALSE(play->camHUD->visible);
+    if (soundsPlaying("Senpai_Dies") > 0) EXPECT_FALSE(play->camHUD->visible);
     // The scream is a short sound: when it is over the white flash runs and the box shows.
     ASSERT_TRUE(realTimeUntil([&] { return member(box.get()); }, 3));
     EXPECT_TRUE(play->camHUD->visible);
