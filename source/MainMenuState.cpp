@@ -45,6 +45,7 @@ int32_t MainMenuState::curSelected = 0;
 
 namespace {
 
+constexpr double kSway = 100;
 
 runtime::Ref<lumen::LumSprite> picture(const char* key, double x, double y) {
     auto s = runtime::make<lumen::LumSprite>(x, y);
@@ -90,13 +91,16 @@ void MainMenuState::create() {
     magenta->set_antialiasing(ClientPrefs::globalAntialiasing);
     add(magenta.get());
 
-    auto background = picture("mainmenu/Background", 100, 0);
+    // The backdrop sways between x 100 and -100. One wider than the screen is drawn half its extra
+    // width to the left (at most the sway), so that at either end of the sway it covers the screen.
+    auto background = picture("mainmenu/Background", kSway, 0);
     background->scrollFactor.set(0, 0);
+    background->offset->x = std::clamp((background->width - LumG::width) / 2, 0.0, kSway);
     {
         lumen::TweenOptions options;
         options.type = lumen::LumTween::PINGPONG;
         options.ease = lumen::LumEase::sineOut;
-        lumen::LumTween::tween(Dynamic::instance(background.get()), Dynamic::record({{"x", Dynamic(-100)}}), 4, options);
+        lumen::LumTween::tween(Dynamic::instance(background.get()), Dynamic::record({{"x", Dynamic(-kSway)}}), 4, options);
     }
     add(background.get());
 

@@ -167,14 +167,25 @@ TEST_F(VideoInGame, AHandlerFillsTheGameAndHandsBackAtTheEnd) {
 TEST_F(VideoInGame, SkipKeysEndTheVideoOnlyOnceAPictureShows) {
     const std::string path = dir.file("long.y4m");
     vlctest::writeY4m(path, 32, 32, 25, std::vector<vlctest::Yuv>(250, vlctest::kBlueYuv));
-    auto h = runtime::make<VideoHandler>();
-    h->skipKeys = {32, 13};
+    // A key pressed in the video's first frame, before any picture, does nothing. The first
+    // picture can arrive within that frame (on a busy machine it often does), and then the key
+    // rightly ends the video: such a round shows nothing of the rule, and the video is played
+    // again. A round shows it when, after the frame, the video is on and still without a picture.
+    Ref<VideoHandler> h;
     int finished = 0;
-    h->finishCallback = [&] { ++finished; };
-    h->playVideo(path);
-    press(13);
-    step();
-    release(13);
+    for (int round = 0; round < 20 && !h; ++round) {
+        auto tried = runtime::make<VideoHandler>();
+        tried->skipKeys = {32, 13};
+        finished = 0;
+        tried->finishCallback = [&] { ++finished; };
+        tried->playVideo(path);
+        press(13);
+        step();
+        release(13);
+        if (finished == 0 && !tried->get_isDisplaying()) h = tried;
+        else if (finished == 0) tried->onVLCEndReached();  // the picture came after the key was read
+    }
+    ASSERT_TRUE(h) << "in every round the first picture came within the first frame";
     step();
     EXPECT_EQ(finished, 0) << "nothing shown yet";
     ASSERT_TRUE(runUntil([&] { return h->get_isDisplaying() && h->get_isPlaying() && h->bitmapData; }));

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -163,8 +165,17 @@ protected:
 };
 
 TEST_F(VLCBitmapPlaying, PicturesReachTheScreenAndTheEndArrivesOnTheMainThread) {
+    // Each colour shows for at least 0.4 s, and for eight of the slowest frames this machine
+    // draws just now: a busy frame may pass a shorter run of pictures by unseen.
+    double slowest = 0;
+    for (int i = 0; i < 10; ++i) {
+        const auto from = std::chrono::steady_clock::now();
+        lastShot = drawAndRead([](platform::Renderer&) {}, platform::Rect{0, 0, 64, 48});
+        slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count());
+    }
+    const int perColour = std::max(10, int(std::ceil(25 * 8 * slowest)));
     const std::string path = dir.file("clip.y4m");
-    vlctest::writeY4m(path, 64, 48, 25, vlctest::redThenBlue(20));
+    vlctest::writeY4m(path, 64, 48, 25, vlctest::redThenBlue(2 * perColour));
     bool opened = false, ended = false, errored = false, endOnMain = false;
     bitmap->onOpening = [&] { opened = true; };
     bitmap->onEndReached = [&] {
@@ -181,7 +192,7 @@ TEST_F(VLCBitmapPlaying, PicturesReachTheScreenAndTheEndArrivesOnTheMainThread) 
         sawRed |= vlctest::isRed(centre);
         sawBlue |= sawRed && vlctest::isBlue(centre);
         return ended;
-    })) << "no end of the media";
+    }, 10 + 2 * perColour / 25.0)) << "no end of the media";
     EXPECT_TRUE(opened);
     EXPECT_FALSE(errored);
     EXPECT_TRUE(endOnMain);

@@ -506,6 +506,8 @@ def title_and_menus():
 
     desat = vgradient(W + 120, H + 60, (170, 170, 170), (90, 90, 90))
     save_image("menuDesat", desat)
+    # The main menu sways this backdrop 100 px either way (and draws it 100 px left of its place);
+    # free play shows it fixed at the screen's top left.
     mbg = vgradient(W + 200, H, (40, 20, 80), (120, 40, 90))
     md = ImageDraw.Draw(mbg)
     for i in range(0, W + 200, 80):
@@ -516,11 +518,12 @@ def title_and_menus():
     save_image("mainmenu/Version", text_image("version 0.2.8", small, (255, 255, 255, 255), stroke=2))
     save_image("mainmenu/Credit", text_image("made by the Brightmorrow team", small, (220, 220, 220, 255), stroke=2))
     # Thin enough to leave the lowest line the menus put on screen whole: the main menu's
-    # credit line at y 654 (37 high) and free play's credit line at y 546.
+    # credit line at y 654 (37 high) and free play's credit line at y 546. Drawn over the whole
+    # screen, they only darken the backdrop: opaque, they read as the edge of a picture too small.
     band = 24
     bars = new(W, H)
-    ImageDraw.Draw(bars).rectangle([0, 0, W, band - 1], fill=(0, 0, 0, 255))
-    ImageDraw.Draw(bars).rectangle([0, H - band, W, H], fill=(0, 0, 0, 255))
+    ImageDraw.Draw(bars).rectangle([0, 0, W, band - 1], fill=(0, 0, 0, 120))
+    ImageDraw.Draw(bars).rectangle([0, H - band, W, H], fill=(0, 0, 0, 120))
     save_image("mainmenu/ResBars", bars)
     save_image("freeplaymenu/BARS", bars)
     labels = {"story_mode": "STORY MODE", "freeplay": "FREEPLAY", "credits": "CREDITS", "options": "OPTIONS"}

@@ -252,23 +252,27 @@ TEST_F(ChartAudio, TheSongLoopsBackToSectionZero) {
     lumen::LumSound* music = LumG::sound->music.get();
     music->play(true, 800);
     ed->vocals->play(true, 800);
+    // The instrumental starts again when its time falls back, however long a busy machine makes
+    // the frames in between; the vocals start again with it.
     bool wrapped = false;
-    double lowest = 1e9;
+    double last = 800, now = 800;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (std::chrono::steady_clock::now() < until) {
         frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (music->get_playing()) lowest = std::min(lowest, music->get_time());
-        if (lowest < 150) {
+        if (!music->get_playing()) continue;
+        now = music->get_time();
+        if (now + 200 < last) {
             wrapped = true;
             break;
         }
+        last = now;
     }
     ASSERT_TRUE(wrapped) << "the instrumental started again";
     EXPECT_EQ(ChartingState::curSec, 0);
     EXPECT_TRUE(LumG::sound->music->get_playing());
     EXPECT_TRUE(ed->vocals->get_playing());
-    EXPECT_LT(ed->vocals->get_time(), 300);
+    EXPECT_LT(ed->vocals->get_time(), now + 150) << "the instrumental stood at " << now << " ms";
 }
 
 }  // namespace

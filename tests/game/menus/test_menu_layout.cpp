@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,10 +21,14 @@
 #include "lumen/graphics/frames/LumFramesCollection.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/text/LumText.hpp"
+#include "platform/Renderer.hpp"
+#include "platform/Stage.hpp"
 #include "source/FreeplayNew.hpp"
+#include "source/FreeplayState.hpp"
 #include "source/MainMenuState.hpp"
 
 using lumen::LumG;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -228,6 +234,120 @@ TEST_F(MenuLayout, HighlightedFreeplayAndOptionsAreWholeOnScreen) {
             EXPECT_GT(lit, w * h / 4) << name << ": the entry is not drawn there";
             EXPECT_EQ(n, 0) << name << " shows cracks in its letters";
         }
+    }
+}
+
+// Each menu played with real keys through every entry and back: in every frame, from the
+// first key until the camera has settled, no line of the screen's outer 24 rows and columns
+// holds a run of pure black, wherever the camera stands and however far the main menu's
+// backdrop has swayed. The window stays at the game's size, so each frame reads back pixel for
+// pixel; the frame after each key and the settled one are kept as artefacts/menus/edges-*.png.
+class MenuEdges : public menutest::ControlledMenuWindow {
+protected:
+    static constexpr int kDepth = 24, kRun = 64;
+
+    // Lines of the outer kDepth rows and columns that hold kRun pure black pixels in a row.
+    static int blackStrips(const platform::BitmapData& shot) {
+        const int w = shot.width(), h = shot.height();
+        auto strips = [&](int lines, int length, auto at) {
+            int found = 0;
+            for (int line = 0; line < lines; ++line) {
+                int run = 0, longest = 0;
+                for (int i = 0; i < length; ++i) {
+                    run = (at(line, i) & 0xFFFFFF) == 0 ? run + 1 : 0;
+                    longest = std::max(longest, run);
+                }
+                found += longest >= kRun;
+            }
+            return found;
+        };
+        auto row = [&](int k, int x) { return shot.getPixel32(x, k < kDepth ? k : h - 1 - (k - kDepth)); };
+        auto column = [&](int k, int y) { return shot.getPixel32(k < kDepth ? k : w - 1 - (k - kDepth), y); };
+        return strips(2 * kDepth, w, row) + strips(2 * kDepth, h, column);
+    }
+    // One frame, read back whole.
+    runtime::Ref<platform::BitmapData> drawn() {
+        runtime::Ref<platform::BitmapData> pixels;
+        const platform::ListenerId id = app->stage().addRenderCallback(
+            [&](platform::Renderer& r) { pixels = r.readPixels(platform::Rect{0, 0, 1280, 720}); });
+        frame();
+        app->stage().removeRenderCallback(id);
+        return pixels;
+    }
+    // Each key tapped in turn, then `frames` frames checked; then the camera left to settle and
+    // checked again. `each` runs after every checked frame (to follow what moves).
+    void play(const char* menu, const std::vector<const char*>& keys, int frames,
+              const std::function<void()>& each = [] {}) {
+        int step = 0, bad = 0;
+        auto check = [&](bool kept) {
+            auto shot = drawn();
+            ASSERT_TRUE(shot);
+            each();
+            const int n = blackStrips(*shot);
+            if (n > 0 && bad++ == 0) {
+                ADD_FAILURE() << menu << ": " << n << " black lines at the screen's edges after key " << step;
+                kept = true;
+            }
+            if (kept) {
+                const fs::path folder = home_ / "artefacts" / "menus";
+                fs::create_directories(folder);
+                shot->savePng((folder / ("edges-" + std::string(menu) + "-" + std::to_string(step) + ".png")).string());
+            }
+        };
+        for (const char* key : keys) {
+            ++step;
+            bmtest::pushNamedKeyDown(key);
+            check(true);
+            bmtest::pushNamedKeyUp(key);
+            for (int i = 1; i < frames; ++i) i % 2 ? check(false) : frame();  // every other frame: reading back is slow
+        }
+        ++step;
+        settle(100);
+        check(true);
+        EXPECT_EQ(bad, 0) << menu << ": frames with black lines at the edges";
+    }
+};
+
+TEST_F(MenuEdges, EveryMenusBackdropCoversTheScreenAsTheSelectionMoves) {
+    ASSERT_NO_FATAL_FAILURE(resizeTo(1280, 720, 1));
+    {
+        MainMenuState* menu = open<MainMenuState>();
+        ASSERT_NE(menu, nullptr);
+        settle(45);  // the fade-in
+        lumen::LumSprite* backdrop = picture(*menu, "mainmenu/Background");
+        ASSERT_NE(backdrop, nullptr);
+        double left = backdrop->x, right = backdrop->x, lowest = LumG::camera->scroll->y,
+               highest = LumG::camera->scroll->y;
+        // Through every entry both ways, long enough for the backdrop's whole sway there and back.
+        play("main", {"Down", "Down", "Down", "Down", "Up", "Up", "Up", "Up"}, 62, [&] {
+            left = std::min(left, backdrop->x);
+            right = std::max(right, backdrop->x);
+            lowest = std::min(lowest, LumG::camera->scroll->y);
+            highest = std::max(highest, LumG::camera->scroll->y);
+        });
+        EXPECT_LT(left, -99);
+        EXPECT_GT(right, 99);
+        EXPECT_GT(highest - lowest, 250);  // the camera glided from the first entry to the last
+    }
+    {
+        FreeplayNew* menu = open<FreeplayNew>();
+        ASSERT_NE(menu, nullptr);
+        settle(45);  // the fade-in, before which the menu does not move
+        double left = LumG::camera->scroll->x, right = left;
+        play("portraits", {"Right", "Right", "Left"}, 60, [&] {
+            left = std::min(left, LumG::camera->scroll->x);
+            right = std::max(right, LumG::camera->scroll->x);
+        });
+        EXPECT_GT(right - left, 300);
+    }
+    {
+        FreeplayState* menu = open<FreeplayState>();
+        ASSERT_NE(menu, nullptr);
+        settle(45);
+        ASSERT_GE(menu->songs.size(), 2u);
+        std::vector<const char*> keys(menu->songs.size(), "Down");  // through every song to the first again
+        keys.push_back("Up");
+        play("list", keys, 40);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -240,7 +241,9 @@ TEST_F(MenuRun, FromAFirstStartThroughTheMenusToTheFirstSong) {
     auto playing = shot();
 
     // ---- the pause key opens the pause menu over the song ----
+    const auto pausing = std::chrono::steady_clock::now();
     tap("Escape");
+    const double pauseMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pausing).count();
     ASSERT_TRUE(play->subState);
     PauseSubState* pause = dynamic_cast<PauseSubState*>(play->subState.get());
     ASSERT_NE(pause, nullptr);
@@ -276,11 +279,18 @@ TEST_F(MenuRun, FromAFirstStartThroughTheMenusToTheFirstSong) {
     }
 
     // ---- resume: the song goes on from where it stood ----
+    // Once resumed the clock is the music's, which plays in real time: it stood still from the
+    // pause, which the music may have reached up to the pause key's frames after the clock
+    // stood, and after the resume key it has moved on by at most the real time its frames took.
+    const auto resumed = std::chrono::steady_clock::now();
     tap("Return");
+    const double resumeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - resumed).count();
     EXPECT_FALSE(play->subState);
     EXPECT_FALSE(play->paused);
     ASSERT_TRUE(LumG::sound->music->get_playing());
-    EXPECT_NEAR(Conductor::songPosition, stood, 60);
+    EXPECT_GT(Conductor::songPosition, stood - 60);
+    EXPECT_LT(Conductor::songPosition, stood + pauseMs + resumeMs + 60)
+        << "the pause key's frames took " << pauseMs << " ms, the resume key's " << resumeMs << " ms";
     // Now the instrumental's own position is the clock.
     bool wentOn = false;
     for (int i = 0; i < 600 && !wentOn; ++i) {

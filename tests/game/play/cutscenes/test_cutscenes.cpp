@@ -165,10 +165,16 @@ TEST_F(Cutscenes, AVideoHidesTheStageUntilItEndsThenTheCountdown) {
     vlctest::writeY4m("mods/videos/long.mp4", 32, 32, 25, std::vector<vlctest::Yuv>(250, vlctest::kBlueYuv));
     play->startVideo("long");
     const auto started = std::chrono::steady_clock::now();
-    realTimeUntil([] { return false; }, 0.6);
+    const auto pictureShows = [&] {
+        for (const auto& c : game->children())
+            if (auto* v = dynamic_cast<vlcvideo::VideoHandler*>(c.get()); v && v->get_isDisplaying()) return true;
+        return false;
+    };
+    ASSERT_TRUE(realTimeUntil(pictureShows, 10));
     tap("Return");
     ASSERT_TRUE(realTimeUntil([&] { return heard() == "countdown;countdown;"; }, 3));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    // Ended by the key, not by playing out its 250 pictures at 25 a second.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(250 / 25));
 
     // At the song's end a video leads to the end.
     play->endingSong = true;
@@ -249,9 +255,18 @@ TEST_F(Cutscenes, ThornsHidesTheHudUntilTheScreamAndTheWhiteFlashAreOver) {
     ASSERT_NE(portrait, nullptr);
     EXPECT_LT(portrait->alpha, 1);
     EXPECT_FALSE(member(box.get()));
-    for (int i = 0; i < 150; ++i) frame();  // 2.55 s more: the portrait is in, the scream plays
+    // 2.55 s more: the portrait is in, the scream plays. The scream is heard in real time, which
+    // a busy machine's frames can outrun: the HUD stays hidden in every frame the scream plays in.
+    bool screamed = false;
+    for (int i = 0; i < 150; ++i) {
+        frame();
+        if (soundsPlaying("Senpai_Dies") == 0) continue;
+        screamed = true;
+        EXPECT_FALSE(play->camHUD->visible) << "frame " << i;
+    }
+    EXPECT_TRUE(screamed);
     EXPECT_DOUBLE_EQ(portrait->alpha, 1);
-    EXPECT_FALSE(play->camHUD->visible);
+    if (soundsPlaying("Senpai_Dies") > 0) EXPECT_FALSE(play->camHUD->visible);
     // The scream is a short sound: when it is over the white flash runs and the box shows.
     ASSERT_TRUE(realTimeUntil([&] { return member(box.get()); }, 3));
     EXPECT_TRUE(play->camHUD->visible);

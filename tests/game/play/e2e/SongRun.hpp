@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/play/sub-screens/PlayOverlayWindow.hpp"
 #include "lumen/LumCamera.hpp"
@@ -93,18 +94,19 @@ protected:
         }
         return true;
     }
-    // The player's head notes in the chart.
-    static int playerNotes(const Dynamic& song) {
-        int n = 0;
+    // The times of the player's head notes in the chart, in chart order.
+    static std::vector<double> playerNoteTimes(const Dynamic& song) {
+        std::vector<double> times;
         for (const Dynamic& section : runtime::Reflect::field(song, "notes").arr().items) {
             const bool mustHit = runtime::Reflect::field(section, "mustHitSection").toBool();
             for (const Dynamic& note : runtime::Reflect::field(section, "sectionNotes").arr().items) {
                 const int32_t data = note.arr().items[1].toInt();
-                if (data >= 0 && ((data > 3) != mustHit)) ++n;
+                if (data >= 0 && ((data > 3) != mustHit)) times.push_back(note.arr().items[0].toFloat());
             }
         }
-        return n;
+        return times;
     }
+    static int playerNotes(const Dynamic& song) { return int(playerNoteTimes(song).size()); }
     bool songPlaying() const { return play && !play->startingSong && LumG::sound->music && LumG::sound->music->get_playing(); }
 };
 

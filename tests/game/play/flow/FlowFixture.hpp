@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -87,7 +88,10 @@ protected:
         while (realMs() < next) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         lastFrame_ = realMs();
         frame();
+        if (afterFrame) afterFrame(lastFrame_, realMs());
     }
+    // Runs after each paced frame with the real times the frame began and ended.
+    std::function<void(int from, int to)> afterFrame;
     template <class Pred>
     bool runUntil(Pred done, double limitMs) {
         const int until = realMs() + int(limitMs);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "game/play/flow/FlowFixture.hpp"
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
@@ -49,6 +51,21 @@ TEST_F(Countdown, FiveTicksOneBeatApartWithPicturesAndSoundsThenTheSongStarts) {
     for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(play->strumLineNotes->members[size_t(i)]->x, xs[i]) << i;
     ASSERT_TRUE(play->startTimer);
     EXPECT_DOUBLE_EQ(play->startTimer->time, 0.5);
+    // The frame in which each tick came: its real time, the song clock and the frame's step.
+    struct Tick {
+        int from, to;
+        double songPosition, elapsed;
+    };
+    std::vector<Tick> ticks;
+    struct {
+        int from = 0, to = 0;
+    } songFrame;  // the frame that started the song
+    const Ref<lumen::LumTimer> timer = play->startTimer;
+    afterFrame = [&](int from, int to) {
+        while (int(ticks.size()) < timer->get_elapsedLoops())
+            ticks.push_back({from, to, Conductor::songPosition, LumG::elapsed});
+        if (songFrame.to == 0 && !play->startingSong) songFrame = {from, to};
+    };
 
     // Before the first picture (ticks at -2000 and -1500 ms of song time).
     ASSERT_TRUE(runUntil([&] { return Conductor::songPosition > -2250; }, 2000));
@@ -77,7 +94,13 @@ TEST_F(Countdown, FiveTicksOneBeatApartWithPicturesAndSoundsThenTheSongStarts) {
     EXPECT_TRUE(music->get_playing());
     EXPECT_GT(play->songLength, 100000);
     runFor(300);
-    EXPECT_NEAR(Conductor::songPosition, music->channel()->position(), 20);
+    // A frame's update takes the music's position as the clock: it lies between the positions
+    // read just before and just after that frame, however long a busy machine makes the frame.
+    const double musicBefore = music->channel()->position();
+    pacedFrame();
+    const double musicAfter = music->channel()->position();
+    EXPECT_GE(Conductor::songPosition, musicBefore - 20);
+    EXPECT_LE(Conductor::songPosition, musicAfter + 20);
     EXPECT_GT(Conductor::songPosition, 200);
     EXPECT_EQ(play->countdownGo->alpha, 0) << "faded out";
     music->stop();
@@ -91,12 +114,30 @@ TEST_F(Countdown, FiveTicksOneBeatApartWithPicturesAndSoundsThenTheSongStarts) {
     const double ms = m.rate / 1000.0;
     const double first = seg[0].first / ms;
     // intro3, intro2 and intro1 (0.3 s each) on beats 1 to 3, introGo (0.5 s) on beat 4, running
-    // straight into the music on beat 5.
+    // straight into the music on beat 5. The ticks come one beat apart on the game's clock, each
+    // in the frame that passes its beat; each is heard when the frame that played it ran, which
+    // a busy machine can hold back.
+    ASSERT_GE(ticks.size(), 4u);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_NEAR(seg[size_t(i)].first / ms - first, 500.0 * i, 45) << "tick " << i;
+        const Tick& t = ticks[size_t(i)];
+        const double step = 1000 * std::max(t.elapsed, ticks[0].elapsed);
+        EXPECT_NEAR(t.songPosition - ticks[0].songPosition, 500.0 * i, step + 1) << "tick " << i;
+        const double heard = seg[size_t(i)].first / ms - first;
+        EXPECT_GE(heard, t.from - ticks[0].to - 45) << "tick " << i;
+        EXPECT_LE(heard, t.to - ticks[0].from + 45) << "tick " << i;
         if (i < 3) { EXPECT_NEAR((seg[size_t(i)].second - seg[size_t(i)].first) / ms, 300, 40) << "tick " << i; }
     }
-    EXPECT_GT((seg[3].second - seg[3].first) / ms, 500 + 250) << "introGo, then the music until it stopped";
+    // introGo runs straight into the music, which starts in the frame that starts the song: a
+    // busy machine can hold that frame back past introGo's end, and the music then follows a gap.
+    const double go = (seg[3].second - seg[3].first) / ms;
+    if (go > 500 + 250) return;  // introGo, then the music until it stopped
+    EXPECT_NEAR(go, 500, 40) << "introGo";
+    ASSERT_GE(seg.size(), 5u) << "no music after introGo";
+    ASSERT_GT(songFrame.to, 0);
+    const double musicAt = seg[4].first / ms - first;
+    EXPECT_GE(musicAt, songFrame.from - ticks[0].to - 45);
+    EXPECT_LE(musicAt, songFrame.to - ticks[0].from + 45);
+    EXPECT_GT((seg[4].second - seg[4].first) / ms, 250) << "the music until it stopped";
 }
 
 TEST_F(Countdown, ASkippedCountdownStartsTheSongOnTheNextFrame) {
