@@ -26,6 +26,7 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptEnds.hpp"
 #include "source/PauseSubState.hpp"
 #include "lumen/ui/LumBar.hpp"
 #include "lumen/util/LumColor.hpp"
@@ -635,6 +636,7 @@ void PlayState::startStoryIntro(const std::string& song, DialogueBox* doof) {
 // ---- characters ----
 
 void PlayState::addCharacterToList(const std::string& newCharacter, int32_t type) {
+    const runtime::GameMakes own;  // the screen's cast, whoever asked for it
     switch (type) {
         case 0:
             if (!boyfriendMap.smap().items.count(newCharacter)) {
