@@ -184,9 +184,8 @@ TEST_F(ScriptManagers, TheGamesManagersClockPointsAndRunningScreenStayTheGames) 
         {inl("LumG.game.onFocusLost();"), "LumGame.onFocusLost: the game's clock runs for the player"},
         // The game's points given to the pool.
         {inl("game.camFollow.put();"), kGameMade},
-        {inl("game.camHUD.scroll.put();"), kGameMade},
         {inl("game.camFollow._weak = true; game.camFollow.putWeak();"), kGameMade},
-        {inl("LumDestroyUtil.put(game.camGame.scroll);"), kGameMade},
+        {inl("LumDestroyUtil.put(game.camFollow);"), kGameMade},
         {inl("LumBasePoint.pool._pool = [game.camFollow]; LumBasePoint.pool._count = 1;"),
          "_pool: the game's LumBasePoint"},
         // The running screen turned off.
@@ -199,8 +198,13 @@ TEST_F(ScriptManagers, TheGamesManagersClockPointsAndRunningScreenStayTheGames) 
         EXPECT_TRUE(refused(c.code, c.traced));
         songPlaysOn(c.code);
     }
-    // A weak game point passed where a point is read is read and left alone; what the pool
+    // A field's own point (whoever's read made it the field's object) never joins the pool,
+    // and a weak game point passed where a point is read is read and left alone: what the pool
     // hands out then is never one of the game's.
+    for (const char* code : {"game.camHUD.scroll.put();", "LumDestroyUtil.put(game.camGame.scroll);"}) {
+        text("try", {Dynamic(inl(code))});
+        songPlaysOn(code);
+    }
     ran(inl("game.camFollow._weak = true; var p = LumBasePoint.get(1, 1); p.equals(game.camFollow); p.put();"
             "for (i in 0...40) LumBasePoint.get().set(0 / 0, 1e300);"));
     play->camFollow->_weak = false;
