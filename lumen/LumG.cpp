@@ -41,6 +41,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/GameFolders.hpp"
+#include "runtime/ScriptEnds.hpp"
 #include "runtime/ScriptBudget.hpp"
 
 namespace lumen {
@@ -212,6 +213,12 @@ void LumG::reset() {
     worldDivisions = 6;
 }
 
+void LumG::refuseStoppingTheClock(const runtime::ClassInfo* cls, const char* member) {
+    if (runtime::ScriptRun::active())
+        throw runtime::Exception(runtime::callLabel(cls, member) +
+                                 ": the game's clock runs for the player; script code cannot stop it");
+}
+
 void LumG::switchState(LumState* nextState) {
     LumGame& g = requireGame();
     runtime::Ref<LumState> keep(nextState);
@@ -297,6 +304,7 @@ LumMouse* LumG::set_mouse(LumMouse* newMouse) {
         return mouse.get();
     }
     runtime::Ref<LumMouse> oldMouse = mouse;
+    runtime::refuseEndingGameObjects(oldMouse.get(), "destroy");  // the game's pointer, ended below
     if (inputs->replace(oldMouse.get(), newMouse)) {
         mouse = newMouse;
         oldMouse->destroy();
@@ -435,7 +443,7 @@ RT_REFLECT(LumG, "lumen.LumG", void) {
         .staticField("drawFramerate", &LumG::drawFramerate)
         .staticField("camera", &LumG::camera)
         .staticField("keys", &LumG::keys, runtime::readOnly)
-        .staticField("mouse", &LumG::mouse)
+        .staticField("mouse", &LumG::mouse, runtime::readOnly)  // written through set_mouse
         .staticField("touches", &LumG::touches, runtime::readOnly)
         .staticField("gamepads", &LumG::gamepads, runtime::readOnly)
         .staticField("plugins", &LumG::plugins, runtime::readOnly)

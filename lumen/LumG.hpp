@@ -14,6 +14,9 @@
 namespace platform {
 class Stage;
 }
+namespace runtime {
+class ClassInfo;
+}
 
 namespace lumen {
 
@@ -103,6 +106,10 @@ public:
     static void initRenderMethod();
     static void initSave();
     static void reset();
+    // While script code runs: raises "<Class>.<member>: the game's clock runs for the player;
+    // script code cannot stop it". Held still (paused, or as if the window lost its focus), the
+    // game runs no frame, the scripts' own included, and no key of the player's reaches it.
+    static void refuseStoppingTheClock(const runtime::ClassInfo* cls, const char* member);
 
     // Requests: performed by the game object at the start of its next step.
     static void switchState(LumState* nextState);

@@ -432,7 +432,7 @@ RT_REFLECT(LumGame, "lumen.LumGame", void) {
         .field("_stepMS", &LumGame::_stepMS, runtime::readOnly)
         .field("_stepSeconds", &LumGame::_stepSeconds, runtime::readOnly)
         .field("_maxAccumulation", &LumGame::_maxAccumulation, runtime::readOnly)
-        .field("_lostFocus", &LumGame::_lostFocus)
+        .field("_lostFocus", &LumGame::_lostFocus, runtime::readOnly)  // set, it holds every frame still
         .field(
             "_filters", [](LumGame& g) { return g._filters ? displayListToDynamic(*g._filters) : Dynamic(); },
             [](LumGame& g, const Dynamic& v) {
@@ -475,7 +475,12 @@ RT_REFLECT(LumGame, "lumen.LumGame", void) {
         .method("resetGame", &LumGame::resetGame)
         .method("gameStart", &LumGame::gameStart)
         .method("onFocus", &LumGame::onFocus)
-        .method("onFocusLost", &LumGame::onFocusLost)
+        .rawMethod("onFocusLost",
+                   [](LumGame& g, runtime::Args) {
+                       lumen::LumG::refuseStoppingTheClock(&LumGame::staticClass(), "onFocusLost");
+                       g.onFocusLost();
+                       return Dynamic();
+                   })
         .method("onResize", &LumGame::onResize)
         .method("resizeGame", &LumGame::resizeGame, arg("width"), arg("height"))
         .method("getTicks", &LumGame::getTicks)

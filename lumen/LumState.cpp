@@ -170,8 +170,8 @@ using lumen::LumState;
 using lumen::LumSubState;
 
 namespace {
-// Killed, or no longer existing or alive, while it runs, the screen stops for good: nothing
-// updates it and nothing ends it.
+// Killed, or no longer existing, alive or active, while it runs, the screen stops for good:
+// nothing updates it (the player's pause and back keys included) and nothing ends it.
 void refuseStopping(const LumState& state, const char* method, bool stops) {
     if (stops && runtime::ScriptRun::active() && lumen::LumDestroyUtil::inUse(&state))
         throw runtime::Exception(runtime::callLabel(state.classInfo(), method) +
@@ -222,13 +222,19 @@ RT_REFLECT(LumState, "lumen.LumState", lumen::LumTypedGroupBase) {
                        refuseStopping(state, "set_exists", !on);
                        return Dynamic(state.set_exists(on));
                    })
-        .rawMethod("set_alive", [](LumState& state, runtime::Args a) {
+        .rawMethod("set_alive",
+                   [](LumState& state, runtime::Args a) {
+                       const bool on = !a.empty() && a[0].toBool();
+                       refuseStopping(state, "set_alive", !on);
+                       return Dynamic(state.set_alive(on));
+                   })
+        .rawMethod("set_active", [](LumState& state, runtime::Args a) {
             const bool on = !a.empty() && a[0].toBool();
-            refuseStopping(state, "set_alive", !on);
-            return Dynamic(state.set_alive(on));
+            refuseStopping(state, "set_active", !on);
+            return Dynamic(state.set_active(on));
         });
     runtime::ClassInfo& info = LumState::staticClass();
-    for (const char* name : {"exists", "alive"}) {
+    for (const char* name : {"exists", "alive", "active"}) {
         const std::string setter = std::string("set_") + name;
         lumen::reflect::property<LumState>(
             info, name, {},

@@ -153,6 +153,7 @@ public:
         using Obj = std::remove_cv_t<C>;
         c.kind_ = Kind::Method;
         c.obj_ = const_cast<Obj*>(obj);
+        if constexpr (std::is_base_of_v<Object, Obj>) c.target_ = static_cast<const Object*>(obj);
         c.key_ = &callable_detail::MethodTag<M>::id;
         c.thunk_ = [](const Callable& self, A... a) -> R {
             return static_cast<R>((static_cast<C*>(static_cast<Obj*>(self.obj_))->*M)(std::forward<A>(a)...));
@@ -190,6 +191,9 @@ public:
 
     explicit operator bool() const noexcept { return thunk_ != nullptr; }
 
+    // The counted object whose method this calls; null for anything else.
+    const Object* target() const noexcept { return target_; }
+
     // A null callable raises "Null Function Pointer".
     R operator()(A... a) const {
         if (!thunk_) throwNullFunction();
@@ -225,6 +229,7 @@ private:
     Thunk thunk_ = nullptr;
     Kind kind_ = Kind::Null;
     void* obj_ = nullptr;
+    const Object* target_ = nullptr;
     const void* key_ = nullptr;
     void (*fn_)() = nullptr;
     std::shared_ptr<void> holder_;

@@ -128,19 +128,19 @@ void checkAsWrite(const ClassInfo* cls, std::string_view written, bool isStatic,
     (*check)(v);
 }
 
-// The checks a call by name gets before it runs (setters and destroy; see addMethod).
+// The checks a call by name gets before it runs (setters, destroy and an object's own put into
+// its pool; see addMethod).
 void guardMethod(const ClassInfo* cls, MethodInfo& m, bool isStatic) {
     const bool setter = m.name.size() > 4 && m.name.compare(0, 4, "set_") == 0;
-    const bool ends = !isStatic && m.name == "destroy";
+    const bool putsItself = m.args.empty() && (m.name == "put" || m.name == "putWeak");
+    const bool ends = !isStatic && (m.name == "destroy" || putsItself);
     if ((!setter && !ends) || !m.invoke) return;
     const std::string written = setter ? m.name.substr(4) : std::string();
     const bool ownDefault = !m.args.empty() && m.args[0].hasDefault;
-    m.invoke = [cls, isStatic, ends, written, ownDefault, call = std::move(m.invoke)](Object* self, Args args) {
-        if (!ends) {
-            checkAsWrite(cls, written, isStatic, ownDefault, self, args);
-            return call(self, args);
-        }
-        refuseEndingGameObjects(self, "destroy");
+    m.invoke = [cls, isStatic, ends, written, ownDefault, name = m.name, call = std::move(m.invoke)](Object* self,
+                                                                                                     Args args) {
+        if (ends) refuseEndingGameObjects(self, name);
+        else checkAsWrite(cls, written, isStatic, ownDefault, self, args);
         return call(self, args);
     };
 }
@@ -312,12 +312,22 @@ std::vector<std::string> ClassInfo::staticFieldNames() const {
     return out;
 }
 
+namespace {
+[[noreturn]] void refuseAnother(const ClassInfo* cls) {
+    const std::string label = callLabel(cls, "new");
+    throw Exception(label + ": the game has one " + label.substr(0, label.size() - 4) +
+                    ", made as it starts; script code cannot make another");
+}
+}  // namespace
+
 Ref<Object> ClassInfo::createInstance(Args args) const {
+    if (oneOfAKind_) refuseAnother(this);
     if (!ctor_) throw Exception("Class " + name_ + " has no constructor");
     return ctor_(args);
 }
 
 Ref<Object> ClassInfo::createEmptyInstance() const {
+    if (oneOfAKind_) refuseAnother(this);
     if (empty_) return empty_();
     if (ctor_) return ctor_(Args());
     throw Exception("Class " + name_ + " cannot be created empty");

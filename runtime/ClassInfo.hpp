@@ -112,7 +112,12 @@ public:
     std::vector<std::string> instanceFieldNames() const;
     std::vector<std::string> staticFieldNames() const;
 
-    bool canConstruct() const noexcept { return bool(ctor_); }
+    bool canConstruct() const noexcept { return ctor_ && !oneOfAKind_; }
+    // The engine makes the one instance itself as it starts (a front end whose making takes over
+    // the game's managers): nothing makes another by name, neither a script's `new` nor a reader
+    // of saved data.
+    void setOneOfAKind() noexcept { oneOfAKind_ = true; }
+    bool oneOfAKind() const noexcept { return oneOfAKind_; }
     Ref<Object> createInstance(Args args) const;
     // An instance made without running the constructor (for readers of saved data).
     Ref<Object> createEmptyInstance() const;
@@ -137,8 +142,9 @@ public:
     void addStaticField(FieldInfo f);
     void addProperty(PropertyInfo p);
     void addStaticProperty(PropertyInfo p);
-    // A method named destroy is refused to script code on an object the game made (see
-    // ScriptEnds.hpp); a set_<name> method checks its value as writing <name> would.
+    // A method named destroy (or put or putWeak, taking nothing: an object giving itself to its
+    // pool) is refused to script code on an object the game made (see ScriptEnds.hpp); a
+    // set_<name> method checks its value as writing <name> would.
     void addMethod(MethodInfo m);
     void addStaticMethod(MethodInfo m);
 
@@ -148,6 +154,7 @@ private:
     std::string name_;
     const ClassInfo* super_ = nullptr;
     bool registered_ = false;
+    bool oneOfAKind_ = false;
     std::function<Ref<Object>(Args)> ctor_;
     std::function<Ref<Object>()> empty_;
     std::vector<FieldInfo> fields_, staticFields_;

@@ -103,6 +103,7 @@ std::optional<std::string> insideGameFolders(const std::string& path) {
 ScriptRun::ScriptRun() noexcept : saved_(scriptDepth) { scriptDepth = saved_ + 1; }
 ScriptRun::~ScriptRun() { scriptDepth = saved_; }
 bool ScriptRun::active() noexcept { return scriptDepth > 0; }
+int ScriptRun::depth() noexcept { return scriptDepth; }
 
 EngineFiles::EngineFiles() noexcept : saved_(scriptDepth) { scriptDepth = 0; }
 EngineFiles::~EngineFiles() { scriptDepth = saved_; }

@@ -26,6 +26,8 @@ public:
     ScriptRun(const ScriptRun&) = delete;
     ScriptRun& operator=(const ScriptRun&) = delete;
     static bool active() noexcept;
+    // How many script runs are open, one inside another.
+    static int depth() noexcept;
 
 private:
     int saved_;

@@ -1,7 +1,6 @@
 #include "runtime/Object.hpp"
 
 #include "runtime/ClassInfo.hpp"
-#include "runtime/GameFolders.hpp"
 #include "runtime/ScriptEnds.hpp"
 
 namespace runtime {
@@ -10,7 +9,7 @@ static_assert(sizeof(Object) == 2 * sizeof(void*), "the script's mark shares the
 
 Object::~Object() { forgetEnded(this); }
 
-bool Object::scriptRunsNow() noexcept { return ScriptRun::active(); }
+bool Object::scriptRunsNow() noexcept { return scriptMakesNow(); }
 
 const ClassInfo* Object::classInfo() const { return nullptr; }
 

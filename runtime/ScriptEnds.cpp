@@ -1,5 +1,6 @@
 #include "runtime/ScriptEnds.hpp"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -14,6 +15,8 @@ namespace runtime {
 namespace {
 
 void (*firstRefusal)(const Object* target) = nullptr;
+// The depth of script runs at which the game's own making began; below every depth when none.
+thread_local int gameMakesAt = -1;
 
 std::string shortClassName(const Object* o) {
     const ClassInfo* c = o->classInfo();
@@ -33,6 +36,14 @@ void push(const Object* o, void* context) {
 }
 
 }  // namespace
+
+bool scriptMakesNow() noexcept {
+    const int depth = ScriptRun::depth();
+    return depth > 0 && depth > gameMakesAt;
+}
+
+GameMakes::GameMakes() noexcept : saved_(gameMakesAt) { gameMakesAt = ScriptRun::depth(); }
+GameMakes::~GameMakes() { gameMakesAt = saved_; }
 
 const Object* firstOfTheGame(const Object* target) {
     if (!target) return nullptr;
@@ -95,6 +106,14 @@ void forgetEnded(const Object* o) noexcept {
 void refuseEndedObject(const Object* self, std::string_view member) {
     const std::string name = shortClassName(self);
     throw Exception(name + "." + std::string(member) + ": the " + name + " was destroyed");
+}
+
+void refuseDroppingGameObjects(const Object* by, std::string_view method, const std::vector<const Object*>& held,
+                               const std::vector<const Object*>& kept) {
+    if (!ScriptRun::active()) return;
+    for (const Object* o : held)
+        if (o && !o->madeByScript() && std::find(kept.begin(), kept.end(), o) == kept.end())
+            refuseEndingGameObjects(by, method, o);
 }
 
 void setFirstRefusal(void (*refuse)(const Object* target)) { firstRefusal = refuse; }

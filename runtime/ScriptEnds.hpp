@@ -5,6 +5,7 @@
 // before anything ends. What script code made, it ends as it likes.
 
 #include <string_view>
+#include <vector>
 
 namespace runtime {
 
@@ -31,6 +32,28 @@ void forgetEnded(const Object* o) noexcept;  // by the object's destructor
 // they do nothing); in script code, raises "<Class>.<member>: the <Class> was destroyed".
 inline bool reachesLiveObject(const Object* self, std::string_view member);
 [[noreturn]] void refuseEndedObject(const Object* self, std::string_view member);
+
+// The same for a list written anew (a front end's): raises when `kept` leaves out an object of the
+// game's that `held` holds, which would stop running with that.
+void refuseDroppingGameObjects(const Object* by, std::string_view method, const std::vector<const Object*>& held,
+                               const std::vector<const Object*>& kept);
+
+// Whether what is made now is the script's own: script code runs, and not as part of the game's
+// own making (see GameMakes).
+bool scriptMakesNow() noexcept;
+// Held where the game makes what it keeps for itself (an event's character, a play screen's
+// parts), also inside a script's call: what is made then is the game's. Script code that the
+// game calls from there (an event's listeners) makes its own again.
+class GameMakes {
+public:
+    GameMakes() noexcept;
+    ~GameMakes();
+    GameMakes(const GameMakes&) = delete;
+    GameMakes& operator=(const GameMakes&) = delete;
+
+private:
+    int saved_;
+};
 
 // A refusal that names its reason better, asked first of what a destroy would end (the engine's:
 // what its next frame still reads). Set once at start-up.

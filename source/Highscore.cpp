@@ -1,5 +1,6 @@
 #include "source/Highscore.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lumen/LumG.hpp"
@@ -87,8 +88,11 @@ void Highscore::setScore(const std::string& key, int32_t score) {
 void Highscore::setWeekScore(const std::string& key, int32_t score) {
     if (!refusedForKey("setWeekScore", key)) store(weekScores, "weekScores", key, score);
 }
+// A rating is a share of the notes hit: whatever a script made of the play screen's, the save
+// keeps one from 0 to 1.
 void Highscore::setRating(const std::string& key, double rating) {
-    if (!refusedForKey("setRating", key)) store(songRating, "songRating", key, Dynamic::floatExact(rating));
+    const double kept = std::isnan(rating) ? 0 : std::clamp(rating, 0.0, 1.0);
+    if (!refusedForKey("setRating", key)) store(songRating, "songRating", key, Dynamic::floatExact(kept));
 }
 
 void Highscore::saveScore(const std::string& song, int32_t score, int32_t diff, double rating) {

@@ -32,7 +32,8 @@ public:
     static int32_t getScore(const std::string& song, int32_t diff);
     static double getRating(const std::string& song, int32_t diff);
     static int32_t getWeekScore(const std::string& week, int32_t diff);
-    // Keeps the score only when it beats the stored one; a rating below 0 is not stored.
+    // Keeps the score only when it beats the stored one; a rating below 0 is not stored, one
+    // above 1 is stored as 1.
     static void saveScore(const std::string& song, int32_t score = 0, int32_t diff = 0, double rating = -1);
     static void saveWeekScore(const std::string& week, int32_t score = 0, int32_t diff = 0);
     // The same under a key of keyOf's.

@@ -110,7 +110,7 @@ void LumTweenPlayState::completeTweensOf(const runtime::Dynamic& object, const s
 
 RT_REFLECT(utils::LumTweenPlayState, "utils.LumTweenPlayState", void) {
     namespace tr = lumen::tween_reflect;
-    b.staticField("globalManager", &utils::LumTweenPlayState::globalManager);
+    b.staticField("globalManager", &utils::LumTweenPlayState::globalManager, runtime::readOnly);
     // The script forms of LumTween's operations, on this manager; it has no shake.
     for (const tr::ScriptFactory& f : tr::scriptFactories()) {
         if (std::strcmp(f.name, "shake") == 0) continue;

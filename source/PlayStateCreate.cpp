@@ -26,6 +26,7 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptEnds.hpp"
 #include "source/PauseSubState.hpp"
 #include "lumen/ui/LumBar.hpp"
 #include "lumen/util/LumColor.hpp"
@@ -648,6 +649,7 @@ void PlayState::addCharacterToList(const std::string& newCharacter, int32_t type
                              std::to_string(int32_t(Song::maxCharacters)) + " characters are loaded ahead"));
         return;
     }
+    const runtime::GameMakes own;  // the screen's cast, whoever asked for it
     switch (type) {
         case 0:
             if (!boyfriendMap.smap().items.count(newCharacter)) {

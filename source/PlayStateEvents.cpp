@@ -21,6 +21,7 @@
 #include "platform/BlendMode.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptEnds.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Utf.hpp"
 #include "source/BGSprite.hpp"
@@ -206,6 +207,9 @@ C* cached(const Dynamic& map, const std::string& name) {
 }  // namespace
 
 void PlayState::triggerEventNote(const std::string& eventName, const Dynamic& given1, const Dynamic& given2) {
+    // What the event makes (a character, a tween the screen keeps) is the screen's own, also
+    // when a script fired it.
+    const runtime::GameMakes own;
     // The built-in actions read an absent value as empty text; onEvent gets it as it came.
     const std::string value1 = given1.isNull() ? std::string() : given1.toString();
     const std::string value2 = given2.isNull() ? std::string() : given2.toString();

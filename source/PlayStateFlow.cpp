@@ -29,6 +29,7 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/GameFolders.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptEnds.hpp"
 #include "runtime/Trace.hpp"
 #include "source/AttachedSprite.hpp"
 #include "source/BGSprite.hpp"
@@ -310,6 +311,7 @@ void PlayState::cacheCountdown() {
 }
 
 void PlayState::startCountdown() {
+    const runtime::GameMakes own;  // the strums and countdown pictures are the screen's, whoever starts it
     if (startedCountdown) {
         callOnLuas("onStartCountdown", {});
         return;

@@ -204,10 +204,10 @@ Dynamic closeScript(Args) {
     return Dynamic(self->closed);
 }
 
-// The serving host's script, the function it was last called with, and the error. The host
-// is looked up after the run, which may have dropped it.
-void traceInlineError(const std::string& error) {
-    if (TambleLua* host = servingHost())
+// The script whose code raised it, the function it was last called with, and the error, shown
+// as that script's debug mode says. The script is held from before the run, which may drop it.
+void traceInlineError(TambleLua* host, const std::string& error) {
+    if (host)
         host->luaTrace(host->scriptName + ":" + host->lastCalledFunction + " - " + error, false, false, kRed);
     else
         RT_TRACE(Dynamic(error));
@@ -215,12 +215,13 @@ void traceInlineError(const std::string& error) {
 
 template <class Work>
 void guarded(Work&& work) {
+    const runtime::Ref<TambleLua> raising = runtime::holdWhileCounted(asking());
     try {
         work();
     } catch (const runtime::Exception& e) {
-        traceInlineError(e.value().toString());
+        traceInlineError(raising.get(), e.value().toString());
     } catch (const std::exception& e) {
-        traceInlineError(e.what());
+        traceInlineError(raising.get(), e.what());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "lumen/util/LabelValuePair.hpp"
 #include "lumen/util/LumStringUtil.hpp"
 #include "lumen/util/LumPoolReflect.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace lumen {
 
@@ -326,8 +327,14 @@ RT_REFLECT(LumPointImpl, "lumen.math._LumPoint.LumPoint_Impl_", void) {
         .staticMethod("dist", +[](P p, P q) { return me(p).dist(q); }, self, pt)
         .staticMethod("distSquared", +[](P p, P q) { return me(p).distSquared(q); }, self, pt)
         .staticMethod("equals", +[](P p, P q) { return me(p).equals(q); }, self, pt)
-        .staticMethod("put", +[](P p) { me(p).put(); }, self)
-        .staticMethod("putWeak", +[](P p) { me(p).putWeak(); }, self)
+        .staticMethod("put", +[](P p) {
+                          runtime::refuseEndingGameObjects(p, "put");
+                          me(p).put();
+                      }, self)
+        .staticMethod("putWeak", +[](P p) {
+                          runtime::refuseEndingGameObjects(p, "putWeak");
+                          me(p).putWeak();
+                      }, self)
         .staticMethod("destroy", +[](P p) { me(p).destroy(); }, self)
         .staticMethod("toString", +[](P p) { return me(p).toString(); }, self)
         .staticMethod("get_x", +[](P p) { return me(p).x; }, self)

@@ -507,7 +507,7 @@ inline LumPointRef LumPoint::weak(double x, double y) {
 }
 
 inline void LumPoint::put() {
-    if (_inPool || isPart() || _slotOwned) return;
+    if (_inPool || isPart() || _slotOwned || !Pool::takes(this)) return;
     Pool* p = pool().get();
     if (!p) runtime::throwNullObject();
     _inPool = true;

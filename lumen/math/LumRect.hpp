@@ -204,7 +204,7 @@ inline LumRectRef LumRect::weak(double x, double y, double width, double height)
 }
 
 inline void LumRect::put() {
-    if (_inPool || isPart()) return;
+    if (_inPool || isPart() || !Pool::takes(this)) return;
     Pool* p = _pool().get();
     if (!p) runtime::throwNullObject();
     _inPool = true;

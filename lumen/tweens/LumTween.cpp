@@ -343,7 +343,7 @@ RT_REFLECT(LumTween, "lumen.tweens.LumTween", void) {
         .staticField("PINGPONG", &LumTween::PINGPONG)
         .staticField("ONESHOT", &LumTween::ONESHOT)
         .staticField("BACKWARD", &LumTween::BACKWARD)
-        .staticField("globalManager", &LumTween::globalManager);
+        .staticField("globalManager", &LumTween::globalManager, runtime::readOnly);  // the plugins' own
     b.field("manager", &LumTween::manager)
         .field("active", &LumTween::active)
         .field("duration", &LumTween::duration)

@@ -5,6 +5,7 @@
 #include "lumen/util/_LumBitmapDataPool/LumBitmapDataPoolNode.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace lumen {
 
@@ -54,6 +55,7 @@ Ref<BitmapData> LumBitmapDataPool::get(int32_t width, int32_t height, bool trans
         node->next = nullptr;
         --length;
         Ref<BitmapData> bitmap = node->bmd;
+        if (bitmap && runtime::scriptMakesNow()) bitmap->takenByScript();
         if (fillColor) {
             _rect->set(0, 0, width, height);
             bitmap->fillRect(platform::Rect{0, 0, width, height}, uint32_t(*fillColor));
@@ -65,6 +67,8 @@ Ref<BitmapData> LumBitmapDataPool::get(int32_t width, int32_t height, bool trans
 
 void LumBitmapDataPool::put(const Ref<BitmapData>& bitmap) {
     if (!bitmap) runtime::throwNullObject();
+    // While a script runs, only its own bitmaps join: the game's may still be drawn.
+    if (runtime::scriptMakesNow() && !bitmap->madeByScript()) return;
     if (maxLength <= 0) {
         // Nothing may be kept: the bitmap is the pool's now, and the pool drops it.
         bitmap->dispose();
@@ -118,7 +122,10 @@ RT_REFLECT(LumBitmapDataPool, "lumen.util.LumBitmapDataPool", void) {
         .staticField("_rect", &LumBitmapDataPool::_rect, runtime::readOnly)
         .staticMethod("get", &LumBitmapDataPool::get, arg("w"), arg("h"), arg("transparent", true), opt("fillColor"),
                       arg("exactSize", false))
-        .staticMethod("put", &LumBitmapDataPool::put, arg("bmd"))
+        .staticMethod("put", +[](const runtime::Ref<platform::BitmapData>& bmd) {
+            runtime::refuseEndingGameObjects(bmd.get(), "put");
+            LumBitmapDataPool::put(bmd);
+        }, arg("bmd"))
         .staticMethod("clear", &LumBitmapDataPool::clear)
         .staticMethod("set_maxLength", &LumBitmapDataPool::set_maxLength, arg("value"));
 }

@@ -103,6 +103,7 @@ Dynamic destroyValue(const Dynamic& object) {
 Dynamic putValue(const Dynamic& object) {
     if (auto* p = dynamic_cast<ILumPooled*>(object.object())) {
         runtime::Ref<runtime::Object> keep(object.object());
+        runtime::refuseEndingGameObjects(keep.get(), "put");
         p->put();
     }
     return Dynamic();

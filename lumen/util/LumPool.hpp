@@ -5,6 +5,10 @@
 //
 // Each pooled class owns one pool in a static and declares the pool's class below its own
 // (see LumPoolReflect.hpp for the registration).
+//
+// A pool holds only what its takers may have: while script code runs, an object of the game's
+// is never given to one (the game may still use it; a script's get would hand it out), and
+// what a pool hands out then is the script's own.
 
 #include <cstdint>
 #include <type_traits>
@@ -14,6 +18,7 @@
 #include "lumen/util/ILumPool.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
 #include "runtime/Errors.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace runtime {
 class ClassInfo;
@@ -48,11 +53,13 @@ public:
 
     // The most recently returned object, or a new one (not recorded) when none is available.
     runtime::Ref<T> get() {
-        if (_count <= 0) return create();
-        --_count;
-        const runtime::Ref<T>& slot = _pool[size_t(_count)];
-        return slot ? slot : create();
+        runtime::Ref<T> got = take();
+        if (got && runtime::scriptMakesNow()) got->takenByScript();
+        return got;
     }
+
+    // Whether `obj` may join a pool now: not while script code runs, unless the script made it.
+    static bool takes(const T* obj) { return obj && (!runtime::scriptMakesNow() || obj->madeByScript()); }
 
     // Gives an object back unless it already stands among the available ones.
     void put(T* obj) {
@@ -70,7 +77,7 @@ public:
     // A part lives and dies with its owner, and a field's own point stays in use by the field,
     // so neither joins a pool.
     void putUnsafe(T* obj) {
-        if (!obj || obj->runtime::Object::isPart()) return;
+        if (!takes(obj) || obj->runtime::Object::isPart()) return;
         if constexpr (requires { bool(obj->_slotOwned); })
             if (obj->_slotOwned) return;
         destroyObject(obj);
@@ -99,6 +106,13 @@ public:
     }
 
 private:
+    runtime::Ref<T> take() {
+        if (_count <= 0) return create();
+        --_count;
+        const runtime::Ref<T>& slot = _pool[size_t(_count)];
+        return slot ? slot : create();
+    }
+
     static const runtime::ClassInfo* defaultClass() {
         if constexpr (std::is_same_v<T, runtime::Object>) return nullptr;
         else return &T::staticClass();

@@ -37,6 +37,9 @@ void reflectPool(runtime::ClassBuilder<LumPool<T>, ILumPool>& b) {
     b.field(
          "_pool", [](P& p) { return poolArray(p._pool); },
          [](P& p, const Dynamic& v) {
+             if (v.isArray())
+                 for (const Dynamic& item : v.arr().items)
+                     if (T* o = item.as<T>(); o && !P::takes(o)) runtime::refuseEndingGameObjects(&p, "_pool", o);
              p._pool.clear();
              if (v.isArray())
                  for (const Dynamic& item : v.arr().items)
@@ -59,13 +62,7 @@ void reflectPool(runtime::ClassBuilder<LumPool<T>, ILumPool>& b) {
             [](P& p, const Dynamic& v) { p._count = std::clamp<int32_t>(v.toInt(), 0, int32_t(p._pool.size())); })
         .property("length", &P::get_length)
         .method("get_length", &P::get_length)
-        .rawMethod("get",
-                   [](P& p, runtime::Args) {
-                       runtime::Ref<T> got = p.get();
-                       // Unused till now: script code that takes it owns it.
-                       if (got && runtime::ScriptRun::active()) got->takenByScript();
-                       return Dynamic::instance(got.get());
-                   })
+        .rawMethod("get", [](P& p, runtime::Args) { return Dynamic::instance(p.get().get()); })
         .method("put", &P::put, runtime::arg("obj"))
         .method("putUnsafe", &P::putUnsafe, runtime::arg("obj"))
         // Given back, an object is destroyed first.

@@ -8,6 +8,8 @@
 // it ends; listeners added during a dispatch are called by that same dispatch. A listener that
 // throws ends the dispatch there: the queued removals still run and the signal is idle again
 // before the error reaches the caller (a one-shot listener that threw counts as called).
+// A dispatch holds the objects whose methods its listeners are until it returns: a listener
+// may let go of another's last holder (a manager cleared by one listener, called by the next).
 //
 //   LumTypedSignal<int32_t, int32_t> gameResized;   // LumSignal is the form without arguments
 //   gameResized.add(runtime::Callable<void(int32_t, int32_t)>::method<&Backdrop::onResize>(this));
@@ -15,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -134,7 +137,10 @@ public:
     void dispatch(A... values) {
         if (destroyed_ || (handlers.empty() && pendingRemove.empty())) return;
         const runtime::Ref<LumTypedSignal> keepSelf = runtime::holdWhileCounted(this);
+        const Holding holding(*this);
+        for (const HandlerRef& h : handlers) hold(h->listener);
         processingListeners = true;
+        size_t held = handlers.size();
         for (size_t i = 0; !destroyed_ && i < handlers.size(); ++i) {
             HandlerRef handler = handlers[i];
             Listener listener = handler->listener;  // the handler may lose it during the call
@@ -146,6 +152,8 @@ public:
                 throw;
             }
             if (handler->dispatchOnce) remove(handler->listener);
+            // Objects that came with listeners during the call are counted by now.
+            for (; held < handlers.size(); ++held) hold(handlers[held]->listener);
         }
         endDispatch();
     }
@@ -162,6 +170,7 @@ public:
             if (existing->dispatchOnce != once) detail::throwMixedRegistration();
             return existing;
         }
+        if (processingListeners) hold(listener);
         handlers.push_back(runtime::make<Handler>(listener, once));
         return handlers.back().get();
     }
@@ -191,6 +200,25 @@ public:
     bool processingListeners = false;
 
 private:
+    // Let go of what a dispatch held once it returns, after the signal is idle again: an object
+    // freed then may take its listener out.
+    struct Holding {
+        LumTypedSignal& signal;
+        size_t mark;
+        explicit Holding(LumTypedSignal& s) : signal(s), mark(s.held_.size()) {}
+        ~Holding() {
+            if (signal.held_.size() <= mark) return;
+            std::vector<runtime::Ref<const runtime::Object>> done(
+                std::make_move_iterator(signal.held_.begin() + std::ptrdiff_t(mark)),
+                std::make_move_iterator(signal.held_.end()));
+            signal.held_.resize(mark);
+        }
+    };
+    void hold(const Listener& listener) {
+        const runtime::Object* target = listener.target();
+        if (target && target->refCount() > 0) held_.emplace_back(target);
+    }
+
     void endDispatch() {
         processingListeners = false;
         if (destroyed_ || pendingRemove.empty()) return;
@@ -215,6 +243,7 @@ private:
     }
 
     bool destroyed_ = false;
+    std::vector<runtime::Ref<const runtime::Object>> held_;
 };
 
 using LumSignal = LumTypedSignal<>;

@@ -141,7 +141,7 @@ RT_REFLECT(LumTimer, "lumen.util.LumTimer", void) {
     using runtime::arg;
     using runtime::opt;
     b.constructor<LumTimerManager*>(opt("manager"))
-        .staticField("globalManager", &LumTimer::globalManager)
+        .staticField("globalManager", &LumTimer::globalManager, runtime::readOnly)  // the plugins' own
         .field("manager", &LumTimer::manager)
         .field("time", &LumTimer::time)
         .field("loops", &LumTimer::loops)

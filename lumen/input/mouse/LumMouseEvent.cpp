@@ -160,7 +160,7 @@ Dynamic buttonsValue(const LumMouseEvent& e) {
 }  // namespace
 
 RT_REFLECT(LumMouseEvent, "lumen.input.mouse.LumMouseEvent", void) {
-    b.staticField("globalManager", &LumMouseEvent::globalManager)
+    b.staticField("globalManager", &LumMouseEvent::globalManager, runtime::readOnly)  // the plugins' own
         .field("object", &LumMouseEvent::object)
         .field("mouseChildren", &LumMouseEvent::mouseChildren)
         .field("mouseEnabled", &LumMouseEvent::mouseEnabled)

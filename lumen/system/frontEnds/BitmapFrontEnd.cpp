@@ -233,6 +233,7 @@ std::vector<const runtime::Object*> ended(const runtime::Object* o) { return {o}
 }  // namespace
 
 RT_REFLECT(BitmapFrontEnd, "lumen.system.frontEnds.BitmapFrontEnd", void) {
+    BitmapFrontEnd::staticClass().setOneOfAKind();  // LumG's own, made once as the game starts
     using runtime::Args;
     using runtime::arg;
     using runtime::opt;

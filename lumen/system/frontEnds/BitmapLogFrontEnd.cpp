@@ -6,6 +6,7 @@
 using lumen::BitmapLogFrontEnd;
 
 RT_REFLECT(BitmapLogFrontEnd, "lumen.system.frontEnds.BitmapLogFrontEnd", void) {
+    BitmapLogFrontEnd::staticClass().setOneOfAKind();  // LumG's own, made once as the game starts
     b.constructor<>();
     lumen::addNoOpMethods(b, {"add", "clear", "clearAt", "viewCache"});
 }

@@ -186,6 +186,7 @@ Dynamic argAt(Args a, size_t i) { return i < a.size() ? a[i] : Dynamic(); }
 }  // namespace
 
 RT_REFLECT(CameraFrontEnd, "lumen.system.frontEnds.CameraFrontEnd", void) {
+    CameraFrontEnd::staticClass().setOneOfAKind();  // LumG's own, made once as the game starts
     using Callback = CameraFrontEnd::Callback;
     // The lists and signals are the front end's own: scripts change them through its methods.
     b.field("list", [](CameraFrontEnd& f) { return LumCamera::listToDynamic(f.list); }, nullptr)

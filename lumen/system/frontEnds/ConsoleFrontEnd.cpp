@@ -6,6 +6,7 @@
 using lumen::ConsoleFrontEnd;
 
 RT_REFLECT(ConsoleFrontEnd, "lumen.system.frontEnds.ConsoleFrontEnd", void) {
+    ConsoleFrontEnd::staticClass().setOneOfAKind();  // LumG's own, made once as the game starts
     b.constructor<>()
         .field("autoPause", &ConsoleFrontEnd::autoPause)
         .field("stepAfterCommand", &ConsoleFrontEnd::stepAfterCommand);

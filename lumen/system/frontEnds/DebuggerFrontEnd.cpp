@@ -6,6 +6,7 @@
 using lumen::DebuggerFrontEnd;
 
 RT_REFLECT(DebuggerFrontEnd, "lumen.system.frontEnds.DebuggerFrontEnd", void) {
+    DebuggerFrontEnd::staticClass().setOneOfAKind();  // LumG's own, made once as the game starts
     b.constructor<>()
         .field("precision", &DebuggerFrontEnd::precision)
         .field("toggleKeys", &DebuggerFrontEnd::toggleKeys)

@@ -9,6 +9,7 @@
 #include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/input/touch/LumTouchManager.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace lumen {
 
@@ -92,12 +93,17 @@ runtime::Dynamic listToDynamic(const InputFrontEnd& f) {
 }
 
 // Entries that are not input managers are dropped: the list never holds null.
+// The game's own inputs stay listed: without them no key reaches the game again.
 void listFromDynamic(InputFrontEnd& f, const Dynamic& v) {
     std::vector<InputFrontEnd::Entry> entries;
     if (v.isArray())
         for (const Dynamic& item : v.arr().items)
             if (auto* input = dynamic_cast<ILumInputManager*>(item.object()))
                 entries.push_back(InputFrontEnd::Entry{runtime::Ref<runtime::Object>(item.object()), input});
+    std::vector<const runtime::Object*> held, kept;
+    for (const InputFrontEnd::Entry& e : f.list) held.push_back(e.object.get());
+    for (const InputFrontEnd::Entry& e : entries) kept.push_back(e.object.get());
+    runtime::refuseDroppingGameObjects(&f, "list", held, kept);
     f.list = std::move(entries);
 }
 
@@ -114,6 +120,7 @@ std::function<Dynamic(InputFrontEnd&, runtime::Args)> typedAdd() {
 }  // namespace
 
 RT_REFLECT(InputFrontEnd, "lumen.system.frontEnds.InputFrontEnd", void) {
+    InputFrontEnd::staticClass().setOneOfAKind();  // LumG's own, made once as the game starts
     b.field("list", [](InputFrontEnd& f) { return listToDynamic(f); },
             [](InputFrontEnd& f, const Dynamic& v) { listFromDynamic(f, v); })
         .field("resetOnStateSwitch", &InputFrontEnd::resetOnStateSwitch)
@@ -127,6 +134,7 @@ RT_REFLECT(InputFrontEnd, "lumen.system.frontEnds.InputFrontEnd", void) {
                        lumen::LumMouse* oldMouse = a.size() > 0 ? a[0].as<lumen::LumMouse>() : nullptr;
                        lumen::LumMouse* newMouse = a.size() > 1 ? a[1].as<lumen::LumMouse>() : nullptr;
                        if (!oldMouse || !newMouse) return Dynamic();
+                       runtime::refuseEndingGameObjects(&f, "replace", oldMouse);  // the game's pointer stays listed
                        return Dynamic::instance(f.replace(oldMouse, newMouse));
                    })
         .method("reset", &InputFrontEnd::reset)

@@ -53,6 +53,7 @@ using runtime::arg;
 using runtime::opt;
 
 RT_REFLECT(LogFrontEnd, "lumen.system.frontEnds.LogFrontEnd", void) {
+    LogFrontEnd::staticClass().setOneOfAKind();  // LumG's own, made once as the game starts
     b.field("redirectTraces", &LogFrontEnd::redirectTraces)
         .property("redirectTraces", nullptr, &LogFrontEnd::set_redirectTraces)
         .field("_standardTraceFunction", &LogFrontEnd::_standardTraceFunction)

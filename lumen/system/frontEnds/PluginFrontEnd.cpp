@@ -11,6 +11,7 @@
 #include "lumen/util/LumTimer.hpp"
 #include "lumen/util/LumTimerManager.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace lumen {
 
@@ -112,13 +113,31 @@ Dynamic pluginList(const PluginFrontEnd& f) {
     return Dynamic::array(std::move(items));
 }
 
-// Entries that are not game objects are dropped: the list never holds null.
+std::vector<const runtime::Object*> objectsOf(const std::vector<runtime::Ref<LumBasic>>& list) {
+    std::vector<const runtime::Object*> out;
+    for (const runtime::Ref<LumBasic>& p : list) out.push_back(p.get());
+    return out;
+}
+
+// Entries that are not game objects are dropped: the list never holds null. The game's own
+// plugins stay: without its managers no tween or timer of the game runs again.
 void setPluginList(PluginFrontEnd& f, const Dynamic& v) {
     std::vector<runtime::Ref<LumBasic>> list;
     if (v.isArray())
         for (const Dynamic& item : v.arr().items)
             if (LumBasic* b = item.as<LumBasic>()) list.emplace_back(b);
+    runtime::refuseDroppingGameObjects(&f, "list", objectsOf(f.list), objectsOf(list));
     f.list = std::move(list);
+}
+
+// What taking out `classType`'s instances would leave listed.
+std::vector<const runtime::Object*> leftAfterRemoving(const PluginFrontEnd& f, const runtime::ClassInfo* classType) {
+    std::vector<const runtime::Object*> out;
+    for (const runtime::Ref<LumBasic>& p : f.list) {
+        const runtime::ClassInfo* c = p->classInfo();
+        if (!(c && classType && c->isSubclassOf(classType))) out.push_back(p.get());
+    }
+    return out;
 }
 
 template <class T>
@@ -133,6 +152,7 @@ std::function<Dynamic(PluginFrontEnd&, runtime::Args)> typedAdd() {
 }  // namespace
 
 RT_REFLECT(PluginFrontEnd, "lumen.system.frontEnds.PluginFrontEnd", void) {
+    PluginFrontEnd::staticClass().setOneOfAKind();  // LumG's own, made once as the game starts
     b.field("list", [](PluginFrontEnd& f) { return pluginList(f); },
             [](PluginFrontEnd& f, const Dynamic& v) { setPluginList(f, v); })
         .rawMethod("add_lumen_util_LumTimerManager", typedAdd<lumen::LumTimerManager>())
@@ -140,8 +160,22 @@ RT_REFLECT(PluginFrontEnd, "lumen.system.frontEnds.PluginFrontEnd", void) {
         .rawMethod("add_lumen_input_mouse_LumMouseEventManager", typedAdd<lumen::LumMouseEventManager>())
         .method("get", static_cast<LumBasic* (PluginFrontEnd::*)(const runtime::ClassInfo*) const>(&PluginFrontEnd::get),
                 arg("classType"))
-        .method("remove", &PluginFrontEnd::remove, arg("plugin"))
-        .method("removeType", &PluginFrontEnd::removeType, arg("classType"))
+        .rawMethod("remove",
+                   [](PluginFrontEnd& f, runtime::Args a) -> Dynamic {
+                       LumBasic* plugin = a.empty() ? nullptr : a[0].as<LumBasic>();
+                       if (plugin && !plugin->madeByScript()) {
+                           std::vector<const runtime::Object*> left = objectsOf(f.list);
+                           std::erase(left, plugin);
+                           runtime::refuseDroppingGameObjects(&f, "remove", objectsOf(f.list), left);
+                       }
+                       return Dynamic::instance(f.remove(plugin));
+                   })
+        .rawMethod("removeType",
+                   [](PluginFrontEnd& f, runtime::Args a) -> Dynamic {
+                       const runtime::ClassInfo* type = a.empty() ? nullptr : a[0].classInfo();
+                       runtime::refuseDroppingGameObjects(&f, "removeType", objectsOf(f.list), leftAfterRemoving(f, type));
+                       return Dynamic(f.removeType(type));
+                   })
         .method("update", &PluginFrontEnd::update, arg("elapsed"))
         .method("draw", &PluginFrontEnd::draw);
 }

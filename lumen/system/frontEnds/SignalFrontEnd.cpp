@@ -42,6 +42,7 @@ std::function<Dynamic(SignalFrontEnd&)> getSignal() {
     field(#name, getSignal<SignalFrontEnd::type, &SignalFrontEnd::name>(), nullptr)
 
 RT_REFLECT(SignalFrontEnd, "lumen.system.frontEnds.SignalFrontEnd", void) {
+    SignalFrontEnd::staticClass().setOneOfAKind();  // LumG's own, made once as the game starts
     b.LUMEN_SIGNAL_FIELD(preStateSwitch, Signal)
         .LUMEN_SIGNAL_FIELD(postStateSwitch, Signal)
         .LUMEN_SIGNAL_FIELD(preStateCreate, StateSignal)

@@ -274,6 +274,7 @@ void keysField(runtime::ClassBuilder<SoundFrontEnd>& b, const char* name) {
 }  // namespace
 
 RT_REFLECT(SoundFrontEnd, "lumen.system.frontEnds.SoundFrontEnd", void) {
+    SoundFrontEnd::staticClass().setOneOfAKind();  // LumG's own, made once as the game starts
     b.field("music", &SoundFrontEnd::music, runtime::mayBeNull)
         .field("muted", &SoundFrontEnd::muted)
         .field<SoundFrontEnd::VolumeHandler>(

@@ -31,11 +31,27 @@ void VCRFrontEnd::resume() {
 }  // namespace lumen
 
 using lumen::VCRFrontEnd;
+using runtime::Dynamic;
+
+namespace {
+void refuseStopping(const char* member) { lumen::LumG::refuseStoppingTheClock(&VCRFrontEnd::staticClass(), member); }
+}  // namespace
 
 RT_REFLECT(VCRFrontEnd, "lumen.system.frontEnds.VCRFrontEnd", void) {
+    VCRFrontEnd::staticClass().setOneOfAKind();  // LumG's own, made once as the game starts
     b.constructor<>()
-        .field("paused", &VCRFrontEnd::paused)
+        .field<bool>(
+            "paused", [](VCRFrontEnd& v) { return Dynamic(v.paused); },
+            [](VCRFrontEnd& v, const Dynamic& on) {
+                if (on.toBool()) refuseStopping("paused");
+                v.paused = on.toBool();
+            })
         .field("stepRequested", &VCRFrontEnd::stepRequested)
-        .method("pause", &VCRFrontEnd::pause)
+        .rawMethod("pause",
+                   [](VCRFrontEnd& v, runtime::Args) {
+                       refuseStopping("pause");
+                       v.pause();
+                       return Dynamic();
+                   })
         .method("resume", &VCRFrontEnd::resume);
 }

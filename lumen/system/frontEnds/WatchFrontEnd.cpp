@@ -6,6 +6,7 @@
 using lumen::WatchFrontEnd;
 
 RT_REFLECT(WatchFrontEnd, "lumen.system.frontEnds.WatchFrontEnd", void) {
+    WatchFrontEnd::staticClass().setOneOfAKind();  // LumG's own, made once as the game starts
     b.constructor<>();
     lumen::addNoOpMethods(b, {"add", "remove", "addQuick", "removeQuick", "addExpression", "removeExpression",
                               "addFunction", "removeFunction", "addMouse", "removeMouse"});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,42 @@ TEST_F(SignalFixture, RemovalsDuringDispatchTakeEffectWhenItEnds) {
     log.clear();
     signal->dispatch();
     EXPECT_EQ(log, (Log{"b"}));
+}
+
+// A counted listener that takes itself out as it goes, as the engine's managers do.
+struct Subscriber : runtime::Object {
+    Subscriber(LumSignal* s, Log* l, std::string n) : signal(s), log(l), name(std::move(n)) {
+        signal->add(Listener::method<&Subscriber::onSignal>(this));
+    }
+    ~Subscriber() override {
+        log->push_back(name + " freed");
+        signal->remove(Listener::method<&Subscriber::onSignal>(this));
+    }
+    void onSignal() {
+        log->push_back(name);
+        if (then) then();
+    }
+    LumSignal* signal;
+    Log* log;
+    std::string name;
+    std::function<void()> then;
+};
+
+TEST_F(SignalFixture, ADispatchHoldsItsListenersObjectsUntilItReturns) {
+    // One listener lets go of a later one's last holder (a manager cleared by another's clear),
+    // also of one added during the dispatch: each is still called, and freed once it returns.
+    Ref<Subscriber> second, late;
+    signal->add(Listener([&] {
+        log.push_back("first");
+        late = runtime::make<Subscriber>(signal.get(), &log, "late");
+        second = nullptr;
+    }));
+    second = runtime::make<Subscriber>(signal.get(), &log, "second");
+    second->then = [&] { late = nullptr; };
+    signal->dispatch();
+    EXPECT_EQ(log, (Log{"first", "second", "late", "second freed", "late freed"}));
+    EXPECT_FALSE(signal->processingListeners);
+    EXPECT_EQ(signal->handlers.size(), 1u) << "their listeners went with them";
 }
 
 TEST_F(SignalFixture, ListenersAddedDuringDispatchRunInTheSameDispatch) {

@@ -15,6 +15,7 @@
 #include "lumen/util/LumTimerManager.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Unserializer.hpp"
 
 using lumen::LumBasic;
 using lumen::LumG;
@@ -180,6 +181,30 @@ TEST_F(PluginFrontEndTest, ByNameTheTypedAddsAndTheList) {
     EXPECT_EQ(plugins->list[0].get(), custom.get());
     const Dynamic timer = Dynamic::classValue(runtime::Type::resolveClass("lumen.util.LumTimer"));
     EXPECT_EQ(Reflect::field(timer, "globalManager").object(), lumen::LumTimer::globalManager.get());
+}
+
+// The front ends are made once, by the engine: neither a script nor saved data makes another,
+// which would take the game's managers over.
+TEST_F(PluginFrontEndTest, NoFrontEndIsMadeAgainByName) {
+    lumen::LumTweenManager* const tweens = lumen::LumTween::globalManager.get();
+    for (const char* name : {"lumen.system.frontEnds.PluginFrontEnd", "lumen.system.frontEnds.CameraFrontEnd",
+                             "lumen.system.frontEnds.VCRFrontEnd", "lumen.system.frontEnds.SoundFrontEnd"}) {
+        SCOPED_TRACE(name);
+        const runtime::ClassInfo* cls = runtime::Type::resolveClass(name);
+        ASSERT_NE(cls, nullptr);
+        EXPECT_FALSE(cls->canConstruct());
+        EXPECT_THROW(cls->createInstance({}), runtime::Exception);
+        EXPECT_THROW(cls->createEmptyInstance(), runtime::Exception);
+        const std::string saved = "cy" + std::to_string(std::string(name).size()) + ":" + name + "g";
+        EXPECT_THROW(runtime::Unserializer::run(saved), runtime::Exception);
+    }
+    try {
+        runtime::Type::resolveClass("lumen.system.frontEnds.PluginFrontEnd")->createInstance({});
+    } catch (const runtime::Exception& e) {
+        EXPECT_EQ(e.value().toString(),
+                  "PluginFrontEnd.new: the game has one PluginFrontEnd, made as it starts; script code cannot make another");
+    }
+    EXPECT_EQ(lumen::LumTween::globalManager.get(), tweens);
 }
 
 }  // namespace
