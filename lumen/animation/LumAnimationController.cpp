@@ -441,13 +441,30 @@ void LumAnimationController::addByIndices(const std::string& name, const std::st
 
 void LumAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
                                          bool looped, bool flipX, bool flipY) {
-    if (!sprite().frames) return;
-    std::vector<Ref<LumFrame>> found;
-    findByPrefix(found, prefix);
-    if (found.empty()) return;
-    LumFrameIndices list;
-    byPrefixHelper(list, found, prefix);
-    store(name, list, frameRate, looped, flipX, flipY);
+    const LumFramesCollection* collection = sprite().frames.get();
+    if (!collection) return;
+    // Every sprite of a large atlas asks for the same few prefixes (each note, each letter):
+    // the run is found and sorted once and read by all of their animations.
+    Ref<LumFrameRun> run = collection->keptRun(prefix);
+    if (!run) {
+        std::vector<Ref<LumFrame>> found;
+        findByPrefix(found, prefix);
+        if (found.empty()) return;
+        LumFrameIndices list;
+        byPrefixHelper(list, found, prefix);
+        found.clear();
+        // Runs kept for animations that are gone may be what fills the account.
+        using runtime::MemoryAccount;
+        if (int64_t(list.size() * sizeof(int32_t)) > MemoryAccount::limit() - MemoryAccount::held())
+            collection->dropUnusedRuns();
+        run = runtime::make<LumFrameRun>(std::move(list));
+        collection->keepRun(prefix, run);
+    }
+    if (run->positions().empty()) return;
+    Ref<LumAnimation> made =
+        runtime::make<LumAnimation>(this, LumFrameName::shared(name), LumFrameIndices(), frameRate, looped, flipX, flipY);
+    made->frames.read(run.get());
+    _animations[name] = std::move(made);
 }
 
 void LumAnimationController::append(const std::string& name, const LumFrameIndices& frames) {
@@ -552,9 +569,7 @@ void LumAnimationController::byPrefixHelper(LumFrameIndices& addTo, std::vector<
 }
 
 void LumAnimationController::findByPrefix(std::vector<Ref<LumFrame>>& animFrames, const std::string& prefix) const {
-    const LumFramesCollection& collection = *sprite().frames;
-    for (const Ref<LumFrame>& frame : collection.frames)
-        if (frame && frame->name && frame->name->compare(0, prefix.size(), prefix) == 0) animFrames.push_back(frame);
+    sprite().frames->framesByPrefix(prefix, animFrames);
 }
 
 int32_t LumAnimationController::findSpriteFrame(const std::string& prefix, int32_t index,

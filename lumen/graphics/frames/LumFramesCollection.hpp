@@ -5,6 +5,7 @@
 // same graphic twice. Base of the atlas, single-image and tile collections.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "lumen/graphics/frames/LumFrame.hpp"
 #include "lumen/graphics/frames/LumFrameCollectionType.hpp"
 #include "lumen/util/ILumDestroyable.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/Object.hpp"
 
 namespace lumen {
@@ -20,6 +22,18 @@ namespace lumen {
 class LumPoint;
 class LumGraphic;
 class LumRect;
+
+// Frame positions in the order an animation plays them, fixed once made: every animation of
+// one collection made by the same prefix reads the same run, counted once in the account.
+class LumFrameRun : public runtime::Object {
+public:
+    explicit LumFrameRun(std::vector<int32_t> positions);
+    const std::vector<int32_t>& positions() const noexcept { return positions_; }
+
+private:
+    std::vector<int32_t> positions_;
+    runtime::MemoryAccount::Share held_{runtime::MemoryAccount::Kind::Frames};
+};
 
 class LumFramesCollection : public runtime::Object, public ILumDestroyable {
     RT_CLASS(LumFramesCollection)
@@ -71,8 +85,28 @@ public:
     // False after destroy, when `frames` reads as absent.
     bool hasFrames() const { return !framesDropped_; }
 
+    // Every frame whose name starts with `prefix`, in list order, pushed onto `out`: what a
+    // walk of the list would find, at the cost of the frames found. The names are kept sorted
+    // and read again after the list or a frame in it changes.
+    void framesByPrefix(const std::string& prefix, std::vector<runtime::Ref<LumFrame>>& out) const;
+    // The run kept for an animation by `prefix` (null when none is kept or the frames changed
+    // since), and keeping one.
+    runtime::Ref<LumFrameRun> keptRun(const std::string& prefix) const;
+    void keepRun(const std::string& prefix, runtime::Ref<LumFrameRun> run) const;
+    // Lets go of the kept runs no animation reads any more.
+    void dropUnusedRuns() const noexcept;
+
 private:
+    struct Lookups;
+    // Current lookups: made, or read again when the list or a filed frame changed.
+    Lookups& lookups() const;
+    // Counts one more frame held; refused past the memory account.
+    void countFrame(const LumFrame& frame);
+
     bool framesDropped_ = false;
+    mutable std::unique_ptr<Lookups> lookups_;
+    // What the frames and their lookups take, while the collection holds them.
+    runtime::MemoryAccount::Share held_{runtime::MemoryAccount::Kind::Frames};
     // Each frame's first position, for the frames up to positionsKept_: an animation made by
     // prefix or by names asks for every frame's position, which a walk per frame would make
     // grow with the square of the atlas.
