@@ -40,7 +40,9 @@ void requestSwitch(lumen::LumState* target) { LumG::switchState(target); }
 
 // A screen that runs out of memory while it is made: the main menu opens instead and says why.
 const runtime::Registrar kScreenRefusal([] {
-    lumen::LumGame::screenRefusal.instead = [] { return runtime::Ref<lumen::LumState>(runtime::make<MainMenuState>()); };
+    lumen::LumGame::screenRefusal.instead = [] {
+        return runtime::Ref<lumen::LumState>(runtime::make<MainMenuState>());
+    };
     lumen::LumGame::screenRefusal.tell = &OnScreenTrace::show;
 });
 

@@ -21,6 +21,8 @@ namespace {
 constexpr size_t kLookupsFrom = 64;
 // Runs kept for prefixes; past it they are made again (what animations hold stays counted).
 constexpr size_t kMostRuns = 4096;
+// Number tables are asked for while animations are made and not held by them: a few are kept.
+constexpr size_t kMostNumberTables = 64;
 // From this many, runs no animation reads are let go before another is kept.
 constexpr size_t kSweepRunsFrom = 64;
 
@@ -37,7 +39,17 @@ bool startsWith(const LumFrame* f, std::string_view prefix) {
 LumFrameRun::LumFrameRun(std::vector<int32_t> positions) : positions_(std::move(positions)) {
     std::string refused;
     if (!held_.resize(int64_t(positions_.capacity() * sizeof(int32_t)) + int64_t(sizeof(LumFrameRun)), &refused))
-        throw runtime::MemoryAccount::Refused("an animation of " + std::to_string(positions_.size()) + " frames: " + refused);
+        throw runtime::MemoryAccount::Refused("an animation of " + std::to_string(positions_.size()) +
+                                              " frames: " + refused);
+}
+
+LumFrameNumbers::LumFrameNumbers(std::unordered_map<int32_t, int32_t> firstOf) : firstOf_(std::move(firstOf)) {
+    std::string refused;
+    // A node of the table and its share of the buckets.
+    const int64_t bytes = int64_t(firstOf_.size()) * 40 + int64_t(sizeof(LumFrameNumbers));
+    if (!held_.resize(bytes, &refused))
+        throw runtime::MemoryAccount::Refused("the frame numbers of " + std::to_string(firstOf_.size()) +
+                                              " frames: " + refused);
 }
 
 struct LumFramesCollection::Lookups {
@@ -48,6 +60,8 @@ struct LumFramesCollection::Lookups {
     uint64_t changes = 0;  // LumFrame::changes() when they were read
     std::optional<bool> intact;
     std::unordered_map<std::string, Ref<LumFrameRun>> runs;
+    // By the prefix's length, the prefix and the postfix.
+    std::unordered_map<std::string, Ref<LumFrameNumbers>> numbers;
 
     static bool before(const Entry& a, const Entry& b) {
         const int c = a.first->compare(*b.first);
@@ -63,6 +77,7 @@ LumFramesCollection::Lookups& LumFramesCollection::lookups() const {
         l.filed = 0;
         l.intact.reset();
         l.runs.clear();
+        l.numbers.clear();
         l.changes = LumFrame::changes();
     }
     if (l.filed < frames.size()) {
@@ -79,25 +94,55 @@ LumFramesCollection::Lookups& LumFramesCollection::lookups() const {
         l.filed = frames.size();
         l.intact.reset();
         l.runs.clear();
+        l.numbers.clear();
     }
     return l;
 }
 
-void LumFramesCollection::framesByPrefix(const std::string& prefix, std::vector<Ref<LumFrame>>& out) const {
+void LumFramesCollection::positionsByPrefix(const std::string& prefix, std::vector<int32_t>& out) const {
     if (frames.size() < kLookupsFrom) {
-        for (const Ref<LumFrame>& frame : frames)
-            if (startsWith(frame.get(), prefix)) out.push_back(frame);
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (startsWith(frames[i].get(), prefix)) out.push_back(int32_t(i));
         return;
     }
     const Lookups& l = lookups();
     auto it = std::lower_bound(l.byName.begin(), l.byName.end(), prefix,
                                [](const Lookups::Entry& e, const std::string& p) { return *e.first < p; });
-    std::vector<int32_t> found;
+    const size_t first = out.size();
     for (; it != l.byName.end() && std::string_view(*it->first).substr(0, prefix.size()) == prefix; ++it)
-        found.push_back(it->second);
-    std::sort(found.begin(), found.end());
-    for (int32_t at : found)
-        if (startsWith(frames[size_t(at)].get(), prefix)) out.push_back(frames[size_t(at)]);
+        if (startsWith(frames[size_t(it->second)].get(), prefix)) out.push_back(it->second);
+    std::sort(out.begin() + std::ptrdiff_t(first), out.end());
+}
+
+void LumFramesCollection::framesByPrefix(const std::string& prefix, std::vector<Ref<LumFrame>>& out) const {
+    std::vector<int32_t> found;
+    positionsByPrefix(prefix, found);
+    out.reserve(out.size() + found.size());
+    for (int32_t at : found) out.push_back(frames[size_t(at)]);
+}
+
+Ref<LumFrameNumbers> LumFramesCollection::numbersOf(const std::string& prefix, const std::string& postfix,
+                                                    NumberReader read) const {
+    const bool keep = frames.size() >= kLookupsFrom;
+    std::string key;
+    if (keep) {
+        key.append(std::to_string(prefix.size())).append(":").append(prefix).append(postfix);
+        const Lookups& l = lookups();
+        if (auto it = l.numbers.find(key); it != l.numbers.end()) return it->second;
+    }
+    std::vector<int32_t> named;
+    positionsByPrefix(prefix, named);
+    std::unordered_map<int32_t, int32_t> firstOf;
+    for (int32_t at : named)
+        if (const std::optional<int32_t> number = read(*frames[size_t(at)], prefix, postfix))
+            firstOf.try_emplace(*number, at);
+    Ref<LumFrameNumbers> made = runtime::make<LumFrameNumbers>(std::move(firstOf));
+    if (keep) {
+        Lookups& l = lookups();
+        if (l.numbers.size() >= kMostNumberTables) l.numbers.clear();
+        l.numbers[key] = made;
+    }
+    return made;
 }
 
 Ref<LumFrameRun> LumFramesCollection::keptRun(const std::string& prefix) const {
@@ -124,8 +169,8 @@ void LumFramesCollection::countFrame(const LumFrame& frame) {
     std::string refused;
     const int64_t bytes = kFrameBytes + (frame.name ? int64_t(frame.name->size()) : 0);
     if (!held_.resize(held_.bytes() + bytes, &refused))
-        throw runtime::MemoryAccount::Refused(
-            "the frames of " + (parent ? parent->key.value_or("a picture") : std::string("a picture")) + ": " + refused);
+        throw runtime::MemoryAccount::Refused("the frames of " + (parent ? parent->key.value_or("a picture") : "a picture") +
+                                              ": " + refused);
 }
 
 LumFramesCollection::LumFramesCollection(Ref<LumGraphic> graphic, std::optional<LumFrameCollectionType> kind,

@@ -35,6 +35,22 @@ private:
     runtime::MemoryAccount::Share held_{runtime::MemoryAccount::Kind::Frames};
 };
 
+// The first position of each number read between a prefix and a postfix of the frames' names:
+// animations by numbers ask it of the same prefix again and again (each of a character's).
+class LumFrameNumbers : public runtime::Object {
+public:
+    explicit LumFrameNumbers(std::unordered_map<int32_t, int32_t> firstOf);
+    // -1 when no frame has the number.
+    int32_t firstOf(int32_t number) const {
+        auto it = firstOf_.find(number);
+        return it == firstOf_.end() ? -1 : it->second;
+    }
+
+private:
+    std::unordered_map<int32_t, int32_t> firstOf_;
+    runtime::MemoryAccount::Share held_{runtime::MemoryAccount::Kind::Frames};
+};
+
 class LumFramesCollection : public runtime::Object, public ILumDestroyable {
     RT_CLASS(LumFramesCollection)
 public:
@@ -89,12 +105,20 @@ public:
     // walk of the list would find, at the cost of the frames found. The names are kept sorted
     // and read again after the list or a frame in it changes.
     void framesByPrefix(const std::string& prefix, std::vector<runtime::Ref<LumFrame>>& out) const;
+    // Their positions, in list order.
+    void positionsByPrefix(const std::string& prefix, std::vector<int32_t>& out) const;
     // The run kept for an animation by `prefix` (null when none is kept or the frames changed
     // since), and keeping one.
     runtime::Ref<LumFrameRun> keptRun(const std::string& prefix) const;
     void keepRun(const std::string& prefix, runtime::Ref<LumFrameRun> run) const;
     // Lets go of the kept runs no animation reads any more.
     void dropUnusedRuns() const noexcept;
+    // The number table of the frames named prefix, a number, postfix, made once until the
+    // frames change; `read` gives the number of a frame's name (none for other names).
+    using NumberReader = std::optional<int32_t> (*)(const LumFrame& frame, const std::string& prefix,
+                                                     const std::string& postfix);
+    runtime::Ref<LumFrameNumbers> numbersOf(const std::string& prefix, const std::string& postfix,
+                                            NumberReader read) const;
 
 private:
     struct Lookups;

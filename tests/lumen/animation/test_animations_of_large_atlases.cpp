@@ -146,7 +146,38 @@ TEST_F(LargeAtlases, AnimationsByOnePrefixShareOneListOfFrames) {
     // Gone with the animations and the sheet, the frames' own count with them.
     dad->animation->destroyAnimations();
     sheet->destroy();
-    EXPECT_LT(MemoryAccount::held(MemoryAccount::Kind::Frames), before - int64_t(kFrames) * int64_t(sizeof(lumen::LumFrame)));
+    EXPECT_LT(MemoryAccount::held(MemoryAccount::Kind::Frames),
+              before - int64_t(kFrames) * int64_t(sizeof(lumen::LumFrame)));
+}
+
+// A character's animations by numbers of one prefix, thousands of them: the numbers of the
+// frames are read once for all, not once an animation.
+TEST_F(LargeAtlases, AnimationsByNumbersReadTheFramesOnce) {
+    Ref<LumAtlasFrames> small = noteSheet(cache(), 4000);
+    Ref<LumAtlasFrames> large = noteSheet(cache(), 40000);
+    const auto character = [](LumAtlasFrames& sheet) {
+        auto dad = runtime::make<LumSprite>();
+        dad->set_frames(&sheet);
+        for (int i = 0; i < 300; ++i) {
+            dad->animation->addByIndices("by" + std::to_string(i), "pad", {i + 20, i + 21, 5}, "");
+            dad->animation->findSpriteFrame("pad", i + 30, "");
+        }
+        return dad;
+    };
+    const double onSmall = bestOf([&] { character(*small); });
+    const double onLarge = bestOf([&] { character(*large); });
+    EXPECT_LT(onLarge / onSmall, 4.0) << onSmall << " s on 4,000 frames, " << onLarge << " s on 40,000";
+
+    Ref<LumSprite> dad = character(*large);
+    LumAnimation* by = dad->animation->getByName("by7");
+    ASSERT_NE(by, nullptr);
+    EXPECT_EQ(LumFrameIndices(by->frames.begin(), by->frames.end()), (LumFrameIndices{27, 28}));  // no "pad5"
+    EXPECT_EQ(dad->animation->findSpriteFrame("pad", 39999, ""), 39999);
+    EXPECT_EQ(dad->animation->findSpriteFrame("pad", 40000, ""), -1);
+    // A frame renamed is read again.
+    runtime::Reflect::setField(Dynamic(large->frames[30].get()), "name", Dynamic(std::string("pad77777")));
+    EXPECT_EQ(dad->animation->findSpriteFrame("pad", 77777, ""), 30);
+    EXPECT_EQ(dad->animation->findSpriteFrame("pad", 30, ""), -1);
 }
 
 TEST_F(LargeAtlases, FramesAndTheirListsPastTheAccountAreRefusedReadably) {
@@ -157,7 +188,8 @@ TEST_F(LargeAtlases, FramesAndTheirListsPastTheAccountAreRefusedReadably) {
     MemoryAccount::setLimit(MemoryAccount::held() + (200 << 10));
     std::string refused;
     try {
-        for (const char* prefix : {"", "p", "pa", "pad"}) dad->animation->addByPrefix(std::string("by ") + prefix, prefix);
+        for (const char* prefix : {"", "p", "pa", "pad"})
+            dad->animation->addByPrefix(std::string("by ") + prefix, prefix);
     } catch (const MemoryAccount::Refused& e) {
         refused = e.what();
     }
