@@ -27,6 +27,7 @@
 #include "platform/Timer.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/GameFolders.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/ScriptBudget.hpp"
 #include "runtime/Trace.hpp"
 
@@ -312,12 +313,58 @@ void LumGame::switchState() {
 
     if (_gameJustStarted) signals.preGameStart->dispatch();
     signals.preStateCreate->dispatch(_state.get());
-    if (_state) _state->create();
+    if (_state) createState();
     if (_gameJustStarted) gameStart();
     signals.postStateSwitch->dispatch();
     // The old state is freed by now, the new one loaded; what the first draw of it and the
     // driver let go of comes at the end of this frame, so the pages go back to the system then.
     platform::releaseFreeMemoryAfterFrame();
+}
+
+LumGame::ScreenRefusal LumGame::screenRefusal;
+
+void LumGame::createState() {
+    // The screen asked for, then the game's menu, the first screen and an empty one, each
+    // made only when the one before it ran out of memory.
+    std::string told;
+    std::vector<const runtime::ClassInfo*> failed;
+    for (int attempt = 0;; ++attempt) {
+        std::string why;
+        try {
+            _state->create();
+            if (!told.empty() && screenRefusal.tell) screenRefusal.tell(told);
+            return;
+        } catch (const runtime::MemoryAccount::Refused& refused) {
+            if (attempt == 3) throw;  // not even an empty screen: nothing is left to show
+            why = refused.what();
+        } catch (const std::bad_alloc&) {
+            if (attempt == 3) throw;
+            why = "there is not enough memory for it";
+        }
+        failed.push_back(_state->classInfo());
+        {
+            // What the screen made goes before anything else is asked of the memory.
+            const runtime::Ref<LumState> gone = std::move(_state);
+            if (_requestedState == gone) _requestedState = nullptr;
+            try {
+                gone->destroy();
+            } catch (const std::exception&) {
+                // Half made: what it cannot let go of goes with the object.
+            }
+        }
+        const std::string text = "[ERROR] The screen could not be opened: " + why;
+        RT_TRACE(runtime::Dynamic(text));
+        if (told.empty()) told = text;
+        auto untried = [&failed](const runtime::Ref<LumState>& s) {
+            return s && std::find(failed.begin(), failed.end(), s->classInfo()) == failed.end();
+        };
+        runtime::Ref<LumState> instead;
+        if (attempt == 0 && screenRefusal.instead) instead = screenRefusal.instead();
+        if (!untried(instead)) instead = instantiate<LumState>(_initialState);
+        if (!untried(instead)) instead = runtime::make<LumState>();
+        _state = instead;
+        _requestedState = instead;
+    }
 }
 
 void LumGame::resetGame() {

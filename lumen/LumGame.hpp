@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/EventDispatcher.hpp"
@@ -76,6 +77,15 @@ public:
     // The loop's clock; the platform's millisecond timer unless replaced.
     runtime::Callable<int32_t()> getTimer;
 
+    // A screen whose create runs out of memory (the allocator or the memory account refused)
+    // is not shown, whichever screen it is: what it made goes, the screen `instead` makes is
+    // opened in its place (without one, the first screen), and `tell` shows that screen why.
+    struct ScreenRefusal {
+        runtime::Ref<LumState> (*instead)() = nullptr;
+        void (*tell)(const std::string& why) = nullptr;
+    };
+    static ScreenRefusal screenRefusal;
+
     // ---- display object ----
     double x = 0;
     double y = 0;
@@ -126,6 +136,8 @@ public:
 
 private:
     void listen(const char* type, void (LumGame::*handler)());
+    // The new state's create, with the refusal above.
+    void createState();
 
     platform::Stage* stage_ = nullptr;
     std::shared_ptr<LumGame*> self_;  // what the stage's listeners reach the game through

@@ -10,7 +10,9 @@
 // Counting is atomic: sounds and pictures are decoded off the main thread.
 
 #include <cstdint>
+#include <new>
 #include <string>
+#include <utility>
 
 namespace runtime {
 
@@ -41,6 +43,17 @@ public:
     // Counts without refusing.
     static void add(int64_t bytes, Kind kind) noexcept;
     static void give(int64_t bytes, Kind kind) noexcept;
+
+    // Thrown where a refusal cannot be answered with a value: a want of memory that says what
+    // was refused (the refusal's own message).
+    class Refused : public std::bad_alloc {
+    public:
+        explicit Refused(std::string text) : text_(std::move(text)) {}
+        const char* what() const noexcept override { return text_.c_str(); }
+
+    private:
+        std::string text_;
+    };
 
     // "1,234 MB" or "56 KB", as the account's messages write sizes.
     static std::string sizeText(int64_t bytes);

@@ -121,6 +121,7 @@ bool AlphaCharacter::isTypeAlphabet(const std::string& c) {
 
 AlphaCharacter::AlphaCharacter(double x, double y, const std::string& character, bool bold, Alphabet* owner)
     : LumSprite(x, y) {
+    ++live_;
     spawnScale = lumen::LumPoint::_new(0, 0);
     spawnPos = lumen::LumPoint::_new(0, 0);
     parent = owner;
@@ -149,6 +150,8 @@ AlphaCharacter::AlphaCharacter(double x, double y, const std::string& character,
     updateHitbox();
     updateLetterOffset();
 }
+
+AlphaCharacter::~AlphaCharacter() { --live_; }
 
 void AlphaCharacter::playLetter(const std::string& animName) {
     animation->addByPrefix(animName, animName, 24, true);

@@ -3,6 +3,7 @@
 // normal style, nudged by the letter table. The line places it and keeps its layout state
 // (row, row width, alignment shift, spawn position and scale) in the letter's fields.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,10 @@ class AlphaCharacter : public lumen::LumSprite {
     RT_CLASS(AlphaCharacter)
 public:
     AlphaCharacter(double x, double y, const std::string& character, bool bold, Alphabet* parent);
+    ~AlphaCharacter() override;
+
+    // Letters that exist now, on every screen and sub-screen together.
+    static size_t live() noexcept { return live_; }
 
     std::string image;
     // The text it belongs to; not owned (the text holds its letters), cleared when the text goes.
@@ -44,4 +49,5 @@ public:
 
 private:
     void playLetter(const std::string& animName);
+    static inline size_t live_ = 0;
 };

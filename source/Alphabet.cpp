@@ -34,6 +34,10 @@ constexpr int64_t kLetterUnits = 256;
 // Each letter is a sprite of its own: a menu line, a credits row or a dialogue page never
 // comes near this many, and past it the screen would take seconds and megabytes to open.
 constexpr size_t kMaxLetters = 4096;
+// Every letter is updated and drawn each frame, and a list of many texts (a credits file of
+// thousands of long rows) multiplies the cap above: the letters of all texts together stop here.
+constexpr size_t kMaxLiveLetters = 100000;
+bool toldTooManyLetters = false;  // said once while the letters stay that many
 
 // The next UTF-8 character of text from i, advancing i past it.
 std::string nextCharacter(const std::string& text, size_t& i) {
@@ -106,6 +110,7 @@ void Alphabet::createLetters(const std::string& newText) {
     std::vector<double> rowWidths;
     rows = 0;
     const size_t firstNew = letters.size();
+    if (AlphaCharacter::live() < kMaxLiveLetters) toldTooManyLetters = false;
     for (size_t i = 0; i < newText.size();) {
         // A script's text may be megabytes long.
         runtime::ScriptBudget::spend(1);
@@ -132,6 +137,14 @@ void Alphabet::createLetters(const std::string& newText) {
             RT_TRACE(Dynamic("Alphabet: the text \"" + runtime::utf::substring(newText, 0, 40) +
                              "…\" has more than " + std::to_string(kMaxLetters) +
                              " letters; the rest is not drawn"));
+            break;
+        }
+        if (AlphaCharacter::live() >= kMaxLiveLetters) {
+            if (!toldTooManyLetters)
+                RT_TRACE(Dynamic("Alphabet: more than " + std::to_string(kMaxLiveLetters) +
+                                 " letters are shown at once; the text \"" + runtime::utf::substring(newText, 0, 40) +
+                                 "…\" and the texts after it are not drawn in full"));
+            toldTooManyLetters = true;
             break;
         }
         runtime::ScriptBudget::spend(kLetterUnits);

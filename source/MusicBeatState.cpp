@@ -7,12 +7,15 @@
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
+#include "lumen/LumGame.hpp"
 #include "lumen/addons/transition/TransitionData.hpp"
 #include "lumen/util/LumSave.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/Conductor.hpp"
 #include "source/CustomFadeTransition.hpp"
+#include "source/MainMenuState.hpp"
+#include "source/OnScreenTrace.hpp"
 #include "source/PlayState.hpp"
 #include "source/PlayerSettings.hpp"
 #include "source/Song.hpp"
@@ -34,6 +37,14 @@ Dynamic chartNotes() {
 
 // Asks the current screen whether it may leave and, when it agrees, requests the change.
 void requestSwitch(lumen::LumState* target) { LumG::switchState(target); }
+
+// A screen that runs out of memory while it is made: the main menu opens instead and says why.
+const runtime::Registrar kScreenRefusal([] {
+    lumen::LumGame::screenRefusal.instead = [] {
+        return runtime::Ref<lumen::LumState>(runtime::make<MainMenuState>());
+    };
+    lumen::LumGame::screenRefusal.tell = &OnScreenTrace::show;
+});
 
 }  // namespace
 

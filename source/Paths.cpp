@@ -90,6 +90,43 @@ std::string withoutLibrary(const std::string& path) {
 
 bool isMusicFolderPath(const std::string& path) { return platform::Assets::typeOfFile(path) == "MUSIC"; }
 
+// The keys of localTrackedAssets, so that an asset asked for every frame is listed once. Read
+// again when the list changed elsewhere (cleared, or written by a script).
+struct TrackedIndex {
+    std::unordered_set<std::string> keys;
+    size_t listed = 0;  // the list's size when the keys were last taken from it
+
+    void follow(const std::vector<std::string>& list) {
+        if (listed == list.size()) return;
+        keys = std::unordered_set<std::string>(list.begin(), list.end());
+        listed = list.size();
+    }
+    void forget() {
+        keys.clear();
+        listed = 0;
+    }
+};
+
+TrackedIndex& trackedIndex() {
+    static TrackedIndex index;
+    return index;
+}
+
+void track(const std::string& key) {
+    std::vector<std::string>& list = Paths::localTrackedAssets;
+    TrackedIndex& index = trackedIndex();
+    index.follow(list);
+    if (!index.keys.insert(key).second) return;
+    list.push_back(key);
+    ++index.listed;
+}
+
+bool tracked(const std::string& key) {
+    TrackedIndex& index = trackedIndex();
+    index.follow(Paths::localTrackedAssets);
+    return index.keys.count(key) > 0;
+}
+
 }  // namespace
 
 bool Paths::isSafeKey(const std::string& key) {
@@ -365,7 +402,7 @@ runtime::Ref<lumen::LumGraphic> Paths::findGraphic(const std::string& key, const
             graphic->persist = true;
             currentTrackedAssets[modKey] = graphic;
         }
-        localTrackedAssets.push_back(modKey);
+        track(modKey);
         return currentTrackedAssets[modKey];
     }
     const std::string path = getPath("images/" + key + ".png", "IMAGE", library);
@@ -381,7 +418,7 @@ runtime::Ref<lumen::LumGraphic> Paths::findGraphic(const std::string& key, const
             graphic->persist = true;
             currentTrackedAssets[path] = graphic;
         }
-        localTrackedAssets.push_back(path);
+        track(path);
         return currentTrackedAssets[path];
     }
     RT_TRACE(runtime::Dynamic("oh no its returning null NOOOO"), path);
@@ -413,12 +450,12 @@ runtime::Ref<platform::Sound> Paths::findSound(const std::string& path, const st
     const std::string file = modsSounds(path, key);
     if (fileOnDisk(file)) {
         if (!currentTrackedSounds.count(file)) currentTrackedSounds[file] = load(file);
-        localTrackedAssets.push_back(file);
+        track(file);
         return currentTrackedSounds[file];
     }
     const std::string resolved = withoutLibrary(getPath(name, "SOUND", library));
     if (!currentTrackedSounds.count(resolved)) currentTrackedSounds[resolved] = load("./" + resolved);
-    localTrackedAssets.push_back(resolved);
+    track(resolved);
     return currentTrackedSounds[resolved];
 }
 
@@ -433,7 +470,7 @@ void Paths::clearUnusedMemory() {
     std::vector<std::string> keys;
     for (const auto& [key, graphic] : currentTrackedAssets) keys.push_back(key);
     for (const std::string& key : keys) {
-        if (contains(localTrackedAssets, key) || contains(dumpExclusions, key)) continue;
+        if (tracked(key) || contains(dumpExclusions, key)) continue;
         auto it = currentTrackedAssets.find(key);
         if (it == currentTrackedAssets.end() || !it->second) continue;
         runtime::Ref<lumen::LumGraphic> graphic = it->second;
@@ -460,11 +497,12 @@ void Paths::clearStoredMemory(bool) {
     keys.clear();
     for (const auto& [key, sound] : currentTrackedSounds) keys.push_back(key);
     for (const std::string& key : keys) {
-        if (key.empty() || contains(localTrackedAssets, key) || contains(dumpExclusions, key)) continue;
+        if (key.empty() || tracked(key) || contains(dumpExclusions, key)) continue;
         platform::Assets::clearCache(key);
         currentTrackedSounds.erase(key);
     }
     localTrackedAssets = {};
+    trackedIndex().forget();
     forgetUnreadImages();
     platform::Assets::clearCache("songs");
 }
@@ -507,6 +545,16 @@ runtime::Ref<lumen::LumAtlasFrames> readAtlas(const std::string& key, const std:
     if (!graphic) graphic = Paths::returnGraphic(key, library);
     // Its image gave no picture, which was told once: neither is read again for each sprite.
     if (!graphic && imageUnread(key, library)) return nullptr;
+    // Cut already (every note and letter asks again): the description is not read again.
+    if (graphic) {
+        if (runtime::Ref<lumen::LumAtlasFrames> cut = lumen::LumAtlasFrames::findFrame(graphic.get())) {
+            if (Paths::requestHook) {
+                const std::string asset = Paths::getPath("images/" + key + ext, "TEXT", library);
+                Paths::requestHook("atlas", key + ext, inMods || platform::Assets::exists(asset, "TEXT"));
+            }
+            return cut;
+        }
+    }
     const std::optional<std::string> description =
         inMods ? readFile(modDescription) : std::optional<std::string>(Paths::getPath("images/" + key + ext, "TEXT", library));
     if (Paths::requestHook)
@@ -558,7 +606,10 @@ RT_REFLECT(Paths, "Paths", void) {
             +[](Dynamic v) { Paths::dumpExclusions = fromTextList(v); })
         .staticProperty(
             "localTrackedAssets", +[] { return textList(Paths::localTrackedAssets); },
-            +[](Dynamic v) { Paths::localTrackedAssets = fromTextList(v); })
+            +[](Dynamic v) {
+                Paths::localTrackedAssets = fromTextList(v);
+                trackedIndex().forget();
+            })
         .staticProperty("currentTrackedAssets", +[] { return objectMap(Paths::currentTrackedAssets); }, nullptr)
         .staticProperty("currentTrackedSounds", +[] { return objectMap(Paths::currentTrackedSounds); }, nullptr)
         .staticMethod("getPath", &Paths::getPath, arg("file"), arg("type", "TEXT"), opt("library"))

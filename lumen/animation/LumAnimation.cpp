@@ -196,7 +196,19 @@ void LumFrameList::assign(const int32_t* from, size_t count) {
 void LumFrameListSlot::clear() noexcept {
     if (state_ == kArray) delete[] array_.data;
     if (state_ == kShared) shared_->Object::release();
+    if (state_ == kRun) run_->Object::release();
     state_ = kNull;
+}
+
+void LumFrameListSlot::read(const LumFrameRun* run) {
+    if (!run) {
+        clear();
+        return;
+    }
+    run->Object::retain();  // before the old one goes
+    clear();
+    run_ = run;
+    state_ = kRun;
 }
 
 void LumFrameListSlot::reserve(size_t count) {
@@ -208,6 +220,7 @@ void LumFrameListSlot::reserve(size_t count) {
     auto* next = new int32_t[capacity];
     std::copy(begin(), end(), next);
     if (state_ == kArray) delete[] array_.data;
+    if (state_ == kRun) run_->Object::release();
     array_ = Array{next, size, uint32_t(capacity)};
     state_ = kArray;
 }
@@ -250,6 +263,7 @@ LumFrameList* LumFrameListSlot::get() const {
         made->assign(begin(), size());
         made->Object::retain();
         if (state_ == kArray) delete[] array_.data;
+        if (state_ == kRun) run_->Object::release();
         shared_ = made;
         state_ = kShared;
     }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "lumen/animation/LumBaseAnimation.hpp"
+#include "lumen/graphics/frames/LumFramesCollection.hpp"
 
 namespace runtime {
 class Dynamic;
@@ -83,10 +84,11 @@ private:
 
 using LumFrameIndicesRef = runtime::Ref<LumFrameList>;
 
-// An animation's frame indices: a few inside the slot, a longer list in one array, or a list
-// object held in common with others. The object is made only when someone asks for it (get(),
-// ->, *, a conversion to a reference); from then on it is the storage, so a holder of it and
-// the animation see one list.
+// An animation's frame indices: a few inside the slot, a longer list in one array, a list
+// object held in common with others, or a collection's fixed run that many animations read
+// (copied into the slot's own storage the first time the list is changed). The object is made
+// only when someone asks for it (get(), ->, *, a conversion to a reference); from then on it is
+// the storage, so a holder of it and the animation see one list.
 class LumFrameListSlot {
 public:
     LumFrameListSlot() noexcept : small_{} {}
@@ -98,12 +100,14 @@ public:
     size_t size() const noexcept {
         if (state_ <= kInline) [[likely]] return state_;
         if (state_ == kArray) return array_.size;
+        if (state_ == kRun) return run_->positions().size();
         return state_ == kShared ? shared_->size() : 0;
     }
     bool empty() const noexcept { return size() == 0; }
     const int32_t* begin() const noexcept {
         if (state_ <= kInline) [[likely]] return small_;
         if (state_ == kArray) return array_.data;
+        if (state_ == kRun) return run_->positions().data();
         return state_ == kShared ? shared_->data() : nullptr;
     }
     const int32_t* end() const noexcept { return begin() + size(); }
@@ -113,6 +117,8 @@ public:
     void push_back(int32_t index);
     // Indices of the slot's own, held in common with nobody.
     void assign(const int32_t* from, size_t count);
+    // Reads the run's positions as the slot's indices, until the list is changed.
+    void read(const LumFrameRun* run);
 
     // ---- the object ----
     // Null only for a null slot.
@@ -145,7 +151,7 @@ public:
 private:
     static constexpr uint32_t kInline = 4;
     // 0 .. kInline: that many indices inside.
-    static constexpr uint8_t kArray = kInline + 1, kShared = kInline + 2, kNull = kInline + 3;
+    static constexpr uint8_t kArray = kInline + 1, kShared = kInline + 2, kNull = kInline + 3, kRun = kInline + 4;
 
     void clear() noexcept;
     void reserve(size_t count);
@@ -160,6 +166,7 @@ private:
         mutable int32_t small_[kInline];
         mutable Array array_;
         mutable LumFrameList* shared_;  // counted
+        mutable const LumFrameRun* run_;  // counted
     };
     mutable uint8_t state_ = 0;  // last: its holder's next fields may share the padding after it
 };

@@ -378,6 +378,11 @@ std::optional<int32_t> frameNumber(const LumFrame* frame, const std::string& pre
     return atlas::readInt(between);
 }
 
+std::optional<int32_t> numberOfName(const LumFrame& frame, const std::string& prefix, const std::string& postfix) {
+    return frameNumber(&frame, prefix, postfix, int64_t(runtime::utf::length(prefix)),
+                       int64_t(runtime::utf::length(postfix)));
+}
+
 bool hasIndices(const LumFrameIndicesRef& frames) { return frames && !frames->empty(); }
 bool hasIndices(const LumFrameIndices& frames) { return !frames.empty(); }
 
@@ -441,13 +446,30 @@ void LumAnimationController::addByIndices(const std::string& name, const std::st
 
 void LumAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
                                          bool looped, bool flipX, bool flipY) {
-    if (!sprite().frames) return;
-    std::vector<Ref<LumFrame>> found;
-    findByPrefix(found, prefix);
-    if (found.empty()) return;
-    LumFrameIndices list;
-    byPrefixHelper(list, found, prefix);
-    store(name, list, frameRate, looped, flipX, flipY);
+    const LumFramesCollection* collection = sprite().frames.get();
+    if (!collection) return;
+    // Every sprite of a large atlas asks for the same few prefixes (each note, each letter):
+    // the run is found and sorted once and read by all of their animations.
+    Ref<LumFrameRun> run = collection->keptRun(prefix);
+    if (!run) {
+        std::vector<Ref<LumFrame>> found;
+        findByPrefix(found, prefix);
+        if (found.empty()) return;
+        LumFrameIndices list;
+        byPrefixHelper(list, found, prefix);
+        found.clear();
+        // Runs kept for animations that are gone may be what fills the account.
+        using runtime::MemoryAccount;
+        if (int64_t(list.size() * sizeof(int32_t)) > MemoryAccount::limit() - MemoryAccount::held())
+            collection->dropUnusedRuns();
+        run = runtime::make<LumFrameRun>(std::move(list));
+        collection->keepRun(prefix, run);
+    }
+    if (run->positions().empty()) return;
+    Ref<LumAnimation> made = runtime::make<LumAnimation>(this, LumFrameName::shared(name), LumFrameIndices(), frameRate,
+                                                         looped, flipX, flipY);
+    made->frames.read(run.get());
+    _animations[name] = std::move(made);
 }
 
 void LumAnimationController::append(const std::string& name, const LumFrameIndices& frames) {
@@ -517,26 +539,15 @@ void LumAnimationController::byStringIndicesHelper(LumFrameIndices& addTo, const
 
 void LumAnimationController::byIndicesHelper(LumFrameIndices& addTo, const std::string& prefix,
                                              const std::vector<int32_t>& indices, const std::string& postfix) const {
-    if (indices.size() < 2) {
-        for (int32_t index : indices) {
-            const int32_t found = findSpriteFrame(prefix, index, postfix);
-            if (found != -1) addTo.push_back(found);
-        }
-        return;
-    }
-    // One walk of the frames for all the numbers asked: the first frame of each number.
     const LumSprite& s = sprite();
     if (!s.frames) return;
-    const auto& list = s.frames->frames;
-    const int64_t prefixLength = int64_t(runtime::utf::length(prefix));
-    const int64_t postfixLength = int64_t(runtime::utf::length(postfix));
-    std::unordered_map<int32_t, int32_t> firstOf;
-    for (int32_t i = 0; i < s.numFrames && size_t(i) < list.size(); ++i)
-        if (const std::optional<int32_t> number =
-                frameNumber(list[size_t(i)].get(), prefix, postfix, prefixLength, postfixLength))
-            firstOf.try_emplace(*number, i);
-    for (int32_t index : indices)
-        if (auto it = firstOf.find(index); it != firstOf.end()) addTo.push_back(it->second);
+    // One table of the frames named by the prefix for all the numbers asked, kept for the next
+    // animation of the same prefix: the first frame of each number.
+    const Ref<LumFrameNumbers> numbers = s.frames->numbersOf(prefix, postfix, &numberOfName);
+    for (int32_t index : indices) {
+        const int32_t found = numbers->firstOf(index);
+        if (found != -1 && found < s.numFrames) addTo.push_back(found);
+    }
 }
 
 void LumAnimationController::byPrefixHelper(LumFrameIndices& addTo, std::vector<Ref<LumFrame>>& animFrames,
@@ -552,24 +563,15 @@ void LumAnimationController::byPrefixHelper(LumFrameIndices& addTo, std::vector<
 }
 
 void LumAnimationController::findByPrefix(std::vector<Ref<LumFrame>>& animFrames, const std::string& prefix) const {
-    const LumFramesCollection& collection = *sprite().frames;
-    for (const Ref<LumFrame>& frame : collection.frames)
-        if (frame && frame->name && frame->name->compare(0, prefix.size(), prefix) == 0) animFrames.push_back(frame);
+    sprite().frames->framesByPrefix(prefix, animFrames);
 }
 
 int32_t LumAnimationController::findSpriteFrame(const std::string& prefix, int32_t index,
                                                 const std::string& postfix) const {
     const LumSprite& s = sprite();
     if (!s.frames) return -1;
-    const auto& list = s.frames->frames;
-    const int64_t prefixLength = int64_t(runtime::utf::length(prefix));
-    const int64_t postfixLength = int64_t(runtime::utf::length(postfix));
-    for (int32_t i = 0; i < s.numFrames && size_t(i) < list.size(); ++i) {
-        const std::optional<int32_t> number =
-            frameNumber(list[size_t(i)].get(), prefix, postfix, prefixLength, postfixLength);
-        if (number && *number == index) return i;
-    }
-    return -1;
+    const int32_t found = s.frames->numbersOf(prefix, postfix, &numberOfName)->firstOf(index);
+    return found < s.numFrames ? found : -1;
 }
 
 LumAnimationController* LumAnimationController::copyFrom(LumAnimationController* controller) {

@@ -283,7 +283,8 @@ void LumTypedGroupBase::refuseHolder(const char* method, LumBasic* object) const
 
 LumBasic* LumTypedGroupBase::addBasic(LumBasic* object) {
     if (!object || !hasMembers() || !accepts(object)) return nullptr;
-    refuseHolder("add", object);
+    // A member already present changes nothing, so it is looked for before the walk of what
+    // the object holds: adding a large group again and again costs no walk at all.
     int32_t free;
     if (memberIndex()) {
         if (index_->count(object) > 0) return object;
@@ -291,6 +292,7 @@ LumBasic* LumTypedGroupBase::addBasic(LumBasic* object) {
     } else if (findSlot(*this, object, free) >= 0) {
         return object;
     }
+    refuseHolder("add", object);
     if (free != -1) {
         setSlot(size_t(free), object);
         announceAdded(object);
@@ -305,8 +307,8 @@ LumBasic* LumTypedGroupBase::addBasic(LumBasic* object) {
 
 LumBasic* LumTypedGroupBase::insertBasic(int32_t position, LumBasic* object) {
     if (!object || !hasMembers() || !accepts(object)) return nullptr;
-    refuseHolder("insert", object);
     if (holds(object)) return object;
+    refuseHolder("insert", object);
     if (position >= 0 && position < length && !slotAt(size_t(position))) {
         setSlot(size_t(position), object);
         announceAdded(object);

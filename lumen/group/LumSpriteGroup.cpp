@@ -115,6 +115,7 @@ void LumTypedSpriteGroup::refuseHolder(const char* method, LumSprite* sprite) co
 LumSprite* LumTypedSpriteGroup::add(LumSprite* sprite) {
     if (!sprite) runtime::throwNullObject();
     Ref<LumSprite> keep(sprite);
+    if (inner().holds(sprite)) return sprite;  // before the walk of what it holds
     refuseHolder("add", sprite);
     if (!accepts(sprite, std::nullopt)) return sprite;
     preAdd(sprite);
@@ -124,6 +125,7 @@ LumSprite* LumTypedSpriteGroup::add(LumSprite* sprite) {
 LumSprite* LumTypedSpriteGroup::insert(int32_t position, LumSprite* sprite) {
     if (!sprite) runtime::throwNullObject();
     Ref<LumSprite> keep(sprite);
+    if (inner().holds(sprite)) return sprite;
     refuseHolder("insert", sprite);
     if (!accepts(sprite, position)) return sprite;
     preAdd(sprite);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "GameTree.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/graphics/frames/LumAtlasFrames.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "platform/Sound.hpp"
+#include "runtime/Reflect.hpp"
 #include "source/Paths.hpp"
 
 namespace {
@@ -48,7 +50,7 @@ TEST_F(Caches, AnImageIsDecodedOnceAndKeptPersistent) {
     EXPECT_EQ(first.get(), second.get());
     EXPECT_TRUE(first->persist);
     EXPECT_EQ(first->bitmap->getPixel32(0, 0), 0xFF112233u);
-    EXPECT_EQ(countOf(Paths::localTrackedAssets, "assets/images/menuBG.png"), 2u);
+    EXPECT_EQ(countOf(Paths::localTrackedAssets, "assets/images/menuBG.png"), 1u);
     EXPECT_EQ(engineCache().get("assets/images/menuBG.png"), first.get());
     // The engine's own clean-up at a state switch leaves it alone.
     engineCache().clearUnused();
@@ -248,4 +250,64 @@ TEST_F(Caches, AtlasesReadTheirDescriptionFromModsOrTheRegistry) {
     EXPECT_EQ(std::count_if(traces.begin(), traces.end(),
                             [](const std::string& t) { return t.find("oh no its returning null") != std::string::npos; }),
               2);
+}
+
+// What a script asks for every frame (a picture, a sound) is listed once however often, and the
+// list is read again when it is written by name or cleared.
+TEST_F(Caches, AnAssetAskedForEveryFrameIsListedOnce) {
+    png("mods/images/modPicture.png");
+    for (int i = 0; i < 3000; ++i) {
+        Paths::image("menuBG");
+        Paths::image("modPicture");
+        Paths::sound("scrollMenu");
+    }
+    EXPECT_EQ(Paths::localTrackedAssets.size(), 3u);
+    EXPECT_EQ(countOf(Paths::localTrackedAssets, "assets/images/menuBG.png"), 1u);
+    EXPECT_EQ(countOf(Paths::localTrackedAssets, "mods/images/modPicture.png"), 1u);
+    EXPECT_EQ(countOf(Paths::localTrackedAssets, "assets/sounds/scrollMenu.ogg"), 1u);
+
+    runtime::Reflect::setPath(runtime::Dynamic::classValue(runtime::Type::resolveClass("Paths")), "localTrackedAssets",
+                              runtime::Dynamic::array({runtime::Dynamic(std::string("assets/images/other.png"))}));
+    Paths::image("menuBG");
+    Paths::image("other");
+    EXPECT_EQ(Paths::localTrackedAssets.size(), 2u);
+    Paths::localTrackedAssets.clear();
+    Paths::image("other");
+    EXPECT_EQ(Paths::localTrackedAssets, std::vector<std::string>{"assets/images/other.png"});
+    // The clean-up keeps what is listed, once or not.
+    Paths::clearUnusedMemory();
+    EXPECT_TRUE(Paths::currentTrackedAssets.count("assets/images/other.png"));
+    EXPECT_FALSE(Paths::currentTrackedAssets.count("assets/images/menuBG.png"));
+}
+
+// A mod's atlas asked for by every note or letter: its description is read once, so a large
+// one costs what a small one does after the first request.
+TEST_F(Caches, AModAtlasIsReadOnceForAllItsSprites) {
+    auto description = [](int frames) {
+        std::string xml = "<TextureAtlas imagePath=\"a.png\">";
+        for (int i = 0; i < frames; ++i)
+            xml += "<SubTexture name=\"arrow" + std::to_string(i) + "\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"/>";
+        return xml + "</TextureAtlas>";
+    };
+    png("mods/images/small.png");
+    write("mods/images/small.xml", description(10));
+    png("mods/images/large.png");
+    write("mods/images/large.xml", description(50000));  // a few megabytes
+    auto small = Paths::getSparrowAtlas("small");
+    auto large = Paths::getSparrowAtlas("large");
+    ASSERT_TRUE(small && large);
+    EXPECT_EQ(large->frames.size(), 50000u);
+    const auto requests = [](const char* key, const lumen::LumAtlasFrames* expected) {
+        double best = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < 300; ++i) EXPECT_EQ(Paths::getSparrowAtlas(key).get(), expected);
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return std::max(best, 1e-5);
+    };
+    const double onSmall = requests("small", small.get());
+    const double onLarge = requests("large", large.get());
+    // Reading the large description each time would make it a thousand times as long.
+    EXPECT_LT(onLarge / onSmall, 10.0) << onSmall << " s, " << onLarge << " s";
 }

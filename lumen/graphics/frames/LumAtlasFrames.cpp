@@ -145,8 +145,14 @@ void addFrame(LumAtlasFrames& frames, OutsideReport& report, std::optional<std::
     }
     if (!name || !frames.getByName(*name)) report.check(name, x, y, w, h, usable);
     if (!usable) report.clamp(x, y, w, h, sourceW, sourceH, offsetX, offsetY);
-    frames.addAtlasFrame(LumRect::get(x, y, w, h), LumPoint::get(sourceW, sourceH), LumPoint::get(offsetX, offsetY),
-                         std::move(name), angle, flipX, flipY);
+    try {
+        frames.addAtlasFrame(LumRect::get(x, y, w, h), LumPoint::get(sourceW, sourceH),
+                             LumPoint::get(offsetX, offsetY), std::move(name), angle, flipX, flipY);
+    } catch (const runtime::MemoryAccount::Refused&) {
+        // Not handed out half read: its frames go, and their memory with them.
+        frames.destroy();
+        throw;
+    }
 }
 
 // ---- the opening steps every reader shares ----

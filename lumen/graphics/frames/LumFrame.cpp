@@ -192,6 +192,7 @@ bool sameBits(const std::optional<LumFrame::Matrix6>& a, const LumFrame::Matrix6
 
 Ref<LumRect> LumFrame::set_frame(Ref<LumRect> value) {
     if (value) writeUv(*this, *value);
+    else changedIfFiled();
     frame = value;
     return value;
 }
@@ -477,7 +478,7 @@ Ref<LumFrame> LumFrame::copyTo(Ref<LumFrame> target) {
         t.frame->set(frame->x, frame->y, frame->width, frame->height);
         writeUv(t, *t.frame);
         t.type = type;
-        if (t.name != name) t.name = name;
+        if (t.name != name) t.setName(name);
         t.cacheFrameMatrix();
         return target;
     }
@@ -489,7 +490,7 @@ Ref<LumFrame> LumFrame::copyTo(Ref<LumFrame> target) {
     t->sourceSize->set(s.sx, s.sy);
     t->setRegion(s.fx, s.fy, s.fw, s.fh);
     t->type = s.type;
-    t->name = s.name;
+    t->setName(s.name);
     t->cacheFrameMatrix();
     return t;
 }
@@ -539,7 +540,7 @@ Ref<LumFrame> LumFrame::clipTo(LumRect* clip, Ref<LumFrame> target) {
     const Snapshot s = takeSnapshot(*this);
     Ref<LumFrame> t = prepareFrameTo(std::move(target));
     t->sourceSize->set(s.sx, s.sy);
-    t->name = s.name;
+    t->setName(s.name);
     if (s.type == LumFrameType::EMPTY) {
         t->type = LumFrameType::EMPTY;
         t->offset->set(0, 0);
@@ -600,7 +601,7 @@ Ref<LumFrame> LumFrame::setBorderTo(LumPoint* border, Ref<LumFrame> target) {
     Ref<LumRect> area =
         LumRect::get(border->x, border->y, sourceSize->x - 2 * border->x, sourceSize->y - 2 * border->y);
     Ref<LumFrame> t = subFrameTo(area.get(), std::move(target));
-    t->name = ownName;
+    t->setName(ownName);
     area->put();
     return t;
 }
@@ -610,6 +611,7 @@ std::string LumFrame::toString() const {
 }
 
 void LumFrame::destroy() {
+    changedIfFiled();
     name.reset();
     parent = nullptr;
     if (sourceSize) sourceSize->put();
@@ -689,7 +691,7 @@ RT_REFLECT(LumFrame, "lumen.graphics.frames.LumFrame", void) {
         .field("matrix", [](LumFrame& f) { return scratchValue(f.scratch().matrix); },
                [](LumFrame& f, const Dynamic& v) { f.scratch().matrix = v.as<lumen::LumMatrix>(); })
         .field("name", [](LumFrame& f) { return f.name ? Dynamic(*f.name) : Dynamic(); },
-               [](LumFrame& f, const Dynamic& v) { f.name = runtime::Conv<std::optional<std::string>>::from(v); })
+               [](LumFrame& f, const Dynamic& v) { f.setName(runtime::Conv<std::optional<std::string>>::from(v)); })
         .field("frame", &LumFrame::frame)
         .property("frame", nullptr, &LumFrame::set_frame)
         .field("uv", &LumFrame::uv)

@@ -65,6 +65,7 @@ private:
     enum class MatrixShape : uint8_t { Absent, Zero, Upright, TurnedPositive, TurnedNegative, Other };
     MatrixShape blitShape_ = MatrixShape::Absent;
     MatrixShape tileShape_ = MatrixShape::Absent;
+    bool filed_ = false;  // in a collection's list, whose lookups then hear of its changes
 
 public:
     LumFrameType type = LumFrameType::REGULAR;
@@ -76,7 +77,18 @@ private:
     std::unique_ptr<Rare> rare_;  // made on first use
 
 public:
+    // Written through setName once the frame may be in a collection.
     LumFrameName name;
+    void setName(const LumFrameName& value) {
+        if (filed_ && !(name == value)) ++changes_;
+        name = value;
+    }
+
+    // A collection keeps lookups over its frames (names, whether all still have their parts);
+    // a filed frame renamed, destroyed or left without a region moves this count, and the
+    // lookups made before it are read again.
+    void markFiled() noexcept { filed_ = true; }
+    static uint64_t changes() noexcept { return changes_; }
 
     // Scratch objects of the painting and sub-frame operations, each made on first use; a
     // script may put its own in their place.
@@ -154,6 +166,10 @@ private:
     void finishSubFrame(LumFrame& target, runtime::Ref<LumRect> clipped);
     void drawParentThrough(platform::BitmapData& target, const LumMatrix& m, const LumRect& clip) const;
     void requireLive() const;
+    void changedIfFiled() noexcept {
+        if (filed_) ++changes_;
+    }
+    static inline uint64_t changes_ = 0;
 };
 
 }  // namespace lumen

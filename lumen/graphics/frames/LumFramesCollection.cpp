@@ -1,6 +1,7 @@
 #include "lumen/graphics/frames/LumFramesCollection.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "lumen/graphics/LumGraphic.hpp"
 #include "lumen/math/LumPoint.hpp"
@@ -13,6 +14,164 @@
 namespace lumen {
 
 using runtime::Ref;
+
+namespace {
+
+// Below this many frames a walk of the list costs less than keeping lookups over it.
+constexpr size_t kLookupsFrom = 64;
+// Runs kept for prefixes; past it they are made again (what animations hold stays counted).
+constexpr size_t kMostRuns = 4096;
+// Number tables are asked for while animations are made and not held by them: a few are kept.
+constexpr size_t kMostNumberTables = 64;
+// From this many, runs no animation reads are let go before another is kept.
+constexpr size_t kSweepRunsFrom = 64;
+
+// What a frame of a collection takes besides its name: the object and its parts, its place in
+// the list, in the name table and in the sorted names.
+constexpr int64_t kFrameBytes = int64_t(sizeof(LumFrame)) + 128;
+
+bool startsWith(const LumFrame* f, std::string_view prefix) {
+    return f && f->name && std::string_view(*f->name).substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+LumFrameRun::LumFrameRun(std::vector<int32_t> positions) : positions_(std::move(positions)) {
+    std::string refused;
+    if (!held_.resize(int64_t(positions_.capacity() * sizeof(int32_t)) + int64_t(sizeof(LumFrameRun)), &refused))
+        throw runtime::MemoryAccount::Refused("an animation of " + std::to_string(positions_.size()) +
+                                              " frames: " + refused);
+}
+
+LumFrameNumbers::LumFrameNumbers(std::unordered_map<int32_t, int32_t> firstOf) : firstOf_(std::move(firstOf)) {
+    std::string refused;
+    // A node of the table and its share of the buckets.
+    const int64_t bytes = int64_t(firstOf_.size()) * 40 + int64_t(sizeof(LumFrameNumbers));
+    if (!held_.resize(bytes, &refused))
+        throw runtime::MemoryAccount::Refused("the frame numbers of " + std::to_string(firstOf_.size()) +
+                                              " frames: " + refused);
+}
+
+struct LumFramesCollection::Lookups {
+    using Entry = std::pair<LumFrameName, int32_t>;
+    // Every named frame filed, by name and then position.
+    std::vector<Entry> byName;
+    size_t filed = 0;      // the list's positions read into byName
+    uint64_t changes = 0;  // LumFrame::changes() when they were read
+    std::optional<bool> intact;
+    std::unordered_map<std::string, Ref<LumFrameRun>> runs;
+    // By the prefix's length, the prefix and the postfix.
+    std::unordered_map<std::string, Ref<LumFrameNumbers>> numbers;
+
+    static bool before(const Entry& a, const Entry& b) {
+        const int c = a.first->compare(*b.first);
+        return c < 0 || (c == 0 && a.second < b.second);
+    }
+};
+
+LumFramesCollection::Lookups& LumFramesCollection::lookups() const {
+    if (!lookups_) lookups_ = std::make_unique<Lookups>();
+    Lookups& l = *lookups_;
+    if (l.changes != LumFrame::changes() || l.filed > frames.size()) {
+        l.byName.clear();
+        l.filed = 0;
+        l.intact.reset();
+        l.runs.clear();
+        l.numbers.clear();
+        l.changes = LumFrame::changes();
+    }
+    if (l.filed < frames.size()) {
+        const size_t sortedUpTo = l.byName.size();
+        for (size_t i = l.filed; i < frames.size(); ++i) {
+            LumFrame* f = frames[i].get();
+            if (!f) continue;
+            f->markFiled();
+            if (f->name) l.byName.emplace_back(f->name, int32_t(i));
+        }
+        std::sort(l.byName.begin() + std::ptrdiff_t(sortedUpTo), l.byName.end(), &Lookups::before);
+        std::inplace_merge(l.byName.begin(), l.byName.begin() + std::ptrdiff_t(sortedUpTo), l.byName.end(),
+                           &Lookups::before);
+        l.filed = frames.size();
+        l.intact.reset();
+        l.runs.clear();
+        l.numbers.clear();
+    }
+    return l;
+}
+
+void LumFramesCollection::positionsByPrefix(const std::string& prefix, std::vector<int32_t>& out) const {
+    if (frames.size() < kLookupsFrom) {
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (startsWith(frames[i].get(), prefix)) out.push_back(int32_t(i));
+        return;
+    }
+    const Lookups& l = lookups();
+    auto it = std::lower_bound(l.byName.begin(), l.byName.end(), prefix,
+                               [](const Lookups::Entry& e, const std::string& p) { return *e.first < p; });
+    const size_t first = out.size();
+    for (; it != l.byName.end() && std::string_view(*it->first).substr(0, prefix.size()) == prefix; ++it)
+        if (startsWith(frames[size_t(it->second)].get(), prefix)) out.push_back(it->second);
+    std::sort(out.begin() + std::ptrdiff_t(first), out.end());
+}
+
+void LumFramesCollection::framesByPrefix(const std::string& prefix, std::vector<Ref<LumFrame>>& out) const {
+    std::vector<int32_t> found;
+    positionsByPrefix(prefix, found);
+    out.reserve(out.size() + found.size());
+    for (int32_t at : found) out.push_back(frames[size_t(at)]);
+}
+
+Ref<LumFrameNumbers> LumFramesCollection::numbersOf(const std::string& prefix, const std::string& postfix,
+                                                    NumberReader read) const {
+    const bool keep = frames.size() >= kLookupsFrom;
+    std::string key;
+    if (keep) {
+        key.append(std::to_string(prefix.size())).append(":").append(prefix).append(postfix);
+        const Lookups& l = lookups();
+        if (auto it = l.numbers.find(key); it != l.numbers.end()) return it->second;
+    }
+    std::vector<int32_t> named;
+    positionsByPrefix(prefix, named);
+    std::unordered_map<int32_t, int32_t> firstOf;
+    for (int32_t at : named)
+        if (const std::optional<int32_t> number = read(*frames[size_t(at)], prefix, postfix))
+            firstOf.try_emplace(*number, at);
+    Ref<LumFrameNumbers> made = runtime::make<LumFrameNumbers>(std::move(firstOf));
+    if (keep) {
+        Lookups& l = lookups();
+        if (l.numbers.size() >= kMostNumberTables) l.numbers.clear();
+        l.numbers[key] = made;
+    }
+    return made;
+}
+
+Ref<LumFrameRun> LumFramesCollection::keptRun(const std::string& prefix) const {
+    if (frames.size() < kLookupsFrom) return nullptr;
+    const Lookups& l = lookups();
+    auto it = l.runs.find(prefix);
+    return it == l.runs.end() ? nullptr : it->second;
+}
+
+void LumFramesCollection::keepRun(const std::string& prefix, Ref<LumFrameRun> run) const {
+    if (frames.size() < kLookupsFrom || !run) return;
+    Lookups& l = lookups();
+    if (l.runs.size() >= kSweepRunsFrom) dropUnusedRuns();
+    if (l.runs.size() >= kMostRuns) l.runs.clear();
+    l.runs[prefix] = std::move(run);
+}
+
+void LumFramesCollection::dropUnusedRuns() const noexcept {
+    if (!lookups_) return;
+    std::erase_if(lookups_->runs, [](const auto& kept) { return kept.second->refCount() <= 1; });
+}
+
+void LumFramesCollection::countFrame(const LumFrame& frame) {
+    std::string refused;
+    const int64_t bytes = kFrameBytes + (frame.name ? int64_t(frame.name->size()) : 0);
+    if (!held_.resize(held_.bytes() + bytes, &refused))
+        throw runtime::MemoryAccount::Refused("the frames of " + (parent ? parent->key.value_or("a picture") : "a picture") +
+                                              ": " + refused);
+}
 
 LumFramesCollection::LumFramesCollection(Ref<LumGraphic> graphic, std::optional<LumFrameCollectionType> kind,
                                          Ref<LumPoint> frameBorder)
@@ -67,6 +226,7 @@ int32_t LumFramesCollection::getFrameIndex(const LumFrame* frame) const {
 void LumFramesCollection::framesChanged() noexcept {
     positions_.clear();
     positionsKept_ = 0;
+    lookups_.reset();
 }
 
 Ref<LumFrame> LumFramesCollection::pushFrame(Ref<LumFrame> frame) {
@@ -75,6 +235,7 @@ Ref<LumFrame> LumFramesCollection::pushFrame(Ref<LumFrame> frame) {
         auto it = framesHash.find(*frame->name);
         if (it != framesHash.end()) return it->second;
     }
+    countFrame(*frame);
     frames.push_back(frame);
     frame->cacheFrameMatrix();
     if (frame->name) framesHash.emplace(*frame->name, frame);
@@ -114,6 +275,7 @@ Ref<LumFrame> LumFramesCollection::addEmptyFrame(LumRect* size) {
     frame->type = LumFrameType::EMPTY;
     frame->set_frame(LumRect::get(0, 0, 0, 0));
     frame->sourceSize->set(size->width, size->height);
+    countFrame(*frame);
     frames.push_back(frame);
     return frame;
 }
@@ -135,9 +297,22 @@ Ref<LumFramesCollection> LumFramesCollection::addBorder(LumPoint*) {
 }
 
 bool LumFramesCollection::intact() const noexcept {
-    for (const Ref<LumFrame>& f : frames)
-        if (f && !f->hasParts()) return false;
-    return !framesDropped_;
+    if (framesDropped_) return false;
+    auto walk = [this] {
+        for (const Ref<LumFrame>& f : frames)
+            if (f && !f->hasParts()) return false;
+        return true;
+    };
+    // Asked each time the collection is looked for (every sprite of a large atlas): the answer
+    // is kept until a frame changes.
+    if (frames.size() < kLookupsFrom) return walk();
+    try {
+        Lookups& l = lookups();
+        if (!l.intact) l.intact = walk();
+        return *l.intact;
+    } catch (const std::bad_alloc&) {
+        return walk();
+    }
 }
 
 void LumFramesCollection::destroy() {
@@ -146,6 +321,7 @@ void LumFramesCollection::destroy() {
     frames.clear();
     framesChanged();
     framesDropped_ = true;
+    held_.reset();
     if (border) border->put();
     border = nullptr;
     framesHash.clear();

@@ -5,6 +5,7 @@
 // same graphic twice. Base of the atlas, single-image and tile collections.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "lumen/graphics/frames/LumFrame.hpp"
 #include "lumen/graphics/frames/LumFrameCollectionType.hpp"
 #include "lumen/util/ILumDestroyable.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/Object.hpp"
 
 namespace lumen {
@@ -20,6 +22,34 @@ namespace lumen {
 class LumPoint;
 class LumGraphic;
 class LumRect;
+
+// Frame positions in the order an animation plays them, fixed once made: every animation of
+// one collection made by the same prefix reads the same run, counted once in the account.
+class LumFrameRun : public runtime::Object {
+public:
+    explicit LumFrameRun(std::vector<int32_t> positions);
+    const std::vector<int32_t>& positions() const noexcept { return positions_; }
+
+private:
+    std::vector<int32_t> positions_;
+    runtime::MemoryAccount::Share held_{runtime::MemoryAccount::Kind::Frames};
+};
+
+// The first position of each number read between a prefix and a postfix of the frames' names:
+// animations by numbers ask it of the same prefix again and again (each of a character's).
+class LumFrameNumbers : public runtime::Object {
+public:
+    explicit LumFrameNumbers(std::unordered_map<int32_t, int32_t> firstOf);
+    // -1 when no frame has the number.
+    int32_t firstOf(int32_t number) const {
+        auto it = firstOf_.find(number);
+        return it == firstOf_.end() ? -1 : it->second;
+    }
+
+private:
+    std::unordered_map<int32_t, int32_t> firstOf_;
+    runtime::MemoryAccount::Share held_{runtime::MemoryAccount::Kind::Frames};
+};
 
 class LumFramesCollection : public runtime::Object, public ILumDestroyable {
     RT_CLASS(LumFramesCollection)
@@ -71,8 +101,36 @@ public:
     // False after destroy, when `frames` reads as absent.
     bool hasFrames() const { return !framesDropped_; }
 
+    // Every frame whose name starts with `prefix`, in list order, pushed onto `out`: what a
+    // walk of the list would find, at the cost of the frames found. The names are kept sorted
+    // and read again after the list or a frame in it changes.
+    void framesByPrefix(const std::string& prefix, std::vector<runtime::Ref<LumFrame>>& out) const;
+    // Their positions, in list order.
+    void positionsByPrefix(const std::string& prefix, std::vector<int32_t>& out) const;
+    // The run kept for an animation by `prefix` (null when none is kept or the frames changed
+    // since), and keeping one.
+    runtime::Ref<LumFrameRun> keptRun(const std::string& prefix) const;
+    void keepRun(const std::string& prefix, runtime::Ref<LumFrameRun> run) const;
+    // Lets go of the kept runs no animation reads any more.
+    void dropUnusedRuns() const noexcept;
+    // The number table of the frames named prefix, a number, postfix, made once until the
+    // frames change; `read` gives the number of a frame's name (none for other names).
+    using NumberReader = std::optional<int32_t> (*)(const LumFrame& frame, const std::string& prefix,
+                                                     const std::string& postfix);
+    runtime::Ref<LumFrameNumbers> numbersOf(const std::string& prefix, const std::string& postfix,
+                                            NumberReader read) const;
+
 private:
+    struct Lookups;
+    // Current lookups: made, or read again when the list or a filed frame changed.
+    Lookups& lookups() const;
+    // Counts one more frame held; refused past the memory account.
+    void countFrame(const LumFrame& frame);
+
     bool framesDropped_ = false;
+    mutable std::unique_ptr<Lookups> lookups_;
+    // What the frames and their lookups take, while the collection holds them.
+    runtime::MemoryAccount::Share held_{runtime::MemoryAccount::Kind::Frames};
     // Each frame's first position, for the frames up to positionsKept_: an animation made by
     // prefix or by names asks for every frame's position, which a walk per frame would make
     // grow with the square of the atlas.

@@ -213,8 +213,7 @@ Ref<LumTileFrames> LumTileFrames::fromFrames(const std::vector<Ref<LumFrame>>& l
 Ref<LumTileFrames> LumTileFrames::fromAtlasByPrefix(LumAtlasFrames* atlas, const std::string& prefix) {
     if (!atlas) runtime::throwNullObject();
     std::vector<Ref<LumFrame>> picked;
-    for (const Ref<LumFrame>& f : atlas->frames)
-        if (f && f->name && f->name->compare(0, prefix.size(), prefix) == 0) picked.push_back(f);
+    atlas->framesByPrefix(prefix, picked);
     if (picked.empty()) return nullptr;
     const std::string& name = *picked.front()->name;
     const size_t dot = name.find('.', prefix.size());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +14,8 @@
 #include "runtime/Reflect.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/text/LumText.hpp"
+#include "runtime/MemoryAccount.hpp"
+#include "source/AlphaCharacter.hpp"
 #include "source/Alphabet.hpp"
 #include "source/CreditsState.hpp"
 
@@ -186,6 +189,35 @@ TEST_F(CreditsData, AHugeNameOpensTheScreenWithItsLettersBounded) {
     EXPECT_EQ(huge->letters.size(), 4096u);
     EXPECT_TRUE(traced("letters; the rest is not drawn"));
     EXPECT_TRUE(next);
+    engineStep();
+    EXPECT_EQ(current<CreditsState>(), s);
+}
+
+// Rows of many long names, each under the cap of one text: the letters of all the rows
+// together stop at the screen's bound, said once; the letters share their frames (what the
+// account holds for frames does not grow with the letters), and the screen goes on.
+TEST_F(CreditsData, ManyLongRowsDrawABoundedNumberOfLettersThatShareTheirFrames) {
+    std::string text;
+    for (int row = 0; row < 30; ++row) text += std::string(4000, char('a' + row % 20)) + "::a::About\n";
+    file("mods/data/credits.txt", text);
+    const int64_t framesBefore = runtime::MemoryAccount::held(runtime::MemoryAccount::Kind::Frames);
+    CreditsState* s = open();
+    ASSERT_NE(s, nullptr);
+    size_t letters = 0, rows = 0;
+    for (const auto& line : s->grpOptions->members)
+        if (line) {
+            letters += line->letters.size();
+            ++rows;
+        }
+    EXPECT_GE(rows, 30u);
+    EXPECT_LE(AlphaCharacter::live(), 100000u);
+    EXPECT_GE(letters, 96000u);  // every row before the bound drawn in full
+    EXPECT_LT(letters, 30u * 4000u);
+    EXPECT_EQ(std::count_if(traces.begin(), traces.end(),
+                            [](const std::string& t) { return t.find("letters are shown at once") != std::string::npos; }),
+              1);
+    // The atlas's frames and the few lists of them, not one list a letter.
+    EXPECT_LT(runtime::MemoryAccount::held(runtime::MemoryAccount::Kind::Frames) - framesBefore, int64_t(1) << 20);
     engineStep();
     EXPECT_EQ(current<CreditsState>(), s);
 }

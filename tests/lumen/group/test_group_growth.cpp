@@ -127,6 +127,42 @@ TEST(GroupGrowth, ASpriteGroupOfManySpritesKeepsEachOnce) {
     EXPECT_EQ(g->group->indexOf(sprites[1999].get()), -1);
 }
 
+// An event that puts one more sprite in a group and adds that group to the screen again (a
+// chart's "Dadbattle Spotlight" rows): the member already there is found before any walk of
+// what it holds, so many events stay linear.
+double secondsToReAdd(int events, bool spriteGroupOuter) {
+    auto screen = runtime::make<LumGroup>();
+    auto outerSprites = runtime::make<LumTypedSpriteGroup>(0, 0, 0);
+    auto smoke = runtime::make<LumTypedSpriteGroup>(0, 0, 0);
+    std::vector<Ref<LumSprite>> sprites;
+    for (int i = 0; i < events; ++i) sprites.push_back(runtime::make<LumSprite>(double(i), 0));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < events; ++i) {
+        smoke->add(sprites[size_t(i)].get());
+        if (spriteGroupOuter) outerSprites->add(smoke.get());
+        else screen->add(smoke.get());
+    }
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(smoke->get_length(), events);
+    EXPECT_EQ(spriteGroupOuter ? outerSprites->get_length() : screen->length, 1);
+    return took;
+}
+
+TEST(GroupGrowth, AGroupAddedAgainAndAgainIsNotWalkedEachTime) {
+    for (const bool spriteGroupOuter : {false, true}) {
+        SCOPED_TRACE(spriteGroupOuter ? "into a sprite group" : "into a group");
+        const auto best = [&](int events) {
+            double out = secondsToReAdd(events, spriteGroupOuter);
+            for (int i = 0; i < 2; ++i) out = std::min(out, secondsToReAdd(events, spriteGroupOuter));
+            return std::max(out, 1e-5);
+        };
+        const double small = best(3000);
+        const double large = best(30000);
+        // A walk of the growing group on every add would make it a hundred times as long.
+        EXPECT_LT(large / small, 30.0) << small << " s for 3,000 events, " << large << " s for 30,000";
+    }
+}
+
 // ---- holding itself ----
 
 struct HoldCase {
