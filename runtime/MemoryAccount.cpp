@@ -115,6 +115,12 @@ bool MemoryAccount::Share::resize(int64_t bytes, std::string* error) {
     return true;
 }
 
+bool MemoryAccount::Share::resizeForScript(int64_t bytes, std::string* error) {
+    if (ScriptBudget::open() && ScriptBudget::stopped() == ScriptBudget::Stop::None) return resize(bytes, error);
+    set(bytes);
+    return true;
+}
+
 void MemoryAccount::Share::set(int64_t bytes) noexcept {
     if (bytes < 0) bytes = 0;
     add(bytes - bytes_, kind_);

@@ -72,6 +72,10 @@ public:
         // Changes the count to `bytes`: a growth must be admitted (false, nothing changed, and
         // `error` set, when it is not); a shrink always is.
         bool resize(int64_t bytes, std::string* error = nullptr);
+        // As resize(), but a growth is refused only while a script's call runs and is not
+        // stopped: what the engine makes for itself outside one (a countdown's frames, a
+        // character's animations) is counted and never refused, as its pictures are.
+        bool resizeForScript(int64_t bytes, std::string* error = nullptr);
         // Changes the count to `bytes` without refusing.
         void set(int64_t bytes) noexcept;
         void reset() noexcept { set(0); }

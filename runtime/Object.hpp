@@ -75,9 +75,14 @@ private:
 
     mutable int32_t refs_ = 0;
     // Bytes from the owner's Object to this one's when this is a member part of it; else 0.
-    int32_t ownerOffset_ : 31 = 0;
+    int32_t ownerOffset_ : 30 = 0;
     // Made while script code ran; one bit beside the offset, so an object stays two words.
     uint32_t scriptMade_ : 1 = 0;
+    // Its destroy let go of parts its methods need (see runtime::markEnded).
+    uint32_t ended_ : 1 = 0;
+
+    friend void markEnded(const Object* o, bool ended);
+    friend bool isEnded(const Object* o) noexcept;
 };
 
 // Owning intrusive pointer. It counts through Object's own calls, so a class with a

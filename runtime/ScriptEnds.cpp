@@ -77,31 +77,11 @@ void refuseEndingGameObjects(const Object* by, std::string_view method, const Ob
     throw Exception(text);
 }
 
-namespace {
-// Left to the process's end: objects are destroyed after static destructors run too, and some
-// before this file's statics are made.
-std::unordered_set<const Object*>& endedObjects() {
-    static auto* const ended = new std::unordered_set<const Object*>();
-    return *ended;
-}
-}  // namespace
-
 void markEnded(const Object* o, bool ended) {
-    if (!o) return;
-    if (ended) endedObjects().insert(o);
-    else endedObjects().erase(o);
+    if (o) const_cast<Object*>(o)->ended_ = ended ? 1 : 0;
 }
 
-bool isEnded(const Object* o) noexcept {
-    if (!o) return false;
-    const auto& ended = endedObjects();
-    return !ended.empty() && ended.count(o) != 0;
-}
-
-void forgetEnded(const Object* o) noexcept {
-    auto& ended = endedObjects();
-    if (!ended.empty()) ended.erase(o);
-}
+bool isEnded(const Object* o) noexcept { return o && o->ended_; }
 
 void refuseEndedObject(const Object* self, std::string_view member) {
     const std::string name = shortClassName(self);

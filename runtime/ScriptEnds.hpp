@@ -22,10 +22,9 @@ void refuseEndingGameObjects(const Object* by, std::string_view method, const Ob
 // Ended: the object's destroy let go of parts its methods need (a sprite's controller and
 // points, a camera's canvas and matrices), and marked it so where it did. Objects whose methods
 // answer for a destroyed one themselves (groups, signals, managers: they stay quiet) are not
-// marked. Kept beside the objects, and forgotten as each goes.
+// marked. One bit of the object's own, so a frame that ends notes makes nothing.
 void markEnded(const Object* o, bool ended = true);
 bool isEnded(const Object* o) noexcept;
-void forgetEnded(const Object* o) noexcept;  // by the object's destructor
 
 // An ended object takes no calls by name (see ClassInfo::addMethod): whether one on `self` may
 // run. False for an ended object outside script code (the engine's own calls, a tween's step:
