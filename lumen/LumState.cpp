@@ -4,6 +4,7 @@
 
 #include "lumen/LumBasicReflect.hpp"
 #include "lumen/LumG.hpp"
+#include "lumen/LumGame.hpp"
 #include "lumen/LumSubState.hpp"
 #include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/input/mouse/LumMouseButton.hpp"
@@ -177,6 +178,26 @@ void refuseStopping(const LumState& state, const char* method, bool stops) {
         throw runtime::Exception(runtime::callLabel(state.classInfo(), method) +
                                  ": the screen is running; the game ends it when it leaves");
 }
+
+// A screen is open while the game runs it or switches to it, and so is each sub-state open or
+// being opened on one of those.
+bool reachesOpen(const LumState* at, const LumState* screen, int depth) {
+    if (!at || depth > 64) return false;
+    if (at == screen) return true;
+    return reachesOpen(at->subState.get(), screen, depth + 1) ||
+           reachesOpen(at->_requestedSubState.get(), screen, depth + 1);
+}
+
+// A screen a script made runs its frame and builds itself only once the game opens it (by
+// switchState or openSubState): until then what its update and draw read is not made.
+void refuseUnopenedScreen(const runtime::Object* self, std::string_view method) {
+    const auto* screen = dynamic_cast<const LumState*>(self);
+    if (!screen || !screen->madeByScript() || !lumen::LumG::game) return;
+    if (reachesOpen(lumen::LumG::game->_state.get(), screen, 0) ||
+        reachesOpen(lumen::LumG::game->_requestedState.get(), screen, 0))
+        return;
+    throw runtime::Exception(runtime::callLabel(screen->classInfo(), method) + ": this screen is not open");
+}
 }  // namespace
 using runtime::arg;
 using runtime::Dynamic;
@@ -234,6 +255,7 @@ RT_REFLECT(LumState, "lumen.LumState", lumen::LumTypedGroupBase) {
             return Dynamic(state.set_active(on));
         });
     runtime::ClassInfo& info = LumState::staticClass();
+    runtime::setScreenGate(&refuseUnopenedScreen);
     for (const char* name : {"exists", "alive", "active"}) {
         const std::string setter = std::string("set_") + name;
         lumen::reflect::property<LumState>(

@@ -81,8 +81,12 @@ struct OptionalObject<std::optional<P>> : ObjectParam<P> {};
 
 template <class T>
 const char* objectTypeName() {
-    if constexpr (requires { T::staticClass(); }) return T::staticClass().name().c_str();
-    else return nullptr;
+    if constexpr (requires { T::staticClass(); }) {
+        static const char* const name = objectTypeNameOf(T::staticClass().name(), typeid(T));
+        return name;
+    } else {
+        return nullptr;
+    }
 }
 
 inline std::string argName(const std::vector<ArgInfo>& infos, size_t i) {
@@ -237,19 +241,29 @@ decltype(auto) convertArg(Args args, const std::vector<ArgInfo>& infos, size_t i
         T* p = d.as<T>();
         if (!p && !(i < infos.size() && infos[i].optional)) [[unlikely]]
             throwBadArgument(site.cls, site.method, argName(infos, i), d, objectTypeName<T>());
+        // What a destroy let go of is no argument either: the callee would read it.
+        if (p && isEnded(p)) [[unlikely]]
+            refuseEndedArgument(site.cls, site.method, argName(infos, i), p);
         return P(p);
     } else {
         if constexpr (OptionalObject<P>::value) {
             // A value of another kind would arrive as a present but null object.
             using T = typename OptionalObject<P>::type;
-            if (!d.isNull() && !d.as<T>()) [[unlikely]]
+            const T* p = d.isNull() ? nullptr : d.as<T>();
+            if (!d.isNull() && !p) [[unlikely]]
                 throwBadArgument(site.cls, site.method, argName(infos, i), d, objectTypeName<T>());
+            if (p && isEnded(p)) [[unlikely]]
+                refuseEndedArgument(site.cls, site.method, argName(infos, i), p);
         } else if constexpr (ObjectList<P>::value) {
             using T = typename ObjectList<P>::type;
             if (d.isArray() || d.isList())
-                for (const Dynamic& item : d.arr().items)
-                    if (!item.as<T>()) [[unlikely]]
+                for (const Dynamic& item : d.arr().items) {
+                    const T* p = item.as<T>();
+                    if (!p) [[unlikely]]
                         throwBadArgument(site.cls, site.method, argName(infos, i) + "[]", item, objectTypeName<T>());
+                    if (isEnded(p)) [[unlikely]]
+                        refuseEndedArgument(site.cls, site.method, argName(infos, i) + "[]", p);
+                }
         } else if constexpr (IntTarget<P>::value) {
             if (!intInRange<P>(d)) [[unlikely]] {
                 const std::string name = argName(infos, i);

@@ -2,10 +2,13 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <typeinfo>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "runtime/Exception.hpp"
 #include "runtime/Object.hpp"
@@ -146,8 +149,27 @@ void guardMethod(const ClassInfo* cls, MethodInfo& m, bool isStatic) {
 }
 }  // namespace
 
+namespace {
+void (*screenGate)(const Object* self, std::string_view method) = nullptr;
+
+// What runs a screen's frame or builds it (see setScreenGate).
+void guardScreen(MethodInfo& m) {
+    static const std::string_view kRunsAScreen[] = {"create", "update", "tryUpdate", "draw"};
+    if (!m.invoke || std::find(std::begin(kRunsAScreen), std::end(kRunsAScreen), m.name) == std::end(kRunsAScreen))
+        return;
+    m.invoke = [name = m.name, call = std::move(m.invoke)](Object* self, Args args) -> Dynamic {
+        if (screenGate && self && ScriptRun::active()) [[unlikely]]
+            screenGate(self, name);
+        return call(self, args);
+    };
+}
+}  // namespace
+
+void setScreenGate(void (*refuseUnopened)(const Object* self, std::string_view method)) { screenGate = refuseUnopened; }
+
 void ClassInfo::addMethod(MethodInfo m) {
     declare(this, m.name);
+    guardScreen(m);
     guardMethod(this, m, false);
     guardEnded(m);
     put(methods_, methodIndex_, std::move(m));
@@ -176,10 +198,10 @@ namespace {
 enum class Fault { Type, Range };
 
 // The C++ type of an object without its namespaces ("LumTypedGroup<LumBasic>").
-std::string cppTypeName(const Object& o) {
+std::string cppTypeName(const std::type_info& t) {
     int status = 0;
-    char* readable = abi::__cxa_demangle(typeid(o).name(), nullptr, nullptr, &status);
-    std::string full = status == 0 && readable ? readable : typeid(o).name();
+    char* readable = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+    std::string full = status == 0 && readable ? readable : t.name();
     std::free(readable);
     std::string out;
     size_t start = 0;
@@ -198,6 +220,8 @@ std::string cppTypeName(const Object& o) {
     return out;
 }
 
+std::string_view withoutParameters(std::string_view type) { return type.substr(0, type.find('<')); }
+
 [[noreturn]] void refuse(const ClassInfo* cls, std::string_view member, const std::string& which, Fault fault,
                          const Dynamic& given, const char* expected) {
     std::string text = callLabel(cls, member) + ": ";
@@ -210,15 +234,16 @@ std::string cppTypeName(const Object& o) {
         const Object* o = given.isInstance() ? given.object() : nullptr;
         const std::string full = o && o->classInfo() ? o->classInfo()->name() : std::string(kindName(given.kind()));
         std::string got(shortName(full));
-        if (got == type && expected && full != expected) {
+        // The expected type's parameters, if any, follow its class's path.
+        const std::string_view path = expected ? withoutParameters(expected) : std::string_view();
+        if (got == withoutParameters(type) && expected && full != path) {
             // Two classes of one short name, from two packages: their paths tell them apart.
             type = expected;
             got = full;
-        } else if (got == type && o) {
-            // One registered class for several C++ types (the typed groups): what was given
-            // names its parameters.
-            type += " with other type parameters";
-            got = cppTypeName(*o);
+        } else if (got == withoutParameters(type) && o) {
+            // One registered class for several C++ types (the typed groups): both name their
+            // parameters.
+            got = cppTypeName(typeid(*o));
         }
         text += "wrong type for " + which + ": expected " + type + ", got " + got;
     }
@@ -229,6 +254,29 @@ std::string argumentWords(const std::string& arg) {
     return arg.empty() ? std::string("an argument") : "argument \"" + arg + "\"";
 }
 }  // namespace
+
+const char* objectTypeNameOf(const std::string& className, const std::type_info& type) {
+    const std::string cpp = cppTypeName(type);
+    const size_t open = cpp.find('<');
+    static std::mutex lock;
+    static std::unordered_set<std::string> names;
+    const std::lock_guard<std::mutex> held(lock);
+    return names.insert(open == std::string::npos ? className : className + cpp.substr(open)).first->c_str();
+}
+
+void refuseEndedArgument(const ClassInfo* cls, const char* method, const std::string& arg, const Object* given) {
+    if (!given || !ScriptRun::active() || !isEnded(given)) return;
+    // What lets go of an object or looks it up reads nothing of it; a style applied to an ended
+    // text or sprite does nothing to it (its own setters do nothing once it ended).
+    static constexpr std::string_view kLetsGoOrLooksUp[] = {"remove", "destroy", "kill", "put", "cancel",
+                                                            "clear", "forget", "release", "indexOf", "contains",
+                                                            "has", "apply"};
+    const std::string_view name(method ? method : "");
+    for (std::string_view start : kLetsGoOrLooksUp)
+        if (name.substr(0, start.size()) == start) return;
+    const std::string type(shortName(given->classInfo() ? std::string_view(given->classInfo()->name()) : "object"));
+    throw Exception(callLabel(cls, name) + ": " + argumentWords(arg) + ": the " + type + " was destroyed");
+}
 
 void throwBadArgument(const ClassInfo* cls, const char* method, const std::string& arg, const Dynamic& given,
                       const char* expected) {

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <typeinfo>
 // The class registry: every reflected class and enumeration, reachable by its dotted name.
 // Registration happens once at start-up (see ClassBuilder.hpp); lookups are hash-based.
 
@@ -82,6 +84,17 @@ void addClass(ClassInfo* c);
 // (NaN, an infinity, past the range). A null `arg` names the field itself.
 [[noreturn]] void throwOutOfRange(const ClassInfo* cls, std::string_view member, const std::string* arg,
                                   const Dynamic& given, const char* expected);
+// The name a refusal gives an object parameter's type: the registered class's, with the C++
+// type's parameters where it has some ("lumen.group.LumTypedGroup<Note>"). Kept for the process.
+const char* objectTypeNameOf(const std::string& className, const std::type_info& type);
+// An ended object (see markEnded) given to a bridged call by script code: raises
+// "<Class>.<method>: argument "<arg>": the <Class> was destroyed", but to a call that lets go of
+// objects or looks one up (remove, kill, put, cancel..., indexOf, contains), which takes it as
+// it was before.
+void refuseEndedArgument(const ClassInfo* cls, const char* method, const std::string& arg, const Object* given);
+// Asked before script code calls a create, update, tryUpdate or draw by name, to refuse it on a
+// screen the game has not opened (the engine's screens set it once at start-up).
+void setScreenGate(void (*refuseUnopened)(const Object* self, std::string_view method));
 // The same start for any error a bridged method raises about its own arguments.
 std::string callLabel(const ClassInfo* cls, std::string_view method);
 // Inside a catch block: the error being handled again, the bare null-object error given the

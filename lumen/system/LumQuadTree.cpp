@@ -12,6 +12,7 @@
 #include "lumen/util/LumScriptArgs.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Need.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace lumen {
 
@@ -82,6 +83,7 @@ void LumQuadTree::clearCache() {
 }
 
 void LumQuadTree::reset(double left, double top, double w, double h, LumQuadTree* parent) {
+    runtime::markEnded(this, false);  // recycled from the free list: whole again
     exists = true;
     set(left, top, w, h);
     _headA = _tailA = LumLinkedList::recycle();
@@ -261,6 +263,7 @@ void LumQuadTree::destroy() {
     _cachedTreesHead = runtime::Ref<LumQuadTree>(this);
     ++_NUM_CACHED_QUAD_TREES;
     LumRect::destroy();
+    runtime::markEnded(this);  // its lists are gone: calls by name are refused
 }
 
 }  // namespace lumen

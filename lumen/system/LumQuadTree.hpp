@@ -74,6 +74,8 @@ public:
     bool execute();
     bool overlapNode();
     void destroy() override;
+    // Back to the trees' own free list, as destroy: never a rectangle's pool.
+    void put() override { destroy(); }
 
 private:
     LumQuadTree* child(runtime::Ref<LumQuadTree>& slot, double x, double y);

@@ -23,6 +23,7 @@
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace lumen {
 
@@ -547,6 +548,7 @@ void LumAtlas::destroy() {
         std::unique_ptr<ClearHook> hook = std::move(clearHook_);
         hook->signal->remove(hook->listener);
     }
+    runtime::markEnded(this);  // its nodes are gone: calls by name are refused
 }
 
 void LumAtlas::deleteSubtree(LumNode* node) {

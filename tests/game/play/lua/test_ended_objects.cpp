@@ -119,6 +119,8 @@ struct ScriptCall {
 #define HX(code) "runHaxeCode([[" code "]])"
 #define SPRITE "addHaxeLibrary('Sprite', 'openfl.display') "
 #define RUNNER "addHaxeLibrary('TambleLua') "
+#define CAMERA "addHaxeLibrary('LumCamera', 'lumen') "
+#define MENU "addHaxeLibrary('MainMenuState') "
 const ScriptCall kCalls[] = {
     {"TrayChildRemoved", HX("LumG.game.soundTray.removeChildAt(0);"), "LumSoundTray.removeChildAt: "},
     {"TrayChildOutOfRange", HX("LumG.game.soundTray.removeChildAt(-1);"), "LumSoundTray.removeChildAt: "},
@@ -137,7 +139,20 @@ const ScriptCall kCalls[] = {
     {"ZoomNaN", HX("game.camGame.set_zoom(0/0);"), "LumCamera.zoom: out of range"},
     {"ZoomInfinite", HX("game.camHUD.set_zoom(1/0);"), "LumCamera.zoom: out of range"},
     {"ZoomEventNaN", HX("game.eventHandler.camZoomEvent(0/0, 1);"), "EventHandler.camZoomEvent: "},
+    // An ended object is no argument either, but to what lets go of it.
+    {"EndedCameraMeasuredAgainst", CAMERA HX("var k = new LumCamera(); k.destroy(); game.boyfriend.isOnScreen(k);"),
+     "LumObject.isOnScreen: argument \"camera\": the LumCamera was destroyed"},
+    {"EndedSpriteLetGo",
+     HX("var s = new LumSprite(); game.add(s); s.destroy(); game.remove(s, true); return game.members.indexOf(s);"), ""},
+    // A screen a script made runs its frame and builds itself only once the game opens it.
+    {"UnopenedScreenUpdated", MENU HX("new MainMenuState().tryUpdate(1);"), "MainMenuState.tryUpdate: this screen is not open"},
+    {"UnopenedScreenDrawn", MENU HX("new MainMenuState().draw();"), "MainMenuState.draw: this screen is not open"},
+    {"UnopenedScreenCreated", MENU HX("var m = new MainMenuState(); m.destroy(); m.create();"),
+     "MainMenuState.create: this screen is not open"},
+    {"SecondPlayScreenCreated", HX("var p = new PlayState(); p.create();"), "PlayState.create: this screen is not open"},
 };
+#undef MENU
+#undef CAMERA
 #undef RUNNER
 #undef SPRITE
 #undef HX
@@ -184,7 +199,8 @@ TEST_F(EndedObjects, CallsOnDestroyedObjectsAreRefusedBeforeAnythingChanges) {
     call("try", {Dynamic("addHaxeLibrary('LumText', 'lumen.text') addHaxeLibrary('LumUIText', 'lumen.addons.ui') "
                          "addHaxeLibrary('FontDef', 'lumen.addons.ui') addHaxeLibrary('Note') "
                          "addHaxeLibrary('NoteSplash') addHaxeLibrary('Boyfriend') "
-                         "addHaxeLibrary('LumTypedGroup', 'lumen.group') addHaxeLibrary('LumDestroyUtil', 'lumen.util')")});
+                         "addHaxeLibrary('LumTypedGroup', 'lumen.group') addHaxeLibrary('LumDestroyUtil', 'lumen.util') "
+                         "")});
     const auto cameras = *lumen::LumG::cameras->list;
     lumen::LumTypedGroup<Note>* const notes = play->notes.get();
 
@@ -230,7 +246,7 @@ TEST_F(EndedObjects, CallsOnDestroyedObjectsAreRefusedBeforeAnythingChanges) {
         {"runHaxeCode('getVar(\"mine\").set_visible(true); LumDestroyUtil.destroyArray([getVar(\"mine\")]);')", nullptr},
         // What differs is named.
         {"runHaxeCode('game.notes = new LumTypedGroup();')",
-         "wrong type for the field: expected LumTypedGroup with other type parameters, got LumTypedGroup<LumBasic>"},
+         "wrong type for the field: expected LumTypedGroup<Note>, got LumTypedGroup<LumBasic>"},
         // The game's cameras ended by a reset stay ended, whichever way a script turns them on.
         {"runHaxeCode('LumG.cameras.reset(LumG.camera);')", nullptr},
         {"runHaxeCode('game.camVideo.set_exists(true);')", "LumCamera.set_exists: the LumCamera was destroyed"},

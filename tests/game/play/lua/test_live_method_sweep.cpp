@@ -33,8 +33,8 @@
 //    crash report's places, BM_SWEEP_WHOLE=k/n its k-th of n slices;
 //  - BM_SWEEP_KIND=ended,made keeps to those kinds (for either of the above);
 //  - BM_SWEEP_LIST=<file> writes every case's kind, name and key there, and runs none.
-// The cases of known faults are left out of the share a build runs (see mendedElsewhere and
-// foundNotYetMended), never out of the whole walk.
+// The cases of known faults are left out of the share a build runs (see mendedElsewhere), never
+// out of the whole walk.
 
 #include <gtest/gtest.h>
 
@@ -116,77 +116,7 @@ const std::set<std::string>& skipped() {
 // out of the whole walk or BM_SWEEP_ONLY. Fixed on another branch: once that branch is in, this
 // list is emptied.
 const std::set<std::string>& mendedElsewhere() {
-    static const std::set<std::string> keys = {
-        // A text's methods after its destroy emptied its field and format.
-        "LumText.set_font after destroy", "LumText.set_color after destroy", "LumText.set_size after destroy",
-        "LumText.set_bold after destroy", "LumText.set_italic after destroy", "LumText.set_systemFont after destroy",
-        "LumText.set_wordWrap after destroy", "LumText.set_alignment after destroy",
-        "LumText.copyTextWithOffset after destroy", "LumText.updateDefaultFormat after destroy",
-        "LumText.dtfCopy after destroy", "LumUIText.resize after destroy", "LumText.destroy before FontDef.applyLum",
-        "LumText.destroy before FontDef.apply",
-        "LumText.setFormat after destroy", "LumText.clearFormats after destroy",
-        "LumText.clearFormats after LumDestroyUtil.destroy",
-        // The colour of every class of text, which a text sets on its field.
-        "LumText.setColorTransform after destroy", "LumUIText.setColorTransform after destroy",
-        "LumInputText.setColorTransform after destroy", "LumUIInputText.setColorTransform after destroy",
-        "LumTypeText.setColorTransform after destroy", "AttachedLumText.setColorTransform after destroy",
-        "ModchartText.setColorTransform after destroy",
-        // A note's, a splash's or a character's methods after its destroy emptied its animations.
-        "Note.loadNoteAnims after destroy", "Note.loadPixelNoteAnims after destroy", "NoteSplash.update after destroy",
-        "NoteSplash.loadAnims after destroy", "Character.update after destroy", "Character.recalculateDanceIdle after destroy",
-        "Character.quickAnimAdd after destroy", "Boyfriend.update after destroy",
-        // An ended camera's blit matrix.
-        "LumCamera.updateBlitMatrix after destroy",
-    };
-    return keys;
-}
-
-// Cases of faults this sweep found that no branch mends yet, by key, left out of the share a
-// build runs for the same reason until they are mended: each is a crash of the case's child.
-const std::set<std::string>& foundNotYetMended() {
-    static const std::set<std::string> keys = {
-        // Methods of an ended object of a class the known faults do not name, which read what its
-        // destroy emptied.
-        "DialogueBoxVireo.update after destroy",
-        "LumUIDropDownMenu.setData after destroy", "LumUIDropDownMenu.showList after destroy",
-        "LumUIDropDownMenu.onDropdown after destroy", "LumUIDropDownMenu.updateButtonPositions after destroy",
-        "LumUIDropDownMenu.getPanelHeight after destroy", "LumUIDropDownMenu.dropsUp after destroy",
-        "LumUIDropDownMenu.makeListButton after destroy", "LumUIDropDownMenu.selectSomething after destroy",
-        "LumUIDropDownMenu.exceedsHeight after destroy",
-        "LumUIRadioGroup.setLineScroll after destroy", "LumUIRadioGroup._refreshRadios after destroy",
-        "LumUIRadioGroup.loadGraphics after destroy", "LumUIRadioGroup.updateRadios after destroy",
-        "LumTypedEmitter.emitParticle after destroy", "LumTypedEmitter.emitParticleContinuously after destroy",
-        "LumTypedEmitter.emitContinuously after destroy", "LumAtlas.expandRoot after destroy", "LumAtlas.wrapRoot after destroy",
-        "LumTypedButton.onOverHandler after destroy", "LumTypedButton.onUpHandler after destroy",
-        "LumTypedButton.onDownHandler after destroy", "LumTypedButton.onOutHandler after destroy",
-        "Window.updateSize after destroy", "Window.resize after destroy", "Window.updateSize after close",
-        "Window.resize after close",
-        // Sprites of other classes whose methods after their destroy reach its emptied animations.
-        "CheckboxThingie.set_daValue after destroy", "DialogueCharacter.playAnim after destroy",
-        "LumTransitionSprite.setStatus after destroy", "LumTransitionSprite.startStatus after destroy",
-        "StrumNote.set_texture after destroy", "LumTransitionSprite.onTime after destroy",
-        "BackgroundGirls.swapDanceType after destroy", "BackgroundGirls.dance after destroy", "DialogueCharacter.reloadAnimations after destroy",
-        // A drop-down menu of the game's own, after its destroy.
-        "LumUIDropDownMenuCustom.onDropdown after destroy", "LumUIDropDownMenuCustom.setData after destroy",
-        "LumUIDropDownMenuCustom.set_dropDirection after destroy",
-        "LumUIDropDownMenuCustom.updateButtonPositions after destroy",
-        "LumUIDropDownMenuCustom.makeListButton after destroy", "LumUIDropDownMenuCustom.getPanelHeight after destroy",
-        "LumUIDropDownMenuCustom.showList after destroy", "LumUIDropDownMenuCustom.exceedsHeight after destroy",
-        // A touch's recycle and update after its destroy.
-        "LumTouch.recycle after destroy", "LumTouch.update after destroy",
-        // A sprite measured against an ended camera, whose scroll its destroy handed back.
-        "LumCamera.destroy before LumObject.isOnScreen",
-        // A quad tree's work after its put or destroy handed its lists back.
-        "LumQuadTree.execute after put", "LumQuadTree.addObject after put", "LumQuadTree.addToList after put",
-        "LumQuadTree.addObject after destroy", "LumQuadTree.addToList after destroy",
-        // A screen a script made and never opened, updated: its update reads what its create makes.
-        "new FreeplayNew", "new WeekEditorFreeplayState", "new WeekEditorState", "new CharacterEditorState",
-        "new EditorPlayState", "new DialogueEditorState", "new MasterEditorMenu", "new DialogueCharacterEditorState",
-        "new CreditsState", "new MainMenuState", "new StoryMenuState",
-        // A play screen made by a script, created while the game's runs.
-        "PlayState.create after clear", "PlayState.create after clearNotesBefore", "PlayState.create after kill",
-        "PlayState.create after remove", "PlayState.create after destroy",
-    };
+    static const std::set<std::string> keys = {};
     return keys;
 }
 
@@ -720,7 +650,7 @@ std::vector<size_t> chosenCases(const std::vector<Case>& cases) {
         const size_t kind = size_t(cases[i].kind);
         const size_t budget = (bmtest::sanitized() ? kSanitizedCases : kPlainCases)[kind];
         const size_t step = std::max<size_t>(1, (ofKind[kind] + budget - 1) / budget);
-        if (kinds.count(cases[i].kind) && !cases[i].hasKey(mendedElsewhere()) && !cases[i].hasKey(foundNotYetMended()) &&
+        if (kinds.count(cases[i].kind) && !cases[i].hasKey(mendedElsewhere()) &&
             nameHash(cases[i].name()) % step == kSubsetOffset % step)
             byKind[kind].push_back(i);
     }
