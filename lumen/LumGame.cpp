@@ -331,7 +331,10 @@ void LumGame::createState() {
     for (int attempt = 0;; ++attempt) {
         std::string why;
         try {
-            _state->create();
+            {
+                const runtime::MemoryAccount::Refusing refusing;
+                _state->create();
+            }
             if (!told.empty() && screenRefusal.tell) screenRefusal.tell(told);
             return;
         } catch (const runtime::MemoryAccount::Refused& refused) {

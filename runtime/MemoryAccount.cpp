@@ -15,6 +15,7 @@ constexpr int kKinds = int(MemoryAccount::Kind::Count);
 std::atomic<int64_t> gHeld{0};
 std::atomic<int64_t> gHeldByKind[kKinds] = {};
 std::atomic<int64_t> gLimit{0};  // 0: the default
+thread_local int gRefusing = 0;  // Refusing scopes held on this thread
 
 std::string groupedThousands(int64_t n) {
     std::string digits = std::to_string(n < 0 ? -n : n);
@@ -115,8 +116,12 @@ bool MemoryAccount::Share::resize(int64_t bytes, std::string* error) {
     return true;
 }
 
-bool MemoryAccount::Share::resizeForScript(int64_t bytes, std::string* error) {
-    if (ScriptBudget::open() && ScriptBudget::stopped() == ScriptBudget::Stop::None) return resize(bytes, error);
+MemoryAccount::Refusing::Refusing(bool refuse) noexcept : saved_(gRefusing) { gRefusing = refuse ? saved_ + 1 : 0; }
+MemoryAccount::Refusing::~Refusing() { gRefusing = saved_; }
+
+bool MemoryAccount::Share::resizeWhereAnswered(int64_t bytes, std::string* error) {
+    if (gRefusing > 0 || (ScriptBudget::open() && ScriptBudget::stopped() == ScriptBudget::Stop::None))
+        return resize(bytes, error);
     set(bytes);
     return true;
 }

@@ -55,6 +55,21 @@ public:
         std::string text_;
     };
 
+    // Held while a screen is made: a refusal there is answered by the screen not opening, so
+    // what it asks for past the account is refused, as a script's ask is.
+    // Refusing(false) lifts it for what answers a refusal itself (the menu a refused song goes
+    // back to).
+    class Refusing {
+    public:
+        explicit Refusing(bool refuse = true) noexcept;
+        ~Refusing();
+        Refusing(const Refusing&) = delete;
+        Refusing& operator=(const Refusing&) = delete;
+
+    private:
+        int saved_;
+    };
+
     // "1,234 MB" or "56 KB", as the account's messages write sizes.
     static std::string sizeText(int64_t bytes);
 
@@ -72,10 +87,11 @@ public:
         // Changes the count to `bytes`: a growth must be admitted (false, nothing changed, and
         // `error` set, when it is not); a shrink always is.
         bool resize(int64_t bytes, std::string* error = nullptr);
-        // As resize(), but a growth is refused only while a script's call runs and is not
-        // stopped: what the engine makes for itself outside one (a countdown's frames, a
-        // character's animations) is counted and never refused, as its pictures are.
-        bool resizeForScript(int64_t bytes, std::string* error = nullptr);
+        // As resize(), but a growth is refused only where a refusal is answered: while a
+        // script's call runs (and is not stopped) or a screen is being made (see Refusing).
+        // What the engine makes for itself in a frame (a countdown's frames, an event's
+        // character) is counted and never refused, as its pictures are.
+        bool resizeWhereAnswered(int64_t bytes, std::string* error = nullptr);
         // Changes the count to `bytes` without refusing.
         void set(int64_t bytes) noexcept;
         void reset() noexcept { set(0); }

@@ -529,6 +529,10 @@ runtime::Ref<platform::Sound> Paths::music(const std::string& key, const std::op
 runtime::Ref<platform::Sound> Paths::inst(const std::string& song) {
     return returnSound("songs", formatToSongPath(song) + "/Inst");
 }
+double Paths::instLength(const std::string& song) {
+    const runtime::Ref<platform::Sound> sound = inst(song);
+    return sound ? sound->length() : 0;
+}
 runtime::Ref<platform::Sound> Paths::voices(const std::string& song) {
     return returnSound("songs", formatToSongPath(song) + "/Voices");
 }

@@ -121,6 +121,8 @@ public:
     static runtime::Ref<platform::Sound> music(const std::string& key,
                                                const std::optional<std::string>& library = std::nullopt);
     static runtime::Ref<platform::Sound> inst(const std::string& song);
+    // The instrumental's length (ms) from its file's header; 0 when the song has none.
+    static double instLength(const std::string& song);
     static runtime::Ref<platform::Sound> voices(const std::string& song);
     static runtime::Ref<lumen::LumAtlasFrames> getSparrowAtlas(const std::string& key,
                                                                const std::optional<std::string>& library = std::nullopt);

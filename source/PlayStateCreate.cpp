@@ -159,6 +159,7 @@ void PlayState::create() {
 
 // A chart or stage that cannot be played: say why and go back to the menu.
 void PlayState::abandonSetUp(const std::string& why) {
+    const runtime::MemoryAccount::Refusing counted(false);  // the way back is never refused
     dropUnspawnNotes();
     eventNotes.clear();
     notesHeld.reset();

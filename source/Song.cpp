@@ -16,7 +16,6 @@
 #include "runtime/Reflect.hpp"
 #include "runtime/Utf.hpp"
 #include "lumen/addons/ui/UText.hpp"
-#include "platform/Sound.hpp"
 #include "source/ContentFile.hpp"
 #include "source/Paths.hpp"
 #include "source/StageData.hpp"
@@ -207,8 +206,7 @@ constexpr int64_t kOpenBytes = 64, kMarkBytes = 32;
 // The instrumental's length (ms) from its file's header; 0 when the song has none.
 double instrumentalLength(const Dynamic& chart) {
     const std::string song = songOf(chart);
-    const runtime::Ref<platform::Sound> inst = song.empty() ? nullptr : Paths::inst(song);
-    return inst ? inst->length() : 0;
+    return song.empty() ? 0 : Paths::instLength(song);
 }
 
 Song::Fit checkFit(const Dynamic& chart, const std::string& name, const std::function<double()>& songLength,

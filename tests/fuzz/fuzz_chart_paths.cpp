@@ -4,7 +4,6 @@
 // for the engine's (decimal numbers only).
 
 #include "lumen/addons/ui/UText.hpp"
-#include "platform/Sound.hpp"
 #include "source/Paths.hpp"
 #include "source/TambleLuaBodies.hpp"
 
@@ -13,8 +12,7 @@ std::string Paths::modFolders(const std::string&) { return {}; }
 std::string Paths::getPath(const std::string&, const std::string&, const std::optional<std::string>&) { return {}; }
 std::string Paths::getPreloadPath(const std::string&) { return {}; }
 bool Paths::isSafeKey(const std::string&) { return false; }
-runtime::Ref<platform::Sound> Paths::inst(const std::string&) { return nullptr; }
-double platform::Sound::length() const { return 0; }
+double Paths::instLength(const std::string&) { return 0; }
 
 std::optional<int32_t> lumen::utext::parseInt(std::string_view s) {
     size_t i = 0;

@@ -38,7 +38,7 @@ bool startsWith(const LumFrame* f, std::string_view prefix) {
 
 LumFrameRun::LumFrameRun(std::vector<int32_t> positions) : positions_(std::move(positions)) {
     std::string refused;
-    if (!held_.resizeForScript(int64_t(positions_.capacity() * sizeof(int32_t)) + int64_t(sizeof(LumFrameRun)), &refused))
+    if (!held_.resizeWhereAnswered(int64_t(positions_.capacity() * sizeof(int32_t)) + int64_t(sizeof(LumFrameRun)), &refused))
         throw runtime::MemoryAccount::Refused("an animation of " + std::to_string(positions_.size()) +
                                               " frames: " + refused);
 }
@@ -47,7 +47,7 @@ LumFrameNumbers::LumFrameNumbers(std::unordered_map<int32_t, int32_t> firstOf) :
     std::string refused;
     // A node of the table and its share of the buckets.
     const int64_t bytes = int64_t(firstOf_.size()) * 40 + int64_t(sizeof(LumFrameNumbers));
-    if (!held_.resizeForScript(bytes, &refused))
+    if (!held_.resizeWhereAnswered(bytes, &refused))
         throw runtime::MemoryAccount::Refused("the frame numbers of " + std::to_string(firstOf_.size()) +
                                               " frames: " + refused);
 }
@@ -168,7 +168,7 @@ void LumFramesCollection::dropUnusedRuns() const noexcept {
 void LumFramesCollection::countFrame(const LumFrame& frame) {
     std::string refused;
     const int64_t bytes = kFrameBytes + (frame.name ? int64_t(frame.name->size()) : 0);
-    if (!held_.resizeForScript(held_.bytes() + bytes, &refused))
+    if (!held_.resizeWhereAnswered(held_.bytes() + bytes, &refused))
         throw runtime::MemoryAccount::Refused("the frames of " + (parent ? parent->key.value_or("a picture") : "a picture") +
                                               ": " + refused);
 }

@@ -3,6 +3,7 @@
 // the frames they find, every animation by the same prefix reads one list, and what the
 // frames and their lists take is counted in the memory account, refused readably past it.
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -182,6 +183,8 @@ TEST_F(LargeAtlases, AnimationsByNumbersReadTheFramesOnce) {
 
 TEST_F(LargeAtlases, FramesAndTheirListsPastTheAccountAreRefusedReadably) {
     Ref<LumAtlasFrames> sheet = noteSheet(cache(), 20000);
+    // As while a screen is made, where a refusal is answered by the screen not opening.
+    std::optional<MemoryAccount::Refusing> refusing(std::in_place);
     auto dad = runtime::make<LumSprite>();
     dad->set_frames(sheet.get());
     // Lists of their own by ever longer prefixes of one name, each finding nearly every frame.
@@ -215,6 +218,16 @@ TEST_F(LargeAtlases, FramesAndTheirListsPastTheAccountAreRefusedReadably) {
     EXPECT_NE(refused.find("not enough memory for frames"), std::string::npos) << refused;
     EXPECT_EQ(MemoryAccount::held(), held);
     EXPECT_FALSE(LumAtlasFrames::findFrame(image.get()));
+
+    // In a frame, outside a script's call, the engine's own frames are counted, never refused.
+    refusing.reset();
+    {
+        Ref<LumAtlasFrames> own = LumAtlasFrames::fromSparrow(Dynamic::instance(image.get()), xml);
+        ASSERT_TRUE(own);
+        EXPECT_GT(MemoryAccount::held(), MemoryAccount::limit());
+        own->destroy();
+    }
+    EXPECT_EQ(MemoryAccount::held(), held);
 
     // Within the account it reads, and the frames are counted while held.
     MemoryAccount::setLimit(0);

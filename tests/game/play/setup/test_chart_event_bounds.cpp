@@ -256,14 +256,15 @@ TEST_F(ChartMemory, PastTheAccountTheReadAndTheScreenRefuseReadably) {
     EXPECT_LT(scope.allocations(), 1000) << "refused before parsing";
     MemoryAccount::setLimit(0);
 
-    // The screen: the notes' share past the account.
-    const Dynamic chart = Song::parseJSONshit(chartText(8, 10, rob));
-    MemoryAccount::setLimit(MemoryAccount::held() + 10 * Song::noteBytes);
+    // The screen: the notes' share past the account, with room for the screen's own parts
+    // (its frames are refused too while it is made).
+    const Dynamic chart = Song::parseJSONshit(chartText(1000, 10, rob));
+    MemoryAccount::setLimit(MemoryAccount::held() + (int64_t(16) << 20));
     PlayState* play = enter(chart, 1);
     ASSERT_NE(play, nullptr);
     EXPECT_TRUE(play->setUpFailed);
     EXPECT_TRUE(
-        traced("The song could not be started: the chart of \"Evented\": not enough memory for notes (320 KB asked"));
+        traced("The song could not be started: the chart of \"Evented\": not enough memory for notes ("));
     EXPECT_EQ(play->unspawnNotes.size(), 0u);
     EXPECT_GE(waitFor<FreeplayNew>(200), 0);
     settle(3);
