@@ -474,7 +474,21 @@ RT_REFLECT(LumG, "lumen.LumG", void) {
         .staticMethod("init", &LumG::init, arg("game"), arg("width"), arg("height"))
         .staticMethod("initRenderMethod", &LumG::initRenderMethod)
         .staticMethod("initSave", &LumG::initSave)
-        .staticMethod("reset", &LumG::reset)
+        .rawStaticMethod("reset",
+                         [](runtime::Args) {
+                             // Every picture and sound goes, which the running screen still draws
+                             // and plays: refused to script code before anything is reset.
+                             if (runtime::ScriptRun::active()) {
+                                 if (LumG::bitmap)
+                                     for (const runtime::Object* o : LumG::bitmap->endedByReset())
+                                         runtime::refuseEndingGameObjects(&LumG::staticClass(), "reset", o);
+                                 if (LumG::sound)
+                                     for (const runtime::Object* o : LumG::sound->endedByDestroy(true))
+                                         runtime::refuseEndingGameObjects(&LumG::staticClass(), "reset", o);
+                             }
+                             LumG::reset();
+                             return runtime::Dynamic();
+                         })
         .staticMethod("switchState", &LumG::switchState, arg("nextState"))
         .staticMethod("resetState", &LumG::resetState)
         .staticMethod("resetGame", &LumG::resetGame)

@@ -522,7 +522,14 @@ RT_REFLECT(LumGame, "lumen.LumGame", void) {
         .method("updateInput", &LumGame::updateInput)
         .method("draw", &LumGame::draw)
         .method("switchState", &LumGame::switchState)
-        .method("resetGame", &LumGame::resetGame)
+        .rawMethod("resetGame",
+                   [](LumGame& g, runtime::Args) {
+                       // Mid-frame it would end the pictures and sounds the running screen still
+                       // uses: script code's reset comes at the next frame's start instead.
+                       if (runtime::ScriptRun::active()) g._resetGame = true;
+                       else g.resetGame();
+                       return Dynamic();
+                   })
         .method("gameStart", &LumGame::gameStart)
         .method("onFocus", &LumGame::onFocus)
         .rawMethod("onFocusLost",

@@ -77,6 +77,14 @@ void refuseEndingGameObjects(const Object* by, std::string_view method, const Ob
     throw Exception(text);
 }
 
+void refuseEndingGameObjects(const ClassInfo* cls, std::string_view method, const Object* target) {
+    if (!target || !ScriptRun::active()) return;
+    if (firstRefusal) firstRefusal(target);
+    if (const Object* game = firstOfTheGame(target))
+        throw Exception(callLabel(cls, method) + ": the game's " + shortClassName(game) +
+                        " would end with it; script code ends only what it made");
+}
+
 void markEnded(const Object* o, bool ended) {
     if (o) const_cast<Object*>(o)->ended_ = ended ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 
 namespace runtime {
 
+class ClassInfo;
 class Object;
 
 // The first object ending `target` would end that script code did not make; null when none.
@@ -18,6 +19,8 @@ const Object* firstOfTheGame(const Object* target);
 void refuseEndingGameObjects(const Object* target, std::string_view method);
 // The same for a call of `by`'s method that ends `target` (a group cutting a member off).
 void refuseEndingGameObjects(const Object* by, std::string_view method, const Object* target);
+// The same for a static method of `cls`.
+void refuseEndingGameObjects(const ClassInfo* cls, std::string_view method, const Object* target);
 
 // Ended: the object's destroy let go of parts its methods need (a sprite's controller and
 // points, a camera's canvas and matrices), and marked it so where it did. Objects whose methods

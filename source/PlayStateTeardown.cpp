@@ -143,6 +143,8 @@ void PlayState::releaseHeld() {
     countdownReady = countdownSet = countdownGo = nullptr;
     camFollow = nullptr;
     camFollowPos = nullptr;
+    // Its lines name it: ended here even when a script took it out of the members.
+    if (luaDebugGroup) luaDebugGroup->destroy();
     luaDebugGroup = nullptr;
     variables = modchartTweens = modchartSprites = modchartTimers = modchartSounds = modchartTexts = modchartSaves =
         Dynamic();

@@ -1015,6 +1015,11 @@ void DebugLuaText::update(double elapsed) {
     if (disableTime < 1) set_alpha(disableTime);
 }
 
+void DebugLuaText::destroy() {
+    parentGroup = Dynamic();  // the list holds its lines: a line that held its list would keep both
+    lumen::LumText::destroy();
+}
+
 void DebugLuaText::pushLine(lumen::LumTypedGroup<DebugLuaText>& list, const std::string& text, uint32_t color,
                             double wrapWidth) {
     auto line = runtime::make<DebugLuaText>(text, Dynamic::instance(&list), int32_t(color));

@@ -54,6 +54,7 @@ class DebugLuaText : public lumen::LumText {
 public:
     DebugLuaText(const std::string& text, const runtime::Dynamic& parentGroup, int32_t color);
     void update(double elapsed) override;
+    void destroy() override;
     static constexpr double kLifetime = 6;  // seconds, the last one fading
     double disableTime = kLifetime;
     runtime::Dynamic parentGroup;

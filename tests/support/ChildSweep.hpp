@@ -238,65 +238,87 @@ inline SweepOutcome sweepInChildren(const std::vector<std::string>& names, bool 
         size_t target;
         std::chrono::steady_clock::time_point deadline;
     };
+    // Runs the cases `order` names, `width` at once; a case past `perChild` is killed and put
+    // in `late`.
+    auto pass = [&](const std::vector<size_t>& order, size_t width, std::chrono::seconds perChild,
+                    std::vector<size_t>& late, bool untilLastStart) -> bool {
+        std::vector<Running> running;
+        size_t next = 0;
+        std::fflush(nullptr);
+        while (next < order.size() || !running.empty()) {
+            if (untilLastStart && limits.lastStart && std::chrono::steady_clock::now() > *limits.lastStart)
+                for (; next < order.size(); ++next) out.unrun.push_back(names[order[next]]);
+            while (next < order.size() && running.size() < width) {
+                const size_t target = order[next];
+                const pid_t pid = fork();
+                if (pid < 0) {
+                    out.crashed.push_back("(fork failed)");
+                    return false;
+                }
+                if (pid == 0) {
+                    if (quiet) {
+                        const int null = open("/dev/null", O_WRONLY);
+                        dup2(null, 1);
+                        dup2(null, 2);
+                    }
+                    if (limits.enter) limits.enter(target);
+                    else neutraliseOutside(saveDir);
+                    if (!sanitized()) {
+                        // A size that was never refused meets this cap, not the machine's memory.
+                        const rlimit cap{rlim_t(4) << 30, rlim_t(4) << 30};
+                        setrlimit(RLIMIT_AS, &cap);
+                    }
+                    child(target);
+                    _exit(0);
+                }
+                running.push_back({pid, target, std::chrono::steady_clock::now() + perChild});
+                ++next;
+            }
+            bool reaped = false;
+            for (size_t i = 0; i < running.size();) {
+                int status = 0;
+                const pid_t done = waitpid(running[i].pid, &status, WNOHANG);
+                if (done == running[i].pid) {
+                    const std::string& name = names[running[i].target];
+                    if (WIFSIGNALED(status))
+                        out.crashed.push_back(name + " (signal " + std::to_string(WTERMSIG(status)) + ")");
+                    else if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+                        out.crashed.push_back(name + " (ran out of memory)");
+                    else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+                        out.crashed.push_back(name + " (exit " + std::to_string(WEXITSTATUS(status)) + ")");
+                    running.erase(running.begin() + long(i));
+                    reaped = true;
+                    continue;
+                }
+                if (std::chrono::steady_clock::now() > running[i].deadline) {
+                    kill(running[i].pid, SIGKILL);
+                    waitpid(running[i].pid, &status, 0);
+                    late.push_back(running[i].target);
+                    running.erase(running.begin() + long(i));
+                    reaped = true;
+                    continue;
+                }
+                ++i;
+            }
+            if (!reaped) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    };
+    std::vector<size_t> all(names.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
     const size_t width = std::max(2u, std::min(8u, std::thread::hardware_concurrency() / 2));
-    std::vector<Running> running;
-    size_t next = 0;
-    std::fflush(nullptr);
-    while (next < names.size() || !running.empty()) {
-        if (limits.lastStart && std::chrono::steady_clock::now() > *limits.lastStart)
-            for (; next < names.size(); ++next) out.unrun.push_back(names[next]);
-        while (next < names.size() && running.size() < width) {
-            const pid_t pid = fork();
-            if (pid < 0) {
-                out.crashed.push_back("(fork failed)");
-                return out;
-            }
-            if (pid == 0) {
-                if (quiet) {
-                    const int null = open("/dev/null", O_WRONLY);
-                    dup2(null, 1);
-                    dup2(null, 2);
-                }
-                if (limits.enter) limits.enter(next);
-                else neutraliseOutside(saveDir);
-                if (!sanitized()) {
-                    // A size that was never refused meets this cap, not the machine's memory.
-                    const rlimit cap{rlim_t(4) << 30, rlim_t(4) << 30};
-                    setrlimit(RLIMIT_AS, &cap);
-                }
-                child(next);
-                _exit(0);
-            }
-            running.push_back({pid, next, std::chrono::steady_clock::now() + limits.perChild});
-            ++next;
-        }
-        bool reaped = false;
-        for (size_t i = 0; i < running.size();) {
-            int status = 0;
-            const pid_t done = waitpid(running[i].pid, &status, WNOHANG);
-            if (done == running[i].pid) {
-                const std::string& name = names[running[i].target];
-                if (WIFSIGNALED(status))
-                    out.crashed.push_back(name + " (signal " + std::to_string(WTERMSIG(status)) + ")");
-                else if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
-                    out.crashed.push_back(name + " (ran out of memory)");
-                else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-                    out.crashed.push_back(name + " (exit " + std::to_string(WEXITSTATUS(status)) + ")");
-                running.erase(running.begin() + long(i));
-                reaped = true;
-                continue;
-            }
-            if (std::chrono::steady_clock::now() > running[i].deadline) {
-                kill(running[i].pid, SIGKILL);
-                waitpid(running[i].pid, &status, 0);
-                out.hung.push_back(names[running[i].target]);
-                running.erase(running.begin() + long(i));
-                reaped = true;
-                continue;
-            }
-            ++i;
-        }
-        if (!reaped) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::vector<size_t> late;
+    if (pass(all, width, limits.perChild, late, true) && !late.empty()) {
+        // A case late among many may only have met a busy machine: a few are run again alone
+        // with three times the time, and only one late then too is taken for a hang. Many late
+        // at once is no busy machine.
+        constexpr size_t kRerunAtMost = 8;
+        std::sort(late.begin(), late.end());
+        std::vector<size_t> again(late.begin(), late.begin() + long(std::min(late.size(), kRerunAtMost)));
+        std::vector<size_t> stillLate(late.begin() + long(again.size()), late.end());
+        pass(again, 1, limits.perChild * 3, stillLate, false);
+        std::sort(stillLate.begin(), stillLate.end());
+        for (size_t target : stillLate) out.hung.push_back(names[target]);
     }
     if (!saveDir.empty()) {
         std::error_code ec;

@@ -195,6 +195,13 @@ void BitmapFrontEnd::reset() {
     }
 }
 
+std::vector<const runtime::Object*> BitmapFrontEnd::endedByReset() const {
+    std::vector<const runtime::Object*> out;
+    out.reserve(_cache.size());
+    for (const auto& [key, graphic] : _cache) out.push_back(graphic.get());
+    return out;
+}
+
 void BitmapFrontEnd::dumpCache() {
     for (const std::string& k : keySnapshot()) {
         Ref<LumGraphic> graphic(get(k));
@@ -271,12 +278,7 @@ RT_REFLECT(BitmapFrontEnd, "lumen.system.frontEnds.BitmapFrontEnd", void) {
         .ends("remove", [](BitmapFrontEnd&, Args a) { return ended(a.empty() ? nullptr : a[0].as<lumen::LumGraphic>()); })
         .ends("removeByKey",
               [](BitmapFrontEnd& f, Args a) { return ended(a.empty() || !a[0].isString() ? nullptr : f.get(a[0].str())); })
-        .ends("reset",
-              [](BitmapFrontEnd& f, Args) {
-                  std::vector<const runtime::Object*> out;
-                  for (const auto& [key, graphic] : f._cache) out.push_back(graphic.get());
-                  return out;
-              })
+        .ends("reset", [](BitmapFrontEnd& f, Args) { return f.endedByReset(); })
         .method("dumpCache", &BitmapFrontEnd::dumpCache)
         .method("undumpCache", &BitmapFrontEnd::undumpCache)
         .method("onAssetsReload", &BitmapFrontEnd::onAssetsReload, opt("event"))

@@ -71,6 +71,8 @@ public:
     void clearCache();
     void clearUnused();
     void reset();
+    // What reset would destroy: every cached graphic.
+    std::vector<const runtime::Object*> endedByReset() const;
     void dumpCache();
     void undumpCache();
     void onAssetsReload(const runtime::Dynamic& event);

@@ -164,6 +164,14 @@ void SoundFrontEnd::destroy(bool forceDestroy) {
     }
 }
 
+std::vector<const runtime::Object*> SoundFrontEnd::endedByDestroy(bool forceDestroy) const {
+    std::vector<const runtime::Object*> out;
+    if (music && (forceDestroy || !music->persist)) out.push_back(music.get());
+    for (const auto& s : list_->members)
+        if (s && (forceDestroy || !s->persist)) out.push_back(s.get());
+    return out;
+}
+
 void SoundFrontEnd::destroySound(LumSound* sound) {
     if (!sound) return;
     Ref<LumSound> keep(sound);

@@ -77,6 +77,8 @@ public:
     // Destroys the music and sounds that are not persistent; force ignores persistence.
     virtual void destroy(bool forceDestroy = false);
     void destroySound(LumSound* sound);
+    // What destroy(forceDestroy) would destroy: the music and the listed sounds it takes.
+    std::vector<const runtime::Object*> endedByDestroy(bool forceDestroy) const;
     void toggleMuted();
     void changeVolume(double amount);
     void showSoundTray(bool up = false);

@@ -44,7 +44,20 @@ protected:
         ASSERT_TRUE(runUntil([&] { return state<FreeplayNew>() != nullptr; }, 6000));
         EXPECT_EQ(held->refCount(), 1) << "something still holds the play screen left";
         held = nullptr;  // as in the game, nothing but the switch held it
-        settle(20);
+        settleCaches();
+    }
+    // Frames until the caches hold still for twenty: a song's video players stop on their own
+    // threads and give their pictures back when done, which a busy machine makes later.
+    void settleCaches() {
+        Level last = level();
+        int still = 0;
+        runUntil([&] {
+            const Level now = level();
+            const bool same = now.graphics == last.graphics && now.tracked == last.tracked && now.sounds == last.sounds;
+            still = same ? still + 1 : 0;
+            last = now;
+            return still >= 20;
+        }, 8000);
     }
 
     // Rounds of the same song from free play; the levels after each. `menus` is the level in

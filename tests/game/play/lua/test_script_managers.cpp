@@ -17,6 +17,7 @@
 #include "LuaPlayFixture.hpp"
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
+#include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "lumen/system/frontEnds/PluginFrontEnd.hpp"
 #include "lumen/system/frontEnds/VCRFrontEnd.hpp"
 #include "lumen/tweens/LumTween.hpp"
@@ -188,6 +189,10 @@ TEST_F(ScriptManagers, TheGamesManagersClockPointsAndRunningScreenStayTheGames) 
         {inl("LumDestroyUtil.put(game.camFollow);"), kGameMade},
         {inl("LumBasePoint.pool._pool = [game.camFollow]; LumBasePoint.pool._count = 1;"),
          "_pool: the game's LumBasePoint"},
+        // Every picture or sound of the running screen ended at once.
+        {inl("LumG.reset();"), "LumG.reset: the game's"},
+        {inl("LumG.bitmap.reset();"), "BitmapFrontEnd.reset: the game's LumGraphic would end with it"},
+        {inl("LumG.sound.destroy(true);"), "SoundFrontEnd.destroy: the game made this SoundFrontEnd"},
         // The running screen turned off.
         {inl("game.active = false;"), "PlayState.set_active: the screen is running"},
         {inl("game.set_active(false);"), "PlayState.set_active: the screen is running"},
@@ -236,6 +241,26 @@ TEST_F(ScriptManagers, TheGamesManagersClockPointsAndRunningScreenStayTheGames) 
     EXPECT_TRUE(entry(saved.rec().get("songScores"), song()).isNumber()) << "the song's end saved";
     ASSERT_NO_FATAL_FAILURE(startAgain());
     EXPECT_TRUE(entry(Highscore::songScores, song()).isNumber());
+}
+
+// The game's reset a script asks for comes at the next frame's start, before the screen's next
+// update, by either door: the screen never runs on with its pictures and sounds ended.
+TEST_F(ScriptManagers, AGameResetAScriptAsksForComesAtTheNextFrame) {
+    for (const char* code : {"LumG.game.resetGame();", "LumG.resetGame();"}) {
+        SCOPED_TRACE(code);
+        ASSERT_NE(playing("sandbox.lua"), nullptr);
+        call("try", {Dynamic("addHaxeLibrary('LumG', 'lumen')")});
+        const runtime::Ref<PlayState> screen(play);
+        const size_t pictures = lumen::LumG::bitmap->_cache.size();
+        ran(inl(code));
+        EXPECT_EQ(state<PlayState>(), play) << "the call itself ends nothing";
+        EXPECT_EQ(lumen::LumG::bitmap->_cache.size(), pictures);
+        host = nullptr;
+        play = nullptr;
+        settle(30);
+        EXPECT_EQ(state<PlayState>(), nullptr) << "the game started again";
+        EXPECT_TRUE(screen->luaArray.empty()) << "the screen was left";
+    }
 }
 
 // A rating past 0..1 that a script set is kept in range; a week score goes only to a week the
