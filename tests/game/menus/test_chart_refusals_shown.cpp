@@ -12,6 +12,7 @@
 #include "runtime/Json.hpp"
 #include "source/FreeplayNew.hpp"
 #include "source/PlayState.hpp"
+#include "support/CutRizavu.hpp"
 
 namespace {
 
@@ -55,15 +56,7 @@ TEST_F(ChartRefusalsShown, EventsPastTheBoundAreShownWhenTheMenuComesBack) {
 }
 
 TEST_F(ChartRefusalsShown, AHoldPastTheLastSectionWithinTheInstrumentalPlays) {
-    modRizavu([](const Dynamic& chart) {
-        auto& sections = chart.rec().get("notes").arr().items;
-        sections.resize(4);
-        sections[2]
-            .rec()
-            .get("sectionNotes")
-            .arr()
-            .items.push_back(Dynamic::array({Dynamic(4000), Dynamic(1), Dynamic(20000)}));
-    });
+    put("mods/data/rizavu/rizavu.json", bmtest::cutRizavu("Rizavu"));
     FreeplayNew* menu = enterFirstSong();
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(traced("[ERROR]"));

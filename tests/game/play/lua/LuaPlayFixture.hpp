@@ -8,6 +8,8 @@
 #include "game/play/setup/SetupFixture.hpp"
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
 #include "platform/BitmapData.hpp"
+#include "source/Conductor.hpp"
+#include "source/PlayState.hpp"
 #include "source/Song.hpp"
 #include "source/TambleLua.hpp"
 
@@ -54,6 +56,22 @@ protected:
             for (double x = x0; x < x1; x += 2)
                 if (near(pixel(shot, x, y), r, g, b)) ++n;
         return n;
+    }
+    // Lua code that runs the inline code (written with double quotes only).
+    static std::string inl(const std::string& code) { return "runHaxeCode('" + code + "')"; }
+    // Runs Lua code and answers what it returned ("ok <first> <second>") with nothing traced.
+    std::string ran(const std::string& code) {
+        traces.clear();
+        const std::string answer = text("try", {Dynamic(code)});
+        for (const std::string& t : traces) ADD_FAILURE() << code << " traced " << t;
+        return answer;
+    }
+    // A few frames on, the same screen still plays its song.
+    void songPlaysOn(const std::string& what) {
+        const double before = Conductor::songPosition;
+        settle(12);
+        EXPECT_EQ(state<PlayState>(), play) << what;
+        EXPECT_GT(Conductor::songPosition, before + 50) << what << ": the song plays on";
     }
     bool tracedLine(const std::string& line) const {
         for (const std::string& t : traces)

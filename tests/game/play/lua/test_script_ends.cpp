@@ -23,27 +23,11 @@ namespace {
 
 class ScriptEnds : public luaplaytest::LuaPlayWindow {
 protected:
-    // Lua code that runs the inline code (written with double quotes only).
-    static std::string inl(const std::string& code) { return "runHaxeCode('" + code + "')"; }
-
     // Runs Lua code; true when it raised or traced a line holding `said`.
     bool refused(const std::string& code, const std::string& said) {
         traces.clear();
         const std::string answer = text("try", {Dynamic(code)});
         return answer.find(said) != std::string::npos || tracedLine(said);
-    }
-    // Runs Lua code and answers what it returned ("ok <first> <second>") with nothing traced.
-    std::string ran(const std::string& code) {
-        traces.clear();
-        const std::string answer = text("try", {Dynamic(code)});
-        for (const std::string& t : traces) ADD_FAILURE() << code << " traced " << t;
-        return answer;
-    }
-    void songPlaysOn(const std::string& what) {
-        const double before = Conductor::songPosition;
-        settle(12);
-        EXPECT_EQ(state<PlayState>(), play) << what;
-        EXPECT_GT(Conductor::songPosition, before + 50) << what << ": the song plays on";
     }
 };
 

@@ -41,8 +41,6 @@ constexpr const char* kGameMade = "script code ends only what it made";
 
 class ScriptManagers : public luaplaytest::LuaPlayWindow {
 protected:
-    static std::string inl(const std::string& code) { return "runHaxeCode('" + code + "')"; }
-
     // Runs Lua code; true when it raised or traced a line holding `said`.
     bool refused(const std::string& code, const std::string& said) {
         traces.clear();
@@ -52,19 +50,6 @@ protected:
         for (const std::string& t : traces) seen += " | " + t;
         ADD_FAILURE() << "expected \"" << said << "\", got: " << seen;
         return false;
-    }
-    // Runs Lua code that nothing refuses.
-    std::string ran(const std::string& code) {
-        traces.clear();
-        const std::string answer = text("try", {Dynamic(code)});
-        for (const std::string& t : traces) ADD_FAILURE() << code << " traced " << t;
-        return answer;
-    }
-    void songPlaysOn(const std::string& what) {
-        const double before = Conductor::songPosition;
-        settle(12);
-        EXPECT_EQ(state<PlayState>(), play) << what;
-        EXPECT_GT(Conductor::songPosition, before + 50) << what << ": the song plays on";
     }
     // Lit pixels of the window, every 8 game pixels, in a band of the game's rows.
     int lit(double y0, double y1) {

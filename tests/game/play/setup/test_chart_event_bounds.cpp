@@ -22,6 +22,7 @@
 #include "source/FreeplayNew.hpp"
 #include "source/Note.hpp"
 #include "support/AllocationCounter.hpp"
+#include "support/CutRizavu.hpp"
 
 using runtime::Dynamic;
 using runtime::MemoryAccount;
@@ -314,22 +315,7 @@ TEST_F(ChartMemory, TheSharesCoverWhatANoteAndAnEventKeep) {
     EXPECT_LE(double(manyNotes - few) / 800, double(Song::noteBytes)) << "a note";
 }
 
-// The game's own Rizavu chart cut to its first four sections (5,581 ms at 172 beats a minute)
-// with one hold of 20 s at 4 s, as the chart editor leaves a hold stretched past the last
-// section; the instrumental runs 168 s.
-std::string cutRizavu(const std::string& song) {
-    const Dynamic root = runtime::parseJson(runtime::readWholeFile("assets/data/rizavu/rizavu.json"));
-    const Dynamic chart = root.rec().get("song");
-    auto& sections = chart.rec().get("notes").arr().items;
-    sections.resize(4);
-    sections[2]
-        .rec()
-        .get("sectionNotes")
-        .arr()
-        .items.push_back(Dynamic::array({Dynamic(4000), Dynamic(1), Dynamic(20000)}));
-    chart.rec().set("song", Dynamic(song));
-    return runtime::stringifyJson(root);
-}
+using bmtest::cutRizavu;
 
 class HoldPastTheSections : public playtest::PlayWindow {};
 
