@@ -29,9 +29,11 @@ struct SoundData {
     runtime::MemoryAccount::Share held{runtime::MemoryAccount::Kind::Sounds};
     std::string title, artist;
 
-    // Whole sounds: the uploaded buffer of the current device (0 when none yet).
+    // Whole sounds: the uploaded buffer of the current device (0 when none yet). The device
+    // keeps a copy of the samples of its own while the buffer lives, counted in `held` too.
     unsigned buffer = 0;
     uint32_t bufferGeneration = 0;
+    int64_t deviceCopy = 0;
 
     SoundData() = default;
     SoundData(const SoundData&) = delete;

@@ -338,3 +338,29 @@ TEST(SoundLoad, DecodedSoundsShareTheOneAccount) {
     }
     EXPECT_EQ(MemoryAccount::held(), before);
 }
+
+// A whole sound played has a second copy of its samples, the device's: counted while the
+// device holds it, given back when the device closes or the sound goes.
+TEST(SoundLoad, APlayedSoundCountsTheDevicesCopy) {
+    using runtime::MemoryAccount;
+    WaveOutput wave("copy");
+    const fs::path dir = tempDir("copy-src");
+    ASSERT_TRUE(writeTone(dir / "a.ogg", 440, 1.0));
+    const int64_t before = MemoryAccount::held(MemoryAccount::Kind::Sounds);
+    auto s = Sound::load((dir / "a.ogg").string());
+    ASSERT_TRUE(s);
+    SOUNDTEST_REQUIRE_WAVE(wave);
+    const int64_t one = MemoryAccount::held(MemoryAccount::Kind::Sounds) - before;
+    EXPECT_EQ(one, int64_t(kRate) * sizeof(int16_t)) << "a second of one channel";
+    for (int round = 0; round < 2; ++round) {
+        auto c = s->play(0);
+        ASSERT_TRUE(c);
+        playFor(c.get(), 50);
+        c->stop();
+        EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Sounds) - before, 2 * one) << "played again: one copy";
+    }
+    SoundDevice::close();
+    EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Sounds) - before, one);
+    s = nullptr;
+    EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Sounds), before);
+}
