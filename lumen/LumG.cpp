@@ -41,7 +41,6 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/GameFolders.hpp"
-#include "runtime/ScriptEnds.hpp"
 #include "runtime/ScriptBudget.hpp"
 
 namespace lumen {
@@ -474,21 +473,16 @@ RT_REFLECT(LumG, "lumen.LumG", void) {
         .staticMethod("init", &LumG::init, arg("game"), arg("width"), arg("height"))
         .staticMethod("initRenderMethod", &LumG::initRenderMethod)
         .staticMethod("initSave", &LumG::initSave)
-        .rawStaticMethod("reset",
-                         [](runtime::Args) {
-                             // Every picture and sound goes, which the running screen still draws
-                             // and plays: refused to script code before anything is reset.
-                             if (runtime::ScriptRun::active()) {
-                                 if (LumG::bitmap)
-                                     for (const runtime::Object* o : LumG::bitmap->endedByReset())
-                                         runtime::refuseEndingGameObjects(&LumG::staticClass(), "reset", o);
-                                 if (LumG::sound)
-                                     for (const runtime::Object* o : LumG::sound->endedByDestroy(true))
-                                         runtime::refuseEndingGameObjects(&LumG::staticClass(), "reset", o);
-                             }
-                             LumG::reset();
-                             return runtime::Dynamic();
-                         })
+        .staticMethod("reset", &LumG::reset)
+        // Every picture and every sound goes, which the running screen still draws and plays.
+        .staticEnds("reset",
+                    [](runtime::Args) {
+                        std::vector<const runtime::Object*> out;
+                        if (LumG::bitmap) out = LumG::bitmap->endedByReset();
+                        if (LumG::sound)
+                            for (const runtime::Object* o : LumG::sound->endedByDestroy(true)) out.push_back(o);
+                        return out;
+                    })
         .staticMethod("switchState", &LumG::switchState, arg("nextState"))
         .staticMethod("resetState", &LumG::resetState)
         .staticMethod("resetGame", &LumG::resetGame)

@@ -456,6 +456,21 @@ public:
         return *this;
     }
 
+    // The same for a static method: what `ended` names of a call, script code may end only if it
+    // made it.
+    ClassBuilder& staticEnds(const char* name, std::function<std::vector<const Object*>(Args)> ended) {
+        const MethodInfo* m = info_.findStaticMethod(name);
+        if (!m) return *this;
+        MethodInfo guarded = *m;
+        guarded.invoke = [call = m->invoke, ended, name, cls = &info_](Object* o, Args args) {
+            if (ScriptRun::active())
+                for (const Object* e : ended(args)) refuseEndingGameObjects(cls, name, e);
+            return call(o, args);
+        };
+        info_.addStaticMethod(std::move(guarded));
+        return *this;
+    }
+
     // A method written against the raw argument list.
     ClassBuilder& rawMethod(const char* name, std::function<Dynamic(C&, Args)> fn) {
         const detail::CallSite site{&info_, name};
