@@ -3,6 +3,7 @@
 // the limit, and the script that asked goes on. A Lua parse, which nothing interrupts, ends at
 // the script's time limit with the time error, and the script is stopped; what inline code's
 // parse makes and a shader's text count against the script's bytes.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -105,18 +106,19 @@ TEST_F(ScriptSources, ATextPastTheLimitIsRefusedByEveryRoute) {
 }
 
 TEST_F(ScriptSources, AParsePastTheTimeLimitEndsWithTheTimeError) {
-    constexpr double kLimit = 0.5;
-    // Room for a loaded machine or a sanitizer build.
-    constexpr double kSlack = 1.0;
-    luaglue::Lua::timeLimit = kLimit;
     const size_t size = runtime::kMaxScriptText - 4096;
     write("mods/luatest/scripts/plain.lua", ordinaryScript(size));
     write("mods/luatest/scripts/chain.lua", elseifChain(size));
 
+    // An ordinary text of the same length, under the default limit: what it takes on this
+    // machine now (a loaded one, a sanitizer build) sets the limit, well clear of it.
     auto t0 = std::chrono::steady_clock::now();
     const auto plain = host("plain.lua");
     const double plainTook = seconds(t0);
     EXPECT_NE(plain->lua, nullptr);
+    const double kLimit = std::max(0.5, 4 * plainTook);
+    const double kSlack = 1.0 + plainTook;
+    luaglue::Lua::timeLimit = kLimit;
 
     t0 = std::chrono::steady_clock::now();
     const auto chain = host("chain.lua");
