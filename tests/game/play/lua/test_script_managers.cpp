@@ -31,6 +31,7 @@
 #include "source/Highscore.hpp"
 #include "source/PauseSubState.hpp"
 #include "source/PlayState.hpp"
+#include "support/GameRestart.hpp"
 #include "support/TempFolder.hpp"
 
 using runtime::Dynamic;
@@ -107,14 +108,11 @@ protected:
     // A start from a copy of the save folder as it stands: the records read back from disk.
     void startAgain() {
         const std::string dir = bmtest::makeTempFolder("bm_again");
-        std::filesystem::copy(saveDir, dir, std::filesystem::copy_options::recursive);
+        ASSERT_FALSE(dir.empty());
+        bmtest::startAgain(saveDir, dir);
         kept_.push_back(saveDir);
         saveDir = dir;
-        setenv("BRIGHTMORROW_SAVE_DIR", dir.c_str(), 1);
-        Highscore::staticInit();
-        lumen::LumG::save = runtime::make<lumen::LumSave>();
-        ASSERT_TRUE(lumen::LumG::save->bind("tamble", "saltmarsh42"));
-        Highscore::load();
+        ASSERT_TRUE(lumen::LumG::save->isBound());
     }
     void TearDown() override {
         LuaPlayWindow::TearDown();

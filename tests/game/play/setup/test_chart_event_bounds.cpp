@@ -65,14 +65,14 @@ std::string spotlight(int k) {
 
 using RowMaker = std::string (*)(int);
 
-struct ReadCase {
+struct EventCase {
     const char* name;
     RowMaker row;
     int events;
-    const char* why;  // null: the chart reads
+    const char* why;  // null: the chart reads and its song plays
 };
 
-const ReadCase kReadCases[] = {
+const EventCase kReadCases[] = {
     {"EventsFarPastTheBound", rob, 400000, " holds 400,000 events; at most 75,000 are played"},
     {"EventsJustPastTheBound", rob, 75001, " holds 75,001 events; at most 75,000 are played"},
     {"EventsJustUnderTheBound", rob, 75000, nullptr},
@@ -84,7 +84,7 @@ const ReadCase kReadCases[] = {
     {"SpotlightsUnderTheBound", spotlight, 50000, nullptr},
 };
 
-class ChartEventBounds : public playtest::PlayWindow, public ::testing::WithParamInterface<ReadCase> {
+class ChartEventBounds : public playtest::PlayWindow, public ::testing::WithParamInterface<EventCase> {
 protected:
     void TearDown() override {
         MemoryAccount::setLimit(0);
@@ -108,7 +108,7 @@ protected:
 };
 
 TEST_P(ChartEventBounds, TheReaderRefusesPastTheBoundsInTimeLinearInTheRows) {
-    const ReadCase& c = GetParam();
+    const EventCase& c = GetParam();
     write("mods/data/evented/evented.json", chartText(8, c.events, c.row));
     // The same reader on a chart of many ordinary events, in this run: large enough that its
     // values do not all come from the reader's store of freed blocks.
@@ -135,14 +135,7 @@ TEST_P(ChartEventBounds, TheReaderRefusesPastTheBoundsInTimeLinearInTheRows) {
 INSTANTIATE_TEST_SUITE_P(Charts, ChartEventBounds, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct PlayCase {
-    const char* name;
-    RowMaker row;
-    int events;
-    const char* why;  // null: the song plays
-};
-
-const PlayCase kPlayCases[] = {
+const EventCase kPlayCases[] = {
     {"EventsFarPastTheBound", rob, 100000, " holds 100,000 events; at most 75,000 are played"},
     {"ACharacterForEachEvent", namedCharacter, 3000, ": its events load 3,000 characters ahead; at most 50 are loaded"},
     {"OneCharacterNamedManyTimes", sameCharacter, 30000, nullptr},
@@ -150,7 +143,7 @@ const PlayCase kPlayCases[] = {
     {"SpotlightsUnderTheBound", spotlight, 50000, nullptr},
 };
 
-class ChartEventPlay : public playtest::PlayWindow, public ::testing::WithParamInterface<PlayCase> {
+class ChartEventPlay : public playtest::PlayWindow, public ::testing::WithParamInterface<EventCase> {
 protected:
     void TearDown() override {
         MemoryAccount::setLimit(0);
@@ -185,7 +178,7 @@ protected:
 // queued, or played with what the events make bounded; the next song plays and the memory the
 // account counted for the song comes back.
 TEST_P(ChartEventPlay, TheScreenRefusesOrPlaysWithBoundedObjectsAndTheNextSongPlays) {
-    const PlayCase& c = GetParam();
+    const EventCase& c = GetParam();
     double ordinaryMs = 0, ms = 0;
     PlayState* ordinary = enterTimed(Song::parseJSONshit(chartText(8, 2, spotlight, "Ordinary")), ordinaryMs);
     ASSERT_TRUE(ordinary && !ordinary->setUpFailed);
