@@ -209,9 +209,6 @@ void LumGame::onEnterFrame() {
         }
     }
 
-    // However many script calls the frame's update and draw make (a state's load included),
-    // together they hold the game still no longer than one call may and a grace.
-    const runtime::ScriptBudget::Frame scripts;
     if (LumG::fixedTimestep) {
         _accumulator = std::min(_accumulator + _elapsedMS, _maxAccumulation);
         while (_accumulator >= _stepMS) {
@@ -298,6 +295,9 @@ void LumGame::switchState() {
         throw runtime::Exception(
             "LumGame.switchState: the screen is running; the game switches screens at its next step "
             "(LumG.switchState asks for one)");
+    // However many scripts the new screen runs, in its load and after, together they hold the
+    // game still no longer than one call may and a grace.
+    runtime::ScriptBudget::newScreen();
     const runtime::ScriptBudget::Frame::Loading loading;
     LumG::cameras->reset();
     LumG::inputs->onStateSwitch();

@@ -20,6 +20,7 @@
 #include "platform/Timer.hpp"
 #include "platform/TouchEvent.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/ScriptBudget.hpp"
 
 namespace platform {
 
@@ -210,13 +211,17 @@ int Application::run(int maxFrames) {
 void Application::step() {
     if (exitRequested_) return;
     try {
-        pumpEvents();
-        if (exitRequested_) return;
-        FileReference::dispatchPending();
-        for (Event* e : {&enterFrame_, &frameConstructed_, &exitFrame_}) {
-            e->resetFlags();
-            if (e == &enterFrame_) stage_.dispatchFrame(*e);
-            else stage_.dispatchEvent(*e);
+        {
+            // Script calls the input sets off hold the game still as the frame's own do.
+            const runtime::ScriptBudget::Frame scripts;
+            pumpEvents();
+            if (exitRequested_) return;
+            FileReference::dispatchPending();
+            for (Event* e : {&enterFrame_, &frameConstructed_, &exitFrame_}) {
+                e->resetFlags();
+                if (e == &enterFrame_) stage_.dispatchFrame(*e);
+                else stage_.dispatchEvent(*e);
+            }
         }
         render();
         if (releaseAfterFrame_) {

@@ -92,6 +92,7 @@ constinit thread_local uint64_t ScriptBudget::madeTotal = 0;
 constinit std::atomic<uint64_t> ScriptBudget::flagged{0};
 double ScriptBudget::frameGrace = ScriptBudget::kDefaultFrameGrace;
 double ScriptBudget::slowFrame = ScriptBudget::kDefaultSlowFrame;
+double ScriptBudget::leastRun = ScriptBudget::kDefaultLeastRun;
 
 const char* ScriptBudget::text(Stop stop) noexcept {
     switch (stop) {
@@ -128,10 +129,26 @@ ScriptBudget::Frame::Frame() noexcept {
 
 ScriptBudget::Frame::~Frame() {
     if (--state.frames > 0) return;
-    // A frame drawn in good time gives all of it back; a slow one what the scripts did not take.
+    // A frame drawn in good time gives all of it back; a slow one what the scripts did not take,
+    // and what they took the screen stood still.
     const int64_t took = nowNs() - state.frameBegan;
-    state.forgiven += took < nanos(slowFrame) ? took : std::max<int64_t>(0, took - state.frameSpent);
+    if (took < nanos(slowFrame)) {
+        state.forgiven += took;
+    } else {
+        state.forgiven += std::max<int64_t>(0, took - state.frameSpent);
+        state.screenSpent += state.frameSpent - state.screenFrom;
+    }
     state.frameSpent = 0;
+    state.screenFrom = 0;
+}
+
+ScriptBudget::Frame::Loading::Loading() noexcept {
+    if (state.frames == 1) newScreen();
+}
+
+void ScriptBudget::newScreen() noexcept {
+    state.screenSpent = 0;
+    state.screenFrom = state.frames > 0 ? state.frameSpent : 0;
 }
 
 // Has the watchdog watch the innermost segment in place of `replaced` (ours, or none). Not
@@ -198,10 +215,19 @@ ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
     metering = limits.bytes > 0;
     if (limits.seconds > 0) {
         const int64_t span = nanos(limits.seconds);
-        if (outermost) state.capAt = state.frames > 0 ? now + span + nanos(frameGrace) - state.frameSpent : kUnlimited;
+        if (outermost && state.frames > 0) {
+            // What the screen stood still, or this frame if more (a frame that began on another screen).
+            const int64_t used =
+                std::max(state.frameSpent, state.screenSpent + state.frameSpent - state.screenFrom);
+            state.capAt = now + span + nanos(frameGrace) - used;
+        } else if (outermost) {
+            state.capAt = kUnlimited;
+        }
         state.ownDeadline = now + span - (account ? spentOf(*account) : 0);
-        state.deadline = std::min(state.ownDeadline, state.capAt);
-        if (now >= state.capAt) state.stop = Stop::Frame;
+        state.leastUntil = now + nanos(leastRun);
+        state.deadline = deadlineOf(state);
+        // The screen's time is spent and the frame slow already: the call waits for a frame in time.
+        if (now >= state.capAt && now >= state.frameBegan + nanos(slowFrame)) state.stop = Stop::Frame;
     } else if (outermost) {
         state.capAt = kUnlimited;
     }
@@ -230,15 +256,23 @@ ScriptBudget::Call::~Call() {
     // Its clock did not run while the inner segment did.
     state.inner += took;
     if (state.ownDeadline != kUnlimited) state.ownDeadline += took;
-    state.deadline = std::min(state.ownDeadline, state.capAt);
+    if (state.leastUntil != kUnlimited) state.leastUntil += took;
+    state.deadline = deadlineOf(state);
     watch(ended);
 }
 
 void ScriptBudget::raise(Stop stop) { throw Exception(text(stop)); }
 
-// Past the deadline: the script's own limit, or the frame's time spent by whoever spent it.
+// The sooner of the script's own limit and the screen's time, which cuts no call before its
+// least run.
+int64_t ScriptBudget::deadlineOf(const Segment& segment) noexcept {
+    return std::min(segment.ownDeadline, std::max(state.capAt, segment.leastUntil));
+}
+
+// Past the deadline: the script's own limit, or the screen's time, spent and the call past its
+// least run, which blames the script that ran so long but not the engine's own call.
 ScriptBudget::Stop ScriptBudget::timeStop() noexcept {
-    return state.ownDeadline <= state.capAt ? Stop::Time : Stop::Frame;
+    return state.account || state.ownDeadline <= std::max(state.capAt, state.leastUntil) ? Stop::Time : Stop::Frame;
 }
 
 ScriptBudget::Stop ScriptBudget::settle() noexcept {

@@ -8,9 +8,11 @@
 // Time is each script's own: a call opened for a script's account has what the account has
 // left of the limit, and a call of another script nested in it (one script's function called
 // from another's code) runs as a segment of its own, with its own work, bytes, stop and
-// deadline, while the outer call's clock waits. A frame (or a state's load) caps the time all
-// its calls take together at the limit and a grace; a call the cap cuts or puts off is no
-// script's fault.
+// deadline, while the outer call's clock waits. Inside that, the time all calls hold the game
+// still is one account per screen, its load included: the limit and a grace, summed over every
+// script and every frame, whatever the count of scripts or calls. Once the screen has spent it,
+// a call that runs longer than a short least run is stopped and blamed, and one that would
+// begin after the frame turned slow is put off, which is no script's fault.
 //
 // The clock is read only every so many units, which a library call that counts little but runs
 // long would outrun; so a watchdog thread also wakes at the innermost segment's deadline and
@@ -61,12 +63,19 @@ public:
         int64_t forgiven_ = 0;  // the thread's forgiven time when last read
     };
 
-    // Past the limit, what all the calls of one frame may take together.
+    // Past the limit, what the calls of one screen may hold the game still in all.
     static double frameGrace;  // seconds
     static constexpr double kDefaultFrameGrace = 1.0;
-    // A frame that takes this long or longer is slow: it gives back only the engine's part.
+    // A frame that takes this long or longer is slow: it gives back only the engine's part, and
+    // the time its calls took is the screen's stand-still. Once the screen's time is spent, no
+    // call begins past this much of the frame.
     static double slowFrame;  // seconds
     static constexpr double kDefaultSlowFrame = 0.25;
+    // Once the screen's time is spent, what a call runs before it is stopped as a runaway: far
+    // more than a script's event takes, little enough that however many scripts run away the
+    // game stays near a few frames a second while each is stopped in its turn.
+    static double leastRun;  // seconds
+    static constexpr double kDefaultLeastRun = 0.02;
 
     // Held for one call from the game for `account`'s script (null: a call of no script's). A
     // call nested in an open one of the same account, or of none, shares its budget.
@@ -78,8 +87,8 @@ public:
         Call& operator=(const Call&) = delete;
     };
 
-    // Held by the game loop around one frame: however many calls run in it, together they take
-    // no longer than one call's limit and the grace, and they are what a slow frame was slow for.
+    // Held by the game loop around one frame (its input included): the calls in it are what a
+    // slow frame was slow for, and what they took of a slow frame is the screen's stand-still.
     class Frame {
     public:
         Frame() noexcept;
@@ -89,6 +98,10 @@ public:
 
         class Loading;
     };
+
+    // The game made a new screen: its calls start a stand-still account of their own. A load
+    // outside any frame is one of its own too.
+    static void newScreen() noexcept;
 
     // Run on the watchdog's thread when the innermost segment outlives its deadline, while that
     // segment is still open: each asks its interpreter to look at the budget at its next step,
@@ -159,8 +172,9 @@ private:
         bool metering = false;  // the flag of an outer segment while an inner one runs
         int64_t workLeft = kUnlimited;
         int64_t untilClock = kClockEvery;
-        int64_t deadline = kUnlimited;     // coarse monotonic clock, ns: the sooner of these two
+        int64_t deadline = kUnlimited;     // coarse monotonic clock, ns: see `deadlineOf`
         int64_t ownDeadline = kUnlimited;  // where its account's time runs out
+        int64_t leastUntil = kUnlimited;   // its least run, which the screen's spent time cannot cut
         size_t bytesLeft = 0;
         uint64_t generation = kUnwatched;  // its number with the watchdog
         Account* account = nullptr;
@@ -173,14 +187,17 @@ private:
         int frames = 0;                   // frame scopes held
         int64_t frameBegan = 0;           // when the outermost frame scope began
         int64_t frameSpent = 0;           // ns the frame's ended outermost calls took
-        int64_t capAt = kUnlimited;       // when the frame's time is spent, for the open calls
+        int64_t capAt = kUnlimited;       // when the screen's time is spent, for the open calls
         int64_t forgiven = 0;             // ns given back to every account so far
+        int64_t screenSpent = 0;          // ns the screen's slow frames' calls took
+        int64_t screenFrom = 0;           // of `frameSpent`, what an earlier screen's calls took
     };
     // The segments an inner one interrupts, innermost last.
     static std::vector<Segment>& outerSegments();
     static void watch(uint64_t replaced) noexcept;
     static Stop settle() noexcept;
     static Stop timeStop() noexcept;
+    static int64_t deadlineOf(const Segment& segment) noexcept;
     static int64_t spentOf(Account& account) noexcept;
     static void charge_bytes(size_t bytes);
     static constinit thread_local State state;
@@ -191,10 +208,11 @@ private:
 };
 
 // Held while a new state (or a script) loads: the load stands still as a frame does, inside the
-// frame that loads it or, before the first frame, as one of its own.
+// frame that loads it and on its screen's account or, outside the game's frames, as a frame and a
+// screen of its own.
 class ScriptBudget::Frame::Loading {
 public:
-    Loading() noexcept = default;
+    Loading() noexcept;
     Loading(const Loading&) = delete;
     Loading& operator=(const Loading&) = delete;
 

@@ -262,8 +262,8 @@ TEST_F(ScriptAccount, ScriptsTogetherHoldAFewFilesOpenAtMost) {
 }
 
 // However many scripts a load starts, it stands still at most the time limit and the grace:
-// the first script is stopped at its own limit, the next cut by the load's cap, and the rest
-// are not run, each told why; no later frame runs any of them again.
+// the first script is stopped at its own limit, the next where the load's time ran out, and the
+// rest are not run, each told why; no later frame runs any of them again.
 TEST_F(ScriptAccount, OneLoadStandsStillAtMostTheLimitAndTheGrace) {
     constexpr double kLimit = 0.4, kGrace = 0.2;
     TambleLua::instructionLimit = INT_MAX;  // the clock, not the count, ends them
@@ -319,8 +319,8 @@ TEST_F(ScriptAccount, OneLoadStandsStillAtMostTheLimitAndTheGrace) {
         }
         EXPECT_LT(stoodStill, kLimit + kGrace + 2 * plain + kLimit / 2) << "one limit and the grace, not six";
         EXPECT_EQ(closed, 6u);
-        EXPECT_EQ(tracedCount(ScriptBudget::kTimeText), 1u) << "the first, at its own limit";
-        EXPECT_EQ(tracedCount(std::string(": ") + ScriptBudget::kLoadText), 5u) << "the others, not run";
+        EXPECT_EQ(tracedCount(ScriptBudget::kTimeText), 2u) << "the first at its own limit, the second at the load's";
+        EXPECT_EQ(tracedCount(std::string(": ") + ScriptBudget::kLoadText), 4u) << "the others, not run";
     }
 }
 

@@ -119,34 +119,45 @@ TEST(ScriptBudget, TheWatchdogStopsTheCallAtItsDeadlineAndNoOther) {
 namespace {
 using namespace std::chrono_literals;
 
-// The frame's grace and the slow frame as a test sets them, back to the game's on leaving.
+// The frame's grace, the slow frame and the least run as a test sets them, back to the game's on
+// leaving; the screen's account starts afresh.
 struct FrameSettings {
-    FrameSettings(double grace, double slow) {
+    FrameSettings(double grace, double slow, double least = ScriptBudget::kDefaultLeastRun) {
         ScriptBudget::frameGrace = grace;
         ScriptBudget::slowFrame = slow;
+        ScriptBudget::leastRun = least;
+        ScriptBudget::newScreen();
     }
     ~FrameSettings() {
         ScriptBudget::frameGrace = ScriptBudget::kDefaultFrameGrace;
         ScriptBudget::slowFrame = ScriptBudget::kDefaultSlowFrame;
+        ScriptBudget::leastRun = ScriptBudget::kDefaultLeastRun;
+        ScriptBudget::newScreen();
     }
 };
 
-// A call of the account's script that stands `still`, then charges until it is stopped (for
-// two seconds at most); its stop.
-Stop callOf(ScriptBudget::Account& account, const ScriptBudget::Limits& limits, std::chrono::milliseconds still = 0ms,
+// A call of the account's script (null: of no script's) that stands `still`, then charges until
+// it is stopped (for two seconds at most); its stop.
+Stop callOf(ScriptBudget::Account* account, const ScriptBudget::Limits& limits, std::chrono::milliseconds still = 0ms,
             bool untilStopped = true) {
-    const ScriptBudget::Call call(limits, &account);
+    const ScriptBudget::Call call(limits, account);
     if (ScriptBudget::putOff()) return Stop::Frame;
     std::this_thread::sleep_for(still);
     return untilStopped ? waitForStop() : ScriptBudget::checkTime();
 }
+Stop callOf(ScriptBudget::Account& account, const ScriptBudget::Limits& limits, std::chrono::milliseconds still = 0ms,
+            bool untilStopped = true) {
+    return callOf(&account, limits, still, untilStopped);
+}
+double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 }  // namespace
 
-// Each script has its limit, less what its calls spent; inside a frame all the calls together
-// have the limit and a grace: the call the cap cuts, and one that starts past it, stop as put
-// off, which blames nobody; the account keeps what the cut call spent, and the next frame
-// starts its count afresh. While a state loads, the load is a part of its frame.
-TEST(ScriptBudget, EachScriptHasItsLimitAndAFrameTheLimitAndAGrace) {
+// Each script has its limit, less what its calls spent; inside frames all the calls of a screen
+// together have the limit and a grace: the call running when that is spent is stopped as its
+// own limit would stop it, and one that starts past it once the frame is slow is put off, which
+// blames nobody. While a state loads, the load is a part of its frame and its screen; outside
+// the game's frames a load is a screen of its own.
+TEST(ScriptBudget, EachScriptHasItsLimitAndAScreenTheLimitAndAGrace) {
     const FrameSettings settings(0.1, 0.25);
     const ScriptBudget::Limits half{0, 0.5, 0};
     ScriptBudget::Account a, b, c;
@@ -158,39 +169,120 @@ TEST(ScriptBudget, EachScriptHasItsLimitAndAFrameTheLimitAndAGrace) {
     {
         const ScriptBudget::Frame frame;
         EXPECT_EQ(callOf(c, half, 350ms, false), Stop::None);
-        EXPECT_EQ(callOf(b, half), Stop::Time) << "its own limit before the frame's cap";
-        EXPECT_EQ(callOf(c, half), Stop::Frame) << "the frame's cap: nobody's limit";
-        EXPECT_FALSE(ScriptBudget::blames(Stop::Frame));
-        EXPECT_STREQ(ScriptBudget::text(Stop::Frame), ScriptBudget::kFrameText);
+        EXPECT_EQ(callOf(b, half), Stop::Time) << "its own limit before the screen's";
+        ScriptBudget::Account spender;
+        const auto t0 = Clock::now();
+        EXPECT_EQ(callOf(spender, half), Stop::Time) << "the call that spent the screen's time";
+        EXPECT_LT(secondsSince(t0), 0.3) << "stopped where the screen's time ran out, not at its own limit";
         ScriptBudget::Account fresh;
         {
             const ScriptBudget::Call late(half, &fresh);
-            EXPECT_TRUE(ScriptBudget::putOff()) << "a call that starts past the cap";
+            EXPECT_TRUE(ScriptBudget::putOff()) << "a call that starts past the screen's time in a slow frame";
+            EXPECT_FALSE(ScriptBudget::blames(ScriptBudget::stopped()));
+            EXPECT_STREQ(ScriptBudget::text(Stop::Frame), ScriptBudget::kFrameText);
         }
         EXPECT_LT(fresh.spent(), 0.05);
     }
-    const double cSpent = c.spent();
-    EXPECT_GE(cSpent, 0.44) << "the cut call's time stays spent";
     {
         const ScriptBudget::Frame frame;
-        const ScriptBudget::Frame::Loading loading;
-        EXPECT_EQ(callOf(c, half), Stop::Time) << "a new frame: what the account has left";
+        const auto t0 = Clock::now();
+        EXPECT_EQ(callOf(c, half), Stop::Time) << "a new frame of the same screen: a runaway's least run";
+        EXPECT_LT(secondsSince(t0), 0.1) << "not what its own account had left";
     }
     {
         const ScriptBudget::Frame frame;
+        ScriptBudget::newScreen();
         ScriptBudget::Account d, e;
         {
             const ScriptBudget::Frame::Loading loading;
-            EXPECT_EQ(callOf(d, {0, 10, 0}, 350ms, false), Stop::None);
+            EXPECT_EQ(callOf(d, {0, 10, 0}, 350ms, false), Stop::None) << "a new screen's own time";
         }
-        EXPECT_EQ(callOf(e, {0, 0.2, 0}, 0ms, false), Stop::Frame) << "the load spent its frame's time";
+        EXPECT_EQ(callOf(e, {0, 0.2, 0}, 0ms, false), Stop::Frame) << "the load spent its screen's time";
     }
     {
-        // Before the first frame a load stands still as a frame of its own.
+        // Outside the game's frames a load stands still as a frame and a screen of its own.
         const ScriptBudget::Frame::Loading loading;
-        ScriptBudget::Account d, e;
-        EXPECT_EQ(callOf(d, {0, 0.2, 0}), Stop::Time);
-        EXPECT_EQ(callOf(e, {0, 0.2, 0}), Stop::Frame);
+        ScriptBudget::Account d, e, f;
+        EXPECT_EQ(callOf(d, {0, 0.2, 0}), Stop::Time) << "its own limit";
+        EXPECT_EQ(callOf(e, {0, 0.2, 0}), Stop::Time) << "the one that spent the load's time";
+        EXPECT_EQ(callOf(f, {0, 0.2, 0}), Stop::Frame) << "not run: nobody's fault";
+    }
+}
+
+// The stand-still is summed over every frame of the screen that was slow, whichever scripts ran
+// in it; frames drawn in good time are not the screen's, and give it nothing back either. A new
+// screen starts afresh.
+TEST(ScriptBudget, AScreenStandsStillTheLimitAndTheGraceInAll) {
+    const FrameSettings settings(0.1, 0.08);
+    const ScriptBudget::Limits limits{0, 0.3, 0};  // 0.4 s in all
+    ScriptBudget::Account quick;
+    for (int i = 0; i < 90; ++i) {
+        const ScriptBudget::Frame frame;
+        EXPECT_EQ(callOf(quick, limits, 5ms, false), Stop::None) << "frames in good time: " << i;
+    }
+    ScriptBudget::Account slow[4];
+    for (int i = 0; i < 3; ++i) {
+        const ScriptBudget::Frame frame;
+        EXPECT_EQ(callOf(slow[i], limits, 120ms, false), Stop::None) << "each slow once, far under its limit";
+    }
+    for (int i = 0; i < 10; ++i) {
+        const ScriptBudget::Frame frame;
+        std::this_thread::sleep_for(10ms);
+    }
+    {
+        const ScriptBudget::Frame frame;
+        const auto t0 = Clock::now();
+        EXPECT_EQ(callOf(slow[3], limits), Stop::Time) << "the fourth spends what the screen had left";
+        EXPECT_LT(secondsSince(t0), 0.2) << "the three before it stood the screen still 0.36 s";
+    }
+    ScriptBudget::newScreen();
+    {
+        const ScriptBudget::Frame frame;
+        ScriptBudget::Account next;
+        EXPECT_EQ(callOf(next, limits, 250ms, false), Stop::None) << "a new screen's account";
+    }
+}
+
+// Once the screen's time is spent, a call runs its least run at most: one frame stops many
+// runaways in turn, a short call is never cut, calls are put off once the frame is slow, and a
+// call of no script's is cut or put off but never blamed.
+TEST(ScriptBudget, OnceTheScreensTimeIsSpentACallRunsItsLeastRun) {
+    const FrameSettings settings(0.1, 0.3, 0.03);
+    const ScriptBudget::Limits limits{0, 0.3, 0};
+    {
+        const ScriptBudget::Frame frame;
+        ScriptBudget::Account spender;
+        EXPECT_EQ(callOf(spender, limits), Stop::Time);
+        ScriptBudget::Account second;
+        EXPECT_EQ(callOf(second, limits), Stop::Time) << "the grace, then its least run";
+    }
+    {
+        const ScriptBudget::Frame frame;
+        const auto began = Clock::now();
+        ScriptBudget::Account innocent, runaways[4];
+        for (ScriptBudget::Account& runaway : runaways) {
+            EXPECT_EQ(callOf(innocent, limits, 1ms, false), Stop::None) << "a short call";
+            const auto t0 = Clock::now();
+            EXPECT_EQ(callOf(runaway, limits), Stop::Time);
+            EXPECT_GE(secondsSince(t0), 0.02);
+            EXPECT_LT(secondsSince(t0), 0.2) << "its least run, not its limit";
+        }
+        std::this_thread::sleep_until(began + 310ms);
+        EXPECT_EQ(callOf(innocent, limits, 0ms, false), Stop::Frame) << "past the frame's slow mark";
+        EXPECT_EQ(callOf(nullptr, limits, 0ms, false), Stop::Frame);
+    }
+    {
+        const ScriptBudget::Frame frame;
+        EXPECT_EQ(callOf(nullptr, limits), Stop::Frame) << "the engine's own call is cut, not blamed";
+        ScriptBudget::Account innocent, outer;
+        // A nested call of another script has a least run of its own, and the outer one's waits.
+        const ScriptBudget::Call call(limits, &outer);
+        {
+            const ScriptBudget::Call inner(limits, &innocent);
+            std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_EQ(ScriptBudget::checkTime(), Stop::None) << "the outer call's clock waited";
+        EXPECT_EQ(waitForStop(), Stop::Time);
     }
 }
 
