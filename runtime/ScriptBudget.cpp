@@ -25,6 +25,13 @@ int64_t nowNs() noexcept {
     return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// What this thread ran, not waited: a call the system set aside meanwhile ran no longer for it.
+int64_t cpuNs() noexcept {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 constexpr int64_t kNever = INT64_MAX;
 
 // One thread, started with the first call that has a time limit, sleeping until the deadline of
@@ -195,6 +202,7 @@ ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
     if (!outermost) {
         // The outer segment waits: its clock stops until this one ends.
         state.metering = metering;
+        if (state.cpuStart >= 0) state.cpuPaused = cpuNs();
         replaced = state.generation;
         try {
             outerSegments().push_back(state);
@@ -225,6 +233,7 @@ ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
         }
         state.ownDeadline = now + span - (account ? spentOf(*account) : 0);
         state.leastUntil = now + nanos(leastRun);
+        if (state.leastUntil > state.capAt) state.cpuStart = cpuNs();
         state.deadline = deadlineOf(state);
         // The screen's time is spent and the frame slow already: the call waits for a frame in time.
         if (now >= state.capAt && now >= state.frameBegan + nanos(slowFrame)) state.stop = Stop::Frame;
@@ -257,6 +266,7 @@ ScriptBudget::Call::~Call() {
     state.inner += took;
     if (state.ownDeadline != kUnlimited) state.ownDeadline += took;
     if (state.leastUntil != kUnlimited) state.leastUntil += took;
+    if (state.cpuStart >= 0) state.cpuStart += cpuNs() - state.cpuPaused;
     state.deadline = deadlineOf(state);
     watch(ended);
 }
@@ -269,15 +279,26 @@ int64_t ScriptBudget::deadlineOf(const Segment& segment) noexcept {
     return std::min(segment.ownDeadline, std::max(state.capAt, segment.leastUntil));
 }
 
-// Past the deadline: the script's own limit, or the screen's time, spent and the call past its
-// least run, which blames the script that ran so long but not the engine's own call.
+// Past the deadline: the script's own limit, or the screen's time spent and the call past its
+// least run, which blames the script that ran so long but not the engine's own call. A call the
+// thread ran less than its least run goes on until it has (None).
 ScriptBudget::Stop ScriptBudget::timeStop() noexcept {
-    return state.account || state.ownDeadline <= std::max(state.capAt, state.leastUntil) ? Stop::Time : Stop::Frame;
+    if (state.ownDeadline <= std::max(state.capAt, state.leastUntil)) return Stop::Time;
+    if (state.cpuStart >= 0) {
+        const int64_t ran = cpuNs() - state.cpuStart;
+        if (ran < nanos(leastRun)) {
+            state.leastUntil = nowNs() + nanos(leastRun) - ran;
+            state.deadline = deadlineOf(state);
+            watch(state.generation);
+            return Stop::None;
+        }
+    }
+    return state.account ? Stop::Time : Stop::Frame;
 }
 
 ScriptBudget::Stop ScriptBudget::settle() noexcept {
     if (state.workLeft < 0) return state.stop = Stop::Work;
-    if (interrupted()) return state.stop = timeStop();
+    if (interrupted()) return state.stop = timeStop();  // None: the least run goes on
     if (state.untilClock <= 0) {
         state.untilClock = kClockEvery;
         return checkTime();

@@ -71,11 +71,12 @@ public:
     // call begins past this much of the frame.
     static double slowFrame;  // seconds
     static constexpr double kDefaultSlowFrame = 0.25;
-    // Once the screen's time is spent, what a call runs before it is stopped as a runaway: far
-    // more than a script's event takes, little enough that however many scripts run away the
-    // game stays near a few frames a second while each is stopped in its turn.
+    // Once the screen's time is spent, what a call runs (on the thread's own clock, so time the
+    // system gave others does not count) before it is stopped as a runaway: far more than a
+    // script's event takes, little enough that however many scripts run away each is stopped
+    // soon, several in a frame.
     static double leastRun;  // seconds
-    static constexpr double kDefaultLeastRun = 0.02;
+    static constexpr double kDefaultLeastRun = 0.01;
 
     // Held for one call from the game for `account`'s script (null: a call of no script's). A
     // call nested in an open one of the same account, or of none, shares its budget.
@@ -175,6 +176,8 @@ private:
         int64_t deadline = kUnlimited;     // coarse monotonic clock, ns: see `deadlineOf`
         int64_t ownDeadline = kUnlimited;  // where its account's time runs out
         int64_t leastUntil = kUnlimited;   // its least run, which the screen's spent time cannot cut
+        int64_t cpuStart = -1;             // the thread's clock at its start, when its least run may stop it
+        int64_t cpuPaused = 0;             // the thread's clock when an inner segment began
         size_t bytesLeft = 0;
         uint64_t generation = kUnwatched;  // its number with the watchdog
         Account* account = nullptr;

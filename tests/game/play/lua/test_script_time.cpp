@@ -1,8 +1,9 @@
 // Time on the running play screen is each script's own: a script whose own calls run past the
 // limit is stopped, closed and named, while the scripts whose calls only came after it in the
-// frame, or called a function it made, go on with none of their events lost. A frame or a load
-// stands still no longer than the limit and a grace, and a script that keeps the game slow frame
-// after frame runs out of its limit.
+// frame, or called a function it made, go on with none of their events lost. A screen, its load
+// included, stands still no longer than the limit and a grace in all, however many scripts run
+// away: after that each runaway is stopped at its least run, the frames stay short and the pause
+// key answers; and a script that keeps the game slow frame after frame runs out of its limit.
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <iostream>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "game/play/setup/SetupFixture.hpp"
 #include "luaglue/Lua.hpp"
+#include "platform/TestWindow.hpp"
+#include "source/FreeplayNew.hpp"
+#include "source/PauseSubState.hpp"
 #include "runtime/ScriptBudget.hpp"
 #include "source/TambleLua.hpp"
 
@@ -234,6 +240,174 @@ TEST_F(ScriptTime, AScriptThatKeepsTheGameSlowIsStopped) {
     EXPECT_GT(global(steady, "ticks").toFloat(), 1) << "no one call of it ran past the limit";
     for (int i = 0; i < 5; ++i) frame();
     expectInnocent(p, "z_innocent.lua", "beside a slow script");
+}
+
+// Runaway scripts as a mod ships them, many copies of one script, in every kind of callback: the
+// inline loop runs away; a quiet copy, the same code with `while (false)`, is the same screen's
+// ordinary run.
+#define RUNAWAY "runHaxeCode('var i = 0; while (true) { i++; }')"
+struct Runaways {
+    const char* name;
+    const char* code;
+    int copies;
+};
+
+const Runaways kRunaways[] = {
+    {"Update12", "local frames = 0\nfunction onUpdate(e) frames = frames + 1 if frames > 3 then " RUNAWAY " end end", 12},
+    {"Update100", "local frames = 0\nfunction onUpdate(e) frames = frames + 1 if frames > 3 then " RUNAWAY " end end", 100},
+    {"Update480", "local frames = 0\nfunction onUpdate(e) frames = frames + 1 if frames > 3 then " RUNAWAY " end end", 480},
+    {"StepHit", "function onCreate() setProperty('skipCountdown', true) end\nfunction onStepHit() " RUNAWAY " end", 40},
+    {"BeatHit", "function onCreate() setProperty('skipCountdown', true) end\nfunction onBeatHit() " RUNAWAY " end", 40},
+    {"Timer",
+     "function onCreatePost() runHaxeCode(\"new LumTimer().start(0.05, function(t) { var i = 0; while (true) i++; }, 0);\") end",
+     40},
+    {"CreatePost", "function onCreatePost() " RUNAWAY " end", 20},
+};
+
+// Innocents beside them count their one-time events.
+const std::string kCounting = std::string(kInnocent) +
+                              "\nfunction onStepHit() steps = (steps or 0) + 1 end"
+                              "\nfunction onBeatHit() beats = (beats or 0) + 1 end";
+const char* const kInnocents[] = {"a_innocent.lua", "run_005_innocent.lua", "z_innocent.lua"};
+
+class RunawayCopies : public ScriptTime {
+protected:
+    explicit RunawayCopies(const Runaways& copies) : c(copies) {}
+    void SetUp() override {
+        ScriptTime::SetUp();
+        // The frame's slow mark well under the limit, so that frames kept short show.
+        ScriptBudget::slowFrame = 0.1;
+    }
+    static std::string copyName(int i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "run_%03d.lua", i);
+        return name;
+    }
+    std::vector<Script> scripts(bool quiet) const {
+        std::string code = c.code;
+        if (quiet)
+            for (size_t at; (at = code.find("while (true)")) != std::string::npos;) code.replace(at, 12, "while (false)");
+        std::vector<Script> out;
+        for (int i = 0; i < c.copies; ++i) out.push_back({copyName(i), code});
+        for (const char* file : kInnocents) out.push_back({file, kCounting});
+        return out;
+    }
+    bool allStopped(PlayState* p) const {
+        for (int i = 0; i < c.copies; ++i)
+            if (TambleLua* h = host(p, copyName(i)); h && !h->closed) return false;
+        return true;
+    }
+    int stillOpen(PlayState* p) const {
+        int n = 0;
+        for (int i = 0; i < c.copies; ++i) n += host(p, copyName(i)) && !host(p, copyName(i))->closed;
+        return n;
+    }
+    // The screen switched to with the scripts, then `frames` frames, or (with none) frames until
+    // every runaway is stopped and five more; each frame's time in `took`, the load's first. The
+    // time of all.
+    double run(bool quiet, std::vector<double>& took, int frames = 0) {
+        took.clear();
+        for (const Script& s : scripts(quiet)) write("mods/scripts/" + s.file, s.code);
+        const Dynamic chart = builtInChart("rizavu");
+        chart.rec().set("song", Dynamic("Script Time"));
+        chart.rec().set("needsVoices", Dynamic(false));
+        PlayState::SONG = chart;
+        lumen::LumG::switchState(runtime::make<PlayState>().get());
+        int after = 0;
+        for (int i = 0; frames ? i < frames : (i < 400 && after < 5); ++i) {
+            took.push_back(timedFrame());
+            if (!frames && state<PlayState>() && allStopped(state<PlayState>())) ++after;
+        }
+        return std::accumulate(took.begin(), took.end(), 0.0);
+    }
+    // Past its least run a runaway is stopped, its stop told and its script closed; a loaded
+    // machine takes longer over that.
+    static double perRunaway() { return 3 * ScriptBudget::leastRun; }
+
+    const Runaways c;
+};
+
+class ManyRunaways : public RunawayCopies, public ::testing::WithParamInterface<Runaways> {
+protected:
+    ManyRunaways() : RunawayCopies(GetParam()) {}
+};
+
+// However many copies run away, and wherever, the screen stands still the limit and the grace in
+// all and a least run for each copy more than its quiet copies' run of as many frames; every copy
+// is stopped and named once; the frames after the stand-still stay short; the innocents beside
+// them are never stopped and get every one-time event the first of them got.
+TEST_P(ManyRunaways, StandTheScreenStillTheLimitAndTheGraceInAll) {
+    std::vector<double> took;
+    run(true, took, 3);  // what the first screen loads, for both runs
+    const double total = run(false, took);
+    PlayState* p = state<PlayState>();
+    ASSERT_NE(p, nullptr);
+    const int frames = int(took.size());
+    EXPECT_TRUE(allStopped(p)) << stillOpen(p) << " of " << c.copies << " still run after " << frames << " frames";
+    for (int i = 0; i < c.copies; ++i) EXPECT_EQ(stopsOf(copyName(i)), 1) << copyName(i);
+    // The stand-still is one frame (the load, for runaways in it); the frames after it are short.
+    const auto longest = std::max_element(took.begin(), took.end());
+    const double after = std::accumulate(longest + 1, took.end(), 0.0, [](double m, double t) { return std::max(m, t); });
+    for (const char* file : kInnocents) expectInnocent(p, file, c.name);
+    const Dynamic steps = global(host(p, kInnocents[0]), "steps"), beats = global(host(p, kInnocents[0]), "beats");
+    for (const char* file : kInnocents) {
+        EXPECT_EQ(global(host(p, file), "steps"), steps) << file;
+        EXPECT_EQ(global(host(p, file), "beats"), beats) << file;
+    }
+    std::vector<double> quiet;
+    const double reference = run(true, quiet, frames);
+    const double ordinary = *std::max_element(quiet.begin() + 1, quiet.end());  // past its load
+    const double standStill = total - reference;
+    std::cerr << c.name << ": " << frames << " frames, " << total << " s against " << reference << " s; the longest "
+              << *longest << " s, then " << after << " s (ordinary " << ordinary << " s)\n";
+    EXPECT_LT(standStill, kLimit + kGrace + c.copies * perRunaway() + kSlack);
+    EXPECT_LT(after, ScriptBudget::slowFrame + ScriptBudget::leastRun + ordinary + 0.25);
+    if (HasFailure() || getenv("BM_DEBUG_TIME")) {
+        for (double t : took) std::cerr << t << " ";
+        std::cerr << "\n";
+        for (const std::string& t : traces) std::cerr << t << "\n";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ManyRunaways, ::testing::ValuesIn(kRunaways),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class RunawaysBesideThePlayer : public RunawayCopies {
+protected:
+    RunawaysBesideThePlayer() : RunawayCopies(kRunaways[1]) {}
+    // A key as the player presses it, down in one frame and up in the next; the longer frame.
+    double press(const char* key) {
+        bmtest::pushNamedKeyDown(key);
+        double most = timedFrame();
+        bmtest::pushNamedKeyUp(key);
+        return std::max(most, timedFrame());
+    }
+};
+
+// Once the runaways have spent the screen's time, the player's keys answer at once while most of
+// them still run: Escape opens the pause menu, its keys move and choose, and "Exit to menu" goes
+// to free play, no frame on the way standing still: each is about as short as the frame's slow
+// mark, far under the limit.
+TEST_F(RunawaysBesideThePlayer, ThePauseMenuOpensAndLeavesWhileTheyRun) {
+    loadControls();
+    std::vector<double> took;
+    run(false, took, 6);  // they run away in the fourth
+    PlayState* p = state<PlayState>();
+    ASSERT_NE(p, nullptr);
+    ASSERT_GT(took[3], kLimit) << "the runaways spent the screen's time";
+    ASSERT_GT(stillOpen(p), c.copies / 2) << "most of them still run";
+    const double ordinary = std::max(took[1], took[2]);
+    double longest = press("Escape");
+    auto* menu = dynamic_cast<PauseSubState*>(p->subState.get());
+    ASSERT_NE(menu, nullptr) << "Escape opened no pause menu";
+    EXPECT_GT(stillOpen(p), 0);
+    for (int guard = 0; guard < 12 && menu->menuItems.arr().get(menu->curSelected).toString() != "Exit to menu"; ++guard)
+        longest = std::max(longest, press("Down"));
+    ASSERT_EQ(menu->menuItems.arr().get(menu->curSelected).toString(), "Exit to menu");
+    longest = std::max(longest, press("Return"));
+    EXPECT_LT(longest, ScriptBudget::slowFrame + ScriptBudget::leastRun + ordinary + 0.2);
+    for (int i = 0; i < 200 && !state<FreeplayNew>(); ++i) frame();
+    EXPECT_NE(state<FreeplayNew>(), nullptr) << "the way back to the menu";
 }
 
 }  // namespace
