@@ -28,16 +28,17 @@ namespace runtime {
 
 class ScriptBudget {
 public:
-    // Frame: the frame's time was spent, by whichever scripts; it blames nobody.
+    // Frame: the screen's time was spent, by whichever scripts, and the frame is slow already
+    // (or the engine's own call ran its least run); it blames nobody.
     enum class Stop : uint8_t { None, Work, Time, Memory, Frame };
 
     static constexpr const char* kWorkText = "script ran too long (instruction limit reached)";
     static constexpr const char* kTimeText = "script ran too long (time limit reached)";
     static constexpr const char* kMemoryText = "not enough memory";
     static constexpr const char* kFrameText = "script call put off: the frame's time was spent";
-    // A script's start (its parse, first run and create event) that the cap cuts or puts off
-    // waits for no later frame: the script is not run at all, so a load holds the game still
-    // once, however many scripts it starts.
+    // A script's start (its parse, first run and create event) that is put off waits for no
+    // later frame: the script is not run at all, so a load holds the game still once, however
+    // many scripts it starts.
     static constexpr const char* kLoadText = "script not run: the load's time was spent";
     static const char* text(Stop stop) noexcept;
     // A stop the script brought on itself: its owner is closed for it.
@@ -140,8 +141,8 @@ public:
     // Reads the clock now.
     static Stop checkTime() noexcept;
     static Stop stopped() noexcept { return state.depth > 0 ? state.stop : Stop::None; }
-    // The innermost call was put off or cut because the frame's time was spent: it is to run
-    // again later, if it is worth it, and nobody is to blame.
+    // The innermost call was put off (or, of no script's, cut) because the screen's time was
+    // spent: it is to run again later, if it is worth it, and nobody is to blame.
     static bool putOff() noexcept { return stopped() == Stop::Frame; }
     // Work units left (about INT64_MAX without a work limit or outside a call).
     static int64_t workLeft() noexcept { return state.depth > 0 ? state.workLeft : kUnlimited; }

@@ -56,6 +56,7 @@ protected:
         luaglue::Lua::timeLimit = luaglue::Lua::kDefaultTimeLimit;
         ScriptBudget::frameGrace = ScriptBudget::kDefaultFrameGrace;
         ScriptBudget::slowFrame = ScriptBudget::kDefaultSlowFrame;
+        ScriptBudget::leastRun = ScriptBudget::kDefaultLeastRun;
         playtest::PlayWindow::TearDown();
     }
     struct Script {
@@ -250,6 +251,7 @@ struct Runaways {
     const char* name;
     const char* code;
     int copies;
+    const char* key = nullptr;  // the player presses it every other frame
 };
 
 const Runaways kRunaways[] = {
@@ -262,6 +264,8 @@ const Runaways kRunaways[] = {
      "function onCreatePost() runHaxeCode(\"new LumTimer().start(0.05, function(t) { var i = 0; while (true) i++; }, 0);\") end",
      40},
     {"CreatePost", "function onCreatePost() " RUNAWAY " end", 20},
+    // Called as the key's event arrives, before the frame's update.
+    {"KeyPress", "function onKeyPress(key) " RUNAWAY " end", 20, "Left"},
 };
 
 // Innocents beside them count their one-time events.
@@ -275,8 +279,10 @@ protected:
     explicit RunawayCopies(const Runaways& copies) : c(copies) {}
     void SetUp() override {
         ScriptTime::SetUp();
-        // The frame's slow mark well under the limit, so that frames kept short show.
+        // The frame's slow mark well under the limit, so that frames kept short show; a short
+        // least run, which the innocents' calls are still far under, for a quick test.
         ScriptBudget::slowFrame = 0.1;
+        ScriptBudget::leastRun = 0.005;
     }
     static std::string copyName(int i) {
         char name[32];
@@ -315,14 +321,15 @@ protected:
         lumen::LumG::switchState(runtime::make<PlayState>().get());
         int after = 0;
         for (int i = 0; frames ? i < frames : (i < 400 && after < 5); ++i) {
+            if (c.key && i > 3) i % 2 ? bmtest::pushNamedKeyUp(c.key) : bmtest::pushNamedKeyDown(c.key);
             took.push_back(timedFrame());
             if (!frames && state<PlayState>() && allStopped(state<PlayState>())) ++after;
         }
         return std::accumulate(took.begin(), took.end(), 0.0);
     }
-    // Past its least run a runaway is stopped, its stop told and its script closed; a loaded
-    // machine takes longer over that.
-    static double perRunaway() { return 3 * ScriptBudget::leastRun; }
+    // Past its least run a runaway is stopped, its stop told and its script closed, which a
+    // loaded machine takes a while over.
+    static double perRunaway() { return ScriptBudget::leastRun + 0.015; }
 
     const Runaways c;
 };
@@ -337,6 +344,7 @@ protected:
 // is stopped and named once; the frames after the stand-still stay short; the innocents beside
 // them are never stopped and get every one-time event the first of them got.
 TEST_P(ManyRunaways, StandTheScreenStillTheLimitAndTheGraceInAll) {
+    loadControls();
     std::vector<double> took;
     run(true, took, 3);  // what the first screen loads, for both runs
     const double total = run(false, took);
@@ -358,12 +366,11 @@ TEST_P(ManyRunaways, StandTheScreenStillTheLimitAndTheGraceInAll) {
     const double reference = run(true, quiet, frames);
     const double ordinary = *std::max_element(quiet.begin() + 1, quiet.end());  // past its load
     const double standStill = total - reference;
-    std::cerr << c.name << ": " << frames << " frames, " << total << " s against " << reference << " s; the longest "
-              << *longest << " s, then " << after << " s (ordinary " << ordinary << " s)\n";
     EXPECT_LT(standStill, kLimit + kGrace + c.copies * perRunaway() + kSlack);
     EXPECT_LT(after, ScriptBudget::slowFrame + ScriptBudget::leastRun + ordinary + 0.25);
-    if (HasFailure() || getenv("BM_DEBUG_TIME")) {
-        for (double t : took) std::cerr << t << " ";
+    if (HasFailure()) {
+        std::cerr << c.name << ": " << frames << " frames, " << total << " s against " << reference << " s:";
+        for (double t : took) std::cerr << " " << t;
         std::cerr << "\n";
         for (const std::string& t : traces) std::cerr << t << "\n";
     }
