@@ -296,6 +296,7 @@ protected:
         std::vector<Script> out;
         for (int i = 0; i < c.copies; ++i) out.push_back({copyName(i), code});
         for (const char* file : kInnocents) out.push_back({file, kCounting});
+        out.insert(out.end(), besides.begin(), besides.end());
         return out;
     }
     bool allStopped(PlayState* p) const {
@@ -332,6 +333,7 @@ protected:
     static double perRunaway() { return ScriptBudget::leastRun + 0.015; }
 
     const Runaways c;
+    std::vector<Script> besides;  // more scripts of the screen
 };
 
 class ManyRunaways : public RunawayCopies, public ::testing::WithParamInterface<Runaways> {
@@ -415,6 +417,25 @@ TEST_F(RunawaysBesideThePlayer, ThePauseMenuOpensAndLeavesWhileTheyRun) {
     EXPECT_LT(longest, ScriptBudget::slowFrame + ScriptBudget::leastRun + ordinary + 0.2);
     for (int i = 0; i < 200 && !state<FreeplayNew>(); ++i) frame();
     EXPECT_NE(state<FreeplayNew>(), nullptr) << "the way back to the menu";
+}
+
+// A script slow once, far under its limit, before the runaways spent the screen's time, is not
+// closed for it, and its events go on.
+TEST_F(RunawaysBesideThePlayer, AScriptSlowOnceBeforeIsNotClosed) {
+    besides.push_back({"m_slow_once.lua",
+                       "local function spin(t) local t0 = os.clock() while os.clock() - t0 < t do end end\n"
+                       "function onUpdate() ticks = (ticks or 0) + 1 if ticks == 2 then spin(0.25) end end"});
+    std::vector<double> took;
+    run(false, took);
+    PlayState* p = state<PlayState>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(allStopped(p));
+    TambleLua* slow = host(p, "m_slow_once.lua");
+    ASSERT_NE(slow, nullptr);
+    EXPECT_FALSE(slow->closed);
+    EXPECT_EQ(stopsOf("m_slow_once.lua"), 0);
+    EXPECT_GT(global(slow, "ticks").toFloat(), 4) << "its events after the slow one";
+    for (const char* file : kInnocents) expectInnocent(p, file, "beside a script slow once");
 }
 
 }  // namespace
