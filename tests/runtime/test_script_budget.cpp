@@ -243,9 +243,10 @@ TEST(ScriptBudget, AScreenStandsStillTheLimitAndTheGraceInAll) {
     }
 }
 
-// Once the screen's time is spent, a call runs its least run at most: one frame stops many
-// runaways in turn, a short call is never cut, calls are put off once the frame is slow, and a
-// call of no script's is cut or put off but never blamed.
+// Once the screen's time is spent, a call runs its least run at most, counted on the thread's
+// clock: one frame stops many runaways in turn, a short call is never cut, nor one the system set
+// aside, calls are put off once the frame is slow, and a call of no script's is cut or put off
+// but never blamed.
 TEST(ScriptBudget, OnceTheScreensTimeIsSpentACallRunsItsLeastRun) {
     const FrameSettings settings(0.1, 0.3, 0.03);
     const ScriptBudget::Limits limits{0, 0.3, 0};
@@ -270,6 +271,16 @@ TEST(ScriptBudget, OnceTheScreensTimeIsSpentACallRunsItsLeastRun) {
         std::this_thread::sleep_until(began + 310ms);
         EXPECT_EQ(callOf(innocent, limits, 0ms, false), Stop::Frame) << "past the frame's slow mark";
         EXPECT_EQ(callOf(nullptr, limits, 0ms, false), Stop::Frame);
+    }
+    {
+        const ScriptBudget::Frame frame;
+        ScriptBudget::Account waiting;
+        const ScriptBudget::Call call(limits, &waiting);
+        std::this_thread::sleep_for(60ms);  // as the system runs others meanwhile
+        EXPECT_EQ(ScriptBudget::checkTime(), Stop::None) << "what the thread did not run is no run of the call's";
+        const auto t0 = Clock::now();
+        EXPECT_EQ(waitForStop(), Stop::Time);
+        EXPECT_GE(secondsSince(t0), 0.02) << "its least run, on the thread's clock";
     }
     {
         const ScriptBudget::Frame frame;
