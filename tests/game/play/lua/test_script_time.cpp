@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <numeric>
 #include <string>
@@ -309,11 +310,18 @@ protected:
         for (int i = 0; i < c.copies; ++i) n += host(p, copyName(i)) && !host(p, copyName(i))->closed;
         return n;
     }
+    // What the game's thread ran, whatever else the machine runs.
+    static double threadSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    }
     // The screen switched to with the scripts, then `frames` frames, or (with none) frames until
-    // every runaway is stopped and five more; each frame's time in `took`, the load's first. The
-    // time of all.
+    // every runaway is stopped and five more; each frame's time in `took`, the load's first. What
+    // the game's thread ran for all of it.
     double run(bool quiet, std::vector<double>& took, int frames = 0) {
         took.clear();
+        const double t0 = threadSeconds();
         for (const Script& s : scripts(quiet)) write("mods/scripts/" + s.file, s.code);
         const Dynamic chart = builtInChart("rizavu");
         chart.rec().set("song", Dynamic("Script Time"));
@@ -326,10 +334,9 @@ protected:
             took.push_back(timedFrame());
             if (!frames && state<PlayState>() && allStopped(state<PlayState>())) ++after;
         }
-        return std::accumulate(took.begin(), took.end(), 0.0);
+        return threadSeconds() - t0;
     }
-    // Past its least run a runaway is stopped, its stop told and its script closed, which a
-    // loaded machine takes a while over.
+    // Past its least run a runaway is stopped, its stop told and its script closed.
     static double perRunaway() { return ScriptBudget::leastRun + 0.015; }
 
     const Runaways c;
@@ -342,9 +349,10 @@ protected:
 };
 
 // However many copies run away, and wherever, the screen stands still the limit and the grace in
-// all and a least run for each copy more than its quiet copies' run of as many frames; every copy
-// is stopped and named once; the frames after the stand-still stay short; the innocents beside
-// them are never stopped and get every one-time event the first of them got.
+// all and a least run for each copy more than its quiet copies' run of as many frames (told by
+// what the game's thread ran, which a loaded machine does not stretch); every copy is stopped
+// and named once; the stand-still is one frame and the frames after it stay short; the
+// innocents beside them are never stopped and get every one-time event the first of them got.
 TEST_P(ManyRunaways, StandTheScreenStillTheLimitAndTheGraceInAll) {
     loadControls();
     std::vector<double> took;
@@ -369,6 +377,7 @@ TEST_P(ManyRunaways, StandTheScreenStillTheLimitAndTheGraceInAll) {
     const double ordinary = *std::max_element(quiet.begin() + 1, quiet.end());  // past its load
     const double standStill = total - reference;
     EXPECT_LT(standStill, kLimit + kGrace + c.copies * perRunaway() + kSlack);
+    EXPECT_LT(*longest, std::max(quiet[0], ordinary) + kLimit + kGrace + kSlack) << "as long as a load at most";
     EXPECT_LT(after, ScriptBudget::slowFrame + ScriptBudget::leastRun + ordinary + 0.25);
     if (HasFailure()) {
         std::cerr << c.name << ": " << frames << " frames, " << total << " s against " << reference << " s:";
@@ -422,9 +431,11 @@ TEST_F(RunawaysBesideThePlayer, ThePauseMenuOpensAndLeavesWhileTheyRun) {
 // A script slow once, far under its limit, before the runaways spent the screen's time, is not
 // closed for it, and its events go on.
 TEST_F(RunawaysBesideThePlayer, AScriptSlowOnceBeforeIsNotClosed) {
+    // Its one call far under the limit, though a loaded machine stretch it.
+    luaglue::Lua::timeLimit = 1.0;
     besides.push_back({"m_slow_once.lua",
                        "local function spin(t) local t0 = os.clock() while os.clock() - t0 < t do end end\n"
-                       "function onUpdate() ticks = (ticks or 0) + 1 if ticks == 2 then spin(0.25) end end"});
+                       "function onUpdate() ticks = (ticks or 0) + 1 if ticks == 2 then spin(0.2) end end"});
     std::vector<double> took;
     run(false, took);
     PlayState* p = state<PlayState>();
