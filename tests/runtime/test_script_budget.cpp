@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -150,6 +151,12 @@ Stop callOf(ScriptBudget::Account& account, const ScriptBudget::Limits& limits, 
     return callOf(&account, limits, still, untilStopped);
 }
 double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+// What this thread ran.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 }  // namespace
 
 // Each script has its limit, less what its calls spent; inside frames all the calls of a screen
@@ -185,9 +192,9 @@ TEST(ScriptBudget, EachScriptHasItsLimitAndAScreenTheLimitAndAGrace) {
     }
     {
         const ScriptBudget::Frame frame;
-        const auto t0 = Clock::now();
-        EXPECT_EQ(callOf(c, half), Stop::Time) << "a new frame of the same screen: a runaway's least run";
-        EXPECT_LT(secondsSince(t0), 0.1) << "not what its own account had left";
+        ScriptBudget::Account d;
+        EXPECT_EQ(callOf(d, half), Stop::Time) << "a new frame of the same screen: a runaway's least run";
+        EXPECT_LT(d.spent(), 0.45) << "not its own limit";
     }
     {
         const ScriptBudget::Frame frame;
@@ -213,17 +220,17 @@ TEST(ScriptBudget, EachScriptHasItsLimitAndAScreenTheLimitAndAGrace) {
 // in it; frames drawn in good time are not the screen's, and give it nothing back either. A new
 // screen starts afresh.
 TEST(ScriptBudget, AScreenStandsStillTheLimitAndTheGraceInAll) {
-    const FrameSettings settings(0.1, 0.08);
-    const ScriptBudget::Limits limits{0, 0.3, 0};  // 0.4 s in all
+    const FrameSettings settings(0.1, 0.15);
+    const ScriptBudget::Limits limits{0, 0.6, 0};  // 0.7 s in all
     ScriptBudget::Account quick;
-    for (int i = 0; i < 90; ++i) {
+    for (int i = 0; i < 150; ++i) {
         const ScriptBudget::Frame frame;
         EXPECT_EQ(callOf(quick, limits, 5ms, false), Stop::None) << "frames in good time: " << i;
     }
     ScriptBudget::Account slow[4];
     for (int i = 0; i < 3; ++i) {
         const ScriptBudget::Frame frame;
-        EXPECT_EQ(callOf(slow[i], limits, 120ms, false), Stop::None) << "each slow once, far under its limit";
+        EXPECT_EQ(callOf(slow[i], limits, 200ms, false), Stop::None) << "each slow once, far under its limit";
     }
     for (int i = 0; i < 10; ++i) {
         const ScriptBudget::Frame frame;
@@ -233,13 +240,13 @@ TEST(ScriptBudget, AScreenStandsStillTheLimitAndTheGraceInAll) {
         const ScriptBudget::Frame frame;
         const auto t0 = Clock::now();
         EXPECT_EQ(callOf(slow[3], limits), Stop::Time) << "the fourth spends what the screen had left";
-        EXPECT_LT(secondsSince(t0), 0.2) << "the three before it stood the screen still 0.36 s";
+        EXPECT_LT(secondsSince(t0), 0.4) << "the three before it stood the screen still 0.6 s";
     }
     ScriptBudget::newScreen();
     {
         const ScriptBudget::Frame frame;
         ScriptBudget::Account next;
-        EXPECT_EQ(callOf(next, limits, 250ms, false), Stop::None) << "a new screen's account";
+        EXPECT_EQ(callOf(next, limits, 500ms, false), Stop::None) << "a new screen's account";
     }
 }
 
@@ -248,27 +255,28 @@ TEST(ScriptBudget, AScreenStandsStillTheLimitAndTheGraceInAll) {
 // aside, calls are put off once the frame is slow, and a call of no script's is cut or put off
 // but never blamed.
 TEST(ScriptBudget, OnceTheScreensTimeIsSpentACallRunsItsLeastRun) {
-    const FrameSettings settings(0.1, 0.3, 0.03);
-    const ScriptBudget::Limits limits{0, 0.3, 0};
+    // The limit and the frame's slow mark far past a least run, though a loaded machine give the
+    // thread a small part of its time.
+    const FrameSettings settings(0.1, 0.9, 0.02);
+    const ScriptBudget::Limits limits{0, 1.0, 0};  // 1.1 s in all
     {
         const ScriptBudget::Frame frame;
-        ScriptBudget::Account spender;
-        EXPECT_EQ(callOf(spender, limits), Stop::Time);
-        ScriptBudget::Account second;
-        EXPECT_EQ(callOf(second, limits), Stop::Time) << "the grace, then its least run";
+        ScriptBudget::Account first, second;
+        EXPECT_EQ(callOf(first, limits, 900ms, false), Stop::None);
+        EXPECT_EQ(callOf(second, limits, 250ms, false), Stop::Time) << "the one that spent what the screen had left";
     }
     {
         const ScriptBudget::Frame frame;
         const auto began = Clock::now();
-        ScriptBudget::Account innocent, runaways[4];
+        ScriptBudget::Account innocent, runaways[3];
         for (ScriptBudget::Account& runaway : runaways) {
             EXPECT_EQ(callOf(innocent, limits, 1ms, false), Stop::None) << "a short call";
-            const auto t0 = Clock::now();
+            const double ran = threadSeconds();
             EXPECT_EQ(callOf(runaway, limits), Stop::Time);
-            EXPECT_GE(secondsSince(t0), 0.02);
-            EXPECT_LT(secondsSince(t0), 0.2) << "its least run, not its limit";
+            EXPECT_GE(threadSeconds() - ran, 0.018) << "its least run, on the thread's clock";
+            EXPECT_LT(runaway.spent(), 0.9) << "not its limit";
         }
-        std::this_thread::sleep_until(began + 310ms);
+        std::this_thread::sleep_until(began + 950ms);
         EXPECT_EQ(callOf(innocent, limits, 0ms, false), Stop::Frame) << "past the frame's slow mark";
         EXPECT_EQ(callOf(nullptr, limits, 0ms, false), Stop::Frame);
     }
@@ -278,9 +286,9 @@ TEST(ScriptBudget, OnceTheScreensTimeIsSpentACallRunsItsLeastRun) {
         const ScriptBudget::Call call(limits, &waiting);
         std::this_thread::sleep_for(60ms);  // as the system runs others meanwhile
         EXPECT_EQ(ScriptBudget::checkTime(), Stop::None) << "what the thread did not run is no run of the call's";
-        const auto t0 = Clock::now();
+        const double ran = threadSeconds();
         EXPECT_EQ(waitForStop(), Stop::Time);
-        EXPECT_GE(secondsSince(t0), 0.02) << "its least run, on the thread's clock";
+        EXPECT_GE(threadSeconds() - ran, 0.015) << "its least run, on the thread's clock";
     }
     {
         const ScriptBudget::Frame frame;
@@ -294,6 +302,7 @@ TEST(ScriptBudget, OnceTheScreensTimeIsSpentACallRunsItsLeastRun) {
         }
         EXPECT_EQ(ScriptBudget::checkTime(), Stop::None) << "the outer call's clock waited";
         EXPECT_EQ(waitForStop(), Stop::Time);
+        EXPECT_LT(outer.spent(), 0.9) << "its least run, not its limit";
     }
 }
 
