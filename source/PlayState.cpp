@@ -1,5 +1,7 @@
 #include "source/PlayState.hpp"
 
+#include <algorithm>
+
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/group/LumSpriteGroup.hpp"
@@ -35,6 +37,7 @@
 #include "source/Note.hpp"
 #include "source/NoteSplash.hpp"
 #include "source/Rating.hpp"
+#include "source/Song.hpp"
 #include "source/StrumNote.hpp"
 #include "source/TambleLua.hpp"
 #include "source/WiggleEffect.hpp"
@@ -175,6 +178,15 @@ Dynamic preloadvideoBody(PlayState&, runtime::Args a) {
     return Dynamic();
 }
 
+// What a song plays at, written by name: the playback rate the changer offers, and a scroll
+// speed that a chart's speed and the multiplying changer, or the constant one, give.
+runtime::FieldRule playbackRates() { return runtime::within(lumen::LumG::kMinRate, lumen::LumG::kMaxRate); }
+runtime::FieldRule scrollSpeeds() {
+    const ClientPrefs::Range& scroll = *ClientPrefs::changerRange("scrollspeed");
+    return runtime::within(Song::kMinSpeed * scroll.min,
+                           std::max(Song::kMaxSpeed * ClientPrefs::kMultipliedScrollMax, scroll.max));
+}
+
 }  // namespace
 
 // Members in the record's declaration order; fields and methods together.
@@ -226,12 +238,12 @@ RT_REFLECT(PlayState, "PlayState", MusicBeatState) {
         .field("GF_X", &P::GF_X)
         .field("GF_Y", &P::GF_Y)
         .field("songSpeedTween", &P::songSpeedTween)
-        .field("songSpeed", &P::songSpeed)
-        .property("songSpeed", nullptr, &P::set_songSpeed)
+        .field("songSpeed", &P::songSpeed, scrollSpeeds())
+        .property("songSpeed", nullptr, &P::set_songSpeed, scrollSpeeds())
         .field("songSpeedType", &P::songSpeedType)
         .field("noteKillOffset", &P::noteKillOffset)
-        .field("playbackRate", &P::playbackRate)
-        .property("playbackRate", nullptr, &P::set_playbackRate)
+        .field("playbackRate", &P::playbackRate, playbackRates())
+        .property("playbackRate", nullptr, &P::set_playbackRate, playbackRates())
         .field("boyfriendGroup", &P::boyfriendGroup)
         .field("dadGroup", &P::dadGroup)
         .field("gfGroup", &P::gfGroup)
