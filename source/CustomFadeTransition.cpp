@@ -28,7 +28,7 @@ void stretchTo(lumen::LumSprite& sprite, int32_t width, int32_t height) {
 }
 }  // namespace
 
-CustomFadeTransition::CustomFadeTransition(double duration, bool transIn) : isTransIn(transIn) {
+CustomFadeTransition::CustomFadeTransition(double duration, bool transIn) : isTransIn(transIn), fadesOut_(!transIn) {
     // A zoom that is no number (a script's write) is taken as none: clamping passes NaN on.
     const double cameraZoom = LumG::camera ? LumG::camera->zoom : 1.0;
     const double zoom = std::isfinite(cameraZoom) ? std::clamp(cameraZoom, 0.05, 1.0) : 1.0;

@@ -33,8 +33,11 @@ public:
 
     void update(double elapsed) override;
     void destroy() override;
+    // A fade-out: the player waits on it to reach the next screen.
+    bool heldForPlayer() const override { return fadesOut_; }
 
 private:
+    bool fadesOut_ = false;  // as made; the field isTransIn is the scripts' to write
     // This fade-out's finish action already ran. Shared with its tween, which may outlive the
     // fade: one replaced before it opened is freed without being destroyed.
     std::shared_ptr<bool> finishRan_ = std::make_shared<bool>(false);
