@@ -141,6 +141,10 @@ constexpr const char* kSpeed = "PlayState.songSpeed: out of range for the field:
 
 TEST_F(ScriptValues, TheSongsClocksAndRatesTakeOnlyWhatASongPlaysAt) {
     ASSERT_NE(playing(), nullptr);
+    // The fade in uncovers the screen by its own time, its tween stopped or not.
+    ASSERT_NE(dynamic_cast<CustomFadeTransition*>(play->subState.get()), nullptr);
+    text("try", {Dynamic(inl("LumTween.globalManager.clear();"))});
+    EXPECT_TRUE(waitFor([&] { return play->subState == nullptr; }, 60)) << "the fade in stays";
     const Clocks before = Clocks::now(*play);
     struct Case {
         const char* door;
@@ -213,7 +217,14 @@ TEST_F(ScriptValues, TheSongsClocksAndRatesTakeOnlyWhatASongPlaysAt) {
 // The engine's time scale set 2 s into the song past what a song plays at: the player's Escape
 // and "Exit to menu" reach free play, the fade the player waits on closing only as it ends.
 TEST_F(ScriptValues, ATimeScaleNoSongPlaysAtLeavesThePlayerTheWayOut) {
-    for (const char* value : {"0", "-1", "0 / 0", "1e300"}) {
+    const struct {
+        const char* value;
+        const char* stops;  // what the script then does to the fade out's own end
+    } cases[] = {{"0", "game.subState.leTween.cancel();"},
+                 {"-1", "LumTween.globalManager.clear();"},
+                 {"0 / 0", "game.subState.leTween.duration = 1e300;"},
+                 {"1e300", "CustomFadeTransition.finishCallback = null;"}};
+    for (const auto& [value, stops] : cases) {
         const std::string code = inl(std::string("LumG.timeScale = ") + value + ";");
         SCOPED_TRACE(code);
         ASSERT_NE(playing(), nullptr);
@@ -232,7 +243,8 @@ TEST_F(ScriptValues, ATimeScaleNoSongPlaysAtLeavesThePlayerTheWayOut) {
              ++guard)
             tap("Down");
         tap("Return");
-        // The fade out the player now waits on is not closed, nor replaced, by the script.
+        // The fade out the player now waits on is not closed, nor replaced, by the script, and
+        // ends in its screen change whatever the script does to its tween.
         ASSERT_NE(dynamic_cast<CustomFadeTransition*>(screen->subState.get()), nullptr);
         for (const char* closing : {"game.closeSubState();", "game.subState.close();",
                                     "game.openSubState(new CustomSubstate(\"rob\"));", "game.subState = null;"}) {
@@ -240,7 +252,8 @@ TEST_F(ScriptValues, ATimeScaleNoSongPlaysAtLeavesThePlayerTheWayOut) {
             text("try", {Dynamic(inl(closing))});
             EXPECT_TRUE(tracedLine("CustomFadeTransition is open for the player")) << closing;
         }
-        EXPECT_TRUE(reachFreeplay()) << "free play never came";
+        text("try", {Dynamic("addHaxeLibrary('CustomFadeTransition') " + inl(stops))});
+        EXPECT_TRUE(reachFreeplay()) << stops << ": free play never came";
         play = nullptr;
         host = nullptr;
     }
