@@ -480,18 +480,21 @@ public:
         return *this;
     }
 
-    // The named static method, declared before, writes the static field `member` with its first
-    // argument: the value is checked as a write of that field by name is.
-    ClassBuilder& staticWrites(const char* name, const char* member) {
-        const MethodInfo* m = info_.findStaticMethod(name);
+    // The named method (or else static method), declared before, writes the static field
+    // `member` of `owner` with its first argument: the value is checked as a write of that
+    // field by name is.
+    ClassBuilder& writes(const char* name, const ClassInfo& owner, const char* member) {
+        const bool isStatic = !info_.findMethod(name);
+        const MethodInfo* m = isStatic ? info_.findStaticMethod(name) : info_.findMethod(name);
         if (!m) return *this;
         MethodInfo guarded = *m;
-        guarded.invoke = [call = m->invoke, cls = &info_, member](Object* o, Args args) {
+        guarded.invoke = [call = m->invoke, cls = &owner, member](Object* o, Args args) {
             if (const FieldInfo* f = cls->findStaticField(member); f && f->check)
                 f->check(args.empty() ? Dynamic() : args[0]);
             return call(o, args);
         };
-        info_.addStaticMethod(std::move(guarded));
+        if (isStatic) info_.addStaticMethod(std::move(guarded));
+        else info_.addMethod(std::move(guarded));
         return *this;
     }
 

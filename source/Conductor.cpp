@@ -194,7 +194,7 @@ RT_REFLECT(Conductor, "Conductor", void) {
         .staticProperty("bpmChangeMap", &mapValue, &setMapValue)
         .staticMethod("calculateCrochet", &Conductor::calculateCrochet, runtime::arg("bpm"))
         .staticMethod("changeBPM", &Conductor::changeBPM, runtime::arg("newBpm"))
-        .staticWrites("changeBPM", "bpm")
+        .writes("changeBPM", Conductor::staticClass(), "bpm")
         .staticMethod("mapBPMChanges", &Conductor::mapBPMChanges, runtime::arg("song"))
         .staticMethod("getSectionBeats", &Conductor::getSectionBeats, runtime::arg("song"), runtime::arg("section"))
         .rawStaticMethod("getBPMFromSeconds",

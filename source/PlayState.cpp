@@ -1,6 +1,7 @@
 #include "source/PlayState.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumSprite.hpp"
@@ -186,6 +187,10 @@ runtime::FieldRule scrollSpeeds() {
     return runtime::within(Song::kMinSpeed * scroll.min,
                            std::max(Song::kMaxSpeed * ClientPrefs::kMultipliedScrollMax, scroll.max));
 }
+// A note comes no later than its time, and goes no sooner after it than at the fastest scroll.
+constexpr double kEver = std::numeric_limits<double>::infinity();
+runtime::FieldRule spawnTimes() { return runtime::within(0, kEver); }
+runtime::FieldRule killOffsets() { return runtime::within(350 / scrollSpeeds().most, kEver); }
 
 }  // namespace
 
@@ -241,13 +246,13 @@ RT_REFLECT(PlayState, "PlayState", MusicBeatState) {
         .field("songSpeed", &P::songSpeed, scrollSpeeds())
         .property("songSpeed", nullptr, &P::set_songSpeed, scrollSpeeds())
         .field("songSpeedType", &P::songSpeedType)
-        .field("noteKillOffset", &P::noteKillOffset)
+        .field("noteKillOffset", &P::noteKillOffset, killOffsets())
         .field("playbackRate", &P::playbackRate, playbackRates())
         .property("playbackRate", nullptr, &P::set_playbackRate, playbackRates())
         .field("boyfriendGroup", &P::boyfriendGroup)
         .field("dadGroup", &P::dadGroup)
         .field("gfGroup", &P::gfGroup)
-        .field("spawnTime", &P::spawnTime)
+        .field("spawnTime", &P::spawnTime, spawnTimes())
         .field("vocals", &P::vocals)
         .field("dad", &P::dad)
         .field("gf", &P::gf)
@@ -378,6 +383,7 @@ RT_REFLECT(PlayState, "PlayState", MusicBeatState) {
         .method("clearNotesBefore", &P::clearNotesBefore, arg("time"))
         .method("updateScore", &P::updateScore, arg("miss", false))
         .method("setSongTime", &P::setSongTime, arg("time"))
+        .writes("setSongTime", Conductor::staticClass(), "songPosition")
         .method("startNextDialogue", &P::startNextDialogue)
         .method("skipDialogue", &P::skipDialogue)
         .field("previousFrameTime", &P::previousFrameTime)

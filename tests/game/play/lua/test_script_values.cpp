@@ -121,17 +121,25 @@ protected:
 
 // The play screen's rates as a song plays them, the same after every refused write.
 struct Clocks {
-    double rate, speed, timeScale, animSpeed, pitch, maxElapsed, window, bpm, beat;
+    double rate, speed, spawn, kill, timeScale, animSpeed, pitch, maxElapsed, window, bpm, beat;
     static Clocks now(const PlayState& play) {
-        return {play.playbackRate,         play.songSpeed,          lumen::LumG::timeScale,
-                lumen::LumAnimationController::globalSpeed,       play.vocals->get_pitch(),
-                lumen::LumG::maxElapsed,   Conductor::safeZoneOffset, Conductor::bpm,
+        return {play.playbackRate,
+                play.songSpeed,
+                play.spawnTime,
+                play.noteKillOffset,
+                lumen::LumG::timeScale,
+                lumen::LumAnimationController::globalSpeed,
+                play.vocals->get_pitch(),
+                lumen::LumG::maxElapsed,
+                Conductor::safeZoneOffset,
+                Conductor::bpm,
                 Conductor::crochet};
     }
     bool operator==(const Clocks&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const Clocks& c) {
-    return out << "rate " << c.rate << ", speed " << c.speed << ", time scale " << c.timeScale << ", animations "
+    return out << "rate " << c.rate << ", speed " << c.speed << ", spawn " << c.spawn << ", kill " << c.kill
+               << ", time scale " << c.timeScale << ", animations "
                << c.animSpeed << ", pitch " << c.pitch << ", max elapsed " << c.maxElapsed << ", hit window "
                << c.window << ", bpm " << c.bpm << ", beat " << c.beat;
 }
@@ -167,6 +175,9 @@ TEST_F(ScriptValues, TheSongsClocksAndRatesTakeOnlyWhatASongPlaysAt) {
         {"onBeatHit", "setProperty('songSpeed', 0)", kSpeed},
         {"onUpdate", "triggerEvent('Change Scroll Speed', '-1', '0')", "Change Scroll Speed: PlayState.songSpeed"},
         {"onUpdate", "triggerEvent('Change Scroll Speed', '0', '2')", "Change Scroll Speed: PlayState.songSpeed"},
+        // When a note comes and goes.
+        {"onSpawnNote", inl("game.spawnTime = -1e300;"), "PlayState.spawnTime: out of range"},
+        {"onUpdate", "setProperty('noteKillOffset', -1e300)", "PlayState.noteKillOffset: out of range"},
         // The engine's clock and the animations' speed.
         {"onUpdate", inl("LumG.timeScale = 0;"), "LumG.timeScale: out of range"},
         {"onUpdatePost", "setPropertyFromClass('lumen.LumG', 'timeScale', -1)", "LumG.timeScale: out of range"},
@@ -184,6 +195,7 @@ TEST_F(ScriptValues, TheSongsClocksAndRatesTakeOnlyWhatASongPlaysAt) {
         {"onBeatHit", "setPropertyFromClass('Conductor', 'crochet', 0)", "Conductor.crochet: out of range"},
         {"onUpdate", inl("Conductor.stepCrochet = 1 / 0;"), "Conductor.stepCrochet: out of range"},
         {"onUpdate", inl("Conductor.songPosition = 0 / 0;"), "Conductor.songPosition: out of range"},
+        {"onBeatHit", inl("game.setSongTime(0 / 0);"), "Conductor.songPosition: out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.door) + ": " + c.code);
