@@ -182,6 +182,7 @@ RT_REFLECT(Conductor, "Conductor", void) {
     const double longestBeat = Conductor::calculateCrochet(Song::kMinBPM);
     const double shortestBeat = Conductor::calculateCrochet(Song::kMaxBPM);
     const ClientPrefs::Range& frames = *ClientPrefs::rangeOf("safeFrames");
+    const double narrowest = frames.min / 60 * 1000 * LumG::kMinRate, widest = frames.max / 60 * 1000 * LumG::kMaxRate;
     b.staticField("bpm", &Conductor::bpm, runtime::within(Song::kMinBPM, Song::kMaxBPM))
         .staticField("crochet", &Conductor::crochet, runtime::within(shortestBeat, longestBeat))
         .staticField("stepCrochet", &Conductor::stepCrochet, runtime::within(shortestBeat / 4, longestBeat / 4))
@@ -189,8 +190,7 @@ RT_REFLECT(Conductor, "Conductor", void) {
                      runtime::within(-5 * longestBeat, std::numeric_limits<double>::infinity()))
         .staticField("lastSongPos", &Conductor::lastSongPos)
         .staticField("offset", &Conductor::offset)
-        .staticField("safeZoneOffset", &Conductor::safeZoneOffset,
-                     runtime::within(frames.min / 60 * 1000 * LumG::kMinRate, frames.max / 60 * 1000 * LumG::kMaxRate))
+        .staticField("safeZoneOffset", &Conductor::safeZoneOffset, runtime::within(narrowest, widest))
         .staticProperty("bpmChangeMap", &mapValue, &setMapValue)
         .staticMethod("calculateCrochet", &Conductor::calculateCrochet, runtime::arg("bpm"))
         .staticMethod("changeBPM", &Conductor::changeBPM, runtime::arg("newBpm"))

@@ -106,7 +106,7 @@ protected:
             return done();
         };
         ASSERT_TRUE(frames([&] { return next->spawned; })) << what << ": the note never spawned";
-        ASSERT_TRUE(frames([&] { return Conductor::songPosition >= next->strumTime - 600; })) << what;
+        ASSERT_TRUE(frames([&] { return Conductor::songPosition >= next->strumTime - 400; })) << what;
         EXPECT_GE(play->notes->indexOf(next.get()), 0) << what << ": the note is in the note group";
         EXPECT_TRUE(next->visible && next->alpha > 0 && play->notes->visible) << what << ": the note is shown";
         EXPECT_TRUE(next->isOnScreen(play->camHUD.get())) << what << ": the note is on the screen, y " << next->y;

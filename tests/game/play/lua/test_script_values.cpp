@@ -41,7 +41,7 @@ protected:
         c.rec().set("song", Dynamic("Script Check"));
         c.rec().set("needsVoices", Dynamic(false));
         auto& sections = c.rec().get("notes").arr().items;
-        sections.resize(8);
+        sections.resize(12);
         for (const Dynamic& section : sections)
             for (const Dynamic& note : section.rec().get("sectionNotes").arr().items)
                 note.arr().items[0] = Dynamic(note.arr().items[0].toFloat() - 5000);
