@@ -413,11 +413,12 @@ RT_REFLECT(LumG, "lumen.LumG", void) {
     using namespace lumen;
     b.staticField("autoPause", &LumG::autoPause)
         .staticField("fixedTimestep", &LumG::fixedTimestep)
-        .staticField("timeScale", &LumG::timeScale)
+        .staticField("timeScale", &LumG::timeScale, runtime::within(LumG::kMinRate, LumG::kMaxRate))
         .staticField("worldDivisions", &LumG::worldDivisions)
         .staticField("VERSION", &LumG::VERSION)
-        .staticField("elapsed", &LumG::elapsed)
-        .staticField("maxElapsed", &LumG::maxElapsed)
+        // A step's time is one the engine could have measured, for the rest of the frame.
+        .staticField("elapsed", &LumG::elapsed, runtime::within(0, LumG::kMaxMaxElapsed * LumG::kMaxRate))
+        .staticField("maxElapsed", &LumG::maxElapsed, runtime::within(LumG::kMinMaxElapsed, LumG::kMaxMaxElapsed))
         .staticField("scaleMode", &LumG::scaleMode)
         .staticField("worldBounds", &LumG::worldBounds)
         .staticField("save", &LumG::save, runtime::readOnly)  // the player's save: its store, never a script's

@@ -63,6 +63,13 @@ public:
     static runtime::Ref<LumVersion> VERSION;
     static double elapsed;     // seconds of the current step, timeScale applied
     static double maxElapsed;  // cap of a variable step, in seconds
+    // The rates the game's clocks run at, as the playback-rate changer offers them: the time
+    // scale, the animations' speed and a sound's pitch take no other by name, so nothing a
+    // script sets stops the game's clock, turns it back or runs it past what a song plays at.
+    static constexpr double kMinRate = 0.5, kMaxRate = 3;
+    // What a variable step counts at most: at least a frame at 60 a second (the game's slowest
+    // frame rate), so the game keeps its pace, and at most a second.
+    static constexpr double kMinMaxElapsed = 1.0 / 60, kMaxMaxElapsed = 1;
     static runtime::Ref<BaseScaleMode> scaleMode;  // written by code through set_scaleMode
     static runtime::Ref<LumRect> worldBounds;
     static runtime::Ref<LumSave> save;

@@ -83,11 +83,25 @@ LumState::SubStateSignal* LumState::get_subStateClosed() {
 }
 
 void LumState::openSubState(LumSubState* requested) {
+    refuseLeavingHeld("openSubState", requested);
     _requestedSubState = requested;
     _requestSubStateReset = true;
 }
 
-void LumState::closeSubState() { _requestSubStateReset = true; }
+void LumState::closeSubState() {
+    refuseLeavingHeld("closeSubState", nullptr);
+    _requestSubStateReset = true;
+}
+
+void LumState::refuseLeavingHeld(const char* method, const LumSubState* next) const {
+    if (!runtime::ScriptRun::active()) return;
+    const LumSubState* held = subState && subState->heldForPlayer() ? subState.get() : nullptr;
+    if (!held && _requestSubStateReset && _requestedSubState && _requestedSubState->heldForPlayer())
+        held = _requestedSubState.get();
+    if (!held || (next && next->heldForPlayer())) return;
+    throw runtime::Exception(runtime::callLabel(classInfo(), method) + ": the " + runtime::shortClassName(held) +
+                             " is open for the player; only its own ways out close it");
+}
 
 int32_t LumState::get_bgColor() const {
     return LumG::cameras ? LumG::cameras->get_bgColor() : int32_t(0xFF000000);
@@ -118,6 +132,7 @@ void LumState::tryUpdate(double elapsed) {
 }
 
 void LumState::resetSubState() {
+    refuseLeavingHeld("resetSubState", _requestedSubState.get());
     if (runtime::Ref<LumSubState> closing = subState) {
         if (closing->closeCallback) closing->closeCallback();
         if (_subStateClosed) _subStateClosed->dispatch(closing.get());
@@ -208,9 +223,27 @@ RT_REFLECT(LumState, "lumen.LumState", lumen::LumTypedGroupBase) {
         .field("persistentUpdate", &LumState::persistentUpdate)
         .field("persistentDraw", &LumState::persistentDraw)
         .field("destroySubStates", &LumState::destroySubStates)
-        .field("subState", &LumState::subState, runtime::mayBeNull)  // none open
-        .field("_requestedSubState", &LumState::_requestedSubState, runtime::mayBeNull)
-        .field("_requestSubStateReset", &LumState::_requestSubStateReset)
+        // Written by name, the open sub-state and the pending request go as by the calls.
+        .field<runtime::Ref<LumSubState>>(
+            "subState", [](LumState& s) { return Dynamic::instance(s.subState.get()); },
+            [](LumState& s, const Dynamic& v) {
+                s.refuseLeavingHeld("subState", v.as<LumSubState>());
+                s.subState = runtime::Ref<LumSubState>(v.as<LumSubState>());
+            },
+            runtime::mayBeNull)  // none open
+        .field<runtime::Ref<LumSubState>>(
+            "_requestedSubState", [](LumState& s) { return Dynamic::instance(s._requestedSubState.get()); },
+            [](LumState& s, const Dynamic& v) {
+                s.refuseLeavingHeld("_requestedSubState", v.as<LumSubState>());
+                s._requestedSubState = runtime::Ref<LumSubState>(v.as<LumSubState>());
+            },
+            runtime::mayBeNull)
+        .field<bool>(
+            "_requestSubStateReset", [](LumState& s) { return Dynamic(s._requestSubStateReset); },
+            [](LumState& s, const Dynamic& v) {
+                s.refuseLeavingHeld("_requestSubStateReset", nullptr);
+                s._requestSubStateReset = runtime::ConvOf<bool>::from(v);
+            })
         .field("_subStateOpened", &LumState::_subStateOpened, runtime::readOnly)
         .field("_subStateClosed", &LumState::_subStateClosed, runtime::readOnly)
         .property("subStateOpened", &LumState::get_subStateOpened)

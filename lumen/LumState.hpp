@@ -51,6 +51,10 @@ public:
     void tryUpdate(double elapsed);
     // Carries out the pending open or close request.
     void resetSubState();
+    // While script code runs: raises, naming `method`, when the sub-state open (or about to
+    // open) is one the game holds for the player and `next` (null: none) would take its place,
+    // unless `next` is held for the player as well (a way out the game opens, such as a fade).
+    void refuseLeavingHeld(const char* method, const LumSubState* next) const;
 
     void draw() override;
     void destroy() override;

@@ -29,6 +29,10 @@ public:
 
     // Asks the parent to close this sub-state when it is the parent's current one.
     void close();
+    // Opened by the game for the player, who alone leaves it, by the ways out it offers (a
+    // game-over screen, a transition the player waits on): script code neither closes it nor
+    // opens another sub-state in its place.
+    virtual bool heldForPlayer() const { return false; }
 
     int32_t get_bgColor() const override { return _bgColor; }
     int32_t set_bgColor(int32_t color) override;

@@ -9,6 +9,7 @@
 //
 // Include this header only in .cpp files: it is all templates.
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -164,6 +165,12 @@ inline bool scalarValue(const Dynamic& v) {
 template <class S>
 void checkStored(const CallSite& site, const Dynamic& v, const FieldRule& rule);
 
+// A number held to a range (runtime::within), as the field stores it.
+inline void checkBounds(const CallSite& site, const Dynamic& v, double stored, const FieldRule& rule) {
+    if (rule.bounded && !(std::isfinite(stored) && stored >= rule.least && stored <= rule.most)) [[unlikely]]
+        throwPastBounds(site.cls, site.method, v, rule.least, rule.most);
+}
+
 // An optional value (a left-out number or object) takes null besides what its value takes.
 template <class P>
 struct OptionalOf : std::false_type {};
@@ -208,8 +215,10 @@ void checkStored(const CallSite& site, const Dynamic& v, const FieldRule& rule) 
     } else if constexpr (IntTarget<S>::value) {
         if (!scalarValue(v)) refuse("Int");
         if (!intInRange<S>(v)) throwOutOfRange(site.cls, site.method, nullptr, v, "Int");
+        checkBounds(site, v, double(ConvOf<S>::from(v)), rule);
     } else if constexpr (std::is_floating_point_v<S>) {
         if (!scalarValue(v)) refuse("Float");
+        checkBounds(site, v, double(ConvOf<S>::from(v)), rule);
     } else if constexpr (std::is_same_v<S, std::string>) {
         if (!scalarValue(v)) refuse("String");
     } else if constexpr (std::is_enum_v<S>) {
@@ -468,6 +477,24 @@ public:
             return call(o, args);
         };
         info_.addStaticMethod(std::move(guarded));
+        return *this;
+    }
+
+    // The named method (or else static method), declared before, writes the static field
+    // `member` of `owner` with its first argument: the value is checked as a write of that
+    // field by name is.
+    ClassBuilder& writes(const char* name, const ClassInfo& owner, const char* member) {
+        const bool isStatic = !info_.findMethod(name);
+        const MethodInfo* m = isStatic ? info_.findStaticMethod(name) : info_.findMethod(name);
+        if (!m) return *this;
+        MethodInfo guarded = *m;
+        guarded.invoke = [call = m->invoke, cls = &owner, member](Object* o, Args args) {
+            if (const FieldInfo* f = cls->findStaticField(member); f && f->check)
+                f->check(args.empty() ? Dynamic() : args[0]);
+            return call(o, args);
+        };
+        if (isStatic) info_.addStaticMethod(std::move(guarded));
+        else info_.addMethod(std::move(guarded));
         return *this;
     }
 

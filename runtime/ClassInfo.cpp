@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <typeinfo>
 #include <mutex>
@@ -187,6 +188,11 @@ std::string_view shortName(std::string_view path) {
 }
 }  // namespace
 
+std::string shortClassName(const Object* o) {
+    const ClassInfo* c = o ? o->classInfo() : nullptr;
+    return std::string(shortName(c ? std::string_view(c->name()) : std::string_view("object")));
+}
+
 std::string callLabel(const ClassInfo* cls, std::string_view method) {
     std::string out(shortName(cls ? std::string_view(cls->name()) : std::string_view()));
     if (!out.empty()) out += '.';
@@ -274,8 +280,8 @@ void refuseEndedArgument(const ClassInfo* cls, const char* method, const std::st
     const std::string_view name(method ? method : "");
     for (std::string_view start : kLetsGoOrLooksUp)
         if (name.substr(0, start.size()) == start) return;
-    const std::string type(shortName(given->classInfo() ? std::string_view(given->classInfo()->name()) : "object"));
-    throw Exception(callLabel(cls, name) + ": " + argumentWords(arg) + ": the " + type + " was destroyed");
+    throw Exception(callLabel(cls, name) + ": " + argumentWords(arg) + ": the " + shortClassName(given) +
+                    " was destroyed");
 }
 
 void throwBadArgument(const ClassInfo* cls, const char* method, const std::string& arg, const Dynamic& given,
@@ -290,6 +296,23 @@ void throwBadField(const ClassInfo* cls, std::string_view field, const Dynamic& 
 void throwOutOfRange(const ClassInfo* cls, std::string_view member, const std::string* arg, const Dynamic& given,
                      const char* expected) {
     refuse(cls, member, arg ? argumentWords(*arg) : std::string("the field"), Fault::Range, given, expected);
+}
+
+void throwPastBounds(const ClassInfo* cls, std::string_view member, const Dynamic& given, double least,
+                     double most) {
+    auto text = [](double v) { return Dynamic::floatExact(v).toString(); };
+    const std::string range =
+        std::isinf(most) ? "of at least " + text(least) : "from " + text(least) + " to " + text(most);
+    throw Exception(callLabel(cls, member) + ": out of range for the field: expected a number " + range + ", got " +
+                    given.toString());
+}
+
+void ClassInfo::checkWrite(std::string_view name, const Dynamic& v) const {
+    if (const PropertyInfo* p = findProperty(name); p && p->set) {
+        if (p->check) p->check(v);
+    } else if (const FieldInfo* f = findField(name); f && f->check) {
+        f->check(v);
+    }
 }
 
 void rethrowLabelled(const ClassInfo* cls, const char* method) {

@@ -57,15 +57,21 @@ struct MethodInfo {
 // objects, a callback or a plain geometry value refuses null unless the field may be empty (the
 // engine checks it wherever it reads it); only the engine writes a read-only field; a dynamic
 // field may be held to the one kind of value the engine reads it as.
+// A number field may be held to a range: a write past it, NaN and the infinities are refused.
 struct FieldRule {
     bool mayBeNull = false;
     bool readOnly = false;
     bool anyKind = true;
     Kind kind = Kind::Null;
+    bool bounded = false;
+    double least = 0, most = 0;
 };
 inline constexpr FieldRule mayBeNull{true, false, true, Kind::Null};
 inline constexpr FieldRule readOnly{false, true, true, Kind::Null};
 constexpr FieldRule holding(Kind kind) { return FieldRule{false, false, false, kind}; }
+constexpr FieldRule within(double least, double most) {
+    return FieldRule{false, false, true, Kind::Null, true, least, most};
+}
 
 class ClassInfo;
 namespace registry {
@@ -84,6 +90,10 @@ void addClass(ClassInfo* c);
 // (NaN, an infinity, past the range). A null `arg` names the field itself.
 [[noreturn]] void throwOutOfRange(const ClassInfo* cls, std::string_view member, const std::string* arg,
                                   const Dynamic& given, const char* expected);
+// A number past the range a field is held to (runtime::within): "<Class>.<field>: out of range
+// for the field: expected a number from <least> to <most>, got <given>".
+[[noreturn]] void throwPastBounds(const ClassInfo* cls, std::string_view member, const Dynamic& given, double least,
+                                  double most);
 // The name a refusal gives an object parameter's type: the registered class's, with the C++
 // type's parameters where it has some ("lumen.group.LumTypedGroup<Note>"). Kept for the process.
 const char* objectTypeNameOf(const std::string& className, const std::type_info& type);
@@ -97,6 +107,8 @@ void refuseEndedArgument(const ClassInfo* cls, const char* method, const std::st
 void setScreenGate(void (*refuseUnopened)(const Object* self, std::string_view method));
 // The same start for any error a bridged method raises about its own arguments.
 std::string callLabel(const ClassInfo* cls, std::string_view method);
+// An object's class as modders see it in their code, without its package ("object" for none).
+std::string shortClassName(const Object* o);
 // Inside a catch block: the error being handled again, the bare null-object error given the
 // method's label first.
 [[noreturn]] void rethrowLabelled(const ClassInfo* cls, const char* method);
@@ -120,6 +132,10 @@ public:
     const FieldInfo* findStaticField(std::string_view name) const;
     const PropertyInfo* findStaticProperty(std::string_view name) const;
     const MethodInfo* findStaticMethod(std::string_view name) const;
+
+    // Raises as a write by name of the instance member would refuse the value (the property's
+    // check, else the field's); the game's own writes that bypass the name ask it first.
+    void checkWrite(std::string_view name, const Dynamic& v) const;
 
     // Names of fields, properties and methods, own first then inherited, in declaration order.
     std::vector<std::string> instanceFieldNames() const;

@@ -18,13 +18,6 @@ void (*firstRefusal)(const Object* target) = nullptr;
 // The depth of script runs at which the game's own making began; below every depth when none.
 thread_local int gameMakesAt = -1;
 
-std::string shortClassName(const Object* o) {
-    const ClassInfo* c = o->classInfo();
-    std::string name = c ? c->name() : std::string("object");
-    if (size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(0, dot + 1);
-    return name;
-}
-
 struct Walk {
     std::vector<const Object*> next;
     std::unordered_set<const Object*> seen;

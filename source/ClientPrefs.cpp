@@ -140,7 +140,7 @@ constexpr Range kRanges[] = {
     // The changers, as their rows bound them; a multiplicative scroll speed stops at 3.
     {"scrollspeed", Range::Real, 0.5, 6, nullptr, true},
     {"scrolltype", Range::Text, 0, 0, kScrollTypes, true},
-    {"songspeed", Range::Real, 0.5, 3, nullptr, true},
+    {"songspeed", Range::Real, LumG::kMinRate, LumG::kMaxRate, nullptr, true},
     {"healthgain", Range::Real, 0, 5, nullptr, true},
     {"healthloss", Range::Real, 0.5, 5, nullptr, true},
     {"instakill", Range::Flag, 0, 0, nullptr, true},
@@ -148,7 +148,7 @@ constexpr Range kRanges[] = {
     {"botplay", Range::Flag, 0, 0, nullptr, true},
     {"opponentplay", Range::Flag, 0, 0, nullptr, true},
 };
-constexpr double kMultipliedScrollMax = 3;
+constexpr double kMultipliedScrollMax = ClientPrefs::kMultipliedScrollMax;
 
 const Range* findRange(std::string_view name, bool changer) {
     for (const Range& r : kRanges)
@@ -621,6 +621,48 @@ Dynamic ClientPrefs::copyKey(const Dynamic& keys) {
     auto& items = copy.arr().items;
     std::erase_if(items, [](const Dynamic& v) { return v.isNumber() && v.toInt() == LumKey::NONE; });
     return copy;
+}
+
+namespace {
+// A write the settings' check refused: script code gets it as its error, the game's own
+// screens a trace line. False.
+bool refused(const std::string& text) {
+    if (runtime::ScriptRun::active()) throw runtime::Exception(Dynamic(text));
+    RT_TRACE(Dynamic("[WARNING] " + text + "; the setting is kept"));
+    return false;
+}
+
+// One entry of a map setting written in place (what holds the map keeps it), once the whole
+// map with it passes the check a script's write of the map by name gets.
+bool setEntry(Dynamic& map, const char* setting, const std::string& key, const Dynamic& value,
+              std::string (*check)(const Dynamic& value, const Dynamic& current)) {
+    Dynamic next = map.kind() == runtime::Kind::StringMap ? deepCopy(map) : Dynamic::stringMap();
+    next.smap().items[key] = value;
+    if (std::string why = check(next, map); !why.empty())
+        return refused(runtime::callLabel(&ClientPrefs::staticClass(), setting) + ": " + why);
+    if (map.kind() != runtime::Kind::StringMap) map = Dynamic::stringMap();
+    map.smap().items[key] = value;
+    return true;
+}
+}  // namespace
+
+bool ClientPrefs::setSetting(std::string_view name, const Dynamic& value) {
+    const runtime::FieldInfo* f = staticClass().findStaticField(name);
+    if (!f || !f->set) return false;
+    try {
+        f->set(nullptr, value);
+        return true;
+    } catch (const runtime::Exception& e) {
+        return refused(e.value().toString());
+    }
+}
+
+bool ClientPrefs::setChanger(const std::string& name, const Dynamic& value) {
+    return setEntry(gameplaySettings, "gameplaySettings", name, value, changersUnfit);
+}
+
+bool ClientPrefs::setBinding(const std::string& action, const Dynamic& keys) {
+    return setEntry(keyBinds, "keyBinds", action, keys, bindingsUnfit);
 }
 
 Dynamic ClientPrefs::getGameplaySetting(const std::string& name, const Dynamic& fallback) {

@@ -69,6 +69,16 @@ public:
     // Null for a setting without a range.
     static const Range* rangeOf(std::string_view setting);
     static const Range* changerRange(std::string_view changer);
+    // A multiplicative scroll speed stops at this.
+    static constexpr double kMultipliedScrollMax = 3;
+
+    // Writes a setting, one gameplay changer or one action's keys with the check a script's
+    // write by name of it gets (the options screens' ranges, the changers and actions the game
+    // knows); a refused value is not written. Script code gets the refusal as its error, the
+    // game's own screens a trace line and false. A setting of no such name is left alone.
+    static bool setSetting(std::string_view name, const runtime::Dynamic& value);
+    static bool setChanger(const std::string& name, const runtime::Dynamic& value);
+    static bool setBinding(const std::string& action, const runtime::Dynamic& keys);
     // Update and draw rates to `rate`, the one that must move first first.
     static void applyFramerate(int32_t rate);
 

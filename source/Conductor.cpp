@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "lumen/LumG.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
@@ -174,16 +175,26 @@ Dynamic recordArg(const BPMChangeRecord& r) { return recordValue(r); }
 }  // namespace
 
 RT_REFLECT(Conductor, "Conductor", void) {
-    b.staticField("bpm", &Conductor::bpm)
-        .staticField("crochet", &Conductor::crochet)
-        .staticField("stepCrochet", &Conductor::stepCrochet)
-        .staticField("songPosition", &Conductor::songPosition)
+    // The song's clock takes, by name, only what a song the game plays gives it: a chart's
+    // tempo, the beat and step it makes, a position from the countdown's start on, and the
+    // hit window of the safe-frames setting at a playback rate of the changer.
+    using lumen::LumG;
+    const double longestBeat = Conductor::calculateCrochet(Song::kMinBPM);
+    const double shortestBeat = Conductor::calculateCrochet(Song::kMaxBPM);
+    const ClientPrefs::Range& frames = *ClientPrefs::rangeOf("safeFrames");
+    const double narrowest = frames.min / 60 * 1000 * LumG::kMinRate, widest = frames.max / 60 * 1000 * LumG::kMaxRate;
+    b.staticField("bpm", &Conductor::bpm, runtime::within(Song::kMinBPM, Song::kMaxBPM))
+        .staticField("crochet", &Conductor::crochet, runtime::within(shortestBeat, longestBeat))
+        .staticField("stepCrochet", &Conductor::stepCrochet, runtime::within(shortestBeat / 4, longestBeat / 4))
+        .staticField("songPosition", &Conductor::songPosition,
+                     runtime::within(-5 * longestBeat, std::numeric_limits<double>::infinity()))
         .staticField("lastSongPos", &Conductor::lastSongPos)
         .staticField("offset", &Conductor::offset)
-        .staticField("safeZoneOffset", &Conductor::safeZoneOffset)
+        .staticField("safeZoneOffset", &Conductor::safeZoneOffset, runtime::within(narrowest, widest))
         .staticProperty("bpmChangeMap", &mapValue, &setMapValue)
         .staticMethod("calculateCrochet", &Conductor::calculateCrochet, runtime::arg("bpm"))
         .staticMethod("changeBPM", &Conductor::changeBPM, runtime::arg("newBpm"))
+        .writes("changeBPM", Conductor::staticClass(), "bpm")
         .staticMethod("mapBPMChanges", &Conductor::mapBPMChanges, runtime::arg("song"))
         .staticMethod("getSectionBeats", &Conductor::getSectionBeats, runtime::arg("song"), runtime::arg("section"))
         .rawStaticMethod("getBPMFromSeconds",

@@ -28,7 +28,8 @@ void stretchTo(lumen::LumSprite& sprite, int32_t width, int32_t height) {
 }
 }  // namespace
 
-CustomFadeTransition::CustomFadeTransition(double duration, bool transIn) : isTransIn(transIn) {
+CustomFadeTransition::CustomFadeTransition(double duration, bool transIn)
+    : isTransIn(transIn), fadesOut_(!transIn), duration_(duration) {
     // A zoom that is no number (a script's write) is taken as none: clamping passes NaN on.
     const double cameraZoom = LumG::camera ? LumG::camera->zoom : 1.0;
     const double zoom = std::isfinite(cameraZoom) ? std::clamp(cameraZoom, 0.05, 1.0) : 1.0;
@@ -66,6 +67,7 @@ CustomFadeTransition::CustomFadeTransition(double duration, bool transIn) : isTr
         // Holds no pointer to the fade: when it was replaced before it opened, its end still
         // carries out the newest change.
         options.onComplete = [ran = finishRan_](lumen::LumTween*) {
+            if (*ran) return;
             *ran = true;
             if (finishCallback) finishCallback();
         };
@@ -91,6 +93,17 @@ void CustomFadeTransition::placeBlack() {
 }
 
 void CustomFadeTransition::update(double elapsed) {
+    // The player waits on the fade: a tween that a script cancelled, stopped or stretched does
+    // not hold the next screen, or this one, past the fade's length (and a frame's grace).
+    constexpr double kGrace = 0.1;
+    if ((openTime_ += elapsed) >= duration_ + kGrace) {
+        if (!fadesOut_) {
+            close();
+        } else if (!*finishRan_) {
+            *finishRan_ = true;
+            if (finishCallback) finishCallback();
+        }
+    }
     placeBlack();
     MusicBeatSubstate::update(elapsed);
     placeBlack();
@@ -129,7 +142,21 @@ Dynamic getFinishCallback() {
         return Dynamic();
     });
 }
+// Whether a fade-out the player waits on is open (or opening) on the running screen.
+bool fadeOutOpen() {
+    auto held = [](const lumen::LumSubState* s) {
+        return dynamic_cast<const CustomFadeTransition*>(s) && s->heldForPlayer();
+    };
+    for (const lumen::LumState* s = LumG::game ? LumG::game->_state.get() : nullptr; s; s = s->subState.get())
+        if (held(s->subState.get()) || held(s->_requestedSubState.get())) return true;
+    return false;
+}
+
 Dynamic setFinishCallback(const Dynamic& value) {
+    // The change a fade-out ends in is the player's way to the next screen.
+    if (runtime::ScriptRun::active() && fadeOutOpen())
+        throw runtime::Exception(Dynamic("CustomFadeTransition.finishCallback: a fade out is open for the player; "
+                                         "the screen change it ends in is the game's"));
     CustomFadeTransition::finishCallback =
         value.isNull() ? CustomFadeTransition::FinishCallback() : CustomFadeTransition::FinishCallback::fromDynamic(value);
     return value;

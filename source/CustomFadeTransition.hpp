@@ -33,8 +33,14 @@ public:
 
     void update(double elapsed) override;
     void destroy() override;
+    // A fade-out: the player waits on it to reach the next screen.
+    bool heldForPlayer() const override { return fadesOut_; }
 
 private:
+    bool fadesOut_ = false;  // as made; the field isTransIn is the scripts' to write
+    // The fade's length and how long it has been open: it ends by its own time as well, as
+    // its tween (which script code reaches) may never end.
+    double duration_ = 0, openTime_ = 0;
     // This fade-out's finish action already ran. Shared with its tween, which may outlive the
     // fade: one replaced before it opened is freed without being destroyed.
     std::shared_ptr<bool> finishRan_ = std::make_shared<bool>(false);

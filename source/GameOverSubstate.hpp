@@ -58,6 +58,8 @@ public:
 
     void create() override;
     void update(double elapsed) override;
+    // Its retry and exit are the player's ways out; a dead play screen is never resumed.
+    bool heldForPlayer() const override { return true; }
     void beatHit() override;
     // The retry; once only.
     void endBullshit();

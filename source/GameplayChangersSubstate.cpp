@@ -52,7 +52,8 @@ GameplayOption::GameplayOption(const std::string& label, const std::string& key,
         else if (kind == "percent") defaultValue = Dynamic(1);
         else if (kind == "string") defaultValue = optionCount() > 0 ? optionAt(0) : Dynamic(std::string());
     }
-    if (getValue().isNull()) setValue(defaultValue);
+    // Only the game's changers are kept: a key it does not know is never written.
+    if (getValue().isNull() && ClientPrefs::changerRange(variable.toString())) setValue(defaultValue);
 
     if (kind == "string") {
         const int32_t found = optionIndex(getValue());
@@ -76,7 +77,7 @@ Dynamic GameplayOption::getValue() const {
     return it == items.end() ? Dynamic() : it->second;
 }
 
-void GameplayOption::setValue(const Dynamic& value) { changerMap().smap().items[variable.toString()] = value; }
+void GameplayOption::setValue(const Dynamic& value) { ClientPrefs::setChanger(variable.toString(), value); }
 
 void GameplayOption::change() {
     if (!onChange.isNull()) runtime::callFunction(onChange, {});
@@ -184,20 +185,24 @@ void GameplayChangersSubstate::changeSelection(int32_t change) {
 void GameplayChangersSubstate::stepOption(GameplayOption& option, bool left, bool leftPressed) {
     const std::string type = option.get_type();
     if (type == "string") {
+        GameplayOption* speed = option.name == "Scroll Type" ? getOptionByName("Scroll Speed") : nullptr;
+        // A multiplied speed stops at 3: one above it comes down before the type changes, so
+        // the changers' check takes the new type.
+        const double most = ClientPrefs::kMultipliedScrollMax;
+        const Dynamic nextType = option.optionAt(options::rows::nextChoice(option, leftPressed));
+        if (speed && nextType.toString() != "constant" && speed->getValue().toFloat() > most)
+            speed->setValue(Dynamic(most));
         options::rows::stepChoice(option, leftPressed);
 
-        if (option.name == "Scroll Type") {
-            if (GameplayOption* speed = getOptionByName("Scroll Speed")) {
-                if (option.getValue().toString() == "constant") {
-                    speed->displayFormat = "%v";
-                    speed->maxValue = Dynamic(6);
-                } else {
-                    speed->displayFormat = "%vX";
-                    speed->maxValue = Dynamic(3);
-                    if (speed->getValue().toFloat() > 3) speed->setValue(Dynamic(3));
-                }
-                updateTextFrom(speed);
+        if (speed) {
+            if (option.getValue().toString() == "constant") {
+                speed->displayFormat = "%v";
+                speed->maxValue = Dynamic(6);
+            } else {
+                speed->displayFormat = "%vX";
+                speed->maxValue = Dynamic(most);
             }
+            updateTextFrom(speed);
         }
         return;
     }

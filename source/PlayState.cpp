@@ -1,5 +1,8 @@
 #include "source/PlayState.hpp"
 
+#include <algorithm>
+#include <limits>
+
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumSprite.hpp"
 #include "lumen/group/LumSpriteGroup.hpp"
@@ -35,6 +38,7 @@
 #include "source/Note.hpp"
 #include "source/NoteSplash.hpp"
 #include "source/Rating.hpp"
+#include "source/Song.hpp"
 #include "source/StrumNote.hpp"
 #include "source/TambleLua.hpp"
 #include "source/WiggleEffect.hpp"
@@ -175,6 +179,19 @@ Dynamic preloadvideoBody(PlayState&, runtime::Args a) {
     return Dynamic();
 }
 
+// What a song plays at, written by name: the playback rate the changer offers, and a scroll
+// speed that a chart's speed and the multiplying changer, or the constant one, give.
+runtime::FieldRule playbackRates() { return runtime::within(lumen::LumG::kMinRate, lumen::LumG::kMaxRate); }
+runtime::FieldRule scrollSpeeds() {
+    const ClientPrefs::Range& scroll = *ClientPrefs::changerRange("scrollspeed");
+    return runtime::within(Song::kMinSpeed * scroll.min,
+                           std::max(Song::kMaxSpeed * ClientPrefs::kMultipliedScrollMax, scroll.max));
+}
+// A note comes no later than its time, and goes no sooner after it than at the fastest scroll.
+constexpr double kEver = std::numeric_limits<double>::infinity();
+runtime::FieldRule spawnTimes() { return runtime::within(0, kEver); }
+runtime::FieldRule killOffsets() { return runtime::within(350 / scrollSpeeds().most, kEver); }
+
 }  // namespace
 
 // Members in the record's declaration order; fields and methods together.
@@ -226,16 +243,16 @@ RT_REFLECT(PlayState, "PlayState", MusicBeatState) {
         .field("GF_X", &P::GF_X)
         .field("GF_Y", &P::GF_Y)
         .field("songSpeedTween", &P::songSpeedTween)
-        .field("songSpeed", &P::songSpeed)
-        .property("songSpeed", nullptr, &P::set_songSpeed)
+        .field("songSpeed", &P::songSpeed, scrollSpeeds())
+        .property("songSpeed", nullptr, &P::set_songSpeed, scrollSpeeds())
         .field("songSpeedType", &P::songSpeedType)
-        .field("noteKillOffset", &P::noteKillOffset)
-        .field("playbackRate", &P::playbackRate)
-        .property("playbackRate", nullptr, &P::set_playbackRate)
+        .field("noteKillOffset", &P::noteKillOffset, killOffsets())
+        .field("playbackRate", &P::playbackRate, playbackRates())
+        .property("playbackRate", nullptr, &P::set_playbackRate, playbackRates())
         .field("boyfriendGroup", &P::boyfriendGroup)
         .field("dadGroup", &P::dadGroup)
         .field("gfGroup", &P::gfGroup)
-        .field("spawnTime", &P::spawnTime)
+        .field("spawnTime", &P::spawnTime, spawnTimes())
         .field("vocals", &P::vocals)
         .field("dad", &P::dad)
         .field("gf", &P::gf)
@@ -366,6 +383,7 @@ RT_REFLECT(PlayState, "PlayState", MusicBeatState) {
         .method("clearNotesBefore", &P::clearNotesBefore, arg("time"))
         .method("updateScore", &P::updateScore, arg("miss", false))
         .method("setSongTime", &P::setSongTime, arg("time"))
+        .writes("setSongTime", Conductor::staticClass(), "songPosition")
         .method("startNextDialogue", &P::startNextDialogue)
         .method("skipDialogue", &P::skipDialogue)
         .field("previousFrameTime", &P::previousFrameTime)

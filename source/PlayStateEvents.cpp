@@ -22,6 +22,7 @@
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/ScriptEnds.hpp"
+#include "runtime/ClassInfo.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Utf.hpp"
 #include "source/BGSprite.hpp"
@@ -182,6 +183,17 @@ Character* eventTarget(PlayState& ps, const std::string& text) {
     return ps.dad.get();
 }
 
+// Whether a write of the speed by name would take it; the refusal traced when not.
+bool speedFits(PlayState& ps, double speed) {
+    try {
+        ps.classInfo()->checkWrite("songSpeed", Dynamic(speed));
+        return true;
+    } catch (const runtime::Exception& e) {
+        RT_TRACE(Dynamic("Change Scroll Speed: " + e.value().toString()));
+        return false;
+    }
+}
+
 void cheer(Character* c, const char* anim, double time) {
     c->playAnim(anim, true);
     c->specialAnim = true;
@@ -302,7 +314,9 @@ void PlayState::triggerEventNote(const std::string& eventName, const Dynamic& gi
         const Dynamic chartSpeed = chartField("speed");
         const double target = (chartSpeed.isNumber() ? chartSpeed.toFloat() : 1) *
                               ClientPrefs::getGameplaySetting("scrollspeed", Dynamic(1)).toFloat() * mult;
-        if (duration <= 0) {
+        if (!speedFits(*this, target)) {
+            // A speed no song plays at (the event's values are a chart's or a script's): kept.
+        } else if (duration <= 0) {
             set_songSpeed(target);
         } else {
             lumen::TweenOptions options;

@@ -722,8 +722,8 @@ void PlayState::freezeForSubState() {
 }
 
 void PlayState::openSubState(lumen::LumSubState* subState) {
+    MusicBeatState::openSubState(subState);  // first: its refusal comes before anything changes
     if (paused) freezeForSubState();
-    MusicBeatState::openSubState(subState);
 }
 
 void PlayState::openPauseMenu() {

@@ -51,6 +51,9 @@ void reactivateTween(const Dynamic& tween) {
 }  // namespace
 
 void PlayState::closeSubState() {
+    // First: its refusal (a game-over screen is not closed back into a dead screen) comes
+    // before anything resumes.
+    MusicBeatState::closeSubState();
     if (paused) {
         if (LumG::sound->music && !startingSong) resyncVocals();
         if (pausedmidSongVideo) {
@@ -77,7 +80,6 @@ void PlayState::closeSubState() {
         else
             DiscordClient::changePresence(detailsText, song, icon);
     }
-    MusicBeatState::closeSubState();
 }
 
 void PlayState::destroy() {

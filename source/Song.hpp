@@ -29,6 +29,10 @@ public:
 
     Song(std::string song, runtime::Dynamic notes, double bpm);
 
+    // The tempos and scroll speeds a chart offers, as the chart editor sets them.
+    static constexpr double kMinBPM = 1, kMaxBPM = 400;
+    static constexpr double kMinSpeed = 0.1, kMaxSpeed = 10;
+
     // data/FOLDER/NAME.json, both in path form; mod folders first. Raises with the file's
     // path in front of the problem when the file is missing, not JSON or not a chart.
     static runtime::Dynamic loadFromJson(const std::string& fileName, const std::string& folderName);

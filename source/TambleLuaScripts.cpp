@@ -269,6 +269,8 @@ Dynamic addHaxeLibrary(Args a) {
 Dynamic openCustomSubstate(Args a) {
     PlayState* screen = PlayState::instance;
     if (!screen) return Dynamic();
+    // The request first: refused (over a game-over screen), it pauses nothing.
+    screen->openSubState(runtime::make<CustomSubstate>(arg(a, 0)).get());
     if (arg(a, 1).toBool()) {
         screen->persistentUpdate = false;
         screen->persistentDraw = true;
@@ -279,7 +281,6 @@ Dynamic openCustomSubstate(Args a) {
             if (screen->vocals) screen->vocals->pause();
         }
     }
-    screen->openSubState(runtime::make<CustomSubstate>(arg(a, 0)).get());
     return Dynamic();
 }
 

@@ -701,7 +701,7 @@ RT_REFLECT(LumAnimationController, "lumen.animation.LumAnimationController", voi
     using runtime::opt;
     using C = LumAnimationController;
 
-    b.staticField("globalSpeed", &C::globalSpeed)
+    b.staticField("globalSpeed", &C::globalSpeed, runtime::within(lumen::LumG::kMinRate, lumen::LumG::kMaxRate))
         .field("frameIndex", &C::frameIndex)
         .field<C::FrameCallback>("callback", [](C& c) { return frameCallbackToDynamic(c.callback); },
                                  [](C& c, const Dynamic& v) { c.callback = frameCallbackFromDynamic(v); }, runtime::mayBeNull)

@@ -416,7 +416,7 @@ RT_REFLECT(LumSound, "lumen.system.LumSound", lumen::LumBasic) {
         .field("_volume", &LumSound::_volume)
         .field("_time", &LumSound::_time)
         .field("_length", &LumSound::_length)
-        .field("_pitch", &LumSound::_pitch)
+        .field("_pitch", &LumSound::_pitch, runtime::within(lumen::LumG::kMinRate, lumen::LumG::kMaxRate))
         .field("_volumeAdjust", &LumSound::_volumeAdjust)
         .field("_target", &LumSound::_target)
         .field("_radius", &LumSound::_radius)
@@ -425,7 +425,8 @@ RT_REFLECT(LumSound, "lumen.system.LumSound", lumen::LumBasic) {
         .property("group", &LumSound::get_group, &LumSound::set_group, runtime::mayBeNull)
         .property("playing", &LumSound::get_playing)
         .property("volume", &LumSound::get_volume, &LumSound::set_volume)
-        .property("pitch", &LumSound::get_pitch, &LumSound::set_pitch)
+        .property("pitch", &LumSound::get_pitch, &LumSound::set_pitch,
+                  runtime::within(lumen::LumG::kMinRate, lumen::LumG::kMaxRate))
         .property("pan", &LumSound::get_pan, &LumSound::set_pan)
         .property("time", &LumSound::get_time, &LumSound::set_time)
         .property("length", &LumSound::get_length)

@@ -149,12 +149,13 @@ void ChartingState::addSongUI() {
         red->label->set_color(int32_t(0xFFFFFFFF));
     }
 
-    auto stepperBPM = make<lumen::LumUINumericStepper>(10, 70, 1, 1, 1, 400, 3);
+    auto stepperBPM = make<lumen::LumUINumericStepper>(10, 70, 1, 1, Song::kMinBPM, Song::kMaxBPM, 3);
     stepperBPM->set_value(Conductor::bpm);
     stepperBPM->name = "song_bpm";
     blockPressWhileTypingOnStepper.push_back(stepperBPM);
 
-    auto stepperSpeed = make<lumen::LumUINumericStepper>(10, stepperBPM->y + 35, 0.1, 1, 0.1, 10, 1);
+    auto stepperSpeed =
+        make<lumen::LumUINumericStepper>(10, stepperBPM->y + 35, 0.1, 1, Song::kMinSpeed, Song::kMaxSpeed, 1);
     stepperSpeed->set_value(field(_song, "speed").toFloat());
     stepperSpeed->name = "song_speed";
     blockPressWhileTypingOnStepper.push_back(stepperSpeed);

@@ -34,16 +34,6 @@ constexpr double kBindAltOffsetX = 650;
 constexpr double kBindOffsetY = -55;
 constexpr double kWaitSeconds = 5;
 
-// The action's two codes, made a list of two when the map holds something shorter.
-Dynamic& keyListOf(const std::string& action) {
-    if (ClientPrefs::keyBinds.kind() != runtime::Kind::StringMap) ClientPrefs::keyBinds = Dynamic::stringMap();
-    Dynamic& list = ClientPrefs::keyBinds.smap().items[action];
-    if (!list.isArray() && !list.isList()) list = Dynamic::array();
-    auto& items = list.arr().items;
-    while (items.size() < 2) items.push_back(Dynamic(int32_t(lumen::LumKey::NONE)));
-    return list;
-}
-
 int32_t keyAt(const std::string& action, size_t column) {
     const std::vector<int32_t> keys = ClientPrefs::keysFor(action);
     return column < keys.size() ? keys[column] : int32_t(lumen::LumKey::NONE);
@@ -143,6 +133,17 @@ void ControlsSubState::addBindTexts(Alphabet* rowText, int32_t index) {
         c.list->push_back(text);
         add(text.get());
     }
+}
+
+std::string ControlsSubState::actionAt(int32_t index) const {
+    if (index < 0 || index >= int32_t(optionShit.size()) || optionShit[size_t(index)].size() < 2) return {};
+    return optionShit[size_t(index)][1];
+}
+
+bool ControlsSubState::isResetRow(int32_t index) const {
+    if (index < 0 || index >= int32_t(optionShit.size())) return false;
+    const std::vector<std::string>& row = optionShit[size_t(index)];
+    return row.size() == 1 && row[0] == defaultKey;
 }
 
 int32_t ControlsSubState::getInputTextNum() const {
@@ -247,9 +248,8 @@ void ControlsSubState::update(double elapsed) {
                 playMenuSound("cancelMenu");
             }
             if (c->get_ACCEPT() && nextAccept <= 0) {
-                if (!optionShit.empty() && optionShit[size_t(curSelected)][0] == defaultKey &&
-                    optionShit[size_t(curSelected)].size() == 1) {
-                    ClientPrefs::keyBinds = copyOfDefaults();
+                if (isResetRow(curSelected)) {
+                    ClientPrefs::setSetting("keyBinds", copyOfDefaults());
                     reloadKeys();
                     changeSelection();
                     playMenuSound("confirmMenu");
@@ -265,13 +265,14 @@ void ControlsSubState::update(double elapsed) {
         // Waiting starts on the frame after the accept press, so that press is never bound.
         const int32_t key = LumG::keys ? LumG::keys->firstJustPressed() : int32_t(lumen::LumKey::NONE);
         if (key != lumen::LumKey::NONE) {
-            const std::string action = optionShit[size_t(curSelected)][1];
-            Dynamic& list = keyListOf(action);
-            auto& items = list.arr().items;
+            const std::string action = actionAt(curSelected);
+            // The action's two codes with the new one in its column (and not in the other),
+            // bound only as the bindings' check takes them: an action the game knows.
+            int32_t codes[2] = {keyAt(action, 0), keyAt(action, 1)};
             const size_t column = curAlt ? 1 : 0;
-            items[column] = Dynamic(key);
-            if (items[1 - column].isNumber() && items[1 - column].toInt() == key)
-                items[1 - column] = Dynamic(int32_t(lumen::LumKey::NONE));
+            codes[column] = key;
+            if (codes[1 - column] == key) codes[1 - column] = int32_t(lumen::LumKey::NONE);
+            ClientPrefs::setBinding(action, Dynamic::array({Dynamic(codes[0]), Dynamic(codes[1])}));
             reloadKeys();
             playMenuSound("confirmMenu");
             rebindingKey = false;

@@ -1,8 +1,8 @@
 #pragma once
 // The key binding menu: every keyboard action in sections with its two keys. Accept on an
 // action waits for the next key and binds it to the selected column; the last row puts the
-// default bindings back. The binding map is edited in place; leaving applies it to the
-// player's controls, and the options screen saves it.
+// default bindings back. A binding is written as the bindings' check takes it; leaving
+// applies the map to the player's controls, and the options screen saves it.
 
 #include <cstdint>
 #include <string>
@@ -51,6 +51,9 @@ public:
     void destroy() override;
 
 private:
+    // The row's action (empty for none) and whether it is the reset row; any index is asked.
+    std::string actionAt(int32_t index) const;
+    bool isResetRow(int32_t index) const;
     void highlight();
     AttachedText* selectedKeyText() const;
     void clearInputs(std::vector<runtime::Ref<AttachedText>>& list);

@@ -410,7 +410,9 @@ void NoteOffsetState::repositionCombo() {
 }
 
 void NoteOffsetState::updateNoteDelay() {
-    ClientPrefs::noteOffset = roundHalfUp(barPercent);
+    // Through the setting's check: the bar's ends are the screen's fields, and script code
+    // can move them.
+    ClientPrefs::setSetting("noteOffset", Dynamic(std::floor(barPercent + 0.5)));
     timeTxt->set_text("Current offset: " + std::to_string(int64_t(std::floor(barPercent))) + " ms");
 }
 

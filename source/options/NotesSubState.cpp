@@ -157,7 +157,7 @@ void NotesSubState::changeType(int32_t change) {
 }
 
 void NotesSubState::updateValue(double change) {
-    curValue += change;
+    if (!std::isnan(change)) curValue += change;
     const int32_t limit = limitOf(typeSelected);
     double rounded = std::floor(curValue + 0.5);
     if (rounded < -limit) curValue = -limit;
@@ -270,8 +270,9 @@ RT_REFLECT(options::NotesSubState, "options.NotesSubState", MusicBeatSubstate) {
     using N = options::NotesSubState;
     using runtime::arg;
     b.constructor<>()
-        .staticField("curSelected", &N::curSelected)
-        .staticField("typeSelected", &N::typeSelected)
+        // Indexes of the lane and the column the keys edit in the player's colours.
+        .staticField("curSelected", &N::curSelected, runtime::within(0, options::kRows - 1))
+        .staticField("typeSelected", &N::typeSelected, runtime::within(0, 2))
         .field("grpNotes", &N::grpNotes)
         .field("grpNumbers", &N::grpNumbers)
         .field(
@@ -282,7 +283,7 @@ RT_REFLECT(options::NotesSubState, "options.NotesSubState", MusicBeatSubstate) {
                 return list;
             },
             nullptr)
-        .field("curValue", &N::curValue)
+        .field("curValue", &N::curValue, runtime::within(-options::limitOf(0), options::limitOf(0)))
         .field("holdTime", &N::holdTime)
         .field("nextAccept", &N::nextAccept)
         .field("blackBG", &N::blackBG)

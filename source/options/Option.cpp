@@ -5,6 +5,7 @@
 
 #include "runtime/ClassBuilder.hpp"
 #include "source/Alphabet.hpp"
+#include "source/ClientPrefs.hpp"
 #include "source/GameClasses.hpp"
 
 using runtime::Dynamic;
@@ -86,7 +87,7 @@ Option::~Option() = default;
 
 Dynamic Option::getValue() const { return gameStatic("ClientPrefs", variable); }
 
-void Option::setValue(const Dynamic& value) { setGameStatic("ClientPrefs", variable, value); }
+void Option::setValue(const Dynamic& value) { ClientPrefs::setSetting(variable, value); }
 
 void Option::change() {
     if (!onChange.isNull()) runtime::callFunction(onChange, {});

@@ -37,13 +37,20 @@ void writeNumber(Row& row, double value) {
     else row.setValue(runtime::Dynamic::floatExact(lumen::LumMath::roundDecimal(value, row.decimals)));
 }
 
-// A choice row moves to the choice before or after, wrapping around.
+// The choice before or after the row's, wrapping around.
 template <class Row>
-void stepChoice(Row& row, bool back) {
+int32_t nextChoice(const Row& row, bool back) {
     const int32_t count = row.optionCount();
     int32_t index = back ? row.curOption - 1 : row.curOption + 1;
     if (index < 0) index = count - 1;
     if (index >= count) index = 0;
+    return index;
+}
+
+// A choice row moves to the choice before or after, wrapping around.
+template <class Row>
+void stepChoice(Row& row, bool back) {
+    const int32_t index = nextChoice(row, back);
     row.curOption = index;
     row.setValue(row.optionAt(index));
 }

@@ -74,20 +74,21 @@ void LumUIState::destroy() {
     LumTransitionableState::destroy();
 }
 
+// The requests first: a refused one changes nothing.
 void LumUIState::openSubState(LumSubState* subState) {
+    LumTransitionableState::openSubState(subState);
     if (cursor && hideCursorOnSubstate && cursor->visible) {
         _cursorHidden = true;
         cursor->set_visible(false);
     }
-    LumTransitionableState::openSubState(subState);
 }
 
 void LumUIState::closeSubState() {
+    LumTransitionableState::closeSubState();
     if (cursor && hideCursorOnSubstate && _cursorHidden) {
         _cursorHidden = false;
         cursor->set_visible(true);
     }
-    LumTransitionableState::closeSubState();
 }
 
 void LumUIState::onResize(int32_t width, int32_t height) {

@@ -181,7 +181,9 @@ TEST_F(GameplayChangersScreen, EveryRowKindStepsClampsWrapsAndShowsItsText) {
         {"int up", "int", Dynamic(3), 1, Dynamic(0), Dynamic(5), 1, "%v", {"Right"}, Dynamic(4), "4"},
         {"int at its top", "int", Dynamic(5), 1, Dynamic(0), Dynamic(5), 1, "%v", {"Right"}, Dynamic(5), "5"},
         {"int rounds halves up", "int", Dynamic(1), 0.5, none, none, 1, "%v", {"Right"}, Dynamic(2), "2"},
-        {"int with no bounds", "int", Dynamic(0), 1, none, none, 1, "%v", {"Left", "Left"}, Dynamic(-2), "-2"},
+        {"int with no bounds", "int", Dynamic(2), 1, none, none, 1, "%v", {"Left", "Left"}, Dynamic(0), "0"},
+        // The row's bounds are the row's; the value is the changer's, in its range or refused.
+        {"past the changer's range", "int", Dynamic(0), 1, none, none, 1, "%v", {"Left"}, Dynamic(0), "0"},
         {"float with default", "float", Dynamic::floatExact(1), 0.1, Dynamic(0.5), Dynamic(3), 1, "%vX (%d)",
          {"Right"}, Dynamic(1.1), "1.1X (0)"},
         {"float at its floor", "float", Dynamic(0.5), 0.1, Dynamic(0.5), Dynamic(3), 1, "%vX", {"Left"}, Dynamic(0.5),
@@ -190,17 +192,22 @@ TEST_F(GameplayChangersScreen, EveryRowKindStepsClampsWrapsAndShowsItsText) {
         {"percent at 0", "percent", Dynamic(0), 0, none, none, 0, nullptr, {"Left"}, Dynamic(0), "0%"},
         {"percent at 1", "percent", Dynamic(1), 0, none, none, 0, nullptr, {"Right"}, Dynamic(1), "100%"},
         {"percent noise", "percent", Dynamic(0.06), 0, none, none, 0, nullptr, {"Right"}, Dynamic(0.07), "7%"},
-        {"string wraps left", "string", Dynamic("a"), 0, none, none, 0, "%v", {"Left"}, Dynamic("c"), "c"},
-        {"string wraps right", "string", Dynamic("c"), 0, none, none, 0, "%v", {"Right"}, Dynamic("a"), "a"},
+        {"string wraps left", "string", Dynamic("multiplicative"), 0, none, none, 0, "%v", {"Left"},
+         Dynamic("constant"), "constant"},
+        {"string wraps right", "string", Dynamic("constant"), 0, none, none, 0, "%v", {"Right"},
+         Dynamic("multiplicative"), "multiplicative"},
     };
     openChangers();
     settle(6);
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ClientPrefs::gameplaySettings.smap().items["test"] = c.start;
-        const Dynamic choices = Dynamic::array({Dynamic("a"), Dynamic("b"), Dynamic("c")});
-        auto row = runtime::make<GameplayOption>("Test", "test", c.type, Dynamic(GameplayOption::kNoDefault),
-                                                 std::string(c.type) == "string" ? choices : Dynamic());
+        // Rows of the game's own changers: a number and a choice.
+        const bool choice = std::string(c.type) == "string";
+        const char* key = choice ? "scrolltype" : "healthgain";
+        ClientPrefs::gameplaySettings.smap().items[key] = c.start;
+        const Dynamic choices = Dynamic::array({Dynamic("multiplicative"), Dynamic("constant")});
+        auto row = runtime::make<GameplayOption>("Test", key, c.type, Dynamic(GameplayOption::kNoDefault),
+                                                 choice ? choices : Dynamic());
         if (std::string(c.type) != "percent") {
             row->changeValue = c.changeValue;
             row->minValue = c.minValue;
@@ -224,8 +231,8 @@ TEST_F(GameplayChangersScreen, EveryRowKindStepsClampsWrapsAndShowsItsText) {
 TEST_F(GameplayChangersScreen, HoldingRightStepsOnceThenRunsAtTheScrollSpeed) {
     openChangers();
     settle(6);
-    ClientPrefs::gameplaySettings.smap().items["speed"] = Dynamic::floatExact(1);
-    auto row = runtime::make<GameplayOption>("Speed", "speed", "float", Dynamic(1));
+    ClientPrefs::gameplaySettings.smap().items["healthgain"] = Dynamic::floatExact(1);
+    auto row = runtime::make<GameplayOption>("Gain", "healthgain", "float", Dynamic(1));
     row->changeValue = 0.1;
     row->minValue = Dynamic(0.5);
     row->maxValue = Dynamic(100);
@@ -261,19 +268,26 @@ TEST(GameplayOptionRecord, TypesNormaliseAndMissingKeysAreSeeded) {
         GameplayOption row("Row", "row", c.given);
         EXPECT_EQ(row.get_type(), c.normal) << c.given;
     }
-    // A key missing from the map takes the row's default for the type it was built with.
-    GameplayOption percent("P", "newpercent", "percent");
-    EXPECT_EQ(ClientPrefs::gameplaySettings.smap().items["newpercent"].toFloat(), 1.0);
+    // A changer missing from the map takes the row's default for the type it was built with.
+    auto& items = ClientPrefs::gameplaySettings.smap().items;
+    items.erase("healthgain");
+    GameplayOption percent("P", "healthgain", "percent");
+    EXPECT_EQ(items["healthgain"].toFloat(), 1.0);
     EXPECT_DOUBLE_EQ(percent.changeValue, 0.01);
     EXPECT_EQ(percent.displayFormat, "%v%");
-    GameplayOption str("S", "newstring", "string", Dynamic(GameplayOption::kNoDefault),
-                       Dynamic::array({Dynamic("x"), Dynamic("y")}));
-    EXPECT_EQ(ClientPrefs::gameplaySettings.smap().items["newstring"].toString(), "x");
+    items.erase("scrolltype");
+    GameplayOption str("S", "scrolltype", "string", Dynamic(GameplayOption::kNoDefault),
+                       Dynamic::array({Dynamic("constant"), Dynamic("multiplicative")}));
+    EXPECT_EQ(items["scrolltype"].toString(), "constant");
+    // A key the game has no changer for is never written into the map.
+    GameplayOption rob("R", "rob", "float", Dynamic(1));
+    EXPECT_EQ(items.count("rob"), 0u);
+    EXPECT_TRUE(rob.getValue().isNull());
     // An existing value is kept, and a string row starts on it.
-    ClientPrefs::gameplaySettings.smap().items["have"] = Dynamic("y");
-    GameplayOption kept("S", "have", "string", Dynamic("x"), Dynamic::array({Dynamic("x"), Dynamic("y")}));
+    GameplayOption kept("S", "scrolltype", "string", Dynamic("multiplicative"),
+                        Dynamic::array({Dynamic("multiplicative"), Dynamic("constant")}));
     EXPECT_EQ(kept.curOption, 1);
-    EXPECT_EQ(kept.getValue().toString(), "y");
+    EXPECT_EQ(kept.getValue().toString(), "constant");
     // Text without a child reads null and ignores writes.
     EXPECT_TRUE(kept.get_text().isNull());
     EXPECT_TRUE(kept.set_text(Dynamic("z")).isNull());

@@ -3,15 +3,24 @@
 // the script's functions called by name, and helpers that read the window's pixels.
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "game/play/setup/SetupFixture.hpp"
+#include "lumen/LumCamera.hpp"
+#include "lumen/group/LumGroup.hpp"
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
 #include "platform/BitmapData.hpp"
+#include "runtime/Unserializer.hpp"
 #include "source/Conductor.hpp"
+#include "source/FreeplayNew.hpp"
+#include "source/Note.hpp"
 #include "source/PlayState.hpp"
 #include "source/Song.hpp"
 #include "source/TambleLua.hpp"
+#include "support/GameRestart.hpp"
+#include "support/TempFolder.hpp"
 
 namespace luaplaytest {
 
@@ -79,8 +88,69 @@ protected:
         return false;
     }
 
+    // The next head note of the player's lanes at least `ahead` ms away spawns, is drawn in the
+    // note group on the HUD, is hit by its lane's arrow key pressed (as an SDL event) when it
+    // reaches its receptor, and scores.
+    void aLaterNoteIsHit(const std::string& what, double ahead = 800) {
+        runtime::Ref<Note> next;
+        for (const runtime::Ref<Note>& n : play->unspawnNotes)
+            if (n && n->mustPress && !n->isSustainNote && n->strumTime > Conductor::songPosition + ahead) {
+                next = n;
+                break;
+            }
+        ASSERT_TRUE(next) << what << ": no note of the player's is left to come";
+        const int score = play->songScore, hits = play->songHits;
+        auto frames = [&](const std::function<bool()>& done) {
+            // Frames until done; the song runs on the music's clock, so a generous bound.
+            for (int i = 0; i < 4000 && !done(); ++i) frame();
+            return done();
+        };
+        ASSERT_TRUE(frames([&] { return next->spawned; })) << what << ": the note never spawned";
+        ASSERT_TRUE(frames([&] { return Conductor::songPosition >= next->strumTime - 400; })) << what;
+        EXPECT_GE(play->notes->indexOf(next.get()), 0) << what << ": the note is in the note group";
+        EXPECT_TRUE(next->visible && next->alpha > 0 && play->notes->visible) << what << ": the note is shown";
+        EXPECT_TRUE(next->isOnScreen(play->camHUD.get())) << what << ": the note is on the screen, y " << next->y;
+        ASSERT_TRUE(frames([&] { return Conductor::songPosition >= next->strumTime - 30; })) << what;
+        static const char* const kArrows[] = {"Left", "Down", "Up", "Right"};
+        const char* key = kArrows[next->noteData & 3];
+        bmtest::pushNamedKeyDown(key);
+        frame();
+        bmtest::pushNamedKeyUp(key);
+        frame();
+        EXPECT_TRUE(next->wasGoodHit) << what << ": the note was hit by its key";
+        EXPECT_GT(play->songScore, score) << what << ": the hit scored";
+        EXPECT_GT(play->songHits, hits) << what;
+    }
+
+    bool reachFreeplay(int limit = 600) {
+        for (int i = 0; i < limit && !state<FreeplayNew>(); ++i) frame();
+        return state<FreeplayNew>() != nullptr;
+    }
+    // The main slot's data as its file holds it now.
+    Dynamic onDisk() const {
+        const std::string text = mainSlotText();
+        return text.empty() ? Dynamic() : runtime::Unserializer::run(text);
+    }
+    // A start from a copy of the save folder as it stands: the records read back from disk.
+    void startAgain() {
+        const std::string dir = bmtest::makeTempFolder("bm_again");
+        ASSERT_FALSE(dir.empty());
+        bmtest::startAgain(saveDir, dir);
+        kept_.push_back(saveDir);
+        saveDir = dir;
+        ASSERT_TRUE(lumen::LumG::save->isBound());
+    }
+    void TearDown() override {
+        playtest::PlayWindow::TearDown();
+        std::error_code ec;
+        for (const std::string& dir : kept_) std::filesystem::remove_all(dir, ec);
+    }
+
     PlayState* play = nullptr;
     TambleLua* host = nullptr;
+
+private:
+    std::vector<std::string> kept_;
 };
 
 }  // namespace luaplaytest

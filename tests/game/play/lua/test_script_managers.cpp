@@ -81,11 +81,6 @@ protected:
         return play->startingSong ? nullptr : play;
     }
     static std::string song() { return Highscore::formatSong("Script Check", PlayState::storyDifficulty); }
-    // The main slot's data as its file holds it now.
-    Dynamic onDisk() const {
-        const std::string text = mainSlotText();
-        return text.empty() ? Dynamic() : runtime::Unserializer::run(text);
-    }
     static Dynamic entry(const Dynamic& map, const std::string& key) {
         if (map.kind() != runtime::Kind::StringMap) return Dynamic();
         auto it = map.smap().items.find(key);
@@ -101,25 +96,6 @@ protected:
     static size_t entries(const Dynamic& map) {
         return map.kind() == runtime::Kind::StringMap ? map.smap().items.size() : 0;
     }
-    bool reachFreeplay() {
-        for (int i = 0; i < 600 && !state<FreeplayNew>(); ++i) frame();
-        return state<FreeplayNew>() != nullptr;
-    }
-    // A start from a copy of the save folder as it stands: the records read back from disk.
-    void startAgain() {
-        const std::string dir = bmtest::makeTempFolder("bm_again");
-        ASSERT_FALSE(dir.empty());
-        bmtest::startAgain(saveDir, dir);
-        kept_.push_back(saveDir);
-        saveDir = dir;
-        ASSERT_TRUE(lumen::LumG::save->isBound());
-    }
-    void TearDown() override {
-        LuaPlayWindow::TearDown();
-        std::error_code ec;
-        for (const std::string& dir : kept_) std::filesystem::remove_all(dir, ec);
-    }
-    std::vector<std::string> kept_;
 };
 
 TEST_F(ScriptManagers, TheGamesManagersClockPointsAndRunningScreenStayTheGames) {

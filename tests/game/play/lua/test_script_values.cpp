@@ -1,0 +1,425 @@
+// What a mod's script hands the live play screen from inside its own callbacks: the song's
+// clocks and rates take only what a song plays at, the game-over screen and the fade the player
+// waits on close only by their own ways out, and the objects that write the player's settings
+// write them only through the settings' checks. Each case ends with a traced error and the game
+// going on as the player notices it: a later note spawns, is drawn and is hit by its key and
+// scores, the song reaches its end and saves, the pause menu leaves for free play, and a start
+// from the save finds every setting in its range.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "LuaPlayFixture.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/animation/LumAnimationController.hpp"
+#include "lumen/system/LumSound.hpp"
+#include "lumen/system/frontEnds/SoundFrontEnd.hpp"
+#include "source/ClientPrefs.hpp"
+#include "source/CustomFadeTransition.hpp"
+#include "source/Alphabet.hpp"
+#include "source/CustomSubstate.hpp"
+#include "source/GameOverSubstate.hpp"
+#include "source/Highscore.hpp"
+#include "source/MainMenuState.hpp"
+#include "source/PauseSubState.hpp"
+#include "source/options/NoteOffsetState.hpp"
+#include "source/options/OptionsState.hpp"
+
+using runtime::Dynamic;
+
+namespace {
+
+class ScriptValues : public luaplaytest::LuaPlayWindow {
+protected:
+    // The built-in song under another name with its notes 5 s earlier (the player's first come
+    // 3.4 s into the song) and only its first sections; no voices.
+    static Dynamic chart() {
+        const Dynamic c = builtInChart("rizavu");
+        c.rec().set("song", Dynamic("Script Check"));
+        c.rec().set("needsVoices", Dynamic(false));
+        auto& sections = c.rec().get("notes").arr().items;
+        sections.resize(12);
+        for (const Dynamic& section : sections)
+            for (const Dynamic& note : section.rec().get("sectionNotes").arr().items)
+                note.arr().items[0] = Dynamic(note.arr().items[0].toFloat() - 5000);
+        return c;
+    }
+    // The song as the free-play menu starts it, with the doors script as its global script.
+    PlayState* playing() {
+        if (!lumen::LumG::save->bind("tamble", "saltmarsh42")) return nullptr;
+        loadControls();
+        Highscore::load();
+        PlayState::startFromMenu("Script Check", PlayState::storyDifficulty);
+        std::filesystem::create_directories("mods/scripts");
+        std::filesystem::copy_file(BM_SOURCE_DIR "/tests/fixtures/mods/luatest/scripts/doors.lua",
+                                   "mods/scripts/doors.lua", std::filesystem::copy_options::overwrite_existing);
+        play = enter(chart(), 1);
+        host = play && !play->luaArray.empty() ? play->luaArray.front().get() : nullptr;
+        if (host) host->set("luaDebugMode", true);  // inline errors are traced
+        return host ? play : nullptr;
+    }
+    bool waitFor(const std::function<bool()>& done, int limit = 3000) {
+        for (int i = 0; i < limit && !done(); ++i) frame();
+        return done();
+    }
+    // Lua code run at the door's next call; false when the door did not come in time.
+    bool runAt(const std::string& door, const std::string& code) {
+        traces.clear();
+        call("at", {Dynamic(door), Dynamic(code)});
+        return waitFor([&] { return ranAt(door); });
+    }
+    bool ranAt(const std::string& door) { return text("result", {Dynamic(door)}) != "waiting"; }
+    // What the door's run answered and traced.
+    std::string seen(const std::string& door) {
+        std::string all = text("result", {Dynamic(door)});
+        for (const std::string& t : traces) all += " | " + t;
+        return all;
+    }
+    // The song's end as the music's completion ends it (the song plays silent, on the frame
+    // clock): the score is saved and free play opens.
+    void songEndsAndSaves(const std::string& what) {
+        play->finishSong(true);
+        ASSERT_TRUE(reachFreeplay()) << what << ": the song never ended";
+        const Dynamic saved = onDisk();
+        ASSERT_TRUE(saved.isRecord()) << what;
+        const Dynamic scores = saved.rec().get("songScores");
+        EXPECT_TRUE(scores.kind() == runtime::Kind::StringMap &&
+                    scores.smap().items.count(Highscore::formatSong("Script Check", PlayState::storyDifficulty)))
+            << what << ": the song's end saved its score";
+        play = nullptr;
+        host = nullptr;
+    }
+    // The next start reads the save with no setting refused: each lies in its range.
+    void startsAgainWithEverySettingInRange(const std::string& what) {
+        traces.clear();
+        ASSERT_NO_FATAL_FAILURE(startAgain());
+        for (const std::string& t : traces) {
+            EXPECT_EQ(t.find("Saved setting"), std::string::npos) << what << ": " << t;
+            EXPECT_EQ(t.find("Saved gameplay changer"), std::string::npos) << what << ": " << t;
+            EXPECT_EQ(t.find("Saved keys"), std::string::npos) << what << ": " << t;
+        }
+    }
+    // The pause key, then the menu's "Exit to menu": free play opens.
+    void leavesByThePauseMenu(const std::string& what) {
+        tap("Escape");
+        auto* menu = dynamic_cast<PauseSubState*>(play->subState.get());
+        ASSERT_NE(menu, nullptr) << what << ": Escape opens the pause menu";
+        ASSERT_GT(menu->grpMenuShit->members.size(), 0u) << what << ": the menu has its items";
+        for (int guard = 0; guard < 12 && menu->menuItems.arr().get(menu->curSelected).toString() != "Exit to menu";
+             ++guard)
+            tap("Down");
+        ASSERT_EQ(menu->menuItems.arr().get(menu->curSelected).toString(), "Exit to menu") << what;
+        tap("Return");
+        EXPECT_TRUE(reachFreeplay()) << what << ": free play never came";
+        play = nullptr;
+        host = nullptr;
+    }
+};
+
+// The play screen's rates as a song plays them, the same after every refused write.
+struct Clocks {
+    double rate, speed, spawn, kill, timeScale, animSpeed, pitch, maxElapsed, window, bpm, beat;
+    static Clocks now(const PlayState& play) {
+        return {play.playbackRate,
+                play.songSpeed,
+                play.spawnTime,
+                play.noteKillOffset,
+                lumen::LumG::timeScale,
+                lumen::LumAnimationController::globalSpeed,
+                play.vocals->get_pitch(),
+                lumen::LumG::maxElapsed,
+                Conductor::safeZoneOffset,
+                Conductor::bpm,
+                Conductor::crochet};
+    }
+    bool operator==(const Clocks&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Clocks& c) {
+    return out << "rate " << c.rate << ", speed " << c.speed << ", spawn " << c.spawn << ", kill " << c.kill
+               << ", time scale " << c.timeScale << ", animations "
+               << c.animSpeed << ", pitch " << c.pitch << ", max elapsed " << c.maxElapsed << ", hit window "
+               << c.window << ", bpm " << c.bpm << ", beat " << c.beat;
+}
+
+constexpr const char* kRate = "PlayState.playbackRate: out of range for the field: expected a number from 0.5 to 3";
+constexpr const char* kSpeed = "PlayState.songSpeed: out of range for the field: expected a number from 0.05 to 30";
+
+TEST_F(ScriptValues, TheSongsClocksAndRatesTakeOnlyWhatASongPlaysAt) {
+    ASSERT_NE(playing(), nullptr);
+    // The fade in uncovers the screen by its own time, its tween stopped or not.
+    ASSERT_NE(dynamic_cast<CustomFadeTransition*>(play->subState.get()), nullptr);
+    text("try", {Dynamic(inl("LumTween.globalManager.clear();"))});
+    EXPECT_TRUE(waitFor([&] { return play->subState == nullptr; }, 60)) << "the fade in stays";
+    const Clocks before = Clocks::now(*play);
+    struct Case {
+        const char* door;
+        std::string code;  // Lua, as a mod writes it
+        const char* traced;
+    };
+    const std::vector<Case> cases = {
+        {"onCountdownTick", inl("game.set_playbackRate(0);"), kRate},
+        {"onSongStart", inl("game.set_songSpeed(-1);"), kSpeed},
+        // The playback rate from the play-time doors, by setter, by field and by host function.
+        {"onUpdate", inl("game.set_playbackRate(0);"), kRate},
+        {"onUpdatePost", "setProperty('playbackRate', 0)", kRate},
+        {"onStepHit", inl("game.playbackRate = 0 / 0;"), kRate},
+        {"onBeatHit", inl("game.set_playbackRate(1e300);"), kRate},
+        {"onSpawnNote", inl("game.set_playbackRate(-1);"), kRate},
+        {"opponentNoteHit", inl("game.set_playbackRate(0);"), kRate},
+        {"onSectionHit", "setProperty('playbackRate', -1)", kRate},
+        // The scroll speed, and the event that sets it.
+        {"onUpdate", inl("game.songSpeed = 1e300;"), kSpeed},
+        {"onBeatHit", "setProperty('songSpeed', 0)", kSpeed},
+        {"onUpdate", "triggerEvent('Change Scroll Speed', '-1', '0')", "Change Scroll Speed: PlayState.songSpeed"},
+        {"onUpdate", "triggerEvent('Change Scroll Speed', '0', '2')", "Change Scroll Speed: PlayState.songSpeed"},
+        // When a note comes and goes.
+        {"onSpawnNote", inl("game.spawnTime = -1e300;"), "PlayState.spawnTime: out of range"},
+        {"onUpdate", "setProperty('noteKillOffset', -1e300)", "PlayState.noteKillOffset: out of range"},
+        // The engine's clock and the animations' speed.
+        {"onUpdate", inl("LumG.timeScale = 0;"), "LumG.timeScale: out of range"},
+        {"onUpdatePost", "setPropertyFromClass('lumen.LumG', 'timeScale', -1)", "LumG.timeScale: out of range"},
+        {"onUpdate", inl("LumG.maxElapsed = 0;"), "LumG.maxElapsed: out of range"},
+        {"onUpdate", inl("LumG.elapsed = 0 / 0;"), "LumG.elapsed: out of range"},
+        {"onUpdate", inl("LumAnimationController.globalSpeed = 0;"), "LumAnimationController.globalSpeed: out of range"},
+        {"onStepHit", "setPropertyFromClass('lumen.animation.LumAnimationController', 'globalSpeed', 1e300)",
+         "LumAnimationController.globalSpeed: out of range"},
+        // A track's pitch (the music's is the song's clock).
+        {"onUpdate", inl("game.vocals.pitch = 0;"), "LumSound.pitch: out of range"},
+        {"onUpdate", inl("game.vocals._pitch = 0;"), "LumSound._pitch: out of range"},
+        // The song's clock: the hit window, the tempo and its beat, the position.
+        {"onUpdate", inl("Conductor.safeZoneOffset = 0;"), "Conductor.safeZoneOffset: out of range"},
+        {"onUpdate", inl("Conductor.changeBPM(0);"), "Conductor.bpm: out of range"},
+        {"onBeatHit", "setPropertyFromClass('Conductor', 'crochet', 0)", "Conductor.crochet: out of range"},
+        {"onUpdate", inl("Conductor.stepCrochet = 1 / 0;"), "Conductor.stepCrochet: out of range"},
+        {"onUpdate", inl("Conductor.songPosition = 0 / 0;"), "Conductor.songPosition: out of range"},
+        {"onBeatHit", inl("game.setSongTime(0 / 0);"), "Conductor.songPosition: out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.door) + ": " + c.code);
+        ASSERT_TRUE(runAt(c.door, c.code)) << "the door never came";
+        EXPECT_NE(seen(c.door).find(c.traced), std::string::npos) << seen(c.door);
+        EXPECT_EQ(Clocks::now(*play), before);
+        EXPECT_TRUE(std::isfinite(Conductor::songPosition));
+    }
+    // What songs play at is still taken, by the same doors.
+    auto took = [&](const std::string& code) { return text("try", {Dynamic(code)}) == "ok nil nil"; };
+    EXPECT_TRUE(took("setProperty('playbackRate', 1.5)"));
+    EXPECT_EQ(play->playbackRate, 1.5);
+    EXPECT_EQ(play->vocals->get_pitch(), 1.5);
+    EXPECT_EQ(lumen::LumAnimationController::globalSpeed, 1.5);
+    EXPECT_TRUE(took(inl("game.set_playbackRate(1); game.songSpeed = 3.5; LumG.timeScale = 0.75;")));
+    EXPECT_EQ(play->songSpeed, 3.5);
+    EXPECT_EQ(lumen::LumG::timeScale, 0.75);
+    EXPECT_TRUE(took(inl("game.songSpeed = " + std::to_string(before.speed) + "; LumG.timeScale = 1;")));
+    EXPECT_EQ(Clocks::now(*play), before);
+
+    // At the next hit of a later note, from the hit's own door.
+    call("at", {Dynamic("goodNoteHit"), Dynamic(inl("game.set_playbackRate(0);"))});
+    traces.clear();
+    aLaterNoteIsHit("after every case");
+    EXPECT_NE(seen("goodNoteHit").find(kRate), std::string::npos) << seen("goodNoteHit");
+    EXPECT_EQ(Clocks::now(*play), before);
+    songEndsAndSaves("after every case");
+    startsAgainWithEverySettingInRange("after every case");
+}
+
+// The engine's time scale set 2 s into the song past what a song plays at: the player's Escape
+// and "Exit to menu" reach free play, the fade the player waits on closing only as it ends.
+TEST_F(ScriptValues, ATimeScaleNoSongPlaysAtLeavesThePlayerTheWayOut) {
+    const struct {
+        const char* value;
+        const char* stops;  // what the script then does to the fade out's own end
+    } cases[] = {{"0", "game.subState.leTween.cancel();"},
+                 {"-1", "LumTween.globalManager.clear();"},
+                 {"0 / 0", "game.subState.leTween.duration = 1e300;"},
+                 {"1e300", "CustomFadeTransition.finishCallback = null;"}};
+    for (const auto& [value, stops] : cases) {
+        const std::string code = inl(std::string("LumG.timeScale = ") + value + ";");
+        SCOPED_TRACE(code);
+        ASSERT_NE(playing(), nullptr);
+        ASSERT_TRUE(runAt("at2s", code));
+        EXPECT_NE(seen("at2s").find("LumG.timeScale: out of range for the field: expected a number from 0.5 to 3"),
+                  std::string::npos)
+            << seen("at2s");
+        EXPECT_EQ(lumen::LumG::timeScale, 1);
+        songPlaysOn(code);
+        PlayState* const screen = play;
+        tap("Escape");
+        auto* menu = dynamic_cast<PauseSubState*>(screen->subState.get());
+        ASSERT_NE(menu, nullptr) << "Escape opens the pause menu";
+        EXPECT_GT(menu->grpMenuShit->members.size(), 0u) << "the menu has its items";
+        for (int guard = 0; guard < 12 && menu->menuItems.arr().get(menu->curSelected).toString() != "Exit to menu";
+             ++guard)
+            tap("Down");
+        tap("Return");
+        // The fade out the player now waits on is not closed, nor replaced, by the script, and
+        // ends in its screen change whatever the script does to its tween.
+        ASSERT_NE(dynamic_cast<CustomFadeTransition*>(screen->subState.get()), nullptr);
+        for (const char* closing : {"game.closeSubState();", "game.subState.close();",
+                                    "game.openSubState(new CustomSubstate(\"rob\"));", "game.subState = null;"}) {
+            traces.clear();
+            text("try", {Dynamic(inl(closing))});
+            EXPECT_TRUE(tracedLine("CustomFadeTransition is open for the player")) << closing;
+        }
+        text("try", {Dynamic("addHaxeLibrary('CustomFadeTransition') " + inl(stops))});
+        EXPECT_TRUE(reachFreeplay()) << stops << ": free play never came";
+        play = nullptr;
+        host = nullptr;
+    }
+}
+
+// A script closing the game-over screen back into the dead play screen, from the screen's own
+// door, by every way it has: refused, the screen stays; the player's retry starts the song
+// again, where a note is hit and the song ends and saves; the player's exit leaves for free play.
+TEST_F(ScriptValues, TheGameOverScreenClosesOnlyByTheRetryOrTheExit) {
+    ASSERT_NE(playing(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return !play->startingSong; }));
+    // A sub-state of the script's own is open when the player dies, so its close finds one.
+    ran("openCustomSubstate('rob', false)");
+    settle(2);
+    ASSERT_NE(dynamic_cast<CustomSubstate*>(play->subState.get()), nullptr);
+    // Each way in its own call; the host functions' refusals are gathered as the door's error.
+    const std::vector<std::string> ways = {
+        inl("game.closeSubState();"), inl("game.subState.close();"), inl("game.subState = null;"),
+        inl("game.resetSubState();"), inl("game.openSubState(new CustomSubstate(\"rob\"));"),
+        inl("game.openPauseMenu();"), "openCustomSubstate('rob', true)", "closeCustomSubstate()"};
+    std::string closes = "local said = '' for _, way in ipairs({";
+    for (const std::string& way : ways) closes += "[[" + way + "]], ";
+    closes += "}) do local ok, e = pcall(loadstring(way)) if not ok then said = said .. tostring(e) .. ' | ' end end "
+              "if said ~= '' then error(said) end";
+    call("at", {Dynamic("onGameOverStart"), Dynamic(closes)});
+    traces.clear();
+    play->health = 0;
+    ASSERT_TRUE(waitFor([&] { return ranAt("onGameOverStart"); }, 60));
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<GameOverSubstate*>(play->subState.get()) != nullptr; }, 10));
+    const std::string said = seen("onGameOverStart");
+    size_t refusals = 0;
+    for (size_t at = 0; (at = said.find("GameOverSubstate is open for the player", at)) != std::string::npos; ++at)
+        ++refusals;
+    EXPECT_EQ(refusals, ways.size()) << said;
+    settle(60);
+    EXPECT_NE(dynamic_cast<GameOverSubstate*>(play->subState.get()), nullptr) << "the game-over screen stays";
+    EXPECT_TRUE(play->isDead && play->paused) << "the dead screen never resumed";
+    EXPECT_TRUE(lumen::LumG::sound->music && lumen::LumG::sound->music->get_playing()) << "the game-over music plays";
+
+    // The player's retry (the right button): the song again, a note hit, its end saved.
+    PlayState* const dead = play;
+    bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_RIGHT, 160, 120);
+    frame();
+    bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_RIGHT, 160, 120);
+    ASSERT_TRUE(waitFor([&] { return state<PlayState>() && state<PlayState>() != dead; }, 1200)) << "no retry";
+    play = state<PlayState>();
+    host = play->luaArray.empty() ? nullptr : play->luaArray.front().get();
+    ASSERT_NE(host, nullptr);
+    host->set("luaDebugMode", true);
+    ASSERT_TRUE(waitFor([&] { return !play->startingSong; }));
+    aLaterNoteIsHit("after the retry");
+
+    // Dead again, the player's exit (the left button) leaves for free play.
+    play->health = 0;
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<GameOverSubstate*>(play->subState.get()) != nullptr; }, 60));
+    settle(10);
+    bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_LEFT, 160, 120);
+    frame();
+    bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, 160, 120);
+    EXPECT_TRUE(reachFreeplay()) << "the exit never reached free play";
+    play = nullptr;
+    host = nullptr;
+}
+
+// Rows of the gameplay changers and of the options made by a script with values no screen
+// offers, keys the game has no setting for, and a switch to the options screen that saves: the
+// save holds the player's settings as they were.
+TEST_F(ScriptValues, ForgedSettingRowsWriteNothingAnOptionsScreenWouldNot) {
+    std::filesystem::create_directories("mods/scripts");
+    // Written before the screen is made: the rows are forged as its set-up ends.
+    const std::vector<std::pair<std::string, const char*>> rows = {
+        {"new GameplayOption(\"rob\", \"scrollspeed\", \"float\", 1).setValue(1e300);",
+         "\"scrollspeed\": expected a number from 0.5 to 6, got 1e+300"},
+        {"new GameplayOption(\"rob\", \"rob\", \"float\", 1).setValue(31337);", "no gameplay changer is named \"rob\""},
+        {"new GameplayOption(\"rob\", \"healthloss\", \"float\", 1).setValue(0 / 0);", "\"healthloss\": expected"},
+        {"new GameplayOption(\"rob\", \"botplay\", \"bool\", false).setValue(\"rob\");", "\"botplay\": expected Bool"},
+        {"new GameplayOption(\"rob\", \"songspeed\", \"float\", 1).setValue(-31337);", "\"songspeed\": expected"},
+        {"new Option(\"rob\", \"\", \"framerate\", \"int\", 60).setValue(1000);", "ClientPrefs.framerate: expected"},
+        {"var row = new GameplayOption(\"Botplay\", \"botplay\"); row.variable = \"rob\"; row.setValue(true);",
+         "no gameplay changer is named \"rob\""},
+    };
+    std::string code;
+    for (const auto& row : rows) code += inl(row.first) + " ";
+    ASSERT_NE(playing(), nullptr);
+    for (const auto& [row, said] : rows) {
+        traces.clear();
+        text("try", {Dynamic(inl(row))});
+        EXPECT_TRUE(tracedLine(said)) << row;
+    }
+    const Dynamic changersBefore = ClientPrefs::gameplaySettings;
+    // The same at the screen's own door, then the switch to the options screen, which saves.
+    ASSERT_TRUE(runAt("onUpdate", code + inl("LumG.switchState(new OptionsState());")));
+    ASSERT_TRUE(waitFor([&] { return state<options::OptionsState>() != nullptr; }, 600));
+    play = nullptr;
+    host = nullptr;
+    EXPECT_EQ(ClientPrefs::gameplaySettings.toString(), changersBefore.toString());
+    settle(60);  // past the fade-in, which holds the keys
+    // A normal quit: back to the main menu, which the options screen saves on the way.
+    tap("Escape");
+    ASSERT_TRUE(waitFor([&] { return state<MainMenuState>() != nullptr; }, 600));
+    const Dynamic saved = onDisk();
+    ASSERT_TRUE(saved.isRecord());
+    const Dynamic changers = saved.rec().get("gameplaySettings");
+    ASSERT_EQ(changers.kind(), runtime::Kind::StringMap);
+    const auto& items = changers.smap().items;
+    EXPECT_EQ(items.count("rob"), 0u);
+    EXPECT_EQ(items.at("scrollspeed").toFloat(), 1);
+    EXPECT_EQ(items.at("songspeed").toFloat(), 1);
+    EXPECT_EQ(items.at("healthloss").toFloat(), 1);
+    EXPECT_TRUE(items.at("botplay").isBool());
+    EXPECT_EQ(saved.rec().get("framerate").toInt(), 60);
+    startsAgainWithEverySettingInRange("forged rows");
+}
+
+// The key-binding screen and the delay screen, opened by a script with rows and bounds of its
+// own: the player's keys bind only the game's actions and move the delay only within its range.
+TEST_F(ScriptValues, ForgedBindingAndDelayScreensKeepTheSettingsInRange) {
+    ASSERT_NE(playing(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return !play->startingSong; }));
+    ran(inl("game.persistentUpdate = false; var c = new ControlsSubState(); c.optionShit = [[\"Rob\", \"rob\"]];"
+            "ControlsSubState.curSelected = 0; game.openSubState(c);"));
+    settle(8);  // the screen takes accept after its first updates
+    traces.clear();
+    tap("Return");  // waits for a key
+    tap("K");
+    EXPECT_TRUE(tracedLine("no action is named \"rob\"")) << "the binding was refused";
+    EXPECT_EQ(ClientPrefs::keyBinds.smap().items.count("rob"), 0u);
+    tap("Escape");
+    settle(4);
+    // The colours screen's lane and column stay within its rows.
+    traces.clear();
+    text("try", {Dynamic(inl("NotesSubState.curSelected = 99; NotesSubState.typeSelected = -1;"))});
+    EXPECT_TRUE(tracedLine("NotesSubState.curSelected: out of range for the field: expected a number from 0 to 3"));
+    // The delay screen with its bar's ends moved: holding right moves the delay to its end, 500.
+    ran(inl("var s = new NoteOffsetState(); s.delayMax = 100000; LumG.switchState(s);"));
+    ASSERT_TRUE(waitFor([&] { return state<options::NoteOffsetState>() != nullptr; }, 600));
+    play = nullptr;
+    host = nullptr;
+    settle(60);     // past the fade-in, which holds the keys
+    tap("Return");  // from the combo's place to the delay
+    bmtest::pushNamedKeyDown("Right");
+    settle(400);  // 6.8 s of the test clock: the bar runs past 500 at 100 a second after half a second
+    bmtest::pushNamedKeyUp("Right");
+    frame();
+    EXPECT_GT(state<options::NoteOffsetState>()->barPercent, 600);
+    EXPECT_LE(ClientPrefs::noteOffset, 500);
+    EXPECT_GE(ClientPrefs::noteOffset, 495);
+    tap("Escape");
+    ASSERT_TRUE(waitFor([&] { return state<options::OptionsState>() != nullptr; }, 600));
+    const Dynamic saved = onDisk();
+    ASSERT_TRUE(saved.isRecord());
+    EXPECT_EQ(saved.rec().get("noteOffset").toInt(), ClientPrefs::noteOffset);
+    startsAgainWithEverySettingInRange("forged screens");
+    EXPECT_EQ(ClientPrefs::keyBinds.smap().items.count("rob"), 0u);
+}
+
+}  // namespace
