@@ -74,10 +74,10 @@ public:
     static constexpr double kDefaultSlowFrame = 0.25;
     // Once the screen's time is spent, what a call runs (on the thread's own clock, so time the
     // system gave others does not count) before it is stopped as a runaway: far more than a
-    // script's event takes, little enough that however many scripts run away each is stopped
-    // soon, several in a frame.
+    // script's event takes, little enough that the most scripts that run at once (500) running
+    // away together cost about the grace more.
     static double leastRun;  // seconds
-    static constexpr double kDefaultLeastRun = 0.01;
+    static constexpr double kDefaultLeastRun = 0.002;
 
     // Held for one call from the game for `account`'s script (null: a call of no script's). A
     // call nested in an open one of the same account, or of none, shares its budget.
