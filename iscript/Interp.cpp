@@ -137,7 +137,10 @@ bool ordered(T a, T b, bool orEqual) {
 
 Dynamic addValues(const Dynamic& a, const Dynamic& b) {
     if (a.isNumber() && b.isNumber()) return Dynamic(a.asFloat() + b.asFloat());
-    return Dynamic(a.toString() + b.toString());
+    const std::string x = a.isString() ? std::string() : a.toString();
+    const std::string y = b.isString() ? std::string() : b.toString();
+    return Dynamic::joined(a.isString() ? std::string_view(a.str()) : std::string_view(x),
+                           b.isString() ? std::string_view(b.str()) : std::string_view(y));
 }
 
 // applyOp for all but sums, differences and products of two numbers, which it works out in line.
@@ -251,7 +254,7 @@ void indexWrite(const Dynamic& a, int32_t i, const Dynamic& v) {
 
 // old plus delta, where a text gets delta's decimal text appended.
 Dynamic incremented(const Dynamic& old, int delta) {
-    if (old.isString()) return Dynamic(old.str() + std::to_string(delta));
+    if (old.isString()) return Dynamic::joined(old.str(), std::to_string(delta));
     return Dynamic(old.toFloat() + delta);
 }
 
@@ -346,6 +349,7 @@ public:
     bool distinctParams = true;  // no argument name is written twice
     SlotPlanPtr plan;            // null: the call's locals are named cells
     Interp::Locals captured;
+    runtime::ScriptOwner::Link owner;  // the script whose code made it
     std::shared_ptr<Interp*> interp;
     const runtime::Function* value = nullptr;  // the function value made of it, which owns it
 
@@ -579,13 +583,36 @@ Dynamic ScriptFunction::call(Args given) {
 
 RT_REFLECT(LocalCell, "iscript.LocalCell", void) { b.field("r", &LocalCell::r); }
 
+namespace {
+std::vector<Interp*>& liveInterps() {
+    static std::vector<Interp*> live;
+    return live;
+}
+}  // namespace
+
+void Interp::letGoOfCaptures(const runtime::ScriptOwner& owner) {
+    // Held while their captures go: a capture may hold the last count of another function.
+    std::vector<runtime::Ref<ScriptFunction>> made;
+    for (Interp* in : liveInterps())
+        for (const auto& [value, sf] : in->functions_)
+            if (sf->owner.lock().get() == &owner) made.emplace_back(sf);
+    for (const auto& sf : made) Locals().swap(sf->captured);
+}
+
+namespace {
+const bool capturesLetGo = (runtime::ScriptOwner::setOnClosed(&Interp::letGoOfCaptures), true);
+}  // namespace
+
 Interp::Interp() : self_(std::make_shared<Interp*>(this)) {
+    (void)capturesLetGo;
     spareCells_.reserve(kSpareCells);  // giving a cell back never allocates
     resetVariables();
     initOps();
+    liveInterps().push_back(this);
 }
 
 Interp::~Interp() {
+    std::erase(liveInterps(), this);
     *self_ = nullptr;
     // Functions that outlive the interpreter cannot run; what they captured can go now.
     std::vector<runtime::Ref<ScriptFunction>> alive;
@@ -1305,7 +1332,9 @@ Dynamic Interp::makeFunction(const Expr* e) {
     // the function runs under the guard of the script whose code made it; this interpreter's
     // own limits count as its stops. The interpreter may be the caller's too: a stop of the
     // maker's does not unwind the caller's code.
-    auto body = [hold = FunctionHold(sf), owner = runtime::ScriptOwner::Link::toRunning()](Args a) {
+    sf->owner = runtime::ScriptOwner::Link::toRunning();
+    auto body = [hold = FunctionHold(sf)](Args a) {
+        const runtime::ScriptOwner::Link& owner = hold.sf->owner;
         const auto interp = [&]() -> Interp* { return hold.sf->interp ? *hold.sf->interp : nullptr; };
         const auto run = [&] {
             return runtime::ScriptOwner::callHeld(

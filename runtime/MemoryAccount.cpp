@@ -119,9 +119,12 @@ bool MemoryAccount::Share::resize(int64_t bytes, std::string* error) {
 MemoryAccount::Refusing::Refusing(bool refuse) noexcept : saved_(gRefusing) { gRefusing = refuse ? saved_ + 1 : 0; }
 MemoryAccount::Refusing::~Refusing() { gRefusing = saved_; }
 
+bool MemoryAccount::answersRefusal() noexcept {
+    return gRefusing > 0 || (ScriptBudget::open() && ScriptBudget::stopped() == ScriptBudget::Stop::None);
+}
+
 bool MemoryAccount::Share::resizeWhereAnswered(int64_t bytes, std::string* error) {
-    if (gRefusing > 0 || (ScriptBudget::open() && ScriptBudget::stopped() == ScriptBudget::Stop::None))
-        return resize(bytes, error);
+    if (answersRefusal()) return resize(bytes, error);
     set(bytes);
     return true;
 }

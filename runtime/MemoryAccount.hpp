@@ -42,6 +42,10 @@ public:
     static bool take(int64_t bytes, Kind kind, std::string* error = nullptr);
     // Counts without refusing.
     static void add(int64_t bytes, Kind kind) noexcept;
+    // Whether a refusal is answered now: a script's call runs (and is not stopped), or a screen
+    // is being made (see Refusing). Elsewhere what the engine makes for itself is counted and
+    // never refused, as its pictures are.
+    static bool answersRefusal() noexcept;
     static void give(int64_t bytes, Kind kind) noexcept;
 
     // Thrown where a refusal cannot be answered with a value: a want of memory that says what
