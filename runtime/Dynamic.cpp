@@ -60,7 +60,7 @@ Dynamic::Dynamic(const char* s) : Dynamic(std::string_view(s ? s : "")) {
     if (!s) *this = Dynamic();
 }
 CountedData::~CountedData() {
-    if (counted != 0) MemoryAccount::give(counted, MemoryAccount::Kind::Scripts);
+    if (counted != 0) MemoryAccount::tally(-counted, MemoryAccount::Kind::Scripts);
 }
 
 void CountedData::admit(int64_t bytes) {
@@ -71,13 +71,13 @@ void CountedData::admit(int64_t bytes) {
 }
 
 void CountedData::count(int64_t bytes) noexcept {
-    MemoryAccount::add(bytes, MemoryAccount::Kind::Scripts);
+    MemoryAccount::tally(bytes, MemoryAccount::Kind::Scripts);
     counted += bytes;
 }
 
 void CountedData::uncount(int64_t bytes) noexcept {
     bytes = std::min(bytes, counted);
-    MemoryAccount::give(bytes, MemoryAccount::Kind::Scripts);
+    MemoryAccount::tally(-bytes, MemoryAccount::Kind::Scripts);
     counted -= bytes;
 }
 

@@ -42,6 +42,10 @@ public:
     static bool take(int64_t bytes, Kind kind, std::string* error = nullptr);
     // Counts without refusing.
     static void add(int64_t bytes, Kind kind) noexcept;
+    // The same for what is made and freed by the thousand (script values): the bytes go to a
+    // tally of this thread's that joins the account every 64 KB. What this thread reads of the
+    // account includes its own tally.
+    static void tally(int64_t bytes, Kind kind) noexcept;
     // Whether a refusal is answered now: a script's call runs (and is not stopped), or a screen
     // is being made (see Refusing). Elsewhere what the engine makes for itself is counted and
     // never refused, as its pictures are.
