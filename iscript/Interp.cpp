@@ -14,8 +14,10 @@
 #include "runtime/Exception.hpp"
 #include "runtime/GameFolders.hpp"
 #include "runtime/IntIterator.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/ScriptBudget.hpp"
+#include "runtime/ScriptEnds.hpp"
 #include "runtime/ScriptOwner.hpp"
 #include "runtime/Trace.hpp"
 
@@ -350,6 +352,7 @@ public:
     SlotPlanPtr plan;            // null: the call's locals are named cells
     Interp::Locals captured;
     runtime::ScriptOwner::Link owner;  // the script whose code made it
+    runtime::MemoryAccount::Share held{runtime::MemoryAccount::Kind::Scripts};
     std::shared_ptr<Interp*> interp;
     const runtime::Function* value = nullptr;  // the function value made of it, which owns it
 
@@ -1327,6 +1330,14 @@ Dynamic Interp::makeFunction(const Expr* e) {
         for (const auto& [s, slot] : plan_->captures[e->cache.captures])
             if (LocalCell* cell = static_cast<LocalCell*>(slots_[slot].object())) sf->putCaptured(s, CellPtr(cell));
     if (SlotPlanPtr plan = planOf(e); plan->usable) sf->plan = std::move(plan);
+    // One that script code makes counts, with what it captures, while it lives: a list of
+    // functions grows as a list of texts does.
+    if (runtime::scriptMakesNow()) {
+        constexpr int64_t kMade = int64_t(sizeof(ScriptFunction) + sizeof(runtime::Function)) + 96;
+        std::string refused;
+        if (!sf->held.resizeWhereAnswered(kMade + int64_t(sf->captured.capacity() * sizeof(Local)), &refused))
+            throw runtime::MemoryAccount::Refused(std::move(refused));
+    }
     sf->interp = self_;
     // Called by the engine later (a timer, a tween, a listener) or from another script's code,
     // the function runs under the guard of the script whose code made it; this interpreter's

@@ -103,12 +103,12 @@ int64_t arrayBytes(const ArrayData& a) {
     return CountedData::heapBytes(sizeof(ArrayData)) + CountedData::heapBytes(a.items.capacity() * sizeof(Dynamic));
 }
 
-// Texts are what runaway scripts grow most: each one counts against the call's budget, and
-// one script code made counts in the account for as long as it lives.
 int64_t textBytes(size_t room) {
     return CountedData::heapBytes(sizeof(StringData)) + (room > 15 ? CountedData::heapBytes(room + 1) : 0);
 }
 
+// Texts are what runaway scripts grow most: each one counts against the call's budget, and
+// one script code made counts in the account for as long as it lives.
 template <class S>
 StringData* newString(S&& s) {
     ScriptBudget::made(sizeof(StringData) + s.size());
@@ -553,6 +553,7 @@ void RecordData::set(std::string_view name, Dynamic v) {
     ScriptBudget::made(sizeof(fields[0]) + name.size());
     makeRoom(1);
     fields.emplace_back(std::string(name), std::move(v));
+    // A long name's text too; the next growth answers for it.
     if (const size_t room = fields.back().first.capacity(); room > 15 && scriptMakesNow()) count(heapBytes(room + 1));
 }
 bool RecordData::remove(std::string_view name) {

@@ -266,8 +266,8 @@ namespace runtime {
 
 // ---- heap data of the shared kinds ----
 
-// What script code makes of texts, lists and maps, and what it grows of any of them, counts in
-// the one memory account (as scripts) while the value lives. Inline code keeps values anywhere
+// What script code makes of texts, lists, maps and objects, and what it grows of any of them,
+// counts in the one memory account (as scripts) while the value lives. Inline code keeps values anywhere
 // (a listener's or a timer's closure, an object's field, another list), so they are counted
 // where they are made and grown, and given back where they are freed.
 struct CountedData : Object {

@@ -150,12 +150,18 @@ bool KeptValues::update(const std::vector<Dynamic*>& places, std::string* error)
 }
 
 std::string KeptValues::dropGrown(const std::vector<Dynamic*>& places) {
-    const std::vector<Place> before = samePlaces(places) ? places_ : std::vector<Place>(places.size());
+    // Never measured: nothing tells what grew, and the places hold the game's own entries too.
+    if (!samePlaces(places)) {
+        share_.set(measure(places));
+        return std::string();
+    }
+    const std::vector<Place> before = places_;
     measure(places);
     const std::string dropped = dropSince(places, before);
     return dropped.empty() ? dropped : "; what scripts kept under " + dropped + " is dropped";
 }
 
+// `places_` holds the sizes just measured.
 std::string KeptValues::dropSince(const std::vector<Dynamic*>& places, const std::vector<Place>& before) {
     std::string dropped;
     for (size_t i = 0; i < places.size(); ++i) {

@@ -54,7 +54,8 @@ private:
     bool samePlaces(const std::vector<Dynamic*>& places) const;
     // Answers what the account is to hold: the part the values do not count themselves.
     int64_t measure(const std::vector<Dynamic*>& places);
-    // Measures again, drops what grew since `before` was measured; answers the dropped names.
+    // After a measure: drops what grew since `before` was measured, measures again, and answers
+    // the names dropped.
     std::string dropSince(const std::vector<Dynamic*>& places, const std::vector<Place>& before);
 };
 

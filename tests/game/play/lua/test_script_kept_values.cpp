@@ -68,12 +68,14 @@ TEST_F(ScriptKeptValues, WhatInlineCodeGrowsEveryFrameIsRefusedAtTheAccountAndCo
         {"a listener's list, concatenated", std::string(every) + "for (i in 0...8) { k++; l = l.concat([big + k]); } });",
          nullptr, "not enough memory for scripts (", true},
         {"a listener's text", std::string(every) + "s = s + s; });", nullptr, "not enough memory for scripts (", true},
+        {"a listener's functions", std::string(every) + "for (i in 0...2000) l.push(function() { return k + i; }); });",
+         nullptr, "not enough memory for scripts (", true},
         {"a timer's list", "new LumTimer().start(0.001, function(t) { for (i in 0...8) { k++; l.push(big + k); } }, 0);",
          nullptr, "not enough memory for scripts (", true},
         {"an object's field", std::string(every) + "for (i in 0...8) { k++; o.list.push(big + k); } });", nullptr,
          "not enough memory for scripts (", true},
         {"a global", "gbig = big; gk = 0; gl = [];", "for (i in 0...8) { gk++; gl.push(gbig + gk); }",
-         "not enough memory for scripts (", true},
+         "); what scripts kept under gl is dropped", true},
         // The game's own character holds them until the song ends.
         {"an animation's frames", "var idx = [for (i in 0...16384) 0]; " + std::string(every) +
                                       "for (i in 0...8) game.boyfriend.animation.append(\"idle\", idx); });",
