@@ -597,8 +597,18 @@ void Interp::letGoOfCaptures(const runtime::ScriptOwner& owner) {
     // Held while their captures go: a capture may hold the last count of another function.
     std::vector<runtime::Ref<ScriptFunction>> made;
     for (Interp* in : liveInterps())
-        for (const auto& [value, sf] : in->functions_)
-            if (sf->owner.lock().get() == &owner) made.emplace_back(sf);
+        for (auto it = in->functions_.begin(); it != in->functions_.end();) {
+            if (it->second->owner.lock().get() != &owner) {
+                ++it;
+                continue;
+            }
+            made.emplace_back(it->second);
+            // No call site runs it straight any more: every call goes through the owner's guard,
+            // which answers null for a closed owner.
+            it = in->functions_.erase(it);
+        }
+    if (made.empty()) return;
+    gScriptFunctionsGone.fetch_add(1, std::memory_order_relaxed);
     for (const auto& sf : made) Locals().swap(sf->captured);
 }
 
