@@ -1,6 +1,7 @@
 // The script interpreter against LuaJIT's interpreter with the JIT off (as "luajit -joff"),
-// running the same two programs in one process: a recursive fib(25), and a loop of a million
-// additions that writes a field each round. Prints each time and the ratio script / Lua.
+// running the same programs in one process: a recursive fib(25), a loop of a million additions
+// that writes a field each round, and loops that make texts and keep them in a list. Prints
+// each time and the ratio script / Lua.
 
 #include "bench/BestOf.hpp"
 #include <chrono>
@@ -32,6 +33,15 @@ const Program kPrograms[] = {
      "var o = { x: 0 }; var s = 0; for (i in 0...1000000) { s += i; o.x = s; } o.x",
      "local o = { x = 0 } local s = 0 for i = 0, 999999 do s = s + i o.x = s end return o.x",
      "499999500000"},
+    // What a mod's inline code makes: texts that come and go, and a list that keeps texts.
+    {"2e5 texts joined and dropped",
+     "var n = 0; for (i in 0...200000) { var t = \"abcdefghijklmnopqrstuvwxyz0123456789\" + i; n += t.length; } n",
+     "local n = 0 for i = 0, 199999 do local t = 'abcdefghijklmnopqrstuvwxyz0123456789' .. i n = n + #t end return n",
+     "8288890"},
+    {"2e5 texts pushed to a list",
+     "var l = []; for (i in 0...200000) l.push(\"x\" + i); l.length",
+     "local l = {} for i = 0, 199999 do l[#l + 1] = 'x' .. i end return #l",
+     "200000"},
 };
 
 double bestOf(int rounds, const std::function<std::string()>& run, std::string& result) {

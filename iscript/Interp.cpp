@@ -14,8 +14,10 @@
 #include "runtime/Exception.hpp"
 #include "runtime/GameFolders.hpp"
 #include "runtime/IntIterator.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/ScriptBudget.hpp"
+#include "runtime/ScriptEnds.hpp"
 #include "runtime/ScriptOwner.hpp"
 #include "runtime/Trace.hpp"
 
@@ -137,7 +139,10 @@ bool ordered(T a, T b, bool orEqual) {
 
 Dynamic addValues(const Dynamic& a, const Dynamic& b) {
     if (a.isNumber() && b.isNumber()) return Dynamic(a.asFloat() + b.asFloat());
-    return Dynamic(a.toString() + b.toString());
+    const std::string x = a.isString() ? std::string() : a.toString();
+    const std::string y = b.isString() ? std::string() : b.toString();
+    return Dynamic::joined(a.isString() ? std::string_view(a.str()) : std::string_view(x),
+                           b.isString() ? std::string_view(b.str()) : std::string_view(y));
 }
 
 // applyOp for all but sums, differences and products of two numbers, which it works out in line.
@@ -251,7 +256,7 @@ void indexWrite(const Dynamic& a, int32_t i, const Dynamic& v) {
 
 // old plus delta, where a text gets delta's decimal text appended.
 Dynamic incremented(const Dynamic& old, int delta) {
-    if (old.isString()) return Dynamic(old.str() + std::to_string(delta));
+    if (old.isString()) return Dynamic::joined(old.str(), std::to_string(delta));
     return Dynamic(old.toFloat() + delta);
 }
 
@@ -346,6 +351,8 @@ public:
     bool distinctParams = true;  // no argument name is written twice
     SlotPlanPtr plan;            // null: the call's locals are named cells
     Interp::Locals captured;
+    runtime::ScriptOwner::Link owner;  // the script whose code made it
+    runtime::MemoryAccount::Share held{runtime::MemoryAccount::Kind::Scripts};
     std::shared_ptr<Interp*> interp;
     const runtime::Function* value = nullptr;  // the function value made of it, which owns it
 
@@ -579,13 +586,46 @@ Dynamic ScriptFunction::call(Args given) {
 
 RT_REFLECT(LocalCell, "iscript.LocalCell", void) { b.field("r", &LocalCell::r); }
 
+namespace {
+std::vector<Interp*>& liveInterps() {
+    static std::vector<Interp*> live;
+    return live;
+}
+}  // namespace
+
+void Interp::letGoOfCaptures(const runtime::ScriptOwner& owner) {
+    // Held while their captures go: a capture may hold the last count of another function.
+    std::vector<runtime::Ref<ScriptFunction>> made;
+    for (Interp* in : liveInterps())
+        for (auto it = in->functions_.begin(); it != in->functions_.end();) {
+            if (it->second->owner.lock().get() != &owner) {
+                ++it;
+                continue;
+            }
+            made.emplace_back(it->second);
+            // No call site runs it straight any more: every call goes through the owner's guard,
+            // which answers null for a closed owner.
+            it = in->functions_.erase(it);
+        }
+    if (made.empty()) return;
+    gScriptFunctionsGone.fetch_add(1, std::memory_order_relaxed);
+    for (const auto& sf : made) Locals().swap(sf->captured);
+}
+
+namespace {
+const bool capturesLetGo = (runtime::ScriptOwner::setOnClosed(&Interp::letGoOfCaptures), true);
+}  // namespace
+
 Interp::Interp() : self_(std::make_shared<Interp*>(this)) {
+    (void)capturesLetGo;
     spareCells_.reserve(kSpareCells);  // giving a cell back never allocates
     resetVariables();
     initOps();
+    liveInterps().push_back(this);
 }
 
 Interp::~Interp() {
+    std::erase(liveInterps(), this);
     *self_ = nullptr;
     // Functions that outlive the interpreter cannot run; what they captured can go now.
     std::vector<runtime::Ref<ScriptFunction>> alive;
@@ -1300,12 +1340,22 @@ Dynamic Interp::makeFunction(const Expr* e) {
         for (const auto& [s, slot] : plan_->captures[e->cache.captures])
             if (LocalCell* cell = static_cast<LocalCell*>(slots_[slot].object())) sf->putCaptured(s, CellPtr(cell));
     if (SlotPlanPtr plan = planOf(e); plan->usable) sf->plan = std::move(plan);
+    // One that script code makes counts, with what it captures, while it lives: a list of
+    // functions grows as a list of texts does.
+    if (runtime::scriptMakesNow()) {
+        constexpr int64_t kMade = int64_t(sizeof(ScriptFunction) + sizeof(runtime::Function)) + 96;
+        std::string refused;
+        if (!sf->held.resizeWhereAnswered(kMade + int64_t(sf->captured.capacity() * sizeof(Local)), &refused))
+            throw runtime::MemoryAccount::Refused(std::move(refused));
+    }
     sf->interp = self_;
     // Called by the engine later (a timer, a tween, a listener) or from another script's code,
     // the function runs under the guard of the script whose code made it; this interpreter's
     // own limits count as its stops. The interpreter may be the caller's too: a stop of the
     // maker's does not unwind the caller's code.
-    auto body = [hold = FunctionHold(sf), owner = runtime::ScriptOwner::Link::toRunning()](Args a) {
+    sf->owner = runtime::ScriptOwner::Link::toRunning();
+    auto body = [hold = FunctionHold(sf)](Args a) {
+        const runtime::ScriptOwner::Link& owner = hold.sf->owner;
         const auto interp = [&]() -> Interp* { return hold.sf->interp ? *hold.sf->interp : nullptr; };
         const auto run = [&] {
             return runtime::ScriptOwner::callHeld(

@@ -17,6 +17,10 @@
 #include "iscript/Slots.hpp"
 #include "runtime/Dynamic.hpp"
 
+namespace runtime {
+class ScriptOwner;
+}
+
 namespace iscript {
 
 // One local variable's storage; closures share the cells of the scope they were made in.
@@ -132,6 +136,10 @@ public:
     // Looks a local up: its cell, or null.
     LocalCell* findLocal(const std::string& name) const;
     void putLocal(const std::string& name, CellPtr cell);
+
+    // A script's guard closed its owner: its functions never run again, so what they captured
+    // goes now, in every interpreter (a listener's closure may hold all a runaway list grew).
+    static void letGoOfCaptures(const runtime::ScriptOwner& owner);
 
 private:
     friend class ScriptFunction;

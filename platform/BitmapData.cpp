@@ -230,15 +230,17 @@ Ref<BitmapData> BitmapData::fromPngBytes(const void* bytes, size_t size, std::st
     size_t outSize = 0;
     rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &outSize);
     if (rc != 0) return fail(spng_strerror(rc));
-    std::vector<uint8_t> rgba(outSize);
-    rc = spng_decode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
-    if (rc != 0) return fail(spng_strerror(rc));
-
     Ref<BitmapData> bmp(new BitmapData(int(ihdr.width), int(ihdr.height), true, 0));
+    if (outSize != bmp->pixels_.size() * 4) return fail("unexpected decoded size");
+    // Decoded straight into the picture's own pixels, four bytes each, then turned into ARGB
+    // words in place: a large picture is never held twice while it is read.
     uint32_t* out = bmp->pixels_.data();
+    rc = spng_decode_image(ctx.get(), out, outSize, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+    if (rc != 0) return fail(spng_strerror(rc));
     const size_t n = bmp->pixels_.size();
     for (size_t i = 0; i < n; ++i) {
-        const uint8_t* p = &rgba[i * 4];
+        uint8_t p[4];
+        std::memcpy(p, out + i, 4);
         out[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
     return bmp;
@@ -358,26 +360,27 @@ void BitmapData::bindTexture(int unit, bool smoothing) {
         uploadedVersion_ = version_;
         ++gTextureUploads;
     } else if (uploadedVersion_ != version_) {
-        // Textures hold premultiplied alpha, so filtering and blending stay correct.
+        // Textures hold premultiplied alpha, so filtering and blending stay correct. The rows
+        // go up a band at a time through a scratch of at most kUploadBand bytes: what the
+        // account counts for a drawn picture (its pixels and its texture) is what it holds,
+        // with no third copy of the largest picture kept for the next upload.
         const bool empty = pixels_.empty();
         const int w = empty ? 1 : width_;
         const int h = empty ? 1 : height_;
-        gUploadScratch.resize(size_t(w) * h * 4);
+        const int band = std::clamp(int(kUploadBand / (size_t(w) * 4)), 1, h);
+        gUploadScratch.resize(size_t(w) * band * 4);
         uint8_t* out = gUploadScratch.data();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         if (empty) {
             std::memset(out, 0, 4);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, out);
         } else {
-            for (size_t i = 0; i < pixels_.size(); ++i) {
-                const uint32_t c = pixels_[i];
-                const uint32_t a = c >> 24;
-                out[i * 4 + 0] = uint8_t((((c >> 16) & 0xFF) * a + 127) / 255);
-                out[i * 4 + 1] = uint8_t((((c >> 8) & 0xFF) * a + 127) / 255);
-                out[i * 4 + 2] = uint8_t(((c & 0xFF) * a + 127) / 255);
-                out[i * 4 + 3] = uint8_t(a);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, band == h ? premultiplied(0, h, out) : nullptr);
+            for (int y = 0; band < h && y < h; y += band) {
+                const int rows = std::min(band, h - y);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied(y, rows, out));
             }
         }
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, out);
         if (uploadedVersion_ == 0) MemoryAccount::add(textureBytes(width_, height_), MemoryAccount::Kind::Textures);
         uploadedVersion_ = version_;
         ++gTextureUploads;
@@ -390,6 +393,20 @@ void BitmapData::bindTexture(int unit, bool smoothing) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode);
         textureFilter_ = filter;
     }
+}
+
+const uint8_t* BitmapData::premultiplied(int y, int rows, uint8_t* out) const noexcept {
+    const uint32_t* from = pixels_.data() + size_t(y) * width_;
+    const size_t n = size_t(rows) * width_;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t c = from[i];
+        const uint32_t a = c >> 24;
+        out[i * 4 + 0] = uint8_t((((c >> 16) & 0xFF) * a + 127) / 255);
+        out[i * 4 + 1] = uint8_t((((c >> 8) & 0xFF) * a + 127) / 255);
+        out[i * 4 + 2] = uint8_t(((c & 0xFF) * a + 127) / 255);
+        out[i * 4 + 3] = uint8_t(a);
+    }
+    return out;
 }
 
 void BitmapData::releaseTexture() noexcept {

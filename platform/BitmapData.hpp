@@ -115,6 +115,9 @@ private:
         return transparent_ ? argb : (argb | 0xFF000000u);
     }
     void releaseTexture() noexcept;
+    // The premultiplied RGBA bytes of `rows` rows from row `y`, written to `out`.
+    const uint8_t* premultiplied(int y, int rows, uint8_t* out) const noexcept;
+    static constexpr size_t kUploadBand = size_t(4) << 20;
 
     int width_;
     int height_;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "runtime/Exception.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace runtime {
 
@@ -44,10 +45,43 @@ std::vector<Dynamic> mapValues(const Dynamic& map) {
     return out;
 }
 
+// What an entry of a tree map takes: its node with the key and value, and a long key's text.
+constexpr int64_t kNodeLinks = 32;
+int64_t entryBytes(const std::string& key) {
+    const int64_t text = key.capacity() > 15 ? CountedData::heapBytes(key.capacity() + 1) : 0;
+    return CountedData::heapBytes(kNodeLinks + sizeof(std::pair<const std::string, Dynamic>)) + text;
+}
+int64_t entryBytes(int32_t) { return CountedData::heapBytes(kNodeLinks + sizeof(std::pair<const int32_t, Dynamic>)); }
+
+// A new entry script code makes counts in the map's share of the account; one the account
+// cannot hold is taken out again before the refusal.
+template <class Items, class Key>
+void setEntry(CountedData& map, Items& items, Key&& key, const Dynamic& value) {
+    const auto [at, made] = items.insert_or_assign(std::forward<Key>(key), value);
+    if (!made || !scriptMakesNow()) return;
+    const int64_t bytes = entryBytes(at->first);
+    try {
+        CountedData::admit(bytes);
+    } catch (...) {
+        items.erase(at);
+        throw;
+    }
+    map.count(bytes);
+}
+
+template <class Items, class Key>
+bool removeEntry(CountedData& map, Items& items, const Key& key) {
+    const auto at = items.find(key);
+    if (at == items.end()) return false;
+    if (map.counted > 0) map.uncount(entryBytes(at->first));
+    items.erase(at);
+    return true;
+}
+
 bool mapRemove(const Dynamic& map, const Dynamic& key) {
     switch (map.kind()) {
-        case Kind::StringMap: return map.smap().items.erase(keyText(key)) > 0;
-        case Kind::IntMap: return map.imap().items.erase(key.toInt()) > 0;
+        case Kind::StringMap: return removeEntry(map.smap(), map.smap().items, keyText(key));
+        case Kind::IntMap: return removeEntry(map.imap(), map.imap().items, key.toInt());
         case Kind::ObjectMap: return map.omap().remove(key);
         default: return false;
     }
@@ -88,8 +122,8 @@ Dynamic mapGet(const Dynamic& map, const Dynamic& key) {
 
 void mapSet(const Dynamic& map, const Dynamic& key, const Dynamic& value) {
     switch (map.kind()) {
-        case Kind::StringMap: map.smap().items.insert_or_assign(keyText(key), value); return;
-        case Kind::IntMap: map.imap().items.insert_or_assign(key.toInt(), value); return;
+        case Kind::StringMap: setEntry(map.smap(), map.smap().items, keyText(key), value); return;
+        case Kind::IntMap: setEntry(map.imap(), map.imap().items, key.toInt(), value); return;
         case Kind::ObjectMap: map.omap().set(key, value); return;
         default: throw Exception("Not a map");
     }

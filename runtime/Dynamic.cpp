@@ -5,9 +5,12 @@
 #include <cmath>
 #include <new>
 #include <cstdlib>
+#include <exception>
 #include <ctime>
 
 #include "runtime/ClassInfo.hpp"
+#include "runtime/MemoryAccount.hpp"
+#include "runtime/ScriptEnds.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/NumberText.hpp"
 #include "runtime/ScriptBudget.hpp"
@@ -56,37 +59,105 @@ Dynamic Dynamic::int64(int64_t v) noexcept {
 Dynamic::Dynamic(const char* s) : Dynamic(std::string_view(s ? s : "")) {
     if (!s) *this = Dynamic();
 }
+CountedData::~CountedData() {
+    if (counted != 0) MemoryAccount::tally(-counted, MemoryAccount::Kind::Scripts);
+}
+
+void CountedData::admit(int64_t bytes) {
+    if (!MemoryAccount::answersRefusal() || std::uncaught_exceptions() > 0) return;
+    std::string refused;
+    if (!MemoryAccount::admits(bytes, MemoryAccount::Kind::Scripts, &refused))
+        throw MemoryAccount::Refused(std::move(refused));
+}
+
+void CountedData::count(int64_t bytes) noexcept {
+    MemoryAccount::tally(bytes, MemoryAccount::Kind::Scripts);
+    counted += bytes;
+}
+
+void CountedData::uncount(int64_t bytes) noexcept {
+    bytes = std::min(bytes, counted);
+    MemoryAccount::tally(-bytes, MemoryAccount::Kind::Scripts);
+    counted -= bytes;
+}
+
 namespace {
-// Texts are what runaway scripts grow most: each one counts against the call's budget.
+
+// What a value script code made holds from the start, admitted before it is handed out: on a
+// refusal the value goes at once.
+template <class Data>
+Data* countedAtBirth(Data* made, int64_t bytes) {
+    if (!made->madeByScript()) [[likely]]
+        return made;
+    try {
+        CountedData::admit(bytes);
+    } catch (...) {
+        delete made;
+        throw;
+    }
+    made->count(bytes);
+    return made;
+}
+
+int64_t arrayBytes(const ArrayData& a) {
+    return CountedData::heapBytes(sizeof(ArrayData)) + CountedData::heapBytes(a.items.capacity() * sizeof(Dynamic));
+}
+
+int64_t textBytes(size_t room) {
+    return CountedData::heapBytes(sizeof(StringData)) + (room > 15 ? CountedData::heapBytes(room + 1) : 0);
+}
+
+// Texts are what runaway scripts grow most: each one counts against the call's budget, and
+// one script code made counts in the account for as long as it lives.
 template <class S>
 StringData* newString(S&& s) {
     ScriptBudget::made(sizeof(StringData) + s.size());
-    return new StringData(std::string(std::forward<S>(s)));
+    auto* made = new StringData(std::string(std::forward<S>(s)));
+    if (!made->madeByScript()) [[likely]]
+        return made;
+    // A script's text keeps no room left over from its making: what it counts is what it holds.
+    std::string& text = made->value;
+    if (const size_t spare = text.capacity() - text.size(); spare > 64 && spare > text.size() / 4) text.shrink_to_fit();
+    return countedAtBirth(made, textBytes(text.capacity()));
 }
+
 }  // namespace
 
 Dynamic::Dynamic(std::string_view s) : Dynamic(Kind::String, newString(s)) {}
 Dynamic::Dynamic(std::string&& s) : Dynamic(Kind::String, newString(std::move(s))) {}
+
+Dynamic Dynamic::joined(std::string_view a, std::string_view b) {
+    const size_t size = a.size() + b.size();
+    // Admitted before it is made: a text doubled every frame is refused before it is held.
+    if (size > 15 && scriptMakesNow()) CountedData::admit(textBytes(size));
+    std::string text;
+    text.reserve(size);
+    text.append(a).append(b);
+    return Dynamic(std::move(text));
+}
 Dynamic::Dynamic(const Ref<Function>& f) noexcept : Dynamic(Kind::Function, f.get()) {}
 
 const std::string& Dynamic::str() const noexcept { return static_cast<StringData*>(u_.obj)->value; }
 
-Dynamic Dynamic::array(std::vector<Dynamic> items) {
+namespace {
+ArrayData* newArray(std::vector<Dynamic>&& items) {
     auto* a = new ArrayData();
     a->items = std::move(items);
-    return Dynamic(Kind::Array, a);
+    return countedAtBirth(a, arrayBytes(*a));
 }
+}  // namespace
+
+Dynamic Dynamic::array(std::vector<Dynamic> items) { return Dynamic(Kind::Array, newArray(std::move(items))); }
 Dynamic Dynamic::array(std::initializer_list<Dynamic> items) { return array(std::vector<Dynamic>(items)); }
-Dynamic Dynamic::list(std::vector<Dynamic> items) {
-    auto* a = new ArrayData();
-    a->items = std::move(items);
-    return Dynamic(Kind::List, a);
-}
-Dynamic Dynamic::record() { return Dynamic(Kind::Record, new RecordData()); }
-Dynamic Dynamic::record(std::initializer_list<std::pair<std::string_view, Dynamic>> fields) {
+Dynamic Dynamic::list(std::vector<Dynamic> items) { return Dynamic(Kind::List, newArray(std::move(items))); }
+Dynamic Dynamic::record() {
     auto* r = new RecordData();
-    for (auto& [k, v] : fields) r->set(k, v);
-    return Dynamic(Kind::Record, r);
+    return Dynamic(Kind::Record, countedAtBirth(r, CountedData::heapBytes(sizeof(RecordData))));
+}
+Dynamic Dynamic::record(std::initializer_list<std::pair<std::string_view, Dynamic>> fields) {
+    Dynamic out = record();
+    for (auto& [k, v] : fields) out.rec().set(k, v);
+    return out;
 }
 uint64_t StringMapItems::newMark() {
     static std::atomic<uint64_t> next{1};
@@ -437,9 +508,30 @@ void giveBlock(void* p, size_t bytes) noexcept {
     else ::operator delete(p);
 }
 
+namespace {
+// Room for `more` items in `list`, a part of `data`, admitted and counted first when script code
+// grows it: the list grows as a vector does, to twice its room or what it needs.
+template <class Item>
+void makeRoomIn(CountedData& data, std::vector<Item>& list, size_t more) {
+    const size_t need = list.size() + more;
+    if (need <= list.capacity() || !scriptMakesNow()) return;
+    const size_t room = std::max(need, list.capacity() * 2);
+    const int64_t grown = CountedData::heapBytes(room * sizeof(Item)) - CountedData::heapBytes(list.capacity() * sizeof(Item));
+    CountedData::admit(grown);
+    list.reserve(room);
+    data.count(grown);
+}
+}  // namespace
+
+void ArrayData::makeRoom(size_t more) { makeRoomIn(*this, items, more); }
+void RecordData::makeRoom(size_t more) { makeRoomIn(*this, fields, more); }
+
 void ArrayData::set(int64_t i, Dynamic v) {
     if (i < 0) return;
-    if (size_t(i) >= items.size()) items.resize(size_t(i) + 1);
+    if (size_t(i) >= items.size()) {
+        makeRoom(size_t(i) + 1 - items.size());
+        items.resize(size_t(i) + 1);
+    }
     items[size_t(i)] = std::move(v);
 }
 
@@ -459,7 +551,10 @@ void RecordData::set(std::string_view name, Dynamic v) {
         return;
     }
     ScriptBudget::made(sizeof(fields[0]) + name.size());
+    makeRoom(1);
     fields.emplace_back(std::string(name), std::move(v));
+    // A long name's text too; the next growth answers for it.
+    if (const size_t room = fields.back().first.capacity(); room > 15 && scriptMakesNow()) count(heapBytes(room + 1));
 }
 bool RecordData::remove(std::string_view name) {
     for (auto it = fields.begin(); it != fields.end(); ++it)
@@ -476,8 +571,12 @@ Dynamic* ObjectMapData::find(const Dynamic& key) {
     return nullptr;
 }
 void ObjectMapData::set(const Dynamic& key, Dynamic v) {
-    if (Dynamic* d = find(key)) *d = std::move(v);
-    else items.emplace_back(key, std::move(v));
+    if (Dynamic* d = find(key)) {
+        *d = std::move(v);
+        return;
+    }
+    makeRoomIn(*this, items, 1);
+    items.emplace_back(key, std::move(v));
 }
 bool ObjectMapData::remove(const Dynamic& key) {
     for (auto it = items.begin(); it != items.end(); ++it)

@@ -2,6 +2,7 @@
 // One tagged value for the places where scripts and data files meet the engine.
 // Copies are cheap: heap kinds share their data by reference count.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -116,6 +117,8 @@ public:
     Dynamic(std::string_view s);
     Dynamic(const std::string& s) : Dynamic(std::string_view(s)) {}
     Dynamic(std::string&& s);
+    // The text of `a` followed by `b`, which takes no more room than it holds.
+    static Dynamic joined(std::string_view a, std::string_view b);
     Dynamic(const Ref<Function>& f) noexcept;
     // A class instance (or null).
     template <class T, std::enable_if_t<std::is_base_of_v<Object, T>, int> = 0>
@@ -263,15 +266,36 @@ namespace runtime {
 
 // ---- heap data of the shared kinds ----
 
-struct StringData final : Object {
+// What script code makes of texts, lists, maps and objects, and what it grows of any of them,
+// counts in the one memory account (as scripts) while the value lives. Inline code keeps values anywhere
+// (a listener's or a timer's closure, an object's field, another list), so they are counted
+// where they are made and grown, and given back where they are freed.
+struct CountedData : Object {
+    ~CountedData() override;
+    // `bytes` more are admitted to the account, or, where a refusal is answered, the running
+    // call is stopped for memory and MemoryAccount::Refused thrown with the account's words.
+    static void admit(int64_t bytes);
+    void count(int64_t bytes) noexcept;
+    void uncount(int64_t bytes) noexcept;
+    // What a block of `bytes` takes from the heap, its header and rounding included.
+    static constexpr int64_t heapBytes(size_t bytes) noexcept {
+        return bytes == 0 ? 0 : std::max<int64_t>(32, int64_t((bytes + 8 + 15) & ~size_t(15)));
+    }
+    int64_t counted = 0;  // what the account holds for this value
+};
+
+struct StringData final : CountedData {
     explicit StringData(std::string s) : value(std::move(s)) {}
     std::string value;
 };
 
-struct ArrayData final : Object {
+struct ArrayData final : CountedData {
     static void* operator new(size_t size) { return takeBlock(size); }
     static void operator delete(void* p, size_t size) noexcept { giveBlock(p, size); }
 
+    // Room for `more` items besides those held, admitted and counted first when script code
+    // grows the list; every door that grows a list from script code asks it.
+    void makeRoom(size_t more);
     std::vector<Dynamic> items;
     // Reads outside the bounds give null; writes grow the array with nulls; a negative index writes nothing.
     Dynamic get(int64_t i) const { return i >= 0 && i < int64_t(items.size()) ? items[size_t(i)] : Dynamic(); }
@@ -279,7 +303,9 @@ struct ArrayData final : Object {
     int32_t length() const { return int32_t(items.size()); }
 };
 
-struct RecordData final : Object {
+struct RecordData final : CountedData {
+    // As ArrayData's, for the fields.
+    void makeRoom(size_t more);
     std::vector<std::pair<std::string, Dynamic>> fields;
     const Dynamic* find(std::string_view name) const;
     Dynamic* find(std::string_view name);
@@ -356,14 +382,14 @@ private:
     uint64_t mark_ = 0;
 };
 
-struct StringMapData final : Object {
+struct StringMapData final : CountedData {
     StringMapItems items;
 };
-struct IntMapData final : Object {
+struct IntMapData final : CountedData {
     std::map<int32_t, Dynamic> items;
 };
 // Keys compare as the value model's equality; insertion order is kept.
-struct ObjectMapData final : Object {
+struct ObjectMapData final : CountedData {
     std::vector<std::pair<Dynamic, Dynamic>> items;
     Dynamic* find(const Dynamic& key);
     void set(const Dynamic& key, Dynamic v);

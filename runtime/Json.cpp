@@ -83,6 +83,7 @@ public:
         if (f.isObject) {
             made = Dynamic::record();
             const auto from = fields_.begin() + std::ptrdiff_t(f.start);
+            made.rec().makeRoom(size_t(fields_.end() - from));
             made.rec().fields.assign(std::make_move_iterator(from), std::make_move_iterator(fields_.end()));
             fields_.erase(from, fields_.end());
         } else {

@@ -16,6 +16,10 @@ std::atomic<int64_t> gHeld{0};
 std::atomic<int64_t> gHeldByKind[kKinds] = {};
 std::atomic<int64_t> gLimit{0};  // 0: the default
 thread_local int gRefusing = 0;  // Refusing scopes held on this thread
+// What this thread counted and has not joined to the account yet, by kind and in all.
+constexpr int64_t kTallyStep = int64_t(64) << 10;
+thread_local int64_t gTally[kKinds] = {};
+thread_local int64_t gTallied = 0;
 
 std::string groupedThousands(int64_t n) {
     std::string digits = std::to_string(n < 0 ? -n : n);
@@ -64,10 +68,10 @@ int64_t MemoryAccount::limit() noexcept {
 
 void MemoryAccount::setLimit(int64_t bytes) noexcept { gLimit.store(bytes > 0 ? bytes : 0, std::memory_order_relaxed); }
 
-int64_t MemoryAccount::held() noexcept { return gHeld.load(std::memory_order_relaxed); }
+int64_t MemoryAccount::held() noexcept { return gHeld.load(std::memory_order_relaxed) + gTallied; }
 
 int64_t MemoryAccount::held(Kind kind) noexcept {
-    return kind < Kind::Count ? gHeldByKind[int(kind)].load(std::memory_order_relaxed) : 0;
+    return kind < Kind::Count ? gHeldByKind[int(kind)].load(std::memory_order_relaxed) + gTally[int(kind)] : 0;
 }
 
 std::string MemoryAccount::sizeText(int64_t bytes) {
@@ -100,6 +104,19 @@ void MemoryAccount::add(int64_t bytes, Kind kind) noexcept {
 
 void MemoryAccount::give(int64_t bytes, Kind kind) noexcept { add(-bytes, kind); }
 
+void MemoryAccount::tally(int64_t bytes, Kind kind) noexcept {
+    if (kind >= Kind::Count) return;
+    int64_t& kept = gTally[int(kind)];
+    kept += bytes;
+    gTallied += bytes;
+    if (kept < kTallyStep && kept > -kTallyStep) [[likely]]
+        return;
+    const int64_t joined = kept;
+    kept = 0;
+    gTallied -= joined;
+    add(joined, kind);
+}
+
 MemoryAccount::Share& MemoryAccount::Share::operator=(Share&& other) noexcept {
     if (this != &other) {
         reset();
@@ -119,9 +136,12 @@ bool MemoryAccount::Share::resize(int64_t bytes, std::string* error) {
 MemoryAccount::Refusing::Refusing(bool refuse) noexcept : saved_(gRefusing) { gRefusing = refuse ? saved_ + 1 : 0; }
 MemoryAccount::Refusing::~Refusing() { gRefusing = saved_; }
 
+bool MemoryAccount::answersRefusal() noexcept {
+    return gRefusing > 0 || (ScriptBudget::open() && ScriptBudget::stopped() == ScriptBudget::Stop::None);
+}
+
 bool MemoryAccount::Share::resizeWhereAnswered(int64_t bytes, std::string* error) {
-    if (gRefusing > 0 || (ScriptBudget::open() && ScriptBudget::stopped() == ScriptBudget::Stop::None))
-        return resize(bytes, error);
+    if (answersRefusal()) return resize(bytes, error);
     set(bytes);
     return true;
 }

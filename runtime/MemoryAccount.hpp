@@ -43,6 +43,14 @@ public:
     // Counts without refusing.
     static void add(int64_t bytes, Kind kind) noexcept;
     static void give(int64_t bytes, Kind kind) noexcept;
+    // Counts as add() does what is made and freed by the thousand (script values), through a
+    // tally of this thread's that joins the account every 64 KB. What this thread reads of the
+    // account includes its own tally.
+    static void tally(int64_t bytes, Kind kind) noexcept;
+    // Whether a refusal is answered now: a script's call runs (and is not stopped), or a screen
+    // is being made (see Refusing). Elsewhere what the engine makes for itself is counted and
+    // never refused, as its pictures are.
+    static bool answersRefusal() noexcept;
 
     // Thrown where a refusal cannot be answered with a value: a want of memory that says what
     // was refused (the refusal's own message).

@@ -4,12 +4,15 @@
 #include <new>
 
 #include "runtime/Exception.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/Trace.hpp"
 
 namespace runtime {
 
 constinit thread_local ScriptOwner* ScriptOwner::current = nullptr;
 constinit ScriptOwner::AfterRun ScriptOwner::afterRun = nullptr;
+constinit ScriptOwner::AfterMemoryStop ScriptOwner::afterMemoryStop = nullptr;
+constinit ScriptOwner::OnClosed ScriptOwner::onClosed = nullptr;
 
 ScriptOwner::ScriptOwner(std::string name, ScriptBudget::Limits limits)
     : name_(std::move(name)), limits_(limits) {}
@@ -23,6 +26,7 @@ void ScriptOwner::closeByGuard(const std::string& reason) {
     closed_ = true;
     // Held for the host's closing: it may drop the last host that holds this owner.
     const std::shared_ptr<ScriptOwner> keep = weak_from_this().lock();
+    if (onClosed) onClosed(*this);
     onClosedByGuard(reason);
 }
 
@@ -55,6 +59,9 @@ ScriptOwner::Failure ScriptOwner::describeFailure() {
         throw;
     } catch (const Exception& e) {
         out.text = e.value().toString();
+    } catch (const MemoryAccount::Refused& e) {
+        out.text = e.what();  // the account's words
+        out.stopped = true;
     } catch (const std::bad_alloc& e) {
         // The budget's cap, or the process's own: either way the script hoards.
         out.text = ScriptBudget::kMemoryText;

@@ -93,6 +93,8 @@ public:
                 failure = describeFailure();
                 failure.stopped = failure.stopped || stoppedByGuard();
             }
+            if (afterMemoryStop && ScriptBudget::stopped() == ScriptBudget::Stop::Memory)
+                failure.text += afterMemoryStop();
         }
         owner->failed(failure);
         return Dynamic();
@@ -105,6 +107,14 @@ public:
     // what script code keeps past its calls, which may throw its refusal as the body may.
     using AfterRun = void (*)();
     static void setAfterRun(AfterRun run) noexcept { afterRun = run; }
+    // Run after a held function was stopped for memory, inside its guard: gives back what script
+    // code kept since the last count, and answers what it let go, told after the stop's text.
+    using AfterMemoryStop = std::string (*)();
+    static void setAfterMemoryStop(AfterMemoryStop run) noexcept { afterMemoryStop = run; }
+    // Run when the guard closes an owner: its held functions never run again, so what they keep
+    // (an inline function's captured values) can go now.
+    using OnClosed = void (*)(const ScriptOwner& owner);
+    static void setOnClosed(OnClosed run) noexcept { onClosed = run; }
 
 protected:
     // Shows a failure of the owner's code; a stop is told even where errors are not.
@@ -135,6 +145,8 @@ private:
     bool closed_ = false;
     static constinit thread_local ScriptOwner* current;
     static constinit AfterRun afterRun;
+    static constinit AfterMemoryStop afterMemoryStop;
+    static constinit OnClosed onClosed;
 };
 
 }  // namespace runtime

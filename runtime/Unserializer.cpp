@@ -459,17 +459,24 @@ Dynamic Unserializer::read() {
                     if (n > 0) {
                         if (n > nullsLeft_) throw Exception("Null run too long at position " + std::to_string(pos_));
                         nullsLeft_ -= n;
+                        a.arr().makeRoom(size_t(n));
                         a.arr().items.resize(a.arr().items.size() + size_t(n));
                     }
                 } else {
-                    a.arr().items.push_back(read());
+                    Dynamic item = read();
+                    a.arr().makeRoom(1);
+                    a.arr().items.push_back(std::move(item));
                 }
             }
         }
         case 'l': {
             Dynamic l = Dynamic::list();
             cache_.push_back(l);
-            while (peek() != 'h') l.arr().items.push_back(read());
+            while (peek() != 'h') {
+                Dynamic item = read();
+                l.arr().makeRoom(1);
+                l.arr().items.push_back(std::move(item));
+            }
             ++pos_;
             return l;
         }

@@ -14,6 +14,7 @@
 #include "runtime/FileText.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/GameFolders.hpp"
+#include "runtime/ScriptEnds.hpp"
 #include "runtime/SourceLimits.hpp"
 #include "runtime/Trace.hpp"
 #include "source/ClientPrefs.hpp"
@@ -105,6 +106,8 @@ Dynamic PlayState::getLuaObject(const std::string& tag, bool text) {
 
 bool PlayState::initLuaShader(const std::string& name, int32_t /*glslVersion*/) {
     if (!ClientPrefs::shaders) return false;
+    // The texts are the screen's, counted as shaders while it keeps them, whoever asked.
+    const runtime::GameMakes screens;
     auto& shaders = runtimeShaders.smap().items;
     if (shaders.find(name) != shaders.end()) return true;
     // The name comes from a script: one that climbs out of the shader folders reads nothing.

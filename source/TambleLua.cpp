@@ -370,6 +370,9 @@ protected:
     }
     void onClosedByGuard(const std::string& reason) override {
         if (host) host->shutByGuard();
+        // What the script held (its state, what its functions captured) goes back to the
+        // system with the frame, not only to the heap.
+        platform::releaseFreeMemoryAfterFrame();
         PlayState* screen = PlayState::instance;
         if (!screen) return;
         auto& stopped = screen->guardClosedScripts;
@@ -964,7 +967,23 @@ Dynamic InlineScript::execute(const std::string& codeToRun) {
     parser.allowTypes = true;
     const auto program = parser.parseString(codeToRun);
     running->locals.clear();
-    Dynamic value = running->execute(program);
+    Dynamic value;
+    try {
+        value = running->execute(program);
+    } catch (...) {
+        if (runtime::ScriptBudget::stopped() != runtime::ScriptBudget::Stop::Memory) throw;
+        const std::string dropped = dropKept();
+        if (dropped.empty()) throw;
+        std::string text;
+        try {
+            throw;
+        } catch (const runtime::Exception& e) {
+            text = e.value().toString();
+        } catch (const std::exception& e) {
+            text = e.what();
+        }
+        throw runtime::Exception(Dynamic(text + dropped));
+    }
     countKept();
     return value;
 }
@@ -974,17 +993,27 @@ namespace {
 void countKeptAfterHeldRun() {
     if (const runtime::Ref<InlineScript> runner = TambleLua::iscript) runner->countKept();
 }
-const bool keptCounted = (runtime::ScriptOwner::setAfterRun(&countKeptAfterHeldRun), true);
+std::string dropKeptAfterHeldRun() {
+    const runtime::Ref<InlineScript> runner = TambleLua::iscript;
+    return runner ? runner->dropKept() : std::string();
+}
+const bool keptCounted = (runtime::ScriptOwner::setAfterRun(&countKeptAfterHeldRun),
+                          runtime::ScriptOwner::setAfterMemoryStop(&dropKeptAfterHeldRun), true);
+
+std::vector<Dynamic*> keptPlaces(iscript::Interp& interp) {
+    return {PlayState::instance ? &PlayState::instance->variables : nullptr, &interp.variables};
+}
 }  // namespace
 
 void InlineScript::countKept() {
     (void)keptCounted;
     if (!interp) return;
     std::string refusal;
-    Dynamic* screenVariables = PlayState::instance ? &PlayState::instance->variables : nullptr;
-    if (kept.update({screenVariables, &interp->variables}, &refusal)) return;
+    if (kept.update(keptPlaces(*interp), &refusal)) return;
     throw runtime::Exception(Dynamic(refusal));
 }
+
+std::string InlineScript::dropKept() { return interp ? kept.dropGrown(keptPlaces(*interp)) : std::string(); }
 
 Dynamic InlineScript::get_variables() const {
     if (!interp) runtime::throwNullObject();

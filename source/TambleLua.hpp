@@ -84,6 +84,9 @@ public:
     // variables and in this runner's globals. Past the account, what grew is dropped, the
     // running script is stopped for memory and the refusal thrown as a script error.
     void countKept();
+    // After script code was stopped for memory, wherever: what grew there is dropped all the
+    // same; answers what was dropped, to be told after the stop (see KeptValues::dropGrown).
+    std::string dropKept();
     // The runner's share of the account goes with it, as the screen's variables do.
     runtime::KeptValues kept;
 };

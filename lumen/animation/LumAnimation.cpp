@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "lumen/LumG.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/math/LumRandom.hpp"
 #include "lumen/util/LumBitFieldReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/MemoryAccount.hpp"
 
 namespace lumen {
 
@@ -163,8 +165,31 @@ void LumAnimation::destroy() {
 
 namespace lumen {
 
+namespace {
+
+// An animation's own list of indices counts as frames while it is held: appended to every
+// frame, one grows without end. Where a refusal is answered, a list the account cannot hold is
+// refused before it is made.
+int32_t* newIndices(size_t count) {
+    using runtime::MemoryAccount;
+    const int64_t bytes = int64_t(count * sizeof(int32_t));
+    std::string refused;
+    if (MemoryAccount::answersRefusal() && !MemoryAccount::admits(bytes, MemoryAccount::Kind::Frames, &refused))
+        throw MemoryAccount::Refused("a list of " + std::to_string(count) + " frames: " + refused);
+    auto* made = new int32_t[count];
+    MemoryAccount::add(bytes, MemoryAccount::Kind::Frames);
+    return made;
+}
+
+void freeIndices(int32_t* indices, size_t count) noexcept {
+    delete[] indices;
+    runtime::MemoryAccount::give(int64_t(count * sizeof(int32_t)), runtime::MemoryAccount::Kind::Frames);
+}
+
+}  // namespace
+
 LumFrameList::~LumFrameList() {
-    if (!isInline()) delete[] heap_.data;
+    if (!isInline()) freeIndices(heap_.data, heap_.capacity);
 }
 
 int32_t LumFrameList::at(size_t i) const {
@@ -175,9 +200,9 @@ int32_t LumFrameList::at(size_t i) const {
 void LumFrameList::reserve(size_t count) {
     if (count <= capacity()) return;
     const size_t capacity = std::max(count, size_t(this->capacity()) * 2);
-    auto* next = new int32_t[capacity];
+    auto* next = newIndices(capacity);
     std::copy(begin(), end(), next);
-    if (!isInline()) delete[] heap_.data;
+    if (!isInline()) freeIndices(heap_.data, heap_.capacity);
     heap_ = Heap{next, uint32_t(capacity)};
     onHeap_ = true;
 }
@@ -194,7 +219,7 @@ void LumFrameList::assign(const int32_t* from, size_t count) {
 }
 
 void LumFrameListSlot::clear() noexcept {
-    if (state_ == kArray) delete[] array_.data;
+    if (state_ == kArray) freeIndices(array_.data, array_.capacity);
     if (state_ == kShared) shared_->Object::release();
     if (state_ == kRun) run_->Object::release();
     state_ = kNull;
@@ -217,9 +242,9 @@ void LumFrameListSlot::reserve(size_t count) {
     if (count > UINT32_MAX) throw std::length_error("frame list size");
     const uint32_t size = uint32_t(this->size());
     const size_t capacity = std::max(count, size_t(state_ == kArray ? array_.capacity : kInline) * 2);
-    auto* next = new int32_t[capacity];
+    auto* next = newIndices(capacity);
     std::copy(begin(), end(), next);
-    if (state_ == kArray) delete[] array_.data;
+    if (state_ == kArray) freeIndices(array_.data, array_.capacity);
     if (state_ == kRun) run_->Object::release();
     array_ = Array{next, size, uint32_t(capacity)};
     state_ = kArray;
@@ -262,7 +287,7 @@ LumFrameList* LumFrameListSlot::get() const {
         auto* made = new LumFrameList();
         made->assign(begin(), size());
         made->Object::retain();
-        if (state_ == kArray) delete[] array_.data;
+        if (state_ == kArray) freeIndices(array_.data, array_.capacity);
         if (state_ == kRun) run_->Object::release();
         shared_ = made;
         state_ = kShared;

@@ -567,6 +567,13 @@ TEST(InterpHeldFunctions, TheEngineCallingOneLaterRunsItUnderItsScriptsGuard) {
         EXPECT_EQ(owner->closed(), c.closes) << c.name;
         held(3);
         EXPECT_EQ(in.variables.smap().items.at("calls"), Dynamic(c.closes ? 1 : 2)) << c.name << ": called again";
+        // Nor does inline code's own call reach a closed script's function.
+        in.setVar("f", fn);
+        try {
+            in.execute(parse("f(3)"));
+        } catch (const runtime::Exception&) {
+        }
+        EXPECT_EQ(in.variables.smap().items.at("calls"), Dynamic(c.closes ? 1 : 3)) << c.name << ": called by code";
     }
 }
 

@@ -281,6 +281,29 @@ TEST_F(RenderingTest, TextureUploadsOnlyAfterChanges) {
     EXPECT_EQ(textures(), 0);
 }
 
+// A picture taller than one band of the upload goes up band by band: rows on both sides of each
+// band's edge and the last rows draw what the pixels hold, and the texture counts what it holds.
+TEST_F(RenderingTest, ALargePictureUploadsEveryRow) {
+    using runtime::MemoryAccount;
+    constexpr int kWide = 2048, kTall = 1100;  // bands of 512 rows: the last one short
+    Ref<BitmapData> bmp(new BitmapData(kWide, kTall, true, 0));
+    for (int y = 0; y < kTall; ++y)
+        bmp->fillRect(Rect{0, y, kWide, 1}, 0xFF000000u | uint32_t(y & 0xFF) << 16 | uint32_t(y >> 8) << 8 | 0x40u);
+    const int64_t textures = MemoryAccount::held(MemoryAccount::Kind::Textures);
+    for (const int top : {0, 508, 1020, 1092}) {
+        SCOPED_TRACE(top);
+        Ref<BitmapData> shot = drawAndRead(
+            [&](Renderer& r) {
+                r.batch(bmp.get(), BlendMode::NORMAL, nullptr, false)
+                    .addQuad(0, 0, 8, 8, 0, float(top) / kTall, 8.0f / kWide, float(top + 8) / kTall);
+            },
+            Rect{0, 0, 8, 8});
+        ASSERT_TRUE(shot);
+        for (int y = 0; y < 8; ++y) EXPECT_EQ(shot->getPixel32(3, y), bmp->getPixel32(3, top + y)) << "row " << top + y;
+    }
+    EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Textures) - textures, BitmapData::bytesOf(kWide, kTall));
+}
+
 TEST_F(RenderingTest, SmoothingFiltersAndNearestDoesNot) {
     Ref<BitmapData> bmp(new BitmapData(2, 1, true, 0xFF000000));
     bmp->setPixel32(1, 0, 0xFFFFFFFF);

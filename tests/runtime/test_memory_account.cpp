@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "runtime/Collections.hpp"
+#include "runtime/Dynamic.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/MemoryAccount.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/ScriptBudget.hpp"
 
 using runtime::MemoryAccount;
@@ -60,6 +66,66 @@ TEST_F(SmallAccount, ARefusalStopsTheScriptCallThatAsked) {
     ScriptBudget::Call call({1000, 10, 1 << 20});
     EXPECT_FALSE(MemoryAccount::admits(room * 2, Kind::Code));
     EXPECT_EQ(ScriptBudget::stopped(), ScriptBudget::Stop::Memory);
+}
+
+// Every door by which script code grows a value: the value counts while it lives, the step past
+// the room is refused with the account's words before it is taken and the call stopped, and
+// once the value goes the account is where it was. The engine's own values count nothing.
+TEST_F(SmallAccount, ValuesScriptCodeGrowsCountWhileTheyLive) {
+    using runtime::Dynamic;
+    const Dynamic piece(std::string(4096, 'x'));
+    int n = 0;
+    const auto text = [&] { return Dynamic::joined(piece.str(), std::to_string(++n)); };
+    const auto call = [](const Dynamic& on, const char* method, std::vector<Dynamic> args) {
+        return runtime::Reflect::callMethod(on, std::string_view(method), runtime::Args(args));
+    };
+    const struct {
+        const char* what;
+        std::function<Dynamic()> make;
+        std::function<void(Dynamic&)> grow;
+    } cases[] = {
+        {"push", [] { return Dynamic::array(); },
+         [&](Dynamic& v) { call(v, "push", {text()}); }},
+        {"unshift", [] { return Dynamic::array(); },
+         [&](Dynamic& v) { call(v, "unshift", {text()}); }},
+        {"insert", [] { return Dynamic::array(); },
+         [&](Dynamic& v) { call(v, "insert", {Dynamic(0), text()}); }},
+        {"a write past the end", [] { return Dynamic::array(); }, [&](Dynamic& v) { v.arr().set(v.arr().length() + 300, text()); }},
+        {"concat", [] { return Dynamic::array(); },
+         [&](Dynamic& v) { v = call(v, "concat", {Dynamic::array({text()})}); }},
+        {"a text joined", [] { return Dynamic(""); }, [&](Dynamic& v) { v = Dynamic::joined(v.str(), piece.str()); }},
+        {"a text map", [] { return Dynamic::stringMap(); }, [&](Dynamic& v) { runtime::mapSet(v, text(), Dynamic(1)); }},
+        {"a number map", [] { return Dynamic::intMap(); }, [&](Dynamic& v) { runtime::mapSet(v, Dynamic(++n), text()); }},
+        {"an object map", [] { return Dynamic::objectMap(); }, [&](Dynamic& v) { runtime::mapSet(v, Dynamic::array(), text()); }},
+        {"an object's fields", [] { return Dynamic::record(); }, [&](Dynamic& v) { v.rec().set("f" + std::to_string(++n), text()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int64_t before = MemoryAccount::held();
+        {
+            const ScriptBudget::Call call({0, 0, 0});
+            const runtime::ScriptRun script;
+            Dynamic value = c.make();
+            std::string refusal;
+            for (int i = 0; i < 100000 && refusal.empty(); ++i) {
+                try {
+                    c.grow(value);
+                } catch (const MemoryAccount::Refused& e) {
+                    refusal = e.what();
+                }
+            }
+            EXPECT_EQ(refusal.rfind("not enough memory for scripts (", 0), 0u) << refusal;
+            EXPECT_EQ(ScriptBudget::stopped(), ScriptBudget::Stop::Memory);
+            EXPECT_LE(MemoryAccount::held(), MemoryAccount::limit());
+            EXPECT_GT(MemoryAccount::held() - before, room / 2) << "it held much of the room first";
+        }
+        EXPECT_EQ(MemoryAccount::held(), before) << "all of it comes back";
+    }
+    // The engine's own values, made outside script code, count nothing.
+    const int64_t before = MemoryAccount::held();
+    Dynamic list = Dynamic::array();
+    for (int i = 0; i < 1000; ++i) call(list, "push", {text()});
+    EXPECT_EQ(MemoryAccount::held(), before);
 }
 
 TEST(MemoryAccountText, SizesReadWithGroupedThousands) {

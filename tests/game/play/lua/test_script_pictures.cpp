@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "game/play/setup/SetupFixture.hpp"
 #include "luaglue/Lua.hpp"
 #include "platform/BitmapData.hpp"
+#include "platform/System.hpp"
 #include "runtime/MemoryAccount.hpp"
 #include "source/Conductor.hpp"
 #include "source/TambleLua.hpp"
@@ -154,6 +156,60 @@ TEST_F(ScriptPictures, ItemAfterItemIsStoppedAtTheOneAccount) {
         // The engine's own (the text that shows the error) is counted past the account, by little.
         EXPECT_LE(MemoryAccount::held(), MemoryAccount::limit() + (int64_t(1) << 20));
         EXPECT_GT(MemoryAccount::held() - start, c.room / 2) << "what fitted is kept";
+        MemoryAccount::setLimit(0);
+    }
+}
+
+// Large pictures a script shows, one a frame, past a small account: the process grows by what
+// the account counts for them (their pixels and their textures) and no more, judged against the
+// same song showing small pictures; nothing of a picture is held twice while it is read or drawn.
+TEST_F(ScriptPictures, ShownPicturesHoldWhatTheAccountCountsForThem) {
+    using runtime::MemoryAccount;
+    constexpr int64_t kMB = int64_t(1) << 20;
+    std::filesystem::create_directories("mods/images");
+    for (int i = 1; i <= 3; ++i) {
+        runtime::make<BitmapData>(64, 64, true, 0xFF102030u * uint32_t(i))->savePng("mods/images/small" + std::to_string(i) + ".png");
+        runtime::make<BitmapData>(4096, 2048, true, 0xFF102030u * uint32_t(i))->savePng("mods/images/large" + std::to_string(i) + ".png");
+    }
+    const int64_t picture = BitmapData::bytesOf(4096, 2048);  // as pixels, and again as a texture
+    const auto peakResident = [] {
+        int64_t kb = 0;
+        if (FILE* f = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f))
+                if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) break;
+            std::fclose(f);
+        }
+        return kb << 10;
+    };
+    int64_t quiet = 0;  // what showing small pictures adds to the process's peak
+    for (const char* name : {"small", "large"}) {
+        SCOPED_TRACE(name);
+        PlayState* p = enterWith(std::string("function onUpdate()\n  n = (n or 0) + 1\n"
+                                             "  if n > 10 and n <= 13 then makeLuaSprite('p' .. n, '") +
+                                 name + "' .. (n - 10), 0, 0) setGraphicSize('p' .. n, 64, 64) addLuaSprite('p' .. n) end\nend\n");
+        ASSERT_NE(p, nullptr);
+        for (int i = 0; i < 5; ++i) frame();
+        platform::releaseFreeMemory();
+        const int64_t start = MemoryAccount::held();
+        const int64_t resident = platform::totalMemory();
+        MemoryAccount::setLimit(start + 5 * picture);  // two large pictures fit, drawn; the third is refused
+        if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", f);  // the peak starts again from what is held now
+            std::fclose(f);
+        }
+        for (int i = 0; i < 20; ++i) frame();
+        const int64_t grown = peakResident() - resident;
+        const int64_t counted = MemoryAccount::held() - start;
+        if (std::string(name) == "small") {
+            quiet = grown;
+            EXPECT_FALSE(script(p)->closed);
+        } else {
+            EXPECT_TRUE(script(p)->closed) << "the third is refused";
+            EXPECT_GE(counted, 4 * picture) << "two are shown";
+            EXPECT_LT(grown, counted + quiet + 8 * kMB)
+                << "the process grew by " << grown / kMB << " MB for " << counted / kMB << " MB counted";
+        }
         MemoryAccount::setLimit(0);
     }
 }
