@@ -27,6 +27,7 @@
 #include "lumen/LumG.hpp"
 #include "platform/System.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Collections.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/ScriptEnds.hpp"
 #include "runtime/Trace.hpp"
@@ -239,7 +240,7 @@ const std::unordered_map<std::string_view, Body>& builtBodies() {
              if (isElementIndex(arg(a, 2))) {
                  const int32_t at = arg(a, 2).toInt();
                  if ((item.isArray() || item.isList()) && at >= 0 && size_t(at) < item.arr().items.size())
-                     item.arr().items[size_t(at)] = arg(a, 3);
+                     runtime::writeElement(item, at, arg(a, 3));
              } else {
                  ObjectPath::setGroupStuff(item, arg(a, 2).toString(), arg(a, 3));
              }
