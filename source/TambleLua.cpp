@@ -297,7 +297,7 @@ const std::unordered_map<std::string_view, Body>& builtBodies() {
         {"getPropertyLuaSprite",
          [](Args a) {
              trace("getPropertyLuaSprite is deprecated! Use getProperty instead", false, true);
-             const Dynamic sprite = mapEntry(screenMap(&PlayState::modchartSprites), argText(a, 0));
+             const Dynamic sprite = tamblelua::byTag(&PlayState::modchartSprites, argText(a, 0));
              if (sprite.isNull()) return Dynamic();
              const auto pieces = split(argText(a, 1), '.');
              return plainWalk(sprite, pieces, pieces.size());
@@ -306,7 +306,7 @@ const std::unordered_map<std::string_view, Body>& builtBodies() {
          [](Args a) {
              trace("setPropertyLuaSprite is deprecated! Use setProperty instead", false, true);
              const std::string tag = argText(a, 0);
-             const Dynamic sprite = mapEntry(screenMap(&PlayState::modchartSprites), tag);
+             const Dynamic sprite = tamblelua::byTag(&PlayState::modchartSprites, tag);
              if (sprite.isNull()) {
                  trace("setPropertyLuaSprite: Lua sprite with tag: " + tag + " doesn't exist!");
                  return Dynamic(false);
@@ -339,6 +339,29 @@ const std::unordered_map<std::string_view, Body>& builtBodies() {
 
 TambleLua* tamblelua::servingHost() { return serving; }
 TambleLua* tamblelua::callingHost() { return calling; }
+
+namespace {
+// The host function running now, for what it reaches.
+const std::string* running = nullptr;
+struct Running {
+    explicit Running(const std::string& name) : before(running) { running = &name; }
+    ~Running() { running = before; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    const std::string* before;
+};
+}  // namespace
+
+const Dynamic& tamblelua::reached(const Dynamic& found) {
+    const runtime::Object* o = found.object();
+    if (!o || !runtime::isEnded(o)) [[likely]]
+        return found;
+    const std::string_view function = running ? std::string_view(*running) : std::string_view("TambleLua");
+    if (function.starts_with("remove") || function.ends_with("Exists")) return found;
+    runtime::refuseEndedReached(function, o);
+}
+
+Dynamic tamblelua::byTag(ScreenMap map, const std::string& tag) { return reached(mapEntry(screenMap(map), tag)); }
 
 Dynamic tamblelua::mapEntry(const Dynamic& map, const std::string& key) {
     if (!(map.kind() == runtime::Kind::StringMap)) return Dynamic();
@@ -591,6 +614,7 @@ void TambleLua::registerHostFunctions() {
         const std::string name = info.name;
         auto failure = info.failure;
         auto fn = [params = std::move(params), body, name, failure](Args a) -> Dynamic {
+            const Running as(name);
             std::array<Dynamic, 8> shaped;
             const size_t n = std::min(params.size(), shaped.size());
             for (size_t i = 0; i < n; ++i) shaped[i] = shape(params[i], i < a.size() ? a[i] : Dynamic());
@@ -785,7 +809,7 @@ Dynamic TambleLua::getObjectDirectly(const std::string& name, bool checkForTexts
         const Dynamic kept = mapEntry(screenMap(&PlayState::variables), name);
         if (isSprite(kept)) found = kept;
     }
-    return found.isNull() ? getVarInArray(getInstance(), name) : found;
+    return tamblelua::reached(found.isNull() ? getVarInArray(getInstance(), name) : found);
 }
 
 Dynamic TambleLua::getPropertyLoopThingWhatever(const std::vector<std::string>& pieces, bool checkForTextsToo,
@@ -800,11 +824,11 @@ Dynamic TambleLua::getPropertyLoopThingWhatever(const std::vector<std::string>& 
 Dynamic TambleLua::getTextObject(const std::string& name) {
     const auto& texts = screenMap(&PlayState::modchartTexts).smap().items;
     if (auto it = texts.find(name); it != texts.end())
-        return it->second.as<lumen::LumText>() ? it->second : Dynamic();
+        return it->second.as<lumen::LumText>() ? tamblelua::reached(it->second) : Dynamic();
     // The play screen's own field, also while the game-over screen is over it.
     if (!PlayState::instance) return Dynamic();
     const Dynamic field = runtime::Reflect::getProperty(Dynamic(PlayState::instance), name);
-    return field.as<lumen::LumText>() ? field : Dynamic();
+    return field.as<lumen::LumText>() ? tamblelua::reached(field) : Dynamic();
 }
 
 namespace {

@@ -6,9 +6,13 @@
 #include <string>
 
 #include "game/play/setup/SetupFixture.hpp"
+#include "lumen/LumCamera.hpp"
+#include "lumen/LumCameraDraws.hpp"
+#include "lumen/group/LumGroup.hpp"
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
 #include "platform/BitmapData.hpp"
 #include "source/Conductor.hpp"
+#include "source/Note.hpp"
 #include "source/PlayState.hpp"
 #include "source/Song.hpp"
 #include "source/TambleLua.hpp"
@@ -72,6 +76,59 @@ protected:
         settle(12);
         EXPECT_EQ(state<PlayState>(), play) << what;
         EXPECT_GT(Conductor::songPosition, before + 50) << what << ": the song plays on";
+    }
+    // What a player notices of the notes after a case: the next player note still to come
+    // spawns into the live notes, shows on the HUD as it nears the receptors, is hit by its
+    // lane's key pressed as a player presses it, and scores.
+    void aLaterNoteIsHit(const std::string& what) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(state<PlayState>(), play);
+        runtime::Ref<Note> next;
+        for (const runtime::Ref<Note>& n : play->unspawnNotes)
+            if (n && n->mustPress && !n->isSustainNote && !n->spawned) {
+                next = n;
+                break;
+            }
+        ASSERT_NE(next, nullptr) << "a player note is still to come";
+        const double due = next->strumTime;
+        // The notes before it are played for the player (as auto-play plays them): a case that
+        // makes the player miss every note would end the song in a game over.
+        const bool autoPlay = play->cpuControlled;
+        play->cpuControlled = true;
+        for (int i = 0; i < 2000 && !next->spawned && Conductor::songPosition < due; ++i) frame();
+        ASSERT_TRUE(next->spawned) << "the note at " << due << " ms spawns; song at " << Conductor::songPosition
+                                   << ", waiting " << play->unspawnNotes.size() << " from "
+                                   << (play->unspawnNotes.empty() || !play->unspawnNotes.front() ? -1.0 : play->unspawnNotes.front()->strumTime)
+                                   << ", paused " << play->paused;
+        // Up to the frame before the one the note is due in.
+        double step = 17;
+        for (int i = 0; i < 2000 && Conductor::songPosition + 2 * step < due; ++i) {
+            const double before = Conductor::songPosition;
+            frame();
+            if (Conductor::songPosition > before) step = Conductor::songPosition - before;
+        }
+        play->cpuControlled = autoPlay;
+        ASSERT_GE(play->notes->indexOf(next.get()), 0) << "the note is among the live notes";
+        lumen::LumCamera* hud = play->camHUD.get();
+        EXPECT_TRUE(next->exists && next->visible && next->alpha > 0) << "the note is shown";
+        EXPECT_TRUE(lumen::cameraDraws(hud) && next->isOnScreen(hud)) << "the note is on the HUD's screen";
+        const int32_t score = play->songScore, hits = play->songHits;
+        static const char* const kKeys[] = {"Left", "Down", "Up", "Right"};
+        const char* key = kKeys[next->noteData & 3];
+        bmtest::pushNamedKeyDown(key);
+        for (int i = 0; i < 3 && !next->wasGoodHit; ++i) frame();
+        bmtest::pushNamedKeyUp(key);
+        frame();
+        EXPECT_TRUE(next->wasGoodHit) << "the note at " << due << " ms is hit at " << Conductor::songPosition;
+        EXPECT_GT(play->songScore, score);
+        EXPECT_EQ(play->songHits, hits + 1);
+    }
+    // The song's end leaves the screen for the next one.
+    void theSongEnds() {
+        ASSERT_EQ(state<PlayState>(), play);
+        play->endSong();
+        for (int i = 0; i < 300 && state<PlayState>() == play; ++i) frame();
+        EXPECT_NE(state<PlayState>(), play) << "the song's end leaves the screen";
     }
     bool tracedLine(const std::string& line) const {
         for (const std::string& t : traces)
