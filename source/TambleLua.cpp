@@ -354,9 +354,10 @@ struct Running {
 
 const Dynamic& tamblelua::reached(const Dynamic& found) {
     const runtime::Object* o = found.object();
-    if (!o || !runtime::isEnded(o)) [[likely]]
+    // Outside a host function (a chart event's own path) the calls by name decide.
+    if (!o || !runtime::isEnded(o) || !running) [[likely]]
         return found;
-    const std::string_view function = running ? std::string_view(*running) : std::string_view("TambleLua");
+    const std::string_view function = *running;
     if (function.starts_with("remove") || function.ends_with("Exists")) return found;
     runtime::refuseEndedReached(function, o);
 }
@@ -802,20 +803,29 @@ void TambleLua::setGroupStuff(const Dynamic& leArray, const std::string& variabl
     ObjectPath::setGroupStuff(leArray, variable, value);
 }
 
-Dynamic TambleLua::getObjectDirectly(const std::string& name, bool checkForTextsToo) {
+namespace {
+// A tag, a kept sprite or the instance's field, as it is.
+Dynamic objectByName(const std::string& name, bool checkForTextsToo) {
     Dynamic found = mapEntry(screenMap(&PlayState::modchartSprites), name);
     if (found.isNull() && checkForTextsToo) found = mapEntry(screenMap(&PlayState::modchartTexts), name);
     if (found.isNull()) {
         const Dynamic kept = mapEntry(screenMap(&PlayState::variables), name);
         if (isSprite(kept)) found = kept;
     }
-    return tamblelua::reached(found.isNull() ? getVarInArray(getInstance(), name) : found);
+    return found.isNull() ? TambleLua::getVarInArray(TambleLua::getInstance(), name) : found;
+}
+}  // namespace
+
+Dynamic TambleLua::getObjectDirectly(const std::string& name, bool checkForTextsToo) {
+    return tamblelua::reached(objectByName(name, checkForTextsToo));
 }
 
+// The path's first piece is only walked through: what is read or written of an ended object
+// is the calls by name's to refuse.
 Dynamic TambleLua::getPropertyLoopThingWhatever(const std::vector<std::string>& pieces, bool checkForTextsToo,
                                                 bool getProperty) {
     if (pieces.empty()) return Dynamic();
-    Dynamic current = getObjectDirectly(pieces[0], checkForTextsToo);
+    Dynamic current = objectByName(pieces[0], checkForTextsToo);
     const size_t end = getProperty ? pieces.size() - 1 : pieces.size();
     for (size_t i = 1; i < end; ++i) current = getVarInArray(current, pieces[i]);
     return current;

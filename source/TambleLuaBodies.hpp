@@ -49,6 +49,7 @@ runtime::Dynamic mapEntry(const runtime::Dynamic& map, const std::string& key);
 // What a host function reaches by a tag or a name: an object whose destroy let go of its parts
 // (see runtime::markEnded) is refused, "<function>: the <Class> was destroyed", as calls by name
 // refuse it, but to a function that lets go of it or asks whether it is there (remove…, …Exists).
+// Outside a host function it passes.
 const runtime::Dynamic& reached(const runtime::Dynamic& found);
 // The entry under the tag in one of the play screen's tag maps, reached as above; null when none.
 runtime::Dynamic byTag(ScreenMap map, const std::string& tag);
