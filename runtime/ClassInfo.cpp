@@ -301,10 +301,15 @@ void throwBadElement(const std::string& list, std::string_view method, int64_t i
            expected);
 }
 
+std::string shortTypeName(std::string_view path) {
+    const size_t dot = path.rfind('.', path.find('<'));
+    return std::string(dot == std::string_view::npos ? path : path.substr(dot + 1));
+}
+
 namespace {
 std::string listName(const ArrayRule& rule) {
     if (rule.list) return rule.list;
-    return "Array<" + std::string(shortName(rule.expected())) + ">";
+    return "Array<" + shortTypeName(rule.expected()) + ">";
 }
 }  // namespace
 

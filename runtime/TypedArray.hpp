@@ -279,12 +279,8 @@ namespace listdetail {
 template <class T>
 struct ListOfLists {
     static const char* expected() {
-        static const std::string name = [] {
-            // The element type without its package, as refusals name types.
-            std::string inner = TypedArray<T>::rule() ? TypedArray<T>::rule()->expected() : "Dynamic";
-            inner.erase(0, inner.rfind('.', inner.find('<')) + 1);
-            return "Array<" + inner + ">";
-        }();
+        static const std::string name =
+            "Array<" + shortTypeName(TypedArray<T>::rule() ? TypedArray<T>::rule()->expected() : "Dynamic") + ">";
         return name.c_str();
     }
     static bool takes(const Dynamic& v) {

@@ -286,8 +286,7 @@ void LumTypedGroupBase::refuseForeign(const char* method, int64_t index, const r
     if (given.isNull() && null) return;
     if (const auto* o = given.as<LumBasic>(); o && accepts(o)) return;
     const LumBasic& named = by ? *by : *this;
-    std::string group = runtime::objectTypeNameOf(named.classInfo()->name(), typeid(named));
-    group.erase(0, group.rfind('.', group.find('<')) + 1);
+    const std::string group = runtime::shortTypeName(runtime::objectTypeNameOf(named.classInfo()->name(), typeid(named)));
     runtime::throwBadElement(group, method, index, given, memberTypeName());
 }
 
