@@ -237,22 +237,13 @@ template <class T>
 // The base operator of a compound assignment.
 int baseOf(int compound) { return compound - OpAddEq; }
 
-// Arrays far larger than any script needs are refused rather than allocated.
-constexpr int64_t kMaxArrayGrowth = 1 << 24;
-
 Dynamic indexRead(const Dynamic& a, int32_t i) {
     if (a.isNull()) runtime::throwNullObject();
     if (a.isArray() || a.isList()) return a.arr().get(i);
     return Dynamic();
 }
 
-void indexWrite(const Dynamic& a, int32_t i, const Dynamic& v) {
-    if (a.isNull()) runtime::throwNullObject();
-    if (!a.isArray() && !a.isList()) return;
-    if (i >= a.arr().length() + kMaxArrayGrowth)
-        throw runtime::Exception("Array index out of range: " + std::to_string(i));
-    a.arr().set(i, v);
-}
+void indexWrite(const Dynamic& a, int32_t i, const Dynamic& v) { runtime::writeElement(a, i, v); }
 
 // old plus delta, where a text gets delta's decimal text appended.
 Dynamic incremented(const Dynamic& old, int delta) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "runtime/Collections.hpp"
 #include "runtime/Errors.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
@@ -13,9 +14,6 @@ using runtime::Reflect::setProperty;
 namespace luaglue {
 
 namespace {
-// A script may not grow an array by more than this in one write.
-constexpr int64_t kMaxArrayGrowth = 1 << 24;
-
 std::vector<std::string_view> split(std::string_view s, char sep) {
     std::vector<std::string_view> out;
     size_t start = 0;
@@ -39,14 +37,6 @@ Dynamic elementAt(const Dynamic& container, int32_t index) {
     if (container.isNull()) runtime::throwNullObject();
     if (container.isArray() || container.isList()) return container.arr().get(index);
     return Dynamic();
-}
-
-void setElementAt(const Dynamic& container, int32_t index, const Dynamic& value) {
-    if (container.isNull()) runtime::throwNullObject();
-    if (!container.isArray() && !container.isList()) return;
-    if (index >= container.arr().length() + kMaxArrayGrowth)
-        throw runtime::Exception("Array index out of range: " + std::to_string(index));
-    container.arr().set(index, value);
 }
 
 // The value named by the first piece of an indexed path: the variable even when it is null.
@@ -91,7 +81,7 @@ Dynamic ObjectPath::setVarInArray(const Dynamic& variables, const Dynamic& targe
     }
     Dynamic current = indexedBase(variables, target, pieces[0]);
     for (size_t i = 1; i + 1 < pieces.size(); ++i) current = elementAt(current, indexOfPiece(pieces[i]));
-    setElementAt(current, indexOfPiece(pieces.back()), value);
+    runtime::writeElement(current, indexOfPiece(pieces.back()), value);
     return current;
 }
 

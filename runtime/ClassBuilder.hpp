@@ -23,6 +23,7 @@
 #include "runtime/GameFolders.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/ScriptEnds.hpp"
+#include "runtime/TypedArray.hpp"
 
 namespace runtime {
 
@@ -151,17 +152,6 @@ struct CallbackParam<Callable<Sig>> : std::true_type {};
 template <class Sig>
 struct CallbackParam<std::function<Sig>> : std::true_type {};
 
-// Null, a flag, the numbers, a text and an enumeration value convert among themselves as the
-// value model converts them (a write by name of "1.5" to a Float field stores 1.5); objects,
-// lists, records and functions are no simple value.
-inline bool scalarValue(const Dynamic& v) {
-    switch (v.kind()) {
-        case Kind::Null: case Kind::Bool: case Kind::Int: case Kind::Float: case Kind::Int64: case Kind::String:
-        case Kind::EnumValue: return true;
-        default: return false;
-    }
-}
-
 template <class S>
 void checkStored(const CallSite& site, const Dynamic& v, const FieldRule& rule);
 
@@ -169,6 +159,25 @@ void checkStored(const CallSite& site, const Dynamic& v, const FieldRule& rule);
 inline void checkBounds(const CallSite& site, const Dynamic& v, double stored, const FieldRule& rule) {
     if (rule.bounded && !(std::isfinite(stored) && stored >= rule.least && stored <= rule.most)) [[unlikely]]
         throwPastBounds(site.cls, site.method, v, rule.least, rule.most);
+}
+
+// A list the engine keeps typed (see TypedArray.hpp).
+template <class P>
+struct TypedList : std::false_type {};
+template <class E>
+struct TypedList<TypedArray<E>> : std::true_type {};
+
+// The rule a list field's array carries: its element type's, under the field's name, so a put
+// by a script names the list it refused.
+template <class T>
+const ArrayRule* fieldListRule(const ClassInfo* cls, const char* name) {
+    if constexpr (TypedList<T>::value)
+        if (const ArrayRule* element = T::rule()) return listRule(*element, cls, name);
+    return nullptr;
+}
+inline Dynamic named(Dynamic array, const ArrayRule* rule) {
+    if (rule && (array.isArray() || array.isList())) array.arr().rule = rule;
+    return array;
 }
 
 // An optional value (a left-out number or object) takes null besides what its value takes.
@@ -210,6 +219,11 @@ void checkStored(const CallSite& site, const Dynamic& v, const FieldRule& rule) 
             for (const Dynamic& item : v.arr().items)
                 if (!item.as<T>()) throwBadField(site.cls, site.method, item, objectTypeName<T>());
         }
+    } else if constexpr (TypedList<S>::value) {
+        // The field takes the array itself: every item must be one the list holds already.
+        if (S::ofAnotherType(v)) refuse(S::typeName());
+        if (const int64_t i = S::firstRefused(v); i >= 0)
+            throwBadElement(callLabel(site.cls, site.method), {}, i, v.arr().items[size_t(i)], S::rule()->expected());
     } else if constexpr (std::is_same_v<S, bool>) {
         if (!scalarValue(v)) refuse("Bool");
     } else if constexpr (IntTarget<S>::value) {
@@ -231,7 +245,7 @@ void checkStored(const CallSite& site, const Dynamic& v, const FieldRule& rule) 
             if (!intInRange<int32_t>(v)) throwOutOfRange(site.cls, site.method, nullptr, v, "Int");
         }
     }
-    // Other types (colours, typed lists, records) are converted by their own rules.
+    // Other types (colours, records) are converted by their own rules.
 }
 
 // The check of checkStored as a value of its own (what a call of the setter by name runs).
@@ -273,6 +287,12 @@ decltype(auto) convertArg(Args args, const std::vector<ArgInfo>& infos, size_t i
                     if (isEnded(p)) [[unlikely]]
                         refuseEndedArgument(site.cls, site.method, argName(infos, i) + "[]", p);
                 }
+        } else if constexpr (TypedList<P>::value) {
+            if (P::ofAnotherType(d)) [[unlikely]]
+                throwBadArgument(site.cls, site.method, argName(infos, i), d, P::typeName());
+            if (const int64_t k = P::firstRefused(d); k >= 0) [[unlikely]]
+                throwBadArgument(site.cls, site.method, argName(infos, i) + "[]", d.arr().items[size_t(k)],
+                                 P::rule()->expected());
         } else if constexpr (IntTarget<P>::value) {
             if (!intInRange<P>(d)) [[unlikely]] {
                 const std::string name = argName(infos, i);
@@ -341,13 +361,16 @@ public:
     ClassBuilder& field(const char* name, M C::*member, FieldRule rule = {}) {
         using T = std::remove_cv_t<M>;
         FieldInfo f{name, [member](Object* o) { return ConvOf<T>::to(detail::self<C>(o)->*member); }, {}};
+        const ArrayRule* list = detail::fieldListRule<T>(&info_, name);
+        if (list) f.get = [member, list](Object* o) { return detail::named(ConvOf<T>::to(detail::self<C>(o)->*member), list); };
         if constexpr (!std::is_const_v<M>)
             if (!rule.readOnly) {
                 const detail::CallSite site{&info_, name};
-                f.set = [member, site, rule](Object* o, const Dynamic& v) {
+                f.set = [member, site, rule, list](Object* o, const Dynamic& v) {
                     C* c = detail::self<C>(o);
                     detail::checkStored<detail::CheckedAs<T>>(site, v, rule);
                     c->*member = ConvOf<T>::from(v);
+                    if (list) detail::named(v, list);
                 };
                 f.check = detail::checkOf<detail::CheckedAs<T>>(site, rule);
             }
@@ -413,12 +436,15 @@ public:
     template <class T>
     ClassBuilder& staticField(const char* name, T* storage, FieldRule rule = {}) {
         FieldInfo f{name, [storage](Object*) { return ConvOf<T>::to(*storage); }, {}};
+        const ArrayRule* list = detail::fieldListRule<std::remove_cv_t<T>>(&info_, name);
+        if (list) f.get = [storage, list](Object*) { return detail::named(ConvOf<T>::to(*storage), list); };
         if constexpr (!std::is_const_v<T>)
             if (!rule.readOnly) {
                 const detail::CallSite site{&info_, name};
-                f.set = [storage, site, rule](Object*, const Dynamic& v) {
+                f.set = [storage, site, rule, list](Object*, const Dynamic& v) {
                     detail::checkStored<detail::CheckedAs<T>>(site, v, rule);
                     *storage = ConvOf<T>::from(v);
+                    if (list) detail::named(v, list);
                 };
                 f.check = detail::checkOf<detail::CheckedAs<T>>(site, rule);
             }

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <typeinfo>
 #include <mutex>
 #include <unordered_map>
@@ -228,9 +229,9 @@ std::string cppTypeName(const std::type_info& t) {
 
 std::string_view withoutParameters(std::string_view type) { return type.substr(0, type.find('<')); }
 
-[[noreturn]] void refuse(const ClassInfo* cls, std::string_view member, const std::string& which, Fault fault,
-                         const Dynamic& given, const char* expected) {
-    std::string text = callLabel(cls, member) + ": ";
+[[noreturn]] void refuse(const std::string& label, const std::string& which, Fault fault, const Dynamic& given,
+                         const char* expected) {
+    std::string text = label + ": ";
     std::string type(shortName(expected ? expected : "object"));
     if (fault == Fault::Range) {
         text += "out of range for " + which + ": expected " + type + ", got " + given.toString();
@@ -286,16 +287,51 @@ void refuseEndedArgument(const ClassInfo* cls, const char* method, const std::st
 
 void throwBadArgument(const ClassInfo* cls, const char* method, const std::string& arg, const Dynamic& given,
                       const char* expected) {
-    refuse(cls, method, argumentWords(arg), Fault::Type, given, expected);
+    refuse(callLabel(cls, method), argumentWords(arg), Fault::Type, given, expected);
 }
 
 void throwBadField(const ClassInfo* cls, std::string_view field, const Dynamic& given, const char* expected) {
-    refuse(cls, field, "the field", Fault::Type, given, expected);
+    refuse(callLabel(cls, field), "the field", Fault::Type, given, expected);
 }
 
 void throwOutOfRange(const ClassInfo* cls, std::string_view member, const std::string* arg, const Dynamic& given,
                      const char* expected) {
-    refuse(cls, member, arg ? argumentWords(*arg) : std::string("the field"), Fault::Range, given, expected);
+    refuse(callLabel(cls, member), arg ? argumentWords(*arg) : std::string("the field"), Fault::Range, given, expected);
+}
+
+void throwBadElement(const std::string& list, std::string_view method, int64_t index, const Dynamic& given,
+                     const char* expected) {
+    std::string label = list;
+    if (!method.empty()) label += "." + std::string(method);
+    refuse(label, index < 0 ? std::string("an element") : "element " + std::to_string(index), Fault::Type, given,
+           expected);
+}
+
+std::string shortTypeName(std::string_view path) {
+    const size_t dot = path.rfind('.', path.find('<'));
+    return std::string(dot == std::string_view::npos ? path : path.substr(dot + 1));
+}
+
+namespace {
+std::string listName(const ArrayRule& rule) {
+    if (rule.list) return rule.list;
+    return "Array<" + shortTypeName(rule.expected()) + ">";
+}
+}  // namespace
+
+void ArrayData::refuseUnheld(const Dynamic& v, std::string_view method, int64_t index) const {
+    if (!rule->takes(v)) throwBadElement(listName(*rule), method, index, v, rule->expected());
+}
+
+const ArrayRule* listRule(const ArrayRule& type, const ClassInfo* cls, std::string_view field) {
+    static std::mutex lock;
+    // Made once per field as the classes register, and kept for the process: lists hold them.
+    static auto* names = new std::deque<std::pair<std::string, ArrayRule>>();
+    const std::lock_guard<std::mutex> held(lock);
+    auto& made = names->emplace_back(callLabel(cls, field), type);
+    made.second.list = made.first.c_str();
+    made.second.type = type.type;
+    return &made.second;
 }
 
 void throwPastBounds(const ClassInfo* cls, std::string_view member, const Dynamic& given, double least,

@@ -86,6 +86,16 @@ void addClass(ClassInfo* c);
 // value, as for arguments.
 [[noreturn]] void throwBadField(const ClassInfo* cls, std::string_view field, const Dynamic& given,
                                 const char* expected);
+// A value a list the engine keeps typed refused: "<list>.<method>: " (or "<list>: " with the index
+// written) then what is wrong with it, as for fields ("null object for element 3 (expected Note)").
+[[noreturn]] void throwBadElement(const std::string& list, std::string_view method, int64_t index, const Dynamic& given,
+                                  const char* expected);
+// A type's path without its package, its parameters kept ("lumen.group.LumTypedGroup<Note>" gives
+// "LumTypedGroup<Note>"), as refusals name types.
+std::string shortTypeName(std::string_view path);
+// The rule of a list field: the element type's rule under the field's name, made once as the
+// class registers and kept for the process.
+const ArrayRule* listRule(const ArrayRule& type, const ClassInfo* cls, std::string_view field);
 // A number that the integer or enumeration a bridged call or field takes holds no value of
 // (NaN, an infinity, past the range). A null `arg` names the field itself.
 [[noreturn]] void throwOutOfRange(const ClassInfo* cls, std::string_view member, const std::string* arg,

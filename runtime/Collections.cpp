@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "runtime/Errors.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/ScriptEnds.hpp"
 
@@ -138,6 +139,18 @@ Dynamic arrayIterator(const Dynamic& array) {
         return array.isArray() || array.isList() ? array.arr().get((*pos)++) : Dynamic();
     });
     return Dynamic::record({{"hasNext", hasNext}, {"next", next}});
+}
+
+void writeElement(const Dynamic& container, int64_t index, const Dynamic& value) {
+    // Arrays far larger than any script needs are refused rather than allocated.
+    constexpr int64_t kMaxArrayGrowth = 1 << 24;
+    if (container.isNull()) throwNullObject();
+    if (!container.isArray() && !container.isList()) return;
+    ArrayData& a = container.arr();
+    if (index >= a.length() + kMaxArrayGrowth) throw Exception("Array index out of range: " + std::to_string(index));
+    if (index < 0) return;
+    a.admitAt(value, index);
+    a.set(index, value);
 }
 
 Dynamic mapMember(const Dynamic& map, std::string_view name) {

@@ -15,5 +15,10 @@ void mapSet(const Dynamic& map, const Dynamic& key, const Dynamic& value);
 Dynamic mapMember(const Dynamic& map, std::string_view name);
 // An iterator (hasNext, next) over the elements of an array, read live as it goes.
 Dynamic arrayIterator(const Dynamic& array);
+// A script's write of container[index] (an index path, `a[i] = v`): null raises the null-object
+// error, anything but an array writes nothing, a negative index writes nothing, a write past the
+// end grows the array with nulls (by at most 2^24 at once), and a list the engine keeps typed
+// refuses what its element type cannot hold before anything changes.
+void writeElement(const Dynamic& container, int64_t index, const Dynamic& value);
 
 }  // namespace runtime

@@ -80,4 +80,15 @@ struct Conv<Args> {
 template <class T>
 using ConvOf = Conv<std::remove_cv_t<std::remove_reference_t<T>>>;
 
+// Null, a flag, the numbers, a text and an enumeration value convert among themselves as the
+// value model converts them (a write by name of "1.5" to a Float field stores 1.5); objects,
+// lists, records and functions are no simple value.
+inline bool scalarValue(const Dynamic& v) {
+    switch (v.kind()) {
+        case Kind::Null: case Kind::Bool: case Kind::Int: case Kind::Float: case Kind::Int64: case Kind::String:
+        case Kind::EnumValue: return true;
+        default: return false;
+    }
+}
+
 }  // namespace runtime

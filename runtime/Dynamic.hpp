@@ -289,6 +289,19 @@ struct StringData final : CountedData {
     std::string value;
 };
 
+// What a list the engine keeps typed takes from script code (see TypedArray.hpp).
+struct ArrayRule {
+    // The element type as a refusal names it ("Note").
+    const char* (*expected)();
+    // Whether a value is one the element type holds (a list put into a typed list of lists takes
+    // the inner list's rule with it).
+    bool (*takes)(const Dynamic& v);
+    // The element type's own rule: the same for every list of the type.
+    const ArrayRule* type;
+    // The list's name ("PlayState.unspawnNotes"); null when it was reached by no field.
+    const char* list;
+};
+
 struct ArrayData final : CountedData {
     static void* operator new(size_t size) { return takeBlock(size); }
     static void operator delete(void* p, size_t size) noexcept { giveBlock(p, size); }
@@ -297,10 +310,29 @@ struct ArrayData final : CountedData {
     // grows the list; every door that grows a list from script code asks it.
     void makeRoom(size_t more);
     std::vector<Dynamic> items;
+    // Set on a list the engine keeps typed; null on a script's or a data file's own array.
+    const ArrayRule* rule = nullptr;
     // Reads outside the bounds give null; writes grow the array with nulls; a negative index writes nothing.
     Dynamic get(int64_t i) const { return i >= 0 && i < int64_t(items.size()) ? items[size_t(i)] : Dynamic(); }
     void set(int64_t i, Dynamic v);
     int32_t length() const { return int32_t(items.size()); }
+    // Script code's puts: before anything changes, a list the engine keeps typed refuses what its
+    // element type cannot hold, by the method (`insert`) or at the index written (a write past
+    // the end puts nulls before it).
+    void admit(const Dynamic& v, std::string_view method) const {
+        if (rule) [[unlikely]]
+            refuseUnheld(v, method, -1);
+    }
+    void admitAt(const Dynamic& v, int64_t index) const {
+        if (rule) [[unlikely]] {
+            if (index > int64_t(items.size())) refuseUnheld(Dynamic(), {}, int64_t(items.size()));
+            refuseUnheld(v, {}, index);
+        }
+    }
+
+private:
+    // Raises the refusal when the rule does not take v.
+    void refuseUnheld(const Dynamic& v, std::string_view method, int64_t index) const;
 };
 
 struct RecordData final : CountedData {

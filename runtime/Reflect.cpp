@@ -73,6 +73,7 @@ Dynamic arrayMember(const Dynamic& a, std::string_view name) {
     auto at = [](Args args, size_t i) { return i < args.size() ? args[i] : Dynamic(); };
     if (name == "push")
         return fn([at](ArrayData& d, Args args) {
+            d.admit(at(args, 0), "push");
             d.makeRoom(1);
             d.items.push_back(at(args, 0));
             return Dynamic(d.length());
@@ -93,6 +94,7 @@ Dynamic arrayMember(const Dynamic& a, std::string_view name) {
         });
     if (name == "unshift")
         return fn([at](ArrayData& d, Args args) {
+            d.admit(at(args, 0), "unshift");
             d.makeRoom(1);
             d.items.insert(d.items.begin(), at(args, 0));
             return Dynamic();
@@ -102,6 +104,7 @@ Dynamic arrayMember(const Dynamic& a, std::string_view name) {
             int32_t n = d.length(), pos = at(args, 0).toInt();
             if (pos < 0) pos = std::max(0, n + pos);
             pos = std::min(pos, n);
+            d.admit(at(args, 1), "insert");
             d.makeRoom(1);
             d.items.insert(d.items.begin() + pos, at(args, 1));
             return Dynamic();

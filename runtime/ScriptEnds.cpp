@@ -89,6 +89,10 @@ void refuseEndedObject(const Object* self, std::string_view member) {
     throw Exception(name + "." + std::string(member) + ": the " + name + " was destroyed");
 }
 
+void refuseEndedReached(std::string_view function, const Object* o) {
+    throw Exception(std::string(function) + ": the " + shortClassName(o) + " was destroyed");
+}
+
 void refuseDroppingGameObjects(const Object* by, std::string_view method, const std::vector<const Object*>& held,
                                const std::vector<const Object*>& kept) {
     if (!ScriptRun::active()) return;

@@ -34,6 +34,9 @@ bool isEnded(const Object* o) noexcept;
 // they do nothing); in script code, raises "<Class>.<member>: the <Class> was destroyed".
 inline bool reachesLiveObject(const Object* self, std::string_view member);
 [[noreturn]] void refuseEndedObject(const Object* self, std::string_view member);
+// The same for an ended object a host function reached by its tag or name:
+// "<function>: the <Class> was destroyed".
+[[noreturn]] void refuseEndedReached(std::string_view function, const Object* o);
 
 // The same for a list written anew (a front end's): raises when `kept` leaves out an object of the
 // game's that `held` holds, which would stop running with that.

@@ -2,23 +2,104 @@
 // A list that scripts reach by name, kept as a runtime array: the field reads as that very array,
 // so a script's write through it (an index path, a group function, a push from inline code) is
 // the engine's own. The engine sees typed elements, converted on each access by Conv; nothing is
-// allocated to read. An element a script set to something of another type reads as that type's
-// empty value (null for objects).
+// allocated to read. The array carries its element type's rule, so a script's put of what the
+// type cannot hold (a null or another class where objects are kept, an object where numbers or
+// texts are) is refused before it lands, and every walk of the engine's meets only its type.
 //
 // Copying would share the array where the engine expects a list of its own, so copies are
 // spelled out: `copy()` for a new list, `share()` for the same one.
 
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
+#include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
+#include "runtime/ClassInfo.hpp"
 #include "runtime/Conv.hpp"
 #include "runtime/Dynamic.hpp"
 
 namespace runtime {
+
+template <class T>
+class TypedArray;
+
+// The rule of a list of T (see ArrayRule); null where its conversion reads anything.
+template <class T, class = void>
+struct ListElement {
+    static const ArrayRule* rule() noexcept { return nullptr; }
+};
+
+namespace listdetail {
+template <class Element>
+const ArrayRule* ruleOf() noexcept {
+    static const ArrayRule rule{&Element::expected, &Element::takes, &rule, nullptr};
+    return &rule;
+}
+
+// An engine object of class T (or derived): nothing else, null neither.
+template <class T>
+struct ObjectElement {
+    static const char* expected() {
+        if constexpr (requires { T::staticClass(); }) {
+            static const char* const name = objectTypeNameOf(T::staticClass().name(), typeid(T));
+            return name;
+        } else {
+            return "object";
+        }
+    }
+    static bool takes(const Dynamic& v) { return v.as<T>() != nullptr; }
+};
+
+// A flag, a number, a text or an enumeration value: what a field of the type takes.
+template <class T>
+struct ScalarElement {
+    static const char* expected() {
+        if constexpr (std::is_same_v<T, bool>) return "Bool";
+        else if constexpr (std::is_floating_point_v<T>) return "Float";
+        else if constexpr (std::is_same_v<T, std::string>) return "String";
+        else return "Int";
+    }
+    static bool takes(const Dynamic& v) { return scalarValue(v); }
+};
+
+template <class T>
+struct ListOfLists;
+
+// A type whose conversion says what it takes (`holds`) and names it (`kName`).
+template <class T>
+struct ConvElement {
+    static const char* expected() { return Conv<T>::kName; }
+    static bool takes(const Dynamic& v) { return Conv<T>::holds(v); }
+};
+}  // namespace listdetail
+
+template <class T>
+struct ListElement<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+    static const ArrayRule* rule() noexcept { return listdetail::ruleOf<listdetail::ObjectElement<T>>(); }
+};
+template <class T>
+struct ListElement<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> : ListElement<Ref<T>> {};
+template <class T>
+struct ListElement<T, std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string>>> {
+    static const ArrayRule* rule() noexcept { return listdetail::ruleOf<listdetail::ScalarElement<T>>(); }
+};
+template <class T>
+    requires requires(const Dynamic& v) {
+        { Conv<T>::holds(v) } -> std::same_as<bool>;
+        Conv<T>::kName;
+    }
+struct ListElement<T, void> {
+    static const ArrayRule* rule() noexcept { return listdetail::ruleOf<listdetail::ConvElement<T>>(); }
+};
+// A plain value written as an object (a point kept as two numbers) takes that object.
+template <class T>
+    requires requires { typename Conv<T>::Written; }
+struct ListElement<T, void> : ListElement<typename Conv<T>::Written> {};
 
 template <class T>
 class TypedArray {
@@ -64,7 +145,7 @@ public:
     using iterator = const_iterator;
     using value_type = T;
 
-    TypedArray() : value_(Dynamic::array()) {}
+    TypedArray() : value_(Dynamic::array()) { value_.arr().rule = rule(); }
     TypedArray(std::initializer_list<T> items) : TypedArray() { append(items.begin(), items.end()); }
     explicit TypedArray(const std::vector<T>& items) : TypedArray() { append(items.begin(), items.end()); }
     TypedArray(TypedArray&&) noexcept = default;
@@ -75,6 +156,24 @@ public:
     TypedArray& operator=(std::initializer_list<T> items) { return *this = TypedArray(items); }
     TypedArray& operator=(const std::vector<T>& items) { return *this = TypedArray(items); }
 
+    // What a list of T takes (see ArrayRule): null where anything converts.
+    static const ArrayRule* rule() noexcept { return ListElement<T>::rule(); }
+    // The list type as a refusal names it ("Array<Note>").
+    static const char* typeName() { return listdetail::ListOfLists<T>::expected(); }
+    // An array the engine keeps as a list of another type: sharing it would let each list put in
+    // what the other cannot hold.
+    static bool ofAnotherType(const Dynamic& value) {
+        return (value.isArray() || value.isList()) && value.arr().rule && rule() && value.arr().rule->type != rule();
+    }
+    // The first item of an array the type cannot hold; -1 when it holds them all (or anything).
+    static int64_t firstRefused(const Dynamic& value) {
+        const ArrayRule* own = rule();
+        if (!own || (!value.isArray() && !value.isList())) return -1;
+        const auto& items = value.arr().items;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (!own->takes(items[i])) return int64_t(i);
+        return -1;
+    }
     // The very array of `value` when it is an array or a list; else the null list.
     static TypedArray share(const Dynamic& value) {
         TypedArray t(nullptr);
@@ -157,7 +256,10 @@ private:
     }
     // The storage, made when the list was null.
     std::vector<Dynamic>& data() {
-        if (isNull()) value_ = Dynamic::array();
+        if (isNull()) {
+            value_ = Dynamic::array();
+            value_.arr().rule = rule();
+        }
         return value_.arr().items;
     }
 
@@ -170,6 +272,30 @@ template <class T>
 struct Conv<TypedArray<T>> {
     static TypedArray<T> from(const Dynamic& d) { return TypedArray<T>::share(d); }
     static Dynamic to(const TypedArray<T>& v) { return v.dynamic(); }
+};
+
+namespace listdetail {
+// A list of lists: each item null or a list of the inner type, which then keeps its rule.
+template <class T>
+struct ListOfLists {
+    static const char* expected() {
+        static const std::string name =
+            "Array<" + shortTypeName(TypedArray<T>::rule() ? TypedArray<T>::rule()->expected() : "Dynamic") + ">";
+        return name.c_str();
+    }
+    static bool takes(const Dynamic& v) {
+        if (v.isNull()) return true;
+        if (!v.isArray() && !v.isList()) return false;
+        if (TypedArray<T>::ofAnotherType(v) || TypedArray<T>::firstRefused(v) >= 0) return false;
+        if (!v.arr().rule) v.arr().rule = TypedArray<T>::rule();
+        return true;
+    }
+};
+}  // namespace listdetail
+
+template <class T>
+struct ListElement<TypedArray<T>, void> {
+    static const ArrayRule* rule() noexcept { return listdetail::ruleOf<listdetail::ListOfLists<T>>(); }
 };
 
 }  // namespace runtime

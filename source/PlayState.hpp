@@ -68,11 +68,14 @@ struct EventNoteRecord {
     std::string value1;
     std::string value2;
 };
-// By name a queued event is a record of the four fields.
+// By name a queued event is a record of the four fields; the queue takes records (or objects
+// with those fields), nothing else.
 template <>
 struct runtime::Conv<EventNoteRecord> {
     static EventNoteRecord from(const runtime::Dynamic& d);
     static runtime::Dynamic to(const EventNoteRecord& e);
+    static constexpr const char* kName = "EventNoteRecord";
+    static bool holds(const runtime::Dynamic& d) { return d.isRecord() || d.isInstance(); }
 };
 
 class PlayState : public MusicBeatState {

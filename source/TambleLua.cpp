@@ -27,6 +27,7 @@
 #include "lumen/LumG.hpp"
 #include "platform/System.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Collections.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/ScriptEnds.hpp"
 #include "runtime/Trace.hpp"
@@ -239,7 +240,7 @@ const std::unordered_map<std::string_view, Body>& builtBodies() {
              if (isElementIndex(arg(a, 2))) {
                  const int32_t at = arg(a, 2).toInt();
                  if ((item.isArray() || item.isList()) && at >= 0 && size_t(at) < item.arr().items.size())
-                     item.arr().items[size_t(at)] = arg(a, 3);
+                     runtime::writeElement(item, at, arg(a, 3));
              } else {
                  ObjectPath::setGroupStuff(item, arg(a, 2).toString(), arg(a, 3));
              }
@@ -296,7 +297,7 @@ const std::unordered_map<std::string_view, Body>& builtBodies() {
         {"getPropertyLuaSprite",
          [](Args a) {
              trace("getPropertyLuaSprite is deprecated! Use getProperty instead", false, true);
-             const Dynamic sprite = mapEntry(screenMap(&PlayState::modchartSprites), argText(a, 0));
+             const Dynamic sprite = tamblelua::byTag(&PlayState::modchartSprites, argText(a, 0));
              if (sprite.isNull()) return Dynamic();
              const auto pieces = split(argText(a, 1), '.');
              return plainWalk(sprite, pieces, pieces.size());
@@ -305,7 +306,7 @@ const std::unordered_map<std::string_view, Body>& builtBodies() {
          [](Args a) {
              trace("setPropertyLuaSprite is deprecated! Use setProperty instead", false, true);
              const std::string tag = argText(a, 0);
-             const Dynamic sprite = mapEntry(screenMap(&PlayState::modchartSprites), tag);
+             const Dynamic sprite = tamblelua::byTag(&PlayState::modchartSprites, tag);
              if (sprite.isNull()) {
                  trace("setPropertyLuaSprite: Lua sprite with tag: " + tag + " doesn't exist!");
                  return Dynamic(false);
@@ -338,6 +339,30 @@ const std::unordered_map<std::string_view, Body>& builtBodies() {
 
 TambleLua* tamblelua::servingHost() { return serving; }
 TambleLua* tamblelua::callingHost() { return calling; }
+
+namespace {
+// The host function running now, for what it reaches.
+const std::string* running = nullptr;
+struct Running {
+    explicit Running(const std::string& name) : before(running) { running = &name; }
+    ~Running() { running = before; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    const std::string* before;
+};
+}  // namespace
+
+const Dynamic& tamblelua::reached(const Dynamic& found) {
+    const runtime::Object* o = found.object();
+    // Outside a host function (a chart event's own path) the calls by name decide.
+    if (!o || !runtime::isEnded(o) || !running) [[likely]]
+        return found;
+    const std::string_view function = *running;
+    if (function.starts_with("remove") || function.ends_with("Exists")) return found;
+    runtime::refuseEndedReached(function, o);
+}
+
+Dynamic tamblelua::byTag(ScreenMap map, const std::string& tag) { return reached(mapEntry(screenMap(map), tag)); }
 
 Dynamic tamblelua::mapEntry(const Dynamic& map, const std::string& key) {
     if (!(map.kind() == runtime::Kind::StringMap)) return Dynamic();
@@ -593,6 +618,7 @@ void TambleLua::registerHostFunctions() {
         const std::string name = info.name;
         auto failure = info.failure;
         auto fn = [params = std::move(params), body, name, failure](Args a) -> Dynamic {
+            const Running as(name);
             std::array<Dynamic, 8> shaped;
             const size_t n = std::min(params.size(), shaped.size());
             for (size_t i = 0; i < n; ++i) shaped[i] = shape(params[i], i < a.size() ? a[i] : Dynamic());
@@ -780,20 +806,29 @@ void TambleLua::setGroupStuff(const Dynamic& leArray, const std::string& variabl
     ObjectPath::setGroupStuff(leArray, variable, value);
 }
 
-Dynamic TambleLua::getObjectDirectly(const std::string& name, bool checkForTextsToo) {
+namespace {
+// A tag, a kept sprite or the instance's field, as it is.
+Dynamic objectByName(const std::string& name, bool checkForTextsToo) {
     Dynamic found = mapEntry(screenMap(&PlayState::modchartSprites), name);
     if (found.isNull() && checkForTextsToo) found = mapEntry(screenMap(&PlayState::modchartTexts), name);
     if (found.isNull()) {
         const Dynamic kept = mapEntry(screenMap(&PlayState::variables), name);
         if (isSprite(kept)) found = kept;
     }
-    return found.isNull() ? getVarInArray(getInstance(), name) : found;
+    return found.isNull() ? TambleLua::getVarInArray(TambleLua::getInstance(), name) : found;
+}
+}  // namespace
+
+Dynamic TambleLua::getObjectDirectly(const std::string& name, bool checkForTextsToo) {
+    return tamblelua::reached(objectByName(name, checkForTextsToo));
 }
 
+// The path's first piece is only walked through: what is read or written of an ended object
+// is the calls by name's to refuse.
 Dynamic TambleLua::getPropertyLoopThingWhatever(const std::vector<std::string>& pieces, bool checkForTextsToo,
                                                 bool getProperty) {
     if (pieces.empty()) return Dynamic();
-    Dynamic current = getObjectDirectly(pieces[0], checkForTextsToo);
+    Dynamic current = objectByName(pieces[0], checkForTextsToo);
     const size_t end = getProperty ? pieces.size() - 1 : pieces.size();
     for (size_t i = 1; i < end; ++i) current = getVarInArray(current, pieces[i]);
     return current;
@@ -802,11 +837,11 @@ Dynamic TambleLua::getPropertyLoopThingWhatever(const std::vector<std::string>& 
 Dynamic TambleLua::getTextObject(const std::string& name) {
     const auto& texts = screenMap(&PlayState::modchartTexts).smap().items;
     if (auto it = texts.find(name); it != texts.end())
-        return it->second.as<lumen::LumText>() ? it->second : Dynamic();
+        return it->second.as<lumen::LumText>() ? tamblelua::reached(it->second) : Dynamic();
     // The play screen's own field, also while the game-over screen is over it.
     if (!PlayState::instance) return Dynamic();
     const Dynamic field = runtime::Reflect::getProperty(Dynamic(PlayState::instance), name);
-    return field.as<lumen::LumText>() ? field : Dynamic();
+    return field.as<lumen::LumText>() ? tamblelua::reached(field) : Dynamic();
 }
 
 namespace {

@@ -46,6 +46,13 @@ const runtime::Dynamic& screenMap(ScreenMap map);
 runtime::Dynamic* screenMapToChange(ScreenMap map);
 // The entry under the key of a string map, or null.
 runtime::Dynamic mapEntry(const runtime::Dynamic& map, const std::string& key);
+// What a host function reaches by a tag or a name: an object whose destroy let go of its parts
+// (see runtime::markEnded) is refused, "<function>: the <Class> was destroyed", as calls by name
+// refuse it, but to a function that lets go of it or asks whether it is there (remove…, …Exists).
+// Outside a host function it passes.
+const runtime::Dynamic& reached(const runtime::Dynamic& found);
+// The entry under the tag in one of the play screen's tag maps, reached as above; null when none.
+runtime::Dynamic byTag(ScreenMap map, const std::string& tag);
 
 // A script message through the serving host (shown only in its debug mode).
 void trace(const std::string& text, uint32_t color = 0xFFFFFFFF, bool deprecated = false);

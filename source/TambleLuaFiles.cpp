@@ -27,7 +27,7 @@ bool existsAt(const std::string& path) {
 }
 
 lumen::LumSave* slot(const std::string& name) {
-    return mapEntry(screenMap(&PlayState::modchartSaves), name).as<lumen::LumSave>();
+    return byTag(&PlayState::modchartSaves, name).as<lumen::LumSave>();
 }
 
 Dynamic initSaveData(Args a) {

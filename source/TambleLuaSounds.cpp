@@ -26,7 +26,7 @@ namespace tamblelua {
 namespace {
 
 // The play screen's sound tags; without a screen nothing is filed.
-LumSound* tagged(const std::string& tag) { return mapEntry(screenMap(&PlayState::modchartSounds), tag).as<LumSound>(); }
+LumSound* tagged(const std::string& tag) { return byTag(&PlayState::modchartSounds, tag).as<LumSound>(); }
 
 void unfile(const std::string& tag) {
     if (PlayState::instance) PlayState::instance->modchartSounds.smap().items.erase(tag);

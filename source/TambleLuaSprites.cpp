@@ -74,7 +74,7 @@ namespace tamblelua {
 namespace {
 
 Dynamic luaObject(const std::string& name, bool texts) {
-    return PlayState::instance ? PlayState::instance->getLuaObject(name, texts) : Dynamic();
+    return PlayState::instance ? reached(PlayState::instance->getLuaObject(name, texts)) : Dynamic();
 }
 
 LumSprite* asSprite(const Dynamic& v) { return v.as<LumSprite>(); }
@@ -82,7 +82,7 @@ LumSprite* asSprite(const Dynamic& v) { return v.as<LumSprite>(); }
 // The instance's field of that name, whatever it holds.
 Dynamic field(const std::string& name) {
     const Dynamic instance = TambleLua::getInstance();
-    return instance.isNull() ? Dynamic() : runtime::Reflect::getProperty(instance, name);
+    return instance.isNull() ? Dynamic() : reached(runtime::Reflect::getProperty(instance, name));
 }
 
 // A script sprite (or one kept in the variables), else the instance's sprite field.
@@ -105,7 +105,7 @@ LumSprite* anyNamed(const std::string& name) {
 }
 
 ModchartSprite* tagged(const std::string& tag) {
-    return mapEntry(screenMap(&PlayState::modchartSprites), tag).as<ModchartSprite>();
+    return byTag(&PlayState::modchartSprites, tag).as<ModchartSprite>();
 }
 
 void notFound(const std::string& function, const std::string& name) {

@@ -56,7 +56,7 @@ int32_t colorFromText(const std::string& text) {
 namespace {
 
 ModchartText* registered(const std::string& tag) {
-    return mapEntry(screenMap(&PlayState::modchartTexts), tag).as<ModchartText>();
+    return byTag(&PlayState::modchartTexts, tag).as<ModchartText>();
 }
 
 // The text a changing or reading function works on; a red line (in debug mode) when none.

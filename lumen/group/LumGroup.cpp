@@ -281,6 +281,15 @@ void LumTypedGroupBase::refuseHolder(const char* method, LumBasic* object) const
                              ": a group cannot hold itself or a group that holds it");
 }
 
+void LumTypedGroupBase::refuseForeign(const char* method, int64_t index, const runtime::Dynamic& given, bool null,
+                                      const LumBasic* by) const {
+    if (given.isNull() && null) return;
+    if (const auto* o = given.as<LumBasic>(); o && accepts(o)) return;
+    const LumBasic& named = by ? *by : *this;
+    const std::string group = runtime::shortTypeName(runtime::objectTypeNameOf(named.classInfo()->name(), typeid(named)));
+    runtime::throwBadElement(group, method, index, given, memberTypeName());
+}
+
 LumBasic* LumTypedGroupBase::addBasic(LumBasic* object) {
     if (!object || !hasMembers() || !accepts(object)) return nullptr;
     // A member already present changes nothing, so it is looked for before the walk of what
@@ -665,14 +674,21 @@ Dynamic membersToDynamic(const LumTypedGroupBase& g) {
     return Dynamic::array(std::move(items));
 }
 
+LumBasic* putArg(const LumTypedGroupBase& g, const char* method, Args a, size_t i) {
+    g.refuseForeign(method, -1, scriptArg(a, i));
+    return memberArg(a, i);
+}
+
 void membersFromDynamic(LumTypedGroupBase& g, const Dynamic& v) {
     if (v.isNull()) {
         g.dropSlots();
         return;
     }
     if (!v.isArray() && !v.isList()) throw runtime::Exception("members must be an array");
+    const auto& items = v.arr().items;
+    for (size_t i = 0; i < items.size(); ++i) g.refuseForeign("members", int64_t(i), items[i]);
     std::vector<LumBasic*> objects;
-    for (const Dynamic& item : v.arr().items) {
+    for (const Dynamic& item : items) {
         objects.push_back(item.as<LumBasic>());
         g.refuseHolder("members", objects.back());
     }
@@ -717,8 +733,9 @@ RT_REFLECT(LumTypedGroupBase, "lumen.group.LumTypedGroup", LumBasic) {
         .method("destroy", &G::destroy)
         .method("update", &G::update, runtime::arg("elapsed"))
         .method("draw", &G::draw)
-        .rawMethod("add", [](G& g, Args a) { return instance(g.addBasic(memberArg(a, 0))); })
-        .rawMethod("insert", [](G& g, Args a) { return instance(g.insertBasic(intArg(a, 0, 0), memberArg(a, 1))); })
+        .rawMethod("add", [](G& g, Args a) { return instance(g.addBasic(putArg(g, "add", a, 0))); })
+        .rawMethod("insert",
+                   [](G& g, Args a) { return instance(g.insertBasic(intArg(a, 0, 0), putArg(g, "insert", a, 1))); })
         .rawMethod("recycle",
                    [](G& g, Args a) {
                        return instance(g.recycleBasic(classArg(a, 0), factoryArg(a, 1), flagArg(a, 2, false), flagArg(a, 3, true)));
@@ -726,7 +743,8 @@ RT_REFLECT(LumTypedGroupBase, "lumen.group.LumTypedGroup", LumBasic) {
         .rawMethod("recycleCreateObject",
                    [](G& g, Args a) { return instance(g.recycleCreateObjectBasic(classArg(a, 0), factoryArg(a, 1))); })
         .rawMethod("remove", [](G& g, Args a) { return instance(g.removeBasic(memberArg(a, 0), flagArg(a, 1, false))); })
-        .rawMethod("replace", [](G& g, Args a) { return instance(g.replaceBasic(memberArg(a, 0), memberArg(a, 1))); })
+        .rawMethod("replace",
+                   [](G& g, Args a) { return instance(g.replaceBasic(memberArg(a, 0), putArg(g, "replace", a, 1))); })
         .rawMethod("sort",
                    [](G& g, Args a) {
                        Dynamic f = scriptArg(a, 0);

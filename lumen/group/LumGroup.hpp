@@ -25,6 +25,7 @@
 #include "lumen/util/LumDestroyUtil.hpp"
 #include "lumen/util/LumSignal.hpp"
 #include "lumen/util/LumSort.hpp"
+#include "runtime/ClassInfo.hpp"
 #include "runtime/Object.hpp"
 
 namespace runtime {
@@ -96,11 +97,20 @@ public:
     virtual bool hasMembers() const noexcept = 0;
     // Whether the object is of the group's member type (others are never added).
     virtual bool accepts(const LumBasic* object) const noexcept = 0;
+    // The member type as a refusal names it ("Note").
+    virtual const char* memberTypeName() const = 0;
     int32_t indexOf(const LumBasic* object) const noexcept;
     // Whether the object is in a slot; as indexOf(object) >= 0, without a walk in a large group.
     bool holds(const LumBasic* object);
     // As getFirstNull, without a walk in a large group.
     int32_t firstNull();
+    // A script's put by name (add, insert, replace, a members write): anything but an object of
+    // the member type is refused before the group changes, naming the group ("LumTypedGroup<Note>.add:
+    // wrong type for an element: expected Note, got Boyfriend"), as a typed list refuses it. Null
+    // is an empty slot, which adding ignores, unless `null` is false. `by` names the group when it
+    // is another's inner group (a sprite group's).
+    void refuseForeign(const char* method, int64_t index, const runtime::Dynamic& given, bool null = true,
+                       const LumBasic* by = nullptr) const;
     // Throws "<Class>.<method>: a group cannot hold itself or a group that holds it" when the
     // object is this group, or a group (or sprite group) with this group somewhere inside.
     void refuseHolder(const char* method, LumBasic* object) const;
@@ -314,6 +324,10 @@ public:
     bool accepts(const LumBasic* object) const noexcept override {
         if constexpr (std::is_same_v<T, LumBasic>) return object != nullptr;
         else return dynamic_cast<const T*>(object) != nullptr;
+    }
+    const char* memberTypeName() const override {
+        static const char* const name = runtime::objectTypeNameOf(T::staticClass().name(), typeid(T));
+        return name;
     }
 
     ILumSignal* memberAddedSignal() override { return get_memberAdded(); }

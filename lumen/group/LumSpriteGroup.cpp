@@ -16,6 +16,7 @@
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
 #include "lumen/util/LumDestroyUtil.hpp"
+#include "lumen/util/LumScriptArgs.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Exception.hpp"
@@ -542,6 +543,13 @@ Dynamic forward(LumTypedSpriteGroup& g, const char* name, Args a) {
     return runtime::Reflect::callMethod(Dynamic::instance(&innerArg(g)), name, a);
 }
 
+// What a script adds is a sprite of the members' type, refused by name otherwise (null too: a
+// sprite group places what joins it).
+LumSprite* putArg(LumTypedSpriteGroup& g, const char* method, Args a, size_t i) {
+    if (g.group) g.group->refuseForeign(method, -1, lumen::scriptArg(a, i), false, &g);
+    return spriteArg(a, i);
+}
+
 Dynamic innerMembers(LumTypedSpriteGroup& g) {
     if (!g.group) return Dynamic();
     return runtime::Reflect::getProperty(Dynamic::instance(g.group.get()), "members");
@@ -571,11 +579,11 @@ RT_REFLECT(LumTypedSpriteGroup, "lumen.group.LumTypedSpriteGroup", lumen::LumSpr
         .method("get_maxSize", &G::get_maxSize)
         .method("set_maxSize", &G::set_maxSize, arg("Size"))
         .rawMethod("get_members", [](G& g, Args) { return innerMembers(g); })
-        .rawMethod("add", [](G& g, Args a) { return Dynamic::instance(g.add(spriteArg(a, 0))); })
+        .rawMethod("add", [](G& g, Args a) { return Dynamic::instance(g.add(putArg(g, "add", a, 0))); })
         .rawMethod("insert",
                    [](G& g, Args a) {
                        const int32_t position = a.size() > 0 ? a[0].toInt() : 0;
-                       return Dynamic::instance(g.insert(position, spriteArg(a, 1)));
+                       return Dynamic::instance(g.insert(position, putArg(g, "insert", a, 1)));
                    })
         .rawMethod("preAdd",
                    [](G& g, Args a) {

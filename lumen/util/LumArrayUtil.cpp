@@ -73,7 +73,9 @@ bool equals(const Dynamic& a, const Dynamic& b) {
 Dynamic last(const Dynamic& array) { return array.isNull() ? Dynamic() : LumArrayUtil::last(requireItems(array)); }
 Dynamic safePush(const Dynamic& array, const Dynamic& element) {
     Dynamic target = array.isNull() ? Dynamic::array() : array;
-    requireItems(target).push_back(element);
+    requireItems(target);
+    target.arr().admit(element, "safePush");
+    target.arr().items.push_back(element);
     return target;
 }
 bool contains(const Dynamic& array, const Dynamic& element) {

@@ -16,6 +16,7 @@
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "platform/System.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Collections.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
@@ -108,7 +109,7 @@ Dynamic setPropertyFromGroup(Args a) {
     if (arg(a, 2).isInt()) {
         const int32_t at = arg(a, 2).toInt();
         if ((item.isArray() || item.isList()) && at >= 0 && size_t(at) < item.arr().items.size())
-            item.arr().items[size_t(at)] = arg(a, 3);
+            runtime::writeElement(item, at, arg(a, 3));
     } else {
         runtime::Reflect::setProperty(item, argText(a, 2), arg(a, 3));
     }

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Collections.hpp"
+#include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/TypedArray.hpp"
 
@@ -119,6 +122,63 @@ TEST(TypedArray, ElementsOfAnotherTypeReadAsEmptyValuesAndCopiesAreTheirOwn) {
     board->names = {"Only"};
     EXPECT_EQ(before.arr().length(), 2);
     EXPECT_EQ(board->names.size(), 1u);
+}
+
+// A script's put of what the element type cannot hold, by every way a script puts into a list,
+// is refused before the list changes, naming the list and the type; what it can hold lands.
+TEST(TypedArray, AScriptsPutOfWhatTheTypeCannotHoldIsRefusedBeforeItLands) {
+    auto board = runtime::make<Board>();
+    board->lanes.push_back(runtime::make<Lane>());
+    const Dynamic self = Dynamic::instance(board.get());
+    const Dynamic statics = Dynamic::classValue(&Board::staticClass());
+    auto method = [&](const char* field, const char* name, std::vector<Dynamic> args) {
+        const Dynamic holder = field == std::string("speeds") ? statics : self;
+        return [=] { runtime::callFunction(Reflect::field(Reflect::getProperty(holder, field), name), args); };
+    };
+    auto index = [&](const char* field, int64_t i, Dynamic v) {
+        return [=] { runtime::writeElement(Reflect::getProperty(self, field), i, v); };
+    };
+    const Dynamic lane = Dynamic(runtime::make<Lane>());
+    const struct {
+        std::function<void()> put;
+        const char* refused;  // null: the put lands
+    } cases[] = {
+        {method("lanes", "push", {Dynamic()}), "Board.lanes.push: null object for an element (expected Lane)"},
+        {method("lanes", "insert", {Dynamic(0), Dynamic("x")}), "Board.lanes.insert: wrong type for an element: expected Lane, got String"},
+        {method("lanes", "unshift", {Dynamic(board)}), "Board.lanes.unshift: wrong type for an element: expected Lane, got Board"},
+        {index("lanes", 0, Dynamic()), "Board.lanes: null object for element 0 (expected Lane)"},
+        {index("lanes", 3, lane), "Board.lanes: null object for element 1 (expected Lane)"},
+        {[&] { Reflect::setProperty(self, "lanes", Dynamic::array({lane, Dynamic()})); },
+         "Board.lanes: null object for element 1 (expected Lane)"},
+        {[&] { Reflect::setProperty(self, "lanes", Reflect::getProperty(self, "names")); },
+         "Board.lanes: wrong type for the field: expected Array<Lane>"},
+        {index("names", 0, Dynamic(lane)), "Board.names: wrong type for element 0: expected String, got Lane"},
+        {index("keys", 1, Dynamic("x")), "Board.keys: wrong type for element 1: expected Array<Int>, got String"},
+        {method("speeds", "push", {Dynamic::array()}), "Board.speeds.push: wrong type for an element: expected Float, got Array"},
+        {method("lanes", "push", {lane}), nullptr},
+        {index("names", 2, Dynamic("Normal")), nullptr},
+        {method("speeds", "push", {Dynamic("3")}), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused ? c.refused : "lands");
+        const size_t lanes = board->lanes.size(), names = board->names.size(), keys = board->keys.size();
+        try {
+            c.put();
+            EXPECT_EQ(c.refused, nullptr) << "the put landed";
+        } catch (const runtime::Exception& e) {
+            ASSERT_NE(c.refused, nullptr) << e.value().toString();
+            EXPECT_EQ(e.value().toString().rfind(c.refused, 0), 0u) << e.value().toString();
+            EXPECT_EQ(board->lanes.size(), lanes);
+            EXPECT_EQ(board->names.size(), names);
+            EXPECT_EQ(board->keys.size(), keys);
+        }
+        for (const Ref<Lane>& l : board->lanes) EXPECT_NE(l, nullptr);
+    }
+    // A list written into a list of lists takes the inner list's rule along.
+    const Dynamic mine = Dynamic::array({Dynamic(1)});
+    runtime::writeElement(Reflect::getProperty(self, "keys"), 0, mine);
+    EXPECT_THROW(runtime::callFunction(Reflect::field(mine, "push"), std::vector<Dynamic>{Dynamic::array()}), runtime::Exception);
+    EXPECT_EQ(board->keys[0].toVector(), (std::vector<int32_t>{1}));
 }
 
 TEST(TypedArray, TheEngineSideKeepsVectorHabits) {

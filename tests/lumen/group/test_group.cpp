@@ -632,10 +632,18 @@ TEST(GroupByName, ScriptsSeeTheSameGroup) {
     Dynamic resolved = Reflect::callMethod(Dynamic::classValue(cls), "resolveGroup", Args{&g, 1});
     EXPECT_EQ(resolved.object(), group);
 
-    // A typed group refuses what is not of its member type.
+    // A typed group refuses by name what is not of its member type, naming itself and the type;
+    // a null it ignores.
     auto typed = runtime::make<LumTypedGroup<LumObject>>();
     Dynamic basic = Dynamic(runtime::make<LumBasic>());
     Dynamic notAnObject[] = {basic};
-    EXPECT_TRUE(Reflect::callMethod(Dynamic(typed), "add", notAnObject).isNull());
+    try {
+        Reflect::callMethod(Dynamic(typed), "add", notAnObject);
+        ADD_FAILURE() << "a LumBasic was added to a group of LumObject";
+    } catch (const runtime::Exception& e) {
+        EXPECT_EQ(e.value().toString(), "LumTypedGroup<LumObject>.add: wrong type for an element: expected LumObject, got LumBasic");
+    }
+    Dynamic nothing[] = {Dynamic()};
+    EXPECT_TRUE(Reflect::callMethod(Dynamic(typed), "add", nothing).isNull());
     EXPECT_EQ(typed->length, 0);
 }

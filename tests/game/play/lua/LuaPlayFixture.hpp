@@ -9,6 +9,7 @@
 
 #include "game/play/setup/SetupFixture.hpp"
 #include "lumen/LumCamera.hpp"
+#include "lumen/LumCameraDraws.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
 #include "platform/BitmapData.hpp"
@@ -82,44 +83,63 @@ protected:
         EXPECT_EQ(state<PlayState>(), play) << what;
         EXPECT_GT(Conductor::songPosition, before + 50) << what << ": the song plays on";
     }
+    // What a player notices of the notes after a case: the next player note still to come
+    // spawns into the live notes, shows on the HUD as it nears the receptors, is hit by its
+    // lane's key pressed as a player presses it, and scores.
+    void aLaterNoteIsHit(const std::string& what) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(state<PlayState>(), play);
+        runtime::Ref<Note> next;
+        for (const runtime::Ref<Note>& n : play->unspawnNotes)
+            if (n && n->mustPress && !n->isSustainNote && !n->spawned) {
+                next = n;
+                break;
+            }
+        ASSERT_NE(next, nullptr) << "a player note is still to come";
+        const double due = next->strumTime;
+        // The notes before it are played for the player (as auto-play plays them): a case that
+        // makes the player miss every note would end the song in a game over.
+        const bool autoPlay = play->cpuControlled;
+        play->cpuControlled = true;
+        for (int i = 0; i < 2000 && !next->spawned && Conductor::songPosition < due; ++i) frame();
+        ASSERT_TRUE(next->spawned) << "the note at " << due << " ms spawns; song at " << Conductor::songPosition
+                                   << ", waiting " << play->unspawnNotes.size() << " from "
+                                   << (play->unspawnNotes.empty() || !play->unspawnNotes.front() ? -1.0 : play->unspawnNotes.front()->strumTime)
+                                   << ", paused " << play->paused;
+        // Up to the frame before the one the note is due in.
+        double step = 17;
+        for (int i = 0; i < 2000 && Conductor::songPosition + 2 * step < due; ++i) {
+            const double before = Conductor::songPosition;
+            frame();
+            if (Conductor::songPosition > before) step = Conductor::songPosition - before;
+        }
+        play->cpuControlled = autoPlay;
+        ASSERT_GE(play->notes->indexOf(next.get()), 0) << "the note is among the live notes";
+        lumen::LumCamera* hud = play->camHUD.get();
+        EXPECT_TRUE(next->exists && next->visible && next->alpha > 0) << "the note is shown";
+        EXPECT_TRUE(lumen::cameraDraws(hud) && next->isOnScreen(hud)) << "the note is on the HUD's screen";
+        const int32_t score = play->songScore, hits = play->songHits;
+        static const char* const kKeys[] = {"Left", "Down", "Up", "Right"};
+        const char* key = kKeys[next->noteData & 3];
+        bmtest::pushNamedKeyDown(key);
+        for (int i = 0; i < 3 && !next->wasGoodHit; ++i) frame();
+        bmtest::pushNamedKeyUp(key);
+        frame();
+        EXPECT_TRUE(next->wasGoodHit) << "the note at " << due << " ms is hit at " << Conductor::songPosition;
+        EXPECT_GT(play->songScore, score);
+        EXPECT_EQ(play->songHits, hits + 1);
+    }
+    // The song's end leaves the screen for the next one.
+    void theSongEnds() {
+        ASSERT_EQ(state<PlayState>(), play);
+        play->endSong();
+        for (int i = 0; i < 300 && state<PlayState>() == play; ++i) frame();
+        EXPECT_NE(state<PlayState>(), play) << "the song's end leaves the screen";
+    }
     bool tracedLine(const std::string& line) const {
         for (const std::string& t : traces)
             if (t.find(line) != std::string::npos) return true;
         return false;
-    }
-
-    // The next head note of the player's lanes at least `ahead` ms away spawns, is drawn in the
-    // note group on the HUD, is hit by its lane's arrow key pressed (as an SDL event) when it
-    // reaches its receptor, and scores.
-    void aLaterNoteIsHit(const std::string& what, double ahead = 800) {
-        runtime::Ref<Note> next;
-        for (const runtime::Ref<Note>& n : play->unspawnNotes)
-            if (n && n->mustPress && !n->isSustainNote && n->strumTime > Conductor::songPosition + ahead) {
-                next = n;
-                break;
-            }
-        ASSERT_TRUE(next) << what << ": no note of the player's is left to come";
-        const int score = play->songScore, hits = play->songHits;
-        auto frames = [&](const std::function<bool()>& done) {
-            // Frames until done; the song runs on the music's clock, so a generous bound.
-            for (int i = 0; i < 4000 && !done(); ++i) frame();
-            return done();
-        };
-        ASSERT_TRUE(frames([&] { return next->spawned; })) << what << ": the note never spawned";
-        ASSERT_TRUE(frames([&] { return Conductor::songPosition >= next->strumTime - 400; })) << what;
-        EXPECT_GE(play->notes->indexOf(next.get()), 0) << what << ": the note is in the note group";
-        EXPECT_TRUE(next->visible && next->alpha > 0 && play->notes->visible) << what << ": the note is shown";
-        EXPECT_TRUE(next->isOnScreen(play->camHUD.get())) << what << ": the note is on the screen, y " << next->y;
-        ASSERT_TRUE(frames([&] { return Conductor::songPosition >= next->strumTime - 30; })) << what;
-        static const char* const kArrows[] = {"Left", "Down", "Up", "Right"};
-        const char* key = kArrows[next->noteData & 3];
-        bmtest::pushNamedKeyDown(key);
-        frame();
-        bmtest::pushNamedKeyUp(key);
-        frame();
-        EXPECT_TRUE(next->wasGoodHit) << what << ": the note was hit by its key";
-        EXPECT_GT(play->songScore, score) << what << ": the hit scored";
-        EXPECT_GT(play->songHits, hits) << what;
     }
 
     bool reachFreeplay(int limit = 600) {

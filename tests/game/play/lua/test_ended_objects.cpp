@@ -29,6 +29,7 @@
 #include "source/HealthIcon.hpp"
 #include "source/Note.hpp"
 #include "source/StrumNote.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/ScriptEnds.hpp"
 
 using runtime::Dynamic;
@@ -284,6 +285,77 @@ TEST_F(EndedObjects, CallsOnDestroyedObjectsAreRefusedBeforeAnythingChanges) {
     playOn(60);  // the song is near its end by now
     EXPECT_NO_THROW(ClientPrefs::saveSettings());
     settle(5);
+}
+
+// Host functions reaching an object by its tag after inline code destroyed it, as a mod writes
+// them: each is refused with the error a call by name gets, naming the function, and never
+// acts on the object; what lets go of it or asks whether it is there still does.
+TEST_F(EndedObjects, HostFunctionsByTagRefuseAnObjectDestroyedByInlineCode) {
+    ASSERT_NE(enterWith("sandbox.lua"), nullptr);
+    ASSERT_NE(host, nullptr);
+    host->set("luaDebugMode", true);
+    settle(200);
+    ASSERT_FALSE(play->startingSong);
+#define TEXT "makeLuaText('t', 'hi', 200, 100, 100) runHaxeCode([[game.modchartTexts.get('t').destroy();]]) "
+#define SPRITE "makeLuaSprite('s', '', 100, 100) runHaxeCode([[game.modchartSprites.get('s').destroy();]]) "
+    const struct {
+        const char* code;    // Lua, as a mod writes it
+        const char* traced;  // null: nothing is traced
+    } cases[] = {
+        {TEXT "setTextString('t', 'x')", "setTextString: the ModchartText was destroyed"},
+        {TEXT "setTextSize('t', 30)", "setTextSize: the ModchartText was destroyed"},
+        {TEXT "setTextColor('t', 'FF0000')", "setTextColor: the ModchartText was destroyed"},
+        {TEXT "setTextFont('t', 'vcr.ttf')", "setTextFont: the ModchartText was destroyed"},
+        {TEXT "setTextBorder('t', 2, '000000')", "setTextBorder: the ModchartText was destroyed"},
+        {TEXT "setTextAlignment('t', 'center')", "setTextAlignment: the ModchartText was destroyed"},
+        {TEXT "return getTextString('t')", "getTextString: the ModchartText was destroyed"},
+        {TEXT "addLuaText('t')", "addLuaText: the ModchartText was destroyed"},
+        {TEXT "setProperty('t.text', 'x')", "ModchartText.text: the ModchartText was destroyed"},
+        {SPRITE "addLuaSprite('s', true)", "addLuaSprite: the ModchartSprite was destroyed"},
+        {SPRITE "playAnim('s', 'idle', true)", "playAnim: the ModchartSprite was destroyed"},
+        {SPRITE "objectPlayAnimation('s', 'idle', true)", "objectPlayAnimation: the ModchartSprite was destroyed"},
+        {SPRITE "addAnimationByPrefix('s', 'idle', 'idle', 24, true)", "addAnimationByPrefix: the ModchartSprite was destroyed"},
+        {SPRITE "scaleObject('s', 2, 2)", "scaleObject: the ModchartSprite was destroyed"},
+        {SPRITE "setGraphicSize('s', 20, 20)", "setGraphicSize: the ModchartSprite was destroyed"},
+        {SPRITE "updateHitbox('s')", "updateHitbox: the ModchartSprite was destroyed"},
+        {SPRITE "screenCenter('s')", "screenCenter: the ModchartSprite was destroyed"},
+        {SPRITE "setObjectCamera('s', 'hud')", "setObjectCamera: the ModchartSprite was destroyed"},
+        {SPRITE "setBlendMode('s', 'add')", "setBlendMode: the ModchartSprite was destroyed"},
+        {SPRITE "setScrollFactor('s', 0, 0)", "setScrollFactor: the ModchartSprite was destroyed"},
+        {SPRITE "setProperty('s.alpha', 0.5)", "ModchartSprite.alpha: the ModchartSprite was destroyed"},
+        {SPRITE "setObjectOrder('s', 0)", "setObjectOrder: the ModchartSprite was destroyed"},
+        {SPRITE "doTweenX('tw', 's', 300, 1)", "doTweenX: the ModchartSprite was destroyed"},
+        {SPRITE "return objectsOverlap('s', 'boyfriend')", "objectsOverlap: the ModchartSprite was destroyed"},
+        // A read that never fails the script finds no sprite; what lets go of the object or asks
+        // for it still works.
+        {SPRITE "return getMidpointX('s')", nullptr},
+        {SPRITE "return luaSpriteExists('s')", nullptr},
+        {SPRITE "removeLuaSprite('s', true)", nullptr},
+        {TEXT "removeLuaText('t', true)", nullptr},
+    };
+#undef SPRITE
+#undef TEXT
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        traces.clear();
+        const std::string said = text("try", {Dynamic(std::string(c.code))});
+        if (c.traced) {
+            EXPECT_TRUE(said.find(c.traced) != std::string::npos || tracedLine(c.traced))
+                << said << "\n" << (traces.empty() ? "" : traces.back());
+        } else {
+            EXPECT_EQ(said.rfind("error", 0), std::string::npos) << said;
+            for (const std::string& t : traces) ADD_FAILURE() << "traced " << t;
+        }
+        EXPECT_EQ(said.find("Null Object Reference"), std::string::npos) << said;
+        EXPECT_FALSE(tracedLine("Null Object Reference"));
+        for (const char* map : {"modchartTexts", "modchartSprites"})
+            for (const auto& [tag, o] : runtime::Reflect::field(Dynamic(play), map).smap().items)
+                if (const auto* b = o.as<lumen::LumBasic>(); b && runtime::isEnded(b))
+                    EXPECT_LT(play->indexOf(b), 0) << tag << ": a destroyed object is never added to the screen";
+        songPlaysOn(c.code);
+    }
+    aLaterNoteIsHit("after the host functions");
+    theSongEnds();
 }
 
 }  // namespace
