@@ -482,6 +482,36 @@ void Paths::clearUnusedMemory() {
     platform::releaseFreeMemory();
 }
 
+void Paths::releaseUnused() {
+    lumen::BitmapFrontEnd& cache = lumen::BitmapFrontEnd::current();
+    std::vector<std::string> keys;
+    for (const auto& [key, graphic] : currentTrackedAssets) keys.push_back(key);
+    for (const std::string& key : keys) {
+        auto it = currentTrackedAssets.find(key);
+        if (it == currentTrackedAssets.end() || contains(dumpExclusions, key)) continue;
+        runtime::Ref<lumen::LumGraphic> graphic = it->second;
+        if (graphic && graphic->_useCount > 0 && !graphic->isDestroyed()) continue;
+        platform::Assets::removeBitmapData(key);
+        if (graphic) {
+            auto filed = cache._cache.find(key);
+            if (filed != cache._cache.end() && filed->second == graphic) cache._cache.erase(filed);
+            graphic->destroy();
+        }
+        currentTrackedAssets.erase(key);
+    }
+    keys.clear();
+    for (const auto& [key, sound] : currentTrackedSounds) keys.push_back(key);
+    for (const std::string& key : keys) {
+        auto it = currentTrackedSounds.find(key);
+        if (it == currentTrackedSounds.end() || contains(dumpExclusions, key)) continue;
+        if (it->second && it->second->refCount() > 1) continue;  // still played
+        platform::Assets::clearCache(key);
+        currentTrackedSounds.erase(it);
+    }
+    forgetUnreadImages();
+    platform::releaseFreeMemory();
+}
+
 void Paths::clearStoredMemory(bool) {
     lumen::BitmapFrontEnd& cache = lumen::BitmapFrontEnd::current();
     std::vector<std::string> keys;

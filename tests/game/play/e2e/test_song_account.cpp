@@ -1,0 +1,310 @@
+// A mod that fills the memory account during a song (pictures shown, sounds precached and
+// played, script memory, script atlases, texts, inline code), then the player leaves the song
+// as a player does: the pause menu's "Restart Song", a script's restartSong or loadSong (songs
+// played in turn), the pause menu's "Exit to menu". Each song starts from the level the first
+// started from, back in free play the account holds what it held there before the song, and
+// free play and the main menu open and draw.
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/play/e2e/SongRun.hpp"
+#include "platform/BitmapData.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Json.hpp"
+#include "runtime/MemoryAccount.hpp"
+#include "source/CustomFadeTransition.hpp"
+#include "source/MainMenuState.hpp"
+#include "source/TambleLua.hpp"
+#include "support/SoundTestSupport.hpp"
+
+using namespace e2etest;
+using runtime::MemoryAccount;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int brightness(uint32_t c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF); }
+
+// What a mod's script does once the song is up (`fill`, where the test says), and how the
+// player or the script leaves the song then.
+enum class Leave { RestartSong, ExitToMenu, ScriptRestart, ScriptLoad };
+struct ModCase {
+    const char* what;
+    const char* fill;
+    bool fits;  // the fill fits in the account's room; else it goes past
+    Leave leave;
+};
+
+class SongAccount : public SongRun {
+protected:
+    void TearDown() override {
+        MemoryAccount::setLimit(0);
+        SongRun::TearDown();
+    }
+
+    // The files every case's scripts draw on: pictures, sounds and atlases of its own.
+    static void writeFiles() {
+        fs::create_directories("mods/images");
+        fs::create_directories("mods/sounds");
+        for (int i = 1; i <= 6; ++i)
+            runtime::make<platform::BitmapData>(1024, 1024, true, 0xFF000000u | uint32_t(i * 40))
+                ->savePng("mods/images/big" + std::to_string(i) + ".png");
+        ASSERT_TRUE(soundtest::writeTone("mods/sounds/long1.ogg", 220, 30.0, 0.5f, 44100, 2));
+        for (int i = 2; i <= 6; ++i) fs::copy_file("mods/sounds/long1.ogg", "mods/sounds/long" + std::to_string(i) + ".ogg");
+        // The song on a stage of nothing, with one small character for all three and its first
+        // sections only: a song loads in a fraction of the built-in one's time.
+        runtime::make<platform::BitmapData>(64, 64, true, 0xFFFFFFFFu)->savePng("mods/images/tiny.png");
+        std::ofstream("mods/images/tiny.xml")
+            << "<TextureAtlas imagePath=\"tiny.png\"><SubTexture name=\"tiny idle0000\" x=\"0\" y=\"0\" width=\"64\""
+               " height=\"64\"/></TextureAtlas>\n";
+        fs::create_directories("mods/characters");
+        std::ofstream("mods/characters/tiny.json")
+            << R"({"image": "tiny", "scale": 1, "sing_duration": 4, "healthicon": "bf", "position": [0, 0],)"
+               R"( "camera_position": [0, 0], "flip_x": false, "no_antialiasing": false, "healthbar_colors": [49, 176, 209],)"
+               R"( "animations": [{"anim": "idle", "name": "tiny idle", "fps": 24, "loop": false, "indices": [],)"
+               R"( "offsets": [0, 0]}]})";
+        runtime::Dynamic chart = Song::loadFromJson("rizavu", "rizavu");
+        auto& song = chart.rec();
+        song.set("stage", runtime::Dynamic("void"));
+        for (const char* who : {"player1", "player2", "gfVersion"}) song.set(who, runtime::Dynamic("tiny"));
+        auto& sections = song.get("notes").arr().items;
+        if (sections.size() > 24) sections.resize(24);
+        fs::create_directories("mods/data/rizavu");
+        std::ofstream("mods/data/rizavu/rizavu.json")
+            << runtime::stringifyJson(runtime::Dynamic::record({{"song", chart}}));
+        // A script that holds memory from its start, for a script to add and remove.
+        std::ofstream("mods/holder.lua") << "keep = {} for i = 1, 12 do keep[i] = string.rep('y', 1048576 - i) end\n";
+        // Atlases of many small frames over one small picture each.
+        for (int i = 1; i <= 3; ++i) {
+            const std::string name = "mods/images/atlas" + std::to_string(i);
+            runtime::make<platform::BitmapData>(64, 64, true, 0xFFFFFFFFu)->savePng(name + ".png");
+            std::ofstream xml(name + ".xml");
+            xml << "<TextureAtlas imagePath=\"atlas" << i << ".png\">\n";
+            for (int f = 0; f < 20000; ++f)
+                xml << "<SubTexture name=\"rob" << f << "\" x=\"" << f % 4 * 16 << "\" y=\"0\" width=\"16\" height=\"16\"/>\n";
+            xml << "</TextureAtlas>\n";
+        }
+    }
+    // The case's script, which fills when the test says `go`, beside one that leaves the song
+    // when the test names the way (`go` "restart" or "load").
+    static void writeScripts(const ModCase& c) {
+        fs::remove_all("mods/scripts");
+        fs::create_directories("mods/scripts");
+        std::ofstream("mods/scripts/fills.lua") << "function onUpdate()\n"
+                                                   "  n = (n or 0) + 1\n"
+                                                   "  if go then\n"
+                                                   "    go = nil\n"
+                                                   "    "
+                                                << c.fill
+                                                << "\n    filled = true\n"
+                                                   "  end\n"
+                                                   "end\n";
+        std::ofstream("mods/scripts/leaves.lua") << "function onUpdate()\n"
+                                                    "  if go == 'restart' then go = nil restartSong(true) end\n"
+                                                    "  if go == 'load' then go = nil loadSong('rizavu') end\n"
+                                                    "end\n";
+    }
+    TambleLua* script(const std::string& name) const {
+        if (!play) return nullptr;
+        for (auto& s : play->luaArray)
+            if (s && s->scriptName == "mods/scripts/" + name) return s.get();
+        return nullptr;
+    }
+    static int64_t updates(TambleLua* s) {
+        if (!s || !s->lua) return -1;
+        lua_getglobal(s->lua, "n");
+        const int64_t v = lua_isnumber(s->lua, -1) ? int64_t(lua_tointeger(s->lua, -1)) : -1;
+        lua_pop(s->lua, 1);
+        return v;
+    }
+    void tell(const std::string& name, const char* what) {
+        TambleLua* s = script(name);
+        ASSERT_TRUE(s && s->lua) << name;
+        lua_pushstring(s->lua, what);
+        lua_setglobal(s->lua, "go");
+    }
+
+    // No fade between screens is running on the current one.
+    bool noFade() const {
+        lumen::LumState* s = game->_state.get();
+        return s && !dynamic_cast<CustomFadeTransition*>(s->subState.get());
+    }
+    // Free play, its fade in over and a few frames drawn.
+    void settleInFreePlay() {
+        ASSERT_TRUE(runUntil([&] { return state<FreeplayNew>() != nullptr && noFade(); }, 15000)) << "no free play";
+        settle(10);
+    }
+    // A new play screen up, its fade in over and its scripts running: the level a song starts
+    // from.
+    int64_t songUp(const PlayState* old) {
+        const int t0 = realMs();
+        const bool up = runUntil(
+            [&] {
+                PlayState* now = state<PlayState>();
+                if (!now || now == old) return false;
+                play = now;
+                return noFade() && updates(script("fills.lua")) >= 2 && songPlaying() && Conductor::songPosition > 800;
+            },
+            15000);
+        [&] { ASSERT_TRUE(up) << "no new song:" << allLines(); }();
+        if (!up) return -1;
+        play->cpuControlled = true;
+        settle(3);
+        std::printf("  song up in %d ms: %s\n", realMs() - t0, MemoryAccount::describe().c_str());
+        return MemoryAccount::held();
+    }
+    // The case's script fills what fits.
+    void fill() {
+        std::printf("  fill at %s of %s, never refused %d\n", MemoryAccount::sizeText(MemoryAccount::held()).c_str(),
+                    MemoryAccount::sizeText(MemoryAccount::limit()).c_str(), int(MemoryAccount::neverRefused()));
+        ASSERT_NO_FATAL_FAILURE(tell("fills.lua", "fill"));
+        TambleLua* fills = script("fills.lua");
+        const int64_t from = updates(fills);
+        runUntil([&] { return fills->closed || updates(fills) >= from + 2; }, 15000);
+        settle(3);
+    }
+    void pauseAndChoose(const std::string& text) {
+        tap("Return");
+        auto* menu = play ? dynamic_cast<PauseSubState*>(play->subState.get()) : nullptr;
+        ASSERT_NE(menu, nullptr) << "no pause menu";
+        for (int guard = 0; guard < 12 && menu->menuItems.arr().get(menu->curSelected).toString() != text; ++guard)
+            tap("Down");
+        ASSERT_EQ(menu->menuItems.arr().get(menu->curSelected).toString(), text);
+        tap("Return");
+    }
+    // The screen shows its pictures: bright pixels over much of the window.
+    void expectDrawn(const char* which) {
+        settle(2);
+        const runtime::Ref<platform::BitmapData> s = shot();
+        int lit = 0;
+        for (int y = 0; y < s->height(); y += 2)
+            for (int x = 0; x < s->width(); x += 2) lit += brightness(s->getPixel32(x, y)) > 120;
+        EXPECT_GT(lit, s->width() * s->height() / 4 / 10) << which << " is not drawn";
+    }
+    void expectNoScreenRefused() {
+        for (const std::string& t : traces)
+            EXPECT_EQ(t.find("The screen could not be opened"), std::string::npos) << t;
+    }
+    std::string allLines() const {
+        std::string out;
+        for (const std::string& t : traces) out += "\n  " + t;
+        return out;
+    }
+    static std::string memoryLines(const std::vector<std::string>& lines) {
+        std::string out;
+        for (const std::string& t : lines)
+            if (t.find("memory") != std::string::npos) out += "\n  " + t;
+        return out;
+    }
+};
+
+// Pictures and texts the game draws for a refusal's on-screen line, and the few that differ
+// with the frame a level is read at: a few hundred KB. What any case fills is 10 MB or more.
+constexpr int64_t kTolerance = int64_t(2) << 20;
+
+TEST_F(SongAccount, EverySongOfAModThatFillsTheAccountStartsFromTheSameLevelAndLeavingGivesItBack) {
+    if (!game) return;
+    const int w0 = realMs();
+    ASSERT_NO_FATAL_FAILURE(writeFiles());
+    std::printf("files in %d ms\n", realMs() - w0);
+    const int64_t mb = int64_t(1) << 20;
+    // Beside what the song holds, once it is up.
+    const int64_t room = 24 * mb;
+    // One song after another, each with a new script: how each leaves is what starts the next
+    // (or, after "Exit to menu", free play, from where the next song is entered).
+    const ModCase cases[] = {
+        {"pictures shown", "for i = 1, 6 do makeLuaSprite('b' .. i, 'big' .. i, i * 100, 0) addLuaSprite('b' .. i, true) end",
+         false, Leave::RestartSong},
+        {"sounds precached and played", "for i = 1, 6 do precacheSound('long' .. i) end playSound('long1', 0.1)", false,
+         Leave::ScriptRestart},
+        {"script memory", "keep = {} for i = 1, 16 do keep[i] = string.rep('x', 1048576 - i) end", true,
+         Leave::ScriptLoad},
+        {"texts shown",
+         "for i = 1, 12 do makeLuaText('t' .. i, string.rep('Rob text ', 400) .. i, 1200, 0, 50 * i) addLuaText('t' .. i) end",
+         false, Leave::ExitToMenu},
+        {"a script added and removed", "addLuaScript('holder') removeLuaScript('holder')", true,
+         Leave::RestartSong},
+        {"script atlases",
+         "for i = 1, 3 do makeAnimatedLuaSprite('a' .. i, 'atlas' .. i, 0, 0)"
+         " addAnimationByPrefix('a' .. i, 'go', 'rob', 24, true) addLuaSprite('a' .. i) end",
+         false, Leave::RestartSong},
+        {"inline code",
+         "runHaxeCode([[var s = new LumSprite(0, 0); s.makeGraphic(1024, 1024, 0xFF10E010); game.add(s);"
+         " var big = 'x'; for (k in 0...12) big += big; var l = []; for (i in 0...1000) l.push(big + i);"
+         " setVar('keep', l);]])",
+         true, Leave::ScriptLoad},
+        {"all of it together",
+         "for i = 1, 6 do makeLuaSprite('b' .. i, 'big' .. i, i * 100, 0) addLuaSprite('b' .. i, true) end\n"
+         "    for i = 1, 6 do precacheSound('long' .. i) end playSound('long1', 0.1)\n"
+         "    keep = {} for i = 1, 24 do keep[i] = string.rep('x', 1048576 - i) end",
+         false, Leave::ExitToMenu},
+    };
+    EXPECT_TRUE(LumG::save->bind("tamble", "saltmarsh42"));
+    PlayerSettings::init();
+    ClientPrefs::reloadControls();
+    int64_t before = 0, up = 0;  // in free play before the first song; the first song up
+    std::string beforeText, upText;
+    const PlayState* old = nullptr;
+    for (const ModCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeScripts(c);
+        if (!old) {
+            LumG::switchState(runtime::make<FreeplayNew>().get());
+            ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
+            before = MemoryAccount::held();
+            beforeText = MemoryAccount::describe();
+            enterSong("rizavu", 8, true);
+        }
+        traces.clear();
+        const int64_t now = songUp(old);
+        ASSERT_FALSE(HasFatalFailure());
+        if (up == 0) {
+            up = now;
+            upText = MemoryAccount::describe();
+            MemoryAccount::setLimit(up + room);
+        }
+        EXPECT_NEAR(double(now), double(up), double(kTolerance))
+            << "the first song up: " << upText << "; this one: " << MemoryAccount::describe() << memoryLines(traces);
+        for (const std::string& t : traces) EXPECT_EQ(t.find("could not be started"), std::string::npos) << t;
+
+        traces.clear();
+        ASSERT_NO_FATAL_FAILURE(fill());
+        std::printf("%s: filled %lld KB;%s\n", c.what, (long long)((MemoryAccount::held() - up) >> 10), allLines().c_str());
+        EXPECT_EQ(memoryLines(traces).empty(), c.fits) << memoryLines(traces);
+
+        old = play;
+        switch (c.leave) {
+            case Leave::RestartSong: ASSERT_NO_FATAL_FAILURE(pauseAndChoose("Restart Song")); break;
+            case Leave::ScriptRestart: ASSERT_NO_FATAL_FAILURE(tell("leaves.lua", "restart")); break;
+            case Leave::ScriptLoad: ASSERT_NO_FATAL_FAILURE(tell("leaves.lua", "load")); break;
+            case Leave::ExitToMenu: {
+                // Back in free play the account holds what it held there before the song, and
+                // the menus open.
+                ASSERT_NO_FATAL_FAILURE(pauseAndChoose("Exit to menu"));
+                ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
+                play = nullptr;
+                old = nullptr;
+                EXPECT_NEAR(double(MemoryAccount::held()), double(before), double(kTolerance))
+                    << "before: " << beforeText << "; after: " << MemoryAccount::describe();
+                expectDrawn("free play");
+                LumG::switchState(runtime::make<MainMenuState>().get());
+                ASSERT_TRUE(runUntil([&] { return state<MainMenuState>() != nullptr && noFade(); }, 10000));
+                settle(10);
+                expectDrawn("the main menu");
+                expectNoScreenRefused();
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
