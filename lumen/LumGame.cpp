@@ -248,6 +248,9 @@ void LumGame::update() {
     if (_requestedState != _state) switchState();
     if (!_state) return;
 
+    // The screen's timers and tweens run for it, as its own update does.
+    std::optional<runtime::MemoryAccount::Refusing> counted;
+    if (neverRefused(_state.get())) counted.emplace(false);
     updateElapsed();
     SignalFrontEnd& signals = *LumG::signals;
     signals.preUpdate->dispatch();
@@ -257,11 +260,7 @@ void LumGame::update() {
     if (LumG::plugins) LumG::plugins->update(LumG::elapsed);
 
     runtime::Ref<LumState> state = _state;  // kept while it runs, whatever it requests
-    {
-        std::optional<runtime::MemoryAccount::Refusing> counted;
-        if (neverRefused(state.get())) counted.emplace(false);
-        state->tryUpdate(LumG::elapsed);
-    }
+    state->tryUpdate(LumG::elapsed);
 
     LumG::cameras->update(LumG::elapsed);
     signals.postUpdate->dispatch();

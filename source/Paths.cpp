@@ -23,6 +23,7 @@
 #include "runtime/FileText.hpp"
 #include "runtime/GameFolders.hpp"
 #include "runtime/Json.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/Trace.hpp"
 #include "source/CoolUtil.hpp"
 
@@ -390,6 +391,8 @@ runtime::Ref<lumen::LumGraphic> Paths::findGraphic(const std::string& key, const
         if (!trackedAndLive(modKey)) {
             if (unreadImages().has(modKey)) return nullptr;
             std::string error;
+            // A mod's file is the mod's wherever it shows, the game's own menus included.
+            const runtime::MemoryAccount::Refusing modsFile;
             runtime::Ref<platform::BitmapData> bitmap = platform::BitmapData::loadPng(modKey, &error);
             runtime::Ref<lumen::LumGraphic> graphic =
                 bitmap ? lumen::LumGraphic::fromBitmapData(bitmap, false, modKey, true) : nullptr;
@@ -449,7 +452,10 @@ runtime::Ref<platform::Sound> Paths::findSound(const std::string& path, const st
     if (!isSafeKey(name)) return runtime::make<platform::Sound>();
     const std::string file = modsSounds(path, key);
     if (fileOnDisk(file)) {
-        if (!currentTrackedSounds.count(file)) currentTrackedSounds[file] = load(file);
+        if (!currentTrackedSounds.count(file)) {
+            const runtime::MemoryAccount::Refusing modsFile;  // the mod's, as its pictures are
+            currentTrackedSounds[file] = load(file);
+        }
         track(file);
         return currentTrackedSounds[file];
     }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,12 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Json.hpp"
 #include "runtime/MemoryAccount.hpp"
+#include "source/Alphabet.hpp"
 #include "source/CustomFadeTransition.hpp"
+#include "source/FlashingState.hpp"
 #include "source/MainMenuState.hpp"
+#include "source/StoryMenuState.hpp"
+#include "source/TitleState.hpp"
 #include "source/TambleLua.hpp"
 #include "support/SoundTestSupport.hpp"
 
@@ -147,19 +152,25 @@ protected:
     // from.
     int64_t songUp(const PlayState* old) {
         const int t0 = realMs();
+        int frames0 = 0;
         const bool up = runUntil(
             [&] {
                 PlayState* now = state<PlayState>();
                 if (!now || now == old) return false;
+                if (play != now) std::printf("  made in %d ms\n", realMs() - t0);
+                if (play != now) frames0 = 0;
+                ++frames0;
                 play = now;
-                return noFade() && updates(script("fills.lua")) >= 2 && songPlaying() && Conductor::songPosition > 800;
+                // Its countdown over and a little of the song played: all it shows is drawn.
+                return noFade() && updates(script("fills.lua")) >= 2 && now->startedCountdown && !now->startingSong &&
+                       songPlaying() && Conductor::songPosition > 800;
             },
             15000);
         [&] { ASSERT_TRUE(up) << "no new song:" << allLines(); }();
         if (!up) return -1;
         play->cpuControlled = true;
         settle(3);
-        std::printf("  song up in %d ms: %s\n", realMs() - t0, MemoryAccount::describe().c_str());
+        std::printf("  song up in %d ms (%d frames): %s\n", realMs() - t0, frames0, MemoryAccount::describe().c_str());
         return MemoryAccount::held();
     }
     // The case's script fills what fits.
@@ -242,6 +253,10 @@ TEST_F(SongAccount, EverySongOfAModThatFillsTheAccountStartsFromTheSameLevelAndL
          " var big = 'x'; for (k in 0...12) big += big; var l = []; for (i in 0...1000) l.push(big + i);"
          " setVar('keep', l);]])",
          true, Leave::ScriptLoad},
+        {"inline code on a global signal",
+         "runHaxeCode('var s = new LumSprite(0, 0); s.makeGraphic(1024, 1024, 0xFF10E0E0);"
+         " LumG.signals.postUpdate.add(function() { if (s.x < 0) { ' .. string.rep('s.x = 1; ', 5000) .. ' } });')",
+         true, Leave::ExitToMenu},
         {"all of it together",
          "for i = 1, 6 do makeLuaSprite('b' .. i, 'big' .. i, i * 100, 0) addLuaSprite('b' .. i, true) end\n"
          "    for i = 1, 6 do precacheSound('long' .. i) end playSound('long1', 0.1)\n"
@@ -254,10 +269,11 @@ TEST_F(SongAccount, EverySongOfAModThatFillsTheAccountStartsFromTheSameLevelAndL
     int64_t before = 0, up = 0;  // in free play before the first song; the first song up
     std::string beforeText, upText;
     const PlayState* old = nullptr;
-    for (const ModCase& c : cases) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const ModCase& c = cases[i];
         SCOPED_TRACE(c.what);
-        writeScripts(c);
         if (!old) {
+            writeScripts(c);
             LumG::switchState(runtime::make<FreeplayNew>().get());
             ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
             before = MemoryAccount::held();
@@ -282,6 +298,12 @@ TEST_F(SongAccount, EverySongOfAModThatFillsTheAccountStartsFromTheSameLevelAndL
         EXPECT_EQ(memoryLines(traces).empty(), c.fits) << memoryLines(traces);
 
         old = play;
+        // The next song starts the next case's script.
+        if (i + 1 < std::size(cases)) writeScripts(cases[i + 1]);
+        // Songs in turn without the fades between them, which take most of a turn's time; the
+        // exit to the menu fades as it does for a player.
+        if (c.leave != Leave::ExitToMenu)
+            lumen::LumTransitionableState::skipNextTransIn = lumen::LumTransitionableState::skipNextTransOut = true;
         switch (c.leave) {
             case Leave::RestartSong: ASSERT_NO_FATAL_FAILURE(pauseAndChoose("Restart Song")); break;
             case Leave::ScriptRestart: ASSERT_NO_FATAL_FAILURE(tell("leaves.lua", "restart")); break;
@@ -305,6 +327,100 @@ TEST_F(SongAccount, EverySongOfAModThatFillsTheAccountStartsFromTheSameLevelAndL
             }
         }
     }
+}
+
+// The way back is the game's own: whatever the account holds, the title, the main menu, free
+// play, the story menu and the pause menu open with all their pictures and texts (counted past
+// the account), and a song refused for memory leaves the player in a free play that works.
+class WayBack : public SongAccount {
+protected:
+    void shapeChart(runtime::Dynamic&) override {
+        if (fullBeforeTheSong) fillTheAccount();
+    }
+    // What a mod holds: the account has no room left.
+    static void fillTheAccount() { MemoryAccount::setLimit(MemoryAccount::held() + (int64_t(64) << 10)); }
+    void expectNothingRefused(const char* which) {
+        for (const std::string& t : traces) {
+            EXPECT_EQ(t.find("not enough memory"), std::string::npos) << which << ": " << t;
+            EXPECT_EQ(t.find("could not be opened"), std::string::npos) << which << ": " << t;
+        }
+    }
+    bool fullBeforeTheSong = false;
+};
+
+TEST_F(WayBack, TheMenusAndThePauseMenuOpenWhateverTheAccountHolds) {
+    if (!game) return;
+    FlashingState::leftState = true;  // the flashing-lights warning was answered
+    EXPECT_TRUE(LumG::save->bind("tamble", "saltmarsh42"));
+    PlayerSettings::init();
+    ClientPrefs::reloadControls();
+    const struct {
+        const char* which;
+        runtime::Ref<lumen::LumState> (*make)();
+        bool lit;  // shows its pictures at once (the title's intro starts dark)
+        int ms;    // until all it shows is made (the title's intro starts after a second)
+    } screens[] = {
+        {"the title", [] { return runtime::Ref<lumen::LumState>(runtime::make<TitleState>()); }, false, 1600},
+        {"the main menu", [] { return runtime::Ref<lumen::LumState>(runtime::make<MainMenuState>()); }, true, 200},
+        {"free play", [] { return runtime::Ref<lumen::LumState>(runtime::make<FreeplayNew>()); }, true, 200},
+        {"the story menu", [] { return runtime::Ref<lumen::LumState>(runtime::make<StoryMenuState>()); }, true, 200},
+    };
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.which);
+        // An empty screen between, so that nothing of the last one is still cached.
+        LumG::switchState(runtime::make<lumen::LumState>().get());
+        settle(3);
+        fillTheAccount();
+        traces.clear();
+        const runtime::Ref<lumen::LumState> screen = s.make();
+        LumG::switchState(screen.get());
+        ASSERT_TRUE(runUntil([&] { return game->_state == screen && noFade(); }, 10000));
+        const int until = realMs() + s.ms;
+        runUntil([&] { return realMs() > until; }, s.ms + 1000);
+        EXPECT_EQ(game->_state, screen);
+        expectNothingRefused(s.which);
+        if (s.lit) expectDrawn(s.which);
+        EXPECT_GT(MemoryAccount::held(), MemoryAccount::limit()) << "what the screen made is counted";
+        MemoryAccount::setLimit(0);
+    }
+
+    // The pause menu over a song that holds all the account.
+    enterSong("rizavu", 8, true);
+    ASSERT_TRUE(runUntil([&] { return (play = state<PlayState>()) && noFade() && songPlaying(); }, 15000));
+    fillTheAccount();
+    traces.clear();
+    tap("Return");
+    auto* menu = dynamic_cast<PauseSubState*>(play->subState.get());
+    ASSERT_NE(menu, nullptr) << "no pause menu";
+    settle(30);
+    expectNothingRefused("the pause menu");
+    EXPECT_EQ(menu->grpMenuShit->members.size(), menu->menuItems.arr().items.size());
+    expectDrawn("the pause menu");
+    MemoryAccount::setLimit(0);
+}
+
+TEST_F(WayBack, ASongRefusedForMemoryLeavesTheScreenForAFreePlayThatWorks) {
+    if (!game) return;
+    EXPECT_TRUE(LumG::save->bind("tamble", "saltmarsh42"));
+    PlayerSettings::init();
+    ClientPrefs::reloadControls();
+    LumG::switchState(runtime::make<FreeplayNew>().get());
+    ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
+    fullBeforeTheSong = true;
+    traces.clear();
+    enterSong("rizavu", 8, true);
+    ASSERT_TRUE(runUntil([&] { return traced("The song could not be started"); }, 15000)) << allLines();
+    ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
+    for (const std::string& t : traces)
+        EXPECT_TRUE(t.find("not enough memory") == std::string::npos || t.find("freeplaymenu") == std::string::npos)
+            << "free play's own pictures: " << t;
+    expectDrawn("free play");
+    // It answers the player: the next portrait.
+    auto* menu = state<FreeplayNew>();
+    const int32_t was = menu->curFocusedIdx;
+    tap("Right");
+    EXPECT_NE(menu->curFocusedIdx, was);
+    MemoryAccount::setLimit(0);
 }
 
 }  // namespace
