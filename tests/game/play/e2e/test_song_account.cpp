@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,7 +16,6 @@
 
 #include "game/play/e2e/SongRun.hpp"
 #include "platform/BitmapData.hpp"
-#include "runtime/ClassInfo.hpp"
 #include "runtime/Json.hpp"
 #include "runtime/MemoryAccount.hpp"
 #include "source/Alphabet.hpp"
@@ -110,8 +107,7 @@ protected:
                                                    "    go = nil\n"
                                                    "    "
                                                 << c.fill
-                                                << "\n    filled = true\n"
-                                                   "  end\n"
+                                                << "\n  end\n"
                                                    "end\n";
         std::ofstream("mods/scripts/leaves.lua") << "function onUpdate()\n"
                                                     "  if go == 'restart' then go = nil restartSong(true) end\n"
@@ -151,15 +147,10 @@ protected:
     // A new play screen up, its fade in over and its scripts running: the level a song starts
     // from.
     int64_t songUp(const PlayState* old) {
-        const int t0 = realMs();
-        int frames0 = 0;
         const bool up = runUntil(
             [&] {
                 PlayState* now = state<PlayState>();
                 if (!now || now == old) return false;
-                if (play != now) std::printf("  made in %d ms\n", realMs() - t0);
-                if (play != now) frames0 = 0;
-                ++frames0;
                 play = now;
                 // Its countdown over and a little of the song played: all it shows is drawn.
                 return noFade() && updates(script("fills.lua")) >= 2 && now->startedCountdown && !now->startingSong &&
@@ -170,13 +161,10 @@ protected:
         if (!up) return -1;
         play->cpuControlled = true;
         settle(3);
-        std::printf("  song up in %d ms (%d frames): %s\n", realMs() - t0, frames0, MemoryAccount::describe().c_str());
         return MemoryAccount::held();
     }
     // The case's script fills what fits.
     void fill() {
-        std::printf("  fill at %s of %s, never refused %d\n", MemoryAccount::sizeText(MemoryAccount::held()).c_str(),
-                    MemoryAccount::sizeText(MemoryAccount::limit()).c_str(), int(MemoryAccount::neverRefused()));
         ASSERT_NO_FATAL_FAILURE(tell("fills.lua", "fill"));
         TambleLua* fills = script("fills.lua");
         const int64_t from = updates(fills);
@@ -224,9 +212,7 @@ constexpr int64_t kTolerance = int64_t(2) << 20;
 
 TEST_F(SongAccount, EverySongOfAModThatFillsTheAccountStartsFromTheSameLevelAndLeavingGivesItBack) {
     if (!game) return;
-    const int w0 = realMs();
     ASSERT_NO_FATAL_FAILURE(writeFiles());
-    std::printf("files in %d ms\n", realMs() - w0);
     const int64_t mb = int64_t(1) << 20;
     // Beside what the song holds, once it is up.
     const int64_t room = 24 * mb;
@@ -256,7 +242,7 @@ TEST_F(SongAccount, EverySongOfAModThatFillsTheAccountStartsFromTheSameLevelAndL
         {"inline code on a global signal",
          "runHaxeCode('var s = new LumSprite(0, 0); s.makeGraphic(1024, 1024, 0xFF10E0E0);"
          " LumG.signals.postUpdate.add(function() { if (s.x < 0) { ' .. string.rep('s.x = 1; ', 5000) .. ' } });')",
-         true, Leave::ExitToMenu},
+         true, Leave::ScriptRestart},
         {"all of it together",
          "for i = 1, 6 do makeLuaSprite('b' .. i, 'big' .. i, i * 100, 0) addLuaSprite('b' .. i, true) end\n"
          "    for i = 1, 6 do precacheSound('long' .. i) end playSound('long1', 0.1)\n"
@@ -294,7 +280,6 @@ TEST_F(SongAccount, EverySongOfAModThatFillsTheAccountStartsFromTheSameLevelAndL
 
         traces.clear();
         ASSERT_NO_FATAL_FAILURE(fill());
-        std::printf("%s: filled %lld KB;%s\n", c.what, (long long)((MemoryAccount::held() - up) >> 10), allLines().c_str());
         EXPECT_EQ(memoryLines(traces).empty(), c.fits) << memoryLines(traces);
 
         old = play;
@@ -318,6 +303,7 @@ TEST_F(SongAccount, EverySongOfAModThatFillsTheAccountStartsFromTheSameLevelAndL
                 EXPECT_NEAR(double(MemoryAccount::held()), double(before), double(kTolerance))
                     << "before: " << beforeText << "; after: " << MemoryAccount::describe();
                 expectDrawn("free play");
+                lumen::LumTransitionableState::skipNextTransIn = lumen::LumTransitionableState::skipNextTransOut = true;
                 LumG::switchState(runtime::make<MainMenuState>().get());
                 ASSERT_TRUE(runUntil([&] { return state<MainMenuState>() != nullptr && noFade(); }, 10000));
                 settle(10);
@@ -367,11 +353,12 @@ TEST_F(WayBack, TheMenusAndThePauseMenuOpenWhateverTheAccountHolds) {
     };
     for (const auto& s : screens) {
         SCOPED_TRACE(s.which);
-        // An empty screen between, so that nothing of the last one is still cached.
+        // An empty screen between, so that nothing of the last one is still cached; no fades.
         LumG::switchState(runtime::make<lumen::LumState>().get());
         settle(3);
         fillTheAccount();
         traces.clear();
+        lumen::LumTransitionableState::skipNextTransIn = lumen::LumTransitionableState::skipNextTransOut = true;
         const runtime::Ref<lumen::LumState> screen = s.make();
         LumG::switchState(screen.get());
         ASSERT_TRUE(runUntil([&] { return game->_state == screen && noFade(); }, 10000));

@@ -97,8 +97,8 @@ TEST_F(SongMemory, LeavingASongGivesBackWhatItLoaded) {
     EXPECT_GT(first.tracked, 0u);
     for (size_t i = 1; i < rounds.size(); ++i) {
         const Level& now = rounds[i];
-        // Free play keeps the song's pictures cached until the next song clears them, and which
-        // of them a round made depends on the frames it reached: a leak is what grows.
+        // Which pictures free play holds after a round depends on the frames it reached (a
+        // video's pictures go back on their own thread): a leak is what grows.
         EXPECT_LE(now.graphics, first.graphics) << "round " << i + 1 << "; only the first held:" << keysOnlyIn(first, now)
                                                 << "; only this one:" << keysOnlyIn(now, first);
         EXPECT_EQ(now.tracked, first.tracked) << "round " << i + 1;
