@@ -62,8 +62,9 @@ protected:
                 ->savePng("mods/images/big" + std::to_string(i) + ".png");
         ASSERT_TRUE(soundtest::writeTone("mods/sounds/long1.ogg", 220, 30.0, 0.5f, 44100, 2));
         for (int i = 2; i <= 6; ++i) fs::copy_file("mods/sounds/long1.ogg", "mods/sounds/long" + std::to_string(i) + ".ogg");
-        // The song on a stage of nothing, with one small character for all three and its first
-        // sections only: a song loads in a fraction of the built-in one's time.
+        // A song of the mod's on a stage of nothing, with one small character for all three, the
+        // built-in song's first sections and its instrumental (and none of its shows): a song
+        // loads in a fraction of the built-in one's time.
         runtime::make<platform::BitmapData>(64, 64, true, 0xFFFFFFFFu)->savePng("mods/images/tiny.png");
         std::ofstream("mods/images/tiny.xml")
             << "<TextureAtlas imagePath=\"tiny.png\"><SubTexture name=\"tiny idle0000\" x=\"0\" y=\"0\" width=\"64\""
@@ -76,13 +77,17 @@ protected:
                R"( "offsets": [0, 0]}]})";
         runtime::Dynamic chart = Song::loadFromJson("rizavu", "rizavu");
         auto& song = chart.rec();
+        song.set("song", runtime::Dynamic("Account"));
+        song.set("needsVoices", runtime::Dynamic(false));
         song.set("stage", runtime::Dynamic("void"));
         for (const char* who : {"player1", "player2", "gfVersion"}) song.set(who, runtime::Dynamic("tiny"));
         auto& sections = song.get("notes").arr().items;
         if (sections.size() > 24) sections.resize(24);
-        fs::create_directories("mods/data/rizavu");
-        std::ofstream("mods/data/rizavu/rizavu.json")
+        fs::create_directories("mods/data/account");
+        std::ofstream("mods/data/account/account.json")
             << runtime::stringifyJson(runtime::Dynamic::record({{"song", chart}}));
+        fs::create_directories("mods/songs/account");
+        fs::create_symlink(fs::absolute("assets/songs/rizavu/Inst.ogg"), "mods/songs/account/Inst.ogg");
         // A script that holds memory from its start, for a script to add and remove.
         std::ofstream("mods/holder.lua") << "keep = {} for i = 1, 12 do keep[i] = string.rep('y', 1048576 - i) end\n";
         // Atlases of many small frames over one small picture each.
@@ -111,7 +116,7 @@ protected:
                                                    "end\n";
         std::ofstream("mods/scripts/leaves.lua") << "function onUpdate()\n"
                                                     "  if go == 'restart' then go = nil restartSong(true) end\n"
-                                                    "  if go == 'load' then go = nil loadSong('rizavu') end\n"
+                                                    "  if go == 'load' then go = nil loadSong('account') end\n"
                                                     "end\n";
     }
     TambleLua* script(const std::string& name) const {
@@ -264,7 +269,7 @@ TEST_F(SongAccount, EverySongOfAModThatFillsTheAccountStartsFromTheSameLevelAndL
             ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
             before = MemoryAccount::held();
             beforeText = MemoryAccount::describe();
-            enterSong("rizavu", 8, true);
+            enterSong("account", 8, true);
         }
         traces.clear();
         const int64_t now = songUp(old);
