@@ -38,7 +38,7 @@ int brightness(uint32_t c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF)
 
 // What a mod's script does once the song is up (`fill`, where the test says), and how the
 // player or the script leaves the song then.
-enum class Leave { RestartSong, ExitToMenu, ScriptRestart, ScriptLoad };
+enum class Leave { RestartSong, ExitToMenu, ScriptRestart, ScriptLoad, ScriptExit };
 struct ModCase {
     const char* what;
     const char* fill;
@@ -102,7 +102,7 @@ protected:
         }
     }
     // The case's script, which fills when the test says `go`, beside one that leaves the song
-    // when the test names the way (`go` "restart" or "load").
+    // when the test names the way (`go` "restart", "load" or "exit").
     static void writeScripts(const ModCase& c) {
         fs::remove_all("mods/scripts");
         fs::create_directories("mods/scripts");
@@ -117,6 +117,7 @@ protected:
         std::ofstream("mods/scripts/leaves.lua") << "function onUpdate()\n"
                                                     "  if go == 'restart' then go = nil restartSong(true) end\n"
                                                     "  if go == 'load' then go = nil loadSong('account') end\n"
+                                                    "  if go == 'exit' then go = nil exitSong(true) end\n"
                                                     "end\n";
     }
     TambleLua* script(const std::string& name) const {
@@ -232,7 +233,7 @@ TEST_F(SongAccount, EverySongOfAModThatFillsTheAccountStartsFromTheSameLevelAndL
          Leave::ScriptLoad},
         {"texts shown",
          "for i = 1, 12 do makeLuaText('t' .. i, string.rep('Rob text ', 400) .. i, 1200, 0, 50 * i) addLuaText('t' .. i) end",
-         false, Leave::ExitToMenu},
+         false, Leave::ScriptExit},
         {"a script added and removed", "addLuaScript('holder') removeLuaScript('holder')", true,
          Leave::RestartSong},
         {"script atlases",
@@ -288,6 +289,7 @@ TEST_F(SongAccount, EverySongOfAModThatFillsTheAccountStartsFromTheSameLevelAndL
         EXPECT_EQ(memoryLines(traces).empty(), c.fits) << memoryLines(traces);
 
         old = play;
+        traces.clear();
         // The next song starts the next case's script.
         if (i + 1 < std::size(cases)) writeScripts(cases[i + 1]);
         // Songs in turn without the fades between them, which take most of a turn's time; the
@@ -298,11 +300,14 @@ TEST_F(SongAccount, EverySongOfAModThatFillsTheAccountStartsFromTheSameLevelAndL
             case Leave::RestartSong: ASSERT_NO_FATAL_FAILURE(pauseAndChoose("Restart Song")); break;
             case Leave::ScriptRestart: ASSERT_NO_FATAL_FAILURE(tell("leaves.lua", "restart")); break;
             case Leave::ScriptLoad: ASSERT_NO_FATAL_FAILURE(tell("leaves.lua", "load")); break;
-            case Leave::ExitToMenu: {
+            case Leave::ExitToMenu:
+            case Leave::ScriptExit: {
                 // Back in free play the account holds what it held there before the song, and
-                // the menus open.
-                ASSERT_NO_FATAL_FAILURE(pauseAndChoose("Exit to menu"));
+                // the menus open, made while the song still held the account full.
+                if (c.leave == Leave::ExitToMenu) ASSERT_NO_FATAL_FAILURE(pauseAndChoose("Exit to menu"));
+                else ASSERT_NO_FATAL_FAILURE(tell("leaves.lua", "exit"));
                 ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
+                EXPECT_EQ(memoryLines(traces), "") << "the way back is refused";
                 play = nullptr;
                 old = nullptr;
                 EXPECT_NEAR(double(MemoryAccount::held()), double(before), double(kTolerance))
