@@ -618,12 +618,18 @@ Interp::Interp() : self_(std::make_shared<Interp*>(this)) {
 Interp::~Interp() {
     std::erase(liveInterps(), this);
     *self_ = nullptr;
-    // Functions that outlive the interpreter cannot run; what they captured can go now.
+    // Functions that outlive the interpreter cannot run; what they captured and their code
+    // (counted as the game's) can go now.
     std::vector<runtime::Ref<ScriptFunction>> alive;
     alive.reserve(functions_.size());
     for (const auto& entry : functions_) alive.emplace_back(entry.second);
     functions_.clear();
-    for (auto& f : alive) f->captured.clear();
+    for (auto& f : alive) {
+        f->captured.clear();
+        f->body = nullptr;
+        f->args = nullptr;
+        f->plan = nullptr;
+    }
 }
 
 runtime::StringMapData& Interp::vars() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "lumen/LumG.hpp"
@@ -231,12 +232,22 @@ void LumGame::step() {
     update();
 }
 
+namespace {
+// The game's own way back is made and run counted, never refused.
+bool neverRefused(const LumState* screen) {
+    return screen && LumGame::screenRefusal.neverRefused && LumGame::screenRefusal.neverRefused(*screen);
+}
+}  // namespace
+
 void LumGame::update() {
     if (!_state || !_state->active || !_state->exists) return;
 
     if (_requestedState != _state) switchState();
     if (!_state) return;
 
+    // The screen's timers and tweens run for it, as its own update does.
+    std::optional<runtime::MemoryAccount::Refusing> counted;
+    if (neverRefused(_state.get())) counted.emplace(false);
     updateElapsed();
     SignalFrontEnd& signals = *LumG::signals;
     signals.preUpdate->dispatch();
@@ -308,6 +319,7 @@ void LumGame::switchState() {
 
     if (_state) _state->destroy();
     LumG::bitmap->clearCache();
+    if (screenEnded) screenEnded();
 
     _state = _requestedState;
 
@@ -322,6 +334,7 @@ void LumGame::switchState() {
 }
 
 LumGame::ScreenRefusal LumGame::screenRefusal;
+void (*LumGame::screenEnded)() = nullptr;
 
 void LumGame::createState() {
     // The screen asked for, then the game's menu, the first screen and an empty one, each
@@ -332,7 +345,7 @@ void LumGame::createState() {
         std::string why;
         try {
             {
-                const runtime::MemoryAccount::Refusing refusing;
+                const runtime::MemoryAccount::Refusing refusing(!neverRefused(_state.get()));
                 _state->create();
             }
             if (!told.empty() && screenRefusal.tell) screenRefusal.tell(told);
@@ -354,6 +367,8 @@ void LumGame::createState() {
             } catch (const std::exception&) {
                 // Half made: what it cannot let go of goes with the object.
             }
+            LumG::bitmap->clearCache();
+            if (screenEnded) screenEnded();
         }
         const std::string text = "[ERROR] The screen could not be opened: " + why;
         RT_TRACE(runtime::Dynamic(text));

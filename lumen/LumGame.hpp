@@ -80,11 +80,17 @@ public:
     // A screen whose create runs out of memory (the allocator or the memory account refused)
     // is not shown, whichever screen it is: what it made goes, the screen `instead` makes is
     // opened in its place (without one, the first screen), and `tell` shows that screen why.
+    // The game's own way back (`neverRefused`: its menus) is made and runs counted and never
+    // refused, whatever the content holds.
     struct ScreenRefusal {
         runtime::Ref<LumState> (*instead)() = nullptr;
         void (*tell)(const std::string& why) = nullptr;
+        bool (*neverRefused)(const LumState& screen) = nullptr;
     };
     static ScreenRefusal screenRefusal;
+    // Run once a screen has ended, before the next is made: the game's caches let go of what
+    // it left there, so that what it held is given back first.
+    static void (*screenEnded)();
 
     // ---- display object ----
     double x = 0;

@@ -76,7 +76,7 @@ int64_t BitmapData::heldBytes() noexcept { return gHeldBytes.load(std::memory_or
 int64_t BitmapData::maxHeldBytes = BitmapData::kDefaultMaxHeldBytes;
 
 bool BitmapData::admits(int64_t bytes, std::string* error) {
-    if (bytes <= 0) return true;
+    if (bytes <= 0 || MemoryAccount::neverRefused()) return true;
     const int64_t held = heldBytes();
     if (bytes > maxHeldBytes - held) {
         if (error)

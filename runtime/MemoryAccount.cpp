@@ -20,6 +20,13 @@ thread_local int gRefusing = 0;  // Refusing scopes held on this thread
 constexpr int64_t kTallyStep = int64_t(64) << 10;
 thread_local int64_t gTally[kKinds] = {};
 thread_local int64_t gTallied = 0;
+// Inside Refusing(false): the script calls open when it began, plus one (0 outside it).
+thread_local int gGranted = 0;
+
+// A script's call that runs and is not stopped: its asks are refused wherever it runs.
+bool scriptAsks() noexcept {
+    return ScriptBudget::open() && ScriptBudget::stopped() == ScriptBudget::Stop::None;
+}
 
 std::string groupedThousands(int64_t n) {
     std::string digits = std::to_string(n < 0 ? -n : n);
@@ -74,6 +81,17 @@ int64_t MemoryAccount::held(Kind kind) noexcept {
     return kind < Kind::Count ? gHeldByKind[int(kind)].load(std::memory_order_relaxed) + gTally[int(kind)] : 0;
 }
 
+std::string MemoryAccount::describe() {
+    std::string out;
+    for (int k = 0; k < kKinds; ++k) {
+        const int64_t bytes = held(Kind(k));
+        if (bytes == 0) continue;
+        if (!out.empty()) out += ", ";
+        out += std::string(name(Kind(k))) + " " + sizeText(bytes);
+    }
+    return out.empty() ? "nothing" : out;
+}
+
 std::string MemoryAccount::sizeText(int64_t bytes) {
     if (bytes < (int64_t(1) << 20)) return groupedThousands((bytes + 512) >> 10) + " KB";
     return groupedThousands((bytes + (int64_t(1) << 19)) >> 20) + " MB";
@@ -82,12 +100,18 @@ std::string MemoryAccount::sizeText(int64_t bytes) {
 bool MemoryAccount::admits(int64_t bytes, Kind kind, std::string* error) {
     const int64_t now = held();
     const int64_t most = limit();
-    if (bytes <= 0 || bytes <= most - now) return true;
+    if (bytes <= 0 || bytes <= most - now || neverRefused()) return true;
     if (error)
         *error = std::string("not enough memory for ") + name(kind) + " (" + sizeText(bytes) + " asked; the game holds " +
                  sizeText(now) + " of at most " + sizeText(most) + ")";
     ScriptBudget::stopForMemory();
     return false;
+}
+
+bool MemoryAccount::neverRefused() noexcept {
+    // The game's own making is never refused, even where a script asked for it (a script that
+    // leaves the song); a script's call that runs inside it is.
+    return gGranted > 0 && (ScriptBudget::depth() < gGranted || !scriptAsks());
 }
 
 bool MemoryAccount::take(int64_t bytes, Kind kind, std::string* error) {
@@ -133,11 +157,17 @@ bool MemoryAccount::Share::resize(int64_t bytes, std::string* error) {
     return true;
 }
 
-MemoryAccount::Refusing::Refusing(bool refuse) noexcept : saved_(gRefusing) { gRefusing = refuse ? saved_ + 1 : 0; }
-MemoryAccount::Refusing::~Refusing() { gRefusing = saved_; }
+MemoryAccount::Refusing::Refusing(bool refuse) noexcept : saved_(gRefusing), savedGranted_(gGranted) {
+    gRefusing = refuse ? saved_ + 1 : 0;
+    gGranted = refuse ? 0 : ScriptBudget::depth() + 1;
+}
+MemoryAccount::Refusing::~Refusing() {
+    gRefusing = saved_;
+    gGranted = savedGranted_;
+}
 
 bool MemoryAccount::answersRefusal() noexcept {
-    return gRefusing > 0 || (ScriptBudget::open() && ScriptBudget::stopped() == ScriptBudget::Stop::None);
+    return gRefusing > 0 || scriptAsks();
 }
 
 bool MemoryAccount::Share::resizeWhereAnswered(int64_t bytes, std::string* error) {

@@ -32,12 +32,18 @@ public:
 
     static int64_t held() noexcept;
     static int64_t held(Kind kind) noexcept;
+    // What is held, by kind ("pictures 12 MB, sounds 3 MB"; kinds holding nothing left out):
+    // for finding what a holder kept.
+    static std::string describe();
 
     // Whether `bytes` more fit. When they do not, `error` says why with the sizes ("not enough
     // memory for sounds (40 MB asked; the game holds 1,990 MB of at most 2,048 MB)"), and a
     // script call running now is stopped for memory, so the script that asked is the one its
     // guard ends.
     static bool admits(int64_t bytes, Kind kind, std::string* error = nullptr);
+    // Inside Refusing(false), and no script's call opened inside it asking: what is asked now
+    // is never refused (the finer limits inside the account included).
+    static bool neverRefused() noexcept;
     // admits(), and counts the bytes when they fit.
     static bool take(int64_t bytes, Kind kind, std::string* error = nullptr);
     // Counts without refusing.
@@ -65,8 +71,10 @@ public:
 
     // Held while a screen is made: a refusal there is answered by the screen not opening, so
     // what it asks for past the account is refused, as a script's ask is.
-    // Refusing(false) lifts it for what answers a refusal itself (the menu a refused song goes
-    // back to).
+    // Refusing(false) holds the opposite for the game's own way back (its menus, the pause
+    // menu, the menu a refused song goes back to): what they make is counted and never refused,
+    // whatever a mod holds (even when a script asked for it); only a script's call that runs
+    // inside it is still refused.
     class Refusing {
     public:
         explicit Refusing(bool refuse = true) noexcept;
@@ -76,6 +84,7 @@ public:
 
     private:
         int saved_;
+        int savedGranted_;
     };
 
     // "1,234 MB" or "56 KB", as the account's messages write sizes.

@@ -112,6 +112,8 @@ public:
     static void onInterrupt(Interrupt interrupt);
 
     static bool open() noexcept { return state.depth > 0; }
+    // Script calls open on this thread now, one inside another.
+    static int depth() noexcept { return state.depth; }
     // The account of the innermost open segment (null outside a call, or for no script's).
     static Account* account() noexcept { return state.depth > 0 ? state.account : nullptr; }
     // Counts work done; the clock is read every `kClockEvery` units, and the watchdog's flag at

@@ -21,6 +21,7 @@
 #include "platform/Assets.hpp"
 #include "platform/BlendMode.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/Trace.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Controls.hpp"
@@ -95,6 +96,9 @@ Portrait::~Portrait() = default;
 
 FreeplayNew::FreeplayNew(lumen::TransitionData* transIn, lumen::TransitionData* transOut)
     : MusicBeatState(transIn, transOut), pointToFocus(runtime::make<lumen::LumPoint>(0, 0)) {
+    // Made where the player leaves a song, which may hold all the account: the way back is
+    // the game's own, counted and never refused.
+    const runtime::MemoryAccount::Refusing counted(false);
     songs.push_back(runtime::make<Portrait>("Rizavu", "Zandrip"));
     songs.push_back(runtime::make<Portrait>("Dade Zaroze", "Anselm Voorby"));
 }

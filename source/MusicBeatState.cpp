@@ -14,12 +14,17 @@
 #include "runtime/Reflect.hpp"
 #include "source/Conductor.hpp"
 #include "source/CustomFadeTransition.hpp"
+#include "source/FreeplayNew.hpp"
+#include "source/FreeplayState.hpp"
 #include "source/MainMenuState.hpp"
 #include "source/OnScreenTrace.hpp"
+#include "source/Paths.hpp"
 #include "source/PlayState.hpp"
 #include "source/PlayerSettings.hpp"
 #include "source/Song.hpp"
 #include "source/SongSteps.hpp"
+#include "source/StoryMenuState.hpp"
+#include "source/TitleState.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -39,11 +44,22 @@ Dynamic chartNotes() {
 void requestSwitch(lumen::LumState* target) { LumG::switchState(target); }
 
 // A screen that runs out of memory while it is made: the main menu opens instead and says why.
+// The menus a player goes back to are the game's own: whatever a mod holds, they open.
 const runtime::Registrar kScreenRefusal([] {
     lumen::LumGame::screenRefusal.instead = [] {
         return runtime::Ref<lumen::LumState>(runtime::make<MainMenuState>());
     };
     lumen::LumGame::screenRefusal.tell = &OnScreenTrace::show;
+    lumen::LumGame::screenRefusal.neverRefused = [](const lumen::LumState& screen) {
+        const runtime::ClassInfo* cls = screen.classInfo();
+        for (const runtime::ClassInfo* own : {&TitleState::staticClass(), &MainMenuState::staticClass(),
+                                              &FreeplayNew::staticClass(), &FreeplayState::staticClass(),
+                                              &StoryMenuState::staticClass()})
+            if (cls == own) return true;
+        return false;
+    };
+    // What Paths kept for a screen that ended goes before the next is made.
+    lumen::LumGame::screenEnded = &Paths::releaseUnused;
 });
 
 }  // namespace

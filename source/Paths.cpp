@@ -23,6 +23,7 @@
 #include "runtime/FileText.hpp"
 #include "runtime/GameFolders.hpp"
 #include "runtime/Json.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/Trace.hpp"
 #include "source/CoolUtil.hpp"
 
@@ -390,6 +391,8 @@ runtime::Ref<lumen::LumGraphic> Paths::findGraphic(const std::string& key, const
         if (!trackedAndLive(modKey)) {
             if (unreadImages().has(modKey)) return nullptr;
             std::string error;
+            // A mod's file is the mod's wherever it shows, the game's own menus included.
+            const runtime::MemoryAccount::Refusing modsFile;
             runtime::Ref<platform::BitmapData> bitmap = platform::BitmapData::loadPng(modKey, &error);
             runtime::Ref<lumen::LumGraphic> graphic =
                 bitmap ? lumen::LumGraphic::fromBitmapData(bitmap, false, modKey, true) : nullptr;
@@ -449,7 +452,10 @@ runtime::Ref<platform::Sound> Paths::findSound(const std::string& path, const st
     if (!isSafeKey(name)) return runtime::make<platform::Sound>();
     const std::string file = modsSounds(path, key);
     if (fileOnDisk(file)) {
-        if (!currentTrackedSounds.count(file)) currentTrackedSounds[file] = load(file);
+        if (!currentTrackedSounds.count(file)) {
+            const runtime::MemoryAccount::Refusing modsFile;  // the mod's, as its pictures are
+            currentTrackedSounds[file] = load(file);
+        }
         track(file);
         return currentTrackedSounds[file];
     }
@@ -465,28 +471,64 @@ void Paths::excludeAsset(const std::string& key) {
     if (!contains(dumpExclusions, key)) dumpExclusions.push_back(key);
 }
 
-void Paths::clearUnusedMemory() {
-    lumen::BitmapFrontEnd& cache = lumen::BitmapFrontEnd::current();
+namespace {
+
+// A tracked graphic goes from Paths, the asset cache and the engine's cache, and is destroyed.
+void releaseTrackedGraphic(const std::string& key) {
+    auto it = Paths::currentTrackedAssets.find(key);
+    if (it == Paths::currentTrackedAssets.end()) return;
+    const runtime::Ref<lumen::LumGraphic> graphic = it->second;
+    platform::Assets::removeBitmapData(key);
+    lumen::BitmapFrontEnd::current()._cache.erase(key);
+    if (graphic && !graphic->isDestroyed()) graphic->destroy();
+    Paths::currentTrackedAssets.erase(key);
+}
+
+void releaseTrackedSound(const std::string& key) {
+    platform::Assets::clearCache(key);
+    Paths::currentTrackedSounds.erase(key);
+}
+
+template <class Map>
+std::vector<std::string> keysOf(const Map& map) {
     std::vector<std::string> keys;
-    for (const auto& [key, graphic] : currentTrackedAssets) keys.push_back(key);
-    for (const std::string& key : keys) {
+    keys.reserve(map.size());
+    for (const auto& entry : map) keys.push_back(entry.first);
+    return keys;
+}
+
+}  // namespace
+
+void Paths::clearUnusedMemory() {
+    for (const std::string& key : keysOf(currentTrackedAssets)) {
         if (tracked(key) || contains(dumpExclusions, key)) continue;
         auto it = currentTrackedAssets.find(key);
         if (it == currentTrackedAssets.end() || !it->second) continue;
-        runtime::Ref<lumen::LumGraphic> graphic = it->second;
-        platform::Assets::removeBitmapData(key);
-        cache._cache.erase(key);
-        graphic->destroy();
-        currentTrackedAssets.erase(key);
+        releaseTrackedGraphic(key);
     }
     platform::releaseFreeMemory();
 }
 
+void Paths::releaseUnused() {
+    for (const std::string& key : keysOf(currentTrackedAssets)) {
+        auto it = currentTrackedAssets.find(key);
+        if (it == currentTrackedAssets.end() || contains(dumpExclusions, key)) continue;
+        const lumen::LumGraphic* graphic = it->second.get();
+        if (graphic && graphic->_useCount > 0 && !graphic->isDestroyed()) continue;
+        releaseTrackedGraphic(key);
+    }
+    for (const std::string& key : keysOf(currentTrackedSounds)) {
+        auto it = currentTrackedSounds.find(key);
+        if (it == currentTrackedSounds.end() || contains(dumpExclusions, key)) continue;
+        if (it->second && it->second->refCount() > 1) continue;  // still played
+        releaseTrackedSound(key);
+    }
+    forgetUnreadImages();
+}
+
 void Paths::clearStoredMemory(bool) {
     lumen::BitmapFrontEnd& cache = lumen::BitmapFrontEnd::current();
-    std::vector<std::string> keys;
-    for (const auto& [key, graphic] : cache._cache) keys.push_back(key);
-    for (const std::string& key : keys) {
+    for (const std::string& key : keysOf(cache._cache)) {
         auto it = cache._cache.find(key);
         if (it == cache._cache.end() || !it->second || currentTrackedAssets.count(key)) continue;
         runtime::Ref<lumen::LumGraphic> graphic = it->second;
@@ -494,12 +536,9 @@ void Paths::clearStoredMemory(bool) {
         cache._cache.erase(key);
         graphic->destroy();
     }
-    keys.clear();
-    for (const auto& [key, sound] : currentTrackedSounds) keys.push_back(key);
-    for (const std::string& key : keys) {
+    for (const std::string& key : keysOf(currentTrackedSounds)) {
         if (key.empty() || tracked(key) || contains(dumpExclusions, key)) continue;
-        platform::Assets::clearCache(key);
-        currentTrackedSounds.erase(key);
+        releaseTrackedSound(key);
     }
     localTrackedAssets = {};
     trackedIndex().forget();

@@ -111,6 +111,10 @@ public:
     static void forgetUnreadImages();
     static void clearUnusedMemory();
     static void clearStoredMemory(bool cleanUnused = false);
+    // What an ending screen had Paths keep: every tracked graphic no object uses and every
+    // sound nothing else holds, the excluded ones (menu and pause music) kept. What it held is
+    // given back to the memory account before the next screen is made.
+    static void releaseUnused();
 
     static runtime::Ref<lumen::LumGraphic> image(const std::string& key,
                                                  const std::optional<std::string>& library = std::nullopt);

@@ -21,6 +21,7 @@
 #include "platform/Sound.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/Trace.hpp"
 #include "source/Alphabet.hpp"
 #include "source/ClientPrefs.hpp"
@@ -83,6 +84,9 @@ void fadeInText(lumen::LumText& t, double y, double delay) {
 }  // namespace
 
 PauseSubState::PauseSubState(double, double) {
+    // Opened over a song that may hold all the account: the way out is the game's own,
+    // counted and never refused.
+    const runtime::MemoryAccount::Refusing counted(false);
     menuItemsOG = Dynamic::array({Dynamic("Resume"), Dynamic("Restart Song"), Dynamic("Change Difficulty"),
                                   Dynamic("Exit to menu")});
     auto& main = menuItemsOG.arr().items;

@@ -92,6 +92,7 @@ void PlayState::destroy() {
         script->stop();
     }
     luaArray.clear();
+    TambleLua::endRemoved(this);
     TambleLua::iscript = nullptr;
     if (!ClientPrefs::controllerMode) unregisterKeyHandlers();
     lumen::LumAnimationController::globalSpeed = 1;

@@ -428,6 +428,9 @@ std::string Song::chartFilePath(const std::string& fileName, const std::string& 
 }
 
 Dynamic Song::loadFromJson(const std::string& fileName, const std::string& folderName) {
+    // A chart is what a song plays, a mod's or the game's: held to the account wherever it is
+    // read, the menus that are never refused included.
+    const MemoryAccount::Refusing content;
     const std::string path = chartFilePath(fileName, folderName);
     std::string text, reason;
     if (!runtime::readWholeFile(path, text, reason))

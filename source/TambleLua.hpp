@@ -17,6 +17,7 @@
 #include "source/PutOffEvents.hpp"
 
 struct lua_State;
+class PlayState;
 
 namespace lumen {
 class LumCamera;
@@ -113,6 +114,9 @@ public:
     // What one call into a script may spend: the limits above and the Lua time limit.
     static runtime::ScriptBudget::Limits scriptLimits();
     static runtime::Ref<InlineScript> iscript;
+    // The scripts `removeLuaScript` took out of `screen`'s list: their states close as the
+    // screen ends.
+    static void endRemoved(const PlayState* screen);
 
     // Every host function in registration order ("noteTweenAngle" twice).
     static const std::vector<HostFunctionInfo>& catalogue();

@@ -87,7 +87,7 @@ Dynamic globalOf(lua_State* L, const std::string& global) {
 }
 
 // Dropped hosts are not stopped: their states stay open until the play screen that held them
-// is gone (their objects stay, and one may still serve the host functions).
+// ends (their objects stay, and one may still serve the host functions).
 std::vector<std::pair<const PlayState*, runtime::Ref<TambleLua>>>& droppedHosts() {
     static std::vector<std::pair<const PlayState*, runtime::Ref<TambleLua>>> kept;
     return kept;
@@ -313,3 +313,18 @@ const BodyTable& scriptBodies() {
 }
 
 }  // namespace tamblelua
+
+void TambleLua::endRemoved(const PlayState* screen) {
+    auto& dropped = tamblelua::droppedHosts();
+    std::vector<runtime::Ref<TambleLua>> ending;
+    for (auto it = dropped.begin(); it != dropped.end();) {
+        if (it->first != screen) {
+            ++it;
+            continue;
+        }
+        ending.push_back(std::move(it->second));
+        it = dropped.erase(it);
+    }
+    for (const runtime::Ref<TambleLua>& host : ending)
+        if (host) host->stop();
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,4 +133,45 @@ TEST(MemoryAccountText, SizesReadWithGroupedThousands) {
     EXPECT_EQ(MemoryAccount::sizeText(2047 << 10), "2 MB");
     EXPECT_EQ(MemoryAccount::sizeText(int64_t(2048) << 20), "2,048 MB");
     EXPECT_EQ(MemoryAccount::sizeText(100 << 10), "100 KB");
+}
+
+// The game's own way back (Refusing(false)) is counted past the limit, even where a script
+// asked for it; a script's call that runs inside it, and content read inside it (Refusing()),
+// are refused as anywhere else.
+TEST_F(SmallAccount, TheWayBackIsCountedPastTheLimitWhereNoScriptCallInsideItAsks) {
+    const int64_t past = room * 2;
+    const struct {
+        const char* where;
+        bool scriptAsked;   // a script's call is open around the way back
+        bool scriptInside;  // a script's call is opened inside it
+        bool content;       // Refusing() inside it
+        bool admitted;
+    } cases[] = {
+        {"the game's own", false, false, false, true},
+        {"asked by a script", true, false, false, true},
+        {"a script's call inside", false, true, false, false},
+        {"content read inside", false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        std::optional<ScriptBudget::Call> outer;
+        if (c.scriptAsked) outer.emplace(ScriptBudget::Limits{1000, 10, 1 << 20});
+        const MemoryAccount::Refusing counted(false);
+        std::optional<ScriptBudget::Call> inner;
+        if (c.scriptInside) inner.emplace(ScriptBudget::Limits{1000, 10, 1 << 20});
+        std::optional<MemoryAccount::Refusing> content;
+        if (c.content) content.emplace();
+        EXPECT_EQ(MemoryAccount::neverRefused(), c.admitted);
+        EXPECT_EQ(MemoryAccount::admits(past, Kind::Pictures), c.admitted);
+    }
+    EXPECT_FALSE(MemoryAccount::admits(past, Kind::Pictures)) << "outside it the limit holds";
+}
+
+TEST_F(SmallAccount, WhatIsHeldIsListedByKind) {
+    const std::string before = MemoryAccount::describe();
+    MemoryAccount::add(3 << 20, Kind::Events);
+    const std::string now = MemoryAccount::describe();
+    MemoryAccount::give(3 << 20, Kind::Events);
+    EXPECT_NE(now.find("events 3 MB"), std::string::npos) << now;
+    EXPECT_EQ(MemoryAccount::describe(), before);
 }

@@ -97,8 +97,8 @@ TEST_F(SongMemory, LeavingASongGivesBackWhatItLoaded) {
     EXPECT_GT(first.tracked, 0u);
     for (size_t i = 1; i < rounds.size(); ++i) {
         const Level& now = rounds[i];
-        // Free play keeps the song's pictures cached until the next song clears them, and which
-        // of them a round made depends on the frames it reached: a leak is what grows.
+        // Free play holds its own pictures after a round, and a song's videos give theirs back
+        // on their own threads, which a busy machine makes later: a leak is what grows.
         EXPECT_LE(now.graphics, first.graphics) << "round " << i + 1 << "; only the first held:" << keysOnlyIn(first, now)
                                                 << "; only this one:" << keysOnlyIn(now, first);
         EXPECT_EQ(now.tracked, first.tracked) << "round " << i + 1;
