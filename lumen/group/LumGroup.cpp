@@ -205,6 +205,16 @@ void LumTypedGroupBase::slotInserted(const LumBasic* in, size_t at) {
     index->data = slotsData();
 }
 
+void LumTypedGroupBase::slotsInserted(const std::vector<LumBasic*>& in, size_t at) {
+    MemberIndex* index = index_.get();
+    if (!index) return;
+    if (index->size + in.size() != slotCount()) return;
+    for (const LumBasic* m : in) index->add(m);
+    index->filledBelow = std::min(index->filledBelow, at);
+    index->size = slotCount();
+    index->data = slotsData();
+}
+
 void LumTypedGroupBase::slotErased(const LumBasic* out, size_t at) {
     MemberIndex* index = index_.get();
     if (!index) return;
@@ -240,10 +250,14 @@ int32_t LumTypedGroupBase::indexOf(const LumBasic* object) const noexcept {
         const uint32_t count = index->count(object);
         if (count == 0) return -1;
         if (count == 1) {
-            // Its only slot: looked for from both ends, as members mostly leave from the end.
+            // Its only slot: looked for by the last one found first (members judged in turn
+            // leave from one place), then from both ends, as members mostly leave from the end.
+            const size_t near = lastFound_;
+            for (size_t i = near > 0 ? near - 1 : 0; i < n && i <= near + 2; ++i)
+                if (slotAt(i) == object) return int32_t(lastFound_ = i);
             for (size_t lo = 0, hi = n; lo < hi; ++lo) {
-                if (slotAt(lo) == object) return int32_t(lo);
-                if (slotAt(--hi) == object) return int32_t(hi);
+                if (slotAt(lo) == object) return int32_t(lastFound_ = lo);
+                if (slotAt(--hi) == object) return int32_t(lastFound_ = hi);
             }
             return -1;
         }
@@ -321,8 +335,32 @@ LumBasic* LumTypedGroupBase::insertBasic(int32_t position, LumBasic* object) {
     return object;
 }
 
+void LumTypedGroupBase::insertEachBasic(int32_t position, const std::vector<LumBasic*>& objects) {
+    // One by one while an object may still fill an empty slot there or meet the group's limit:
+    // insert's own rules decide those.
+    size_t next = 0;
+    auto oneByOne = [&] { return position < 0 || maxSize > 0 || (position < length && !slotAt(size_t(position))); };
+    while (next < objects.size() && oneByOne()) insertBasic(position, objects[next++]);
+    if (next == objects.size() || !hasMembers()) return;
+    std::vector<LumBasic*> fresh;  // as they will stand
+    fresh.reserve(objects.size() - next);
+    std::unordered_set<const LumBasic*> seen;
+    for (size_t i = next; i < objects.size(); ++i) {
+        LumBasic* object = objects[i];
+        if (!object || !accepts(object) || holds(object) || !seen.insert(object).second) continue;
+        refuseHolder("insert", object);
+        fresh.push_back(object);
+    }
+    std::reverse(fresh.begin(), fresh.end());
+    insertSlots(size_t(position), fresh);
+    length += int32_t(fresh.size());
+    for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) announceAdded(*it);
+}
+
 runtime::Ref<LumBasic> LumTypedGroupBase::removeBasic(LumBasic* object, bool splice) {
-    if (!object || !hasMembers()) return nullptr;
+    // Looked up through the index in a large group: its members mostly leave from the end,
+    // which a walk from slot 0 would reach last.
+    if (!object || !hasMembers() || !holds(object)) return nullptr;
     const int32_t index = indexOf(object);
     if (index < 0) return nullptr;
     runtime::Ref<LumBasic> keep(object);

@@ -63,15 +63,7 @@ void EditorPlayState::update(double elapsed) {
         const double speed = chartNumber("speed");
         double window = spawnTime;
         if (speed < 1) window /= speed;
-        if (unspawnNotes.front() && unspawnNotes.front()->multSpeed < 1) window /= unspawnNotes.front()->multSpeed;
-        while (!unspawnNotes.empty()) {
-            const Ref<Note> note = unspawnNotes.front();
-            if (note && note->strumTime - Conductor::songPosition >= window) break;
-            unspawnNotes.erase(unspawnNotes.begin());
-            if (!note) continue;  // a script put something else in the list
-            notes->insert(0, note.get());
-            note->spawned = true;
-        }
+        notelayout::spawnDue(unspawnNotes, *notes, window);
     }
 
     if (generatedMusic && notes) {
