@@ -55,12 +55,12 @@ int32_t laneOfKey(const runtime::TypedArray<runtime::TypedArray<int32_t>>& keys,
     return -1;
 }
 
-std::vector<runtime::Ref<Note>> spawnDue(runtime::TypedArray<runtime::Ref<Note>>& waiting,
-                                         lumen::LumTypedGroup<Note>& group, double window) {
+void spawnDue(runtime::TypedArray<runtime::Ref<Note>>& waiting, lumen::LumTypedGroup<Note>& group, double window,
+              std::vector<runtime::Ref<Note>>& due) {
     using runtime::Conv;
     using runtime::Ref;
-    std::vector<Ref<Note>> due;
-    if (waiting.empty()) return due;
+    due.clear();
+    if (waiting.empty()) return;
     // Scripts write this list: what is not a note is dropped where the frame meets it.
     const std::vector<runtime::Dynamic>& list = waiting.items();
     size_t lead = 0;
@@ -69,7 +69,10 @@ std::vector<runtime::Ref<Note>> spawnDue(runtime::TypedArray<runtime::Ref<Note>>
         const double speed = Conv<Ref<Note>>::from(list[lead])->multSpeed;
         if (speed < 1) window /= speed;
     }
-    std::vector<lumen::LumBasic*> spawning;
+    // Its room is kept between frames, so a frame's few notes allocate nothing.
+    thread_local std::vector<lumen::LumBasic*> room;
+    std::vector<lumen::LumBasic*> spawning = std::move(room);
+    spawning.clear();
     size_t taken = lead;
     for (; taken < list.size(); ++taken) {
         Ref<Note> note = Conv<Ref<Note>>::from(list[taken]);
@@ -80,8 +83,8 @@ std::vector<runtime::Ref<Note>> spawnDue(runtime::TypedArray<runtime::Ref<Note>>
     }
     waiting.erase(waiting.begin(), waiting.begin() + std::ptrdiff_t(taken));
     group.insertEachBasic(0, spawning);
+    room = std::move(spawning);
     for (const Ref<Note>& note : due) note->spawned = true;
-    return due;
 }
 
 }  // namespace notelayout

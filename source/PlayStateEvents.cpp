@@ -169,9 +169,18 @@ void PlayState::checkEventNote() {
                Conductor::songPosition >= runtime::Reflect::field(queue[due], "strumTime").toFloat())
             ++due;
         if (due == 0) return;
-        std::vector<Dynamic> now(std::make_move_iterator(queue.begin()),
-                                 std::make_move_iterator(queue.begin() + std::ptrdiff_t(due)));
+        // Its room is kept between frames; taken while in use, since the events run scripts.
+        thread_local std::vector<Dynamic> room;
+        std::vector<Dynamic> now = std::move(room);
+        now.assign(std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.begin() + std::ptrdiff_t(due)));
         queue.erase(queue.begin(), queue.begin() + std::ptrdiff_t(due));
+        struct GiveBack {
+            std::vector<Dynamic>& now;
+            ~GiveBack() {
+                now.clear();
+                room = std::move(now);
+            }
+        } const giveBack{now};
         const bool more = !queue.empty();
         for (const Dynamic& record : now) {
             const EventNoteRecord event = runtime::Conv<EventNoteRecord>::from(record);

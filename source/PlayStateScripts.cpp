@@ -68,7 +68,7 @@ Dynamic PlayState::callOnLuas(const std::string& event, const std::vector<Dynami
         for (const std::string& name : exclusions)
             if (name == host->scriptName) excluded = true;
         // A script with no function for the event runs no code, so nothing below can change.
-        if (excluded || host->skips(event)) continue;
+        if (excluded || host->skips(event, args)) continue;
         // Held for the call: a script may stop and drop another from inside its event.
         const runtime::Ref<TambleLua> script = luaArray[size_t(i)];
         const runtime::Ref<TambleLua> next = size_t(i) + 1 < luaArray.size() ? luaArray[size_t(i) + 1] : nullptr;

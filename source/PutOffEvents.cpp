@@ -21,16 +21,18 @@ bool PutOffEvents::everyFrame(const std::string& event) {
 void PutOffEvents::keep(const std::string& event, const std::vector<runtime::Dynamic>& args) {
     if (everyFrame(event)) return;
     if (waiting_.size() >= kMostKept) {
-        dropped("at most " + std::to_string(kMostKept) + " wait");
+        if (!told_) dropped("at most " + std::to_string(kMostKept) + " wait");
         return;
     }
     // The texts and lists the arguments name are shared with the sender; the copy is the
-    // event's own.
-    const int64_t bytes = int64_t(sizeof(Event) + event.capacity() + args.size() * sizeof(runtime::Dynamic));
+    // event's own, with the allocator's part of its blocks.
+    constexpr size_t kBlocks = 32;
+    const int64_t bytes = int64_t(sizeof(Event) + event.capacity() + args.size() * sizeof(runtime::Dynamic) + kBlocks);
     // Refused without stopping the call running now: it is not the one whose event waits.
     if (bytes > MemoryAccount::limit() - MemoryAccount::held()) {
-        dropped("the game holds " + MemoryAccount::sizeText(MemoryAccount::held()) + " of at most " +
-                MemoryAccount::sizeText(MemoryAccount::limit()));
+        if (!told_)
+            dropped("the game holds " + MemoryAccount::sizeText(MemoryAccount::held()) + " of at most " +
+                    MemoryAccount::sizeText(MemoryAccount::limit()));
         return;
     }
     waiting_.push_back({event, args, bytes});

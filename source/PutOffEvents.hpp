@@ -65,6 +65,17 @@ public:
         return true;
     }
 
+    // Put off once in a frame, the host's events are put off for the rest of it: then `event`
+    // is kept (when `handles(event)`) or dropped at once, and the answer is true. Many events
+    // cost a lookup each, not a call that would be refused.
+    template <class Handles>
+    bool putOffNow(const std::string& event, const std::vector<runtime::Dynamic>& args, Handles&& handles) {
+        if (blockedIn_ == 0 || blockedIn_ != frameNow()) return false;
+        // Full and told already: nothing is kept or said.
+        if (!(told_ && waiting_.size() >= kMostKept) && handles(event)) keep(event, args);
+        return true;
+    }
+
     // Sends `event` through `send(event, args, later)` once the kept ones are sent, and keeps it
     // when it is put off in its turn (`send` sets `later` only for an event the script has a
     // function for) or waits behind kept ones put off again and `handles(event)`: then the
@@ -72,13 +83,8 @@ public:
     template <class Send, class Handles>
     runtime::Dynamic sendInTurn(const std::string& event, const std::vector<runtime::Dynamic>& args,
                                 const runtime::Dynamic& putOffAnswer, Send&& send, Handles&& handles) {
-        // Put off once in this frame, the host's events are put off for the rest of it: many
-        // events then cost a lookup each, not a call that is refused.
+        if (putOffNow(event, args, handles)) return putOffAnswer;
         const uint64_t frame = frameNow();
-        if (frame != 0 && blockedIn_ == frame) {
-            if (handles(event)) keep(event, args);
-            return putOffAnswer;
-        }
         const bool caughtUp = empty() || sendKept([&](const std::string& e, const std::vector<runtime::Dynamic>& a) {
             bool later = false;
             send(e, a, later);

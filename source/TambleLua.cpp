@@ -617,19 +617,20 @@ void TambleLua::set(const std::string& variable, const Dynamic& value) {
     if (!outcome) accessFailed(variable, outcome);
 }
 
-bool TambleLua::skips(const std::string& func) {
+bool TambleLua::skips(const std::string& func, const std::vector<Dynamic>& args) {
     // A script cannot open itself again once the guard closed it.
     if (closed || owner_->closed()) {
         putOff_.clear();
         return true;
     }
+    if (putOff_.putOffNow(func, args, [this](const std::string& event) { return handles(event); })) return true;
     if (!putOff_.empty() || handles(func)) return false;
     lastCalledFunction = func;
     return true;
 }
 
 Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& args) {
-    if (skips(func)) return Function_Continue;
+    if (skips(func, args)) return Function_Continue;
     // What the frame's spent time put off goes first, in order; this event waits behind it.
     return putOff_.sendInTurn(
         func, args, Dynamic(Function_Continue),

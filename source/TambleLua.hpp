@@ -172,10 +172,11 @@ public:
     // After a guard's stop the script is closed for good, as its own close() would, and the
     // play screen takes no copy of its file for the rest of the song.
     void closeByGuard(const std::string& reason);
-    // True when `call(func, ...)` would run none of the script's code and answer
-    // Function_Continue: the script is closed, or has no function of that name (then it counts
-    // as called). An event costs such a script a lookup, not a call.
-    bool skips(const std::string& func);
+    // True when `call(func, args)` would run none of the script's code and answer
+    // Function_Continue, which it then stands for: the script is closed, has no function of
+    // that name (it counts as called), or its events are put off for the rest of the frame
+    // (this one is kept or dropped). An event costs such a script a lookup, not a call.
+    bool skips(const std::string& func, const std::vector<runtime::Dynamic>& args);
     // The events waiting to be sent again.
     const tamblelua::PutOffEvents& putOffEvents() const { return putOff_; }
 

@@ -63,7 +63,9 @@ void EditorPlayState::update(double elapsed) {
         const double speed = chartNumber("speed");
         double window = spawnTime;
         if (speed < 1) window /= speed;
-        notelayout::spawnDue(unspawnNotes, *notes, window);
+        thread_local std::vector<Ref<Note>> due;  // its room kept between frames
+        notelayout::spawnDue(unspawnNotes, *notes, window, due);
+        due.clear();
     }
 
     if (generatedMusic && notes) {
