@@ -4,6 +4,7 @@
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
+#include "runtime/KeptRoom.hpp"
 #include "source/Conductor.hpp"
 #include "source/Note.hpp"
 
@@ -69,10 +70,8 @@ void spawnDue(runtime::TypedArray<runtime::Ref<Note>>& waiting, lumen::LumTypedG
         const double speed = Conv<Ref<Note>>::from(list[lead])->multSpeed;
         if (speed < 1) window /= speed;
     }
-    // Its room is kept between frames, so a frame's few notes allocate nothing.
-    thread_local std::vector<lumen::LumBasic*> room;
-    std::vector<lumen::LumBasic*> spawning = std::move(room);
-    spawning.clear();
+    runtime::KeptRoom<lumen::LumBasic*, struct Spawning> kept;
+    std::vector<lumen::LumBasic*>& spawning = kept.items;
     size_t taken = lead;
     for (; taken < list.size(); ++taken) {
         Ref<Note> note = Conv<Ref<Note>>::from(list[taken]);
@@ -83,7 +82,6 @@ void spawnDue(runtime::TypedArray<runtime::Ref<Note>>& waiting, lumen::LumTypedG
     }
     waiting.erase(waiting.begin(), waiting.begin() + std::ptrdiff_t(taken));
     group.insertEachBasic(0, spawning);
-    room = std::move(spawning);
     for (const Ref<Note>& note : due) note->spawned = true;
 }
 

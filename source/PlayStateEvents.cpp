@@ -21,6 +21,7 @@
 #include "lumen/util/LumTimer.hpp"
 #include "platform/BlendMode.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/KeptRoom.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/ScriptEnds.hpp"
 #include "runtime/Trace.hpp"
@@ -169,18 +170,10 @@ void PlayState::checkEventNote() {
                Conductor::songPosition >= runtime::Reflect::field(queue[due], "strumTime").toFloat())
             ++due;
         if (due == 0) return;
-        // Its room is kept between frames; taken while in use, since the events run scripts.
-        thread_local std::vector<Dynamic> room;
-        std::vector<Dynamic> now = std::move(room);
+        runtime::KeptRoom<Dynamic, struct DueEvents> kept;
+        std::vector<Dynamic>& now = kept.items;
         now.assign(std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.begin() + std::ptrdiff_t(due)));
         queue.erase(queue.begin(), queue.begin() + std::ptrdiff_t(due));
-        struct GiveBack {
-            std::vector<Dynamic>& now;
-            ~GiveBack() {
-                now.clear();
-                room = std::move(now);
-            }
-        } const giveBack{now};
         const bool more = !queue.empty();
         for (const Dynamic& record : now) {
             const EventNoteRecord event = runtime::Conv<EventNoteRecord>::from(record);

@@ -28,6 +28,7 @@
 #include "platform/Timer.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/GameFolders.hpp"
+#include "runtime/KeptRoom.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/ScriptEnds.hpp"
 #include "runtime/Trace.hpp"
@@ -282,18 +283,9 @@ void PlayState::spawnDueNotes() {
     if (unspawnNotes.empty() || !notes) return;
     double window = spawnTime;
     if (songSpeed < 1) window /= songSpeed;
-    // Its room is kept between frames, so a frame's few notes allocate nothing; taken while in
-    // use, since the scripts told of each note run in the middle of it.
-    thread_local std::vector<Ref<Note>> room;
-    std::vector<Ref<Note>> due = std::move(room);
+    runtime::KeptRoom<Ref<Note>, struct SpawnDue> kept;
+    std::vector<Ref<Note>>& due = kept.items;
     notelayout::spawnDue(unspawnNotes, *notes, window, due);
-    struct GiveBack {
-        std::vector<Ref<Note>>& due;
-        ~GiveBack() {
-            due.clear();
-            room = std::move(due);
-        }
-    } const giveBack{due};
     if (luaArray.empty()) return;
     // They landed at the front in reverse: the first due stands at n - 1 and each next one just
     // before the one announced last, unless a script moved them meanwhile.

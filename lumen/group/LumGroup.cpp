@@ -13,6 +13,7 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/GameFolders.hpp"
+#include "runtime/KeptRoom.hpp"
 #include "runtime/ScriptEnds.hpp"
 #include "lumen/util/LumScriptArgs.hpp"
 
@@ -336,18 +337,24 @@ LumBasic* LumTypedGroupBase::insertBasic(int32_t position, LumBasic* object) {
 }
 
 void LumTypedGroupBase::insertEachBasic(int32_t position, const std::vector<LumBasic*>& objects) {
-    // One by one while an object may still fill an empty slot there or meet the group's limit:
-    // insert's own rules decide those.
+    // One by one while an object may still fill an empty slot there or meet the group's limit
+    // (insert's own rules decide those), and for the last one.
     size_t next = 0;
-    auto oneByOne = [&] { return position < 0 || maxSize > 0 || (position < length && !slotAt(size_t(position))); };
+    auto oneByOne = [&] {
+        return objects.size() - next < 2 || position < 0 || maxSize > 0 ||
+               (position < length && !slotAt(size_t(position)));
+    };
     while (next < objects.size() && oneByOne()) insertBasic(position, objects[next++]);
     if (next == objects.size() || !hasMembers()) return;
-    std::vector<LumBasic*> fresh;  // as they will stand
-    fresh.reserve(objects.size() - next);
+    // As they will stand.
+    runtime::KeptRoom<LumBasic*, struct InsertEach> kept;
+    std::vector<LumBasic*>& fresh = kept.items;
     std::unordered_set<const LumBasic*> seen;
+    const bool many = objects.size() - next > 16;
     for (size_t i = next; i < objects.size(); ++i) {
         LumBasic* object = objects[i];
-        if (!object || !accepts(object) || holds(object) || !seen.insert(object).second) continue;
+        if (!object || !accepts(object) || holds(object)) continue;
+        if (many ? !seen.insert(object).second : std::find(fresh.begin(), fresh.end(), object) != fresh.end()) continue;
         refuseHolder("insert", object);
         fresh.push_back(object);
     }

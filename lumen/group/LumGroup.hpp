@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
@@ -346,11 +345,8 @@ public:
     void insertSlots(size_t i, const std::vector<LumBasic*>& objects) override {
         if (dropped_) return;
         if (i > members.size()) i = members.size();
-        std::vector<runtime::Ref<T>> items;
-        items.reserve(objects.size());
-        for (LumBasic* o : objects) items.push_back(typed(o));
-        members.insert(members.begin() + std::ptrdiff_t(i), std::make_move_iterator(items.begin()),
-                       std::make_move_iterator(items.end()));
+        members.insert(members.begin() + std::ptrdiff_t(i), objects.size(), nullptr);
+        for (size_t k = 0; k < objects.size(); ++k) members[i + k] = typed(objects[k]);
         slotsInserted(objects, i);
     }
     void eraseSlot(size_t i) override {

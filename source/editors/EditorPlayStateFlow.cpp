@@ -20,6 +20,7 @@
 #include "source/Conductor.hpp"
 #include "source/LoadingState.hpp"
 #include "source/Note.hpp"
+#include "runtime/KeptRoom.hpp"
 #include "source/NoteLayout.hpp"
 #include "source/PlayState.hpp"
 #include "source/StrumNote.hpp"
@@ -63,9 +64,8 @@ void EditorPlayState::update(double elapsed) {
         const double speed = chartNumber("speed");
         double window = spawnTime;
         if (speed < 1) window /= speed;
-        thread_local std::vector<Ref<Note>> due;  // its room kept between frames
-        notelayout::spawnDue(unspawnNotes, *notes, window, due);
-        due.clear();
+        runtime::KeptRoom<Ref<Note>, struct SpawnDue> due;
+        notelayout::spawnDue(unspawnNotes, *notes, window, due.items);
     }
 
     if (generatedMusic && notes) {
