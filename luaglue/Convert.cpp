@@ -251,8 +251,9 @@ Dynamic Convert::toHaxeObj(lua_State* L, int index) {
 }
 
 Lua::Outcome Convert::setGlobal(lua_State* L, const char* name, const Dynamic& value) {
+    const bool scalar = value.isNull() || value.isBool() || value.isNumber() || value.isString();
     return Lua::write_global(
-        L, name, [](lua_State* S, const void* v) { toLua(S, *static_cast<const Dynamic*>(v)); }, &value);
+        L, name, [](lua_State* S, const void* v) { toLua(S, *static_cast<const Dynamic*>(v)); }, &value, scalar);
 }
 
 Lua::Outcome Convert::readFlag(lua_State* L, const char* name, bool& on) {

@@ -3,10 +3,12 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -51,6 +53,17 @@ struct StateGuard {
     int64_t counted = 0;       // of `used`, what the game's account holds (rounded up to a step)
     int64_t code = 0;          // of `counted`, the parsed chunks (the rest is the script's data)
     std::string refusal;       // why the account last refused the state more
+    uint64_t entered = 0;      // calls from the game that entered the state so far
+    // What may_call_global answered last, for a few names in turn.
+    struct Looked {
+        std::string name;
+        bool may = false;
+        uint64_t at = 0;  // `entered` when it was read
+    };
+    std::array<Looked, 8> looked;
+    size_t lookedCount = 0, lookedNext = 0, lastLooked = 0;
+    // The __index the game gave the globals, which answers a name they lack with nil.
+    const void* trustedIndex = nullptr;
 };
 
 using runtime::MemoryAccount;
@@ -369,6 +382,50 @@ std::string Lua::take_memory_refusal(lua_State* L) {
 
 double Lua::timeLimit = Lua::kDefaultTimeLimit;
 
+void Lua::trust_globals_metatable(lua_State* L) {
+    if (StateGuard* guard = guardOf(L)) guard->trustedIndex = keep_globals_index(L);
+}
+
+bool Lua::may_call_global(lua_State* L, std::string_view name) {
+    StateGuard* const guard = guardOf(L);
+    if (!guard) return look_up_raw(L, name, nullptr);
+    // A "may" is never wrong (the call itself looks again); a "none" holds only while no call
+    // entered the state since, and not inside one, where the script may make the function at
+    // any moment.
+    const bool settled = guard->depth == 0;
+    auto same = [name](const std::string& looked) {
+        return looked.size() == name.size() && std::memcmp(looked.data(), name.data(), name.size()) == 0;
+    };
+    StateGuard::Looked* slot = nullptr;
+    if (guard->lastLooked < guard->lookedCount && same(guard->looked[guard->lastLooked].name))
+        slot = &guard->looked[guard->lastLooked];
+    for (size_t i = 0; !slot && i < guard->lookedCount; ++i)
+        if (same(guard->looked[i].name)) slot = &guard->looked[guard->lastLooked = i];
+    if (slot && (slot->may || (settled && slot->at == guard->entered))) return slot->may;
+    const bool may = look_up_raw(L, name, guard->trustedIndex);
+    if (!may && !settled) return may;
+    if (!slot) {
+        slot = &guard->looked[guard->lookedNext];
+        guard->lookedNext = (guard->lookedNext + 1) % guard->looked.size();
+        guard->lookedCount = std::min(guard->lookedCount + 1, guard->looked.size());
+        slot->name.assign(name);
+    }
+    slot->may = may;
+    slot->at = guard->entered;
+    return may;
+}
+
+bool Lua::at_rest(lua_State* L) {
+    const StateGuard* guard = guardOf(L);
+    return guard && guard->depth == 0;
+}
+
+void Lua::forget_lookup(lua_State* L, std::string_view name) {
+    if (StateGuard* guard = guardOf(L))
+        for (size_t i = 0; i < guard->lookedCount; ++i)
+            if (guard->looked[i].name == name) guard->looked[i].may = true;
+}
+
 namespace {
 runtime::ScriptBudget::Limits limitsOf(lua_State* L, int instructionLimit) {
     const StateGuard* guard = guardOf(L);
@@ -391,6 +448,7 @@ Lua::ScriptCall::ScriptCall(lua_State* L, int instructionLimit)
         return;
     }
     ++nestedCalls;
+    if (guard) ++guard->entered;
     if (instructionLimit == kStateInstructionLimit)
         instructionLimit = guard ? guard->instructionLimit : kDefaultInstructionLimit;
     if (!guard) {

@@ -142,6 +142,16 @@ public:
     // Pushes the global (nil when reading it failed). The caller holds a `ScriptCall` on `L`
     // while it uses what was pushed.
     static Outcome push_global(lua_State* L, const char* name);
+    // False when a call of the global `name` is sure to find nothing (it is nil and the globals
+    // have no metatable to answer for it), read without running any of the script's code: an
+    // event the script has no function for costs a lookup, not a call. Answers read while no
+    // call is open on the state are kept until the next call enters it, since nothing else
+    // can change its globals.
+    static bool may_call_global(lua_State* L, std::string_view name);
+    // The globals' metatable as it stands now answers a name they lack with nil and runs no
+    // script code (the game's own sandbox set it): may_call_global looks past it for as long
+    // as the script leaves it so.
+    static void trust_globals_metatable(lua_State* L);
     // Reads the global in a guarded call of its own: `read(L, index)` sees the value while
     // the state is sure to be open, and must raise no Lua error.
     template <class Read>
@@ -152,9 +162,13 @@ public:
             const_cast<void*>(static_cast<const void*>(&read)));
     }
     // Sets the global to what `push(L, data)` pushes, in a guarded call of its own; the push
-    // runs inside the protected call, so a refused allocation lands there too.
+    // runs inside the protected call, so a refused allocation lands there too. A write that
+    // can run none of the script's code (no __newindex of its own stands in the way) needs no
+    // guarded call, and between calls one whose push `cannotRaise` (a number, a flag, a text)
+    // needs no protected call either, as nothing is refused then.
     using Pusher = void (*)(lua_State* L, const void* data);
-    static Outcome write_global(lua_State* L, const char* name, Pusher push, const void* data);
+    static Outcome write_global(lua_State* L, const char* name, Pusher push, const void* data,
+                                bool cannotRaise = false);
 
     // Calls the function on top with `args`, converted inside the protected call, so a refused
     // allocation while pushing them lands there too; answers lua_pcall's status and leaves its
@@ -194,6 +208,18 @@ public:
 private:
     // Makes the functions the accesses run before any script code can fill the state.
     static void prepare_global_access(lua_State* L);
+    // may_call_global's own read, past an __index that is `trusted` (LuaGlobals.cpp).
+    static bool look_up_raw(lua_State* L, std::string_view name, const void* trusted);
+    // The globals' __index as it stands, kept in the registry so no other function can come to
+    // stand at its address (null when there is none).
+    static const void* keep_globals_index(lua_State* L);
+    // A write of the game's; guarded only when it may run script code.
+    static Outcome write_protected(lua_State* L, std::string_view name, Pusher push, const void* data,
+                                   bool cannotRaise = false);
+    // No call is open on the guarded state: its allocations are not refused.
+    static bool at_rest(lua_State* L);
+    // A write that ran no call into the state: what may_call_global keeps of the name is void.
+    static void forget_lookup(lua_State* L, std::string_view name);
     using Reader = void (*)(lua_State* L, int index, void* read);
     static Outcome read_global_with(lua_State* L, const char* name, Reader reader, void* read);
 };

@@ -15,12 +15,58 @@ struct Access {
     std::string_view name;
     Lua::Pusher push = nullptr;
     const void* data = nullptr;
+    const void* trusted = nullptr;  // an __index that answers nil and runs no script code
+    bool plain = false;             // the lookup or write that runs none of the script's code
+    mutable bool done = false;      // the plain lookup or write found it could answer
 };
 
 const Access& accessAt(lua_State* L) { return *static_cast<const Access*>(lua_touserdata(L, 1)); }
 
+// Pushes the field of the globals' metatable; false (nothing pushed) when they have none.
+bool pushGlobalsMeta(lua_State* L, const char* field) {
+    if (!lua_getmetatable(L, LUA_GLOBALSINDEX)) return false;
+    lua_pushstring(L, field);
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+    return true;
+}
+
+// `done` false when the name may find something: a value, or an __index of the script's.
+void lookUpPlain(lua_State* L, const Access& access) {
+    lua_pushlstring(L, access.name.data(), access.name.size());
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    if (!lua_isnil(L, -1)) return;
+    access.done = !pushGlobalsMeta(L, "__index") || lua_isnil(L, -1) ||
+                  (access.trusted && lua_topointer(L, -1) == access.trusted);
+}
+
+// A write no script code can see happen: the name is in the globals already, or they have no
+// __newindex. `done` false for any other, which needs the guarded write. Leaves the stack as
+// it found it.
+void writePlain(lua_State* L, const Access& access) {
+    const int top = lua_gettop(L);
+    lua_pushlstring(L, access.name.data(), access.name.size());
+    lua_pushvalue(L, -1);
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    const bool present = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (!present && pushGlobalsMeta(L, "__newindex") && !lua_isnil(L, -1)) {
+        lua_settop(L, top);
+        return;
+    }
+    lua_settop(L, top + 1);
+    access.push(L, access.data);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+    access.done = true;
+}
+
+// The plain forms share these functions: each one kept per state costs every state its room.
 int readGlobal(lua_State* L) {
     const Access& access = accessAt(L);
+    if (access.plain) {
+        lookUpPlain(L, access);
+        return 0;
+    }
     lua_pushlstring(L, access.name.data(), access.name.size());
     lua_gettable(L, LUA_GLOBALSINDEX);
     return 1;
@@ -28,6 +74,10 @@ int readGlobal(lua_State* L) {
 
 int writeGlobal(lua_State* L) {
     const Access& access = accessAt(L);
+    if (access.plain) {
+        writePlain(L, access);
+        return 0;
+    }
     lua_pushlstring(L, access.name.data(), access.name.size());
     access.push(L, access.data);
     lua_settable(L, LUA_GLOBALSINDEX);
@@ -57,15 +107,6 @@ Lua::Outcome failure(lua_State* L, int status, const Lua::ScriptCall& entry) {
     return out;
 }
 
-Lua::Outcome protectedWrite(lua_State* L, std::string_view name, Lua::Pusher push, const void* data) {
-    const Lua::ScriptCall entry(L, Lua::kStateInstructionLimit);
-    if (!entry.allowed()) return tooDeep();
-    pushAccessor(L, &writeGlobal);
-    const Access access{name, push, data};
-    lua_pushlightuserdata(L, const_cast<Access*>(&access));
-    const int status = lua_pcall(L, 1, 0, 0);
-    return status == 0 ? Lua::Outcome{} : failure(L, status, entry);
-}
 
 void pushForwarder(lua_State* L, const void* data) {
     const auto& name = *static_cast<const std::string_view*>(data);
@@ -90,13 +131,69 @@ int callWithArgs(lua_State* L) {
     return lua_gettop(L);
 }
 
+// The registry's key of the kept __index.
+const char kKeptIndex = 0;
+
+// `data` points at where the function's address goes.
+int keepIndex(lua_State* L) {
+    const Access& access = accessAt(L);
+    if (!pushGlobalsMeta(L, "__index") || lua_isnil(L, -1)) return 0;
+    lua_pushlightuserdata(L, const_cast<char*>(&kKeptIndex));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    *static_cast<const void**>(const_cast<void*>(access.data)) = lua_topointer(L, -1);
+    return 0;
+}
+
 }  // namespace
+
+Lua::Outcome Lua::write_protected(lua_State* L, std::string_view name, Pusher push, const void* data,
+                                  bool cannotRaise) {
+    {
+        // The game writes many globals of every script each frame and each judged note: one
+        // that runs none of the script's code needs no guarded call.
+        const Access access{name, push, data, nullptr, true};
+        if (cannotRaise && at_rest(L)) {
+            writePlain(L, access);
+        } else {
+            pushAccessor(L, &writeGlobal);
+            lua_pushlightuserdata(L, const_cast<Access*>(&access));
+            if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
+        }
+        if (access.done) {
+            forget_lookup(L, name);
+            return {};
+        }
+    }
+    const ScriptCall entry(L, kStateInstructionLimit);
+    if (!entry.allowed()) return tooDeep();
+    pushAccessor(L, &writeGlobal);
+    const Access access{name, push, data};
+    lua_pushlightuserdata(L, const_cast<Access*>(&access));
+    const int status = lua_pcall(L, 1, 0, 0);
+    return status == 0 ? Lua::Outcome{} : failure(L, status, entry);
+}
 
 void Lua::prepare_global_access(lua_State* L) {
     pushAccessor(L, &readGlobal);
     pushAccessor(L, &writeGlobal);
     pushAccessor(L, &callWithArgs);
     lua_pop(L, 3);
+}
+
+const void* Lua::keep_globals_index(lua_State* L) {
+    const void* kept = nullptr;
+    const Access access{{}, nullptr, &kept};
+    if (lua_cpcall(L, &keepIndex, const_cast<Access*>(&access)) != 0) lua_pop(L, 1);
+    return kept;
+}
+
+bool Lua::look_up_raw(lua_State* L, std::string_view name, const void* trusted) {
+    pushAccessor(L, &readGlobal);
+    const Access access{name, nullptr, nullptr, trusted, true};
+    lua_pushlightuserdata(L, const_cast<Access*>(&access));
+    if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
+    return !access.done;
 }
 
 int Lua::pcall_with(lua_State* L, const runtime::Dynamic* args, size_t count, int nresults) {
@@ -133,16 +230,16 @@ Lua::Outcome Lua::read_global_with(lua_State* L, const char* name, Reader reader
     return out;
 }
 
-Lua::Outcome Lua::write_global(lua_State* L, const char* name, Pusher push, const void* data) {
-    return protectedWrite(L, name, push, data);
+Lua::Outcome Lua::write_global(lua_State* L, const char* name, Pusher push, const void* data, bool cannotRaise) {
+    return write_protected(L, name, push, data, cannotRaise);
 }
 
 Lua::Outcome Lua::add_callback_function(lua_State* L, std::string_view name) {
-    return protectedWrite(L, name, &pushForwarder, &name);
+    return write_protected(L, name, &pushForwarder, &name);
 }
 
 Lua::Outcome Lua::drop_callback_function(lua_State* L, std::string_view name) {
-    return protectedWrite(L, name, &pushNil, nullptr);
+    return write_protected(L, name, &pushNil, nullptr);
 }
 
 }  // namespace luaglue

@@ -1,8 +1,11 @@
 #include "source/NoteLayout.hpp"
 
 #include "lumen/LumG.hpp"
+#include "lumen/group/LumGroup.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRect.hpp"
+#include "runtime/KeptRoom.hpp"
+#include "source/Conductor.hpp"
 #include "source/Note.hpp"
 
 namespace notelayout {
@@ -51,6 +54,35 @@ int32_t laneOfKey(const runtime::TypedArray<runtime::TypedArray<int32_t>>& keys,
         for (int32_t bound : keys[lane])
             if (bound == keyCode) return int32_t(lane);
     return -1;
+}
+
+void spawnDue(runtime::TypedArray<runtime::Ref<Note>>& waiting, lumen::LumTypedGroup<Note>& group, double window,
+              std::vector<runtime::Ref<Note>>& due) {
+    using runtime::Conv;
+    using runtime::Ref;
+    due.clear();
+    if (waiting.empty()) return;
+    // Scripts write this list: what is not a note is dropped where the frame meets it.
+    const std::vector<runtime::Dynamic>& list = waiting.items();
+    size_t lead = 0;
+    while (lead < list.size() && !Conv<Ref<Note>>::from(list[lead])) ++lead;
+    if (lead < list.size()) {
+        const double speed = Conv<Ref<Note>>::from(list[lead])->multSpeed;
+        if (speed < 1) window /= speed;
+    }
+    runtime::KeptRoom<lumen::LumBasic*, struct Spawning> kept;
+    std::vector<lumen::LumBasic*>& spawning = kept.items;
+    size_t taken = lead;
+    for (; taken < list.size(); ++taken) {
+        Ref<Note> note = Conv<Ref<Note>>::from(list[taken]);
+        if (!note) continue;
+        if (note->strumTime - Conductor::songPosition >= window) break;
+        spawning.push_back(note.get());
+        due.push_back(std::move(note));
+    }
+    waiting.erase(waiting.begin(), waiting.begin() + std::ptrdiff_t(taken));
+    group.insertEachBasic(0, spawning);
+    for (const Ref<Note>& note : due) note->spawned = true;
 }
 
 }  // namespace notelayout

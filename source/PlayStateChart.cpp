@@ -197,11 +197,20 @@ void PlayState::clearNotesBefore(double time) {
         n.ignoreNote = true;
         n.kill();
     };
-    for (size_t i = unspawnNotes.size(); i-- > 0;) {
-        Ref<Note> n = unspawnNotes[i];
-        if (!n || !gone(*n)) continue;
+    // Taken out in one pass: an erase for each would move all the notes after it.
+    std::vector<Ref<Note>> dropped;
+    if (!unspawnNotes.empty()) {
+        std::vector<Dynamic>& waiting = unspawnNotes.items();
+        size_t kept = waiting.size();
+        for (size_t i = waiting.size(); i-- > 0;) {
+            Ref<Note> n = runtime::Conv<Ref<Note>>::from(waiting[i]);
+            if (n && gone(*n)) dropped.push_back(std::move(n));
+            else if (--kept != i) waiting[kept] = std::move(waiting[i]);
+        }
+        waiting.erase(waiting.begin(), waiting.begin() + std::ptrdiff_t(kept));
+    }
+    for (const Ref<Note>& n : dropped) {
         drop(*n);
-        unspawnNotes.erase(unspawnNotes.begin() + std::ptrdiff_t(i));
         n->destroy();
     }
     if (!notes) return;

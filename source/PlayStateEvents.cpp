@@ -1,4 +1,5 @@
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "lumen/util/LumTimer.hpp"
 #include "platform/BlendMode.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/KeptRoom.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/ScriptEnds.hpp"
 #include "runtime/ClassInfo.hpp"
@@ -158,13 +160,27 @@ double PlayState::eventNoteEarlyTrigger(const EventNoteRecord& event) {
 }
 
 void PlayState::checkEventNote() {
+    // The events due are taken out of the queue together, then run in turn: many due at once
+    // cost their count, not their count times the queue's length. Those their scripts queue
+    // meanwhile run after them; a queue an event emptied or replaced takes the rest along.
     while (!eventNotes.empty()) {
+        std::vector<Dynamic>& queue = eventNotes.items();
+        size_t due = 0;
         // The time alone: reading the whole record each frame would copy its texts.
-        if (Conductor::songPosition < runtime::Reflect::field(eventNotes.items().front(), "strumTime").toFloat()) break;
-        // A copy: the event's scripts may change the queue while it runs.
-        const EventNoteRecord due = eventNotes.front();
-        triggerEventNote(due.event, due.value1, due.value2);
-        if (!eventNotes.empty()) eventNotes.erase(eventNotes.begin());
+        while (due < queue.size() &&
+               Conductor::songPosition >= runtime::Reflect::field(queue[due], "strumTime").toFloat())
+            ++due;
+        if (due == 0) return;
+        runtime::KeptRoom<Dynamic, struct DueEvents> kept;
+        std::vector<Dynamic>& now = kept.items;
+        now.assign(std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.begin() + std::ptrdiff_t(due)));
+        queue.erase(queue.begin(), queue.begin() + std::ptrdiff_t(due));
+        const bool more = !queue.empty();
+        for (const Dynamic& record : now) {
+            const EventNoteRecord event = runtime::Conv<EventNoteRecord>::from(record);
+            triggerEventNote(event.event, event.value1, event.value2);
+            if (eventNotes.isNull() || &eventNotes.items() != &queue || (more && queue.empty())) return;
+        }
     }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/Timer.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/GameFolders.hpp"
+#include "runtime/KeptRoom.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/ScriptEnds.hpp"
 #include "runtime/Trace.hpp"
@@ -47,6 +48,7 @@
 #include "source/LoadingState.hpp"
 #include "source/LumTweenPlayState.hpp"
 #include "source/Note.hpp"
+#include "source/NoteLayout.hpp"
 #include "source/Paths.hpp"
 #include "source/PauseSubState.hpp"
 #include "source/PlayState.hpp"
@@ -281,25 +283,19 @@ void PlayState::spawnDueNotes() {
     if (unspawnNotes.empty() || !notes) return;
     double window = spawnTime;
     if (songSpeed < 1) window /= songSpeed;
-    // Scripts write this list: what is not a note is dropped where the frame meets it.
-    while (!unspawnNotes.empty() && !unspawnNotes.front()) unspawnNotes.pop_front();
-    if (unspawnNotes.empty()) return;
-    if (unspawnNotes.front()->multSpeed < 1) window /= unspawnNotes.front()->multSpeed;
-    while (!unspawnNotes.empty()) {
-        const Ref<Note> note = unspawnNotes.front();
-        if (!note) {
-            unspawnNotes.pop_front();
-            continue;
-        }
-        if (note->strumTime - Conductor::songPosition >= window) break;
-        notes->insert(0, note.get());
-        note->spawned = true;
-        if (!luaArray.empty())
-            callOnLuas("onSpawnNote", {Dynamic(notes->indexOf(note.get())), Dynamic(note->noteData), note->noteType,
-                                       Dynamic(note->isSustainNote)});
-        // A script may have changed the list meanwhile.
-        auto at = std::find(unspawnNotes.begin(), unspawnNotes.end(), note);
-        if (at != unspawnNotes.end()) unspawnNotes.erase(at);
+    runtime::KeptRoom<Ref<Note>, struct SpawnDue> kept;
+    std::vector<Ref<Note>>& due = kept.items;
+    notelayout::spawnDue(unspawnNotes, *notes, window, due);
+    if (luaArray.empty()) return;
+    // They landed at the front in reverse: the first due stands at n - 1 and each next one just
+    // before the one announced last, unless a script moved them meanwhile.
+    int32_t at = int32_t(due.size());
+    for (const Ref<Note>& note : due) {
+        const int32_t guess = at - 1;
+        if (!notes) at = -1;
+        else if (guess >= 0 && size_t(guess) < notes->members.size() && notes->members[size_t(guess)] == note) at = guess;
+        else at = notes->indexOf(note.get());
+        callOnLuas("onSpawnNote", {Dynamic(at), Dynamic(note->noteData), note->noteType, Dynamic(note->isSustainNote)});
     }
 }
 

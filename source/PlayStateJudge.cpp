@@ -294,10 +294,8 @@ int32_t PlayState::sortHitNotes(Note* a, Note* b) {
 // ---- hits ----
 
 int32_t PlayState::noteIndex(const Note* note) const {
-    if (!notes) return -1;
-    for (size_t i = 0; i < notes->members.size(); ++i)
-        if (notes->members[i].get() == note) return int32_t(i);
-    return -1;
+    // holds() keeps the group's index, so the notes judged at its end are found without a walk.
+    return notes && notes->holds(note) ? notes->indexOf(note) : -1;
 }
 
 void PlayState::dropNote(Note* note) {
@@ -390,15 +388,19 @@ void PlayState::StrumPlayAnim(bool isDad, int32_t id, double time) {
 }
 
 void PlayState::KillNotes() {
-    while (notes && !notes->members.empty()) {
-        runtime::Ref<Note> note = notes->members.front();
-        if (!note) {
-            notes->members.erase(notes->members.begin());
-            continue;
-        }
-        note->active = false;
-        note->visible = false;
-        dropNote(note.get());
+    if (notes) {
+        // All at once, the first first: taken one by one from the front, each would move all
+        // the rest.
+        const std::vector<runtime::Ref<Note>> gone = notes->members;
+        for (const runtime::Ref<Note>& note : gone)
+            if (note) {
+                note->active = false;
+                note->visible = false;
+                note->kill();
+            }
+        notes->clear();
+        for (const runtime::Ref<Note>& note : gone)
+            if (note) note->destroy();
     }
     for (const runtime::Ref<Note>& note : unspawnNotes)
         if (note) note->destroy();

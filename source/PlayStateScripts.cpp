@@ -63,13 +63,15 @@ Dynamic PlayState::callOnLuas(const std::string& event, const std::vector<Dynami
         return std::ptrdiff_t(std::find(luaArray.begin(), luaArray.end(), s) - luaArray.begin());
     };
     for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(luaArray.size()); ++i) {
-        // Held for the call: a script may stop and drop another from inside its event.
-        runtime::Ref<TambleLua> script = luaArray[size_t(i)];
-        if (!script) continue;
+        TambleLua* const host = luaArray[size_t(i)].get();
+        if (!host) continue;
         bool excluded = false;
         for (const std::string& name : exclusions)
-            if (name == script->scriptName) excluded = true;
-        if (excluded) continue;
+            if (name == host->scriptName) excluded = true;
+        // A script with no function for the event runs no code, so nothing below can change.
+        if (excluded || host->skips(event, args)) continue;
+        // Held for the call: a script may stop and drop another from inside its event.
+        const runtime::Ref<TambleLua> script = luaArray[size_t(i)];
         const runtime::Ref<TambleLua> next = size_t(i) + 1 < luaArray.size() ? luaArray[size_t(i) + 1] : nullptr;
         const Dynamic answer = script->call(event, args);
         if (size_t(i) >= luaArray.size() || !(luaArray[size_t(i)] == script)) {

@@ -417,7 +417,7 @@ size_t refusedInRow = 0;
 }  // namespace
 
 TambleLua::TambleLua(const std::string& script)
-    : owner_(std::make_shared<TambleLuaOwner>(this, script)) {
+    : owner_(std::make_shared<TambleLuaOwner>(this, script)), putOff_(script) {
     // Past the count the rest are refused, so that however many scripts a mod ships the game
     // keeps its memory, its frame rate and its own files.
     if (luaglue::Lua::states_open() >= luaglue::Lua::kMaxStates) {
@@ -646,15 +646,28 @@ void TambleLua::set(const std::string& variable, const Dynamic& value) {
     if (!outcome) accessFailed(variable, outcome);
 }
 
-Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& args) {
+bool TambleLua::skips(const std::string& func, const std::vector<Dynamic>& args) {
     // A script cannot open itself again once the guard closed it.
-    if (closed || owner_->closed()) return Function_Continue;
-    // What the frame's spent time put off goes first, in order; this event waits behind it.
-    return putOff_.sendInTurn(func, args, Dynamic(Function_Continue),
-                              [this](const std::string& event, const std::vector<Dynamic>& a, bool& later) {
-                                  return send(event, a, later);
-                              });
+    if (closed || owner_->closed()) {
+        putOff_.clear();
+        return true;
+    }
+    if (putOff_.putOffNow(func, args, [this](const std::string& event) { return handles(event); })) return true;
+    if (!putOff_.empty() || handles(func)) return false;
+    lastCalledFunction = func;
+    return true;
 }
+
+Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& args) {
+    if (skips(func, args)) return Function_Continue;
+    // What the frame's spent time put off goes first, in order; this event waits behind it.
+    return putOff_.sendInTurn(
+        func, args, Dynamic(Function_Continue),
+        [this](const std::string& event, const std::vector<Dynamic>& a, bool& later) { return send(event, a, later); },
+        [this](const std::string& event) { return handles(event); });
+}
+
+bool TambleLua::handles(const std::string& func) { return lua && luaglue::Lua::may_call_global(lua, func); }
 
 Dynamic TambleLua::send(const std::string& func, const std::vector<Dynamic>& args, bool& later) {
     if (closed || owner_->closed()) return Function_Continue;
@@ -674,7 +687,7 @@ Dynamic TambleLua::send(const std::string& func, const std::vector<Dynamic>& arg
         // while the script starts, the script is not run.
         if (entry.putOff()) {
             if (starting_) refuseForLoad();
-            else later = true;
+            else later = handles(func);
             return Function_Continue;
         }
         Dynamic result(Function_Continue);
@@ -770,6 +783,7 @@ void TambleLua::shutByGuard() {
 }
 
 void TambleLua::stop() {
+    putOff_.clear();
     if (!lua) return;
     lua_State* const L = lua;
     lua = nullptr;

@@ -179,6 +179,13 @@ public:
     // After a guard's stop the script is closed for good, as its own close() would, and the
     // play screen takes no copy of its file for the rest of the song.
     void closeByGuard(const std::string& reason);
+    // True when `call(func, args)` would run none of the script's code and answer
+    // Function_Continue, which it then stands for: the script is closed, has no function of
+    // that name (it counts as called), or its events are put off for the rest of the frame
+    // (this one is kept or dropped). An event costs such a script a lookup, not a call.
+    bool skips(const std::string& func, const std::vector<runtime::Dynamic>& args);
+    // The events waiting to be sent again.
+    const tamblelua::PutOffEvents& putOffEvents() const { return putOff_; }
 
     lua_State* lua = nullptr;
     runtime::Dynamic camTarget;
@@ -192,8 +199,11 @@ private:
     bool load(const std::string& script);
     // The load's time was spent before the script's start was done: it is not run, and says so.
     void refuseForLoad();
-    // One event now; `later` when other scripts had spent the frame's time.
+    // One event now; `later` when other scripts had spent the frame's time and the script has
+    // a function for it.
     runtime::Dynamic send(const std::string& func, const std::vector<runtime::Dynamic>& args, bool& later);
+    // Whether the script may have a function of that name.
+    bool handles(const std::string& func);
     // The script is not run: `why` is told on screen and in the trace output.
     void refuseStart(const std::string& script, const std::string& why);
     void publishGlobals();

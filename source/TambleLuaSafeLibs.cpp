@@ -570,6 +570,7 @@ void closeFinalizers(lua_State* L) {
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     refuse(L, -1, "_G", {"newproxy"});
     lua_pop(L, 1);
+    luaglue::Lua::trust_globals_metatable(L);
     luaL_getmetatable(L, LUA_FILEHANDLE);
     const int meta = lua_gettop(L);
     lua_newtable(L);  // the methods alone, so no handle reaches the metatable through __index

@@ -13,6 +13,7 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/GameFolders.hpp"
+#include "runtime/KeptRoom.hpp"
 #include "runtime/ScriptEnds.hpp"
 #include "lumen/util/LumScriptArgs.hpp"
 
@@ -205,6 +206,16 @@ void LumTypedGroupBase::slotInserted(const LumBasic* in, size_t at) {
     index->data = slotsData();
 }
 
+void LumTypedGroupBase::slotsInserted(const std::vector<LumBasic*>& in, size_t at) {
+    MemberIndex* index = index_.get();
+    if (!index) return;
+    if (index->size + in.size() != slotCount()) return;
+    for (const LumBasic* m : in) index->add(m);
+    index->filledBelow = std::min(index->filledBelow, at);
+    index->size = slotCount();
+    index->data = slotsData();
+}
+
 void LumTypedGroupBase::slotErased(const LumBasic* out, size_t at) {
     MemberIndex* index = index_.get();
     if (!index) return;
@@ -240,10 +251,14 @@ int32_t LumTypedGroupBase::indexOf(const LumBasic* object) const noexcept {
         const uint32_t count = index->count(object);
         if (count == 0) return -1;
         if (count == 1) {
-            // Its only slot: looked for from both ends, as members mostly leave from the end.
+            // Its only slot: looked for by the last one found first (members judged in turn
+            // leave from one place), then from both ends, as members mostly leave from the end.
+            const size_t near = lastFound_;
+            for (size_t i = near > 0 ? near - 1 : 0; i < n && i <= near + 2; ++i)
+                if (slotAt(i) == object) return int32_t(lastFound_ = i);
             for (size_t lo = 0, hi = n; lo < hi; ++lo) {
-                if (slotAt(lo) == object) return int32_t(lo);
-                if (slotAt(--hi) == object) return int32_t(hi);
+                if (slotAt(lo) == object) return int32_t(lastFound_ = lo);
+                if (slotAt(--hi) == object) return int32_t(lastFound_ = hi);
             }
             return -1;
         }
@@ -330,8 +345,38 @@ LumBasic* LumTypedGroupBase::insertBasic(int32_t position, LumBasic* object) {
     return object;
 }
 
+void LumTypedGroupBase::insertEachBasic(int32_t position, const std::vector<LumBasic*>& objects) {
+    // One by one while an object may still fill an empty slot there or meet the group's limit
+    // (insert's own rules decide those), and for the last one.
+    size_t next = 0;
+    auto oneByOne = [&] {
+        return objects.size() - next < 2 || position < 0 || maxSize > 0 ||
+               (position < length && !slotAt(size_t(position)));
+    };
+    while (next < objects.size() && oneByOne()) insertBasic(position, objects[next++]);
+    if (next == objects.size() || !hasMembers()) return;
+    // As they will stand.
+    runtime::KeptRoom<LumBasic*, struct InsertEach> kept;
+    std::vector<LumBasic*>& fresh = kept.items;
+    std::unordered_set<const LumBasic*> seen;
+    const bool many = objects.size() - next > 16;
+    for (size_t i = next; i < objects.size(); ++i) {
+        LumBasic* object = objects[i];
+        if (!object || !accepts(object) || holds(object)) continue;
+        if (many ? !seen.insert(object).second : std::find(fresh.begin(), fresh.end(), object) != fresh.end()) continue;
+        refuseHolder("insert", object);
+        fresh.push_back(object);
+    }
+    std::reverse(fresh.begin(), fresh.end());
+    insertSlots(size_t(position), fresh);
+    length += int32_t(fresh.size());
+    for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) announceAdded(*it);
+}
+
 runtime::Ref<LumBasic> LumTypedGroupBase::removeBasic(LumBasic* object, bool splice) {
-    if (!object || !hasMembers()) return nullptr;
+    // Looked up through the index in a large group: its members mostly leave from the end,
+    // which a walk from slot 0 would reach last.
+    if (!object || !hasMembers() || !holds(object)) return nullptr;
     const int32_t index = indexOf(object);
     if (index < 0) return nullptr;
     runtime::Ref<LumBasic> keep(object);

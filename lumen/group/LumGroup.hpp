@@ -121,6 +121,10 @@ public:
     LumBasic* addBasic(LumBasic* object);
     // A negative position appends.
     LumBasic* insertBasic(int32_t position, LumBasic* object);
+    // As insertBasic(position, o) for each object in turn (each lands before the one inserted
+    // just before it), with the members behind moved once: many inserted at the front in one
+    // frame cost their count, not their count times the group's size.
+    void insertEachBasic(int32_t position, const std::vector<LumBasic*>& objects);
     runtime::Ref<LumBasic> removeBasic(LumBasic* object, bool splice = false);
     runtime::Ref<LumBasic> replaceBasic(LumBasic* oldObject, LumBasic* newObject);
     runtime::Ref<LumBasic> recycleBasic(const LumClass& objectClass = {}, const Factory& factory = {}, bool force = false,
@@ -170,6 +174,7 @@ public:
     // ---- for the typed group and reflection ----
     virtual void setSlot(size_t i, LumBasic* object) = 0;  // grows the list when needed
     virtual void insertSlot(size_t i, LumBasic* object) = 0;
+    virtual void insertSlots(size_t i, const std::vector<LumBasic*>& objects) = 0;  // in this order
     virtual void eraseSlot(size_t i) = 0;
     virtual void clearSlots() = 0;
     virtual void truncateSlots(size_t count) = 0;
@@ -190,6 +195,7 @@ protected:
     // by the list's size or storage moving, and everything is read again.
     void slotWritten(const LumBasic* out, const LumBasic* in, size_t at, size_t countBefore);
     void slotInserted(const LumBasic* in, size_t at);
+    void slotsInserted(const std::vector<LumBasic*>& in, size_t at);
     void slotErased(const LumBasic* out, size_t at);
     void slotsRewritten() noexcept;
     virtual const void* slotsData() const noexcept = 0;
@@ -202,6 +208,7 @@ private:
     const MemberIndex* currentIndex() const noexcept;
     int32_t firstNullBelowLength();
     std::unique_ptr<MemberIndex> index_;
+    mutable size_t lastFound_ = 0;  // where indexOf last found a member through the index
 };
 
 template <class T>
@@ -348,6 +355,13 @@ public:
         if (i > members.size()) i = members.size();
         members.insert(members.begin() + std::ptrdiff_t(i), typed(object));
         slotInserted(object, i);
+    }
+    void insertSlots(size_t i, const std::vector<LumBasic*>& objects) override {
+        if (dropped_) return;
+        if (i > members.size()) i = members.size();
+        members.insert(members.begin() + std::ptrdiff_t(i), objects.size(), nullptr);
+        for (size_t k = 0; k < objects.size(); ++k) members[i + k] = typed(objects[k]);
+        slotsInserted(objects, i);
     }
     void eraseSlot(size_t i) override {
         if (i >= members.size()) return;

@@ -194,7 +194,8 @@ protected:
     }
 };
 
-EditorLua::EditorLua(const std::string& script) : owner_(std::make_shared<EditorLuaOwner>(this, script)) {
+EditorLua::EditorLua(const std::string& script)
+    : owner_(std::make_shared<EditorLuaOwner>(this, script)), putOff_(script) {
     lua = luaglue::Lua::new_state(TambleLua::memoryLimit);
     luaglue::Lua::set_owner(lua, runtime::ScriptOwner::Link(owner_));
     tamblelua::openSafeLibraries(lua);
@@ -271,11 +272,17 @@ void EditorLua::registerHostFunctions() {
 }
 
 Dynamic EditorLua::call(const std::string& event, const std::vector<Dynamic>& args) {
+    // An event the script has no function for runs none of its code: a lookup, not a call.
+    if (putOff_.empty() && !handles(event)) return Dynamic(Function_Continue);
     // What the frame's spent time put off goes first, in order; this event waits behind it.
-    return putOff_.sendInTurn(event, args, Dynamic(Function_Continue),
-                              [this](const std::string& e, const std::vector<Dynamic>& a, bool& later) {
-                                  return send(e, a, later);
-                              });
+    return putOff_.sendInTurn(
+        event, args, Dynamic(Function_Continue),
+        [this](const std::string& e, const std::vector<Dynamic>& a, bool& later) { return send(e, a, later); },
+        [this](const std::string& e) { return handles(e); });
+}
+
+bool EditorLua::handles(const std::string& event) {
+    return lua && (event == tamblelua::PutOffEvents::kLoad || luaglue::Lua::may_call_global(lua, event));
 }
 
 Dynamic EditorLua::send(const std::string& event, const std::vector<Dynamic>& args, bool& later) {
@@ -294,7 +301,7 @@ Dynamic EditorLua::send(const std::string& event, const std::vector<Dynamic>& ar
     }
     // Other scripts spent the frame's time: the event runs in a later frame, if at all.
     if (entry.putOff()) {
-        later = true;
+        later = handles(event);
         return Dynamic(Function_Continue);
     }
     Dynamic result(Function_Continue);
@@ -352,6 +359,7 @@ bool EditorLua::resultIsAllowed(lua_State* state, int index) {
 }
 
 void EditorLua::stop() {
+    putOff_.clear();
     if (!lua) return;
     lua_State* const L = lua;
     lua = nullptr;

@@ -42,6 +42,8 @@ private:
     bool load(bool& later);
     // One event now; `later` when other scripts had spent the frame's time.
     runtime::Dynamic send(const std::string& event, const std::vector<runtime::Dynamic>& args, bool& later);
+    // Whether the script may have a function of that name (its own first run always waits).
+    bool handles(const std::string& event);
     void setGlobals();
     void registerHostFunctions();
     // A read or write of a global the script's own metamethods failed; after a guard's stop

@@ -20,6 +20,7 @@
 #include "source/Conductor.hpp"
 #include "source/LoadingState.hpp"
 #include "source/Note.hpp"
+#include "runtime/KeptRoom.hpp"
 #include "source/NoteLayout.hpp"
 #include "source/PlayState.hpp"
 #include "source/StrumNote.hpp"
@@ -63,15 +64,8 @@ void EditorPlayState::update(double elapsed) {
         const double speed = chartNumber("speed");
         double window = spawnTime;
         if (speed < 1) window /= speed;
-        if (unspawnNotes.front() && unspawnNotes.front()->multSpeed < 1) window /= unspawnNotes.front()->multSpeed;
-        while (!unspawnNotes.empty()) {
-            const Ref<Note> note = unspawnNotes.front();
-            if (note && note->strumTime - Conductor::songPosition >= window) break;
-            unspawnNotes.erase(unspawnNotes.begin());
-            if (!note) continue;  // a script put something else in the list
-            notes->insert(0, note.get());
-            note->spawned = true;
-        }
+        runtime::KeptRoom<Ref<Note>, struct SpawnDue> due;
+        notelayout::spawnDue(unspawnNotes, *notes, window, due.items);
     }
 
     if (generatedMusic && notes) {

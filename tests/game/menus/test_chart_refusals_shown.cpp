@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "game/ShownErrors.hpp"
@@ -11,7 +12,12 @@
 #include "runtime/FileText.hpp"
 #include "runtime/Json.hpp"
 #include "source/FreeplayNew.hpp"
+#include "lumen/system/LumSound.hpp"
+#include "lumen/system/frontEnds/SoundFrontEnd.hpp"
+#include "platform/SoundDevice.hpp"
+#include "source/Note.hpp"
 #include "source/PlayState.hpp"
+#include "support/ChildProcess.hpp"
 #include "support/CutRizavu.hpp"
 
 namespace {
@@ -65,6 +71,39 @@ TEST_F(ChartRefusalsShown, AHoldPastTheLastSectionWithinTheInstrumentalPlays) {
     settle(5);
     EXPECT_FALSE(play->setUpFailed);
     EXPECT_FALSE(traced("longer than the song"));
+}
+
+// With no sound device at all the instrumental's length still comes from its file, and the same
+// chart plays. OpenAL picks its driver once a process, so the game starts again for it, with a
+// driver that does not exist.
+constexpr const char* kNoDeviceChild = "BM_REFUSALS_NO_DEVICE_CHILD";
+
+TEST_F(ChartRefusalsShown, WithNoSoundDeviceAHoldWithinTheInstrumentalPlays) {
+    const bmtest::ChildResult child =
+        bmtest::runTestInChild("ChartRefusalsShown.PlayedWithNoSoundDevice", "ALSOFT_DRIVERS",
+                               {"ALSOFT_DRIVERS=bm-no-device", std::string(kNoDeviceChild) + "=1"},
+                               folder_ + "/no_device.log");
+    ASSERT_EQ(child.status, 0) << child.output;
+    ASSERT_NE(child.output.find("[  PASSED  ] 1 test."), std::string::npos) << child.output;  // ran, not skipped
+}
+
+TEST_F(ChartRefusalsShown, PlayedWithNoSoundDevice) {
+    if (!std::getenv(kNoDeviceChild)) GTEST_SKIP() << "runs only as the start WithNoSoundDevice... makes";
+    put("mods/data/rizavu/rizavu.json", bmtest::cutRizavu("Rizavu"));
+    lumen::LumG::sound->play(Dynamic(Paths::sound("scrollMenu")));  // the device is looked for
+    EXPECT_FALSE(platform::SoundDevice::available());
+    EXPECT_TRUE(traced("no audio device could be opened; the game runs silent"));
+    FreeplayNew* menu = enterFirstSong();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(traced("[ERROR]"));
+    ASSERT_GE(waitFor<PlayState>(300), 0);
+    PlayState* play = state<PlayState>();
+    settle(5);
+    EXPECT_FALSE(play->setUpFailed);
+    EXPECT_FALSE(traced("longer than the song"));
+    bool held = false;
+    for (const auto& n : play->unspawnNotes) held = held || (n && n->sustainLength == 20000);
+    EXPECT_TRUE(held) << "the hold is played";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <chrono>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -161,6 +162,83 @@ TEST(GroupGrowth, AGroupAddedAgainAndAgainIsNotWalkedEachTime) {
         // A walk of the growing group on every add would make it a hundred times as long.
         EXPECT_LT(large / small, 30.0) << small << " s for 3,000 events, " << large << " s for 30,000";
     }
+}
+
+// Many members inserted at one place in one go (the notes due in one frame, at the front of the
+// notes) stand, count and are announced exactly as when inserted there one by one.
+struct InsertCase {
+    const char* name;
+    size_t members;   // in the group before
+    int32_t maxSize;  // 0: none
+    bool emptyFirst;  // slot 0 emptied (removed without splicing) before
+    // The objects inserted: fresh ones by number (from 1000), or members of the group by their
+    // slot (negative: slot -k - 1), or null (INT32_MIN).
+    std::vector<int> inserted;
+};
+
+const InsertCase kInsertCases[] = {
+    {"IntoAnEmptyGroup", 0, 0, false, {1000, 1001, 1002, 1003}},
+    {"BeforeMembers", 5, 0, false, {1000, 1001, 1002}},
+    {"TheFirstFillsAnEmptiedSlot", 5, 0, true, {1000, 1001, 1002}},
+    {"MembersAndRepeatsAreLeft", 5, 0, false, {1000, -3, 1001, 1000, INT32_MIN, 1002, -1}},
+    {"UpToTheLimit", 5, 7, false, {1000, 1001, 1002, 1003}},
+    {"IntoALargeGroup", 3000, 0, false, {1000, -2500, 1001, 1002, 1001}},
+    {"ManyRepeats", 10, 0, false, {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013,
+                                   1014, 1015, 1016, 1017, 1018, 1019, 1000, 1005, -4}},
+};
+
+TEST(GroupGrowth, ManyInsertedAtOnePlaceStandAsInsertedOneByOne) {
+    for (const InsertCase& c : kInsertCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Ref<LumBasic>> made = basics(c.members);
+        std::vector<Ref<LumBasic>> fresh = basics(2000);
+        auto build = [&](std::vector<std::string>& announced) {
+            auto g = runtime::make<LumGroup>(c.maxSize);
+            for (const auto& m : made) g->add(m.get());
+            if (c.emptyFirst) g->remove(made[0].get());
+            g->get_memberAdded()->add([&announced, &fresh](LumBasic* m) {
+                for (size_t k = 0; k < fresh.size(); ++k)
+                    if (fresh[k].get() == m) announced.push_back(std::to_string(1000 + k));
+            });
+            std::vector<LumBasic*> objects;
+            for (int k : c.inserted)
+                objects.push_back(k == INT32_MIN ? nullptr : k >= 1000 ? fresh[size_t(k - 1000)].get() : made[size_t(-k - 1)].get());
+            return std::make_pair(g, objects);
+        };
+        std::vector<std::string> oneByOneSaid, togetherSaid;
+        auto [oneByOne, objects] = build(oneByOneSaid);
+        for (LumBasic* o : objects) oneByOne->insertBasic(0, o);
+        auto [together, same] = build(togetherSaid);
+        together->insertEachBasic(0, same);
+        EXPECT_EQ(together->length, oneByOne->length);
+        EXPECT_EQ(together->members, oneByOne->members);
+        EXPECT_EQ(togetherSaid, oneByOneSaid);
+        for (LumBasic* o : objects)
+            if (o) EXPECT_EQ(together->indexOf(o), oneByOne->indexOf(o));
+    }
+}
+
+double secondsToInsertAtTheFront(size_t count) {
+    const auto members = basics(count);
+    std::vector<LumBasic*> objects;
+    for (const auto& m : members) objects.push_back(m.get());
+    auto g = runtime::make<LumGroup>();
+    const auto start = std::chrono::steady_clock::now();
+    g->insertEachBasic(0, objects);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(g->length, int32_t(count));
+    return took;
+}
+
+TEST(GroupGrowth, ManyInsertedAtTheFrontTakeTimeInProportionToTheirNumber) {
+    const auto best = [](size_t count) {
+        double out = secondsToInsertAtTheFront(count);
+        for (int i = 0; i < 2; ++i) out = std::min(out, secondsToInsertAtTheFront(count));
+        return std::max(out, 1e-5);
+    };
+    const double small = best(10000), large = best(100000);
+    // One move of the members per insert would make it a hundred times as long.
+    EXPECT_LT(large / small, 35.0) << small << " s for 10k, " << large << " s for 100k";
 }
 
 // ---- holding itself ----
