@@ -1,16 +1,18 @@
 // The method sweep over the live play screen, beside the field sweep: every method of every
 // object a script reaches by name from the running screen (to depth 3) and from every
-// registered class's statics (to depth 2), every member of every list, called by name as a
-// script calls it, each case in a child process of its own. After each case the game goes on
-// as it would: frames, the next notes, the song's end, the settings' save and a restart from
-// the saved files (see support/LivePlaySweep.hpp). A child that dies by a signal, exits
-// non-zero or hangs fails its case, and so does one where the game's own code raised after the
-// calls (what would end the game with a crash report), or where the play screen stopped or lost
-// its size, or where the restarted game's bindings, volume or options are not the player's as
-// the game started. An error a call itself raises (a refused call) is what a bad call should
-// give, and the case's next call still runs.
+// registered class's statics (to depth 2), every member of every list, and the lists' own
+// methods (push, insert, remove...), called by name as a script calls it, each case in a child
+// process of its own. After each case the game goes on
+// as it would and the player plays on: frames, the next notes, a later note played by its key,
+// the song's end and the menus, the settings' save and a restart from the saved files (see
+// support/LivePlaySweep.hpp). A child that dies by a signal, exits non-zero or hangs fails its
+// case, and so does one where the game's own code raised after the calls (what would end the
+// game with a crash report), where the player would see the game go wrong, where the play
+// screen stopped or lost its size, or where the restarted game's bindings, volume or options
+// are not the player's as the game started. An error a call itself raises (a refused call) is
+// what a bad call should give, and the case's next call still runs.
 //
-// The cases, of four kinds, each named as a script writes it:
+// The cases, of five kinds, each named as a script writes it:
 //  - call: one method called with no arguments, and, when it takes some, with every argument
 //    null, every argument one of the live objects (the object itself, the state, the main
 //    camera, a character, a note, a group, a sound, the game), every argument one odd value
@@ -23,6 +25,12 @@
 //    after each ender of that object ("<camera>.destroy(); PlayState.camFollow.put(<camera>)").
 //  - made: an object of each class a script can make, made, ended, then each of its methods
 //    twice ("var o = new lumen.text.LumText(); o.destroy(); o.set_font('x'); o.set_font('x')").
+//  - door: a call of the screen's own methods, and of those that put or take members of its
+//    lists and groups, made from inside one of the game's call-backs (see doors()): a Lua
+//    handler of the screen's events, an event of the chart, the load, the countdown, the
+//    player's hits, misses, pause and death, the song's end, or an inline function the engine
+//    calls back (tweens, timers, signals, sorts, animations, cameras), each call with one of
+//    its single call's argument sets ("PlayState.set_playbackRate(0) from onBeatHit").
 //
 // The whole walk is far more than the time the suite gives a test: each build runs a fixed
 // share of each kind (the same cases every run), fewer in the sanitized build, and counts those
@@ -31,10 +39,12 @@
 //    those keys, "LumText.set_font after destroy") and keeps what they print;
 //  - BM_SWEEP_WHOLE=1 runs the whole walk (it takes hours), printing each failed case with the
 //    crash report's places, BM_SWEEP_WHOLE=k/n its k-th of n slices;
-//  - BM_SWEEP_KIND=ended,made keeps to those kinds (for either of the above);
+//  - BM_SWEEP_KIND=ended,door keeps to those kinds (for either of the above); the door cases
+//    are named by their keys ("PlayState.set_playbackRate from onBeatHit"), by their call's
+//    ("PlayState.set_playbackRate") or by their door ("from onBeatHit");
 //  - BM_SWEEP_LIST=<file> writes every case's kind, name and key there, and runs none.
-// The cases of known faults are left out of the share a build runs (see mendedElsewhere), never
-// out of the whole walk.
+// The cases of known faults are left out of the share a build runs (see
+// bmtest::live::mendedElsewhere), never out of the whole walk.
 
 #include <gtest/gtest.h>
 
@@ -115,14 +125,6 @@ constexpr size_t kSubsetOffset = 3;
 const std::set<std::string>& skipped() {
     static const std::set<std::string> names = {};
     return names;
-}
-
-// Cases of the known faults, by key (see Case::key), left out of the share a build runs, never
-// out of the whole walk or BM_SWEEP_ONLY. Fixed on another branch: once that branch is in, this
-// list is emptied.
-const std::set<std::string>& mendedElsewhere() {
-    static const std::set<std::string> keys = {};
-    return keys;
 }
 
 // What ends or empties an object, by the method's name.
@@ -374,6 +376,7 @@ struct Case {
     std::string calls;
     bool hasKey(const std::set<std::string>& keys) const {
         return keys.count(key) || keys.count(also) || (!makes.empty() && keys.count(makes)) ||
+               keys.count(path + "." + steps.front().method) ||
                (door && (keys.count(calls) || keys.count("from " + door->name)));
     }
     std::string callee() const { return path + "." + steps.back().method; }
@@ -938,7 +941,7 @@ std::vector<size_t> chosenCases(const std::vector<Case>& cases) {
         const size_t kind = size_t(cases[i].kind);
         const size_t budget = (bmtest::sanitized() ? kSanitizedCases : kPlainCases)[kind];
         const size_t step = std::max<size_t>(1, (ofKind[kind] + budget - 1) / budget);
-        if (kinds.count(cases[i].kind) && !cases[i].hasKey(mendedElsewhere()) &&
+        if (kinds.count(cases[i].kind) && !cases[i].hasKey(bmtest::live::mendedElsewhere()) &&
             nameHash(cases[i].name()) % step == kSubsetOffset % step)
             byKind[kind].push_back(i);
     }
