@@ -223,6 +223,9 @@ void LumG::switchState(LumState* nextState) {
     runtime::Ref<LumState> keep(nextState);
     LumState* current = g._state.get();
     if (!current) runtime::throwNullObject();
+    // Its scripts' last calls (onDestroy) would have the game start it again once it is gone.
+    if (nextState && nextState == g._endingState)
+        throw runtime::Exception("LumG.switchState: the screen asked for is ending; it cannot be switched to");
     if (current->switchTo(nextState)) g._requestedState = keep;
 }
 

@@ -317,7 +317,14 @@ void LumGame::switchState() {
     SignalFrontEnd& signals = *LumG::signals;
     signals.preStateSwitch->dispatch();
 
-    if (_state) _state->destroy();
+    if (_state) {
+        struct Ending {
+            LumState*& slot;
+            ~Ending() { slot = nullptr; }
+        } ending{_endingState};
+        _endingState = _state.get();
+        _state->destroy();
+    }
     LumG::bitmap->clearCache();
     if (screenEnded) screenEnded();
 

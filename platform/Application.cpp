@@ -285,12 +285,7 @@ void Application::handleEvent(const void* raw) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const SDL_Keysym& k = e.key.keysym;
-            const KeyMapping::Key key = KeyMapping::translate(k.sym, k.scancode);
-            KeyboardEvent event(e.type == SDL_KEYDOWN ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP,
-                                true, false, KeyMapping::charCode(k.sym, k.mod), key.keyCode,
-                                key.location, (k.mod & KMOD_CTRL) != 0, (k.mod & KMOD_ALT) != 0,
-                                (k.mod & KMOD_SHIFT) != 0);
-            event.commandKey = (k.mod & KMOD_GUI) != 0;
+            KeyboardEvent event = KeyMapping::event(e.type == SDL_KEYDOWN, k.sym, k.scancode, k.mod);
             event.timestamp = arrivalTime(e.key.timestamp);
             stage_.dispatchEvent(event);
             break;

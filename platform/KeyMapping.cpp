@@ -155,6 +155,14 @@ void KeyMapping::eachRow(const std::function<void(int32_t sym, int32_t scancode,
     for (size_t i = 0; i < t.count; ++i) visit(t.rows[i].sym, t.rows[i].scancode, t.rows[i].keyCode);
 }
 
+KeyboardEvent KeyMapping::event(bool down, int32_t sym, int32_t scancode, uint16_t mod) {
+    const Key key = translate(sym, scancode);
+    KeyboardEvent e(down ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, true, false, charCode(sym, mod),
+                    key.keyCode, key.location, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_SHIFT) != 0);
+    e.commandKey = (mod & KMOD_GUI) != 0;
+    return e;
+}
+
 int KeyMapping::charCode(int32_t sym, uint16_t mod) {
     const bool shift = (mod & KMOD_SHIFT) != 0;
     if (sym >= 'a' && sym <= 'z') {

@@ -24,6 +24,9 @@ public:
     static int charCode(int32_t sym, uint16_t mod);
     // Visits every row of the table: SDL_Keycode, SDL_Scancode, key code.
     static void eachRow(const std::function<void(int32_t sym, int32_t scancode, int keyCode)>& visit);
+    // The stage's event for an SDL key going down or up, as the window sends it (SDL_Keycode,
+    // SDL_Scancode, SDL_Keymod); the caller stamps its arrival time.
+    static KeyboardEvent event(bool down, int32_t sym, int32_t scancode, uint16_t mod);
 };
 
 }  // namespace platform

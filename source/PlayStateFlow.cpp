@@ -308,11 +308,12 @@ void PlayState::cacheCountdown() {
 
 void PlayState::startCountdown() {
     const runtime::GameMakes own;  // the strums and countdown pictures are the screen's, whoever starts it
+    // Also once the song runs: a cut-scene started then (a missing video, say) ends here too.
+    inCutscene = false;
     if (startedCountdown) {
         callOnLuas("onStartCountdown", {});
         return;
     }
-    inCutscene = false;
     if (isStop(callOnLuas("onStartCountdown", {}, false))) return;
     if (skipCountdown || startOnTime > 0) skipArrowStartTween = true;
     generateStaticArrows(0);

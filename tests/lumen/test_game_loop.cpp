@@ -404,6 +404,35 @@ TEST_F(GameLoop, TheFrameThatRequestsASwitchStillDrawsTheOldState) {
     EXPECT_EQ(logSince(mark), (std::vector<std::string>{"A.destroy", "B.create", "B.update", "B.draw"}));
 }
 
+TEST_F(GameLoop, AStateAskingForItselfWhileItEndsIsRefusedAndTheSwitchGoesOn) {
+    // What a script's onDestroy does when it hands the screen back to LumG.switchState.
+    class Clinging : public CountingState {
+    public:
+        std::string refusal;
+        void destroy() override {
+            try {
+                LumG::switchState(this);
+            } catch (const std::exception& e) {
+                refusal = e.what();
+            }
+            CountingState::destroy();
+        }
+    };
+    start(countingClass());
+    LumG::fixedTimestep = false;
+    auto clinging = runtime::make<Clinging>();
+    LumG::switchState(clinging.get());
+    frame(16);
+    auto b = runtime::make<OtherState>();
+    LumG::switchState(b.get());
+    const size_t mark = eventLog().size();
+    frame(16);
+    EXPECT_NE(clinging->refusal.find("LumG.switchState: the screen asked for is ending"), std::string::npos) << clinging->refusal;
+    EXPECT_EQ(current(), b.get());
+    EXPECT_EQ(logSince(mark), (std::vector<std::string>{"A.destroy", "B.create", "B.update", "B.draw"}));
+    EXPECT_EQ(clinging->creates, 1) << "the ended state is not made again";
+}
+
 TEST_F(GameLoop, AnInactiveStateHoldsBackSwitchesAndSteps) {
     start(countingClass());
     CountingState* first = current<CountingState>();

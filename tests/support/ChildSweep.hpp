@@ -32,6 +32,9 @@
 #include "lumen/LumG.hpp"
 #include "lumen/LumGame.hpp"
 #include "lumen/LumState.hpp"
+#include "lumen/input/keyboard/LumKeyboard.hpp"
+#include "lumen/input/mouse/LumMouse.hpp"
+#include "lumen/system/frontEnds/InputFrontEnd.hpp"
 #include "lumen/system/LumSplash.hpp"
 #include "lumen/system/LumVersion.hpp"
 #include "platform/Event.hpp"
@@ -100,6 +103,13 @@ inline std::vector<runtime::Dynamic> badValues() {
             Dynamic::instance(runtime::make<lumen::LumVersion>(1, 2, 3).get())};
 }
 
+// How far the child's clock moves at each frame: a 60 Hz frame's milliseconds, unless the
+// child plays the song on in longer frames (a slow machine's, as the game allows).
+inline int32_t& frameMilliseconds() {
+    static int32_t ms = 16;
+    return ms;
+}
+
 // Runs in the child: a game on a plain stage (no window), two frames in. The returned
 // function runs one more frame.
 inline std::function<void()> startGame() {
@@ -111,8 +121,15 @@ inline std::function<void()> startGame() {
     runtime::Ref<lumen::LumGame> game =
         runtime::make<lumen::LumGame>(1280, 720, &lumen::LumState::staticClass(), 60, 60, true, false);
     game->addToStage(*stage);
+    // The keyboard and the mouse listen to the stage there is when they are made: the window's
+    // game has its window's from the start, this one only now.
+    if (lumen::LumG::inputs) {
+        if (lumen::LumG::keys)
+            lumen::LumG::keys = lumen::LumG::inputs->replace(lumen::LumG::keys.get(), runtime::make<lumen::LumKeyboard>().get());
+        if (lumen::LumG::mouse) lumen::LumG::set_mouse(runtime::make<lumen::LumMouse>(game->_inputContainer.get()).get());
+    }
     auto frame = [stage] {
-        now += 16;
+        now += frameMilliseconds();
         platform::Event e(platform::Event::ENTER_FRAME);
         stage->dispatchEvent(e);
     };

@@ -188,6 +188,10 @@ TEST_F(Cutscenes, AMissingVideoGoesStraightToTheCountdown) {
     EXPECT_TRUE(play->camGame->visible);
     EXPECT_TRUE(play->camHUD->visible);
     EXPECT_FALSE(play->inCutscene);
+    // Asked for by a script once the song runs: the cut-scene ends with it, and the notes move on.
+    play->startedCountdown = true;
+    play->startVideo("no-such-video");
+    EXPECT_FALSE(play->inCutscene);
 }
 
 TEST_F(Cutscenes, APreloadedVideoLetsGoOfItsSpriteAtItsEnd) {

@@ -1,16 +1,18 @@
 // The method sweep over the live play screen, beside the field sweep: every method of every
 // object a script reaches by name from the running screen (to depth 3) and from every
-// registered class's statics (to depth 2), every member of every list, called by name as a
-// script calls it, each case in a child process of its own. After each case the game goes on
-// as it would: frames, the next notes, the song's end, the settings' save and a restart from
-// the saved files (see support/LivePlaySweep.hpp). A child that dies by a signal, exits
-// non-zero or hangs fails its case, and so does one where the game's own code raised after the
-// calls (what would end the game with a crash report), or where the play screen stopped or lost
-// its size, or where the restarted game's bindings, volume or options are not the player's as
-// the game started. An error a call itself raises (a refused call) is what a bad call should
-// give, and the case's next call still runs.
+// registered class's statics (to depth 2), every member of every list, and the lists' own
+// methods (push, insert, remove...), called by name as a script calls it, each case in a child
+// process of its own. After each case the game goes on
+// as it would and the player plays on: frames, the next notes, a later note played by its key,
+// the song's end and the menus, the settings' save and a restart from the saved files (see
+// support/LivePlaySweep.hpp). A child that dies by a signal, exits non-zero or hangs fails its
+// case, and so does one where the game's own code raised after the calls (what would end the
+// game with a crash report), where the player would see the game go wrong, where the play
+// screen stopped or lost its size, or where the restarted game's bindings, volume or options
+// are not the player's as the game started. An error a call itself raises (a refused call) is
+// what a bad call should give, and the case's next call still runs.
 //
-// The cases, of four kinds, each named as a script writes it:
+// The cases, of five kinds, each named as a script writes it:
 //  - call: one method called with no arguments, and, when it takes some, with every argument
 //    null, every argument one of the live objects (the object itself, the state, the main
 //    camera, a character, a note, a group, a sound, the game), every argument one odd value
@@ -23,6 +25,12 @@
 //    after each ender of that object ("<camera>.destroy(); PlayState.camFollow.put(<camera>)").
 //  - made: an object of each class a script can make, made, ended, then each of its methods
 //    twice ("var o = new lumen.text.LumText(); o.destroy(); o.set_font('x'); o.set_font('x')").
+//  - door: a call of the screen's own methods, and of those that put or take members of its
+//    lists and groups, made from inside one of the game's call-backs (see doors()): a Lua
+//    handler of the screen's events, an event of the chart, the load, the countdown, the
+//    player's hits, misses, pause and death, the song's end, or an inline function the engine
+//    calls back (tweens, timers, signals, sorts, animations, cameras), each call with one of
+//    its single call's argument sets ("PlayState.set_playbackRate(0) from onBeatHit").
 //
 // The whole walk is far more than the time the suite gives a test: each build runs a fixed
 // share of each kind (the same cases every run), fewer in the sanitized build, and counts those
@@ -31,10 +39,12 @@
 //    those keys, "LumText.set_font after destroy") and keeps what they print;
 //  - BM_SWEEP_WHOLE=1 runs the whole walk (it takes hours), printing each failed case with the
 //    crash report's places, BM_SWEEP_WHOLE=k/n its k-th of n slices;
-//  - BM_SWEEP_KIND=ended,made keeps to those kinds (for either of the above);
+//  - BM_SWEEP_KIND=ended,door keeps to those kinds (for either of the above); the door cases
+//    are named by their keys ("PlayState.set_playbackRate from onBeatHit"), by their call's
+//    ("PlayState.set_playbackRate") or by their door ("from onBeatHit");
 //  - BM_SWEEP_LIST=<file> writes every case's kind, name and key there, and runs none.
-// The cases of known faults are left out of the share a build runs (see mendedElsewhere), never
-// out of the whole walk.
+// The cases of known faults are left out of the share a build runs (see
+// bmtest::live::mendedElsewhere), never out of the whole walk.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +57,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
@@ -69,9 +81,12 @@
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/Boyfriend.hpp"
+#include "source/Conductor.hpp"
+#include "source/GameOverSubstate.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Note.hpp"
 #include "source/PlayState.hpp"
+#include "source/TambleLua.hpp"
 #include "support/ChildSweep.hpp"
 #include "support/LivePlaySweep.hpp"
 
@@ -95,13 +110,13 @@ std::chrono::seconds sweepBudget() {
     return std::chrono::seconds(bmtest::sanitized() ? 100 : 80);
 }
 
-enum class CaseKind { Call, Ended, Pair, Made };
-constexpr const char* kKindNames[] = {"call", "ended", "pair", "made"};
+enum class CaseKind { Call, Ended, Pair, Made, Door };
+constexpr const char* kKindNames[] = {"call", "ended", "pair", "made", "door"};
 
 // Cases of each kind each build gets through well inside that time at the sweep's width,
 // beside the rest of the suite (the sum is what the single calls alone had).
-constexpr size_t kPlainCases[] = {1800, 500, 350, 350};
-constexpr size_t kSanitizedCases[] = {720, 200, 140, 140};
+constexpr size_t kPlainCases[] = {1800, 500, 350, 350, 400};
+constexpr size_t kSanitizedCases[] = {720, 200, 140, 140, 160};
 constexpr size_t kSubsetOffset = 3;
 
 // Methods whose work is to block or to leave, called by no case: "Class.method" of the class
@@ -110,14 +125,6 @@ constexpr size_t kSubsetOffset = 3;
 const std::set<std::string>& skipped() {
     static const std::set<std::string> names = {};
     return names;
-}
-
-// Cases of the known faults, by key (see Case::key), left out of the share a build runs, never
-// out of the whole walk or BM_SWEEP_ONLY. Fixed on another branch: once that branch is in, this
-// list is emptied.
-const std::set<std::string>& mendedElsewhere() {
-    static const std::set<std::string> keys = {};
-    return keys;
 }
 
 // What ends or empties an object, by the method's name.
@@ -249,6 +256,96 @@ Dynamic& subject() {
 }
 const Arg kSubject{"", [](const Dynamic&) { return subject(); }};
 
+// ---- the doors: the game's call-backs a script's code runs in ----
+
+// What opens a door: the song playing on, the player's hits, a note let pass, a key pressed
+// with no note near, the pause key, the pause menu's resume, the player's death, the
+// game-over screen's retry, an event of the chart, the song's end, or the screen's load.
+enum class Opening { Plays, Hits, Misses, Taps, Pauses, Resumes, Dies, Retries, Event, Ends, Loads };
+
+// A door: its script, started in the running screen (put in the scripts' folder before a new
+// screen loads, for a door the load opens), has a handler for the door that makes the case's
+// call when it opens. The call is made by inline code, as a script's runHaxeCode makes it.
+struct Door {
+    std::string name;
+    Opening opening;
+    std::string script;
+    std::string event;  // what an event's door waits for
+};
+
+// The case's call, from a handler's Lua and from an inline function.
+constexpr const char* kLuaCall = "runHaxeCode(\"var f = getVar('sweepDoor'); if (f != null) f();\")";
+constexpr const char* kInlineBody = "{ var f = getVar('sweepDoor'); if (f != null) f(); return 0; }";
+
+std::string luaHandler(const std::string& name) { return "function " + name + "() " + kLuaCall + " end\n"; }
+// Inline code the door's script runs as it starts, with CALLn for the inline function of n
+// parameters (the engine calls it with as many).
+std::string inlineListener(std::string code) {
+    for (size_t at; (at = code.find("CALL")) != std::string::npos;) {
+        const int n = code[at + 4] - '0';
+        std::string f = "function(";
+        for (int i = 0; i < n; ++i) f += (i ? ", p" : "p") + std::to_string(i);
+        code.replace(at, 5, f + ") " + kInlineBody);
+    }
+    return "function onCreate() runHaxeCode([[" + code + "]]) end\n";
+}
+
+const std::vector<Door>& doors() {
+    static const std::vector<Door> list = [] {
+        std::vector<Door> d;
+        auto lua = [&](const char* name, Opening o) { d.push_back({name, o, luaHandler(name), {}}); };
+        for (const char* name : {"onUpdate", "onUpdatePost", "onBeatHit", "onStepHit", "onSectionHit", "onSpawnNote",
+                                 "opponentNoteHit", "onMoveCamera"})
+            lua(name, Opening::Plays);
+        for (const char* name : {"goodNoteHit", "onUpdateScore", "onRecalculateRating", "onKeyPress", "onKeyRelease"})
+            lua(name, Opening::Hits);
+        lua("noteMiss", Opening::Misses);
+        lua("onGhostTap", Opening::Taps);
+        lua("onPause", Opening::Pauses);
+        lua("onResume", Opening::Resumes);
+        lua("onGameOver", Opening::Dies);
+        lua("onGameOverStart", Opening::Dies);
+        lua("onGameOverConfirm", Opening::Retries);
+        lua("onEndSong", Opening::Ends);
+        lua("onDestroy", Opening::Ends);
+        for (const char* name : {"onCreate", "onCreatePost", "eventEarlyTrigger", "onStartCountdown", "onCountdownStarted",
+                                 "onCountdownTick", "onSongStart"})
+            lua(name, Opening::Loads);
+        // Every kind of chart event, and one of a mod's own.
+        for (const char* kind : {"Hey!", "Set GF Speed", "Add Camera Zoom", "Play Animation", "Camera Follow Pos",
+                                 "Alt Idle Animation", "Screen Shake", "Change Character", "BG Freaks Expression",
+                                 "Change Scroll Speed", "Set Property", "Dadbattle Spotlight", "Kill Henchmen", "a mod's own"})
+            d.push_back({std::string("onEvent '") + kind + "'", Opening::Event,
+                         std::string("function onEvent(n) if n == [[") + kind + "]] then " + kLuaCall + " end end\n", kind});
+        // A script's tween and timer told by tag. (Sounds end only on a sound device, which
+        // the sweep's children go without.)
+        d.push_back({"onTimerCompleted", Opening::Plays,
+                     "function onCreate() runTimer('door', 0.05) end\n" + luaHandler("onTimerCompleted"), {}});
+        d.push_back({"onTweenCompleted", Opening::Plays,
+                     "function onCreate() doTweenAlpha('door', 'boyfriend', 1, 0.05, 'linear') end\n" + luaHandler("onTweenCompleted"), {}});
+        // Inline functions the engine calls back.
+        auto listener = [&](const char* name, Opening o, const char* code) { d.push_back({name, o, inlineListener(code), {}}); };
+        listener("a tween's onComplete", Opening::Plays, "LumTween.tween(game.boyfriend, {alpha: 1}, 0.05, {onComplete: CALL1});");
+        listener("a tween's onStart", Opening::Plays, "LumTween.tween(game.boyfriend, {alpha: 1}, 0.05, {onStart: CALL1});");
+        listener("a tween's onUpdate", Opening::Plays, "LumTween.tween(game.boyfriend, {alpha: 1}, 0.5, {onUpdate: CALL1});");
+        listener("a timer's callback", Opening::Plays, "new LumTimer().start(0.05, CALL1);");
+        listener("LumG.signals.preUpdate", Opening::Plays, "LumG.signals.preUpdate.add(CALL0);");
+        listener("LumG.signals.postUpdate", Opening::Plays, "LumG.signals.postUpdate.add(CALL0);");
+        listener("LumG.signals.preDraw", Opening::Plays, "LumG.signals.preDraw.add(CALL0);");
+        listener("LumG.signals.postDraw", Opening::Plays, "LumG.signals.postDraw.add(CALL0);");
+        listener("LumG.signals.preStateSwitch", Opening::Ends, "LumG.signals.preStateSwitch.add(CALL0);");
+        listener("the screen's sort", Opening::Plays, "game.sort(CALL3);");
+        listener("the strums' sort", Opening::Plays, "game.strumLineNotes.sort(CALL3);");
+        listener("an animation's finishCallback", Opening::Plays, "game.boyfriend.animation.finishCallback = CALL1;");
+        listener("an animation's callback", Opening::Plays, "game.boyfriend.animation.callback = CALL3;");
+        listener("a camera's fade", Opening::Plays, "game.camGame.fade(0xFF000000, 0.05, false, CALL0);");
+        listener("a camera's flash", Opening::Plays, "game.camHUD.flash(0xFFFFFFFF, 0.05, CALL0);");
+        listener("a camera's shake", Opening::Plays, "game.camGame.shake(0.005, 0.05, CALL0);");
+        return d;
+    }();
+    return list;
+}
+
 // One call of a case: of `method` on the case's holder, or on its subject.
 struct Step {
     bool onSubject = false;
@@ -273,11 +370,22 @@ struct Case {
     // fault of one subclass; and what a made case makes ("new PluginFrontEnd"), for a fault of
     // the making.
     std::string also, makes;
+    // A door's case: its door, and the key of its call alone ("PlayState.set_playbackRate"),
+    // which names a fault of the call from whichever door.
+    const Door* door = nullptr;
+    std::string calls;
     bool hasKey(const std::set<std::string>& keys) const {
-        return keys.count(key) || keys.count(also) || (!makes.empty() && keys.count(makes));
+        return keys.count(key) || keys.count(also) || (!makes.empty() && keys.count(makes)) ||
+               keys.count(path + "." + steps.front().method) ||
+               (door && (keys.count(calls) || keys.count("from " + door->name)));
     }
     std::string callee() const { return path + "." + steps.back().method; }
     std::string name() const {
+        if (door) {
+            Case call = *this;
+            call.door = nullptr;
+            return call.name() + " from " + door->name;
+        }
         // A subject the case makes is made once, and named as a script names what it made.
         std::string text, named = subject ? subject->label : "";
         if (named.rfind("new ", 0) == 0) {
@@ -316,10 +424,26 @@ std::vector<MethodName> methodsOfClass(const ClassInfo* cls, bool statics) {
             if (seen.insert(m.name).second) out.push_back({m.name, &m, c});
     return out;
 }
+// A list's own methods, as a script calls them by name.
+const std::vector<runtime::MethodInfo>& listMethods() {
+    static const std::vector<runtime::MethodInfo> methods = {
+        {"push", {{"x"}}, {}}, {"pop", {}, {}}, {"shift", {}, {}}, {"unshift", {{"x"}}, {}},
+        {"insert", {{"pos"}, {"x"}}, {}}, {"remove", {{"x"}}, {}}};
+    return methods;
+}
 std::vector<MethodName> methodsOf(const Dynamic& v) {
     if (v.isInstance()) return methodsOfClass(v.object()->classInfo(), false);
     if (v.isClass()) return methodsOfClass(v.classInfo(), true);
-    return {};
+    std::vector<MethodName> out;
+    if (v.isArray())
+        for (const runtime::MethodInfo& m : listMethods()) out.push_back({m.name, &m, nullptr});
+    return out;
+}
+
+// What a door's case calls on a list or group of the screen: what puts or takes its members.
+bool putsOrTakes(const std::string& name) {
+    static const std::set<std::string> names = {"add", "insert", "push", "unshift", "replace", "recycle", "sort", "pop", "shift"};
+    return names.count(name) || isEnder(name);
 }
 
 std::vector<const Arg*> every(size_t arity, const Arg& a) { return std::vector<const Arg*>(arity, &a); }
@@ -346,7 +470,8 @@ public:
 
     void walk(const Dynamic& root, const std::string& name, int depth) {
         bmtest::live::walkReachable(
-            root, name, depth, kItemsWalked, seen_, [&](const bmtest::live::Reached& node) { addCases(node.value, node.path); },
+            root, name, depth, kItemsWalked, seen_,
+            [&](const bmtest::live::Reached& node) { addCases(node.value, node.path, name == "PlayState" ? node.depth : -1); },
             [](const bmtest::live::Reached&, const bmtest::live::Member&, const std::string&) {});
     }
 
@@ -378,11 +503,11 @@ public:
     }
 
 private:
-    static std::string of(const MethodName& m) { return shortName(m.owner->name()) + "." + m.name; }
+    static std::string of(const MethodName& m) { return (m.owner ? shortName(m.owner->name()) : "Array") + "." + m.name; }
     static std::string later(const MethodName& m, const MethodName& ender) { return of(m) + " after " + ender.name; }
 
     std::vector<MethodName> usable(std::vector<MethodName> methods) {
-        std::erase_if(methods, [](const MethodName& m) { return skipped().count(m.owner->name() + "." + m.name) > 0; });
+        std::erase_if(methods, [](const MethodName& m) { return m.owner && skipped().count(m.owner->name() + "." + m.name) > 0; });
         return methods;
     }
 
@@ -391,31 +516,55 @@ private:
         w_.cases.push_back(std::move(c));
     }
 
-    void addCases(const Dynamic& holder, const std::string& path) {
+    // The arguments a single call is given: none; and, when it takes some, every argument
+    // null, one live object, one odd value, and a zero then a live object.
+    static std::vector<std::vector<const Arg*>> callArgs(const MethodName& m) {
+        std::vector<std::vector<const Arg*>> sets{{}};
+        if (m.arity() == 0) return sets;
+        sets.push_back(every(m.arity(), kNull));
+        for (const Arg& a : liveArgs()) sets.push_back(every(m.arity(), a));
+        for (const Arg& a : oddArgs()) sets.push_back(every(m.arity(), a));
+        if (m.arity() >= 2)
+            for (const Arg& a : liveArgs()) {
+                std::vector<const Arg*> args(m.arity(), &a);
+                args[0] = &kZero;
+                sets.push_back(std::move(args));
+            }
+        return sets;
+    }
+
+    // `screenDepth`: how deep under the play screen the holder lies, -1 for one reached from a
+    // class's statics.
+    void addCases(const Dynamic& holder, const std::string& path, int screenDepth) {
         const std::vector<MethodName> methods = usable(methodsOf(holder));
         if (methods.empty()) return;
         ++w_.objects;
         const std::string cls = classOf(holder);
-        auto single = [&](const MethodName& m, std::vector<const Arg*> args) {
-            Case c{CaseKind::Call, path, holder, nullptr, {{false, m.name, std::move(args)}}, {}, {}, {}};
-            c.key = of(m);
-            c.also = cls + "." + m.name;
-            add(std::move(c));
-        };
         for (const MethodName& m : methods) {
             ++w_.methods;
-            single(m, {});
-            if (m.arity() == 0) continue;
-            single(m, every(m.arity(), kNull));
-            for (const Arg& a : liveArgs()) single(m, every(m.arity(), a));
-            for (const Arg& a : oddArgs()) single(m, every(m.arity(), a));
-            if (m.arity() >= 2)
-                for (const Arg& a : liveArgs()) {
-                    std::vector<const Arg*> args(m.arity(), &a);
-                    args[0] = &kZero;
-                    single(m, std::move(args));
-                }
+            for (std::vector<const Arg*>& args : callArgs(m)) {
+                Case c{CaseKind::Call, path, holder, nullptr, {{false, m.name, std::move(args)}}, {}, {}, {}};
+                c.key = of(m);
+                c.also = cls + "." + m.name;
+                add(std::move(c));
+            }
         }
+        // From each door: each method of the screen, and each that puts or takes members of its
+        // own lists and groups, with one of the single call's argument sets (by the names).
+        const bool listOrGroup = holder.isArray() || (holder.isInstance() && (dynamic_cast<lumen::LumTypedGroupBase*>(holder.object()) ||
+                                                                             dynamic_cast<lumen::LumTypedSpriteGroup*>(holder.object())));
+        if (screenDepth == 0 || (screenDepth == 1 && listOrGroup))
+            for (const MethodName& m : methods) {
+                if (screenDepth == 1 && !putsOrTakes(m.name)) continue;
+                const std::vector<std::vector<const Arg*>> sets = callArgs(m);
+                for (const Door& d : doors()) {
+                    Case c{CaseKind::Door, path, Dynamic(), nullptr, {}, of(m) + " from " + d.name, cls + "." + m.name + " from " + d.name, {}};
+                    c.steps = {{false, m.name, sets[nameHash(d.name + " " + of(m)) % sets.size()]}};
+                    c.door = &d;
+                    c.calls = of(m);
+                    add(std::move(c));
+                }
+            }
         // An ender, then each method of the same object twice.
         for (const MethodName& e : methods) {
             if (!isEnder(e.name)) continue;
@@ -517,7 +666,7 @@ void checkGoingOn() {
 // hit, and a miss.
 void playNextNotes() {
     PlayState* play = playing();
-    if (!play) return;
+    if (!play || play->paused || play->isDead || play->subState) return;
     Note *mine = nullptr, *theirs = nullptr;
     auto consider = [&](Note* n) {
         if (!n || !n->exists || n->wasGoodHit || n->tooLate) return;
@@ -600,6 +749,148 @@ void runCase(const Case& c) {
     }, checkSettingsKept);
 }
 
+// ---- a door's case, in its child ----
+
+bool& doorOpened() {
+    static bool opened = false;
+    return opened;
+}
+
+// The holder of a door's call, by its path from the screen running when the door opens.
+Dynamic screenHolder(const std::string& path) {
+    const Dynamic screen = PlayState::instance ? Dynamic::instance(PlayState::instance) : Dynamic();
+    if (path == "PlayState" || screen.isNull()) return screen;
+    return runtime::Reflect::getProperty(screen, path.substr(std::string_view("PlayState.").size()));
+}
+
+// What the door's handler calls (kept in the screen's variables): the case's call, the first
+// time it opens.
+Dynamic doorCall(const Case& c) {
+    return Dynamic::function([&c](runtime::Args) {
+        if (doorOpened()) return Dynamic();
+        doorOpened() = true;
+        const Step& s = c.steps.front();
+        const Dynamic holder = screenHolder(c.path);
+        std::vector<Dynamic> args;
+        for (const Arg* a : s.args) args.push_back(a->make(holder));
+        try {
+            runtime::Reflect::callMethod(holder, std::string_view(s.method), runtime::Args(args.data(), args.size()));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: %s raised: %s\n", c.name().c_str(), s.method.c_str(), e.what());
+            throw;
+        }
+        return Dynamic();
+    });
+}
+
+// The values an event's door is fired with: what the chart editor offers for each kind.
+std::pair<std::string, std::string> eventValues(const std::string& kind) {
+    static const std::map<std::string, std::pair<std::string, std::string>> values = {
+        {"Hey!", {"bf", "0.5"}}, {"Set GF Speed", {"2", ""}}, {"Add Camera Zoom", {"0.015", "0.03"}},
+        {"Play Animation", {"hey", "bf"}}, {"Camera Follow Pos", {"100", "100"}}, {"Alt Idle Animation", {"bf", "-alt"}},
+        {"Screen Shake", {"0.1, 0.01", "0.1, 0.01"}}, {"Change Character", {"dad", "bf"}},
+        {"Change Scroll Speed", {"1.5", "0"}}, {"Set Property", {"defaultCamZoom", "1"}}, {"Dadbattle Spotlight", {"1", ""}}};
+    auto it = values.find(kind);
+    return it == values.end() ? std::pair<std::string, std::string>{} : it->second;
+}
+
+// A chart as the case's own screen loads it: the sweep's, with an event to trigger early.
+Dynamic doorChart() {
+    Dynamic c = bmtest::live::chart();
+    c.rec().set("events", Dynamic::array({Dynamic::array(
+                              {Dynamic(2000), Dynamic::array({Dynamic::array({Dynamic("Add Camera Zoom"), Dynamic(""), Dynamic("")})})})}));
+    return c;
+}
+
+// The door's script among the screen's own scripts, and a new play screen, whose load and
+// count-in open the door, up to its song playing.
+void loadWithDoor(const Case& c) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::remove("mods", ec);
+    fs::create_directories("mods/scripts", ec);
+    fs::copy_file(BM_SOURCE_DIR "/tests/fixtures/mods/luatest/scripts/scores.lua", "mods/scripts/scores.lua", ec);
+    std::ofstream("mods/scripts/door.lua") << c.door->script;
+    PlayState::SONG = doorChart();
+    const runtime::Ref<PlayState> screen = runtime::make<PlayState>();
+    screen->variables.smap().items.insert_or_assign("sweepDoor", doorCall(c));
+    lumen::LumG::switchState(screen.get());
+    for (int i = 0; i < 200 && !(playing() == screen.get() && !screen->startingSong); ++i) bmtest::live::framesOf(1, 50);
+}
+
+// The running screen starts the door's script, as a script's addLuaScript does.
+void startDoorScript(const Case& c) {
+    PlayState* play = playing();
+    if (!play) bmtest::live::notice("no play screen to start the door's script in");
+    std::ofstream("door.lua") << c.door->script;
+    play->variables.smap().items.insert_or_assign("sweepDoor", doorCall(c));
+    const runtime::Ref<TambleLua> host = runtime::make<TambleLua>("door.lua");
+    if (playing() == play) play->luaArray.push_back(host);
+}
+
+// What the player or the song does until the door opens.
+void openDoor(const Door& d) {
+    using bmtest::live::framesOf;
+    using bmtest::live::pressKey;
+    PlayState* play = playing();
+    auto playOn = [](int frames) {
+        for (int i = 0; i < frames && !doorOpened(); ++i) framesOf(1, 50);
+    };
+    switch (d.opening) {
+        case Opening::Plays: playOn(200); break;
+        case Opening::Hits:
+            for (int i = 0; i < 3 && !doorOpened(); ++i) bmtest::live::playLaterNote();
+            break;
+        case Opening::Misses: playOn(240); break;
+        case Opening::Taps: pressKey(bmtest::live::laneKeys().front()); break;
+        case Opening::Pauses: pressKey(bmtest::live::kEnter); break;
+        case Opening::Resumes:
+            pressKey(bmtest::live::kEnter);
+            framesOf(3, 16);
+            pressKey(bmtest::live::kEnter);
+            break;
+        case Opening::Dies:
+        case Opening::Retries:
+            if (play) play->health = 0;
+            for (int i = 0; i < 100 && !(playing() && dynamic_cast<GameOverSubstate*>(playing()->subState.get())); ++i) framesOf(1, 50);
+            if (d.opening == Opening::Retries) bmtest::live::click(true);
+            playOn(20);
+            break;
+        case Opening::Event:
+            if (play) {
+                const auto [v1, v2] = eventValues(d.event);
+                const EventNoteRecord e{Conductor::songPosition + 20, d.event, v1, v2};
+                play->eventNotes.insert(0, e);
+                play->eventPushed(e);
+            }
+            playOn(20);
+            break;
+        case Opening::Ends:
+        case Opening::Loads: break;
+    }
+}
+
+void runDoorCase(const Case& c) {
+    std::atexit([] { _exit(6); });
+    const std::string name = c.name();
+    const std::string log = bmtest::live::game().folder + "/why.log";
+    const bool atTheEnd = c.door->opening == Opening::Ends;
+    auto opened = [&] {
+        if (!doorOpened()) bmtest::live::notice("the door " + c.door->name + " never opened");
+    };
+    bmtest::gameWork("the door's opening", name, log, [&] {
+        if (c.door->opening == Opening::Loads) loadWithDoor(c);
+        else startDoorScript(c);
+        openDoor(*c.door);
+        if (!atTheEnd) opened();
+    });
+    bmtest::live::goOn(name, [] {
+        playNextNotes();
+        finishSoundTray();
+        checkGoingOn();
+    }, checkSettingsKept, atTheEnd ? std::function<void()>(opened) : nullptr);
+}
+
 bool wholeWalk() { return std::getenv("BM_SWEEP_WHOLE") != nullptr; }
 
 // The slice of the whole walk asked for: BM_SWEEP_WHOLE="k/n" runs the k-th of n slices (by the
@@ -650,7 +941,7 @@ std::vector<size_t> chosenCases(const std::vector<Case>& cases) {
         const size_t kind = size_t(cases[i].kind);
         const size_t budget = (bmtest::sanitized() ? kSanitizedCases : kPlainCases)[kind];
         const size_t step = std::max<size_t>(1, (ofKind[kind] + budget - 1) / budget);
-        if (kinds.count(cases[i].kind) && !cases[i].hasKey(mendedElsewhere()) &&
+        if (kinds.count(cases[i].kind) && !cases[i].hasKey(bmtest::live::mendedElsewhere()) &&
             nameHash(cases[i].name()) % step == kSubsetOffset % step)
             byKind[kind].push_back(i);
     }
@@ -703,7 +994,11 @@ TEST(LiveMethodSweep, EveryMethodCallOnTheLivePlayScreenLeavesTheGameRunningSavi
         for (size_t i : chosen) w.names.push_back(walk.cases[i].name() + "  [" + walk.cases[i].key + "]");
         if (!quiet)
             for (const std::string& name : w.names) std::printf("case: %s\n", name.c_str());
-        w.run = [&](size_t i) { runCase(walk.cases[chosen[i]]); };
+        w.run = [&](size_t i) {
+            const Case& c = walk.cases[chosen[i]];
+            if (c.door) runDoorCase(c);
+            else runCase(c);
+        };
         return w;
     });
     ASSERT_TRUE(r.errors.empty()) << r.errors.front();
