@@ -189,22 +189,7 @@ inline bool boot() {
 // Once that branch is in, its entries go.
 inline const std::set<std::string>& mendedElsewhere() {
     static const std::set<std::string> keys = {
-        // values: the clocks and rates a script sets are not held to what a song plays at.
-        "PlayState.set_playbackRate",  // 0, -1, NaN, 1e9: the song's clock stands or runs past the song
-        "PlayState.set_songSpeed",     // -1, NaN: notes spawn after their time or out of view
-        "LumState.tryUpdate",          // NaN elapsed: the song's clock and the notes' places become NaN
-        "PlayState.update",            // the same, called on the screen itself
-        // values: the game-over screen closed, or covered, into a dead play screen.
-        "PlayState.closeSubState from onGameOverStart",
-        "LumTransitionableState.finishTransIn from onGameOverStart",
-        "LumTransitionableState.finishTransOut from onGameOverStart",
-        "LumState.resetSubState from onGameOverStart",
-        "PlayState.openPauseMenu from onGameOverStart",
-        // lists: what is no note, put among the notes waiting while the song loads, meets its sort.
-        "Array.push from eventEarlyTrigger",
-        "Array.unshift from eventEarlyTrigger",
-        "Array.insert from eventEarlyTrigger",
-        // Not mended yet (in no branch's brief; told to the lead):
+        // Not mended yet:
         "lumen.LumCamera.defaultZoom",  // 0 (null): every camera made later shows nothing
         "lumen.tweens.LumTween.globalManager.kill",  // no tween runs again: the way off the song never ends
     };
