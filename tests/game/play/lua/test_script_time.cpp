@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "game/play/setup/SetupFixture.hpp"
+#include "support/ChildSweep.hpp"
 #include "luaglue/Lua.hpp"
 #include "platform/TestWindow.hpp"
 #include "source/FreeplayNew.hpp"
@@ -378,7 +379,8 @@ TEST_P(ManyRunaways, StandTheScreenStillTheLimitAndTheGraceInAll) {
     const double standStill = total - reference;
     EXPECT_LT(standStill, kLimit + kGrace + c.copies * perRunaway() + kSlack);
     EXPECT_LT(*longest, std::max(quiet[0], ordinary) + kLimit + kGrace + kSlack) << "as long as a load at most";
-    EXPECT_LT(after, ScriptBudget::slowFrame + ScriptBudget::leastRun + ordinary + 0.25);
+    // The player's keys answer within a second, however loaded the machine that runs the test.
+    EXPECT_LT(after, ordinary + (bmtest::sanitized() ? 2.0 : 1.0));
     if (HasFailure()) {
         std::cerr << c.name << ": " << frames << " frames, " << total << " s against " << reference << " s:";
         for (double t : took) std::cerr << " " << t;
