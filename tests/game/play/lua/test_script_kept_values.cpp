@@ -13,31 +13,16 @@
 #include "runtime/MemoryAccount.hpp"
 #include "source/Conductor.hpp"
 #include "source/TambleLua.hpp"
+#include "support/PeakResident.hpp"
 
 using runtime::Dynamic;
 using runtime::MemoryAccount;
+using bmtest::peakResident;
+using bmtest::resetPeakResident;
 
 namespace {
 
 constexpr int64_t kMB = int64_t(1) << 20;
-
-// The most the process held at once since the last reset, in bytes.
-int64_t peakResident() {
-    int64_t kb = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) break;
-        std::fclose(f);
-    }
-    return kb << 10;
-}
-void resetPeakResident() {
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
 
 class ScriptKeptValues : public playtest::PlayWindow {
 protected:

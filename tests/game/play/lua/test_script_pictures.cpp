@@ -17,6 +17,7 @@
 #include "runtime/MemoryAccount.hpp"
 #include "source/Conductor.hpp"
 #include "source/TambleLua.hpp"
+#include "support/PeakResident.hpp"
 #include "support/SoundTestSupport.hpp"
 
 using platform::BitmapData;
@@ -172,16 +173,7 @@ TEST_F(ScriptPictures, ShownPicturesHoldWhatTheAccountCountsForThem) {
         runtime::make<BitmapData>(4096, 2048, true, 0xFF102030u * uint32_t(i))->savePng("mods/images/large" + std::to_string(i) + ".png");
     }
     const int64_t picture = BitmapData::bytesOf(4096, 2048);  // as pixels, and again as a texture
-    const auto peakResident = [] {
-        int64_t kb = 0;
-        if (FILE* f = std::fopen("/proc/self/status", "r")) {
-            char line[256];
-            while (std::fgets(line, sizeof line, f))
-                if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) break;
-            std::fclose(f);
-        }
-        return kb << 10;
-    };
+    using bmtest::peakResident;
     int64_t quiet = 0;  // what showing small pictures adds to the process's peak
     for (const char* name : {"small", "large"}) {
         SCOPED_TRACE(name);
