@@ -13,6 +13,7 @@
 #include "runtime/MemoryAccount.hpp"
 #include "source/Conductor.hpp"
 #include "source/TambleLua.hpp"
+#include "support/ChildSweep.hpp"
 #include "support/PeakResident.hpp"
 
 using runtime::Dynamic;
@@ -124,7 +125,9 @@ TEST_F(ScriptKeptValues, WhatInlineCodeGrowsEveryFrameIsRefusedAtTheAccountAndCo
         }
         if (c.comesBack) {
             EXPECT_LT(MemoryAccount::held() - start, 2 * kMB) << "what it held came back";
-            EXPECT_LT(platform::totalMemory() - resident, 16 * kMB) << "and so did the memory";
+            // The sanitizer keeps freed blocks aside for a while, so the process's memory is judged
+            // only in the plain build.
+            if (!bmtest::sanitized()) EXPECT_LT(platform::totalMemory() - resident, 16 * kMB) << "and so did the memory";
         }
         EXPECT_LT(peak, kRoom + quietGrowth + 16 * kMB) << "the process grew by " << peak / kMB << " MB";
         MemoryAccount::setLimit(0);
