@@ -4,6 +4,7 @@
 // place (a script told of an item starts the same work again) fills a list of its own. `Place`
 // names the place, so places that nest in each other each keep a room.
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,14 @@ namespace runtime {
 template <class T, class Place>
 class KeptRoom {
 public:
-    KeptRoom() : items(std::move(room())) { items.clear(); }
+    // Room for this many from the first use on: a frame with a few more than any before it
+    // allocates nothing either.
+    static constexpr size_t kLeast = 64;
+
+    KeptRoom() : items(std::move(room())) {
+        items.clear();
+        if (items.capacity() < kLeast) items.reserve(kLeast);
+    }
     ~KeptRoom() {
         items.clear();
         room() = std::move(items);
