@@ -221,4 +221,42 @@ TEST_P(ScriptCrowds, PlayWithoutALongFrameAndPutOffEventsWaitBounded) {
 INSTANTIATE_TEST_SUITE_P(Mods, ScriptCrowds, ::testing::ValuesIn(kCrowds),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Notes due together are told in time order, each with the index in the live notes of the very
+// note spawned, as a script addresses it there.
+class SpawnedNotes : public playtest::PlayWindow {};
+
+TEST_F(SpawnedNotes, EachIsToldWithItsOwnPlaceAmongTheLiveNotes) {
+    write("mods/scripts/spawns.lua",
+          "told, wrong, backwards, last = 0, 0, 0, -1\n"
+          "function onSpawnNote(id, lane, kind, held)\n"
+          "  told = told + 1\n"
+          "  if getPropertyFromGroup('notes', id, 'noteData') ~= lane then wrong = wrong + 1 end\n"
+          "  local t = getPropertyFromGroup('notes', id, 'strumTime')\n"
+          "  if t < last then backwards = backwards + 1 end\n"
+          "  last = t\n"
+          "end");
+    constexpr int kNotes = 2000;
+    PlayState::startOnTime = 2500;
+    PlayState::SONG = Song::parseJSONshit(chartText(true, kNotes, 0));
+    lumen::LumG::switchState(runtime::make<PlayState>().get());
+    for (int i = 0; i < 5; ++i) frame();
+    PlayState* p = state<PlayState>();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->luaArray.size(), 1u);
+    p->practiceMode = true;
+    for (int i = 0; i < 40 && !p->unspawnNotes.empty(); ++i) frame();
+    PlayState::startOnTime = 0;
+    EXPECT_TRUE(p->unspawnNotes.empty());
+    TambleLua* h = p->luaArray.front().get();
+    auto number = [h](const char* name) {
+        lua_getglobal(h->lua, name);
+        const double v = lua_tonumber(h->lua, -1);
+        lua_pop(h->lua, 1);
+        return v;
+    };
+    EXPECT_EQ(number("told"), kNotes);
+    EXPECT_EQ(number("wrong"), 0) << "a lane told is not the lane of the note at the index told";
+    EXPECT_EQ(number("backwards"), 0) << "notes told out of time order";
+}
+
 }  // namespace
