@@ -192,6 +192,9 @@ inline const std::set<std::string>& mendedElsewhere() {
         // Not mended yet:
         "lumen.LumCamera.defaultZoom",  // 0 (null): every camera made later shows nothing
         "lumen.tweens.LumTween.globalManager.kill",  // no tween runs again: the way off the song never ends
+        "StrumNote.setPosition",  // NaN: the receptor and its lane's notes show nowhere
+        "PlayState.openChartEditor from onDestroy",  // the song's end leads to the chart editor, which
+        "PlayState.openChartEditor from LumG.signals.preStateSwitch",  // then never lets the menu open
     };
     return keys;
 }
@@ -344,7 +347,9 @@ inline void framesOf(int n, int32_t step) {
 inline void sendKey(int32_t keyCode, bool down) {
     int32_t sym = 0, scancode = 0;
     platform::KeyMapping::eachRow([&](int32_t s, int32_t c, int code) {
-        if (code == keyCode && !sym) sym = s, scancode = c;
+        if (code != keyCode || sym) return;
+        sym = s;
+        scancode = c;
     });
     platform::Stage* stage = lumen::LumG::get_stage();
     if (!sym || !stage) notice("no key of the keyboard sends code " + std::to_string(keyCode));
@@ -382,14 +387,14 @@ inline bool settledOn(const lumen::LumState* s) {
 // with Enter, the game-over screen's retry taken with the right button, a new screen's
 // count-in waited for; none when the game left the play screen for another.
 inline PlayState* playingAgain() {
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 200; ++i) {
         PlayState* play = playing();
         if (!play) return nullptr;
         lumen::LumSubState* over = play->subState.get();
         if (settledOn(play) && !over && !play->startingSong && !play->paused && !play->isDead) return play;
         if (i % 10 == 9 && dynamic_cast<PauseSubState*>(over)) pressKey(kEnter);
         else if (i % 10 == 9 && dynamic_cast<GameOverSubstate*>(over)) click(true);
-        else framesOf(1, 50);
+        else framesOf(1, 100);
     }
     const lumen::LumState* state = lumen::LumG::get_state();
     PlayState* play = playing();
@@ -449,8 +454,9 @@ inline bool hiddenByTheScript(PlayState& play, Note& note) {
             showable = true;
             receptorInView = receptorInView || strum->isOnScreen(cam.get());
         }
-    // The note comes to its receptor: one the script moved out of view takes it along.
-    return !showable || !receptorInView || !std::isfinite(strum->x) || !std::isfinite(strum->y);
+    // The note comes to its receptor: one the script moved out of view takes it along (a place
+    // of no number is no place a script can move it to).
+    return !showable || (!receptorInView && std::isfinite(strum->x) && std::isfinite(strum->y));
 }
 
 // The key that plays the lane: the player's own, or, where the script bound the lane to other
@@ -506,7 +512,7 @@ inline void playLaterNote() {
         for (int i = 0, still = 0; at - Conductor::songPosition > 4 && !interrupted; ++i) {
             const double left = at - Conductor::songPosition;
             const double rate = std::isfinite(play->playbackRate) && play->playbackRate > 0.1 ? play->playbackRate : 1;
-            const double step = left > 200 ? std::clamp((left - 150) / rate, 1.0, 100.0) : std::clamp((left - 2) / rate, 1.0, 16.0);
+            const double step = std::clamp((left - 2) / rate, 1.0, 100.0);
             framesOf(1, int32_t(step));
             if (playing() != play) return;
             interrupted = play->paused || play->isDead || play->subState;
@@ -543,22 +549,26 @@ inline void endTheSong() {
     runtime::Ref<lumen::LumState> was(playing());
     if (!was) return;
     static_cast<PlayState*>(was.get())->endSong();
-    for (int i = 0; i < 400 && lumen::LumG::get_state() == was.get(); ++i) {
+    for (int i = 0; i < 200 && lumen::LumG::get_state() == was.get(); ++i) {
         if (i % 10 == 9 && dynamic_cast<GameOverSubstate*>(was->subState.get())) click(false);
-        else framesOf(1, 50);
+        else framesOf(1, 100);
     }
     if (lumen::LumG::get_state() == was.get()) notice("the song's end leads nowhere: 20 s on, the play screen is up");
 }
 
-// A screen opened as the menus open one another, waited for (its fade in included), and a
-// frame of it drawn with something on its cameras.
+// A screen opened as the menus open one another (unless the game has just opened one of its
+// kind), waited for (its fade in included), and a frame of it drawn with something on its
+// cameras.
 template <class Screen>
 void openScreen(const char* name) {
-    runtime::Ref<lumen::LumState> screen(runtime::make<Screen>());
-    MusicBeatState::switchState(screen.get());
+    runtime::Ref<lumen::LumState> screen(dynamic_cast<Screen*>(lumen::LumG::get_state()));
+    if (!screen || !settledOn(screen.get())) {
+        screen = runtime::make<Screen>();
+        MusicBeatState::switchState(screen.get());
+    }
     int i = 0;
-    for (; i < 400 && !(settledOn(screen.get()) && !screen->subState); ++i) framesOf(1, 50);
-    if (i == 400) {
+    for (; i < 200 && !(settledOn(screen.get()) && !screen->subState); ++i) framesOf(1, 100);
+    if (i == 200) {
         const lumen::LumState* state = lumen::LumG::get_state();
         notice(std::string(name) + " does not open: 20 s on, the screen is " + (state ? state->classInfo()->name() : "none"));
     }

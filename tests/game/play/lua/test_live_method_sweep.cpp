@@ -2,15 +2,15 @@
 // object a script reaches by name from the running screen (to depth 3) and from every
 // registered class's statics (to depth 2), every member of every list, and the lists' own
 // methods (push, insert, remove...), called by name as a script calls it, each case in a child
-// process of its own. After each case the game goes on
-// as it would and the player plays on: frames, the next notes, a later note played by its key,
-// the song's end and the menus, the settings' save and a restart from the saved files (see
-// support/LivePlaySweep.hpp). A child that dies by a signal, exits non-zero or hangs fails its
-// case, and so does one where the game's own code raised after the calls (what would end the
-// game with a crash report), where the player would see the game go wrong, where the play
-// screen stopped or lost its size, or where the restarted game's bindings, volume or options
-// are not the player's as the game started. An error a call itself raises (a refused call) is
-// what a bad call should give, and the case's next call still runs.
+// process of its own. After each case the game goes on as it would and the player plays on:
+// frames, the next notes, a later note played by its key, the song's end and the menus, the
+// settings' save and a restart from the saved files (see support/LivePlaySweep.hpp). A child
+// that dies by a signal, exits non-zero or hangs fails its case, and so does one where the
+// game's own code raised after the calls (what would end the game with a crash report), where
+// the player would see the game go wrong, where the play screen stopped or lost its size, or
+// where the restarted game's bindings, volume or options are not the player's as the game
+// started. An error a call itself raises (a refused call) is what a bad call should give, and
+// the case's next call still runs.
 //
 // The cases, of five kinds, each named as a script writes it:
 //  - call: one method called with no arguments, and, when it takes some, with every argument
@@ -81,9 +81,9 @@
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/Boyfriend.hpp"
+#include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
 #include "source/GameOverSubstate.hpp"
-#include "source/ClientPrefs.hpp"
 #include "source/Note.hpp"
 #include "source/PlayState.hpp"
 #include "source/TambleLua.hpp"
@@ -718,6 +718,16 @@ void checkSettingsKept() {
     if (!changed.empty()) throw runtime::Exception("the player's settings changed:" + changed);
 }
 
+// The game and the player going on after a case, with what this sweep looks at itself; `last`
+// (when given) once all that is done.
+void goOnAfter(const std::string& name, const std::function<void()>& last = {}) {
+    bmtest::live::goOn(name, [] {
+        playNextNotes();
+        finishSoundTray();
+        checkGoingOn();
+    }, checkSettingsKept, last);
+}
+
 void runCase(const Case& c) {
     // A case's child ends by _exit: anything that ends it by exit() is a call that ended the
     // game, which would pass as a clean end.
@@ -742,11 +752,7 @@ void runCase(const Case& c) {
                 }
             });
         });
-    bmtest::live::goOn(name, [] {
-        playNextNotes();
-        finishSoundTray();
-        checkGoingOn();
-    }, checkSettingsKept);
+    goOnAfter(name);
 }
 
 // ---- a door's case, in its child ----
@@ -783,7 +789,7 @@ Dynamic doorCall(const Case& c) {
     });
 }
 
-// The values an event's door is fired with: what the chart editor offers for each kind.
+// The values an event's door is fired with: ordinary ones for each kind.
 std::pair<std::string, std::string> eventValues(const std::string& kind) {
     static const std::map<std::string, std::pair<std::string, std::string>> values = {
         {"Hey!", {"bf", "0.5"}}, {"Set GF Speed", {"2", ""}}, {"Add Camera Zoom", {"0.015", "0.03"}},
@@ -884,11 +890,7 @@ void runDoorCase(const Case& c) {
         openDoor(*c.door);
         if (!atTheEnd) opened();
     });
-    bmtest::live::goOn(name, [] {
-        playNextNotes();
-        finishSoundTray();
-        checkGoingOn();
-    }, checkSettingsKept, atTheEnd ? std::function<void()>(opened) : nullptr);
+    goOnAfter(name, atTheEnd ? std::function<void()>(opened) : nullptr);
 }
 
 bool wholeWalk() { return std::getenv("BM_SWEEP_WHOLE") != nullptr; }
