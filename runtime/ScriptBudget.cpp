@@ -284,7 +284,16 @@ int64_t ScriptBudget::deadlineOf(const Segment& segment) noexcept {
 // thread ran less than its least run goes on until it has (None).
 ScriptBudget::Stop ScriptBudget::timeStop() noexcept {
     if (state.ownDeadline <= std::max(state.capAt, state.leastUntil)) return Stop::Time;
-    if (state.cpuStart >= 0) {
+    if (state.cpuStart < 0) {
+        // The screen's time ran out while the call ran: its least run starts now, on the thread's
+        // clock, since the coarse clock's grain alone is longer than a least run.
+        state.cpuStart = cpuNs();
+        state.leastUntil = nowNs() + nanos(leastRun);
+        state.deadline = deadlineOf(state);
+        watch(state.generation);
+        return Stop::None;
+    }
+    {
         const int64_t ran = cpuNs() - state.cpuStart;
         if (ran < nanos(leastRun)) {
             state.leastUntil = nowNs() + nanos(leastRun) - ran;

@@ -263,7 +263,14 @@ TEST(ScriptBudget, OnceTheScreensTimeIsSpentACallRunsItsLeastRun) {
         const ScriptBudget::Frame frame;
         ScriptBudget::Account first, second;
         EXPECT_EQ(callOf(first, limits, 900ms, false), Stop::None);
-        EXPECT_EQ(callOf(second, limits, 250ms, false), Stop::Time) << "the one that spent what the screen had left";
+        // Set aside by the system across the moment the screen's time ran out, it has run nothing
+        // of its least run yet: the coarse clock's tick alone can pass that moment in a short call.
+        const ScriptBudget::Call call(limits, &second);
+        std::this_thread::sleep_for(250ms);
+        EXPECT_EQ(ScriptBudget::checkTime(), Stop::None) << "a call the screen's time ran out in";
+        const double ran = threadSeconds();
+        EXPECT_EQ(waitForStop(), Stop::Time) << "the one that spent what the screen had left";
+        EXPECT_GE(threadSeconds() - ran, 0.015) << "its least run, on the thread's clock";
     }
     {
         const ScriptBudget::Frame frame;
