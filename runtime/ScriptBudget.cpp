@@ -25,6 +25,24 @@ int64_t nowNs() noexcept {
     return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// The coarse clock's grain: what a time it measures may be short of the precise one's.
+int64_t coarseGrain() noexcept {
+    static const int64_t grain = [] {
+        timespec t{};
+        return clock_getres(CLOCK_MONOTONIC_COARSE, &t) == 0 ? int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec
+                                                              : int64_t(10'000'000);
+    }();
+    return grain;
+}
+
+// The clock the coarse one follows a few ms behind: the watchdog's, so that it never waits on a
+// deadline the coarse clock has not reached yet though its own time has.
+int64_t preciseNs() noexcept {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 // What this thread ran, not waited: a call the system set aside meanwhile ran no longer for it.
 int64_t cpuNs() noexcept {
     timespec t{};
@@ -55,9 +73,9 @@ struct Watchdog {
                 wake.wait(held);
                 continue;
             }
-            if (nowNs() < deadline) {
+            if (preciseNs() < deadline) {
                 asleepUntil = deadline;
-                // Steady time is the monotonic clock the coarse one follows a few ms behind.
+                // Steady time is the precise monotonic clock.
                 wake.wait_until(held, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline)));
                 continue;
             }
@@ -128,6 +146,20 @@ int64_t ScriptBudget::spentOf(Account& account) noexcept {
     return account.spent_;
 }
 
+int64_t ScriptBudget::spentInFrame(int64_t now) noexcept {
+    return state.frameSpent + (state.dispatchBegan > 0 ? std::max<int64_t>(0, now - state.dispatchBegan) : 0);
+}
+
+ScriptBudget::Dispatch::Dispatch() noexcept : counts_(state.depth == 0 && state.frames > 0 && state.dispatchBegan == 0) {
+    if (counts_) state.dispatchBegan = nowNs();
+}
+
+ScriptBudget::Dispatch::~Dispatch() {
+    if (!counts_) return;
+    state.frameSpent = spentInFrame(nowNs());
+    state.dispatchBegan = 0;
+}
+
 ScriptBudget::Frame::Frame() noexcept {
     if (state.frames++ > 0) return;
     state.frameSpent = 0;
@@ -155,7 +187,7 @@ ScriptBudget::Frame::Loading::Loading() noexcept {
 
 void ScriptBudget::newScreen() noexcept {
     state.screenSpent = 0;
-    state.screenFrom = state.frames > 0 ? state.frameSpent : 0;
+    state.screenFrom = state.frames > 0 ? spentInFrame(nowNs()) : 0;
 }
 
 // Has the watchdog watch the innermost segment in place of `replaced` (ours, or none). Not
@@ -225,8 +257,8 @@ ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
         const int64_t span = nanos(limits.seconds);
         if (outermost && state.frames > 0) {
             // What the screen stood still, or this frame if more (a frame that began on another screen).
-            const int64_t used =
-                std::max(state.frameSpent, state.screenSpent + state.frameSpent - state.screenFrom);
+            const int64_t frame = spentInFrame(now);
+            const int64_t used = std::max(frame, state.screenSpent + frame - state.screenFrom);
             state.capAt = now + span + nanos(frameGrace) - used;
         } else if (outermost) {
             state.capAt = kUnlimited;
@@ -235,8 +267,10 @@ ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
         state.leastUntil = now + nanos(leastRun);
         if (state.leastUntil > state.capAt) state.cpuStart = cpuNs();
         state.deadline = deadlineOf(state);
-        // The screen's time is spent and the frame slow already: the call waits for a frame in time.
-        if (now >= state.capAt && now >= state.frameBegan + nanos(slowFrame)) state.stop = Stop::Frame;
+        // The screen's time is spent (to within what the clock can tell, and a least run) and the
+        // frame slow already: the call waits for a frame in time.
+        if (now + coarseGrain() + nanos(leastRun) >= state.capAt && now >= state.frameBegan + nanos(slowFrame))
+            state.stop = Stop::Frame;
     } else if (outermost) {
         state.capAt = kUnlimited;
     }
@@ -253,7 +287,8 @@ ScriptBudget::Call::~Call() {
     std::vector<Segment>& outer = outerSegments();
     if (state.depth == 0 || outer.empty()) {
         if (ended != kUnwatched) unwatch(ended);
-        if (state.frames > 0) state.frameSpent += took;
+        // Inside the game's dispatch the dispatch counts, the calls with it.
+        if (state.frames > 0 && state.dispatchBegan == 0) state.frameSpent += took;
         static_cast<Segment&>(state) = Segment{};
         state.capAt = kUnlimited;
         metering = false;
@@ -288,7 +323,7 @@ ScriptBudget::Stop ScriptBudget::timeStop() noexcept {
         // The screen's time ran out while the call ran: its least run starts now, on the thread's
         // clock, since the coarse clock's grain alone is longer than a least run.
         state.cpuStart = cpuNs();
-        state.leastUntil = nowNs() + nanos(leastRun);
+        state.leastUntil = preciseNs() + nanos(leastRun);
         state.deadline = deadlineOf(state);
         watch(state.generation);
         return Stop::None;
@@ -296,7 +331,7 @@ ScriptBudget::Stop ScriptBudget::timeStop() noexcept {
     {
         const int64_t ran = cpuNs() - state.cpuStart;
         if (ran < nanos(leastRun)) {
-            state.leastUntil = nowNs() + nanos(leastRun) - ran;
+            state.leastUntil = preciseNs() + nanos(leastRun) - ran;
             state.deadline = deadlineOf(state);
             watch(state.generation);
             return Stop::None;

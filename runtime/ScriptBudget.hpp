@@ -64,9 +64,11 @@ public:
         int64_t forgiven_ = 0;  // the thread's forgiven time when last read
     };
 
-    // Past the limit, what the calls of one screen may hold the game still in all.
+    // Past the limit, what the calls of one screen may hold the game still before each further
+    // call has only its least run: with the least runs of the most scripts that run at once
+    // (500) and their stopping, the limit and a second in all.
     static double frameGrace;  // seconds
-    static constexpr double kDefaultFrameGrace = 1.0;
+    static constexpr double kDefaultFrameGrace = 0.25;
     // A frame that takes this long or longer is slow: it gives back only the engine's part, and
     // the time its calls took is the screen's stand-still. Once the screen's time is spent, no
     // call begins past this much of the frame.
@@ -75,9 +77,9 @@ public:
     // Once the screen's time is spent, what a call runs (on the thread's own clock, so time the
     // system gave others does not count) before it is stopped as a runaway: far more than a
     // script's event takes, little enough that the most scripts that run at once (500) running
-    // away together cost about the grace more.
+    // away together cost half a second more.
     static double leastRun;  // seconds
-    static constexpr double kDefaultLeastRun = 0.002;
+    static constexpr double kDefaultLeastRun = 0.001;
 
     // Held for one call from the game for `account`'s script (null: a call of no script's). A
     // call nested in an open one of the same account, or of none, shares its budget.
@@ -99,6 +101,20 @@ public:
         Frame& operator=(const Frame&) = delete;
 
         class Loading;
+    };
+
+    // Held by the game around its dispatch of one event to its scripts: what it spends on their
+    // behalf between the calls (arguments, lookups, keeping what is put off) stands the game
+    // still as the calls do, so many tiny calls spend the screen's time as one long call would.
+    class Dispatch {
+    public:
+        Dispatch() noexcept;
+        ~Dispatch();
+        Dispatch(const Dispatch&) = delete;
+        Dispatch& operator=(const Dispatch&) = delete;
+
+    private:
+        bool counts_;  // the outermost, inside a frame
     };
 
     // The game made a new screen: its calls start a stand-still account of their own. A load
@@ -192,7 +208,8 @@ private:
         int depth = 0;                    // calls open, all segments
         int frames = 0;                   // frame scopes held
         int64_t frameBegan = 0;           // when the outermost frame scope began
-        int64_t frameSpent = 0;           // ns the frame's ended outermost calls took
+        int64_t frameSpent = 0;           // ns the frame's ended outermost calls (or dispatches) took
+        int64_t dispatchBegan = 0;        // when the game's open dispatch began (0: none)
         int64_t capAt = kUnlimited;       // when the screen's time is spent, for the open calls
         int64_t forgiven = 0;             // ns given back to every account so far
         int64_t screenSpent = 0;          // ns the screen's slow frames' calls took
@@ -204,6 +221,8 @@ private:
     static Stop settle() noexcept;
     static Stop timeStop() noexcept;
     static int64_t deadlineOf(const Segment& segment) noexcept;
+    // What the frame's calls and dispatches took so far, the open dispatch's included.
+    static int64_t spentInFrame(int64_t now) noexcept;
     static int64_t spentOf(Account& account) noexcept;
     static void charge_bytes(size_t bytes);
     static constinit thread_local State state;

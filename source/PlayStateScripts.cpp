@@ -14,6 +14,7 @@
 #include "runtime/FileText.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/GameFolders.hpp"
+#include "runtime/ScriptBudget.hpp"
 #include "runtime/ScriptEnds.hpp"
 #include "runtime/SourceLimits.hpp"
 #include "runtime/Trace.hpp"
@@ -56,6 +57,7 @@ std::optional<std::string> readIfThere(const std::string& path) {
 Dynamic PlayState::callOnLuas(const std::string& event, const std::vector<Dynamic>& args, bool ignoreStops,
                               const std::vector<std::string>& exclusions) {
     Dynamic result(TambleLua::Function_Continue);
+    const runtime::ScriptBudget::Dispatch dispatch;
     // By position: a script started during the walk is called in the same walk. A script may
     // drop itself or others from inside its event, so the walk goes on after the one it just
     // called, wherever that one (or, once gone, the one after it) now stands.

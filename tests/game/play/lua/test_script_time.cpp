@@ -284,7 +284,7 @@ protected:
         // The frame's slow mark well under the limit, so that frames kept short show; a short
         // least run, which the innocents' calls are still far under, for a quick test.
         ScriptBudget::slowFrame = 0.1;
-        ScriptBudget::leastRun = 0.005;
+        ScriptBudget::leastRun = ScriptBudget::kDefaultLeastRun;
     }
     static std::string copyName(int i) {
         char name[32];
@@ -337,8 +337,9 @@ protected:
         }
         return threadSeconds() - t0;
     }
-    // Past its least run a runaway is stopped, its stop told and its script closed.
-    static double perRunaway() { return ScriptBudget::leastRun + 0.015; }
+    // Past its least run a runaway is stopped, its stop told and its script closed: the game's part
+    // a fraction of a thousandth of a second (three times that sanitized).
+    static double perRunaway() { return ScriptBudget::leastRun + (bmtest::sanitized() ? 0.003 : 0.001); }
 
     const Runaways c;
     std::vector<Script> besides;  // more scripts of the screen
@@ -394,7 +395,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ManyRunaways, ::testing::ValuesIn(kRunaways),
 
 class RunawaysBesideThePlayer : public RunawayCopies {
 protected:
-    RunawaysBesideThePlayer() : RunawayCopies(kRunaways[1]) {}
+    // As many as take several frames to stop.
+    RunawaysBesideThePlayer() : RunawayCopies(kRunaways[2]) {}
     // A key as the player presses it, down in one frame and up in the next; the longer frame.
     double press(const char* key) {
         bmtest::pushNamedKeyDown(key);
@@ -404,7 +406,7 @@ protected:
     }
 };
 
-// Once the runaways have spent the screen's time, the player's keys answer at once while most of
+// Once the runaways have spent the screen's time, the player's keys answer at once while many of
 // them still run: Escape opens the pause menu, its keys move and choose, and "Exit to menu" goes
 // to free play, no frame on the way standing still: each is about as short as the frame's slow
 // mark, far under the limit.
@@ -415,7 +417,7 @@ TEST_F(RunawaysBesideThePlayer, ThePauseMenuOpensAndLeavesWhileTheyRun) {
     PlayState* p = state<PlayState>();
     ASSERT_NE(p, nullptr);
     ASSERT_GT(took[3], kLimit) << "the runaways spent the screen's time";
-    ASSERT_GT(stillOpen(p), c.copies / 2) << "most of them still run";
+    ASSERT_GT(stillOpen(p), c.copies / 4) << "many of them still run";
     const double ordinary = std::max(took[1], took[2]);
     double longest = press("Escape");
     auto* menu = dynamic_cast<PauseSubState*>(p->subState.get());
