@@ -183,6 +183,13 @@ ScriptBudget::Frame::~Frame() {
 
 ScriptBudget::Frame::Loading::Loading() noexcept {
     if (state.frames == 1) newScreen();
+    ++state.loading;
+}
+
+ScriptBudget::Frame::Loading::~Loading() { --state.loading; }
+
+bool ScriptBudget::frameFull() noexcept {
+    return state.frames > 0 && state.loading == 0 && state.depth == 0 && spentInFrame(nowNs()) >= nanos(slowFrame);
 }
 
 void ScriptBudget::newScreen() noexcept {

@@ -117,6 +117,11 @@ public:
         bool counts_;  // the outermost, inside a frame
     };
 
+    // The calls of the frame under way (the game's dispatches to them included) took its slow
+    // mark, outside a load and a script call: an event that can wait for a later frame waits,
+    // so a flood of short calls holds no frame long, whatever is left of the screen's time.
+    static bool frameFull() noexcept;
+
     // The game made a new screen: its calls start a stand-still account of their own. A load
     // outside any frame is one of its own too.
     static void newScreen() noexcept;
@@ -210,6 +215,7 @@ private:
         int64_t frameBegan = 0;           // when the outermost frame scope began
         int64_t frameSpent = 0;           // ns the frame's ended outermost calls (or dispatches) took
         int64_t dispatchBegan = 0;        // when the game's open dispatch began (0: none)
+        int loading = 0;                  // loads under way
         int64_t capAt = kUnlimited;       // when the screen's time is spent, for the open calls
         int64_t forgiven = 0;             // ns given back to every account so far
         int64_t screenSpent = 0;          // ns the screen's slow frames' calls took
@@ -238,6 +244,7 @@ private:
 class ScriptBudget::Frame::Loading {
 public:
     Loading() noexcept;
+    ~Loading();
     Loading(const Loading&) = delete;
     Loading& operator=(const Loading&) = delete;
 

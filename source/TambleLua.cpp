@@ -671,6 +671,11 @@ bool TambleLua::handles(const std::string& func) { return lua && luaglue::Lua::m
 
 Dynamic TambleLua::send(const std::string& func, const std::vector<Dynamic>& args, bool& later) {
     if (closed || owner_->closed()) return Function_Continue;
+    // The frame's calls took its slow mark: a one-time event runs in a later frame, in turn.
+    if (!starting_ && !tamblelua::PutOffEvents::everyFrame(func) && runtime::ScriptBudget::frameFull()) {
+        later = handles(func);
+        return Function_Continue;
+    }
     lastCalledFunction = func;
     const Calling running(this);
     try {

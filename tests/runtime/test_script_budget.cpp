@@ -381,3 +381,40 @@ TEST(ScriptBudget, AnotherScriptsNestedCallIsASegmentOfItsOwn) {
     }
     EXPECT_LT(a.spent(), 0.1) << "the outer account pays for its own time only";
 }
+
+// Once the calls of a frame, and the game's dispatches to them, took its slow mark, the frame is
+// full: an event that can wait, waits, however much of the screen's time is left. A load is no
+// such frame (its scripts start in it), nor a call under way (what it sets off runs inside it),
+// and outside the game's frames nothing is.
+TEST(ScriptBudget, AFrameIsFullOnceItsCallsTookItsSlowMark) {
+    const FrameSettings settings(5, 0.1);
+    const ScriptBudget::Limits limits{0, 10, 0};
+    ScriptBudget::Account a;
+    EXPECT_EQ(callOf(a, limits, 150ms, false), Stop::None);
+    EXPECT_FALSE(ScriptBudget::frameFull()) << "outside a frame";
+    {
+        const ScriptBudget::Frame frame;
+        EXPECT_EQ(callOf(a, limits, 40ms, false), Stop::None);
+        EXPECT_FALSE(ScriptBudget::frameFull()) << "under the slow mark";
+        std::this_thread::sleep_for(100ms);
+        EXPECT_FALSE(ScriptBudget::frameFull()) << "the game's own part of the frame is not the calls'";
+        EXPECT_EQ(callOf(a, limits, 80ms, false), Stop::None);
+        EXPECT_TRUE(ScriptBudget::frameFull()) << "the calls took the slow mark in all";
+        {
+            const ScriptBudget::Call call(limits, &a);
+            EXPECT_FALSE(ScriptBudget::frameFull()) << "inside a call";
+        }
+        {
+            const ScriptBudget::Frame::Loading loading;
+            EXPECT_FALSE(ScriptBudget::frameFull()) << "in a load";
+        }
+    }
+    {
+        const ScriptBudget::Frame frame;
+        EXPECT_FALSE(ScriptBudget::frameFull()) << "a new frame";
+        const ScriptBudget::Dispatch dispatch;
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(callOf(a, limits, 1ms, false), Stop::None);
+        std::this_thread::sleep_for(110ms);  // what the game spends between the calls
+        EXPECT_TRUE(ScriptBudget::frameFull()) << "the dispatch counts with its calls";
+    }
+}

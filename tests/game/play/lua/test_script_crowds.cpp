@@ -36,8 +36,6 @@ constexpr int kScripts = 450;
 // The sanitized build runs three times slower: the same shape, a quarter of the count.
 const int kMany = bmtest::sanitized() ? 74000 / 4 : 74000;
 constexpr int kOrdinary = 900;
-// Small limits, so the scripts with a function for every event spend the screen's time soon.
-constexpr double kLimit = 0.4, kGrace = 0.3;
 // Beside the ordinary chart's longest frame and load, what the many notes or events may add.
 const double kRoom = bmtest::sanitized() ? 3.0 : 1.0;
 
@@ -85,8 +83,6 @@ std::string chartText(bool notes, int count, int names) {
 class ScriptCrowds : public playtest::PlayWindow, public ::testing::WithParamInterface<Crowd> {
 protected:
     void TearDown() override {
-        luaglue::Lua::timeLimit = luaglue::Lua::kDefaultTimeLimit;
-        runtime::ScriptBudget::frameGrace = runtime::ScriptBudget::kDefaultFrameGrace;
         PlayState::startOnTime = 0;
         playtest::PlayWindow::TearDown();
     }
@@ -129,8 +125,6 @@ protected:
         // with or without scripts, and the test's time on drawing.
         p->camHUD->set_visible(false);
         p->practiceMode = true;  // 37,000 misses end no song
-        luaglue::Lua::timeLimit = kLimit;
-        runtime::ScriptBudget::frameGrace = kGrace;
         auto watch = [&] {
             size_t waiting = 0;
             for (const auto& h : p->luaArray) {
@@ -162,8 +156,6 @@ protected:
         frame();
         r.eventsHeldAfter = MemoryAccount::held(MemoryAccount::Kind::Events);
         PlayState::startOnTime = 0;
-        luaglue::Lua::timeLimit = luaglue::Lua::kDefaultTimeLimit;
-        runtime::ScriptBudget::frameGrace = runtime::ScriptBudget::kDefaultFrameGrace;
         return r;
     }
 };
@@ -185,9 +177,8 @@ TEST_P(ScriptCrowds, PlayWithoutALongFrameAndPutOffEventsWaitBounded) {
     const Run bare = play(c, kMany, 0);
 
     // The scripts with the many rows cost no more than the scripts and the rows apart; what the
-    // scripts' own calls may stand the game still besides is the account's, the limit and the
-    // grace, and as much again for the game's part of making that many calls.
-    const double theirs = counts ? 2 * (kLimit + kGrace) : 0;
+    // scripts' calls may hold a frame besides is its slow mark, past which their events wait.
+    const double theirs = counts ? runtime::ScriptBudget::slowFrame : 0;
     EXPECT_LT(many.load, ordinary.load + bare.load + kRoom)
         << c.name << ": the load, beside " << ordinary.load << " s with the ordinary chart and " << bare.load
         << " s without the scripts";
