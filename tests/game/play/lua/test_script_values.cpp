@@ -25,6 +25,7 @@
 #include "source/Highscore.hpp"
 #include "source/MainMenuState.hpp"
 #include "source/PauseSubState.hpp"
+#include "source/editors/ChartingState.hpp"
 #include "source/options/NoteOffsetState.hpp"
 #include "source/options/OptionsState.hpp"
 
@@ -326,6 +327,48 @@ TEST_F(ScriptValues, TheGameOverScreenClosesOnlyByTheRetryOrTheExit) {
     frame();
     bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, 160, 120);
     EXPECT_TRUE(reachFreeplay()) << "the exit never reached free play";
+    play = nullptr;
+    host = nullptr;
+}
+
+// The song's end on its way to free play, and the ending screen's scripts asking for another
+// screen as it goes (its onDestroy, the switch's signal): refused with a traced error, free
+// play opens and stays, and the next song plays, where the chart editor still opens by name.
+TEST_F(ScriptValues, TheScreenTheSongsEndGoesToIsNotTurnedElsewhereByTheEndingScreen) {
+    const struct {
+        const char* door;  // onDestroy, or the switch's signal ("preStateSwitch")
+        std::string code;
+        const char* label;
+    } cases[] = {
+        {"onDestroy", inl("game.openChartEditor();"), "PlayState.openChartEditor"},
+        {"preStateSwitch", "LumG.signals.preStateSwitch.addOnce(function() game.openChartEditor())", "PlayState.openChartEditor"},
+        {"onDestroy", inl("LumG.resetState();"), "LumG.switchState"},
+        {"preStateSwitch", "LumG.signals.preStateSwitch.addOnce(function() LumG.switchState(new OptionsState()))", "LumG.switchState"},
+        {"onDestroy", "addHaxeLibrary('MusicBeatState') " + inl("MusicBeatState.switchState(new OptionsState());"),
+         "MusicBeatState.switchState"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.door) + ": " + c.code);
+        ASSERT_NE(playing(), nullptr);
+        PlayState::chartingMode = false;
+        if (std::string(c.door) == "onDestroy") call("at", {Dynamic(c.door), Dynamic(c.code)});
+        else EXPECT_EQ(ran(inl(c.code)), "ok nil nil");
+        traces.clear();
+        ASSERT_NO_FATAL_FAILURE(songEndsAndSaves(c.code));
+        EXPECT_TRUE(tracedLine(std::string(c.label) + ": the screen is ending for the next one"));
+        // Past the length of a fade the refused switch would have run.
+        auto* menu = state<FreeplayNew>();
+        settle(90);
+        EXPECT_EQ(state<FreeplayNew>(), menu) << "free play stays";
+        EXPECT_FALSE(PlayState::chartingMode);
+    }
+    ASSERT_NE(playing(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return !play->startingSong; }));
+    aLaterNoteIsHit("after every case");
+    ASSERT_TRUE(runAt("onUpdate", inl("game.openChartEditor();")));
+    EXPECT_EQ(text("result", {Dynamic("onUpdate")}), "ok") << seen("onUpdate");
+    EXPECT_TRUE(waitFor([&] { return state<editors::ChartingState>() != nullptr; }, 120)) << "the chart editor opens";
+    EXPECT_TRUE(PlayState::chartingMode);
     play = nullptr;
     host = nullptr;
 }
