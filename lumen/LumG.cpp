@@ -218,6 +218,12 @@ void LumG::refuseStoppingTheClock(const runtime::ClassInfo* cls, const char* mem
                                  ": the game's clock runs for the player; script code cannot stop it");
 }
 
+void LumG::refuseSwitchWhileEnding(const runtime::ClassInfo* cls, const char* member) {
+    if (runtime::ScriptRun::active() && game && game->_endingState)
+        throw runtime::Exception(runtime::callLabel(cls, member) +
+                                 ": the screen is ending for the next one; no other screen can be asked for now");
+}
+
 void LumG::switchState(LumState* nextState) {
     LumGame& g = requireGame();
     runtime::Ref<LumState> keep(nextState);
@@ -226,6 +232,7 @@ void LumG::switchState(LumState* nextState) {
     // Its scripts' last calls (onDestroy) would have the game start it again once it is gone.
     if (nextState && nextState == g._endingState)
         throw runtime::Exception("LumG.switchState: the screen asked for is ending; it cannot be switched to");
+    refuseSwitchWhileEnding(&staticClass(), "switchState");
     if (current->switchTo(nextState)) g._requestedState = keep;
 }
 

@@ -117,6 +117,10 @@ public:
     // script code cannot stop it". Held still (paused, or as if the window lost its focus), the
     // game runs no frame, the scripts' own included, and no key of the player's reaches it.
     static void refuseStoppingTheClock(const runtime::ClassInfo* cls, const char* member);
+    // While script code runs as the game ends its screen for the next (the switch's signals,
+    // the screen's destroy): raises "<Class>.<member>: ...". A screen asked for then would be
+    // opened over the one the game is switching to.
+    static void refuseSwitchWhileEnding(const runtime::ClassInfo* cls, const char* member);
 
     // Requests: performed by the game object at the start of its next step.
     static void switchState(LumState* nextState);

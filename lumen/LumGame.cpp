@@ -310,23 +310,25 @@ void LumGame::switchState() {
     // game still no longer than one call may and a grace.
     runtime::ScriptBudget::newScreen();
     const runtime::ScriptBudget::Frame::Loading loading;
-    LumG::cameras->reset();
-    LumG::inputs->onStateSwitch();
-    if (LumG::sound) LumG::sound->destroy();
-
     SignalFrontEnd& signals = *LumG::signals;
-    signals.preStateSwitch->dispatch();
-
-    if (_state) {
+    {
+        // From here until it is gone the running screen is ending: what its scripts run now
+        // (the switch's signal, its destroy) cannot turn the switch elsewhere.
         struct Ending {
             LumState*& slot;
             ~Ending() { slot = nullptr; }
         } ending{_endingState};
         _endingState = _state.get();
-        _state->destroy();
+        LumG::cameras->reset();
+        LumG::inputs->onStateSwitch();
+        if (LumG::sound) LumG::sound->destroy();
+
+        signals.preStateSwitch->dispatch();
+
+        if (_state) _state->destroy();
+        LumG::bitmap->clearCache();
+        if (screenEnded) screenEnded();
     }
-    LumG::bitmap->clearCache();
-    if (screenEnded) screenEnded();
 
     _state = _requestedState;
 

@@ -73,7 +73,8 @@ public:
     bool _skipSplash = false;
     bool _startFullscreen = false;
     runtime::Ref<LumState> _requestedState;
-    // The screen a switch is ending, while it ends: it cannot be asked for again.
+    // The screen a switch is ending, while it ends: it cannot be asked for again, and script
+    // code run meanwhile asks for no other (see LumG::refuseSwitchWhileEnding).
     LumState* _endingState = nullptr;
     bool _resetGame = false;
     // The loop's clock; the platform's millisecond timer unless replaced.

@@ -159,6 +159,8 @@ void MusicBeatState::rollbackSection() {
 }
 
 void MusicBeatState::switchState(lumen::LumState* nextState) {
+    // Its fade would open on the screen being ended and switch once the next one is up.
+    LumG::refuseSwitchWhileEnding(&staticClass(), "switchState");
     runtime::Ref<lumen::LumState> target(nextState);
     auto* current = dynamic_cast<MusicBeatState*>(LumG::game ? LumG::get_state() : nullptr);
     if (!skipNextTransIn && current) {

@@ -740,6 +740,8 @@ void PlayState::openPauseMenu() {
 }
 
 void PlayState::openChartEditor() {
+    // First: refused, the screen being ended keeps its music's fade and the run its markers.
+    lumen::LumG::refuseSwitchWhileEnding(&staticClass(), "openChartEditor");
     // The chart editor comes with the editors; until it is there the song goes on as it was
     // (paused with no screen to leave to, it would play on deaf to the keys).
     Ref<lumen::LumState> editor = makeStateByName("editors.ChartingState");

@@ -1,7 +1,8 @@
 // What a mod's script hands the live play screen from inside its own callbacks: the song's
 // clocks and rates take only what a song plays at, the game-over screen and the fade the player
-// waits on close only by their own ways out, and the objects that write the player's settings
-// write them only through the settings' checks. Each case ends with a traced error and the game
+// waits on close only by their own ways out, the screen the song's end goes to is not turned
+// elsewhere as the play screen ends, and the objects that write the player's settings write
+// them only through the settings' checks. Each case ends with a traced error and the game
 // going on as the player notices it: a later note spawns, is drawn and is hit by its key and
 // scores, the song reaches its end and saves, the pause menu leaves for free play, and a start
 // from the save finds every setting in its range.
@@ -25,6 +26,7 @@
 #include "source/Highscore.hpp"
 #include "source/MainMenuState.hpp"
 #include "source/PauseSubState.hpp"
+#include "source/editors/ChartingState.hpp"
 #include "source/options/NoteOffsetState.hpp"
 #include "source/options/OptionsState.hpp"
 
@@ -326,6 +328,48 @@ TEST_F(ScriptValues, TheGameOverScreenClosesOnlyByTheRetryOrTheExit) {
     frame();
     bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_LEFT, 160, 120);
     EXPECT_TRUE(reachFreeplay()) << "the exit never reached free play";
+    play = nullptr;
+    host = nullptr;
+}
+
+// The song's end on its way to free play, and the ending screen's scripts asking for another
+// screen as it goes (its onDestroy, the switch's signal): refused with a traced error, free
+// play opens and stays, and the next song plays, where the chart editor still opens by name.
+TEST_F(ScriptValues, TheScreenTheSongsEndGoesToIsNotTurnedElsewhereByTheEndingScreen) {
+    const struct {
+        const char* door;  // onDestroy, or the switch's signal ("preStateSwitch")
+        std::string code;
+        const char* label;
+    } cases[] = {
+        {"onDestroy", inl("game.openChartEditor();"), "PlayState.openChartEditor"},
+        {"preStateSwitch", "LumG.signals.preStateSwitch.addOnce(function() game.openChartEditor())", "PlayState.openChartEditor"},
+        {"onDestroy", inl("LumG.resetState();"), "LumG.switchState"},
+        {"preStateSwitch", "LumG.signals.preStateSwitch.addOnce(function() LumG.switchState(new OptionsState()))", "LumG.switchState"},
+        {"onDestroy", "addHaxeLibrary('MusicBeatState') " + inl("MusicBeatState.switchState(new OptionsState());"),
+         "MusicBeatState.switchState"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.door) + ": " + c.code);
+        ASSERT_NE(playing(), nullptr);
+        PlayState::chartingMode = false;
+        if (std::string(c.door) == "onDestroy") call("at", {Dynamic(c.door), Dynamic(c.code)});
+        else EXPECT_EQ(ran(inl(c.code)), "ok nil nil");
+        traces.clear();
+        ASSERT_NO_FATAL_FAILURE(songEndsAndSaves(c.code));
+        EXPECT_TRUE(tracedLine(std::string(c.label) + ": the screen is ending for the next one"));
+        // Past the length of a fade the refused switch would have run.
+        auto* menu = state<FreeplayNew>();
+        settle(90);
+        EXPECT_EQ(state<FreeplayNew>(), menu) << "free play stays";
+        EXPECT_FALSE(PlayState::chartingMode);
+    }
+    ASSERT_NE(playing(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return !play->startingSong; }));
+    aLaterNoteIsHit("after every case");
+    ASSERT_TRUE(runAt("onUpdate", inl("game.openChartEditor();")));
+    EXPECT_EQ(text("result", {Dynamic("onUpdate")}), "ok") << seen("onUpdate");
+    EXPECT_TRUE(waitFor([&] { return state<editors::ChartingState>() != nullptr; }, 120)) << "the chart editor opens";
+    EXPECT_TRUE(PlayState::chartingMode);
     play = nullptr;
     host = nullptr;
 }
