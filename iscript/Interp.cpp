@@ -579,8 +579,9 @@ RT_REFLECT(LocalCell, "iscript.LocalCell", void) { b.field("r", &LocalCell::r); 
 
 namespace {
 std::vector<Interp*>& liveInterps() {
-    static std::vector<Interp*> live;
-    return live;
+    // Never destroyed: an interpreter a static holds ends after every other static.
+    static auto* const live = new std::vector<Interp*>;
+    return *live;
 }
 }  // namespace
 

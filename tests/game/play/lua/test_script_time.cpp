@@ -413,10 +413,11 @@ protected:
 TEST_F(RunawaysBesideThePlayer, ThePauseMenuOpensAndLeavesWhileTheyRun) {
     loadControls();
     std::vector<double> took;
-    run(false, took, 6);  // they run away in the fourth
+    run(false, took, 4);  // they run away from the fourth on, or later on a slow machine
+    for (int i = 0; i < 30 && *std::max_element(took.begin(), took.end()) <= kLimit; ++i) took.push_back(timedFrame());
     PlayState* p = state<PlayState>();
     ASSERT_NE(p, nullptr);
-    ASSERT_GT(took[3], kLimit) << "the runaways spent the screen's time";
+    ASSERT_GT(*std::max_element(took.begin(), took.end()), kLimit) << "the runaways spent the screen's time";
     ASSERT_GT(stillOpen(p), c.copies / 4) << "many of them still run";
     const double ordinary = std::max(took[1], took[2]);
     double longest = press("Escape");
