@@ -64,10 +64,10 @@ thread_local const runtime::Object* ownTeardown = nullptr;
 
 void LumDestroyUtil::refuseStopping(const runtime::Object& object, const char* member, bool stops) {
     if (!stops || !runtime::ScriptRun::active()) return;
-    const char* why = runningScreen(&object) ? "the screen is running; the game ends it when it leaves"
-                      : gamePlugin(&object)  ? "the game runs this plugin for every screen (its tweens, timers or mouse "
-                                               "events); script code cannot stop it"
-                                             : nullptr;
+    const char* why = nullptr;
+    if (runningScreen(&object)) why = "the screen is running; the game ends it when it leaves";
+    else if (gamePlugin(&object))
+        why = "the game runs this plugin for every screen (its tweens, timers or mouse events); script code cannot stop it";
     if (why) throw runtime::Exception(runtime::callLabel(object.classInfo(), member) + ": " + why);
 }
 

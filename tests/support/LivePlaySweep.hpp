@@ -190,9 +190,6 @@ inline bool boot() {
 inline const std::set<std::string>& mendedElsewhere() {
     static const std::set<std::string> keys = {
         // Not mended yet:
-        "lumen.LumCamera.defaultZoom",  // 0 (null): every camera made later shows nothing
-        "lumen.tweens.LumTween.globalManager.kill",  // no tween runs again: the way off the song never ends
-        "StrumNote.setPosition",  // NaN: the receptor and its lane's notes show nowhere
         "PlayState.openChartEditor from onDestroy",  // the song's end leads to the chart editor, which
         "PlayState.openChartEditor from LumG.signals.preStateSwitch",  // then never lets the menu open
     };
