@@ -1,5 +1,6 @@
 #include "lumen/LumBasic.hpp"
 
+#include <string_view>
 #include <utility>
 
 #include "lumen/LumCamera.hpp"
@@ -109,7 +110,7 @@ RT_REFLECT(LumBasic, "lumen.LumBasic", void) {
     // written by name.
     for (const char* name : {"kill", "set_active", "set_exists"}) {
         runtime::MethodInfo m = *info.findMethod(name);
-        const bool kills = m.args.empty();
+        const bool kills = std::string_view(name) == "kill";
         m.invoke = [name, kills, call = std::move(m.invoke)](runtime::Object* o, runtime::Args a) {
             LumDestroyUtil::refuseStopping(*o, name, kills || a.empty() || !a[0].toBool());
             return call(o, a);

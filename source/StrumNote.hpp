@@ -30,7 +30,7 @@ public:
     void playAnim(const std::string& anim, bool force = false);
     void update(double elapsed) override;
     // Its lane's notes are drawn from its place: a place of no number (NaN, an infinity) is
-    // refused to script code and kept from by the engine's own steps (a motion, a tween).
+    // refused to script code, and the engine's own steps (a motion, a tween) leave it as it was.
     double set_x(double value) override;
     double set_y(double value) override;
 
