@@ -1,7 +1,11 @@
 #include "lumen/LumBasic.hpp"
 
+#include <string_view>
+#include <utility>
+
 #include "lumen/LumCamera.hpp"
 #include "lumen/util/LabelValuePair.hpp"
+#include "lumen/util/LumDestroyUtil.hpp"
 #include "lumen/util/LumStringUtil.hpp"
 #include "lumen/LumBasicReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -78,10 +82,8 @@ RT_REFLECT(LumBasic, "lumen.LumBasic", void) {
         .field(
             "_cameras", [](LumBasic& o) { return LumCamera::listToDynamic(o._cameras); },
             [](LumBasic& o, const Dynamic& v) { o._cameras = LumCamera::listFromDynamic(v, "LumBasic._cameras"); })
-        .property("active", nullptr, &LumBasic::set_active)
         .property("visible", nullptr, &LumBasic::set_visible)
         .property("alive", nullptr, &LumBasic::set_alive)
-        .property("exists", nullptr, &LumBasic::set_exists)
         .property("camera", &LumBasic::get_camera, &LumBasic::set_camera)
         .method("destroy", &LumBasic::destroy)
         .method("kill", &LumBasic::kill)
@@ -103,8 +105,30 @@ RT_REFLECT(LumBasic, "lumen.LumBasic", void) {
                    })
         .method("toString", &LumBasic::toString)
         .staticField("idEnumerator", &LumBasic::idEnumerator);
+    runtime::ClassInfo& info = LumBasic::staticClass();
+    // What stops an object the game runs it by (see LumDestroyUtil::refuseStopping), called or
+    // written by name.
+    for (const char* name : {"kill", "set_active", "set_exists"}) {
+        runtime::MethodInfo m = *info.findMethod(name);
+        const bool kills = std::string_view(name) == "kill";
+        m.invoke = [name, kills, call = std::move(m.invoke)](runtime::Object* o, runtime::Args a) {
+            LumDestroyUtil::refuseStopping(*o, name, kills || a.empty() || !a[0].toBool());
+            return call(o, a);
+        };
+        info.addMethod(std::move(m));
+    }
+    using Setter = bool (LumBasic::*)(bool);
+    for (const auto& [name, set] : {std::pair<const char*, Setter>{"active", &LumBasic::set_active},
+                                    std::pair<const char*, Setter>{"exists", &LumBasic::set_exists}})
+        reflect::property<LumBasic>(
+            info, name, {},
+            [name, set](LumBasic& o, const Dynamic& v) {
+                LumDestroyUtil::refuseStopping(o, name, !v.toBool());
+                return Dynamic((o.*set)(v.toBool()));
+            },
+            runtime::detail::checkOf<bool>({&info, name}, {}));
     reflect::property<LumBasic>(
-        LumBasic::staticClass(), "cameras", [](LumBasic& o) { return LumCamera::listToDynamic(o.get_cameras()); },
+        info, "cameras", [](LumBasic& o) { return LumCamera::listToDynamic(o.get_cameras()); },
         [](LumBasic& o, const Dynamic& v) {
             o.set_cameras(LumCamera::listFromDynamic(v, "LumBasic.cameras"));
             return v;

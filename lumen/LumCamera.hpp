@@ -72,6 +72,9 @@ public:
 
     // ---- statics ----
     static double defaultZoom;  // what a zoom of 0 stands for
+    // What defaultZoom takes by name: every camera made later views its size times that zoom,
+    // so it must be one a camera shows with, neither a view of nothing nor one past all sizes.
+    static constexpr double kLeastDefaultZoom = 0.05, kMostDefaultZoom = 20;
     // Blit rendering scratch of drawTriangles.
     static std::vector<double> drawVertices;
     static runtime::Ref<DisplaySprite>& trianglesSprite();

@@ -167,7 +167,8 @@ RT_REFLECT(LumCamera, "lumen.LumCamera", lumen::LumBasic) {
         .field("_headOfDrawStack", &LumCamera::_headOfDrawStack)
         .field("_headTiles", &LumCamera::_headTiles)
         .field("_headTriangles", &LumCamera::_headTriangles)
-        .staticField("defaultZoom", &LumCamera::defaultZoom)
+        .staticField("defaultZoom", &LumCamera::defaultZoom,
+                     runtime::within(LumCamera::kLeastDefaultZoom, LumCamera::kMostDefaultZoom))
         .staticField("_storageTilesHead", &LumCamera::_storageTilesHead, runtime::readOnly)
         .staticField("_storageTrianglesHead", &LumCamera::_storageTrianglesHead, runtime::readOnly)
         .method("destroy", &LumCamera::destroy)

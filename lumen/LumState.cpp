@@ -186,14 +186,6 @@ using lumen::LumState;
 using lumen::LumSubState;
 
 namespace {
-// Killed, or no longer existing, alive or active, while it runs, the screen stops for good:
-// nothing updates it (the player's pause and back keys included) and nothing ends it.
-void refuseStopping(const LumState& state, const char* method, bool stops) {
-    if (stops && runtime::ScriptRun::active() && lumen::LumDestroyUtil::inUse(&state))
-        throw runtime::Exception(runtime::callLabel(state.classInfo(), method) +
-                                 ": the screen is running; the game ends it when it leaves");
-}
-
 // A screen is open while the game runs it or switches to it, and so is each sub-state open or
 // being opened on one of those.
 bool reachesOpen(const LumState* at, const LumState* screen, int depth) {
@@ -266,25 +258,25 @@ RT_REFLECT(LumState, "lumen.LumState", lumen::LumTypedGroupBase) {
         .method("destroy", &LumState::destroy)
         .rawMethod("kill",
                    [](LumState& state, runtime::Args) {
-                       refuseStopping(state, "kill", true);
+                       lumen::LumDestroyUtil::refuseStopping(state, "kill", true);
                        state.kill();
                        return Dynamic();
                    })
         .rawMethod("set_exists",
                    [](LumState& state, runtime::Args a) {
                        const bool on = !a.empty() && a[0].toBool();
-                       refuseStopping(state, "set_exists", !on);
+                       lumen::LumDestroyUtil::refuseStopping(state, "set_exists", !on);
                        return Dynamic(state.set_exists(on));
                    })
         .rawMethod("set_alive",
                    [](LumState& state, runtime::Args a) {
                        const bool on = !a.empty() && a[0].toBool();
-                       refuseStopping(state, "set_alive", !on);
+                       lumen::LumDestroyUtil::refuseStopping(state, "set_alive", !on);
                        return Dynamic(state.set_alive(on));
                    })
         .rawMethod("set_active", [](LumState& state, runtime::Args a) {
             const bool on = !a.empty() && a[0].toBool();
-            refuseStopping(state, "set_active", !on);
+            lumen::LumDestroyUtil::refuseStopping(state, "set_active", !on);
             return Dynamic(state.set_active(on));
         });
     runtime::ClassInfo& info = LumState::staticClass();

@@ -10,6 +10,9 @@
 #include "lumen/graphics/frames/LumAtlasFrames.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
+#include "runtime/ScriptBudget.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/ColorSwap.hpp"
 #include "source/Note.hpp"
@@ -126,6 +129,19 @@ void StrumNote::update(double elapsed) {
     if (currentAnimation() == "confirm" && !PlayState::isPixelStage) centerOrigin();
     LumSprite::update(elapsed);
 }
+
+double StrumNote::heldPlace(const char* member, double value, double was) const {
+    if (std::isfinite(value)) [[likely]]
+        return value;
+    // The receptor, and every note of its lane after it, would show nowhere for the rest of the song.
+    if (runtime::ScriptRun::active() || runtime::ScriptBudget::open())
+        throw runtime::Exception(runtime::callLabel(classInfo(), member) + ": " + runtime::formatFloat(value) +
+                                 " is not a place (a finite number); the receptor stays where it is");
+    return was;
+}
+
+double StrumNote::set_x(double value) { return x = heldPlace("x", value, x); }
+double StrumNote::set_y(double value) { return y = heldPlace("y", value, y); }
 
 RT_REFLECT(StrumNote, "StrumNote", lumen::LumSprite) {
     using runtime::arg;

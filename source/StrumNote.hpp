@@ -29,6 +29,13 @@ public:
     void postAddedToGroup();
     void playAnim(const std::string& anim, bool force = false);
     void update(double elapsed) override;
+    // Its lane's notes are drawn from its place: a place of no number (NaN, an infinity) is
+    // refused to script code, and the engine's own steps (a motion, a tween) leave it as it was.
+    double set_x(double value) override;
+    double set_y(double value) override;
 
     std::string currentAnimation() const;
+
+private:
+    double heldPlace(const char* member, double value, double was) const;
 };

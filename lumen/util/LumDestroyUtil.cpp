@@ -9,6 +9,7 @@
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/math/LumPointSlot.hpp"
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
+#include "lumen/system/frontEnds/PluginFrontEnd.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassInfo.hpp"
@@ -33,6 +34,19 @@ bool destroyAs(runtime::Object* object) {
     return t != nullptr;
 }
 
+bool runningScreen(const runtime::Object* object) {
+    for (const LumState* state = LumG::game ? LumG::game->_state.get() : nullptr; state; state = state->subState.get())
+        if (state == object) return true;
+    return false;
+}
+
+bool gamePlugin(const runtime::Object* object) {
+    if (object->madeByScript() || !LumG::plugins) return false;
+    for (const runtime::Ref<LumBasic>& plugin : LumG::plugins->list)
+        if (plugin.get() == object) return true;
+    return false;
+}
+
 }  // namespace
 
 bool LumDestroyUtil::inUse(const runtime::Object* object) {
@@ -41,13 +55,20 @@ bool LumDestroyUtil::inUse(const runtime::Object* object) {
     if (LumG::cameras && LumG::cameras->list)
         for (const runtime::Ref<LumCamera>& camera : *LumG::cameras->list)
             if (camera.get() == object) return true;
-    for (const LumState* state = LumG::game ? LumG::game->_state.get() : nullptr; state; state = state->subState.get())
-        if (state == object) return true;
-    return false;
+    return runningScreen(object);
 }
 
 namespace {
 thread_local const runtime::Object* ownTeardown = nullptr;
+}  // namespace
+
+void LumDestroyUtil::refuseStopping(const runtime::Object& object, const char* member, bool stops) {
+    if (!stops || !runtime::ScriptRun::active()) return;
+    const char* why = nullptr;
+    if (runningScreen(&object)) why = "the screen is running; the game ends it when it leaves";
+    else if (gamePlugin(&object))
+        why = "the game runs this plugin for every screen (its tweens, timers or mouse events); script code cannot stop it";
+    if (why) throw runtime::Exception(runtime::callLabel(object.classInfo(), member) + ": " + why);
 }
 
 LumDestroyUtil::OwnTeardown::OwnTeardown(const runtime::Object* object) noexcept : saved_(ownTeardown) {

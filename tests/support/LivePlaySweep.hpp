@@ -189,10 +189,6 @@ inline bool boot() {
 // Once that branch is in, its entries go.
 inline const std::set<std::string>& mendedElsewhere() {
     static const std::set<std::string> keys = {
-        // Not mended yet:
-        "lumen.LumCamera.defaultZoom",  // 0 (null): every camera made later shows nothing
-        "lumen.tweens.LumTween.globalManager.kill",  // no tween runs again: the way off the song never ends
-        "StrumNote.setPosition",  // NaN: the receptor and its lane's notes show nowhere
     };
     return keys;
 }

@@ -1,8 +1,9 @@
 // What a mod's script on the live play screen cannot take from the game: its one-of-a-kind
-// front ends and managers (made again, replaced or taken out of their lists), its clock, the
-// points it still uses (put back into the pool a script's get then hands out), the running
-// screen (turned off), the player's records (a rating past 0..1, a week never started), the
-// characters an event makes inside a script's call, and the script its errors are traced by.
+// front ends and managers (made again, replaced, taken out of their lists or stopped), its
+// clock, the points it still uses (put back into the pool a script's get then hands out), the
+// running screen (turned off), the player's records (a rating past 0..1, a week never
+// started), the characters an event makes inside a script's call, and the script its errors
+// are traced by.
 // Each case ends with a traced error (or nothing) and the game going on: frames, the stage and
 // the HUD drawn, the player's pause key, the song's end, a save and a start from it.
 
@@ -39,6 +40,7 @@ using runtime::Dynamic;
 namespace {
 
 constexpr const char* kGameMade = "script code ends only what it made";
+constexpr const char* kPlugin = "the game runs this plugin for every screen";
 
 class ScriptManagers : public luaplaytest::LuaPlayWindow {
 protected:
@@ -134,6 +136,15 @@ TEST_F(ScriptManagers, TheGamesManagersClockPointsAndRunningScreenStayTheGames) 
         {inl("LumG.plugins.removeType(LumTimerManager);"), "PluginFrontEnd.removeType: the game's"},
         {inl("LumG.plugins.list = [];"), "PluginFrontEnd.list: the game's"},
         {inl("LumG.inputs.list = [];"), "InputFrontEnd.list: the game's"},
+        // The managers stopped, by every door a mod has: no tween, timer or mouse event would run again.
+        {inl("LumTween.globalManager.kill();"), "LumTweenManager.kill: " + std::string(kPlugin)},
+        {inl("LumTween.globalManager.active = false;"), "LumTweenManager.active: " + std::string(kPlugin)},
+        {"setPropertyFromClass('lumen.tweens.LumTween', 'globalManager.exists', false)",
+         "LumTweenManager.exists: " + std::string(kPlugin)},
+        {inl("LumTimer.globalManager.set_active(false);"), "LumTimerManager.set_active: " + std::string(kPlugin)},
+        {inl("LumTimer.globalManager.exists = false;"), "LumTimerManager.exists: " + std::string(kPlugin)},
+        {inl("LumG.plugins.list[2].kill();"), "LumMouseEventManager.kill: " + std::string(kPlugin)},
+        {inl("LumG.plugins.list[2].set_exists(false);"), "LumMouseEventManager.set_exists: " + std::string(kPlugin)},
         {inl("LumG.mouse = LumG.mouse;"), "LumMouse.destroy: the game made this LumMouse"},
         {inl("LumG.inputs.replace_lumen_input_mouse_LumMouse(LumG.mouse, LumG.mouse);"),
          "InputFrontEnd.replace: the game's LumMouse"},
@@ -177,6 +188,8 @@ TEST_F(ScriptManagers, TheGamesManagersClockPointsAndRunningScreenStayTheGames) 
     EXPECT_EQ(lumen::LumTween::globalManager.get(), tweens);
     EXPECT_EQ(lumen::LumTimer::globalManager.get(), timers);
     EXPECT_EQ(lumen::LumG::plugins->list.size(), plugins);
+    for (const auto& plugin : lumen::LumG::plugins->list)
+        EXPECT_TRUE(plugin->exists && plugin->active) << plugin->classInfo()->name() << " runs";
     EXPECT_FALSE(lumen::LumG::vcr->paused);
     EXPECT_TRUE(play->active && play->exists && play->alive);
     EXPECT_TRUE(std::isfinite(play->camFollow->x) && std::isfinite(play->camFollow->y));

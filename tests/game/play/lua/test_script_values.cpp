@@ -1,8 +1,15 @@
 // What a mod's script hands the live play screen from inside its own callbacks: the song's
+<<<<<<< HEAD
 // clocks and rates take only what a song plays at, the game-over screen and the fade the player
 // waits on close only by their own ways out, the screen the song's end goes to is not turned
 // elsewhere as the play screen ends, and the objects that write the player's settings write
 // them only through the settings' checks. Each case ends with a traced error and the game
+=======
+// clocks and rates take only what a song plays at, the zoom cameras are made with and the
+// receptors' places only what shows, the game-over screen and the fade the player
+// waits on close only by their own ways out, and the objects that write the player's settings
+// write them only through the settings' checks. Each case ends with a traced error and the game
+>>>>>>> zoom
 // going on as the player notices it: a later note spawns, is drawn and is hit by its key and
 // scores, the song reaches its end and saves, the pause menu leaves for free play, and a start
 // from the save finds every setting in its range.
@@ -26,7 +33,11 @@
 #include "source/Highscore.hpp"
 #include "source/MainMenuState.hpp"
 #include "source/PauseSubState.hpp"
+<<<<<<< HEAD
 #include "source/editors/ChartingState.hpp"
+=======
+#include "source/StrumNote.hpp"
+>>>>>>> zoom
 #include "source/options/NoteOffsetState.hpp"
 #include "source/options/OptionsState.hpp"
 
@@ -226,6 +237,78 @@ TEST_F(ScriptValues, TheSongsClocksAndRatesTakeOnlyWhatASongPlaysAt) {
     EXPECT_EQ(Clocks::now(*play), before);
     songEndsAndSaves("after every case");
     startsAgainWithEverySettingInRange("after every case");
+}
+
+// What the game shows by, written from the play screen's callbacks past what shows: the zoom
+// every later camera is made with, and the places of the receptors the lanes' notes are drawn
+// from, by each door a mod writes them by. The write is refused with a traced error naming
+// what it wrote (the engine's own steps, a motion or a tween, keep the place), the receptors
+// stay where they were, a later note spawns, is drawn, hit and scores, and the camera that
+// free play is made with after the song's end shows the menu.
+TEST_F(ScriptValues, TheDefaultZoomAndTheReceptorsPlacesTakeOnlyWhatShows) {
+    ASSERT_NE(playing(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return !play->startingSong; }));
+    // The receptors' places once their slide in is over.
+    auto placesNow = [&] {
+        std::vector<std::pair<double, double>> at;
+        for (const auto& strum : play->strumLineNotes->members) at.emplace_back(strum->x, strum->y);
+        return at;
+    };
+    std::vector<std::pair<double, double>> places = placesNow();
+    for (int still = 0, i = 0; still < 20 && i < 600; ++i) {
+        frame();
+        const auto now = placesNow();
+        still = now == places ? still + 1 : 0;
+        places = now;
+    }
+    constexpr const char* kZoom =
+        "LumCamera.defaultZoom: out of range for the field: expected a number from 0.05 to 20";
+    struct Case {
+        const char* door;
+        std::string code;    // Lua, as a mod writes it
+        const char* traced;  // null: the engine's own step, nothing to trace
+    };
+    const std::vector<Case> cases = {
+        {"onBeatHit", inl("LumCamera.defaultZoom = null;"), kZoom},
+        {"onStepHit", inl("LumCamera.defaultZoom = -1;"), kZoom},
+        {"onUpdate", inl("LumCamera.defaultZoom = 0 / 0;"), kZoom},
+        {"onUpdatePost", "setPropertyFromClass('lumen.LumCamera', 'defaultZoom', 1e300)", kZoom},
+        {"onUpdate", inl("LumCamera.defaultZoom = 0;"), kZoom},
+        {"onUpdate", inl("game.playerStrums.members[1].setPosition(0 / 0, 0 / 0);"), "StrumNote.x: NaN is not a place"},
+        {"onBeatHit", inl("game.strumLineNotes.members[5].reset(0 / 0, 1 / 0);"), "StrumNote.x: NaN is not a place"},
+        {"onUpdate", inl("game.playerStrums.members[2].y = 1 / 0;"), "StrumNote.y: "},
+        {"onStepHit", "setPropertyFromGroup('playerStrums', 3, 'x', 0/0)", "StrumNote.x: "},
+        {"onSpawnNote", inl("game.opponentStrums.members[0].set_y(-1 / 0);"), "StrumNote.y: "},
+        {"onUpdate", inl("game.playerStrums.members[0].velocity.set(0 / 0, 1 / 0);"), nullptr},
+        {"onUpdate", "noteTweenY('rob', 6, 0/0, 0.2, 'linear')", nullptr},
+    };
+    // A zoom a camera shows with is taken.
+    EXPECT_EQ(text("try", {Dynamic(inl("LumCamera.defaultZoom = 1.5; LumCamera.defaultZoom = 1;"))}), "ok nil nil");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.door) + ": " + c.code);
+        ASSERT_TRUE(runAt(c.door, c.code)) << "the door never came";
+        if (c.traced) {
+            EXPECT_NE(seen(c.door).find(c.traced), std::string::npos) << seen(c.door);
+        }
+        settle(15);
+        EXPECT_EQ(lumen::LumCamera::defaultZoom, 1.0);
+        for (size_t i = 0; i < places.size(); ++i) {
+            const StrumNote& strum = *play->strumLineNotes->members[i];
+            EXPECT_EQ(strum.x, places[i].first) << "receptor " << i;
+            EXPECT_EQ(strum.y, places[i].second) << "receptor " << i;
+        }
+    }
+    aLaterNoteIsHit("after every case");
+    songEndsAndSaves("after every case");
+    ASSERT_TRUE(lumen::LumG::camera);
+    EXPECT_EQ(lumen::LumG::camera->initialZoom, 1.0);
+    settle(60);  // past the fade in
+    const runtime::Ref<platform::BitmapData> menu = shot();
+    int lit = 0;
+    for (double y = 0; y < 720; y += 8)
+        for (double x = 0; x < 1280; x += 8)
+            if ((pixel(*menu, x, y) & 0xFFFFFF) != 0) ++lit;
+    EXPECT_GT(lit, 1000) << "free play's camera shows the menu";
 }
 
 // The engine's time scale set 2 s into the song past what a song plays at: the player's Escape
