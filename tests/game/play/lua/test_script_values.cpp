@@ -1,15 +1,9 @@
 // What a mod's script hands the live play screen from inside its own callbacks: the song's
-<<<<<<< HEAD
-// clocks and rates take only what a song plays at, the game-over screen and the fade the player
-// waits on close only by their own ways out, the screen the song's end goes to is not turned
-// elsewhere as the play screen ends, and the objects that write the player's settings write
-// them only through the settings' checks. Each case ends with a traced error and the game
-=======
 // clocks and rates take only what a song plays at, the zoom cameras are made with and the
-// receptors' places only what shows, the game-over screen and the fade the player
-// waits on close only by their own ways out, and the objects that write the player's settings
-// write them only through the settings' checks. Each case ends with a traced error and the game
->>>>>>> zoom
+// receptors' places only what shows, the game-over screen and the fade the player waits on
+// close only by their own ways out, the screen the song's end goes to is not turned elsewhere
+// as the play screen ends, and the objects that write the player's settings write them only
+// through the settings' checks. Each case ends with a traced error and the game
 // going on as the player notices it: a later note spawns, is drawn and is hit by its key and
 // scores, the song reaches its end and saves, the pause menu leaves for free play, and a start
 // from the save finds every setting in its range.
@@ -33,11 +27,8 @@
 #include "source/Highscore.hpp"
 #include "source/MainMenuState.hpp"
 #include "source/PauseSubState.hpp"
-<<<<<<< HEAD
-#include "source/editors/ChartingState.hpp"
-=======
 #include "source/StrumNote.hpp"
->>>>>>> zoom
+#include "source/editors/ChartingState.hpp"
 #include "source/options/NoteOffsetState.hpp"
 #include "source/options/OptionsState.hpp"
 
