@@ -395,8 +395,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ManyRunaways, ::testing::ValuesIn(kRunaways),
 
 class RunawaysBesideThePlayer : public RunawayCopies {
 protected:
-    // As many as take several frames to stop.
-    RunawaysBesideThePlayer() : RunawayCopies(kRunaways[2]) {}
+    explicit RunawaysBesideThePlayer(const Runaways& copies = kRunaways[1]) : RunawayCopies(copies) {}
     // A key as the player presses it, down in one frame and up in the next; the longer frame.
     double press(const char* key) {
         bmtest::pushNamedKeyDown(key);
@@ -406,11 +405,18 @@ protected:
     }
 };
 
+// As many as take several frames to stop.
+class ManyRunawaysBesideThePlayer : public RunawaysBesideThePlayer {
+protected:
+    ManyRunawaysBesideThePlayer() : RunawaysBesideThePlayer(kRunaways[2]) {}
+};
+
 // Once the runaways have spent the screen's time, the player's keys answer at once while many of
 // them still run: Escape opens the pause menu, its keys move and choose, and "Exit to menu" goes
 // to free play, no frame on the way standing still: each is about as short as the frame's slow
 // mark, far under the limit.
-TEST_F(RunawaysBesideThePlayer, ThePauseMenuOpensAndLeavesWhileTheyRun) {
+
+TEST_F(ManyRunawaysBesideThePlayer, ThePauseMenuOpensAndLeavesWhileTheyRun) {
     loadControls();
     std::vector<double> took;
     run(false, took, 4);  // they run away from the fourth on, or later on a slow machine
