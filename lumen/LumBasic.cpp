@@ -118,8 +118,10 @@ RT_REFLECT(LumBasic, "lumen.LumBasic", void) {
         info.addMethod(std::move(m));
     }
     using Setter = bool (LumBasic::*)(bool);
-    for (const auto& [name, set] : {std::pair<const char*, Setter>{"active", &LumBasic::set_active},
-                                    std::pair<const char*, Setter>{"exists", &LumBasic::set_exists}})
+    for (const auto& setter : {std::pair<const char*, Setter>{"active", &LumBasic::set_active},
+                               std::pair<const char*, Setter>{"exists", &LumBasic::set_exists}}) {
+        const char* const name = setter.first;
+        const Setter set = setter.second;
         reflect::property<LumBasic>(
             info, name, {},
             [name, set](LumBasic& o, const Dynamic& v) {
@@ -127,6 +129,7 @@ RT_REFLECT(LumBasic, "lumen.LumBasic", void) {
                 return Dynamic((o.*set)(v.toBool()));
             },
             runtime::detail::checkOf<bool>({&info, name}, {}));
+    }
     reflect::property<LumBasic>(
         info, "cameras", [](LumBasic& o) { return LumCamera::listToDynamic(o.get_cameras()); },
         [](LumBasic& o, const Dynamic& v) {
