@@ -17,38 +17,33 @@
 namespace runtime {
 
 namespace {
+int64_t ns(const timespec& t) noexcept { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+int64_t readNs(clockid_t clock) noexcept {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return ns(t);
+}
+
 // The coarse clock is read in a few nanoseconds; its few milliseconds of grain are nothing
 // against a bound of seconds.
-int64_t nowNs() noexcept {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
-    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
+int64_t nowNs() noexcept { return readNs(CLOCK_MONOTONIC_COARSE); }
 
 // The coarse clock's grain: what a time it measures may be short of the precise one's.
 int64_t coarseGrain() noexcept {
     static const int64_t grain = [] {
         timespec t{};
-        return clock_getres(CLOCK_MONOTONIC_COARSE, &t) == 0 ? int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec
-                                                              : int64_t(10'000'000);
+        return clock_getres(CLOCK_MONOTONIC_COARSE, &t) == 0 ? ns(t) : int64_t(10'000'000);
     }();
     return grain;
 }
 
 // The clock the coarse one follows a few ms behind: the watchdog's, so that it never waits on a
 // deadline the coarse clock has not reached yet though its own time has.
-int64_t preciseNs() noexcept {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
+int64_t preciseNs() noexcept { return readNs(CLOCK_MONOTONIC); }
 
 // What this thread ran, not waited: a call the system set aside meanwhile ran no longer for it.
-int64_t cpuNs() noexcept {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
+int64_t cpuNs() noexcept { return readNs(CLOCK_THREAD_CPUTIME_ID); }
 
 constexpr int64_t kNever = INT64_MAX;
 
@@ -326,23 +321,15 @@ int64_t ScriptBudget::deadlineOf(const Segment& segment) noexcept {
 // thread ran less than its least run goes on until it has (None).
 ScriptBudget::Stop ScriptBudget::timeStop() noexcept {
     if (state.ownDeadline <= std::max(state.capAt, state.leastUntil)) return Stop::Time;
-    if (state.cpuStart < 0) {
-        // The screen's time ran out while the call ran: its least run starts now, on the thread's
-        // clock, since the coarse clock's grain alone is longer than a least run.
-        state.cpuStart = cpuNs();
-        state.leastUntil = preciseNs() + nanos(leastRun);
+    // The screen's time ran out while the call ran: its least run starts now, on the thread's
+    // clock, since the coarse clock's grain alone is longer than a least run.
+    if (state.cpuStart < 0) state.cpuStart = cpuNs();
+    const int64_t ran = cpuNs() - state.cpuStart;
+    if (ran < nanos(leastRun)) {
+        state.leastUntil = preciseNs() + nanos(leastRun) - ran;
         state.deadline = deadlineOf(state);
         watch(state.generation);
         return Stop::None;
-    }
-    {
-        const int64_t ran = cpuNs() - state.cpuStart;
-        if (ran < nanos(leastRun)) {
-            state.leastUntil = preciseNs() + nanos(leastRun) - ran;
-            state.deadline = deadlineOf(state);
-            watch(state.generation);
-            return Stop::None;
-        }
     }
     return state.account ? Stop::Time : Stop::Frame;
 }

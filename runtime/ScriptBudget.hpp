@@ -200,7 +200,7 @@ private:
         int64_t deadline = kUnlimited;     // coarse monotonic clock, ns: see `deadlineOf`
         int64_t ownDeadline = kUnlimited;  // where its account's time runs out
         int64_t leastUntil = kUnlimited;   // its least run, which the screen's spent time cannot cut
-        int64_t cpuStart = -1;             // the thread's clock at its start, when its least run may stop it
+        int64_t cpuStart = -1;             // the thread's clock where its least run began (-1: not yet)
         int64_t cpuPaused = 0;             // the thread's clock when an inner segment began
         size_t bytesLeft = 0;
         uint64_t generation = kUnwatched;  // its number with the watchdog
