@@ -243,7 +243,6 @@ Dynamic indexRead(const Dynamic& a, int32_t i) {
     return Dynamic();
 }
 
-void indexWrite(const Dynamic& a, int32_t i, const Dynamic& v) { runtime::writeElement(a, i, v); }
 
 // old plus delta, where a text gets delta's decimal text appended.
 Dynamic incremented(const Dynamic& old, int delta) {
@@ -1543,7 +1542,7 @@ Dynamic Interp::compound(const std::string& op, F fop, const Expr* e1, const Exp
             const int32_t i = index.toInt();
             Dynamic a = indexRead(arr, i);
             Dynamic v = fop(a, sub(e2, inner));
-            indexWrite(arr, i, v);
+            runtime::writeElement(arr, i, v);
             return v;
         }
         default: error(ErrorDef::of(ErrorKind::EInvalidOp, op));
@@ -1667,7 +1666,7 @@ Dynamic Interp::assign(const Expr* e1, const Expr* e2) { return assignIn(e1, e2,
             Dynamic arr = sub(t.e1.get(), inner);
             Dynamic index = sub(t.e2.get(), inner);
             if (isMap(arr)) setMapValue(arr, index, v);
-            else indexWrite(arr, index.toInt(), v);
+            else runtime::writeElement(arr, index.toInt(), v);
             return v;
         }
         default: error(ErrorDef::of(ErrorKind::EInvalidOp, "="));
@@ -1712,7 +1711,7 @@ Dynamic Interp::incrementIn(const Expr* e, bool prefix, int delta, bool inner) {
             old = Dynamic(before);
             now = Dynamic(int32_t(uint32_t(before) + uint32_t(delta)));
             if (map) setMapValue(arr, index, now);
-            else indexWrite(arr, i, now);
+            else runtime::writeElement(arr, i, now);
             break;
         }
         default: error(ErrorDef::of(ErrorKind::EInvalidOp, delta >= 1 ? "++" : "--"));

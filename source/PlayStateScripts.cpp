@@ -75,7 +75,7 @@ Dynamic PlayState::callOnLuas(const std::string& event, const std::vector<Dynami
         // Held for the call: a script may stop and drop another from inside its event.
         const runtime::Ref<TambleLua> script = luaArray[size_t(i)];
         const runtime::Ref<TambleLua> next = size_t(i) + 1 < luaArray.size() ? luaArray[size_t(i) + 1] : nullptr;
-        const Dynamic answer = script->call(event, args);
+        const Dynamic answer = script->callUnskipped(event, args);
         if (size_t(i) >= luaArray.size() || !(luaArray[size_t(i)] == script)) {
             const std::ptrdiff_t now = at(script);
             if (now < std::ptrdiff_t(luaArray.size())) i = now;

@@ -659,7 +659,10 @@ bool TambleLua::skips(const std::string& func, const std::vector<Dynamic>& args)
 }
 
 Dynamic TambleLua::call(const std::string& func, const std::vector<Dynamic>& args) {
-    if (skips(func, args)) return Function_Continue;
+    return skips(func, args) ? Dynamic(Function_Continue) : callUnskipped(func, args);
+}
+
+Dynamic TambleLua::callUnskipped(const std::string& func, const std::vector<Dynamic>& args) {
     // What the frame's spent time put off goes first, in order; this event waits behind it.
     return putOff_.sendInTurn(
         func, args, Dynamic(Function_Continue),

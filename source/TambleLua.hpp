@@ -184,6 +184,8 @@ public:
     // that name (it counts as called), or its events are put off for the rest of the frame
     // (this one is kept or dropped). An event costs such a script a lookup, not a call.
     bool skips(const std::string& func, const std::vector<runtime::Dynamic>& args);
+    // call(func, args) once skips(func, args) answered false, with nothing run in between.
+    runtime::Dynamic callUnskipped(const std::string& func, const std::vector<runtime::Dynamic>& args);
     // The events waiting to be sent again.
     const tamblelua::PutOffEvents& putOffEvents() const { return putOff_; }
 
