@@ -41,6 +41,21 @@ protected:
         for (int i = 0; i < 70 && menu->isEntering; ++i) frame();  // the one-second flicker
         return menu;
     }
+    // The first song entered from free play starts with no error and no refusal of its holds;
+    // its play screen, or null.
+    PlayState* entersAndPlays() {
+        FreeplayNew* menu = enterFirstSong();
+        EXPECT_NE(menu, nullptr);
+        if (!menu) return nullptr;
+        EXPECT_FALSE(traced("[ERROR]"));
+        EXPECT_GE(waitFor<PlayState>(300), 0);
+        PlayState* play = state<PlayState>();
+        if (!play) return nullptr;
+        settle(5);
+        EXPECT_FALSE(play->setUpFailed);
+        EXPECT_FALSE(traced("longer than the song"));
+        return play;
+    }
 };
 
 TEST_F(ChartRefusalsShown, EventsPastTheBoundAreShownWhenTheMenuComesBack) {
@@ -63,14 +78,7 @@ TEST_F(ChartRefusalsShown, EventsPastTheBoundAreShownWhenTheMenuComesBack) {
 
 TEST_F(ChartRefusalsShown, AHoldPastTheLastSectionWithinTheInstrumentalPlays) {
     put("mods/data/rizavu/rizavu.json", bmtest::cutRizavu("Rizavu"));
-    FreeplayNew* menu = enterFirstSong();
-    ASSERT_NE(menu, nullptr);
-    EXPECT_FALSE(traced("[ERROR]"));
-    ASSERT_GE(waitFor<PlayState>(300), 0);
-    PlayState* play = state<PlayState>();
-    settle(5);
-    EXPECT_FALSE(play->setUpFailed);
-    EXPECT_FALSE(traced("longer than the song"));
+    ASSERT_NE(entersAndPlays(), nullptr);
 }
 
 // With no sound device at all the instrumental's length still comes from its file, and the same
@@ -93,14 +101,8 @@ TEST_F(ChartRefusalsShown, PlayedWithNoSoundDevice) {
     lumen::LumG::sound->play(Dynamic(Paths::sound("scrollMenu")));  // the device is looked for
     EXPECT_FALSE(platform::SoundDevice::available());
     EXPECT_TRUE(traced("no audio device could be opened; the game runs silent"));
-    FreeplayNew* menu = enterFirstSong();
-    ASSERT_NE(menu, nullptr);
-    EXPECT_FALSE(traced("[ERROR]"));
-    ASSERT_GE(waitFor<PlayState>(300), 0);
-    PlayState* play = state<PlayState>();
-    settle(5);
-    EXPECT_FALSE(play->setUpFailed);
-    EXPECT_FALSE(traced("longer than the song"));
+    PlayState* play = entersAndPlays();
+    ASSERT_NE(play, nullptr);
     bool held = false;
     for (const auto& n : play->unspawnNotes) held = held || (n && n->sustainLength == 20000);
     EXPECT_TRUE(held) << "the hold is played";

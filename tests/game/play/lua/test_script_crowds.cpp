@@ -9,7 +9,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -96,12 +96,19 @@ protected:
         double leastSeen = 0;       // of the scripts that count their events
     };
 
-    // Each frame moves the song 100 ms on, as a slow machine's frames do.
+    // What the game's thread ran, which a loaded machine running other tests does not stretch.
+    static double threadSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    }
+    // Each frame moves the song 100 ms on, as a slow machine's frames do; its time is the game
+    // thread's.
     double timedFrame() {
         now += 83;
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = threadSeconds();
         frame();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return threadSeconds() - t0;
     }
 
     // The chart of `count` rows with the scripts written so far (`scripts` of them).
@@ -179,8 +186,7 @@ TEST_P(ScriptCrowds, PlayWithoutALongFrameAndPutOffEventsWaitBounded) {
     // The scripts with the many rows cost no more than the scripts and the rows apart; what the
     // scripts' calls may hold a frame besides is its slow mark, past which their events wait.
     const double theirs = counts ? runtime::ScriptBudget::slowFrame : 0;
-    // A loaded machine stretches all three loads: half their sum more is room, not a rise with the rows.
-    EXPECT_LT(many.load, 1.5 * (ordinary.load + bare.load) + kRoom)
+    EXPECT_LT(many.load, ordinary.load + bare.load + kRoom)
         << c.name << ": the load, beside " << ordinary.load << " s with the ordinary chart and " << bare.load
         << " s without the scripts";
     EXPECT_LT(many.longest, ordinary.longest + bare.longest + theirs + kRoom)
