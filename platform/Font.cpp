@@ -9,10 +9,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "runtime/GameFolders.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/Trace.hpp"
 
 namespace platform {
@@ -30,15 +32,72 @@ FT_Library library() {
 
 uint64_t gRendered = 0;
 
+using Kind = runtime::MemoryAccount::Kind;
+
+// What FreeType and HarfBuzz keep for one face beside the file's bytes (its tables, sizes and
+// shaping caches), and for one glyph picture beside its pixels.
+constexpr int64_t kFaceBytes = int64_t(256) << 10;
+constexpr int64_t kGlyphBytes = 128;
+
 struct Registry {
     std::unordered_map<std::string, runtime::Ref<Font>> byName;
     std::unordered_map<std::string, std::string> aliases;  // path or id -> registered name
     std::unordered_set<std::string> warned;
+    // Names of the fonts found by a path outside the game's own folders (a mod's files): let
+    // go of when no text holds them.
+    std::unordered_set<std::string> found;
+    uint64_t version = 0;  // one more each time fonts leave the registry
     std::string defaultName;
 };
 Registry& registry() {
     static Registry r;
     return r;
+}
+
+// The glyph pictures of all faces, sizes and styles, the least recently drawn let go first so
+// that together they stay under Font::kGlyphPictureBytes and inside the account.
+struct Cached;
+using GlyphMap = std::unordered_map<uint64_t, Cached>;
+struct Slot {
+    GlyphMap* map;
+    uint64_t key;
+};
+struct Cached {
+    Font::Glyph glyph;
+    std::list<Slot>::iterator at;
+};
+struct GlyphCache {
+    std::list<Slot> order;  // most recently drawn first
+    runtime::MemoryAccount::Share held{Kind::Fonts};
+    Font::Glyph unkept;  // the last glyph drawn with no room to keep it
+};
+GlyphCache& glyphCache() {
+    static GlyphCache* cache = new GlyphCache;  // fonts freed at exit still find it
+    return *cache;
+}
+int64_t cost(const Font::Glyph& g) { return int64_t(g.coverage.size()) + kGlyphBytes; }
+void dropOldest(GlyphCache& cache) {
+    const Slot slot = cache.order.back();
+    auto it = slot.map->find(slot.key);
+    cache.held.set(cache.held.bytes() - cost(it->second.glyph));
+    slot.map->erase(it);
+    cache.order.pop_back();
+}
+void dropGlyphs(GlyphMap& map) {
+    GlyphCache& cache = glyphCache();
+    int64_t bytes = 0;
+    for (const auto& [key, cached] : map) {
+        bytes += cost(cached.glyph);
+        cache.order.erase(cached.at);
+    }
+    map.clear();
+    cache.held.set(cache.held.bytes() - bytes);
+}
+// Whether the account has room, asked without stopping the script that runs: a glyph with no
+// room is drawn all the same, only not kept.
+bool accountHasRoom(int64_t bytes) {
+    using runtime::MemoryAccount;
+    return bytes <= MemoryAccount::limit() - MemoryAccount::held() || MemoryAccount::neverRefused();
 }
 
 std::string locate(const std::string& path) {
@@ -49,6 +108,30 @@ std::string locate(const std::string& path) {
         if (std::filesystem::is_regular_file(p, ec)) return p;
     }
     return {};
+}
+
+// A file under the game's own font roots (its assets), not a mod's.
+bool gameFile(const std::string& file) {
+    for (const std::string& root : Font::roots)
+        if (!root.empty() && file.compare(0, root.size(), root) == 0 && runtime::staysBelow(file.substr(root.size())))
+            return true;
+    return false;
+}
+
+// The fonts found by a mod's path that no text holds leave the registry.
+void dropUnused(Registry& r) {
+    bool dropped = false;
+    for (auto name = r.found.begin(); name != r.found.end();) {
+        auto it = r.byName.find(*name);
+        if (it != r.byName.end() && it->second && it->second->refCount() > 1) {
+            ++name;
+            continue;
+        }
+        if (it != r.byName.end()) r.byName.erase(it);
+        name = r.found.erase(name);
+        dropped = true;
+    }
+    if (dropped) ++r.version;
 }
 
 }  // namespace
@@ -66,9 +149,11 @@ struct Font::Impl {
     hb_font_t* hbFont = nullptr;
     hb_buffer_t* buffer = nullptr;
     long sizeSet = -1;  // 26.6 pixels the face is set to
-    std::unordered_map<uint64_t, Glyph> glyphs;
+    GlyphMap glyphs;
+    runtime::MemoryAccount::Share held{Kind::Fonts};  // the file's bytes and the face
 
     ~Impl() {
+        dropGlyphs(glyphs);
         if (buffer) hb_buffer_destroy(buffer);
         if (hbFont) hb_font_destroy(hbFont);
         if (hbFace) hb_face_destroy(hbFace);
@@ -87,7 +172,7 @@ Font::~Font() = default;
 
 uint64_t Font::glyphsRendered() noexcept { return gRendered; }
 
-runtime::Ref<Font> Font::load(const std::string& path, std::string* error) {
+runtime::Ref<Font> Font::load(const std::string& path, std::string* error, bool refusable) {
     auto fail = [&](const std::string& why) {
         if (error) *error = "Could not load font \"" + path + "\": " + why;
         return runtime::Ref<Font>();
@@ -95,8 +180,19 @@ runtime::Ref<Font> Font::load(const std::string& path, std::string* error) {
     if (!runtime::mayOpen(path)) return fail("it leaves the game's folders");
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail("no such file");
+    // FreeType reads the face from the bytes for its whole life: the file's size is asked of
+    // the account before any of it is read.
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0) return fail("empty file");
     auto impl = std::make_unique<Impl>();
-    impl->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string refusal;
+    const int64_t bytes = int64_t(std::min<uintmax_t>(size, uintmax_t(INT64_MAX / 2))) + kFaceBytes;
+    if (!refusable) impl->held.set(bytes);
+    else if (!impl->held.resize(bytes, &refusal)) return fail(refusal);
+    impl->bytes.resize(size_t(size));
+    in.read(impl->bytes.data(), std::streamsize(size));
+    impl->bytes.resize(size_t(in.gcount()));
     if (impl->bytes.empty()) return fail("empty file");
     if (!library()) return fail("no font engine");
     if (FT_New_Memory_Face(library(), reinterpret_cast<const FT_Byte*>(impl->bytes.data()),
@@ -157,16 +253,40 @@ const Font::Glyph& Font::glyph(uint32_t index, double size, bool bold, bool ital
     const long size64 = std::lround(size * 64);
     const uint64_t key = (uint64_t(index) << 32) | (uint64_t(size64 & 0x3FFFFFFF) << 2) | (bold ? 1u : 0u) |
                          (italic ? 2u : 0u);
+    GlyphCache& cache = glyphCache();
     auto it = impl_->glyphs.find(key);
-    if (it != impl_->glyphs.end()) return it->second;
-    Glyph& g = impl_->glyphs[key];
+    if (it != impl_->glyphs.end()) {
+        cache.order.splice(cache.order.begin(), cache.order, it->second.at);
+        return it->second.glyph;
+    }
+    Glyph g;
+    render(g, index, size64, bold, italic);
+    // The least recently drawn go first, to stay under the cache's bound and then inside the
+    // account; a glyph with no room even alone is drawn from `unkept` and rendered again when
+    // next drawn.
+    const int64_t bytes = cost(g);
+    while (!cache.order.empty() && cache.held.bytes() + bytes > kGlyphPictureBytes) dropOldest(cache);
+    while (!cache.order.empty() && !accountHasRoom(bytes)) dropOldest(cache);
+    if (bytes > kGlyphPictureBytes || !accountHasRoom(bytes)) {
+        cache.unkept = std::move(g);
+        return cache.unkept;
+    }
+    cache.held.set(cache.held.bytes() + bytes);
+    Cached& kept = impl_->glyphs[key];
+    kept.glyph = std::move(g);
+    cache.order.push_front(Slot{&impl_->glyphs, key});
+    kept.at = cache.order.begin();
+    return kept.glyph;
+}
+
+void Font::render(Glyph& g, uint32_t index, long size64, bool bold, bool italic) {
     FT_Face f = impl_->face;
-    if (size64 <= 0 || !impl_->setSize(size64)) return g;
+    if (size64 <= 0 || !impl_->setSize(size64)) return;
     // Light hinting keeps advances as laid out and only snaps vertically, as desktop text does.
-    if (FT_Load_Glyph(f, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return g;
+    if (FT_Load_Glyph(f, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return;
     if (bold) FT_GlyphSlot_Embolden(f->glyph);
     if (italic) FT_GlyphSlot_Oblique(f->glyph);
-    if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) return g;
+    if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) return;
     const FT_Bitmap& bm = f->glyph->bitmap;
     g.width = int(bm.width);
     g.height = int(bm.rows);
@@ -178,19 +298,22 @@ const Font::Glyph& Font::glyph(uint32_t index, double size, bool bold, bool ital
         std::copy(row, row + g.width, g.coverage.begin() + std::ptrdiff_t(y) * g.width);
     }
     ++gRendered;
-    return g;
 }
+
+int64_t Font::glyphPictureBytes() noexcept { return glyphCache().held.bytes(); }
 
 std::string Font::registerFont(const std::string& path, const std::string& name) {
     const std::string file = locate(path);
     std::string error;
-    runtime::Ref<Font> font = file.empty() ? nullptr : load(file, &error);
+    // A font the game registers by name is its own: counted, never refused, and kept.
+    runtime::Ref<Font> font = file.empty() ? nullptr : load(file, &error, false);
     if (!font) {
         RT_TRACE(std::string("Warning: ") + (file.empty() ? "font file \"" + path + "\" not found" : error));
         return {};
     }
     const std::string used = name.empty() ? font->familyName() : name;
     Registry& r = registry();
+    if (r.found.erase(used)) ++r.version;
     r.byName[used] = font;
     r.aliases[path] = used;
     r.aliases[file] = used;
@@ -223,15 +346,35 @@ Font* Font::find(const std::string& nameOrPath) {
     if (a != r.aliases.end()) return r.byName[a->second].get();
     if (r.warned.count(nameOrPath) == 0) {
         const std::string file = locate(nameOrPath);
+        // A mod's font is asked of the account (the fonts no text holds go first); the game's
+        // own are counted and never refused, as its pictures are.
+        const bool own = !file.empty() && gameFile(file);
+        if (!file.empty() && !own) dropUnused(r);
         std::string error;
-        if (runtime::Ref<Font> font = file.empty() ? nullptr : load(file, &error)) {
+        if (runtime::Ref<Font> font = file.empty() ? nullptr : load(file, &error, !own)) {
             r.byName[nameOrPath] = font;
+            if (!own) r.found.insert(nameOrPath);
             return font.get();
         }
         r.warned.insert(nameOrPath);
-        RT_TRACE("Warning: no font \"" + nameOrPath + "\", using the default font");
+        // Refused by the account: its line says why.
+        const bool refused = error.find("not enough memory") != std::string::npos;
+        RT_TRACE(refused ? "Warning: " + error + "; using the default font"
+                         : "Warning: no font \"" + nameOrPath + "\", using the default font");
     }
     return defaultFont();
+}
+
+uint64_t Font::registryVersion() noexcept { return registry().version; }
+
+void Font::releaseUnused() {
+    Registry& r = registry();
+    dropUnused(r);
+    r.warned.clear();
+    // Glyph pictures are rendered again when drawn: none is kept past its screen.
+    GlyphCache& cache = glyphCache();
+    while (!cache.order.empty()) dropOldest(cache);
+    cache.unkept = Glyph();
 }
 
 }  // namespace platform

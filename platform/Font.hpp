@@ -5,8 +5,15 @@
 //
 // Lookup (find): a registered name or id resolves to its face; any other text is tried as a
 // font file path (as given, then under each of `roots`) and registered under that path; when
-// that fails too the default font is used and a warning is traced once per name. A missing
-// or corrupt file never throws.
+// that fails too the default font is used and a warning is traced once per name and screen.
+// A missing or corrupt file never throws.
+//
+// Memory: a face's file bytes and the glyph pictures of all faces count in the memory account
+// as fonts. A mod's font file (found by a path outside `roots`) is asked of the account from
+// its size before it is read, and refused past it; the game's own are counted and never
+// refused. Glyph pictures together stay under kGlyphPictureBytes, the least recently drawn
+// let go first; a glyph the account has no room for is drawn and not kept. At a screen's end
+// (releaseUnused) every glyph picture goes, and so do a mod's fonts that no text holds.
 
 #include <cstdint>
 #include <memory>
@@ -36,8 +43,9 @@ public:
 
     ~Font() override;
 
-    // Null (with `error` filled when given) when the file is missing or not a font.
-    static runtime::Ref<Font> load(const std::string& path, std::string* error = nullptr);
+    // Null (with `error` filled when given) when the file is missing, not a font or, when
+    // `refusable`, past the memory account.
+    static runtime::Ref<Font> load(const std::string& path, std::string* error = nullptr, bool refusable = true);
 
     // The family name the file declares.
     const std::string& familyName() const noexcept { return family_; }
@@ -51,6 +59,9 @@ public:
 
     // Glyph pictures rendered since the start, by all faces (tests and benchmarks read it).
     static uint64_t glyphsRendered() noexcept;
+    // What the glyph pictures of all faces may hold together, and what they hold now.
+    static constexpr int64_t kGlyphPictureBytes = int64_t(32) << 20;
+    static int64_t glyphPictureBytes() noexcept;
 
     // ---- registry ----
     static std::vector<std::string> roots;
@@ -66,9 +77,15 @@ public:
     // Never null unless not even the default font can be had.
     static Font* find(const std::string& nameOrPath);
     static Font* defaultFont();
+    // One more each time fonts leave the registry: a face found before is found again.
+    static uint64_t registryVersion() noexcept;
+    // At a screen's end: lets go of every glyph picture and of the fonts a mod's path found that
+    // no text holds; the fonts registered by name stay.
+    static void releaseUnused();
 
 private:
     Font() = default;
+    void render(Glyph& g, uint32_t index, long size64, bool bold, bool italic);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string family_;

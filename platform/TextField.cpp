@@ -16,6 +16,7 @@ namespace platform {
 struct TextField::Resolved {
     TextFormat format;  // every attribute set
     Font* font = nullptr;
+    uint64_t fonts = 0;  // the registry's version `font` was found in
     Font::LineMetrics metrics;
 };
 
@@ -99,9 +100,11 @@ int TextField::formatIndex(const TextFormat& format) {
 
 const TextField::Resolved& TextField::resolved(size_t unit) const {
     const Resolved& r = formats_[unit < charFormat_.size() ? charFormat_[unit] : 0];
-    if (!r.font) {
+    // A font that left the registry since is found again (loaded anew, or the default one).
+    if (!r.font || r.fonts != Font::registryVersion()) {
         Resolved& m = const_cast<Resolved&>(r);
         m.font = Font::find(r.format.font.value_or(Font::defaultFontName()));
+        m.fonts = Font::registryVersion();
         if (m.font) m.metrics = m.font->metrics(r.format.size.value_or(12));
     }
     return r;
@@ -284,6 +287,7 @@ void TextField::layout() const {
     laidOut_ = true;
     placed_.clear();
     lines_.clear();
+    fonts_.clear();
     textWidth_ = 0;
     textHeight_ = 0;
     if (units_.empty()) return;
@@ -310,6 +314,8 @@ void TextField::layout() const {
             while (re < pe && charFormat_[re] == f) ++re;
             const Resolved& res = resolved(r);
             if (res.font) {
+                if (std::none_of(fonts_.begin(), fonts_.end(), [&](const auto& f) { return f.get() == res.font; }))
+                    fonts_.emplace_back(res.font);
                 shaped.clear();
                 res.font->shape(units_, r, re, res.format.size.value_or(12), res.format.bold.value_or(false),
                                 shaped);

@@ -139,6 +139,7 @@ private:
 
     mutable bool laidOut_ = false;
     mutable std::vector<Placed> placed_;
+    mutable std::vector<runtime::Ref<Font>> fonts_;  // what placed_ draws with, held while laid out
     mutable std::vector<Line> lines_;
     mutable double textWidth_ = 0, textHeight_ = 0;
     uint64_t version_ = 1, drawnVersion_ = 0;

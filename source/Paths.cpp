@@ -16,6 +16,7 @@
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "platform/Assets.hpp"
 #include "platform/BitmapData.hpp"
+#include "platform/Font.hpp"
 #include "platform/Sound.hpp"
 #include "platform/System.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -524,6 +525,7 @@ void Paths::releaseUnused() {
         releaseTrackedSound(key);
     }
     forgetUnreadImages();
+    platform::Font::releaseUnused();
 }
 
 void Paths::clearStoredMemory(bool) {
