@@ -322,6 +322,9 @@ TEST_F(LumTextTest, ManyTextsShareTheOneAccount) {
     std::string line;
     while (line.size() < (8u << 10)) line += "Rob text ";
     const int64_t layout = int64_t(line.size()) * platform::TextField::kLayoutBytesPerByte;
+    // The engine's own fonts, counted once and kept; no glyph picture of an earlier case.
+    LumText::registerEngineFonts();
+    platform::Font::releaseUnused();
     const int64_t before = MemoryAccount::held();
     const int64_t texts = MemoryAccount::held(MemoryAccount::Kind::Texts);
     {
@@ -354,5 +357,7 @@ TEST_F(LumTextTest, ManyTextsShareTheOneAccount) {
         for (const Ref<LumText>& t : kept) t->destroy();
     }
     EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Texts), texts);
+    // The glyph pictures drawn go at the screen's end.
+    platform::Font::releaseUnused();
     EXPECT_EQ(MemoryAccount::held(), before);
 }
