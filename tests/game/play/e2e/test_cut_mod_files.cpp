@@ -77,12 +77,12 @@ protected:
     void SetUp() override {
         SongRun::SetUp();
         if (!game) return;
-        // Free play's flicker and the loads run on a clock four times real time; a song the
+        // Free play's flicker and the loads run on a clock eight times real time; a song the
         // player plays runs on real time, which its sound follows.
         platform::setTimerSource([] {
             static int clock = 1000, last = realMs();
             const int now = realMs();
-            clock += (now - last) * (fast ? 4 : 1);
+            clock += (now - last) * (fast ? 8 : 1);
             last = now;
             return clock;
         });
