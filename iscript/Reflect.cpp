@@ -61,7 +61,7 @@ RT_REFLECT(Error, "iscript.Error", void) {
     Error::staticClass().setConstructor([](Args args) {
         ErrorDef e = at(args, 0).isNull() ? ErrorDef{} : errorDefFromDynamic(at(args, 0));
         return runtime::Ref<runtime::Object>(
-            new Error(std::move(e), at(args, 1).toInt(), at(args, 2).toInt(), textAt(args, 3), at(args, 4).toInt()));
+            runtime::make<Error>(std::move(e), at(args, 1).toInt(), at(args, 2).toInt(), textAt(args, 3), at(args, 4).toInt()));
     });
 }
 

@@ -174,14 +174,14 @@ void BitmapData::copyPixels(const BitmapData& source, const Rect& sourceRect, in
 }
 
 Ref<BitmapData> BitmapData::clone() const {
-    Ref<BitmapData> copy(new BitmapData(width_, height_, transparent_, 0));
+    Ref<BitmapData> copy(runtime::make<BitmapData>(width_, height_, transparent_, 0));
     copy->pixels_ = pixels_;
     copy->disposed_ = disposed_;
     return copy;
 }
 
 Ref<BitmapData> BitmapData::makeStreamed(int width, int height) {
-    Ref<BitmapData> b(new BitmapData(width, height, false, 0xFF000000));
+    Ref<BitmapData> b(runtime::make<BitmapData>(width, height, false, 0xFF000000));
     b->streamed_ = true;
     return b;
 }
@@ -230,7 +230,7 @@ Ref<BitmapData> BitmapData::fromPngBytes(const void* bytes, size_t size, std::st
     size_t outSize = 0;
     rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &outSize);
     if (rc != 0) return fail(spng_strerror(rc));
-    Ref<BitmapData> bmp(new BitmapData(int(ihdr.width), int(ihdr.height), true, 0));
+    Ref<BitmapData> bmp(runtime::make<BitmapData>(int(ihdr.width), int(ihdr.height), true, 0));
     if (outSize != bmp->pixels_.size() * 4) return fail("unexpected decoded size");
     // Decoded straight into the picture's own pixels, four bytes each, then turned into ARGB
     // words in place: a large picture is never held twice while it is read.

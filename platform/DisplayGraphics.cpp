@@ -72,7 +72,7 @@ BatchVertex vertex(double x, double y, double u, double v) {
 }  // namespace
 
 Shader& DisplayGraphics::fillShader() {
-    static runtime::Ref<Shader> shader(new Shader(kFillVertex, kFillFragment));
+    static runtime::Ref<Shader> shader(runtime::make<Shader>(kFillVertex, kFillFragment));
     return *shader;
 }
 

@@ -112,7 +112,7 @@ Renderer::Renderer() : pending_(1024) {
     glEnable(GL_BLEND);
     halfFloats_ = epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_half_float_vertex");
     mapBuffers_ = epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_map_buffer_range");
-    white_ = Ref<BitmapData>(new BitmapData(1, 1, true, 0xFFFFFFFF));
+    white_ = Ref<BitmapData>(runtime::make<BitmapData>(1, 1, true, 0xFFFFFFFF));
 }
 
 Renderer::~Renderer() {
@@ -476,7 +476,7 @@ void Renderer::bindQuadIndices(size_t quads) {
 Ref<BitmapData> Renderer::readPixels(const Rect& r) {
     flush();
     const Rect area = r.intersection(Rect{0, 0, targetWidth_, targetHeight_});
-    Ref<BitmapData> out(new BitmapData(area.width, area.height, true, 0));
+    Ref<BitmapData> out(runtime::make<BitmapData>(area.width, area.height, true, 0));
     if (area.empty()) return out;
     std::vector<uint8_t> rgba(size_t(area.width) * area.height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);

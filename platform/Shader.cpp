@@ -172,7 +172,7 @@ Shader::Shader(Text vertexSource, Text fragmentSource)
 
 Shader::~Shader() { releaseProgram(); }
 
-Ref<Shader> Shader::createDefault() { return Ref<Shader>(new Shader(kDefaultVertex, kDefaultFragment)); }
+Ref<Shader> Shader::createDefault() { return Ref<Shader>(runtime::make<Shader>(kDefaultVertex, kDefaultFragment)); }
 const char* Shader::defaultVertexSource() noexcept { return kDefaultVertex; }
 const char* Shader::defaultFragmentSource() noexcept { return kDefaultFragment; }
 

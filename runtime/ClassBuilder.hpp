@@ -349,8 +349,8 @@ public:
         info_.setName(name);
         if constexpr (!std::is_void_v<Super>) info_.setSuperClass(&Super::staticClass());
         if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>) {
-            info_.setEmptyMaker([] { return Ref<Object>(new C()); });
-            if (!info_.canConstruct()) info_.setConstructor([](Args) { return Ref<Object>(new C()); });
+            info_.setEmptyMaker([] { return Ref<Object>(make<C>()); });
+            if (!info_.canConstruct()) info_.setConstructor([](Args) { return Ref<Object>(make<C>()); });
         }
     }
     ~ClassBuilder() { registry::addClass(&info_); }
@@ -425,7 +425,7 @@ public:
         const detail::CallSite site{&info_, "new"};
         info_.setConstructor([infos, site](Args args) {
             return Ref<Object>(detail::labelled(site, [&] {
-                                   return detail::invokeWith<C*, decltype(&create<A...>), A...>(
+                                   return detail::invokeWith<Ref<C>, decltype(&create<A...>), A...>(
                                        &create<A...>, args, infos, site, std::index_sequence_for<A...>{});
                                }).object());
         });
@@ -542,8 +542,8 @@ public:
 
 private:
     template <class... A>
-    static C* create(A... a) {
-        return new C(std::forward<A>(a)...);
+    static Ref<C> create(A... a) {
+        return make<C>(std::forward<A>(a)...);
     }
 
     template <class R, class K>

@@ -2,22 +2,72 @@
 // The reference-counted base of every object that scripts or containers can hold.
 // Counts are intrusive and non-atomic: objects live on the main thread only.
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <utility>
 
 namespace runtime {
 
 class ClassInfo;
+class Object;
 template <class T>
 class Part;
+template <class T>
+class Ref;
+
+// One object being made by runtime::make. While its constructor runs, the object's count carries
+// a bias, so the counts it hands out of itself (a Ref to `this` in a member or a child) can never
+// bring it to zero: a constructor that throws is unwound, and its storage freed, once.
+class Making {
+public:
+    Making(void* at, size_t bytes) noexcept
+        : begin_(static_cast<const char*>(at)), end_(begin_ + bytes), outer_(current_) {
+        current_ = this;
+    }
+    ~Making() { current_ = outer_; }
+    Making(const Making&) = delete;
+    Making& operator=(const Making&) = delete;
+
+    // The count an Object starts with: the bias for the first one made in the storage being
+    // made (its base; bases are made before members, so a part or member never takes it), else 0.
+    // Objects the constructor makes elsewhere (its arguments, a child) start at 0 as ever.
+    static int32_t startCount(const Object* o) noexcept {
+        Making* m = current_;
+        if (!m) [[likely]] return 0;
+        return m->claim(o);
+    }
+    // The constructor returned: the bias goes and the one count `make` hands out comes in.
+    template <class T>
+    Ref<T> made(T* p) noexcept;
+    // The constructor threw and unwinding let go of what it held: whether the storage may be
+    // freed. A count still held outside (the constructor gave `this` to a holder that outlives
+    // it) keeps the storage rather than leave that holder pointing at freed memory.
+    bool mayFree() const noexcept;
+
+private:
+    static constexpr int32_t kBias = int32_t(1) << 30;
+    int32_t claim(const Object* o) noexcept {
+        const char* at = reinterpret_cast<const char*>(o);
+        if (claimed_ || at < begin_ || at >= end_) return 0;
+        claimed_ = o;
+        return kBias;
+    }
+
+    static inline thread_local Making* current_ = nullptr;
+    const char* begin_;
+    const char* end_;
+    Making* outer_;
+    const Object* claimed_ = nullptr;
+};
 
 class Object {
 public:
     // Made while script code runs, an object is the script's own (see madeByScript).
-    Object() noexcept : scriptMade_(scriptRunsNow()) {}
+    Object() noexcept : refs_(Making::startCount(this)), scriptMade_(scriptRunsNow()) {}
     // A copy is an ordinary object of its own, even when the original is a part.
-    Object(const Object&) noexcept : refs_(0), scriptMade_(scriptRunsNow()) {}
+    Object(const Object&) noexcept : refs_(Making::startCount(this)), scriptMade_(scriptRunsNow()) {}
     Object& operator=(const Object&) noexcept { return *this; }
     virtual ~Object();
 
@@ -61,6 +111,7 @@ public:
 private:
     template <class T>
     friend class Part;
+    friend class Making;
 
     const Object* owner() const noexcept {
         return reinterpret_cast<const Object*>(reinterpret_cast<const char*>(this) - ownerOffset_);
@@ -73,7 +124,7 @@ private:
 
     static bool scriptRunsNow() noexcept;
 
-    mutable int32_t refs_ = 0;
+    mutable int32_t refs_;
     // Bytes from the owner's Object to this one's when this is a member part of it; else 0.
     int32_t ownerOffset_ : 30 = 0;
     // Made while script code ran; one bit beside the offset, so an object stays two words.
@@ -225,9 +276,48 @@ private:
     uintptr_t bits_ = 0;
 };
 
+template <class T>
+Ref<T> Making::made(T* p) noexcept {
+    if (claimed_) claimed_->refs_ -= kBias;
+    claimed_ = nullptr;
+    return Ref<T>(p);
+}
+
+inline bool Making::mayFree() const noexcept { return !claimed_ || claimed_->refs_ == kBias; }
+
+namespace detail {
+template <class T>
+void* takeRoom() {
+    if constexpr (requires { T::operator new(sizeof(T)); }) return T::operator new(sizeof(T));
+    else if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        return ::operator new(sizeof(T), std::align_val_t(alignof(T)));
+    else return ::operator new(sizeof(T));
+}
+// The deallocation the object's own `delete` would use, so either way out frees alike.
+template <class T>
+void giveRoom(void* p) noexcept {
+    if constexpr (requires { T::operator delete(p, sizeof(T)); }) T::operator delete(p, sizeof(T));
+    else if constexpr (requires { T::operator delete(p); }) T::operator delete(p);
+    else if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        ::operator delete(p, sizeof(T), std::align_val_t(alignof(T)));
+    else ::operator delete(p, sizeof(T));
+}
+}  // namespace detail
+
+// The one way a counted object is made on the heap (scripts' `new` and every class's maker come
+// here): see Making. A constructor's error passes on, with the object freed exactly once.
 template <class T, class... Args>
 Ref<T> make(Args&&... args) {
-    return Ref<T>(new T(std::forward<Args>(args)...));
+    void* room = detail::takeRoom<T>();
+    Making making(room, sizeof(T));
+    T* p;
+    try {
+        p = ::new (room) T(std::forward<Args>(args)...);
+    } catch (...) {
+        if (making.mayFree()) detail::giveRoom<T>(room);
+        throw;
+    }
+    return making.made(p);
 }
 
 }  // namespace runtime

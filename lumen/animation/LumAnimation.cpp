@@ -284,9 +284,8 @@ void LumFrameListSlot::assign(const int32_t* from, size_t count) {
 LumFrameList* LumFrameListSlot::get() const {
     if (state_ == kNull) return nullptr;
     if (state_ != kShared) {
-        auto* made = new LumFrameList();
+        auto* made = runtime::make<LumFrameList>().detach();  // the slot's count
         made->assign(begin(), size());
-        made->Object::retain();
         if (state_ == kArray) freeIndices(array_.data, array_.capacity);
         if (state_ == kRun) run_->Object::release();
         shared_ = made;
@@ -370,7 +369,7 @@ RT_REFLECT(LumAnimation, "lumen.animation.LumAnimation", lumen::LumBaseAnimation
         auto at = [&a](size_t i) { return i < a.size() ? a[i] : Dynamic(); };
         auto flag = [&at](size_t i, bool fallback) { return at(i).isNull() ? fallback : at(i).toBool(); };
         const LumFrameName name = at(1).isNull() ? LumFrameName() : LumFrameName::shared(at(1).toString());
-        return runtime::Ref<runtime::Object>(new LumAnimation(at(0).as<LumAnimationController>(), name,
+        return runtime::Ref<runtime::Object>(runtime::make<LumAnimation>(at(0).as<LumAnimationController>(), name,
                                                               frameIndicesFromDynamic(at(2)), at(3).toFloat(),
                                                               flag(4, true), flag(5, false), flag(6, false)));
     });

@@ -758,9 +758,9 @@ RT_REFLECT(LumTypedGroupBase, "lumen.group.LumTypedGroup", LumBasic) {
     using G = LumTypedGroupBase;
     using Filter = G::Filter;
     G::staticClass().setConstructor([](Args a) {
-        return runtime::Ref<runtime::Object>(new LumGroup(intArg(a, 0, 0)));
+        return runtime::Ref<runtime::Object>(runtime::make<LumGroup>(intArg(a, 0, 0)));
     });
-    G::staticClass().setEmptyMaker([] { return runtime::Ref<runtime::Object>(new LumGroup()); });
+    G::staticClass().setEmptyMaker([] { return runtime::Ref<runtime::Object>(runtime::make<LumGroup>()); });
     b.field("members", [](G& g) { return membersToDynamic(g); }, [](G& g, const Dynamic& v) { membersFromDynamic(g, v); })
         .field("maxSize", &G::maxSize)
         .field("length", &G::length)
@@ -862,7 +862,7 @@ RT_REFLECT(LumTypedGroupIterator, "lumen.group.LumTypedGroupIterator", void) {
                 return runtime::callFunction(f, Args(&value, 1)).toBool();
             };
         return runtime::Ref<runtime::Object>(
-            new LumTypedGroupIterator(runtime::Ref<LumTypedGroupBase>(scriptArg(a, 0).as<LumTypedGroupBase>()), std::move(filter)));
+            runtime::make<LumTypedGroupIterator>(runtime::Ref<LumTypedGroupBase>(scriptArg(a, 0).as<LumTypedGroupBase>()), std::move(filter)));
     });
     b.field("_groupMembers", [](LumTypedGroupIterator& i) { return Dynamic::instance(i._groupMembers.get()); }, nullptr)
         .field("_filter", [](LumTypedGroupIterator&) { return Dynamic(); }, nullptr)

@@ -49,7 +49,7 @@ public:
         c.type_ = &typeid(C);
         c.instanceOf_ = [](const LumBasic* o) { return dynamic_cast<const C*>(o) != nullptr; };
         if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
-            c.make_ = [] { return runtime::Ref<LumBasic>(new C()); };
+            c.make_ = [] { return runtime::Ref<LumBasic>(runtime::make<C>()); };
         return c;
     }
     static LumClass fromInfo(const runtime::ClassInfo* info);

@@ -70,7 +70,7 @@ using lumen::LumPoint;
 RT_REFLECT(LumCallbackPoint, "lumen.math.LumCallbackPoint", LumPoint) {
     LumCallbackPoint::staticClass().setConstructor([](runtime::Args a) {
         auto at = [&](size_t i) { return i < a.size() ? lumen::fromDynamic(a[i]) : nullptr; };
-        return runtime::Ref<runtime::Object>(new LumCallbackPoint(at(0), at(1), at(2)));
+        return runtime::Ref<runtime::Object>(runtime::make<LumCallbackPoint>(at(0), at(1), at(2)));
     });
     auto field = [&b](const char* name, LumCallbackPoint::Callback LumCallbackPoint::*member) {
         b.field<LumCallbackPoint::Callback>(

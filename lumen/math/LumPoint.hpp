@@ -66,7 +66,7 @@ public:
     static LumPointRef get(double x = 0, double y = 0);
     static LumPointRef weak(double x = 0, double y = 0);
     // A point that does not come from the pool (it joins it when put).
-    static LumPointRef _new(double x = 0, double y = 0) { return LumPointRef(new LumPoint(x, y)); }
+    static LumPointRef _new(double x = 0, double y = 0) { return LumPointRef(runtime::make<LumPoint>(x, y)); }
 
     void put() override;
     void putWeak() {

@@ -160,9 +160,8 @@ private:
         return *ptr();
     }
     void makeOwn() const {
-        auto* p = new LumPoint(std::bit_cast<double>(xb_), y_);
+        auto* p = runtime::make<LumPoint>(std::bit_cast<double>(xb_), y_).detach();  // the slot's count
         p->_slotOwned = true;
-        p->Object::retain();
         xb_ = tag(p, 0);
     }
     static void release(LumPoint* p) noexcept {

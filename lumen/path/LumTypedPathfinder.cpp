@@ -301,7 +301,7 @@ RT_REFLECT(LumTypedPathfinder, "lumen.path.LumTypedPathfinder", void) {
     };
     // Made with the function that makes its records (the plain record when none).
     LumTypedPathfinder::staticClass().setConstructor([](runtime::Args a) {
-        return runtime::Ref<runtime::Object>(new LumTypedPathfinder(scriptCreateData(scriptArg(a, 0))));
+        return runtime::Ref<runtime::Object>(runtime::make<LumTypedPathfinder>(scriptCreateData(scriptArg(a, 0))));
     });
     b.field(
             "createData",

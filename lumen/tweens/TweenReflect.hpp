@@ -48,7 +48,7 @@ std::span<const ScriptFactory> scriptFactories();
 template <class Kind>
 void constructWithOptions(runtime::ClassInfo& info) {
     info.setConstructor([](runtime::Args a) {
-        return runtime::Ref<runtime::Object>(new Kind(optionsFromDynamic(scriptArg(a, 0)), scriptArg(a, 1).as<LumTweenManager>()));
+        return runtime::Ref<runtime::Object>(runtime::make<Kind>(optionsFromDynamic(scriptArg(a, 0)), scriptArg(a, 1).as<LumTweenManager>()));
     });
 }
 

@@ -21,7 +21,7 @@ namespace {
 const runtime::Registrar untypedPoolConstructor([] {
     LumPool<runtime::Object>::staticClass().setConstructor([](runtime::Args args) {
         const runtime::ClassInfo* cls = args.empty() ? nullptr : args[0].classInfo();
-        return runtime::Ref<runtime::Object>(new LumPool<runtime::Object>(cls));
+        return runtime::Ref<runtime::Object>(runtime::make<LumPool<runtime::Object>>(cls));
     });
 });
 

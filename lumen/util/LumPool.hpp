@@ -121,10 +121,10 @@ private:
     runtime::Ref<T> create() {
         if constexpr (!std::is_same_v<T, runtime::Object> && !std::is_abstract_v<T> &&
                       std::is_default_constructible_v<T>) {
-            if (_class == &T::staticClass()) return runtime::Ref<T>(new T());
+            if (_class == &T::staticClass()) return runtime::Ref<T>(runtime::make<T>());
             runtime::Ref<runtime::Object> made = detail::createByClass(_class);
             if (T* typed = dynamic_cast<T*>(made.get())) return runtime::Ref<T>(typed);
-            return runtime::Ref<T>(new T());
+            return runtime::Ref<T>(runtime::make<T>());
         } else if constexpr (std::is_same_v<T, runtime::Object>) {
             return detail::createByClass(_class);
         } else {

@@ -156,7 +156,7 @@ RT_REFLECT(lumen::LumTrailArea, "lumen.addons.effects.LumTrailArea", lumen::LumS
         auto integer = [&](size_t i, int32_t d) { return at(i).isNull() ? d : at(i).toInt(); };
         auto flag = [&](size_t i) { return !at(i).isNull() && at(i).toBool(); };
         const double alpha = at(4).isNull() ? 0.8 : at(4).toFloat();
-        return runtime::Ref<runtime::Object>(new T(integer(0, 0), integer(1, 0), integer(2, 0), integer(3, 0), alpha,
+        return runtime::Ref<runtime::Object>(runtime::make<T>(integer(0, 0), integer(1, 0), integer(2, 0), integer(3, 0), alpha,
                                                    integer(5, 2), flag(6), flag(7), blendFromDynamic(at(8))));
     });
     b.field("delay", &T::delay)

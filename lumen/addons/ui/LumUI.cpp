@@ -373,7 +373,7 @@ RT_REFLECT(lumen::LumUI, "lumen.addons.ui.LumUI", lumen::LumUIGroup) {
         if (v.isMap())
             for (const std::string& key : runtime::Reflect::fields(v))
                 vars[key] = runtime::Reflect::field(v, key).toString();
-        return runtime::Ref<runtime::Object>(new LumUI(LumUI::ElementRef(at(a, 0).as<UXml>()),
+        return runtime::Ref<runtime::Object>(runtime::make<LumUI>(LumUI::ElementRef(at(a, 0).as<UXml>()),
                                                        interfaceOf<IEventGetter>(at(a, 1)), at(a, 2).as<LumUI>(),
                                                        interfaceOf<IFireTongue>(at(a, 3)), text(a, 4),
                                                        v.isMap() ? &vars : nullptr));

@@ -441,7 +441,7 @@ RT_REFLECT(LumUI9SliceSprite, "lumen.addons.ui.LumUI9SliceSprite", lumen::LumUIS
     S::staticClass().setConstructor([](Args a) {
         auto num = [&](size_t i, double d) { return at(a, i).isNull() ? d : at(a, i).toFloat(); };
         auto flag = [&](size_t i) { return !at(a, i).isNull() && at(a, i).toBool(); };
-        return Ref<runtime::Object>(new S(num(0, 0), num(1, 0), at(a, 2), at(a, 3).as<LumRect>(), slicesFrom(at(a, 4)),
+        return Ref<runtime::Object>(runtime::make<S>(num(0, 0), num(1, 0), at(a, 2), at(a, 3).as<LumRect>(), slicesFrom(at(a, 4)),
                                           int32_t(num(5, 0)), flag(6), textArg(a, 7), num(8, -1),
                                           at(a, 9).as<LumPoint>(), int32_t(num(10, 1)), flag(11),
                                           at(a, 12).isNull() ? int32_t(0xFFFFFFFF) : at(a, 12).toInt()));

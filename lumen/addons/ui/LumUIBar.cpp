@@ -134,7 +134,7 @@ RT_REFLECT(LumUIBar, "lumen.addons.ui.LumUIBar", lumen::LumBar) {
         if (at(2).isEnumValue()) direction = LumBarFillDirection(at(2).enumData().index);
         else if (!at(2).isNull()) direction = LumBarFillDirection(at(2).toInt());
         if (direction && (int(*direction) < 0 || int(*direction) > 7)) direction.reset();
-        return Ref<runtime::Object>(new B(num(0, 0), num(1, 0), direction, int32_t(num(3, 100)), int32_t(num(4, 10)),
+        return Ref<runtime::Object>(runtime::make<B>(num(0, 0), num(1, 0), direction, int32_t(num(3, 100)), int32_t(num(4, 10)),
                                           at(5), at(6).isNull() ? std::string() : at(6).toString(), num(7, 0),
                                           num(8, 100), !at(9).isNull() && at(9).toBool()));
     });

@@ -394,7 +394,7 @@ RT_REFLECT(LumUITooltip, "lumen.addons.ui.LumUITooltip", lumen::LumUIGroup) {
     using T = LumUITooltip;
     T::staticClass().setConstructor([](Args a) {
         auto at = [&](size_t i) { return i < a.size() ? a[i] : Dynamic(); };
-        return Ref<runtime::Object>(new T(at(0).toInt(), at(1).toInt(), Ref<Anchor>(at(2).as<Anchor>()),
+        return Ref<runtime::Object>(runtime::make<T>(at(0).toInt(), at(1).toInt(), Ref<Anchor>(at(2).as<Anchor>()),
                                           TooltipStyle::fromDynamic(at(3))));
     });
     b.field("style", &T::style)

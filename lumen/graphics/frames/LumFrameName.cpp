@@ -28,9 +28,9 @@ LumFrameName LumFrameName::shared(std::string_view text) {
         name.text_ = runtime::Ref<Text>(static_cast<Text*>(it->second));
         return name;
     }
-    auto* made = new SharedText(text);
-    name.text_ = runtime::Ref<Text>(made);
-    texts.emplace(std::string_view(made->text), made);
+    auto made = runtime::make<SharedText>(text);
+    texts.emplace(std::string_view(made->text), made.get());
+    name.text_ = std::move(made);
     return name;
 }
 

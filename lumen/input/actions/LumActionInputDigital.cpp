@@ -149,7 +149,7 @@ RT_REFLECT(LumActionInputDigitalILumInput, "lumen.input.actions.LumActionInputDi
            lumen::LumActionInputDigital) {
     Bound::staticClass().setConstructor([](runtime::Args a) {
         return runtime::Ref<runtime::Object>(
-            new Bound(boundObject(lumen::scriptArg(a, 0)), lumen::scriptArg(a, 1).toInt()));
+            runtime::make<Bound>(boundObject(lumen::scriptArg(a, 0)), lumen::scriptArg(a, 1).toInt()));
     });
     b.field("input", std::function<runtime::Dynamic(Bound&)>([](Bound& in) { return boundValue(in); }),
             std::function<void(Bound&, const runtime::Dynamic&)>(

@@ -146,7 +146,7 @@ RT_REFLECT(LumActionSet, "lumen.input.actions.LumActionSet", void) {
     using lumen::detail::fromList;
     LumActionSet::staticClass().setConstructor([](runtime::Args a) {
         auto arg = [&](size_t i) { return lumen::scriptArg(a, i); };
-        return runtime::Ref<runtime::Object>(new LumActionSet(arg(0).isNull() ? std::string() : arg(0).toString(),
+        return runtime::Ref<runtime::Object>(runtime::make<LumActionSet>(arg(0).isNull() ? std::string() : arg(0).toString(),
                                                               fromList<LumActionDigital>(arg(1)),
                                                               fromList<LumActionAnalog>(arg(2))));
     });

@@ -55,7 +55,7 @@ void reflectHolderKind(const char* name, bool registered, Describe describe, Mak
         TwinBuilder<H> b(info, name);
         describe(b);
         info.setConstructor(make);
-        info.setEmptyMaker([] { return runtime::Ref<runtime::Object>(new H()); });
+        info.setEmptyMaker([] { return runtime::Ref<runtime::Object>(runtime::make<H>()); });
     }
 }
 
@@ -115,7 +115,7 @@ void reflectPairHolder() {
                            })
                 .rawMethod("toString", [](H& h, Args) { return Dynamic(h.toString()); });
         },
-        [](Args a) { return runtime::Ref<runtime::Object>(new H(holderArg<T>(a, 0), holderOptArg<T>(a, 1))); });
+        [](Args a) { return runtime::Ref<runtime::Object>(runtime::make<H>(holderArg<T>(a, 0), holderOptArg<T>(a, 1))); });
 }
 
 }  // namespace lumen::detail

@@ -51,7 +51,7 @@ void reflectRangeBounds() {
                 .rawMethod("toString", [](R& r, Args) { return Dynamic(r.toString()); });
         },
         [](Args a) {
-            return runtime::Ref<runtime::Object>(new R(detail::holderArg<T>(a, 0), detail::holderOptArg<T>(a, 1),
+            return runtime::Ref<runtime::Object>(runtime::make<R>(detail::holderArg<T>(a, 0), detail::holderOptArg<T>(a, 1),
                                                        detail::holderOptArg<T>(a, 2), detail::holderOptArg<T>(a, 3)));
         });
 }

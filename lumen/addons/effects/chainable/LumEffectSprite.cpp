@@ -116,7 +116,7 @@ RT_REFLECT(lumen::LumEffectSprite, "lumen.addons.effects.chainable.LumEffectSpri
     T::staticClass().setConstructor([fromArray](runtime::Args a) {
         const Dynamic target = a.size() > 0 ? a[0] : Dynamic();
         const Dynamic effects = a.size() > 1 ? a[1] : Dynamic();
-        return runtime::Ref<runtime::Object>(new T(target.as<lumen::LumSprite>(), fromArray(effects)));
+        return runtime::Ref<runtime::Object>(runtime::make<T>(target.as<lumen::LumSprite>(), fromArray(effects)));
     });
     b.field("effectsEnabled", &T::effectsEnabled)
         .field("target", &T::target)

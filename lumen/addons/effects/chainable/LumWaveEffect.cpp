@@ -163,7 +163,7 @@ RT_REFLECT(lumen::LumWaveEffect, "lumen.addons.effects.chainable.LumWaveEffect",
         auto at = [&](size_t i) -> const Dynamic& { return lumen::scriptArg(a, i); };
         auto number = [&](size_t i, double d) { return at(i).isNull() ? d : at(i).toFloat(); };
         auto integer = [&](size_t i, int32_t d) { return at(i).isNull() ? d : at(i).toInt(); };
-        return runtime::Ref<runtime::Object>(new T(modeOf(at(0)), integer(1, 10), number(2, 0.5), number(3, 3.0),
+        return runtime::Ref<runtime::Object>(runtime::make<T>(modeOf(at(0)), integer(1, 10), number(2, 0.5), number(3, 3.0),
                                                    integer(4, 5), directionOf(at(5)), number(6, 0)));
     });
     b.field("active", &T::active)

@@ -35,6 +35,6 @@ RT_REFLECT(TrackerProfile, "lumen.system.debug.watch.TrackerProfile", void) {
         .rawMethod("toString", [](TrackerProfile& p, runtime::Args) { return Dynamic(p.toString()); });
     TrackerProfile::staticClass().setConstructor([](runtime::Args a) {
         auto at = [&](size_t i) { return i < a.size() ? a[i] : Dynamic(); };
-        return runtime::Ref<runtime::Object>(new TrackerProfile(classOrNull(at(0)), listOrNull(at(1)), listOrNull(at(2))));
+        return runtime::Ref<runtime::Object>(runtime::make<TrackerProfile>(classOrNull(at(0)), listOrNull(at(1)), listOrNull(at(2))));
     });
 }
