@@ -84,22 +84,42 @@ LumState::SubStateSignal* LumState::get_subStateClosed() {
 
 void LumState::openSubState(LumSubState* requested) {
     refuseLeavingHeld("openSubState", requested);
+    // The game's own request gives way too: a death in a callback keeps its game-over screen
+    // over the pause menu the callback's caller opens next.
+    if (!takesSubState(requested)) return;
     _requestedSubState = requested;
     _requestSubStateReset = true;
 }
 
 void LumState::closeSubState() {
     refuseLeavingHeld("closeSubState", nullptr);
+    if (!takesSubState(nullptr)) return;
     _requestSubStateReset = true;
 }
 
+void LumState::withdrawSubStateRequest(const LumSubState* requested) {
+    if (requested && _requestedSubState.get() == requested && !requested->heldForPlayer())
+        _requestedSubState = nullptr;
+}
+
+const LumSubState* LumState::heldSubState() const {
+    if (_requestSubStateReset && _requestedSubState && _requestedSubState->heldForPlayer())
+        return _requestedSubState.get();
+    return subState && subState->heldForPlayer() ? subState.get() : nullptr;
+}
+
+bool LumState::takesSubState(const LumSubState* next) const {
+    return !heldSubState() || (next && next->heldForPlayer());
+}
+
+bool LumState::replacingSubState(const LumSubState* open) const {
+    return _requestSubStateReset && _requestedSubState && _requestedSubState.get() != open;
+}
+
 void LumState::refuseLeavingHeld(const char* method, const LumSubState* next) const {
-    if (!runtime::ScriptRun::active()) return;
-    const LumSubState* held = subState && subState->heldForPlayer() ? subState.get() : nullptr;
-    if (!held && _requestSubStateReset && _requestedSubState && _requestedSubState->heldForPlayer())
-        held = _requestedSubState.get();
-    if (!held || (next && next->heldForPlayer())) return;
-    throw runtime::Exception(runtime::callLabel(classInfo(), method) + ": the " + runtime::shortClassName(held) +
+    if (!runtime::ScriptRun::active() || takesSubState(next)) return;
+    throw runtime::Exception(runtime::callLabel(classInfo(), method) + ": the " +
+                             runtime::shortClassName(heldSubState()) +
                              " is open for the player; only its own ways out close it");
 }
 
@@ -150,6 +170,7 @@ void LumState::resetSubState() {
         // Inputs held in this state must not leak into the sub-state.
         if (!persistentUpdate && LumG::inputs) LumG::inputs->onStateSwitch();
         opening->_parentState = this;
+        subStateOpening(opening.get());
         if (!opening->_created) {
             opening->_created = true;
             opening->create();

@@ -19,7 +19,9 @@ LumSubState::LumSubState(int32_t bgColor) : LumState(0) {
 LumSubState::~LumSubState() = default;
 
 void LumSubState::close() {
-    if (_parentState && _parentState->subState.get() == this) _parentState->closeSubState();
+    // One the parent is about to replace goes with that request, which its close would cancel.
+    if (_parentState && _parentState->subState.get() == this && !_parentState->replacingSubState(this))
+        _parentState->closeSubState();
 }
 
 int32_t LumSubState::set_bgColor(int32_t color) {
