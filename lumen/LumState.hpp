@@ -56,8 +56,8 @@ public:
     // The sub-state the game holds for the player (a game-over screen, a fade-out) that is
     // about to open, else the one open; null when neither is.
     const LumSubState* heldSubState() const;
-    // The one rule of the request slot: whether `next` (null: a close) may take the place of
-    // what is open or about to open. What the game holds for the player gives way only to
+    // The one rule of the request slot: whether `next` (null: a close, or any sub-state the
+    // game does not hold) may take the place of what is open or about to open. What the game holds for the player gives way only to
     // another such sub-state (a way out it opens, such as its fade); anything else gives way.
     // A request it refuses is dropped, and raises under script code.
     bool takesSubState(const LumSubState* next) const;
