@@ -103,8 +103,9 @@ void LumState::withdrawSubStateRequest(const LumSubState* requested) {
 }
 
 const LumSubState* LumState::heldSubState() const {
-    if (_requestSubStateReset && _requestedSubState && _requestedSubState->heldForPlayer())
-        return _requestedSubState.get();
+    // A request stands until it is carried out, the time its carrying out closes the one open
+    // included.
+    if (_requestedSubState && _requestedSubState->heldForPlayer()) return _requestedSubState.get();
     return subState && subState->heldForPlayer() ? subState.get() : nullptr;
 }
 
@@ -113,7 +114,7 @@ bool LumState::takesSubState(const LumSubState* next) const {
 }
 
 bool LumState::replacingSubState(const LumSubState* open) const {
-    return _requestSubStateReset && _requestedSubState && _requestedSubState.get() != open;
+    return _requestedSubState && _requestedSubState.get() != open;
 }
 
 void LumState::refuseLeavingHeld(const char* method, const LumSubState* next) const {
@@ -153,6 +154,7 @@ void LumState::tryUpdate(double elapsed) {
 
 void LumState::resetSubState() {
     refuseLeavingHeld("resetSubState", _requestedSubState.get());
+    const runtime::Ref<LumSubState> asked = _requestedSubState;  // held: what comes may let it go
     if (runtime::Ref<LumSubState> closing = subState) {
         if (closing->closeCallback) closing->closeCallback();
         if (_subStateClosed) _subStateClosed->dispatch(closing.get());
@@ -162,6 +164,10 @@ void LumState::resetSubState() {
             closing->destroy();
         }
     }
+    // One asked for as the closing one went (its callbacks, its destroy: a death in a script's
+    // event) opens now in the place of the one asked; its request is carried out, and left
+    // standing it would close what opens here in the next step.
+    if (_requestedSubState != asked) _requestSubStateReset = false;
 
     subState = _requestedSubState;
     _requestedSubState = nullptr;

@@ -289,9 +289,8 @@ Dynamic closeCustomSubstate(Args) {
     // One asked for and not yet open counts: its close takes the request back, so an open and
     // a close in one callback leave the screen as it was (resumed, when the open paused it).
     // Held: the close's onResume may ask for another.
-    const runtime::Ref<CustomSubstate> requested(
-        screen && screen->_requestSubStateReset ? dynamic_cast<CustomSubstate*>(screen->_requestedSubState.get())
-                                                : nullptr);
+    const runtime::Ref<CustomSubstate> requested(screen ? dynamic_cast<CustomSubstate*>(screen->_requestedSubState.get())
+                                                        : nullptr);
     if (!CustomSubstate::instance && !requested) return Dynamic(false);
     if (screen) {
         screen->closeSubState();

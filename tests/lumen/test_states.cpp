@@ -256,7 +256,8 @@ TEST_F(States, RequestsOfOneStepCombine) {
 // What the game holds for the player, waiting or open, gives way only to another such request:
 // a later ordinary one (the pause menu after a death in its callback) and a close are dropped.
 // A sub-state about to be replaced closing itself leaves the replacement to come; a waiting
-// request taken back leaves the close alone.
+// request taken back leaves the close alone; one asked for as the closing one goes is carried
+// out then, not closed again in the next step.
 TEST_F(States, TheRequestSlotKeepsWhatTheGameHoldsForThePlayer) {
     auto over = runtime::make<HeldOverlay>("over");
     auto pause = runtime::make<Overlay>("pause");
@@ -290,6 +291,16 @@ TEST_F(States, TheRequestSlotKeepsWhatTheGameHoldsForThePlayer) {
     plain->tryUpdate(1.0 / 60);
     EXPECT_EQ(plain->subState, nullptr) << "taken back, it never opens";
     EXPECT_EQ(c->creates, 0);
+
+    // One asked for as the closing one goes opens then, and stays.
+    auto d = runtime::make<Overlay>("d"), e = runtime::make<Overlay>("e");
+    plain->openSubState(d.get());
+    plain->tryUpdate(1.0 / 60);
+    d->closeCallback = [&] { plain->openSubState(e.get()); };
+    plain->closeSubState();
+    plain->tryUpdate(1.0 / 60);
+    plain->tryUpdate(1.0 / 60);
+    EXPECT_EQ(plain->subState.get(), e.get());
     plain->destroy();
 }
 

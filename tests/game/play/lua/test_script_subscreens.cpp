@@ -44,9 +44,13 @@ function onTimerCompleted(tag) hear('timer:' .. tag) door('onTimerCompleted') en
 function onTweenCompleted(tag) hear('tween:' .. tag) end
 function onCustomSubstateCreate(n) updates = 0 hear('create:' .. tostring(n)) door('onCustomSubstateCreate') end
 function onCustomSubstateCreatePost(n) hear('createPost:' .. tostring(n)) end
-function onCustomSubstateUpdate(n) updates = updates + 1 if updates == 1 then hear('update:' .. tostring(n)) end end
+function onCustomSubstateUpdate(n)
+  updates = updates + 1
+  if updates == 1 then hear('update:' .. tostring(n)) end
+  door('onCustomSubstateUpdate')
+end
 function onCustomSubstateUpdatePost(n) if updates == 1 then hear('updatePost:' .. tostring(n)) end end
-function onCustomSubstateDestroy(n) hear('destroy:' .. tostring(n)) end
+function onCustomSubstateDestroy(n) hear('destroy:' .. tostring(n)) door('onCustomSubstateDestroy') end
 )lua";
 
 // A death as a mod's author writes it; once a game (a retry's screen runs the script again).
@@ -253,7 +257,7 @@ TEST_F(ScriptSubScreens, APausingSubScreenHoldsTheScreensTimersAndTweensUntilItC
     }
 }
 
-// A death inside a callback (the pause, the resume, a sub-screen's create, a timer's end)
+// A death inside a callback (the pause, the resume, a sub-screen's create or destroy, a timer's end)
 // shows its game-over screen: no pause menu or sub-screen takes its place, and its retry plays
 // the song again, where the pause menu and its way out answer.
 TEST_F(ScriptSubScreens, ADeathInAnyCallbackShowsItsGameOverScreen) {
@@ -272,6 +276,10 @@ TEST_F(ScriptSubScreens, ADeathInAnyCallbackShowsItsGameOverScreen) {
         {"onCustomSubstateCreate, not pausing",
          "cases.onUpdate = function() openCustomSubstate('m', false) end cases.onCustomSubstateCreate = " + die, false,
          false, "create:m gameOver createPost:m update:m updatePost:m destroy:m"},
+        {"onCustomSubstateDestroy",
+         "cases.onUpdate = function() openCustomSubstate('m', true) end "
+         "cases.onCustomSubstateUpdate = function() closeOverlay() end cases.onCustomSubstateDestroy = " + die,
+         false, false, "create:m createPost:m update:m resume closed:true updatePost:m destroy:m gameOver"},
         {"a timer's end", "cases.onSongStart = function() runTimer('t', 0.2) end cases.onTimerCompleted = " + die,
          false, false, "timer:t gameOver"},
         {"onBeatHit", "cases.onBeatHit = " + die, false, false, "gameOver"},
@@ -286,9 +294,9 @@ TEST_F(ScriptSubScreens, ADeathInAnyCallbackShowsItsGameOverScreen) {
             ASSERT_NE(dynamic_cast<PauseSubState*>(play->subState.get()), nullptr);
             tap("Return");
         }
-        // A sub-screen the death came in goes as the game-over screen takes its place.
-        const std::string last = std::string(c.heard).find("destroy:m") != std::string::npos ? "destroy:m" : "gameOver";
-        EXPECT_EQ(hearUntil(last, 120), c.heard) << "what the script heard";
+        // Up to its last word (a sub-screen the death came in goes as the game-over screen comes).
+        const std::string all = c.heard;
+        EXPECT_EQ(hearUntil(all.substr(all.rfind(' ') + 1), 120), all) << "what the script heard";
         ASSERT_NO_FATAL_FAILURE(diesAndRetries(c.what));
         // The retried screen's script does not die again (once a game): its pause answers.
         pausesAndResumes(std::string(c.what) + ", retried");
