@@ -84,22 +84,43 @@ LumState::SubStateSignal* LumState::get_subStateClosed() {
 
 void LumState::openSubState(LumSubState* requested) {
     refuseLeavingHeld("openSubState", requested);
+    // The game's own request gives way too: a death in a callback keeps its game-over screen
+    // over the pause menu the callback's caller opens next.
+    if (!takesSubState(requested)) return;
     _requestedSubState = requested;
     _requestSubStateReset = true;
 }
 
 void LumState::closeSubState() {
     refuseLeavingHeld("closeSubState", nullptr);
+    if (!takesSubState(nullptr)) return;
     _requestSubStateReset = true;
 }
 
+void LumState::withdrawSubStateRequest(const LumSubState* requested) {
+    if (requested && _requestedSubState.get() == requested && !requested->heldForPlayer())
+        _requestedSubState = nullptr;
+}
+
+const LumSubState* LumState::heldSubState() const {
+    // A request stands until it is carried out, the time its carrying out closes the one open
+    // included.
+    if (_requestedSubState && _requestedSubState->heldForPlayer()) return _requestedSubState.get();
+    return subState && subState->heldForPlayer() ? subState.get() : nullptr;
+}
+
+bool LumState::takesSubState(const LumSubState* next) const {
+    return !heldSubState() || (next && next->heldForPlayer());
+}
+
+bool LumState::replacingSubState(const LumSubState* open) const {
+    return _requestedSubState && _requestedSubState.get() != open;
+}
+
 void LumState::refuseLeavingHeld(const char* method, const LumSubState* next) const {
-    if (!runtime::ScriptRun::active()) return;
-    const LumSubState* held = subState && subState->heldForPlayer() ? subState.get() : nullptr;
-    if (!held && _requestSubStateReset && _requestedSubState && _requestedSubState->heldForPlayer())
-        held = _requestedSubState.get();
-    if (!held || (next && next->heldForPlayer())) return;
-    throw runtime::Exception(runtime::callLabel(classInfo(), method) + ": the " + runtime::shortClassName(held) +
+    if (!runtime::ScriptRun::active() || takesSubState(next)) return;
+    throw runtime::Exception(runtime::callLabel(classInfo(), method) + ": the " +
+                             runtime::shortClassName(heldSubState()) +
                              " is open for the player; only its own ways out close it");
 }
 
@@ -133,6 +154,7 @@ void LumState::tryUpdate(double elapsed) {
 
 void LumState::resetSubState() {
     refuseLeavingHeld("resetSubState", _requestedSubState.get());
+    const runtime::Ref<LumSubState> asked = _requestedSubState;  // held: what comes may let it go
     if (runtime::Ref<LumSubState> closing = subState) {
         if (closing->closeCallback) closing->closeCallback();
         if (_subStateClosed) _subStateClosed->dispatch(closing.get());
@@ -142,6 +164,10 @@ void LumState::resetSubState() {
             closing->destroy();
         }
     }
+    // One asked for as the closing one went (its callbacks, its destroy: a death in a script's
+    // event) opens now in the place of the one asked; its request is carried out, and left
+    // standing it would close what opens here in the next step.
+    if (_requestedSubState != asked) _requestSubStateReset = false;
 
     subState = _requestedSubState;
     _requestedSubState = nullptr;
@@ -150,6 +176,7 @@ void LumState::resetSubState() {
         // Inputs held in this state must not leak into the sub-state.
         if (!persistentUpdate && LumG::inputs) LumG::inputs->onStateSwitch();
         opening->_parentState = this;
+        subStateOpening(opening.get());
         if (!opening->_created) {
             opening->_created = true;
             opening->create();

@@ -37,6 +37,8 @@ public:
     virtual void create() {}
     virtual void openSubState(LumSubState* requested);
     virtual void closeSubState();
+    // Called as a requested sub-state takes its place, before its create.
+    virtual void subStateOpening(LumSubState* opening) {}
     // Asked before a switch away from this state; the switch is requested only on true.
     virtual bool switchTo(LumState* nextState) { return true; }
     // Hooks called by the game object on the current state only.
@@ -51,9 +53,20 @@ public:
     void tryUpdate(double elapsed);
     // Carries out the pending open or close request.
     void resetSubState();
-    // While script code runs: raises, naming `method`, when the sub-state open (or about to
-    // open) is one the game holds for the player and `next` (null: none) would take its place,
-    // unless `next` is held for the player as well (a way out the game opens, such as a fade).
+    // The sub-state the game holds for the player (a game-over screen, a fade-out) that is
+    // about to open, else the one open; null when neither is.
+    const LumSubState* heldSubState() const;
+    // The one rule of the request slot: whether `next` (null: a close, or any sub-state the
+    // game does not hold) may take the place of what is open or about to open. What the game holds for the player gives way only to
+    // another such sub-state (a way out it opens, such as its fade); anything else gives way.
+    // A request it refuses is dropped, and raises under script code.
+    bool takesSubState(const LumSubState* next) const;
+    // Takes back the request for `requested` while it waits (one held for the player stays);
+    // a close after it then leaves none open.
+    void withdrawSubStateRequest(const LumSubState* requested);
+    // Whether a request for another sub-state than `open` is waiting: it takes `open` off.
+    bool replacingSubState(const LumSubState* open) const;
+    // While script code runs: raises, naming `method`, when takesSubState(next) is false.
     void refuseLeavingHeld(const char* method, const LumSubState* next) const;
 
     void draw() override;

@@ -19,7 +19,11 @@ LumSubState::LumSubState(int32_t bgColor) : LumState(0) {
 LumSubState::~LumSubState() = default;
 
 void LumSubState::close() {
-    if (_parentState && _parentState->subState.get() == this) _parentState->closeSubState();
+    // One the parent is about to replace needs no close: its replacement takes it off, and the
+    // close would undo what the replacement came with (a fade-in ending as a pausing overlay
+    // or a game-over screen is asked for would resume the screen beneath).
+    if (_parentState && _parentState->subState.get() == this && !_parentState->replacingSubState(this))
+        _parentState->closeSubState();
 }
 
 int32_t LumSubState::set_bgColor(int32_t color) {

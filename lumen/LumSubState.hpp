@@ -27,7 +27,8 @@ public:
     int32_t _bgColor = 0;
     bool _created = false;
 
-    // Asks the parent to close this sub-state when it is the parent's current one.
+    // Asks the parent to close this sub-state when it is the parent's current one and no
+    // other is about to take its place.
     void close();
     // Opened by the game for the player, who alone leaves it, by the ways out it offers (a
     // game-over screen, a transition the player waits on): script code neither closes it nor

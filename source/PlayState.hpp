@@ -352,6 +352,7 @@ public:
     void finishSong(bool ignoreNoteOffset = false);
     void endSong();
     void openSubState(lumen::LumSubState* subState) override;
+    void subStateOpening(lumen::LumSubState* opening) override;
     void openPauseMenu();
     void openChartEditor();
     void onFocus() override;
@@ -369,6 +370,7 @@ private:
     void spawnDueNotes();
     void freezeForSubState();
     double playingMusicPosition() const;
+    bool frozen_ = false;  // what freezeForSubState stops stays stopped until the close resumes it
     int32_t countdownCounter_ = 0;
     int32_t clockStamp_ = 0;    // platform timer when the song clock was last set
     int32_t shownSeconds_ = -1;  // the time label's value, so it is rewritten only on change

@@ -106,6 +106,7 @@ void saveRecords(F&& save) {
 // ---- the frame ----
 
 void PlayState::update(double elapsed) {
+    if (!paused) frozen_ = false;  // a pause a script undid by hand leaves nothing frozen to count on
     const bool scripts = !luaArray.empty();
     if (scripts) callOnLuas("onUpdate", {Dynamic(elapsed)});
 
@@ -703,6 +704,7 @@ void PlayState::freezeForSubState() {
         video->bitmap->pause();
         pausedmidSongVideo = true;
     }
+    frozen_ = true;
     if (startTimer && !startTimer->finished) startTimer->active = false;
     if (finishTimer && !finishTimer->finished) finishTimer->active = false;
     if (songSpeedTween) songSpeedTween->set_active(false);
@@ -720,10 +722,23 @@ void PlayState::freezeForSubState() {
 
 void PlayState::openSubState(lumen::LumSubState* subState) {
     MusicBeatState::openSubState(subState);  // first: its refusal comes before anything changes
-    if (paused) freezeForSubState();
+    if (paused && subState && _requestedSubState.get() == subState) freezeForSubState();
+}
+
+void PlayState::subStateOpening(lumen::LumSubState* opening) {
+    // Whichever came first, the request or the pause flag (a script's sub-screen asks before it
+    // pauses), a sub-screen that opens on a paused screen has it frozen, once: what the screen
+    // started since (the next screen's music under a fade-out) is not stopped again.
+    if (paused && !frozen_) freezeForSubState();
+    MusicBeatState::subStateOpening(opening);
 }
 
 void PlayState::openPauseMenu() {
+    // A menu that cannot open (a death's game-over screen is coming) pauses nothing either.
+    if (!takesSubState(nullptr)) {
+        refuseLeavingHeld("openPauseMenu", nullptr);
+        return;
+    }
     persistentUpdate = false;
     persistentDraw = true;
     paused = true;

@@ -51,10 +51,14 @@ void reactivateTween(const Dynamic& tween) {
 }  // namespace
 
 void PlayState::closeSubState() {
+    // A close the request slot drops (a game-over screen stays) resumes nothing under it.
+    const bool taken = takesSubState(nullptr);
     // First: its refusal (a game-over screen is not closed back into a dead screen) comes
     // before anything resumes.
     MusicBeatState::closeSubState();
+    if (!taken) return;
     if (paused) {
+        frozen_ = false;
         if (LumG::sound->music && !startingSong) resyncVocals();
         if (pausedmidSongVideo) {
             resumeVideo(midSongVideo.get());

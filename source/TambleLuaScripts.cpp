@@ -285,8 +285,17 @@ Dynamic openCustomSubstate(Args a) {
 }
 
 Dynamic closeCustomSubstate(Args) {
-    if (!CustomSubstate::instance) return Dynamic(false);
-    if (PlayState::instance) PlayState::instance->closeSubState();
+    PlayState* screen = PlayState::instance;
+    // One asked for and not yet open counts: its close takes the request back, so an open and
+    // a close in one callback leave the screen as it was (resumed, when the open paused it).
+    // Held: the close's onResume may ask for another.
+    const runtime::Ref<CustomSubstate> requested(screen ? dynamic_cast<CustomSubstate*>(screen->_requestedSubState.get())
+                                                        : nullptr);
+    if (!CustomSubstate::instance && !requested) return Dynamic(false);
+    if (screen) {
+        screen->closeSubState();
+        screen->withdrawSubStateRequest(requested.get());
+    }
     CustomSubstate::instance = nullptr;
     return Dynamic(true);
 }

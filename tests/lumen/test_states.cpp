@@ -70,6 +70,13 @@ public:
     }
 };
 
+// One the game holds for the player (a game-over screen, a fade out).
+class HeldOverlay : public Overlay {
+public:
+    using Overlay::Overlay;
+    bool heldForPlayer() const override { return true; }
+};
+
 // A state whose own update can run code (to make requests from inside the step).
 class Host : public LumState {
 public:
@@ -244,6 +251,57 @@ TEST_F(States, RequestsOfOneStepCombine) {
     EXPECT_EQ(host->subState.get(), c.get());
     EXPECT_EQ(b->creates, 0);
     EXPECT_EQ(std::count(eventLog().begin(), eventLog().end(), "b.opened"), 0);
+}
+
+// What the game holds for the player, waiting or open, gives way only to another such request:
+// a later ordinary one (the pause menu after a death in its callback) and a close are dropped.
+// A sub-state about to be replaced closing itself leaves the replacement to come; a waiting
+// request taken back leaves the close alone; one asked for as the closing one goes is carried
+// out then, not closed again in the next step.
+TEST_F(States, TheRequestSlotKeepsWhatTheGameHoldsForThePlayer) {
+    auto over = runtime::make<HeldOverlay>("over");
+    auto pause = runtime::make<Overlay>("pause");
+    host->openSubState(over.get());
+    EXPECT_FALSE(host->takesSubState(pause.get()));
+    host->openSubState(pause.get());
+    step();
+    EXPECT_EQ(host->subState.get(), over.get()) << "a waiting one stays";
+    EXPECT_EQ(pause->creates, 0);
+    host->openSubState(pause.get());
+    host->closeSubState();
+    step();
+    EXPECT_EQ(host->subState.get(), over.get()) << "an open one stays";
+    auto fade = runtime::make<HeldOverlay>("fade");
+    host->openSubState(fade.get());
+    step();
+    EXPECT_EQ(host->subState.get(), fade.get()) << "another held one takes its place";
+
+    auto a = runtime::make<Overlay>("a"), b = runtime::make<Overlay>("b");
+    auto plain = runtime::make<Host>();
+    plain->openSubState(a.get());
+    plain->tryUpdate(1.0 / 60);
+    plain->openSubState(b.get());
+    a->close();
+    plain->tryUpdate(1.0 / 60);
+    EXPECT_EQ(plain->subState.get(), b.get()) << "the replacement comes";
+    auto c = runtime::make<Overlay>("c");
+    plain->openSubState(c.get());
+    plain->withdrawSubStateRequest(c.get());
+    plain->closeSubState();
+    plain->tryUpdate(1.0 / 60);
+    EXPECT_EQ(plain->subState, nullptr) << "taken back, it never opens";
+    EXPECT_EQ(c->creates, 0);
+
+    // One asked for as the closing one goes opens then, and stays.
+    auto d = runtime::make<Overlay>("d"), e = runtime::make<Overlay>("e");
+    plain->openSubState(d.get());
+    plain->tryUpdate(1.0 / 60);
+    d->closeCallback = [&] { plain->openSubState(e.get()); };
+    plain->closeSubState();
+    plain->tryUpdate(1.0 / 60);
+    plain->tryUpdate(1.0 / 60);
+    EXPECT_EQ(plain->subState.get(), e.get());
+    plain->destroy();
 }
 
 TEST_F(States, ARequestFromTheSubStatesUpdateWaitsForTheNextStep) {

@@ -14,9 +14,11 @@
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/Unserializer.hpp"
+#include "source/Alphabet.hpp"
 #include "source/Conductor.hpp"
 #include "source/FreeplayNew.hpp"
 #include "source/Note.hpp"
+#include "source/PauseSubState.hpp"
 #include "source/PlayState.hpp"
 #include "source/Song.hpp"
 #include "source/TambleLua.hpp"
@@ -145,6 +147,21 @@ protected:
     bool reachFreeplay(int limit = 600) {
         for (int i = 0; i < limit && !state<FreeplayNew>(); ++i) frame();
         return state<FreeplayNew>() != nullptr;
+    }
+    // The pause key, then the menu's "Exit to menu": free play opens.
+    void leavesByThePauseMenu(const std::string& what) {
+        tap("Escape");
+        auto* menu = dynamic_cast<PauseSubState*>(play->subState.get());
+        ASSERT_NE(menu, nullptr) << what << ": Escape opens the pause menu";
+        ASSERT_GT(menu->grpMenuShit->members.size(), 0u) << what << ": the menu has its items";
+        for (int guard = 0; guard < 12 && menu->menuItems.arr().get(menu->curSelected).toString() != "Exit to menu";
+             ++guard)
+            tap("Down");
+        ASSERT_EQ(menu->menuItems.arr().get(menu->curSelected).toString(), "Exit to menu") << what;
+        tap("Return");
+        EXPECT_TRUE(reachFreeplay()) << what << ": free play never came";
+        play = nullptr;
+        host = nullptr;
     }
     // The main slot's data as its file holds it now.
     Dynamic onDisk() const {

@@ -106,21 +106,6 @@ protected:
             EXPECT_EQ(t.find("Saved keys"), std::string::npos) << what << ": " << t;
         }
     }
-    // The pause key, then the menu's "Exit to menu": free play opens.
-    void leavesByThePauseMenu(const std::string& what) {
-        tap("Escape");
-        auto* menu = dynamic_cast<PauseSubState*>(play->subState.get());
-        ASSERT_NE(menu, nullptr) << what << ": Escape opens the pause menu";
-        ASSERT_GT(menu->grpMenuShit->members.size(), 0u) << what << ": the menu has its items";
-        for (int guard = 0; guard < 12 && menu->menuItems.arr().get(menu->curSelected).toString() != "Exit to menu";
-             ++guard)
-            tap("Down");
-        ASSERT_EQ(menu->menuItems.arr().get(menu->curSelected).toString(), "Exit to menu") << what;
-        tap("Return");
-        EXPECT_TRUE(reachFreeplay()) << what << ": free play never came";
-        play = nullptr;
-        host = nullptr;
-    }
 };
 
 // The play screen's rates as a song plays them, the same after every refused write.
