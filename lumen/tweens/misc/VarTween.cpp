@@ -51,6 +51,9 @@ runtime::Dynamic VarTween::PropertyInfo::read() const {
 // Accessors of class instances convert the value to their own type at once, so it goes to
 // them as a plain float.
 void VarTween::PropertyInfo::write(double value) const {
+    // A target that is no finite number (a script's NaN, an infinity): the field keeps what it
+    // holds, as a script's own write of it would; the game's own code reads these every frame.
+    if (!std::isfinite(value)) return;
     if (runtime::Object* o = object.object()) {
         if (property && property->set) {
             property->set(o, runtime::Dynamic::floatExact(value));
