@@ -20,7 +20,6 @@
 #include "lumen/tweens/motion/QuadPath.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
-#include "runtime/GameFolders.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace lumen {
@@ -45,8 +44,6 @@ bool stepOf(LumTweenManager& manager, LumTween* tween, Step&& step) {
     }
     std::string error;
     try {
-        // What it writes is the script's write, checked as the script's own would be.
-        const runtime::ScriptRun asTheScripts;
         step();
         return true;
     } catch (const runtime::Exception& e) {
