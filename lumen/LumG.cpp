@@ -276,25 +276,14 @@ void checkFramerate(const char* name, int32_t framerate) {
                                  " steps a second, either sign)");
 }
 
-// A rate set by name: the engine sets its own rates in code, so this is a script's (or its
-// tween's), held to the range and kept for its screen only.
-void holdForTheScreen(const char* name, int32_t framerate) {
+void keepTheGamesRates(const char* name, int32_t framerate) {
+    if (!(runtime::ScriptRun::active() || runtime::ScriptBudget::open())) {
+        gameRates.reset();  // the game's own choice (the options) is the one to give back
+        return;
+    }
     if (framerate < scriptRateLeast || framerate > scriptRateMost)
         runtime::throwPastBounds(&LumG::staticClass(), name, runtime::Dynamic(framerate), scriptRateLeast, scriptRateMost);
     if (!gameRates) gameRates.emplace(LumG::updateFramerate, LumG::drawFramerate);
-}
-bool scriptRate = false;  // the setter runs for holdForTheScreen's caller
-int32_t scriptUpdateFramerate(int32_t framerate) {
-    holdForTheScreen("updateFramerate", framerate);
-    scriptRate = true;
-    struct Back { ~Back() { scriptRate = false; } } back;
-    return LumG::set_updateFramerate(framerate);
-}
-int32_t scriptDrawFramerate(int32_t framerate) {
-    holdForTheScreen("drawFramerate", framerate);
-    scriptRate = true;
-    struct Back { ~Back() { scriptRate = false; } } back;
-    return LumG::set_drawFramerate(framerate);
 }
 }  // namespace
 
@@ -319,8 +308,8 @@ void LumG::giveBackFramerates() {
 }
 
 int32_t LumG::set_updateFramerate(int32_t framerate) {
+    keepTheGamesRates("updateFramerate", framerate);
     checkFramerate("updateFramerate", framerate);
-    if (!scriptRate) gameRates.reset();  // the game's own choice (the options) is the one to give back
     updateFramerate = framerate;
     LumGame& g = requireGame();
     g._stepMS = std::abs(1000.0 / framerate);
@@ -330,8 +319,8 @@ int32_t LumG::set_updateFramerate(int32_t framerate) {
 }
 
 int32_t LumG::set_drawFramerate(int32_t framerate) {
+    keepTheGamesRates("drawFramerate", framerate);
     checkFramerate("drawFramerate", framerate);
-    if (!scriptRate) gameRates.reset();
     drawFramerate = std::abs(framerate);
     LumGame& g = requireGame();
     if (g.stage()) g.stage()->setFrameRate(drawFramerate);
@@ -527,8 +516,8 @@ RT_REFLECT(LumG, "lumen.LumG", void) {
         .staticProperty("onMobile", &LumG::get_onMobile, nullptr)
         .staticProperty("mouse", nullptr, &LumG::set_mouse)
         .staticProperty("scaleMode", nullptr, &LumG::set_scaleMode)
-        .staticProperty("drawFramerate", nullptr, &scriptDrawFramerate)
-        .staticProperty("updateFramerate", nullptr, &scriptUpdateFramerate)
+        .staticProperty("drawFramerate", nullptr, &LumG::set_drawFramerate)
+        .staticProperty("updateFramerate", nullptr, &LumG::set_updateFramerate)
         .staticMethod("init", &LumG::init, arg("game"), arg("width"), arg("height"))
         .staticMethod("initRenderMethod", &LumG::initRenderMethod)
         .staticMethod("initSave", &LumG::initSave)
@@ -547,8 +536,8 @@ RT_REFLECT(LumG, "lumen.LumG", void) {
         .staticMethod("resetGame", &LumG::resetGame)
         .staticMethod("resizeGame", &LumG::resizeGame, arg("width"), arg("height"))
         .staticMethod("resizeWindow", &LumG::resizeWindow, arg("width"), arg("height"))
-        .staticMethod("set_updateFramerate", &scriptUpdateFramerate, arg("framerate"))
-        .staticMethod("set_drawFramerate", &scriptDrawFramerate, arg("framerate"))
+        .staticMethod("set_updateFramerate", &LumG::set_updateFramerate, arg("framerate"))
+        .staticMethod("set_drawFramerate", &LumG::set_drawFramerate, arg("framerate"))
         .staticMethod("get_fullscreen", &LumG::get_fullscreen)
         .staticMethod("set_fullscreen", &LumG::set_fullscreen, arg("value"))
         .staticMethod("set_mouse", &LumG::set_mouse, arg("newMouse"))
@@ -564,8 +553,7 @@ RT_REFLECT(LumG, "lumen.LumG", void) {
     renderMethodEnum();  // reachable by name from start-up on
     runtime::ClassInfo& info = LumG::staticClass();
     // The game's size is one it can show, as LumG.resizeGame takes it: each side is checked
-    // beside the other as it stands. The engine writes it itself, never by name: a write by name
-    // is a script's, or its tween's.
+    // beside the other as it stands.
     const struct {
         const char* side;
         const char* label;
@@ -580,7 +568,7 @@ RT_REFLECT(LumG, "lumen.LumG", void) {
         f.check = [typed = f.check, s](const Dynamic& v) {
             typed(v);
             const int32_t n = runtime::Conv<int32_t>::from(v);
-            BaseScaleMode::checkSize(s.label, s.wide ? n : *s.other, s.wide ? *s.other : n);
+            BaseScaleMode::checkScriptSize(s.label, s.wide ? n : *s.other, s.wide ? *s.other : n);
         };
         f.set = [store = f.set, check = f.check](runtime::Object* o, const Dynamic& v) {
             check(v);

@@ -39,10 +39,6 @@ LumVerticalAlign BaseScaleMode::set_verticalAlign(LumVerticalAlign value) {
 
 void BaseScaleMode::checkScriptSize(const char* label, double width, double height) {
     if (!(runtime::ScriptRun::active() || runtime::ScriptBudget::open())) return;
-    checkSize(label, width, height);
-}
-
-void BaseScaleMode::checkSize(const char* label, double width, double height) {
     if (width >= 1 && height >= 1 && platform::BitmapData::fits(width, height)) return;
     throw runtime::Exception(std::string(label) + ": " + runtime::formatFloat(width) + " x " +
                              runtime::formatFloat(height) + " is not a size the game can show (1 to " +

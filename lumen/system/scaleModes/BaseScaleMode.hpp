@@ -34,8 +34,6 @@ public:
     // session, so it raises "<label>: ..." instead. The engine's own measures (a minimised
     // window) are left alone.
     static void checkScriptSize(const char* label, double width, double height);
-    // The same whoever asks (what only script code writes, by name or by its tween).
-    static void checkSize(const char* label, double width, double height);
     virtual void updateGameSize(int32_t width, int32_t height);
     void updateDeviceSize(int32_t width, int32_t height);
     void updateScaleOffset();
