@@ -77,6 +77,16 @@ void prop(runtime::ClassInfo& info, const char* name, G get, S set, std::functio
     lumen::reflect::property<LumCamera>(info, name, get, set, std::move(check));
 }
 
+// A number the camera draws by every frame, checked as a stored number field is (see
+// runtime::FieldRule): script code writes it no NaN or infinity.
+std::function<void(const Dynamic&)> finiteNumber(const runtime::ClassInfo& info, const char* name) {
+    return [&info, name](const Dynamic& v) {
+        const double n = v.toFloat();
+        if (!std::isfinite(n)) [[unlikely]]
+            runtime::checkStoredNumber(&info, name, v, n, {});
+    };
+}
+
 void staticValue(runtime::ClassInfo& info, runtime::FieldInfo f) {
     info.addStaticField(std::move(f));
 }
@@ -323,9 +333,9 @@ RT_REFLECT(LumCamera, "lumen.LumCamera", lumen::LumBasic) {
     runtime::ClassInfo& info = LumCamera::staticClass();
     // Property writes run the setters; plain field writes store the value only.
     prop(info, "x", [](LumCamera& c) { return Dynamic(c.x); },
-         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_x(v.toFloat())); });
+         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_x(v.toFloat())); }, finiteNumber(info, "x"));
     prop(info, "y", [](LumCamera& c) { return Dynamic(c.y); },
-         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_y(v.toFloat())); });
+         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_y(v.toFloat())); }, finiteNumber(info, "y"));
     // Everything the camera draws and every picture made to its size scales by the zoom.
     prop(info, "zoom", [](LumCamera& c) { return Dynamic(c.zoom); },
          [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_zoom(v.toFloat())); },
@@ -337,13 +347,13 @@ RT_REFLECT(LumCamera, "lumen.LumCamera", lumen::LumBasic) {
     prop(info, "height", [](LumCamera& c) { return Dynamic(c.height); },
          [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_height(v.toInt())); });
     prop(info, "alpha", [](LumCamera& c) { return Dynamic(c.alpha); },
-         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_alpha(v.toFloat())); });
+         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_alpha(v.toFloat())); }, finiteNumber(info, "alpha"));
     prop(info, "angle", [](LumCamera& c) { return Dynamic(c.angle); },
-         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_angle(v.toFloat())); });
+         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_angle(v.toFloat())); }, finiteNumber(info, "angle"));
     prop(info, "color", [](LumCamera& c) { return Dynamic(c.color); },
          [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_color(v.toInt())); });
     prop(info, "followLerp", [](LumCamera& c) { return Dynamic(c.followLerp); },
-         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_followLerp(v.toFloat())); });
+         [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_followLerp(v.toFloat())); }, finiteNumber(info, "followLerp"));
     prop(info, "antialiasing", [](LumCamera& c) { return Dynamic(c.antialiasing); },
          [](LumCamera& c, const Dynamic& v) { return Dynamic(c.set_antialiasing(v.toBool())); });
 

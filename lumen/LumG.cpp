@@ -100,6 +100,10 @@ LumGame& requireGame() {
 // other (states and sub-states, cameras and their draw items, graphics and their frames) is
 // let go instead of kept alive by itself: the game first, its states while the rest is still
 // there, then every camera, then every cached graphic.
+int32_t scriptRateLeast = 1, scriptRateMost = LumG::kMaxUpdateFramerate;
+// The update and draw rates the game set last, while a script's rates stand in for them.
+std::optional<std::pair<int32_t, int32_t>> gameRates;
+
 void endGlobals() {
     LumG::game = nullptr;
     if (LumG::cameras && LumG::cameras->list)
@@ -143,6 +147,7 @@ void LumG::staticInit() {
     renderMethod.reset();
     renderBlit = renderTile = false;
     updateFramerate = drawFramerate = 0;
+    gameRates.reset();
     camera = nullptr;
     keys = nullptr;
     mouse = nullptr;
@@ -270,9 +275,40 @@ void checkFramerate(const char* name, int32_t framerate) {
                                  ", from 1 to " + std::to_string(LumG::kMaxUpdateFramerate) +
                                  " steps a second, either sign)");
 }
+
+void keepTheGamesRates(const char* name, int32_t framerate) {
+    if (!(runtime::ScriptRun::active() || runtime::ScriptBudget::open())) {
+        gameRates.reset();  // the game's own choice (the options) is the one to give back
+        return;
+    }
+    if (framerate < scriptRateLeast || framerate > scriptRateMost)
+        runtime::throwPastBounds(&LumG::staticClass(), name, runtime::Dynamic(framerate), scriptRateLeast, scriptRateMost);
+    if (!gameRates) gameRates.emplace(LumG::updateFramerate, LumG::drawFramerate);
+}
 }  // namespace
 
+void LumG::holdScriptFramerates(int32_t least, int32_t most) {
+    scriptRateLeast = least;
+    scriptRateMost = most;
+}
+
+void LumG::giveBackFramerates() {
+    if (!gameRates) return;
+    const auto [update, draw] = *gameRates;
+    gameRates.reset();
+    if (update == 0 || draw == 0 || !game) return;
+    // A faster rate's step is set before the draw rate that follows it, as the options set them.
+    if (draw > drawFramerate) {
+        set_updateFramerate(update);
+        set_drawFramerate(draw);
+    } else {
+        set_drawFramerate(draw);
+        set_updateFramerate(update);
+    }
+}
+
 int32_t LumG::set_updateFramerate(int32_t framerate) {
+    keepTheGamesRates("updateFramerate", framerate);
     checkFramerate("updateFramerate", framerate);
     updateFramerate = framerate;
     LumGame& g = requireGame();
@@ -283,6 +319,7 @@ int32_t LumG::set_updateFramerate(int32_t framerate) {
 }
 
 int32_t LumG::set_drawFramerate(int32_t framerate) {
+    keepTheGamesRates("drawFramerate", framerate);
     checkFramerate("drawFramerate", framerate);
     drawFramerate = std::abs(framerate);
     LumGame& g = requireGame();
@@ -515,6 +552,30 @@ RT_REFLECT(LumG, "lumen.LumG", void) {
 
     renderMethodEnum();  // reachable by name from start-up on
     runtime::ClassInfo& info = LumG::staticClass();
+    // The game's size is one it can show, as LumG.resizeGame takes it: each side is checked
+    // beside the other as it stands.
+    const struct {
+        const char* side;
+        const char* label;
+        const int32_t* other;
+        bool wide;
+    } sizes[] = {{"width", "LumG.width", &LumG::height, true},
+                 {"height", "LumG.height", &LumG::width, false},
+                 {"initialWidth", "LumG.initialWidth", &LumG::initialHeight, true},
+                 {"initialHeight", "LumG.initialHeight", &LumG::initialWidth, false}};
+    for (const auto& s : sizes) {
+        runtime::FieldInfo f = *info.findStaticField(s.side);
+        f.check = [typed = f.check, s](const Dynamic& v) {
+            typed(v);
+            const int32_t n = runtime::Conv<int32_t>::from(v);
+            BaseScaleMode::checkScriptSize(s.label, s.wide ? n : *s.other, s.wide ? *s.other : n);
+        };
+        f.set = [store = f.set, check = f.check](runtime::Object* o, const Dynamic& v) {
+            check(v);
+            store(o, v);
+        };
+        info.addStaticField(std::move(f));
+    }
     customStaticField(
         info, "renderMethod",
         [] { return LumG::renderMethod ? renderMethodEnum()->value(int(*LumG::renderMethod)) : Dynamic(); },

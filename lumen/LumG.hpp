@@ -134,6 +134,11 @@ public:
     static constexpr int32_t kMaxUpdateFramerate = 1000;
     static int32_t set_updateFramerate(int32_t framerate);
     static int32_t set_drawFramerate(int32_t framerate);
+    // Script code sets the session's frame rates only from `least` to `most` (the game gives
+    // the range its options offer as it starts) and only for its screen: as the screen ends,
+    // the rates the game itself set last come back, so the player's own rate outlives it.
+    static void holdScriptFramerates(int32_t least, int32_t most);
+    static void giveBackFramerates();
     static bool get_fullscreen();
     static bool set_fullscreen(bool value);
     static LumMouse* set_mouse(LumMouse* newMouse);

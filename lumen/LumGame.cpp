@@ -328,6 +328,7 @@ void LumGame::switchState() {
         if (_state) _state->destroy();
         LumG::bitmap->clearCache();
         if (screenEnded) screenEnded();
+        LumG::giveBackFramerates();
     }
 
     _state = _requestedState;

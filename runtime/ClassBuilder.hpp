@@ -155,10 +155,12 @@ struct CallbackParam<std::function<Sig>> : std::true_type {};
 template <class S>
 void checkStored(const CallSite& site, const Dynamic& v, const FieldRule& rule);
 
-// A number held to a range (runtime::within), as the field stores it.
+// A number as the field stores it: within its range (runtime::within), else finite (see FieldRule).
 inline void checkBounds(const CallSite& site, const Dynamic& v, double stored, const FieldRule& rule) {
-    if (rule.bounded && !(std::isfinite(stored) && stored >= rule.least && stored <= rule.most)) [[unlikely]]
-        throwPastBounds(site.cls, site.method, v, rule.least, rule.most);
+    const bool number = v.kind() == Kind::Int || v.kind() == Kind::Float || v.kind() == Kind::Int64;
+    if (rule.bounded ? !(number && std::isfinite(stored) && stored >= rule.least && stored <= rule.most)
+                     : !std::isfinite(stored)) [[unlikely]]
+        checkStoredNumber(site.cls, site.method, v, stored, rule);
 }
 
 // A list the engine keeps typed (see TypedArray.hpp).

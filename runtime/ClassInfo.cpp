@@ -13,6 +13,9 @@
 #include <unordered_set>
 
 #include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
+#include "runtime/NumberText.hpp"
+#include "runtime/ScriptBudget.hpp"
 #include "runtime/Object.hpp"
 #include "runtime/ScriptEnds.hpp"
 
@@ -337,10 +340,31 @@ const ArrayRule* listRule(const ArrayRule& type, const ClassInfo* cls, std::stri
 void throwPastBounds(const ClassInfo* cls, std::string_view member, const Dynamic& given, double least,
                      double most) {
     auto text = [](double v) { return Dynamic::floatExact(v).toString(); };
-    const std::string range =
-        std::isinf(most) ? "of at least " + text(least) : "from " + text(least) + " to " + text(most);
+    const std::string range = std::isinf(least) && std::isinf(most) ? "that is finite"
+                              : std::isinf(most)                     ? "of at least " + text(least)
+                                                                     : "from " + text(least) + " to " + text(most);
     throw Exception(callLabel(cls, member) + ": out of range for the field: expected a number " + range + ", got " +
                     given.toString());
+}
+
+void checkStoredNumber(const ClassInfo* cls, std::string_view member, const Dynamic& given, double stored,
+                       const FieldRule& rule) {
+    if (!rule.bounded) {
+        // The engine's own writes (a save read back, a default) keep what they wrote.
+        if (rule.anyNumber || std::isfinite(stored) || !(ScriptRun::active() || ScriptBudget::open())) return;
+        throwPastBounds(cls, member, given, -HUGE_VAL, HUGE_VAL);
+    }
+    // A text counts when the whole of it reads as a number; null, a flag or any other text would
+    // be read as 0 or 1 and pass for a value nobody wrote.
+    if (given.isString()) {
+        std::string_view t = given.str();
+        while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
+        while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
+        const std::optional<DecimalRead> read = readDecimal(t);
+        if (read && read->used == t.size() && std::isfinite(stored) && stored >= rule.least && stored <= rule.most)
+            return;
+    }
+    throwPastBounds(cls, member, given, rule.least, rule.most);
 }
 
 void ClassInfo::checkWrite(std::string_view name, const Dynamic& v) const {

@@ -57,7 +57,10 @@ struct MethodInfo {
 // objects, a callback or a plain geometry value refuses null unless the field may be empty (the
 // engine checks it wherever it reads it); only the engine writes a read-only field; a dynamic
 // field may be held to the one kind of value the engine reads it as.
-// A number field may be held to a range: a write past it, NaN and the infinities are refused.
+// A number field may be held to a range: a write past it, NaN, the infinities and what is no
+// number (null, a flag, a text that does not read as one) are refused. Without a range, a
+// floating field written by script code takes no NaN or infinity (the game's own code reads
+// such fields every frame) unless it takes any number.
 struct FieldRule {
     bool mayBeNull = false;
     bool readOnly = false;
@@ -65,8 +68,10 @@ struct FieldRule {
     Kind kind = Kind::Null;
     bool bounded = false;
     double least = 0, most = 0;
+    bool anyNumber = false;
 };
 inline constexpr FieldRule mayBeNull{true, false, true, Kind::Null};
+inline constexpr FieldRule anyNumber{false, false, true, Kind::Null, false, 0, 0, true};
 inline constexpr FieldRule readOnly{false, true, true, Kind::Null};
 constexpr FieldRule holding(Kind kind) { return FieldRule{false, false, false, kind}; }
 constexpr FieldRule within(double least, double most) {
@@ -104,6 +109,11 @@ const ArrayRule* listRule(const ArrayRule& type, const ClassInfo* cls, std::stri
 // for the field: expected a number from <least> to <most>, got <given>".
 [[noreturn]] void throwPastBounds(const ClassInfo* cls, std::string_view member, const Dynamic& given, double least,
                                   double most);
+// A number write the inline check of the builders did not pass at once (see FieldRule): raises
+// as throwPastBounds does, or returns when the value is one the field takes after all (a text
+// that reads as a number in the range; a non-finite number written by the engine itself).
+void checkStoredNumber(const ClassInfo* cls, std::string_view member, const Dynamic& given, double stored,
+                       const FieldRule& rule);
 // The name a refusal gives an object parameter's type: the registered class's, with the C++
 // type's parameters where it has some ("lumen.group.LumTypedGroup<Note>"). Kept for the process.
 const char* objectTypeNameOf(const std::string& className, const std::type_info& type);

@@ -415,6 +415,15 @@ std::string ClientPrefs::saveFolder() {
 }
 
 const ClientPrefs::Range* ClientPrefs::rangeOf(std::string_view setting) { return findRange(setting, false); }
+
+namespace {
+// Script code sets the session's frame rates only to what the options offer.
+const bool scriptRatesHeld = [] {
+    const ClientPrefs::Range* r = ClientPrefs::rangeOf("framerate");
+    LumG::holdScriptFramerates(int32_t(r->min), int32_t(r->max));
+    return true;
+}();
+}  // namespace
 const ClientPrefs::Range* ClientPrefs::changerRange(std::string_view changer) { return findRange(changer, true); }
 
 void ClientPrefs::applyFramerate(int32_t rate) {

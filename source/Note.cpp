@@ -260,13 +260,22 @@ void Note::destroy() {
     LumSprite::destroy();
 }
 
+namespace {
+// What the frame reads of every waiting note, written by name: a time in a song (no song lasts
+// a day), a hold no longer than that, and a speed a note can be seen coming at.
+constexpr double kLongestTime = 24 * 60 * 60 * 1000.0;
+runtime::FieldRule noteTimes() { return runtime::within(-kLongestTime, kLongestTime); }
+runtime::FieldRule holdLengths() { return runtime::within(0, kLongestTime); }
+runtime::FieldRule noteSpeeds() { return runtime::within(0.01, 100); }
+}  // namespace
+
 RT_REFLECT(Note, "Note", lumen::LumSprite) {
     using runtime::arg;
     b.constructor<double, int32_t, Note*, bool, bool>(arg("strumTime"), arg("noteData"), runtime::opt("prevNote"),
                                                       arg("sustainNote", false), arg("inEditor", false))
         .staticField("swagWidth", &Note::swagWidth)
         .field("extraData", &Note::extraData)
-        .field("strumTime", &Note::strumTime)
+        .field("strumTime", &Note::strumTime, noteTimes())
         .field("mustPress", &Note::mustPress)
         .field("noteData", &Note::noteData)
         .field("canBeHit", &Note::canBeHit)
@@ -281,7 +290,7 @@ RT_REFLECT(Note, "Note", lumen::LumSprite) {
         .field("tail", &Note::tail)
         .field("parent", &Note::parent)
         .field("blockHit", &Note::blockHit)
-        .field("sustainLength", &Note::sustainLength)
+        .field("sustainLength", &Note::sustainLength, holdLengths())
         .field("isSustainNote", &Note::isSustainNote)
         .field("noteType", &Note::noteType)
         .field("eventName", &Note::eventName)
@@ -306,7 +315,7 @@ RT_REFLECT(Note, "Note", lumen::LumSprite) {
         .field("offsetY", &Note::offsetY)
         .field("offsetAngle", &Note::offsetAngle)
         .field("multAlpha", &Note::multAlpha)
-        .field("multSpeed", &Note::multSpeed)
+        .field("multSpeed", &Note::multSpeed, noteSpeeds())
         .field("copyX", &Note::copyX)
         .field("copyY", &Note::copyY)
         .field("copyAngle", &Note::copyAngle)
@@ -327,7 +336,7 @@ RT_REFLECT(Note, "Note", lumen::LumSprite) {
         .field("originalHeightForCalcs", &Note::originalHeightForCalcs)
         .property("texture", nullptr, &Note::set_texture)
         .property("noteType", nullptr, &Note::set_noteType)
-        .property("multSpeed", nullptr, &Note::set_multSpeed)
+        .property("multSpeed", nullptr, &Note::set_multSpeed, noteSpeeds())
         .method("reloadNote", &Note::reloadNote, runtime::opt("prefix"), runtime::opt("texture"), runtime::opt("suffix"))
         .method("loadNoteAnims", &Note::loadNoteAnims)
         .method("loadPixelNoteAnims", &Note::loadPixelNoteAnims)

@@ -67,20 +67,31 @@ void spawnDue(runtime::TypedArray<runtime::Ref<Note>>& waiting, lumen::LumTypedG
     size_t lead = 0;
     while (lead < list.size() && !Conv<Ref<Note>>::from(list[lead])) ++lead;
     if (lead < list.size()) {
+        // A speed that is none (0, below it, NaN) would make the window no time at all.
         const double speed = Conv<Ref<Note>>::from(list[lead])->multSpeed;
-        if (speed < 1) window /= speed;
+        if (speed > 0 && speed < 1) window /= speed;
     }
     runtime::KeptRoom<lumen::LumBasic*, struct Spawning> kept;
     std::vector<lumen::LumBasic*>& spawning = kept.items;
+    // A note later than the one after it (a script moved its time) waits, where it stands,
+    // without holding back the notes behind it.
+    std::vector<runtime::Dynamic> held;
     size_t taken = lead;
     for (; taken < list.size(); ++taken) {
         Ref<Note> note = Conv<Ref<Note>>::from(list[taken]);
         if (!note) continue;
-        if (note->strumTime - Conductor::songPosition >= window) break;
+        if (!(note->strumTime - Conductor::songPosition < window)) {
+            size_t next = taken + 1;
+            while (next < list.size() && !Conv<Ref<Note>>::from(list[next])) ++next;
+            if (next == list.size() || !(Conv<Ref<Note>>::from(list[next])->strumTime < note->strumTime)) break;
+            held.push_back(list[taken]);
+            continue;
+        }
         spawning.push_back(note.get());
         due.push_back(std::move(note));
     }
     waiting.erase(waiting.begin(), waiting.begin() + std::ptrdiff_t(taken));
+    if (!held.empty()) waiting.items().insert(waiting.items().begin(), held.begin(), held.end());
     group.insertEachBasic(0, spawning);
     for (const Ref<Note>& note : due) note->spawned = true;
 }

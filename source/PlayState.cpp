@@ -187,9 +187,10 @@ runtime::FieldRule scrollSpeeds() {
     return runtime::within(Song::kMinSpeed * scroll.min,
                            std::max(Song::kMaxSpeed * ClientPrefs::kMultipliedScrollMax, scroll.max));
 }
-// A note comes no later than its time, and goes no sooner after it than at the fastest scroll.
+// A note comes half a second before its time at least, so the player sees it coming, and goes
+// no sooner after it than at the fastest scroll.
 constexpr double kEver = std::numeric_limits<double>::infinity();
-runtime::FieldRule spawnTimes() { return runtime::within(0, kEver); }
+runtime::FieldRule spawnTimes() { return runtime::within(500, kEver); }
 runtime::FieldRule killOffsets() { return runtime::within(350 / scrollSpeeds().most, kEver); }
 
 }  // namespace

@@ -155,6 +155,9 @@ RT_REFLECT(StrumNote, "StrumNote", lumen::LumSprite) {
         .field("player", &StrumNote::player)
         .field("texture", &StrumNote::texture)
         .property("texture", nullptr, &StrumNote::set_texture)
+        // Its own setters refuse a place that is none, in their own words, by every route.
+        .property("x", nullptr, &StrumNote::set_x, runtime::anyNumber)
+        .property("y", nullptr, &StrumNote::set_y, runtime::anyNumber)
         .method("playAnim", &StrumNote::playAnim, arg("anim"), arg("force", false))
         .method("postAddedToGroup", &StrumNote::postAddedToGroup)
         .method("reloadNote", &StrumNote::reloadNote)

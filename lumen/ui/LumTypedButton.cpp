@@ -319,7 +319,7 @@ RT_REFLECT(lumen::LumTypedButton, "lumen.ui.LumTypedButton", lumen::LumSprite) {
     b.constructor<double, double, lumen::LumButtonEvent::Callback>(arg("X", 0.0), arg("Y", 0.0), opt("OnClick"))
         .field("label", &LumTypedButton::label)
         .field("allowSwiping", &LumTypedButton::allowSwiping)
-        .field("maxInputMovement", &LumTypedButton::maxInputMovement)
+        .field("maxInputMovement", &LumTypedButton::maxInputMovement, runtime::anyNumber)  // infinity: no limit
         .field("status", &LumTypedButton::status)
         .field("onUp", &LumTypedButton::onUp)
         .field("onDown", &LumTypedButton::onDown)

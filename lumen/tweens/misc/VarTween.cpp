@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "lumen/tweens/TweenReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace lumen {
@@ -50,7 +52,14 @@ runtime::Dynamic VarTween::PropertyInfo::read() const {
 
 // Accessors of class instances convert the value to their own type at once, so it goes to
 // them as a plain float.
-void VarTween::PropertyInfo::write(double value) const {
+void VarTween::PropertyInfo::write(double value, bool asScript) const {
+    // A target that is no finite number (a script's NaN, an infinity): the field keeps what it
+    // holds, as a script's own write of it would; the game's own code reads these every frame.
+    if (!std::isfinite(value)) return;
+    // What was destroyed takes the engine's writes silently, and the tween runs to its end.
+    if (runtime::Object* o = object.object(); o && runtime::isEnded(o)) return;
+    std::optional<runtime::ScriptRun> script;
+    if (asScript) script.emplace();
     if (runtime::Object* o = object.object()) {
         if (property && property->set) {
             property->set(o, runtime::Dynamic::floatExact(value));
@@ -112,7 +121,7 @@ void VarTween::setStartValues() {
 }
 
 void VarTween::writeValues() {
-    for (const PropertyInfo& info : *_propertyInfos) info.write(info.startValue + info.range * scale);
+    for (const PropertyInfo& info : *_propertyInfos) info.write(info.startValue + info.range * scale, madeByScript());
 }
 
 void VarTween::update(double elapsed) {

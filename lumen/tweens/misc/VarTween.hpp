@@ -31,7 +31,8 @@ public:
         const runtime::FieldInfo* stored = nullptr;
 
         runtime::Dynamic read() const;
-        void write(double value) const;
+        // A tween script code made writes as that script would (checked as its own writes are).
+        void write(double value, bool asScript) const;
     };
 
     using LumTween::LumTween;

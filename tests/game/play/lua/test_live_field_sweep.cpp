@@ -12,7 +12,7 @@
 // a boot (see support/LivePlaySweep.hpp).
 //
 // Each writable field takes null, a text, a function, a new sprite, the game's camera and a
-// class. Each list and map handed out on the way takes writes into it: an item set to null, a
+// class; one that holds a number, NaN and an infinity too. Each list and map handed out on the way takes writes into it: an item set to null, a
 // function or the container itself, a push, a clear. Objects already visited (by address) are
 // not walked again; of a list or map, the first few items are walked into.
 //
@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -103,6 +104,15 @@ const std::vector<Value>& fieldValues() {
     return values;
 }
 
+// The values no number field the game reads takes, which a number field is written besides.
+const std::vector<Value>& numberValues() {
+    static const std::vector<Value> values = {
+        {"<- NaN", [] { return Dynamic(std::nan("")); }},
+        {"<- -inf", [] { return Dynamic(-HUGE_VAL); }},
+    };
+    return values;
+}
+
 // A method of a list or map called by name, as a script calls it.
 void call(const Dynamic& c, const char* method, std::vector<Dynamic> args) {
     runtime::Reflect::callMethod(c, method, runtime::Args(args.data(), args.size()));
@@ -136,6 +146,14 @@ private:
             add(path, value.label, [holder, field, v] { runtime::Reflect::setProperty(holder, field, v->make()); },
                 false);
         }
+        // A number field takes the edge values too: what the game reads every frame.
+        const Kind held = bmtest::live::readAsScript(holder, field).kind();
+        if (held == Kind::Int || held == Kind::Float || held == Kind::Int64)
+            for (const Value& value : numberValues()) {
+                const Value* v = &value;
+                add(path, value.label, [holder, field, v] { runtime::Reflect::setProperty(holder, field, v->make()); },
+                    false);
+            }
     }
 
     // Writes into a list or map as a script's code makes them: by index or key, and through

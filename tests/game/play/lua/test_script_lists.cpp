@@ -7,6 +7,7 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -103,6 +104,41 @@ TEST_F(ScriptLists, AWaitingNoteTakenOutIsNeverSpawnedOrHit) {
     EXPECT_EQ(ps->songMisses, 0);
     kept->destroy();
     taken->destroy();
+}
+
+// What the frame's spawn meets at the front of the waiting notes, whoever left it there (the
+// engine's own writes pass no rule): a note of no speed, or one out of order far in the future,
+// holds back none of the notes behind it, which spawn before their time.
+TEST_F(ScriptLists, AWaitingNoteOfNoSpeedOrOutOfOrderHoldsBackNoOther) {
+    ps->spawnTime = 2000;
+    const struct {
+        const char* what;
+        double leadTime, leadSpeed;
+        bool leadComes;
+    } cases[] = {{"a lead of speed -0", 1000, -0.0, true},
+                 {"a lead of speed NaN", 1000, std::nan(""), true},
+                 {"a lead out of order, far on", 1e300, 1, false},
+                 {"a lead out of order, at infinity", HUGE_VAL, 1, false}};
+    double t = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ps->unspawnNotes.clear();
+        runtime::Ref<Note> lead = runtime::make<Note>(c.leadComes ? t + c.leadTime : c.leadTime, 0);
+        lead->multSpeed = c.leadSpeed;
+        runtime::Ref<Note> next = runtime::make<Note>(t + 1000, 1);
+        runtime::Ref<Note> last = runtime::make<Note>(t + 1200, 2);
+        for (Note* n : {lead.get(), next.get(), last.get()}) ps->unspawnNotes.push_back(n);
+        at(t + 500);
+        EXPECT_TRUE(next->spawned && last->spawned);
+        EXPECT_EQ(lead->spawned, c.leadComes);
+        EXPECT_EQ(ps->unspawnNotes.size(), c.leadComes ? 0u : 1u);
+        for (Note* n : {lead.get(), next.get(), last.get()}) {
+            ps->notes->remove(n, true);
+            n->destroy();
+        }
+        ps->unspawnNotes.clear();
+        t += 2000;
+    }
 }
 
 // A put into one of the game's lists or groups, as a mod's script writes it, and the refusal it

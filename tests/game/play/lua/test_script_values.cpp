@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "source/ClientPrefs.hpp"
 #include "source/CustomFadeTransition.hpp"
 #include "source/Alphabet.hpp"
+#include "source/Boyfriend.hpp"
 #include "source/CustomSubstate.hpp"
 #include "source/GameOverSubstate.hpp"
 #include "source/Highscore.hpp"
@@ -213,6 +215,170 @@ TEST_F(ScriptValues, TheSongsClocksAndRatesTakeOnlyWhatASongPlaysAt) {
     EXPECT_EQ(Clocks::now(*play), before);
     songEndsAndSaves("after every case");
     startsAgainWithEverySettingInRange("after every case");
+}
+
+// Numbers the game's own code reads every frame, written by a script past what the game plays
+// with: every edge value by every route a mod writes them by (inline code, setProperty or
+// setPropertyFromClass, setPropertyFromGroup, the setter by its name, a tween). A value the
+// field cannot hold is refused with an error naming the field, and whatever a case leaves the
+// field holds what the game can play with; afterwards the game plays on, a later note spawns
+// before its time and scores, the pause menu leaves for free play, and free play and the next
+// song run at the player's own frame rate.
+TEST_F(ScriptValues, NumbersTheFrameReadsTakeOnlyWhatTheGamePlaysWith) {
+    ASSERT_NE(playing(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return !play->startingSong; }));
+    const int32_t playersRate = ClientPrefs::framerate;
+    ASSERT_EQ(lumen::LumG::drawFramerate, playersRate);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double day = 24 * 60 * 60 * 1000.0;
+    struct Value {
+        const char* lua;
+        const char* haxe;  // as inline code writes it
+        bool number;
+        double n;
+    };
+    const std::vector<Value> values = {
+        {"0/0", "0 / 0", true, std::nan("")}, {"1/0", "1 / 0", true, inf},  {"-1/0", "-1 / 0", true, -inf},
+        {"-0.0", "-0.0", true, -0.0},         {"5e-324", "5e-324", true, 5e-324}, {"1e300", "1e300", true, 1e300},
+        {"'rob'", "\"rob\"", false, 0},       {"nil", "null", false, 0},    {"0", "0", true, 0},
+        {"-1", "-1", true, -1}};
+    auto in = [](double least, double most) {
+        return [=](double v) { return std::isfinite(v) && v >= least && v <= most; };
+    };
+    auto finite = [](double v) { return std::isfinite(v); };
+    auto whole = [](auto held) { return [=](double v) { return std::isfinite(v) && held(double(int32_t(v))); }; };
+    Note* note = nullptr;  // the first waiting note, taken again before every case
+    lumen::LumSprite* bf = play->boyfriend.get();
+    struct Field {
+        const char* said;  // what a refusal names
+        bool ruled;        // held to a range: a text or null is no number of it
+        std::vector<std::string> routes;  // Lua, "%" standing for the value; "@" for an inline one
+        std::function<double()> read;
+        std::function<void(double)> write;  // back as it was, the engine's own way
+        std::function<bool(double)> takes;  // what a number written is stored as if taken
+        std::function<bool(double)> plays;  // what the game plays with
+    };
+    auto bfRoutes = [](const std::string& field, const std::string& setter) {
+        return std::vector<std::string>{"@game.boyfriend." + field + " = %;", "setProperty('boyfriend." + field + "', %)",
+                                        "@game.boyfriend." + setter + "(%);",
+                                        "@LumTween.tween(game.boyfriend, {" + field + ": %}, 0.01);"};
+    };
+    std::vector<Field> fields = {
+        {"LumCamera.alpha: out of range for the field", false,
+         {"@game.camHUD.alpha = %;", "setProperty('camHUD.alpha', %)", "@game.camHUD.set_alpha(%);",
+          "@LumTween.tween(game.camHUD, {alpha: %}, 0.01);"},
+         [&] { return play->camHUD->alpha; }, [&](double v) { play->camHUD->alpha = v; }, finite, in(0, 1)},
+        {".alpha: out of range for the field", false, bfRoutes("alpha", "set_alpha"), [&] { return bf->alpha; },
+         [&](double v) { bf->alpha = v; }, finite, in(0, 1)},
+        {".x: out of range for the field", false, bfRoutes("x", "set_x"), [&] { return bf->x; },
+         [&](double v) { bf->x = v; }, finite, finite},
+        {".y: out of range for the field", false, bfRoutes("y", "set_y"), [&] { return bf->y; },
+         [&](double v) { bf->y = v; }, finite, finite},
+        {".angle: out of range for the field", false, bfRoutes("angle", "set_angle"), [&] { return bf->angle; },
+         [&](double v) { bf->angle = v; }, finite, finite},
+        {".x: out of range for the field", false,
+         {"@game.boyfriend.scale.x = %;", "setProperty('boyfriend.scale.x', %)", "@game.boyfriend.scale.set_x(%);",
+          "@LumTween.tween(game.boyfriend.scale, {x: %}, 0.01);"},
+         [&] { return bf->scale->x; }, [&](double v) { bf->scale->x = v; }, finite, finite},
+        {"LumG.drawFramerate: out of range for the field", true,
+         {"@LumG.drawFramerate = %;", "setPropertyFromClass('lumen.LumG', 'drawFramerate', %)",
+          "@LumG.set_drawFramerate(%);", "@LumTween.tween(LumG, {drawFramerate: %}, 0.01);"},
+         [] { return double(lumen::LumG::drawFramerate); }, [](double v) { lumen::LumG::set_drawFramerate(int32_t(v)); },
+         whole(in(60, 240)), in(60, 240)},
+        {"LumG.updateFramerate: out of range for the field", true,
+         {"@LumG.updateFramerate = %;", "setPropertyFromClass('lumen.LumG', 'updateFramerate', %)",
+          "@LumG.set_updateFramerate(%);", "@LumTween.tween(LumG, {updateFramerate: %}, 0.01);"},
+         [] { return double(lumen::LumG::updateFramerate); },
+         [](double v) { lumen::LumG::set_updateFramerate(int32_t(v)); }, whole(in(60, 240)), in(60, 240)},
+        {"LumG.width: ", true,
+         {"@LumG.width = %;", "setPropertyFromClass('lumen.LumG', 'width', %)", "@LumTween.tween(LumG, {width: %}, 0.01);"},
+         [] { return double(lumen::LumG::width); }, [](double v) { lumen::LumG::width = int32_t(v); },
+         whole(in(1, 16384)), in(1, 16384)},
+        {"LumG.height: ", true,
+         {"@LumG.height = %;", "setPropertyFromClass('lumen.LumG', 'height', %)"},
+         [] { return double(lumen::LumG::height); }, [](double v) { lumen::LumG::height = int32_t(v); },
+         whole(in(1, 16384)), in(1, 16384)},
+        {"PlayState.spawnTime: out of range for the field", true,
+         {"@game.spawnTime = %;", "setProperty('spawnTime', %)", "@LumTween.tween(game, {spawnTime: %}, 0.01);"},
+         [&] { return play->spawnTime; }, [&](double v) { play->spawnTime = v; }, in(500, inf), in(500, inf)},
+        // A group's member: the first waiting note, a sprite too.
+        {".alpha: out of range for the field", false, {"setPropertyFromGroup('unspawnNotes', 0, 'alpha', %)"},
+         [&] { return note->alpha; }, [&](double v) { note->alpha = v; }, finite, in(0, 1)},
+        {".x: out of range for the field", false, {"setPropertyFromGroup('unspawnNotes', 0, 'x', %)"},
+         [&] { return note->x; }, [&](double v) { note->x = v; }, finite, finite},
+        {".angle: out of range for the field", false, {"setPropertyFromGroup('unspawnNotes', 0, 'angle', %)"},
+         [&] { return note->angle; }, [&](double v) { note->angle = v; }, finite, finite},
+        {"Note.strumTime: out of range for the field", true,
+         {"@game.unspawnNotes[0].strumTime = %;", "setPropertyFromGroup('unspawnNotes', 0, 'strumTime', %)",
+          "@LumTween.tween(game.unspawnNotes[0], {strumTime: %}, 0.01);"},
+         [&] { return note->strumTime; }, [&](double v) { note->strumTime = v; }, in(-day, day), in(-day, day)},
+        {"Note.multSpeed: out of range for the field", true,
+         {"@game.unspawnNotes[0].multSpeed = %;", "setPropertyFromGroup('unspawnNotes', 0, 'multSpeed', %)",
+          "@game.unspawnNotes[0].set_multSpeed(%);", "@LumTween.tween(game.unspawnNotes[0], {multSpeed: %}, 0.01);"},
+         [&] { return note->multSpeed; }, [&](double v) { note->multSpeed = v; }, in(0.01, 100), in(0.01, 100)},
+        {"Note.sustainLength: out of range for the field", true,
+         {"@game.unspawnNotes[0].sustainLength = %;", "setPropertyFromGroup('unspawnNotes', 0, 'sustainLength', %)"},
+         [&] { return note->sustainLength; }, [&](double v) { note->sustainLength = v; }, in(0, day), in(0, day)},
+    };
+    // The notes are played for the player while the cases run: a case the game takes (a note's
+    // time of 0) would otherwise cost a miss.
+    play->cpuControlled = true;
+    auto replaced = [](std::string code, const std::string& v) {
+        code.replace(code.find('%'), 1, v);
+        return code;
+    };
+    for (const Field& f : fields) {
+        for (const std::string& route : f.routes) {
+            const bool inlined = route[0] == '@';
+            const bool tween = route.find("LumTween.tween") != std::string::npos;
+            for (const Value& v : values) {
+                // A window that long spawns every note at once, which the rule allows.
+                if (tween && std::string(f.said).find("spawnTime") != std::string::npos && v.n > 1e6) continue;
+                note = play->unspawnNotes.front().get();
+                ASSERT_NE(note, nullptr);
+                const runtime::Ref<Note> keep(note);
+                const std::string code = inlined ? inl(replaced(route.substr(1), v.haxe)) : replaced(route, v.lua);
+                SCOPED_TRACE(code);
+                const double before = f.read();
+                traces.clear();
+                std::string said = text("try", {Dynamic(code)});
+                if (tween) settle(2);
+                for (const std::string& t : traces) said += " | " + t;
+                const double now = f.read();
+                EXPECT_TRUE(f.plays(now)) << "left " << now << "; " << said;
+                EXPECT_EQ(said.find("Uncaught"), std::string::npos) << said;
+                if (!tween) {
+                    const bool refused = v.number ? !f.takes(v.n) : f.ruled;
+                    if (refused) {
+                        EXPECT_NE(said.find(f.said), std::string::npos) << said;
+                        EXPECT_TRUE(now == before) << "now " << now << ", was " << before;
+                    } else if (v.number) {
+                        EXPECT_EQ(said.find("out of range"), std::string::npos) << said;
+                    }
+                }
+                f.write(before);
+            }
+            frame();
+            ASSERT_EQ(state<PlayState>(), play) << route;
+        }
+    }
+    play->cpuControlled = false;
+    songPlaysOn("after every case");
+    aLaterNoteIsHit("after every case");
+
+    // A rate the options offer is the script's for its screen: the player's comes back as it ends.
+    EXPECT_EQ(ran(inl("LumG.updateFramerate = 120; LumG.drawFramerate = 120;")), "ok nil nil");
+    EXPECT_EQ(lumen::LumG::drawFramerate, 120);
+    leavesByThePauseMenu("after every case");
+    EXPECT_EQ(lumen::LumG::drawFramerate, playersRate);
+    EXPECT_EQ(lumen::LumG::updateFramerate, playersRate);
+    EXPECT_EQ(lumen::LumG::width, 1280);
+    EXPECT_EQ(lumen::LumG::height, 720);
+    ASSERT_NE(playing(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return !play->startingSong; }));
+    EXPECT_EQ(lumen::LumG::drawFramerate, playersRate);
+    songPlaysOn("the next song");
+    aLaterNoteIsHit("the next song");
 }
 
 // What the game shows by, written from the play screen's callbacks past what shows: the zoom
