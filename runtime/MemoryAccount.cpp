@@ -53,6 +53,7 @@ const char* MemoryAccount::name(Kind kind) noexcept {
         case Kind::Scripts: return "scripts";
         case Kind::Code: return "code";
         case Kind::Shaders: return "shaders";
+        case Kind::Videos: return "videos";
         case Kind::Count: break;
     }
     return "data";
