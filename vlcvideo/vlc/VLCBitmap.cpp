@@ -219,7 +219,8 @@ void VLCBitmap::play(const std::string& path, bool repeat) {
     }
     if (!holdFor(width, height, path)) return;
     live().push_back(this);
-    libvlc_media_add_option(mediaItem_, repeat ? "input-repeat=-1" : "input-repeat=0");
+    // libVLC repeats at most 65535 times (hours of any video); a count below 1 repeats nothing.
+    libvlc_media_add_option(mediaItem_, repeat ? "input-repeat=65535" : "input-repeat=0");
 
     libvlc_video_set_format_callbacks(mediaPlayer_, &VLCBitmap::handleVideoFormat, &doNothing);
     libvlc_video_set_callbacks(mediaPlayer_, &VLCBitmap::handleFrameLock, &unlockNothing,

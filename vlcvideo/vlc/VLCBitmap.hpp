@@ -45,12 +45,15 @@ public:
 
     // What one playing video holds beside the picture it shows (that one is a picture and a
     // texture in the account): libVLC's demuxer, decoder and output with their threads, and the
-    // pictures they and this bitmap keep. Measured with libVLC 3.0 on the game's H.264 videos
-    // re-encoded at 320x194, 640x386, 1280x738 and 1920x1122, ten of each playing in a loop
-    // through this bitmap's callbacks with the silent audio output: the process grew by 13.8,
-    // 25.1, 71.6 and 154 MB a video, about 10 MB and 70 bytes a pixel (some 17.5 pictures of
-    // four bytes a pixel), with nine threads each.
-    static constexpr int64_t kPlayerBytes = int64_t(10) << 20;
+    // pictures they and this bitmap keep. Measured with libVLC 3.0.24 on the game's H.264
+    // cut-scene re-encoded at 320x194, 640x386, 1280x738 and 1920x1122, ten players of each
+    // looping through this bitmap's callbacks with the silent audio output, resident memory and
+    // threads read from /proc/self/status once they played: the process grew by 13.8, 25.1,
+    // 71.6 and 154 MB a player, about 10 MB and 70 bytes a pixel (17.5 pictures of four bytes a
+    // pixel), with nine threads each. In the play screen eight of the 1280x738 cut-scene grew
+    // the game by 81 MB each, two more than this counts with its picture and texture: hence the
+    // 12 MB.
+    static constexpr int64_t kPlayerBytes = int64_t(12) << 20;
     static constexpr int64_t kPicturesKept = 18;
     // Threads are what many videos cost first (nine a video): far above the game's own (two
     // videos mid-song, a cut-scene and a preload).
