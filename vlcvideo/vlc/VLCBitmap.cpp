@@ -101,9 +101,10 @@ void VLCBitmap::endAll() {
 
 void VLCBitmap::endWithScreen() { dispose(); }
 
-bool VLCBitmap::holdFor(int64_t width, int64_t height, const std::string& what) {
+bool VLCBitmap::holdFor(int64_t width, int64_t height, const std::string& what, bool found) {
     std::string refused;
-    if (held_.resize(playerBytes(width, height), &refused)) return true;
+    const int64_t bytes = playerBytes(width, height);
+    if (found ? held_.resizeWhereAnswered(bytes, &refused) : held_.resize(bytes, &refused)) return true;
     RT_TRACE(runtime::Dynamic("[WARNING] video \"" + what + "\" not played: " + refused));
     releasePlayer();
     freePicture();
@@ -217,7 +218,7 @@ void VLCBitmap::play(const std::string& path, bool repeat) {
         raiseEvent(kEventTypes[kFlagEndReached]);
         return;
     }
-    if (!holdFor(width, height, path)) return;
+    if (!holdFor(width, height, path, false)) return;
     live().push_back(this);
     // libVLC repeats at most 65535 times (hours of any video); a count below 1 repeats nothing.
     libvlc_media_add_option(mediaItem_, repeat ? "input-repeat=65535" : "input-repeat=0");
@@ -283,8 +284,10 @@ void VLCBitmap::onEnterFrame() {
     if (!get_isDisplaying()) return;  // acquire: the size and buffer below are complete
     videoWidth = int32_t(formatWidth_.load(std::memory_order_relaxed));
     videoHeight = int32_t(formatHeight_.load(std::memory_order_relaxed));
-    // A picture larger than the file said is asked for now, past the account refused as any.
-    if (mediaPlayer_ && playerBytes(videoWidth, videoHeight) > held_.bytes() && !holdFor(videoWidth, videoHeight, get_mrl()))
+    // A picture larger than the file said (often by a few rows) is counted when it comes, as the
+    // engine's growth in a frame is.
+    if (mediaPlayer_ && playerBytes(videoWidth, videoHeight) > held_.bytes() &&
+        !holdFor(videoWidth, videoHeight, get_mrl(), true))
         return;
     if (videoWidth > 0 && videoHeight > 0 && pixels_.load(std::memory_order_relaxed) && get_isPlaying())
         render(platform::getTimer() - currentTime, videoWidth * videoHeight * 4);

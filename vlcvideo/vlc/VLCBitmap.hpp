@@ -135,8 +135,9 @@ private:
     // Stops and frees the player (what it held is given back); the picture stays.
     void releasePlayer();
     // Takes the account's share for a picture of that size, or ends the play: the refusal is
-    // traced and the end reported. False when refused.
-    bool holdFor(int64_t width, int64_t height, const std::string& what);
+    // traced and the end reported. False when refused. A size `found` while the video plays is
+    // refused only where the account answers refusals (see resizeWhereAnswered).
+    bool holdFor(int64_t width, int64_t height, const std::string& what, bool found);
     // The decoders' buffers, once neither the player nor a texture reads them.
     void dropBuffers();
     // Frees the texture and the shown bitmap and lowers isDisplaying.
