@@ -55,8 +55,8 @@ public:
     // 12 MB.
     static constexpr int64_t kPlayerBytes = int64_t(12) << 20;
     static constexpr int64_t kPicturesKept = 18;
-    // Threads are what many videos cost first (nine a video): far above the game's own (two
-    // videos mid-song, a cut-scene and a preload).
+    // Threads are what many videos cost first (nine a video): far above the game's own (three
+    // at once, as the song that preloads two starts on a third).
     static constexpr int kMostPlaying = 8;
     // What a player of a picture of that size counts in the account.
     static int64_t playerBytes(int64_t width, int64_t height) noexcept {
@@ -151,7 +151,8 @@ private:
     std::atomic<uint32_t> formatWidth_{0}, formatHeight_{0};
     std::atomic<uint8_t*> pixels_{nullptr};
     // Every buffer a format handler made: a picture-size change must not free memory an
-    // upload may still read, so they go only with the bitmap.
+    // upload may still read, so they go only once no player writes and no texture reads them
+    // (a new play, dispose, the bitmap's end).
     std::vector<std::unique_ptr<uint8_t[]>> buffers_;
     // While a player lives: what it and the buffers hold; after, what the buffers still hold.
     runtime::MemoryAccount::Share held_{runtime::MemoryAccount::Kind::Videos};

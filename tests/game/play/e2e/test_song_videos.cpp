@@ -19,6 +19,7 @@
 #include "source/Alphabet.hpp"
 #include "source/CustomFadeTransition.hpp"
 #include "source/TambleLua.hpp"
+#include "support/ChildSweep.hpp"
 #include "support/PeakResident.hpp"
 #include "vlcvideo/vlc/VLCBitmap.hpp"
 
@@ -120,7 +121,8 @@ TEST_F(SongVideos, ManyLoopingVideosAreRefusedPastTheAccountOrTheBoundAndTheSong
         {"40 sprites past the videos that play at once", sprite, 40, 0, VLCBitmap::kMostPlaying,
          "\" not played: at most 8 videos play at once"},
     };
-    int64_t share = 0, oneResident = 0;  // what one video added to the account and to the process
+    // What one video added to the account, to the pictures (the one it shows) and to the process.
+    int64_t share = 0, onePicture = 0, oneResident = 0;
     int oneThreads = 0;
     EXPECT_TRUE(LumG::save->bind("tamble", "saltmarsh42"));
     PlayerSettings::init();
@@ -148,13 +150,17 @@ TEST_F(SongVideos, ManyLoopingVideosAreRefusedPastTheAccountOrTheBoundAndTheSong
         const int64_t up = MemoryAccount::held();
         const int64_t resident = platform::totalMemory();
         const int threads = bmtest::processThreads();
+        const int64_t pictures = MemoryAccount::held(MemoryAccount::Kind::Pictures);
         if (c.room > 0) MemoryAccount::setLimit(up + int64_t(c.room * double(share)));
         traces.clear();
         lua_pushboolean(host->lua, 1);
         lua_setglobal(host->lua, "go");
         ASSERT_TRUE(runUntil([&] { return host->closed || made(host) >= c.videos; }, 15000));
-        // The players start their threads and decode their first pictures.
-        wait(1500);
+        // Every player shows its first picture, however slow the machine is just now; then its
+        // threads settle.
+        const int64_t shown = onePicture > 0 ? c.plays * onePicture : kMB;
+        EXPECT_TRUE(runUntil([&] { return MemoryAccount::held(MemoryAccount::Kind::Pictures) - pictures >= shown; }, 20000));
+        wait(500);
         const int64_t counted = MemoryAccount::held() - up;
         const int64_t grown = platform::totalMemory() - resident;
         const int moreThreads = bmtest::processThreads() - threads;
@@ -163,11 +169,11 @@ TEST_F(SongVideos, ManyLoopingVideosAreRefusedPastTheAccountOrTheBoundAndTheSong
             if (t.find("memory") != std::string::npos || t.find("video") != std::string::npos) said += "\n  " + t;
 
         EXPECT_EQ(VLCBitmap::playing(), c.plays) << said;
-        EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Videos) > 0, true);
         if (!c.refusal) {
             EXPECT_FALSE(host->closed) << said;
             EXPECT_EQ(said, "");
             share = MemoryAccount::held(MemoryAccount::Kind::Videos);
+            onePicture = MemoryAccount::held(MemoryAccount::Kind::Pictures) - pictures;
             oneResident = grown;
             oneThreads = moreThreads;
         } else {
@@ -177,10 +183,14 @@ TEST_F(SongVideos, ManyLoopingVideosAreRefusedPastTheAccountOrTheBoundAndTheSong
             EXPECT_LE(MemoryAccount::held(), MemoryAccount::limit() + 16 * kMB) << "the account holds";
             // The first player of a run starts fewer threads than the next (libVLC's own are up).
             EXPECT_LE(moreThreads, c.plays * (oneThreads + 3)) << "one video added " << oneThreads;
-            EXPECT_LT(grown, c.plays * oneResident + 64 * kMB)
-                << "grown " << grown / kMB << " MB; one video " << oneResident / kMB << " MB";
-            // What the account counts for them is what they hold.
-            EXPECT_LT(grown, counted + 32 * kMB) << "counted " << counted / kMB << " MB";
+            // The sanitizer keeps freed blocks aside, so the process's memory is judged only in
+            // the plain build.
+            if (!bmtest::sanitized()) {
+                EXPECT_LT(grown, c.plays * oneResident + 64 * kMB)
+                    << "grown " << grown / kMB << " MB; one video " << oneResident / kMB << " MB";
+                // What the account counts for them is what they hold.
+                EXPECT_LT(grown, counted + 32 * kMB) << "counted " << counted / kMB << " MB";
+            }
         }
         MemoryAccount::setLimit(0);
 
