@@ -54,6 +54,7 @@ const char* MemoryAccount::name(Kind kind) noexcept {
         case Kind::Code: return "code";
         case Kind::Shaders: return "shaders";
         case Kind::Fonts: return "fonts";
+        case Kind::Videos: return "videos";
         case Kind::Count: break;
     }
     return "data";

@@ -18,7 +18,7 @@ namespace runtime {
 
 class MemoryAccount {
 public:
-    enum class Kind : uint8_t { Pictures, Textures, Frames, Sounds, Texts, Notes, Events, Scripts, Code, Shaders, Fonts, Count };
+    enum class Kind : uint8_t { Pictures, Textures, Frames, Sounds, Texts, Notes, Events, Scripts, Code, Shaders, Fonts, Videos, Count };
     static const char* name(Kind kind) noexcept;  // "pictures", "sounds", … for messages
 
     // A quarter of the machine's memory, between 512 MB and 2 GB: far above the game's own

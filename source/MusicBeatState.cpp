@@ -25,6 +25,7 @@
 #include "source/SongSteps.hpp"
 #include "source/StoryMenuState.hpp"
 #include "source/TitleState.hpp"
+#include "vlcvideo/vlc/VLCBitmap.hpp"
 
 using lumen::LumG;
 using runtime::Dynamic;
@@ -58,8 +59,13 @@ const runtime::Registrar kScreenRefusal([] {
             if (cls == own) return true;
         return false;
     };
-    // What Paths kept for a screen that ended goes before the next is made.
-    lumen::LumGame::screenEnded = &Paths::releaseUnused;
+    // What Paths kept for a screen that ended goes before the next is made, and so does every
+    // video still playing (held by a script's value or over the game): the next screen starts
+    // from the same level.
+    lumen::LumGame::screenEnded = [] {
+        vlcvideo::VLCBitmap::endAll();
+        Paths::releaseUnused();
+    };
 });
 
 }  // namespace

@@ -111,14 +111,24 @@ void VideoHandler::onVLCOpening() {
     if (openingCallback) openingCallback();
 }
 
-void VideoHandler::onVLCEndReached() {
-    runtime::Ref<VideoHandler> keep(this);
+void VideoHandler::leave() {
     if (LumG::sound && LumG::sound->music && pauseMusic) LumG::sound->music->resume();
     if (platform::Stage* stage = LumG::get_stage(); stage && updateListener_) stage->removeEventListener(updateListener_);
     updateListener_ = 0;
     if (LumG::autoPause) removeFocusHooks();
     dispose();
     if (LumG::game && LumG::game->contains(this)) LumG::game->removeChild(this);
+}
+
+void VideoHandler::endWithScreen() {
+    // Its owner went with the screen: nothing is told.
+    runtime::Ref<VideoHandler> keep(this);
+    leave();
+}
+
+void VideoHandler::onVLCEndReached() {
+    runtime::Ref<VideoHandler> keep(this);
+    leave();
     if (finishCallback) {
         Callback run = finishCallback;
         run();

@@ -32,8 +32,11 @@ public:
     void onVLCOpening();
     void onVLCEndReached();
     void onVLCEncounteredError();
+    void endWithScreen() override;
 
 private:
+    // Out of the game, its hooks and its player gone.
+    void leave();
     void applyVolume();
     void removeFocusHooks();
 

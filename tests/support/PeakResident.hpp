@@ -1,6 +1,6 @@
 #pragma once
 // The most the test process held resident at once, read from the kernel, and its reset: what a
-// case grew the process by, whatever it freed before the end.
+// case grew the process by, whatever it freed before the end. And the threads it runs.
 #include <cstdint>
 #include <cstdio>
 
@@ -15,6 +15,18 @@ inline int64_t peakResident() {
         std::fclose(f);
     }
     return int64_t(kb) << 10;
+}
+
+// The threads the process runs now.
+inline int processThreads() {
+    long n = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "Threads: %ld", &n) == 1) break;
+        std::fclose(f);
+    }
+    return int(n);
 }
 
 inline void resetPeakResident() {

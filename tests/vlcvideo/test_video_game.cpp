@@ -23,9 +23,11 @@
 #include "platform/KeyboardEvent.hpp"
 #include "platform/Renderer.hpp"
 #include "platform/Stage.hpp"
+#include "platform/System.hpp"
 #include "platform/TestWindow.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/GameFolders.hpp"
+#include "support/AccountRoom.hpp"
 #include "vlcvideo/VideoHandler.hpp"
 #include "vlcvideo/VideoSprite.hpp"
 
@@ -250,6 +252,36 @@ TEST_F(VideoInGame, AVideoAScriptNamesOutsideTheGamesFoldersPlaysAsABrokenFile) 
     EXPECT_FALSE(sawRed);
     EXPECT_EQ(opened, 0);
     EXPECT_FALSE(game->contains(h.get()));
+}
+
+// A handler refused for memory finishes as a played one does, with no error box: what waits
+// for it (a cut-scene's song) goes on. At a screen's end one still playing leaves the game and
+// tells no one: its owner went with the screen.
+TEST_F(VideoInGame, ARefusedHandlerFinishesAndTheScreensEndTakesAPlayingOneOut) {
+    const std::string path = dir.file("cut.y4m");
+    vlctest::writeY4m(path, 64, 48, 25, std::vector<vlctest::Yuv>(250, vlctest::kRedYuv));
+    platform::clearRecordedAlerts();
+    int finished = 0;
+    auto refused = runtime::make<VideoHandler>();
+    refused->finishCallback = [&] { ++finished; };
+    {
+        const bmtest::AccountRoom room(vlcvideo::VLCBitmap::playerBytes(64, 48) - 1);
+        refused->playVideo(path);
+    }
+    ASSERT_TRUE(runUntil([&] { return finished > 0; }, 5));
+    EXPECT_FALSE(game->contains(refused.get()));
+    EXPECT_TRUE(platform::recordedAlerts().empty());
+
+    auto playing = runtime::make<VideoHandler>();
+    playing->finishCallback = [&] { ++finished; };
+    playing->playVideo(path);
+    ASSERT_TRUE(runUntil([&] { return playing->get_isDisplaying(); }));
+    vlcvideo::VLCBitmap::endAll();
+    EXPECT_FALSE(game->contains(playing.get()));
+    EXPECT_FALSE(playing->get_isPlaying());
+    EXPECT_EQ(playing->bitmapData, nullptr);
+    for (int i = 0; i < 3; ++i) step();
+    EXPECT_EQ(finished, 1);
 }
 
 TEST_F(VideoInGame, ASpriteShowsTheVideosPicturesThroughItsCamera) {

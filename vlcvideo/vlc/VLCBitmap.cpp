@@ -13,6 +13,8 @@
 #include "platform/Timer.hpp"
 #include "lumen/ui/ActionReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/ScriptBudget.hpp"
+#include "runtime/Trace.hpp"
 
 namespace vlcvideo {
 
@@ -22,6 +24,7 @@ constexpr int kEventTypes[VLCBitmap::kFlagCount] = {
     libvlc_MediaPlayerOpening,     libvlc_MediaPlayerPlaying,          libvlc_MediaPlayerPaused,
     libvlc_MediaPlayerStopped,     libvlc_MediaPlayerEndReached,       libvlc_MediaPlayerEncounteredError,
     libvlc_MediaPlayerForward,     libvlc_MediaPlayerBackward};
+constexpr int kFlagEndReached = 4;
 constexpr int kFlagEncounteredError = 5;
 
 // Without a sound card (tests, CI) libVLC gets its silent output.
@@ -48,6 +51,12 @@ libvlc_instance_t* sharedInstance() {
 void doNothing(void*) {}
 void unlockNothing(void*, void*, void* const*) {}
 
+// The bitmaps whose player lives (main thread only).
+std::vector<VLCBitmap*>& live() {
+    static std::vector<VLCBitmap*> bitmaps;
+    return bitmaps;
+}
+
 }  // namespace
 
 VLCBitmap::VLCBitmap() : platform::DisplayBitmap(nullptr, true), self_(std::make_shared<VLCBitmap*>(this)) {}
@@ -71,6 +80,38 @@ void VLCBitmap::releasePlayer() {
         libvlc_media_release(mediaItem_);
         mediaItem_ = nullptr;
     }
+    std::erase(live(), this);
+    held_.set(bufferBytes_.load(std::memory_order_relaxed));
+}
+
+void VLCBitmap::dropBuffers() {
+    pixels_.store(nullptr, std::memory_order_relaxed);
+    buffers_.clear();
+    bufferBytes_.store(0, std::memory_order_relaxed);
+    held_.reset();
+}
+
+int VLCBitmap::playing() noexcept { return int(live().size()); }
+
+void VLCBitmap::endAll() {
+    // Held while they end: an end may let go of the last other reference.
+    const std::vector<runtime::Ref<VLCBitmap>> ending(live().begin(), live().end());
+    for (const runtime::Ref<VLCBitmap>& bitmap : ending) bitmap->endWithScreen();
+}
+
+void VLCBitmap::endWithScreen() { dispose(); }
+
+bool VLCBitmap::holdFor(int64_t width, int64_t height, const std::string& what, bool found) {
+    std::string refused;
+    const int64_t bytes = playerBytes(width, height);
+    if (found ? held_.resizeWhereAnswered(bytes, &refused) : held_.resize(bytes, &refused)) return true;
+    RT_TRACE(runtime::Dynamic("[WARNING] video \"" + what + "\" not played: " + refused));
+    releasePlayer();
+    freePicture();
+    dropBuffers();
+    // Reported as the media's end: whatever waits for the video (a cut-scene's song) goes on.
+    raiseEvent(kEventTypes[kFlagEndReached]);
+    return false;
 }
 
 std::string VLCBitmap::systemPath(const std::string& path) {
@@ -137,6 +178,7 @@ void VLCBitmap::play(const std::string& path, bool repeat) {
     // One player at a time: an earlier one would go on writing into the shared buffer.
     releasePlayer();
     freePicture();
+    dropBuffers();
 
     if (!instance_) instance_ = sharedInstance();
     if (instance_ && !path.empty()) mediaItem_ = libvlc_media_new_path(instance_, systemPath(path).c_str());
@@ -155,12 +197,31 @@ void VLCBitmap::play(const std::string& path, bool repeat) {
     // is reported as broken instead, so that its owner takes the error path.
     libvlc_media_track_t** tracks = nullptr;
     const unsigned trackCount = libvlc_media_tracks_get(mediaItem_, &tracks);
+    // The picture's size as the file tells it: what the player will hold is asked for before
+    // it starts (a size found later is asked for when the first picture comes).
+    int64_t width = 0, height = 0;
+    for (unsigned i = 0; i < trackCount; ++i)
+        if (tracks[i]->i_type == libvlc_track_video && tracks[i]->video) {
+            width = std::max<int64_t>(width, tracks[i]->video->i_width);
+            height = std::max<int64_t>(height, tracks[i]->video->i_height);
+        }
     if (tracks) libvlc_media_tracks_release(tracks, trackCount);
     if (trackCount == 0 && libvlc_media_get_parsed_status(mediaItem_) == libvlc_media_parsed_status_done) {
         raiseEvent(kEventTypes[kFlagEncounteredError]);
         return;
     }
-    libvlc_media_add_option(mediaItem_, repeat ? "input-repeat=-1" : "input-repeat=0");
+    if (playing() >= kMostPlaying) {
+        runtime::ScriptBudget::stopForMemory();
+        RT_TRACE(runtime::Dynamic("[WARNING] video \"" + path + "\" not played: at most " +
+                                  std::to_string(kMostPlaying) + " videos play at once"));
+        releasePlayer();
+        raiseEvent(kEventTypes[kFlagEndReached]);
+        return;
+    }
+    if (!holdFor(width, height, path, false)) return;
+    live().push_back(this);
+    // libVLC repeats at most 65535 times (hours of any video); a count below 1 repeats nothing.
+    libvlc_media_add_option(mediaItem_, repeat ? "input-repeat=65535" : "input-repeat=0");
 
     libvlc_video_set_format_callbacks(mediaPlayer_, &VLCBitmap::handleVideoFormat, &doNothing);
     libvlc_video_set_callbacks(mediaPlayer_, &VLCBitmap::handleFrameLock, &unlockNothing,
@@ -184,11 +245,12 @@ void VLCBitmap::resume() {
 }
 
 void VLCBitmap::dispose() {
-    if (get_isPlaying()) stop();
+    releasePlayer();
     if (stage_ && frameListener_) stage_->removeEventListener(frameListener_);
     frameListener_ = 0;
     stage_ = nullptr;
     freePicture();
+    dropBuffers();
     for (Callback* c : {&onOpening, &onPlaying, &onPaused, &onStopped, &onEndReached, &onEncounteredError,
                         &onForward, &onBackward})
         *c = nullptr;
@@ -199,6 +261,8 @@ void VLCBitmap::checkFlags() {
                                        &onEndReached, &onEncounteredError, &onForward, &onBackward};
     for (int i = 0; i < kFlagCount; ++i) {
         if (!flags_[i].exchange(false, std::memory_order_acquire)) continue;
+        // The media is over: what its player held goes back now (its last picture stays).
+        if (i == kFlagEndReached || i == kFlagEncounteredError) releasePlayer();
         if (*callbacks[i]) {
             Callback run = *callbacks[i];  // the callback may clear its own slot
             run();
@@ -220,6 +284,11 @@ void VLCBitmap::onEnterFrame() {
     if (!get_isDisplaying()) return;  // acquire: the size and buffer below are complete
     videoWidth = int32_t(formatWidth_.load(std::memory_order_relaxed));
     videoHeight = int32_t(formatHeight_.load(std::memory_order_relaxed));
+    // A picture larger than the file said (often by a few rows) is counted when it comes, as the
+    // engine's growth in a frame is.
+    if (mediaPlayer_ && playerBytes(videoWidth, videoHeight) > held_.bytes() &&
+        !holdFor(videoWidth, videoHeight, get_mrl(), true))
+        return;
     if (videoWidth > 0 && videoHeight > 0 && pixels_.load(std::memory_order_relaxed) && get_isPlaying())
         render(platform::getTimer() - currentTime, videoWidth * videoHeight * 4);
 }
@@ -276,6 +345,7 @@ unsigned VLCBitmap::handleVideoFormat(void** opaque, char* chroma, unsigned* wid
     self->formatHeight_.store(*height, std::memory_order_relaxed);
     const size_t bytes = size_t(*width) * size_t(*height) * 4;
     self->buffers_.emplace_back(new uint8_t[bytes]());
+    self->bufferBytes_.fetch_add(int64_t(bytes), std::memory_order_relaxed);
     self->pixels_.store(self->buffers_.back().get(), std::memory_order_relaxed);
     return 1;
 }

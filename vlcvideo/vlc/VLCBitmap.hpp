@@ -5,7 +5,14 @@
 // picture to a streamed bitmap, whose texture is filled from that buffer when it is drawn.
 // The libVLC instance is shared by every bitmap and made at the first play, so a bitmap
 // that never plays costs nothing.
+//
+// A player holds its decoder, its threads and its pictures: from the play to its end (the
+// media's end, dispose, the bitmap's end, the screen's end) that is counted in the memory
+// account, and at most kMostPlaying players live at once. A play past either is not made: it
+// is traced, a script that asked is stopped for memory, and the end is reported as a media's
+// end is, so what waits for the video goes on.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -15,6 +22,7 @@
 #include "platform/DisplayBitmap.hpp"
 #include "platform/EventDispatcher.hpp"
 #include "runtime/Callable.hpp"
+#include "runtime/MemoryAccount.hpp"
 
 struct libvlc_instance_t;
 struct libvlc_media_t;
@@ -35,6 +43,30 @@ public:
     using Callback = runtime::Callable<void()>;
     static constexpr int kFlagCount = 8;
 
+    // What one playing video holds beside the picture it shows (that one is a picture and a
+    // texture in the account): libVLC's demuxer, decoder and output with their threads, and the
+    // pictures they and this bitmap keep. Measured with libVLC 3.0.24 on the game's H.264
+    // cut-scene re-encoded at 320x194, 640x386, 1280x738 and 1920x1122, ten players of each
+    // looping through this bitmap's callbacks with the silent audio output, resident memory and
+    // threads read from /proc/self/status once they played: the process grew by 13.8, 25.1,
+    // 71.6 and 154 MB a player, about 10 MB and 70 bytes a pixel (17.5 pictures of four bytes a
+    // pixel), with nine threads each. In the play screen eight of the 1280x738 cut-scene grew
+    // the game by 81 MB each, two more than this counts with its picture and texture: hence the
+    // 12 MB.
+    static constexpr int64_t kPlayerBytes = int64_t(12) << 20;
+    static constexpr int64_t kPicturesKept = 18;
+    // Threads are what many videos cost first (nine a video): far above the game's own (three
+    // at once, as the song that preloads two starts on a third).
+    static constexpr int kMostPlaying = 8;
+    // What a player of a picture of that size counts in the account.
+    static int64_t playerBytes(int64_t width, int64_t height) noexcept {
+        return kPlayerBytes + kPicturesKept * 4 * std::max<int64_t>(width, 0) * std::max<int64_t>(height, 0);
+    }
+    // The players that live now.
+    static int playing() noexcept;
+    // The screen ended: every player is ended without its callbacks (see endWithScreen).
+    static void endAll();
+
     VLCBitmap();
     ~VLCBitmap() override;
 
@@ -54,7 +86,11 @@ public:
     void stop();
     void pause();
     void resume();
+    // Ends the player and frees the picture; what the player held is given back.
     void dispose();
+    // What the screen's end does to a bitmap that plays: dispose() here; a video over the game
+    // also leaves it.
+    virtual void endWithScreen();
     void checkFlags();
     void render(double elapsed, int32_t size);
     // Starts the per-frame work on the stage's "enterFrame".
@@ -96,7 +132,14 @@ private:
     static void* handleFrameLock(void* opaque, void** planes);
     static void handleFrameDisplay(void* opaque, void* picture);
     static void handlePlayerEvent(const libvlc_event_t* event, void* opaque);
+    // Stops and frees the player (what it held is given back); the picture stays.
     void releasePlayer();
+    // Takes the account's share for a picture of that size, or ends the play: the refusal is
+    // traced and the end reported. False when refused. A size `found` while the video plays is
+    // refused only where the account answers refusals (see resizeWhereAnswered).
+    bool holdFor(int64_t width, int64_t height, const std::string& what, bool found);
+    // The decoders' buffers, once neither the player nor a texture reads them.
+    void dropBuffers();
     // Frees the texture and the shown bitmap and lowers isDisplaying.
     void freePicture();
 
@@ -108,8 +151,12 @@ private:
     std::atomic<uint32_t> formatWidth_{0}, formatHeight_{0};
     std::atomic<uint8_t*> pixels_{nullptr};
     // Every buffer a format handler made: a picture-size change must not free memory an
-    // upload may still read, so they go only with the bitmap.
+    // upload may still read, so they go only once no player writes and no texture reads them
+    // (a new play, dispose, the bitmap's end).
     std::vector<std::unique_ptr<uint8_t[]>> buffers_;
+    // While a player lives: what it and the buffers hold; after, what the buffers still hold.
+    runtime::MemoryAccount::Share held_{runtime::MemoryAccount::Kind::Videos};
+    std::atomic<int64_t> bufferBytes_{0};  // what buffers_ hold
 
     runtime::Ref<platform::BitmapData> texture_;
     libvlc_instance_t* instance_ = nullptr;

@@ -16,6 +16,7 @@
 #include "source/DialogueBox.hpp"
 #include "source/DialogueBoxVireo.hpp"
 #include "source/TambleLua.hpp"
+#include "support/AccountRoom.hpp"
 #include "vlcvideo/VideoFixture.hpp"
 #include "vlcvideo/VideoHandler.hpp"
 #include "vlcvideo/VideoSprite.hpp"
@@ -180,6 +181,21 @@ TEST_F(Cutscenes, AVideoHidesTheStageUntilItEndsThenTheCountdown) {
     play->endingSong = true;
     play->startVideo("intro");
     ASSERT_TRUE(realTimeUntil([&] { return heard() == "countdown;countdown;end;"; }, 10));
+}
+
+// A cut-scene refused for memory shows nothing and hands over to the countdown, as one played.
+TEST_F(Cutscenes, AVideoRefusedForMemoryGoesToTheCountdown) {
+    fs::create_directories("mods/videos");
+    vlctest::writeY4m("mods/videos/intro.mp4", 64, 48, 25, std::vector<vlctest::Yuv>(250, vlctest::kRedYuv));
+    {
+        const bmtest::AccountRoom room(vlcvideo::VLCBitmap::playerBytes(64, 48) - 1);
+        play->startVideo("intro");
+    }
+    ASSERT_TRUE(realTimeUntil([&] { return !heard().empty(); }, 3));
+    EXPECT_EQ(heard(), "countdown;");
+    EXPECT_TRUE(play->camGame->visible);
+    EXPECT_TRUE(play->camHUD->visible);
+    EXPECT_TRUE(traced("video \"") && traced("not played: not enough memory for videos ("));
 }
 
 TEST_F(Cutscenes, AMissingVideoGoesStraightToTheCountdown) {
