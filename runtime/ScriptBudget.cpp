@@ -138,6 +138,11 @@ ScriptBudget::Account::~Account() {
     listed.erase(std::remove(listed.begin(), listed.end(), this), listed.end());
 }
 
+int64_t ScriptBudget::Account::cost() const noexcept {
+    const int64_t a = recent_[0], b = recent_[1], c = recent_[2];
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
+
 double ScriptBudget::Account::spent() const noexcept {
     return double(std::max<int64_t>(0, spent_ - (state.forgiven - forgiven_))) / 1e9;
 }
@@ -256,28 +261,34 @@ void ScriptBudget::judgePeriod(int64_t now) noexcept {
             account->slowCost_ = 0;
         }
         account->slowCost_ += account->inFrame_;
+        account->recent_[account->nextRecent_] = account->inFrame_;
+        account->nextRecent_ = uint8_t((account->nextRecent_ + 1) % 3);
     }
     if (state.slow >= nanos(state.limit)) stopCostliest(period - nanos(kSpeedAim), spent);
 }
 
 void ScriptBudget::stopCostliest(int64_t excess, int64_t spent) noexcept {
     std::vector<Account*>& listed = frameAccounts();
-    // The frame's list, about to be forgotten: what they cost the frame judged, then the span.
+    // What stopped ones took of the frame goes with them.
+    int64_t saved = 0;
+    for (const Account* account : listed)
+        if (account->ended_ || account->slowStopped_) saved += account->inFrame_;
+    // The frame's list, about to be forgotten: the costliest first.
     std::sort(listed.begin(), listed.end(), [](const Account* a, const Account* b) {
-        return a->inFrame_ != b->inFrame_ ? a->inFrame_ > b->inFrame_ : a->slowCost_ > b->slowCost_;
+        const int64_t x = a->cost(), y = b->cost();
+        return x != y ? x > y : a->slowCost_ > b->slowCost_;
     });
     std::vector<Account*> chosen;
-    int64_t saved = 0;
     for (Account* account : listed) {
-        if (saved >= excess || account->inFrame_ * kMostScripts < spent) break;
-        if (account->slowStopped_ || account->slowCost_ * kMostScripts < state.spanCost) continue;
+        if (saved >= excess || account->cost() * kMostScripts < spent) break;
+        if (account->ended_ || account->slowStopped_ || account->slowCost_ * kMostScripts < state.spanCost) continue;
         try {
             chosen.push_back(account);
         } catch (...) {
             break;
         }
         account->slowStopped_ = true;
-        saved += account->inFrame_;
+        saved += account->cost();
     }
     // Told one by one: a holder's closing may end other accounts, which leave the list.
     for (size_t i = 0; i < listed.size(); ++i) {
@@ -349,6 +360,7 @@ ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
     state.calls = 1;
     state.account = account;
     state.start = now;
+    if (account) state.ranStart = cpuNs();
     state.workLeft = limits.work > 0 ? limits.work : kUnlimited;
     state.bytesLeft = limits.bytes;
     metering = limits.bytes > 0;
@@ -385,10 +397,11 @@ ScriptBudget::Call::~Call() {
     if (--state.calls > 0) return;
     const int64_t now = nowNs();
     const int64_t took = now - state.start;
+    const int64_t ran = state.account ? cpuNs() - state.ranStart : 0;
     if (state.account) {
-        const int64_t own = std::max<int64_t>(0, took - state.inner);
-        state.account->spent_ += own;
-        tally(*state.account, own);
+        state.account->spent_ += std::max<int64_t>(0, took - state.inner);
+        tally(*state.account, std::max<int64_t>(0, ran - state.ranInner));
+        if (blames(state.stop)) state.account->ended_ = true;
     }
     const uint64_t ended = state.generation;
     std::vector<Segment>& outer = outerSegments();
@@ -406,6 +419,7 @@ ScriptBudget::Call::~Call() {
     metering = state.metering;
     // Its clock did not run while the inner segment did.
     state.inner += took;
+    state.ranInner += ran;
     if (state.ownDeadline != kUnlimited) state.ownDeadline += took;
     if (state.leastUntil != kUnlimited) state.leastUntil += took;
     if (state.cpuStart >= 0) state.cpuStart += cpuNs() - state.cpuPaused;

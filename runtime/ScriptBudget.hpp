@@ -79,11 +79,17 @@ public:
         int64_t spent_ = 0;     // ns
         int64_t forgiven_ = 0;  // the thread's forgiven time when last read
         uint64_t frame_ = 0;    // the frame its calls last ran in
-        int64_t inFrame_ = 0;   // ns its calls took in that frame
+        int64_t inFrame_ = 0;   // ns its calls ran (on the thread's clock) in that frame
         uint64_t span_ = 0;     // the slow span `slowCost_` belongs to
         int64_t slowCost_ = 0;  // ns its calls took in the span's slow frames
-        bool listed_ = false;   // among the frame's accounts
+        // What its calls took of the last three slow frames it ran in, and where the next goes:
+        // their middle is its cost, which neither a frame slow once nor a call the system set
+        // aside for a while makes.
+        int64_t recent_[3] = {};
+        uint8_t nextRecent_ = 0;
+        bool ended_ = false;  // a call of it was stopped, so its script is closed
         bool slowStopped_ = false;
+        int64_t cost() const noexcept;
     };
 
     // A frame whose period (from its start to the next one's) is this long or longer plays below
@@ -261,6 +267,11 @@ private:
         Account* account = nullptr;
         int64_t start = 0;
         int64_t inner = 0;  // ns spent in segments nested in it
+        // The same on the thread's clock, for an account's: what the calls cost the frame, told
+        // apart from what others cost it, is often far under the coarse clock's grain, and the
+        // time the system gave other threads in between is none of their cost.
+        int64_t ranStart = 0;
+        int64_t ranInner = 0;
     };
     // Scripts run on the main thread; a worker's own values are never counted.
     struct State : Segment {
