@@ -95,12 +95,13 @@ public:
     // A frame whose period (from its start to the next one's) is this long or longer plays below
     // five frames a second; when the scripts' calls took enough of it that it would have played
     // at speed without them, they took it: that time adds up over the screen, and frames at speed
-    // give theirs back. Once it reaches the limit, the scripts whose calls cost the last frame
-    // most are stopped, the costliest first, until what they took of it brings it to
-    // `kSpeedAim`; so do further slow frames while it stays there. A script whose share of the
-    // frame's calls, or of the slow span's, is under one in `kMostScripts` is never stopped for
-    // it: so many scripts do not run at once, and a frame slow for the engine's own part, or a
-    // script slow once, stops no bystander.
+    // give theirs back. Once it reaches the limit, the scripts whose calls cost the recent slow
+    // frames most (see `Account::cost`) are stopped, the costliest first, until what they cost
+    // brings the last one to `kSpeedAim`, what scripts stopped in their calls took counted as
+    // gone; so do further slow frames while it stays there. A script whose cost is under one in
+    // `kMostScripts` of the frame's calls, or of the slow span's, is never stopped for it: so
+    // many scripts do not run at once, and a frame slow for the engine's own part, or a script
+    // slow once, stops no bystander.
     static constexpr double kAtSpeed = 0.2;  // seconds
     static constexpr double kSpeedAim = 0.15;
     static constexpr int kMostScripts = 500;
