@@ -131,6 +131,18 @@ void ScriptBudget::onInterrupt(Interrupt interrupt) {
     watchdog->interrupts.push_back(interrupt);
 }
 
+ScriptBudget::Account::~Account() {
+    // Listed among the frame's accounts: it leaves the list.
+    if (frame_ == 0) return;
+    std::vector<Account*>& listed = frameAccounts();
+    listed.erase(std::remove(listed.begin(), listed.end(), this), listed.end());
+}
+
+int64_t ScriptBudget::Account::cost() const noexcept {
+    const int64_t a = recent_[0], b = recent_[1], c = recent_[2];
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
+
 double ScriptBudget::Account::spent() const noexcept {
     return double(std::max<int64_t>(0, spent_ - (state.forgiven - forgiven_))) / 1e9;
 }
@@ -155,14 +167,20 @@ ScriptBudget::Dispatch::~Dispatch() {
     state.dispatchBegan = 0;
 }
 
-ScriptBudget::Frame::Frame() noexcept {
+ScriptBudget::Frame::Frame(bool play) noexcept {
     if (state.frames++ > 0) return;
+    const int64_t now = nowNs();
+    if (play && state.depth == 0) judgePeriod(now);
+    forgetFrame();
+    ++state.frameNumber;
+    state.periodBegan = play ? now : 0;
     state.frameSpent = 0;
-    state.frameBegan = nowNs();
+    state.frameBegan = now;
 }
 
 ScriptBudget::Frame::~Frame() {
     if (--state.frames > 0) return;
+    state.lastSpent = state.frameSpent;
     // A frame drawn in good time gives all of it back; a slow one what the scripts did not take,
     // and what they took the screen stood still.
     const int64_t took = nowNs() - state.frameBegan;
@@ -188,8 +206,98 @@ bool ScriptBudget::frameFull() noexcept {
 }
 
 void ScriptBudget::newScreen() noexcept {
+    // Its slowness starts afresh, and the frame that loads it is not judged.
+    state.periodBegan = 0;
+    state.slow = 0;
+    state.spanCost = 0;
+    ++state.span;
     state.screenSpent = 0;
     state.screenFrom = state.frames > 0 ? spentInFrame(nowNs()) : 0;
+}
+
+// Never freed: an account a static holds may end at exit, after the thread's own values.
+std::vector<ScriptBudget::Account*>& ScriptBudget::frameAccounts() {
+    static std::vector<Account*>& listed = *new std::vector<Account*>;
+    return listed;
+}
+
+void ScriptBudget::tally(Account& account, int64_t spent) noexcept {
+    // A load's calls are held to the load's time; a worker's are nobody's frame.
+    if (state.frames == 0 || state.loading > 0) return;
+    if (account.frame_ != state.frameNumber) {
+        try {
+            frameAccounts().push_back(&account);
+        } catch (...) {
+            return;  // no room to list it: this frame's calls of it go uncounted
+        }
+        account.frame_ = state.frameNumber;
+        account.inFrame_ = 0;
+    }
+    account.inFrame_ += spent;
+}
+
+void ScriptBudget::forgetFrame() noexcept { frameAccounts().clear(); }
+
+void ScriptBudget::judgePeriod(int64_t now) noexcept {
+    if (state.periodBegan <= 0 || state.limit <= 0) return;
+    const int64_t period = now - state.periodBegan;
+    const int64_t spent = std::min(state.lastSpent, period);
+    const int64_t atSpeed = nanos(kAtSpeed);
+    if (period < atSpeed) {
+        state.slow = std::max<int64_t>(0, state.slow - period);
+        if (state.slow == 0 && state.spanCost > 0) {
+            ++state.span;
+            state.spanCost = 0;
+        }
+        return;
+    }
+    // The engine's own part keeps it slow: stopping scripts would not bring it to speed.
+    if (period - spent >= atSpeed) return;
+    state.slow += spent;
+    state.spanCost += spent;
+    for (Account* account : frameAccounts()) {
+        if (account->span_ != state.span) {
+            account->span_ = state.span;
+            account->slowCost_ = 0;
+        }
+        account->slowCost_ += account->inFrame_;
+        account->recent_[account->nextRecent_] = account->inFrame_;
+        account->nextRecent_ = uint8_t((account->nextRecent_ + 1) % 3);
+    }
+    if (state.slow >= nanos(state.limit)) stopCostliest(period - nanos(kSpeedAim), spent);
+}
+
+void ScriptBudget::stopCostliest(int64_t excess, int64_t spent) noexcept {
+    std::vector<Account*>& listed = frameAccounts();
+    // What stopped ones took of the frame goes with them.
+    int64_t saved = 0;
+    for (const Account* account : listed)
+        if (account->ended_ || account->slowStopped_) saved += account->inFrame_;
+    // The frame's list, about to be forgotten: the costliest first.
+    std::sort(listed.begin(), listed.end(), [](const Account* a, const Account* b) {
+        const int64_t x = a->cost(), y = b->cost();
+        return x != y ? x > y : a->slowCost_ > b->slowCost_;
+    });
+    std::vector<Account*> chosen;
+    for (Account* account : listed) {
+        if (saved >= excess || account->cost() * kMostScripts < spent) break;
+        if (account->ended_ || account->slowStopped_ || account->slowCost_ * kMostScripts < state.spanCost) continue;
+        try {
+            chosen.push_back(account);
+        } catch (...) {
+            break;
+        }
+        account->slowStopped_ = true;
+        saved += account->cost();
+    }
+    // Told one by one: a holder's closing may end other accounts, which leave the list.
+    for (size_t i = 0; i < listed.size(); ++i) {
+        Account* account = listed[i];
+        if (std::find(chosen.begin(), chosen.end(), account) == chosen.end()) continue;
+        chosen.erase(std::find(chosen.begin(), chosen.end(), account));
+        account->onSlowStop();
+        i = size_t(-1);  // the list may have changed under the call: from its start again
+    }
 }
 
 // Has the watchdog watch the innermost segment in place of `replaced` (ours, or none). Not
@@ -252,11 +360,13 @@ ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
     state.calls = 1;
     state.account = account;
     state.start = now;
+    if (account) state.ranStart = cpuNs();
     state.workLeft = limits.work > 0 ? limits.work : kUnlimited;
     state.bytesLeft = limits.bytes;
     metering = limits.bytes > 0;
     if (limits.seconds > 0) {
         const int64_t span = nanos(limits.seconds);
+        state.limit = limits.seconds;
         if (outermost && state.frames > 0) {
             // What the screen stood still, or this frame if more (a frame that began on another screen).
             const int64_t frame = spentInFrame(now);
@@ -271,11 +381,14 @@ ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
         state.deadline = deadlineOf(state);
         // The screen's time is spent (to within what the clock can tell, and a least run) and the
         // frame slow already: the call waits for a frame in time.
-        if (now + coarseGrain() + nanos(leastRun) >= state.capAt && now >= state.frameBegan + nanos(slowFrame))
+        if (now + coarseGrain() + nanos(leastRun) >= state.capAt &&
+            now >= state.frameBegan + nanos(slowFrame) * (state.overdue ? 2 : 1))
             state.stop = Stop::Frame;
     } else if (outermost) {
         state.capAt = kUnlimited;
     }
+    // Stopped for keeping the game slow: none of its calls runs again.
+    if (account && account->slowStopped_) state.stop = Stop::Time;
     watch(replaced);
 }
 
@@ -284,7 +397,12 @@ ScriptBudget::Call::~Call() {
     if (--state.calls > 0) return;
     const int64_t now = nowNs();
     const int64_t took = now - state.start;
-    if (state.account) state.account->spent_ += std::max<int64_t>(0, took - state.inner);
+    const int64_t ran = state.account ? cpuNs() - state.ranStart : 0;
+    if (state.account) {
+        state.account->spent_ += std::max<int64_t>(0, took - state.inner);
+        tally(*state.account, std::max<int64_t>(0, ran - state.ranInner));
+        if (blames(state.stop)) state.account->ended_ = true;
+    }
     const uint64_t ended = state.generation;
     std::vector<Segment>& outer = outerSegments();
     if (state.depth == 0 || outer.empty()) {
@@ -301,6 +419,7 @@ ScriptBudget::Call::~Call() {
     metering = state.metering;
     // Its clock did not run while the inner segment did.
     state.inner += took;
+    state.ranInner += ran;
     if (state.ownDeadline != kUnlimited) state.ownDeadline += took;
     if (state.leastUntil != kUnlimited) state.leastUntil += took;
     if (state.cpuStart >= 0) state.cpuStart += cpuNs() - state.cpuPaused;

@@ -40,6 +40,9 @@ public:
     // later frame: the script is not run at all, so a load holds the game still once, however
     // many scripts it starts.
     static constexpr const char* kLoadText = "script not run: the load's time was spent";
+    // A script among the costliest of those that kept the game below five frames a second for
+    // the limit in all.
+    static constexpr const char* kSlowText = "script ran too long (it kept the game below five frames a second)";
     static const char* text(Stop stop) noexcept;
     // A stop the script brought on itself: its owner is closed for it.
     static constexpr bool blames(Stop stop) noexcept { return stop != Stop::None && stop != Stop::Frame; }
@@ -53,16 +56,55 @@ public:
     // The time one script's calls have spent of the limit. Frames the game draws in good time
     // give it back, and so does the engine's own part of a slow frame; so only a script whose
     // calls keep the game below a few frames a second for the limit in all runs out.
+    //
+    // Its calls also count toward the screen's slowness: see `kAtSpeed`. Stopped for it, the
+    // account refuses every later call, and its holder hears of it at once.
     class Account {
     public:
+        Account() noexcept = default;
+        virtual ~Account();
+        Account(const Account&) = delete;
+        Account& operator=(const Account&) = delete;
         // Seconds spent and not given back yet.
         double spent() const noexcept;
+        // Stopped among the costliest of the scripts that kept the game slow.
+        bool slowStopped() const noexcept { return slowStopped_; }
+
+    protected:
+        // Between frames, outside any call, as the account is stopped for slowness.
+        virtual void onSlowStop() noexcept {}
 
     private:
         friend class ScriptBudget;
         int64_t spent_ = 0;     // ns
         int64_t forgiven_ = 0;  // the thread's forgiven time when last read
+        uint64_t frame_ = 0;    // the frame its calls last ran in
+        int64_t inFrame_ = 0;   // ns its calls ran (on the thread's clock) in that frame
+        uint64_t span_ = 0;     // the slow span `slowCost_` belongs to
+        int64_t slowCost_ = 0;  // ns its calls took in the span's slow frames
+        // What its calls took of the last three slow frames it ran in, and where the next goes:
+        // their middle is its cost, which neither a frame slow once nor a call the system set
+        // aside for a while makes.
+        int64_t recent_[3] = {};
+        uint8_t nextRecent_ = 0;
+        bool ended_ = false;  // a call of it was stopped, so its script is closed
+        bool slowStopped_ = false;
+        int64_t cost() const noexcept;
     };
+
+    // A frame whose period (from its start to the next one's) is this long or longer plays below
+    // five frames a second; when the scripts' calls took enough of it that it would have played
+    // at speed without them, they took it: that time adds up over the screen, and frames at speed
+    // give theirs back. Once it reaches the limit, the scripts whose calls cost the recent slow
+    // frames most (see `Account::cost`) are stopped, the costliest first, until what they cost
+    // brings the last one to `kSpeedAim`, what scripts stopped in their calls took counted as
+    // gone; so do further slow frames while it stays there. A script whose cost is under one in
+    // `kMostScripts` of the frame's calls, or of the slow span's, is never stopped for it: so
+    // many scripts do not run at once, and a frame slow for the engine's own part, or a script
+    // slow once, stops no bystander.
+    static constexpr double kAtSpeed = 0.2;  // seconds
+    static constexpr double kSpeedAim = 0.15;
+    static constexpr int kMostScripts = 500;
 
     // Past the limit, what the calls of one screen may hold the game still before each further
     // call has only its least run: with the least runs of the most scripts that run at once
@@ -95,12 +137,16 @@ public:
     // slow frame was slow for, and what they took of a slow frame is the screen's stand-still.
     class Frame {
     public:
-        Frame() noexcept;
+        Frame() noexcept : Frame(true) {}
         ~Frame();
         Frame(const Frame&) = delete;
         Frame& operator=(const Frame&) = delete;
 
         class Loading;
+
+    private:
+        // `play`: a frame of the screen's play, whose period is judged for slowness.
+        explicit Frame(bool play) noexcept;
     };
 
     // Held by the game around its dispatch of one event to its scripts: what it spends on their
@@ -115,6 +161,21 @@ public:
 
     private:
         bool counts_;  // the outermost, inside a frame
+    };
+
+    // Held while the game sends an event it sends every frame (onUpdate and the like) that was
+    // put off the last time: it is put off again only past twice the frame's slow mark, so no
+    // script's every-frame event is put off for good while others' run; past the screen's time
+    // each call still has its least run only.
+    class Overdue {
+    public:
+        explicit Overdue(bool on) noexcept : outer_(state.overdue) { state.overdue = on; }
+        ~Overdue() { state.overdue = outer_; }
+        Overdue(const Overdue&) = delete;
+        Overdue& operator=(const Overdue&) = delete;
+
+    private:
+        bool outer_;
     };
 
     // The calls of the frame under way (the game's dispatches to them included) took its slow
@@ -207,6 +268,11 @@ private:
         Account* account = nullptr;
         int64_t start = 0;
         int64_t inner = 0;  // ns spent in segments nested in it
+        // The same on the thread's clock, for an account's: what the calls cost the frame, told
+        // apart from what others cost it, is often far under the coarse clock's grain, and the
+        // time the system gave other threads in between is none of their cost.
+        int64_t ranStart = 0;
+        int64_t ranInner = 0;
     };
     // Scripts run on the main thread; a worker's own values are never counted.
     struct State : Segment {
@@ -220,6 +286,15 @@ private:
         int64_t forgiven = 0;             // ns given back to every account so far
         int64_t screenSpent = 0;          // ns the screen's slow frames' calls took
         int64_t screenFrom = 0;           // of `frameSpent`, what an earlier screen's calls took
+        bool overdue = false;             // an every-frame event put off the last time is under way
+        // The screen's slowness (see `kAtSpeed`).
+        uint64_t frameNumber = 0;         // outermost frames begun
+        int64_t periodBegan = 0;          // when the frame judged next began (0: none to judge)
+        int64_t lastSpent = 0;            // ns the last ended frame's calls took
+        int64_t slow = 0;                 // ns slow frames' calls took, less what frames at speed gave back
+        uint64_t span = 1;                // the run of slow frames `slow` counts (new when it empties)
+        int64_t spanCost = 0;             // ns the span's slow frames' calls took in all
+        double limit = 0;                 // seconds: the time limit of the last call that had one
     };
     // The segments an inner one interrupts, innermost last.
     static std::vector<Segment>& outerSegments();
@@ -231,6 +306,14 @@ private:
     static int64_t spentInFrame(int64_t now) noexcept;
     static int64_t spentOf(Account& account) noexcept;
     static void charge_bytes(size_t bytes);
+    // An account's call took `ns` of the frame under way.
+    static void tally(Account& account, int64_t ns) noexcept;
+    // At a frame's start: the one before it, from its start to now.
+    static void judgePeriod(int64_t now) noexcept;
+    // Stops what took `excess` of the frame judged, whose calls took `spent`.
+    static void stopCostliest(int64_t excess, int64_t spent) noexcept;
+    static void forgetFrame() noexcept;
+    static std::vector<Account*>& frameAccounts();
     static constinit thread_local State state;
     static constinit thread_local bool metering;
     static constinit thread_local uint64_t madeTotal;
@@ -243,13 +326,14 @@ private:
 // screen of its own.
 class ScriptBudget::Frame::Loading {
 public:
+    // Not a frame of the screen's play: its period is not judged for slowness.
     Loading() noexcept;
     ~Loading();
     Loading(const Loading&) = delete;
     Loading& operator=(const Loading&) = delete;
 
 private:
-    Frame frame_;
+    Frame frame_{false};
 };
 
 }  // namespace runtime

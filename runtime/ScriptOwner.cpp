@@ -82,4 +82,13 @@ void ScriptOwner::failed(const Failure& failure) {
     if (failure.stopped) closeByGuard(failure.text);
 }
 
+void ScriptOwner::OwnAccount::onSlowStop() noexcept {
+    try {
+        owner_.failed({ScriptBudget::kSlowText, true});
+    } catch (...) {
+        // Nothing told: it is closed all the same, and its calls refused by its account.
+        owner_.closed_ = true;
+    }
+}
+
 }  // namespace runtime

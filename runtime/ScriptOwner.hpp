@@ -139,9 +139,20 @@ private:
     void failed(const Failure& failure);
     void tell(const std::string& text, bool stopped);
 
+    // Stopped for keeping the game slow, between frames: the owner is told and closed as after
+    // a stop in its call.
+    class OwnAccount final : public ScriptBudget::Account {
+    public:
+        explicit OwnAccount(ScriptOwner& owner) noexcept : owner_(owner) {}
+
+    private:
+        void onSlowStop() noexcept override;
+        ScriptOwner& owner_;
+    };
+
     std::string name_;
     ScriptBudget::Limits limits_;
-    ScriptBudget::Account account_;
+    OwnAccount account_{*this};
     bool closed_ = false;
     static constinit thread_local ScriptOwner* current;
     static constinit AfterRun afterRun;

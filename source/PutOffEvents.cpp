@@ -10,16 +10,29 @@ namespace tamblelua {
 
 using runtime::MemoryAccount;
 
-bool PutOffEvents::everyFrame(const std::string& event) {
-    static constexpr std::array<std::string_view, 4> kEveryFrame = {
+int PutOffEvents::everyFrameSlot(const std::string& event) {
+    static constexpr std::array<std::string_view, kEveryFrameEvents> kEveryFrame = {
         "onUpdate", "onUpdatePost", "onCustomSubstateUpdate", "onCustomSubstateUpdatePost"};
-    for (std::string_view name : kEveryFrame)
-        if (event == name) return true;
-    return false;
+    for (size_t i = 0; i < kEveryFrame.size(); ++i)
+        if (event == kEveryFrame[i]) return int(i);
+    return -1;
+}
+
+void PutOffEvents::owe(int slot) {
+    if (slot < 0) return;
+    owed_[size_t(slot)] = true;
+    putOff();
+}
+
+void PutOffEvents::putOff() {
+    if (toldPutOff_) return;
+    toldPutOff_ = true;
+    RT_TRACE(runtime::Dynamic(script_ + ": events put off: the frame's time was spent; they run in later frames"));
 }
 
 void PutOffEvents::keep(const std::string& event, const std::vector<runtime::Dynamic>& args) {
     if (everyFrame(event)) return;
+    putOff();
     if (waiting_.size() >= kMostKept) {
         if (!told_) dropped("at most " + std::to_string(kMostKept) + " wait");
         return;

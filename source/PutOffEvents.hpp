@@ -4,7 +4,10 @@
 // of its one-time events. An event the next frame sends anyway is only skipped, and so is one
 // the script has no function for. What waits is bounded per script and counted in the game's
 // memory account until it is sent or the host ends; past either, events are dropped, and the
-// script's first drop is traced.
+// script's first drop is traced. An event sent every frame is never kept: put off, it is owed,
+// and runs in a later frame ahead of what waits, however full that frame (within twice its slow
+// mark), so none of a script's every-frame events is put off for good. A script's first put-off
+// is traced too.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +28,10 @@ public:
     // holds the game): past it, a mod's scripts times its chart's events would wait unbounded.
     static constexpr size_t kMostKept = 4096;
     // Sent every frame (onUpdate and the like): such an event is never kept.
-    static bool everyFrame(const std::string& event);
+    static bool everyFrame(const std::string& event) { return everyFrameSlot(event) >= 0; }
+    // Its place among the every-frame events, or -1 for any other.
+    static int everyFrameSlot(const std::string& event);
+    static constexpr int kEveryFrameEvents = 4;
 
     // `script` names the host in the trace line of a drop.
     explicit PutOffEvents(std::string script = {}) : script_(std::move(script)) {}
@@ -39,6 +45,12 @@ public:
     void keep(const std::string& event, const std::vector<runtime::Dynamic>& args);
     // The host ended: what waits is dropped and given back.
     void clear() noexcept;
+    // The every-frame event of `slot` was put off (owed), or sent (paid).
+    void owe(int slot);
+    void paid(int slot) noexcept {
+        if (slot >= 0) owed_[size_t(slot)] = false;
+    }
+    bool owes(int slot) const noexcept { return slot >= 0 && owed_[size_t(slot)]; }
 
     // Sends the kept events in order through `send(event, args)`, which answers false when the
     // event was put off again: it and those after it wait on. True when none waits any more.
@@ -70,7 +82,7 @@ public:
     // cost a lookup each, not a call that would be refused.
     template <class Handles>
     bool putOffNow(const std::string& event, const std::vector<runtime::Dynamic>& args, Handles&& handles) {
-        if (blockedIn_ == 0 || blockedIn_ != frameNow()) return false;
+        if (blockedIn_ == 0 || blockedIn_ != frameNow() || everyFrame(event)) return false;
         // Full and told already: nothing is kept or said.
         if (!(told_ && waiting_.size() >= kMostKept) && handles(event)) keep(event, args);
         return true;
@@ -85,13 +97,16 @@ public:
                                 const runtime::Dynamic& putOffAnswer, Send&& send, Handles&& handles) {
         if (putOffNow(event, args, handles)) return putOffAnswer;
         const uint64_t frame = frameNow();
-        const bool caughtUp = empty() || sendKept([&](const std::string& e, const std::vector<runtime::Dynamic>& a) {
-            bool later = false;
-            send(e, a, later);
-            return !later;
-        });
+        // Here only an every-frame event comes while the host's events are put off: it goes ahead.
+        const bool blocked = blockedIn_ != 0 && blockedIn_ == frame;
+        const bool caughtUp =
+            empty() || (!blocked && sendKept([&](const std::string& e, const std::vector<runtime::Dynamic>& a) {
+                bool later = false;
+                send(e, a, later);
+                return !later;
+            }));
         bool later = false;
-        runtime::Dynamic result = caughtUp ? send(event, args, later) : putOffAnswer;
+        runtime::Dynamic result = caughtUp || everyFrame(event) ? send(event, args, later) : putOffAnswer;
         if (!caughtUp || later) blockedIn_ = frame;
         if (later || (!caughtUp && handles(event))) keep(event, args);
         return result;
@@ -104,6 +119,7 @@ private:
         int64_t bytes = 0;  // what the account holds for it
     };
     void dropped(const std::string& why);
+    void putOff();
     // The frame under way (0 outside the game's frames).
     static uint64_t frameNow() noexcept;
     std::string script_;
@@ -111,6 +127,8 @@ private:
     runtime::MemoryAccount::Share held_{runtime::MemoryAccount::Kind::Events};
     bool sending_ = false;
     bool told_ = false;  // a drop was traced
+    bool toldPutOff_ = false;
+    bool owed_[kEveryFrameEvents] = {};
     uint64_t blockedIn_ = 0;  // the frame an event of the host was last put off in
 };
 

@@ -674,8 +674,9 @@ bool TambleLua::handles(const std::string& func) { return lua && luaglue::Lua::m
 
 Dynamic TambleLua::send(const std::string& func, const std::vector<Dynamic>& args, bool& later) {
     if (closed || owner_->closed()) return Function_Continue;
+    const int everyFrame = tamblelua::PutOffEvents::everyFrameSlot(func);
     // The frame's calls took its slow mark: a one-time event runs in a later frame, in turn.
-    if (!starting_ && !tamblelua::PutOffEvents::everyFrame(func) && runtime::ScriptBudget::frameFull()) {
+    if (!starting_ && everyFrame < 0 && runtime::ScriptBudget::frameFull()) {
         later = handles(func);
         return Function_Continue;
     }
@@ -686,18 +687,21 @@ Dynamic TambleLua::send(const std::string& func, const std::vector<Dynamic>& arg
         // closes only when the outermost call returns.
         lua_State* const L = lua;
         if (!L) return Function_Continue;
+        const runtime::ScriptBudget::Overdue overdue(putOff_.owes(everyFrame));
         const luaglue::Lua::ScriptCall entry(L, instructionLimit);
         if (!entry.allowed()) {
             luaTrace("ERROR (" + func + "): " + luaglue::Lua::kTooDeepText, true, false, 0xFFFF0000);
             return Function_Continue;
         }
-        // Other scripts spent the frame's time: the event runs in a later frame, if at all;
-        // while the script starts, the script is not run.
+        // Other scripts spent the frame's time: the event runs in a later frame (an every-frame
+        // one is owed); while the script starts, the script is not run.
         if (entry.putOff()) {
             if (starting_) refuseForLoad();
+            else if (everyFrame >= 0) putOff_.owe(everyFrame);
             else later = handles(func);
             return Function_Continue;
         }
+        putOff_.paid(everyFrame);
         Dynamic result(Function_Continue);
         std::string failure;
         const luaglue::Lua::Outcome found = luaglue::Lua::push_global(L, func.c_str());
@@ -729,6 +733,7 @@ Dynamic TambleLua::send(const std::string& func, const std::vector<Dynamic>& arg
         if (!failure.empty() && entry.putOff()) {
             RT_TRACE(Dynamic(scriptName + ": " + func + ": " + failure));
             if (starting_) refuseForLoad();
+            else if (everyFrame >= 0) putOff_.owe(everyFrame);
             else later = true;
             return Function_Continue;
         }

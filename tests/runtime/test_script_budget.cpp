@@ -418,3 +418,64 @@ TEST(ScriptBudget, AFrameIsFullOnceItsCallsTookItsSlowMark) {
         EXPECT_TRUE(ScriptBudget::frameFull()) << "the dispatch counts with its calls";
     }
 }
+
+// Frames below five a second that the calls made slow add up over the screen: at the limit the
+// script that cost the last of them most is stopped, at the next frame's start, while a script
+// whose calls cost next to nothing is not, and a frame slow for the engine's own part counts
+// for nothing; a call of the stopped account is refused; a new screen starts afresh, and frames
+// at speed give the slow time back.
+TEST(ScriptBudget, ScriptsThatKeepTheGameSlowTogetherAreStoppedTheCostliestFirst) {
+    const FrameSettings settings(0.25, 0.25);
+    const ScriptBudget::Limits limits{0, 0.5, 0};
+    struct Heard : ScriptBudget::Account {
+        int told = 0;
+        void onSlowStop() noexcept override { ++told; }
+    } costly, cheap;
+    // A call that runs (a script's cost is what its calls ran) for `ms`.
+    auto busy = [&](ScriptBudget::Account& account, std::chrono::milliseconds ms) {
+        const ScriptBudget::Call call(limits, &account);
+        for (const auto until = Clock::now() + ms; Clock::now() < until;) {
+        }
+        return ScriptBudget::checkTime();
+    };
+    // Each frame's calls under the slow mark (so the script's own account gives them back) and
+    // over a fifth of a second.
+    auto slowFrame = [&] {
+        const ScriptBudget::Frame frame;
+        EXPECT_EQ(busy(costly, 210ms), Stop::None);
+        EXPECT_EQ(busy(cheap, 0ms), Stop::None);
+    };
+    slowFrame();
+    {
+        // The engine's own part kept it slow: it does not count.
+        const ScriptBudget::Frame frame;
+        std::this_thread::sleep_for(220ms);
+    }
+    slowFrame();
+    slowFrame();
+    EXPECT_FALSE(costly.slowStopped()) << "0.42 s of slow frames judged; the last is judged as the next starts";
+    { const ScriptBudget::Frame next; }
+    EXPECT_TRUE(costly.slowStopped());
+    EXPECT_EQ(costly.told, 1);
+    EXPECT_FALSE(cheap.slowStopped()) << "its share of the calls' time is next to nothing";
+    EXPECT_EQ(callOf(costly, limits, 0ms, false), Stop::Time) << "the stopped account's calls are refused";
+    EXPECT_EQ(callOf(cheap, limits, 0ms, false), Stop::None);
+
+    // Frames at speed give the slow time back; a new screen starts with none.
+    ScriptBudget::newScreen();
+    Heard fresh;
+    for (int i = 0; i < 2; ++i) {
+        const ScriptBudget::Frame frame;
+        EXPECT_EQ(busy(fresh, 210ms), Stop::None);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const ScriptBudget::Frame frame;
+        std::this_thread::sleep_for(150ms);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const ScriptBudget::Frame frame;
+        EXPECT_EQ(busy(fresh, 210ms), Stop::None);
+    }
+    { const ScriptBudget::Frame next; }
+    EXPECT_FALSE(fresh.slowStopped()) << "the frames at speed between gave the first ones back";
+}

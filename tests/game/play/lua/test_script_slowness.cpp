@@ -1,0 +1,206 @@
+// Scripts that keep the play screen below five frames a second, alone or together, each call
+// far under the limit: once the frames they slowed add up to the limit, the costliest are
+// stopped and named until the game plays at speed again, while the ordinary scripts beside them
+// are never stopped and get their every-frame events all along; a later note scores and the
+// pause menu answers.
+
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "game/play/lua/LuaPlayFixture.hpp"
+#include "luaglue/Lua.hpp"
+#include "runtime/ScriptBudget.hpp"
+#include "source/PauseSubState.hpp"
+#include "support/ChildSweep.hpp"
+#include "support/ThreadClock.hpp"
+
+using runtime::Dynamic;
+using runtime::ScriptBudget;
+
+namespace {
+
+// The scripts' time limit, and so what slow frames may add up to: short, for a quick test.
+constexpr double kLimit = 1.5;
+// Beside the limit: the frames that find the game slow, the stop and the frames that show it
+// back at speed, on a loaded or sanitized machine.
+const double kMargin = bmtest::sanitized() ? 4.0 : 2.0;
+// Frames that tell the game plays at speed: their mean.
+constexpr size_t kAtSpeedFrames = 10;
+
+#define SPIN "local function spin(t) local t0 = os.clock() while os.clock() - t0 < t do end end\n"
+
+struct Slow {
+    const char* name;
+    const char* code;  // each copy's
+    int copies;
+};
+
+const Slow kSlow[] = {
+    {"FourHundredShort", SPIN "function onUpdate() spin(0.0008) end", 400},
+    {"OneOf240ms", SPIN "function onUpdate() spin(0.24) end", 1},
+    {"TwentyOf15ms", SPIN "function onUpdate() spin(0.015) end", 20},
+    // The strums' sort runs the script's comparator, which grows a group of the script's own
+    // and walks it: each frame slower than the last.
+    {"GrowingComparator",
+     "function onCreate() addHaxeLibrary('LumTypedGroup', 'lumen.group') addHaxeLibrary('LumBasic', 'lumen') "
+     "runHaxeCode(\"setVar('mine', new LumTypedGroup());\") end\n"
+     "function onUpdate() runHaxeCode(\"var g = getVar('mine'); game.strumLineNotes.sort(function(o, a, b) { "
+     "for (i in 0...1000) g.add(new LumBasic()); var n = 0; for (m in g.members) n++; return 0; });\") end",
+     1},
+};
+
+// Ordinary scripts, one before the slow ones and one after: what they heard counts.
+const char* const kOrdinary =
+    "function onUpdatePost() local n = 0 for i = 1, 2000 do n = n + i end posts = (posts or 0) + 1 end\n"
+    "function onStepHit() steps = (steps or 0) + 1 end";
+const char* const kOrdinaries[] = {"a_ordinary.lua", "z_ordinary.lua"};
+
+class ScriptSlowness : public luaplaytest::LuaPlayWindow, public ::testing::WithParamInterface<Slow> {
+protected:
+    void SetUp() override {
+        LuaPlayWindow::SetUp();
+        luaglue::Lua::timeLimit = kLimit;
+    }
+    void TearDown() override {
+        PlayState::startOnTime = 0;
+        luaglue::Lua::timeLimit = luaglue::Lua::kDefaultTimeLimit;
+        LuaPlayWindow::TearDown();
+    }
+    static std::string copyName(int i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "m_slow_%03d.lua", i);
+        return name;
+    }
+    TambleLua* hostOf(const std::string& file) const {
+        for (const auto& h : play->luaArray)
+            if (h && h->scriptName == "mods/scripts/" + file) return h.get();
+        return nullptr;
+    }
+    double number(const std::string& file, const char* name) const {
+        TambleLua* h = hostOf(file);
+        if (!h || !h->lua) return -1;
+        lua_getglobal(h->lua, name);
+        const double v = lua_tonumber(h->lua, -1);
+        lua_pop(h->lua, 1);
+        return v;
+    }
+    int stopsOf(const std::string& file) const {
+        int n = 0;
+        for (const std::string& t : traces)
+            n += t.find("mods/scripts/" + file) != std::string::npos && t.find("script ran too long") != std::string::npos;
+        return n;
+    }
+    int stopped(const Slow& s) const {
+        int n = 0;
+        for (int i = 0; i < s.copies; ++i) n += hostOf(copyName(i)) && hostOf(copyName(i))->closed;
+        return n;
+    }
+    // A frame, its song moved on as a slow machine's frames move it; its time the game thread's.
+    double timedFrame() {
+        now += 50;
+        const double t0 = bmtest::threadSeconds();
+        frame();
+        return bmtest::threadSeconds() - t0;
+    }
+};
+
+TEST_P(ScriptSlowness, TheCostliestAreStoppedUntilTheGamePlaysAtSpeed) {
+    const Slow& s = GetParam();
+    loadControls();
+    for (int i = 0; i < s.copies; ++i) write("mods/scripts/" + copyName(i), s.code);
+    for (const char* file : kOrdinaries) write("mods/scripts/" + std::string(file), kOrdinary);
+    Dynamic chart = builtInChart("rizavu");
+    chart.rec().set("song", Dynamic("Script Slowness"));
+    chart.rec().set("needsVoices", Dynamic(false));
+    // Near the player's first note, which the song plays on to at the end.
+    PlayState::startOnTime = 7000;
+    play = enter(chart, 1);
+    ASSERT_NE(play, nullptr);
+    ASSERT_EQ(play->luaArray.size(), size_t(s.copies) + 2);
+
+    // Frames until some are stopped and the last few play at speed: how long the game played
+    // below five frames a second, on its thread's clock.
+    std::vector<double> took;
+    double slowFor = 0;
+    auto atSpeed = [&] {
+        if (took.size() < kAtSpeedFrames || stopped(s) == 0) return false;
+        return std::accumulate(took.end() - kAtSpeedFrames, took.end(), 0.0) / kAtSpeedFrames < ScriptBudget::kAtSpeed;
+    };
+    // Played for the player meanwhile: misses would end the song.
+    play->cpuControlled = true;
+    while (!atSpeed() && slowFor < kLimit + kMargin + 2 && took.size() < 1000) {
+        took.push_back(timedFrame());
+        if (took.back() >= ScriptBudget::kAtSpeed) slowFor += took.back();
+        ASSERT_EQ(state<PlayState>(), play);
+    }
+    const auto tell = [&] {
+        std::cerr << s.name << ": " << stopped(s) << " stopped;";
+        for (double t : took) std::cerr << " " << t;
+        std::cerr << "\n";
+        for (const std::string& t : traces)
+            if (t.find("m_slow_") != std::string::npos || t.find("ordinary") != std::string::npos) std::cerr << t << "\n";
+    };
+    EXPECT_TRUE(atSpeed()) << s.name << ": " << stopped(s) << " of " << s.copies << " stopped";
+    if (HasFailure()) tell();
+    EXPECT_LT(slowFor, kLimit + kMargin) << s.name << ": slow for " << took.size() << " frames";
+
+    // The stopped ones are named once each; what was left plays at speed on its own.
+    const int closed = stopped(s);
+    EXPECT_GT(closed, 0);
+    for (int i = 0; i < s.copies; ++i)
+        if (TambleLua* h = hostOf(copyName(i)); h && h->closed) EXPECT_EQ(stopsOf(copyName(i)), 1) << copyName(i);
+    // So many short ones: enough of them, not all.
+    if (s.copies == 400) EXPECT_LT(closed, s.copies) << "only as many as the game's speed needs";
+
+    // The ordinary scripts are never stopped, and heard their every-frame event at least every
+    // other frame, the slow ones included.
+    for (const char* file : kOrdinaries) {
+        TambleLua* h = hostOf(file);
+        ASSERT_NE(h, nullptr) << file;
+        EXPECT_FALSE(h->closed) << file;
+        EXPECT_EQ(stopsOf(file), 0) << file;
+        EXPECT_GE(number(file, "posts"), double(took.size()) / 2) << file << " over " << took.size() << " frames";
+    }
+    // What was put off is told once a script.
+    std::map<std::string, int> told;
+    for (const std::string& t : traces)
+        if (const size_t at = t.find(": events put off:"); at != std::string::npos) ++told[t.substr(0, at)];
+    for (const auto& [script, lines] : told) EXPECT_EQ(lines, 1) << script;
+
+    play->cpuControlled = false;
+    const double posts = number(kOrdinaries[1], "posts");
+    for (int i = 0; i < 6; ++i) timedFrame();
+    // Every frame at speed; every other one at least where a loaded machine stretches a frame
+    // past its slow mark.
+    EXPECT_GE(number(kOrdinaries[1], "posts"), posts + 3) << "at speed";
+
+    // The song plays on to a later note of the player's, which is hit and scores; the one-time
+    // events on the way reach the ordinary scripts.
+    aLaterNoteIsHit(s.name);
+    EXPECT_GT(number(kOrdinaries[0], "steps"), 0);
+    EXPECT_GT(number(kOrdinaries[1], "steps"), 0);
+
+    // The pause menu answers, and its Resume plays on.
+    tap("Escape");
+    ASSERT_NE(dynamic_cast<PauseSubState*>(play->subState.get()), nullptr) << "Escape opens the pause menu";
+    tap("Return");
+    for (int i = 0; i < 60 && (play->paused || play->subState); ++i) frame();
+    EXPECT_FALSE(play->paused) << "Resume plays on";
+    songPlaysOn("after the pause");
+
+    if (HasFailure()) tell();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptSlowness, ::testing::ValuesIn(kSlow),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
