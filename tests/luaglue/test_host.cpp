@@ -21,6 +21,7 @@
 #include "source/PlayState.hpp"
 #include "source/TambleLua.hpp"
 #include "HostFixture.hpp"
+#include "support/ThreadClock.hpp"
 
 using runtime::Dynamic;
 
@@ -235,11 +236,7 @@ TEST_F(Host, RunawayScriptsEndWithATracedErrorAndTheHostGoesOn) {
     };
     // The game's own work a case costs until it ends, which a loaded machine does not stretch
     // as it stretches the wall clock.
-    const auto workSeconds = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-    };
+    const auto workSeconds = [] { return bmtest::threadSeconds(); };
     for (const auto& c : cases) {
         TambleLua::instructionLimit = c.instructions;
         TambleLua::memoryLimit = c.memory;

@@ -9,6 +9,7 @@
 
 #include "runtime/Dynamic.hpp"
 #include "runtime/ScriptBudget.hpp"
+#include "support/ThreadClock.hpp"
 
 using runtime::Dynamic;
 using runtime::ScriptBudget;
@@ -151,12 +152,7 @@ Stop callOf(ScriptBudget::Account& account, const ScriptBudget::Limits& limits, 
     return callOf(&account, limits, still, untilStopped);
 }
 double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-// What this thread ran.
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
+using bmtest::threadSeconds;
 }  // namespace
 
 // Each script has its limit, less what its calls spent; inside frames all the calls of a screen

@@ -26,6 +26,7 @@
 #include "source/PutOffEvents.hpp"
 #include "source/TambleLua.hpp"
 #include "support/ChildSweep.hpp"
+#include "support/ThreadClock.hpp"
 
 using runtime::Dynamic;
 using runtime::MemoryAccount;
@@ -97,11 +98,7 @@ protected:
     };
 
     // What the game's thread ran, which a loaded machine running other tests does not stretch.
-    static double threadSeconds() {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-    }
+    static double threadSeconds() { return bmtest::threadSeconds(); }
     // Each frame moves the song 100 ms on, as a slow machine's frames do; its time is the game
     // thread's.
     double timedFrame() {

@@ -20,6 +20,7 @@
 
 #include "game/play/setup/SetupFixture.hpp"
 #include "support/ChildSweep.hpp"
+#include "support/ThreadClock.hpp"
 #include "luaglue/Lua.hpp"
 #include "platform/TestWindow.hpp"
 #include "source/FreeplayNew.hpp"
@@ -312,11 +313,7 @@ protected:
         return n;
     }
     // What the game's thread ran, whatever else the machine runs.
-    static double threadSeconds() {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-    }
+    static double threadSeconds() { return bmtest::threadSeconds(); }
     // The screen switched to with the scripts, then `frames` frames, or (with none) frames until
     // every runaway is stopped and five more; each frame's time in `took`, the load's first. What
     // the game's thread ran for all of it.
