@@ -34,10 +34,11 @@ public:
     static constexpr int64_t kCeiling = int64_t(2) << 30;
     static int64_t defaultLimit() noexcept;
     static int64_t limit() noexcept;
-    // What the game's own way out of a song needs at most, kept free of every other ask: the
-    // game-over screen (its pictures, its character, its cover of three screens) and the free
-    // play it leads to, made while the song still holds what it held, measured with room.
-    static constexpr int64_t kWayOut = int64_t(160) << 20;
+    // What the game's own way out of a song needs, kept free of every other ask: twice the most
+    // it was measured to add over a song (the game-over screen, its pictures, its character and
+    // its cover of three screens, 45 MB; the pause menu 8 MB), made while the song still holds
+    // what it held.
+    static constexpr int64_t kWayOut = int64_t(96) << 20;
     static int64_t wayOut() noexcept;
     // Tests set a smaller limit, and the way out's room inside it (none unless given); 0 goes
     // back to the default, with kWayOut.

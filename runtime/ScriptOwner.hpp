@@ -106,6 +106,7 @@ public:
     }
 
     // What the owner's code holds in the memory account.
+    MemoryAccount::Holder& memory() noexcept { return memory_; }
     const MemoryAccount::Holder& memory() const noexcept { return memory_; }
     // What the owner's calls have spent of their time limit.
     ScriptBudget::Account& account() noexcept { return account_; }

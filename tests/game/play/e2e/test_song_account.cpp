@@ -3,7 +3,8 @@
 // as a player does: the pause menu's "Restart Song", a script's restartSong or loadSong (songs
 // played in turn), the pause menu's "Exit to menu". Each song starts from the level the first
 // started from, back in free play the account holds what it held there before the song, and
-// free play and the main menu open and draw.
+// free play and the main menu open and draw. With the account full, the pause menu and the
+// game-over screen open whole and answer the player's keys.
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -16,17 +17,19 @@
 #include <vector>
 
 #include "game/play/e2e/SongRun.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/Json.hpp"
 #include "runtime/MemoryAccount.hpp"
+#include "source/AlphaCharacter.hpp"
 #include "source/Alphabet.hpp"
+#include "source/Boyfriend.hpp"
 #include "source/CustomFadeTransition.hpp"
 #include "source/FlashingState.hpp"
 #include "source/MainMenuState.hpp"
 #include "source/StoryMenuState.hpp"
 #include "source/TitleState.hpp"
 #include "source/TambleLua.hpp"
-#include "lumen/graphics/LumGraphic.hpp"
 #include "support/SoundTestSupport.hpp"
 
 using namespace e2etest;
@@ -447,10 +450,14 @@ protected:
     // The meter and the holders beside the case's fill.
     static void writeMeterAndHolders() {
         std::ofstream("mods/scripts/meter.lua")
-            << "function onUpdate()\n  m = (m or 0) + 1\n  line = 'frame ' .. m .. string.rep('.', 200)\nend\n";
+            << "function onUpdate()\n  m = (m or 0) + 1\n  line = 'frame ' .. m .. string.rep('.', 65536)\nend\n";
+        // Scripts that ask, once the account is full, for pictures the way out shows too.
+        for (const char* key : {"alphabet", "gameOver/back", "gameOver/vig"})
+            std::ofstream("mods/scripts/asks " + std::string(key).substr(key[0] == 'g' ? 9 : 0) + ".lua")
+                << "function onUpdate()\n  if go then go = nil makeLuaSprite('asked', '" << key << "', 0, 0) end\nend\n";
         for (int i = 1; i <= 6; ++i)
             std::ofstream("mods/share" + std::to_string(i) + ".lua")
-                << "keep = {} for i = 1, 6 do keep[i] = string.rep('z', 1048576 - i) end\n"
+                << "keep = {} for i = 1, 8 do keep[i] = string.rep('z', 1048576 - i) end\n"
                    "function onUpdate() keep[#keep + 1] = string.rep('w', 1048576 - #keep) end\n";
     }
     int64_t meterFrames() {
@@ -461,7 +468,8 @@ protected:
         lua_pop(s->lua, 1);
         return v;
     }
-    // The pause menu's entries are drawn: hiding them changes the picture where they stand.
+    // The pause menu's entries are drawn: hiding them changes the picture where they stand, as
+    // much as in the ordinary case.
     void expectEntriesDrawn(PauseSubState& menu) {
         settle(30);
         ASSERT_EQ(menu.grpMenuShit->members.size(), menu.menuItems.arr().items.size());
@@ -479,8 +487,11 @@ protected:
         for (int y = 0; y < with->height(); y += 2)
             for (int x = 0; x < with->width(); x += 2)
                 differ += std::abs(brightness(with->getPixel32(x, y)) - brightness(without->getPixel32(x, y))) > 60;
-        EXPECT_GT(differ, 2000) << "the pause menu's entries are not drawn";
+        if (entriesDrawn == 0) entriesDrawn = differ;
+        EXPECT_GT(differ, 200) << "the pause menu's entries are not drawn";
+        EXPECT_GT(differ, entriesDrawn * 3 / 4) << "the pause menu's entries are not all drawn";
     }
+    int entriesDrawn = 0;  // in the ordinary case
 };
 
 TEST_F(WayOut, AFullAccountLeavesThePauseMenuAndTheGameOverWholeAndStopsAFillerNeverTheMeter) {
@@ -534,6 +545,12 @@ TEST_F(WayOut, AFullAccountLeavesThePauseMenuAndTheGameOverWholeAndStopsAFillerN
         EXPECT_GT(meterFrames(), metered) << "the meter was stopped:" << memoryLines(traces);
         for (const std::string& t : traces) EXPECT_EQ(t.find("meter.lua"), std::string::npos) << t;
         EXPECT_EQ(memoryLines(traces).empty(), ordinary) << memoryLines(traces);
+        if (!ordinary) {
+            // Refused to a script now, the game's own pictures are remembered as unread.
+            for (const char* asks : {"asks alphabet.lua", "asks back.lua", "asks vig.lua"}) tell(asks, "go");
+            settle(3);
+            EXPECT_NE(memoryLines(traces).find("gameOver/back"), std::string::npos) << memoryLines(traces);
+        }
 
         // The player pauses: every entry drawn.
         traces.clear();
