@@ -102,7 +102,8 @@ int64_t MemoryAccount::wayOut() noexcept {
     return set >= 0 ? set : kWayOut;
 }
 
-int64_t MemoryAccount::holdersMargin() noexcept { return limit() / 64; }
+// A limit a test sets with no room for the way out has one line, as the account had before.
+int64_t MemoryAccount::holdersMargin() noexcept { return wayOut() > 0 ? limit() / 64 : 0; }
 
 int64_t MemoryAccount::room() noexcept { return neverRefused() ? INT64_MAX / 4 : line() - held(); }
 

@@ -40,8 +40,9 @@ public:
     // what it held.
     static constexpr int64_t kWayOut = int64_t(96) << 20;
     static int64_t wayOut() noexcept;
-    // Tests set a smaller limit, and the way out's room inside it (none unless given); 0 goes
-    // back to the default, with kWayOut.
+    // Tests set a smaller limit, and the way out's room inside it (none unless given: then the
+    // account has one line, as it had before the way out's room); 0 goes back to the default,
+    // with kWayOut.
     static void setLimit(int64_t bytes, int64_t wayOut = 0) noexcept;
     // What may still be asked now before the asker's line (see above): what a bound reads
     // before it asks.
@@ -129,7 +130,8 @@ public:
     private:
         Holder* outer_;
     };
-    // Past this a script holds much: a sixty-fourth of the limit.
+    // Past this a script holds much: a sixty-fourth of the limit (none where a test's limit
+    // keeps no room for the way out).
     static int64_t holdersMargin() noexcept;
 
     // "1,234 MB" or "56 KB", as the account's messages write sizes.
