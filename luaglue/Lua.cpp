@@ -79,8 +79,17 @@ constexpr int64_t kAccountStep = int64_t(64) << 10;
 
 int64_t roundedUp(int64_t bytes) { return (bytes + kAccountStep - 1) / kAccountStep * kAccountStep; }
 
+// A state's memory is its own script's, whoever's code runs when it grows or shrinks (the
+// game's pushes between calls, and the collections they start, run under no script or another).
+struct CountedFor {
+    std::shared_ptr<runtime::ScriptOwner> owner;
+    MemoryAccount::Holding holding;
+    explicit CountedFor(StateGuard* guard) : owner(guard->owner.lock()), holding(owner ? &owner->memory() : nullptr) {}
+};
+
 // Gives back `bytes` of what the account holds for the state, its data before its code.
 void giveBack(StateGuard* guard, int64_t bytes) {
+    const CountedFor countedFor(guard);
     const int64_t data = std::min(bytes, guard->counted - guard->code);
     MemoryAccount::give(data, AccountKind::Scripts);
     MemoryAccount::give(bytes - data, AccountKind::Code);
@@ -93,6 +102,7 @@ void giveBack(StateGuard* guard, int64_t bytes) {
 bool countGrowth(StateGuard* guard, int64_t used, bool mayRefuse) {
     if (used <= guard->counted) return true;
     const int64_t more = roundedUp(used) - guard->counted;
+    const CountedFor countedFor(guard);
     if (mayRefuse) {
         if (!MemoryAccount::take(more, AccountKind::Scripts, &guard->refusal)) return false;
     } else {

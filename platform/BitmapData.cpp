@@ -32,9 +32,9 @@ std::atomic<int64_t> gHeldBytes{0};  // bitmaps may be decoded off the main thre
 
 std::vector<uint8_t> gUploadScratch;  // main thread only
 
-// What a texture of the picture holds, counted in the account from its first upload until it
-// is freed: its size never changes meanwhile (dispose frees it first), and an empty picture
-// uploads one pixel.
+// What a texture of the picture holds. It is counted in the account from the picture's birth,
+// with its pixels, where the picture is admitted: a first draw adds nothing past the account's
+// line, however many pictures a mod shows at once. An empty picture uploads one pixel.
 int64_t textureBytes(int width, int height) {
     return BitmapData::bytesOf(std::max(width, 1), std::max(height, 1));
 }
@@ -105,12 +105,15 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillCol
     heldBytes_ = int64_t(pixels_.size()) * 4;
     gHeldBytes.fetch_add(heldBytes_, std::memory_order_relaxed);
     MemoryAccount::add(heldBytes_, MemoryAccount::Kind::Pictures);
+    textureHeld_ = textureBytes(width, height);
+    MemoryAccount::add(textureHeld_, MemoryAccount::Kind::Textures);
 }
 
 BitmapData::~BitmapData() {
     releaseTexture();
     gHeldBytes.fetch_sub(heldBytes_, std::memory_order_relaxed);
     MemoryAccount::give(heldBytes_, MemoryAccount::Kind::Pictures);
+    MemoryAccount::give(textureHeld_, MemoryAccount::Kind::Textures);
 }
 
 uint32_t BitmapData::getPixel32(int x, int y) const noexcept {
@@ -193,6 +196,8 @@ void BitmapData::dispose() noexcept {
     gHeldBytes.fetch_sub(heldBytes_, std::memory_order_relaxed);
     MemoryAccount::give(heldBytes_, MemoryAccount::Kind::Pictures);
     heldBytes_ = 0;
+    MemoryAccount::give(textureHeld_, MemoryAccount::Kind::Textures);
+    textureHeld_ = 0;
     width_ = height_ = 0;
     disposed_ = true;
     touch();
@@ -323,10 +328,7 @@ bool BitmapData::savePng(const std::string& path, std::string* error) const {
 void BitmapData::bindTexture(int unit, bool smoothing) {
     if (!Renderer::current()) throw runtime::Exception("BitmapData: no GL context to draw with");
     const uint32_t generation = Renderer::contextGeneration();
-    if (texture_ && textureContext_ != generation) {  // died with its context
-        if (uploadedVersion_ != 0) MemoryAccount::give(textureBytes(width_, height_), MemoryAccount::Kind::Textures);
-        texture_ = 0;
-    }
+    if (texture_ && textureContext_ != generation) texture_ = 0;  // died with its context
 
     glActiveTexture(GL_TEXTURE0 + unit);
     if (!texture_) {
@@ -352,9 +354,7 @@ void BitmapData::bindTexture(int unit, bool smoothing) {
         const void* source = streamSource_ ? static_cast<const void*>(streamSource_) : pixels_.data();
         if (uploadedVersion_ == 0) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width_, height_, 0, GL_BGRA, GL_UNSIGNED_BYTE, source);
-            MemoryAccount::add(textureBytes(width_, height_), MemoryAccount::Kind::Textures);
-        }
-        else if (streamSource_)
+        } else if (streamSource_)
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE,
                             streamSource_);
         uploadedVersion_ = version_;
@@ -381,7 +381,6 @@ void BitmapData::bindTexture(int unit, bool smoothing) {
                 glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied(y, rows, out));
             }
         }
-        if (uploadedVersion_ == 0) MemoryAccount::add(textureBytes(width_, height_), MemoryAccount::Kind::Textures);
         uploadedVersion_ = version_;
         ++gTextureUploads;
     }
@@ -414,8 +413,6 @@ void BitmapData::releaseTexture() noexcept {
         GLuint id = texture_;
         glDeleteTextures(1, &id);
     }
-    if (texture_ && uploadedVersion_ != 0)
-        MemoryAccount::give(textureBytes(width_, height_), MemoryAccount::Kind::Textures);
     texture_ = 0;
     uploadedVersion_ = 0;
 }

@@ -29,7 +29,7 @@ public:
     // What the pixels of all live bitmaps may take together: three of the largest pictures
     // (256 MB each) beside what a song of the game's own holds (about 130 MB), so ordinary content
     // never meets it, while files or scripts that would make picture after picture are refused
-    // long before memory runs out (a drawn picture is held twice: its pixels and its texture).
+    // long before memory runs out (a picture is held twice: its pixels and its texture).
     static constexpr int64_t kDefaultMaxHeldBytes = int64_t(1) << 30;
     static int64_t maxHeldBytes;
     // The pixel bytes all live bitmaps hold now.
@@ -126,6 +126,7 @@ private:
     uint32_t version_ = 1;
     std::vector<uint32_t> pixels_;
     int64_t heldBytes_ = 0;  // what this bitmap adds to heldBytes()
+    int64_t textureHeld_ = 0;  // its texture's bytes, counted from its birth
 
     unsigned texture_ = 0;
     uint32_t textureContext_ = 0;  // the context generation the texture belongs to

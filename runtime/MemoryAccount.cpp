@@ -15,6 +15,9 @@ constexpr int kKinds = int(MemoryAccount::Kind::Count);
 std::atomic<int64_t> gHeld{0};
 std::atomic<int64_t> gHeldByKind[kKinds] = {};
 std::atomic<int64_t> gLimit{0};  // 0: the default
+std::atomic<int64_t> gWayOut{-1};  // -1: the default
+// The script whose code runs on this thread, counted for as it asks and gives.
+thread_local MemoryAccount::Holder* gHolder = nullptr;
 thread_local int gRefusing = 0;  // Refusing scopes held on this thread
 // What this thread counted and has not joined to the account yet, by kind and in all.
 constexpr int64_t kTallyStep = int64_t(64) << 10;
@@ -26,6 +29,22 @@ thread_local int gGranted = 0;
 // A script's call that runs and is not stopped: its asks are refused wherever it runs.
 bool scriptAsks() noexcept {
     return ScriptBudget::open() && ScriptBudget::stopped() == ScriptBudget::Stop::None;
+}
+
+void join(int64_t bytes, MemoryAccount::Kind kind) noexcept {
+    gHeld.fetch_add(bytes, std::memory_order_relaxed);
+    gHeldByKind[int(kind)].fetch_add(bytes, std::memory_order_relaxed);
+}
+
+// The line the ask made now meets. The way out's room lies above every ask but the way out's
+// own, so a full account leaves the player a pause menu and a game-over screen that open whole.
+// A script that holds more than the margin meets a line the margin lower: when the account
+// fills, the refusal falls on a script that filled it, and one that holds little (a meter
+// writing a line a frame) still gets its small asks.
+int64_t line() noexcept {
+    int64_t at = MemoryAccount::limit() - MemoryAccount::wayOut();
+    if (gHolder && scriptAsks() && gHolder->bytes() > MemoryAccount::holdersMargin()) at -= MemoryAccount::holdersMargin();
+    return at;
 }
 
 std::string groupedThousands(int64_t n) {
@@ -75,7 +94,20 @@ int64_t MemoryAccount::limit() noexcept {
     return set > 0 ? set : defaultLimit();
 }
 
-void MemoryAccount::setLimit(int64_t bytes) noexcept { gLimit.store(bytes > 0 ? bytes : 0, std::memory_order_relaxed); }
+void MemoryAccount::setLimit(int64_t bytes, int64_t wayOut) noexcept {
+    gLimit.store(bytes > 0 ? bytes : 0, std::memory_order_relaxed);
+    gWayOut.store(bytes > 0 ? std::max<int64_t>(wayOut, 0) : -1, std::memory_order_relaxed);
+}
+
+int64_t MemoryAccount::wayOut() noexcept {
+    const int64_t set = gWayOut.load(std::memory_order_relaxed);
+    return set >= 0 ? set : kWayOut;
+}
+
+// A limit a test sets with no room for the way out has one line, as the account had before.
+int64_t MemoryAccount::holdersMargin() noexcept { return wayOut() > 0 ? limit() / 64 : 0; }
+
+int64_t MemoryAccount::room() noexcept { return neverRefused() ? INT64_MAX / 4 : line() - held(); }
 
 int64_t MemoryAccount::held() noexcept { return gHeld.load(std::memory_order_relaxed) + gTallied; }
 
@@ -100,9 +132,10 @@ std::string MemoryAccount::sizeText(int64_t bytes) {
 }
 
 bool MemoryAccount::admits(int64_t bytes, Kind kind, std::string* error) {
+    if (bytes <= 0 || neverRefused()) return true;
     const int64_t now = held();
-    const int64_t most = limit();
-    if (bytes <= 0 || bytes <= most - now || neverRefused()) return true;
+    const int64_t most = line();
+    if (bytes <= most - now) return true;
     if (error)
         *error = std::string("not enough memory for ") + name(kind) + " (" + sizeText(bytes) + " asked; the game holds " +
                  sizeText(now) + " of at most " + sizeText(most) + ")";
@@ -124,14 +157,15 @@ bool MemoryAccount::take(int64_t bytes, Kind kind, std::string* error) {
 
 void MemoryAccount::add(int64_t bytes, Kind kind) noexcept {
     if (bytes == 0 || kind >= Kind::Count) return;
-    gHeld.fetch_add(bytes, std::memory_order_relaxed);
-    gHeldByKind[int(kind)].fetch_add(bytes, std::memory_order_relaxed);
+    if (gHolder) gHolder->bytes_ += bytes;
+    join(bytes, kind);
 }
 
 void MemoryAccount::give(int64_t bytes, Kind kind) noexcept { add(-bytes, kind); }
 
 void MemoryAccount::tally(int64_t bytes, Kind kind) noexcept {
     if (kind >= Kind::Count) return;
+    if (gHolder) gHolder->bytes_ += bytes;
     int64_t& kept = gTally[int(kind)];
     kept += bytes;
     gTallied += bytes;
@@ -140,7 +174,7 @@ void MemoryAccount::tally(int64_t bytes, Kind kind) noexcept {
     const int64_t joined = kept;
     kept = 0;
     gTallied -= joined;
-    add(joined, kind);
+    join(joined, kind);
 }
 
 MemoryAccount::Share& MemoryAccount::Share::operator=(Share&& other) noexcept {
@@ -167,6 +201,13 @@ MemoryAccount::Refusing::~Refusing() {
     gRefusing = saved_;
     gGranted = savedGranted_;
 }
+
+MemoryAccount::Holder::~Holder() {
+    if (gHolder == this) gHolder = nullptr;
+}
+
+MemoryAccount::Holding::Holding(Holder* holder) noexcept : outer_(gHolder) { gHolder = holder; }
+MemoryAccount::Holding::~Holding() { gHolder = outer_; }
 
 bool MemoryAccount::answersRefusal() noexcept {
     return gRefusing > 0 || scriptAsks();

@@ -5,9 +5,16 @@
 // script bounds nothing; this account bounds the whole. The finer limits (one picture, one
 // script, one chart) stay inside it.
 //
-// Whatever is counted is given back when it is freed. `take` refuses past the limit; `add`
-// counts what must not be refused (the engine's own pictures, a texture at its first draw).
+// Whatever is counted is given back when it is freed. `take` refuses past the line the asker
+// meets; `add` counts what must not be refused (the engine's own pictures and values).
 // Counting is atomic: sounds and pictures are decoded off the main thread.
+//
+// The lines, from the top: the limit, which only the game's own way out of a song reaches (the
+// pause menu, the game-over screen and the menus they lead to, see Refusing(false)); below it by
+// the way out's room, the line every other ask meets, a mod's and a screen's being made; below
+// that by a holder's margin, the line of a script that holds more than the margin itself. So a
+// mod that fills the account leaves the player's way out whole, and the script its ask stops is
+// one that holds much, not one that only runs beside it.
 
 #include <cstdint>
 #include <new>
@@ -27,8 +34,19 @@ public:
     static constexpr int64_t kCeiling = int64_t(2) << 30;
     static int64_t defaultLimit() noexcept;
     static int64_t limit() noexcept;
-    // Tests set a smaller limit; 0 goes back to the default.
-    static void setLimit(int64_t bytes) noexcept;
+    // What the game's own way out of a song needs, kept free of every other ask: twice the most
+    // it was measured to add over a song (the game-over screen, its pictures, its character and
+    // its cover of three screens, 45 MB; the pause menu 8 MB), made while the song still holds
+    // what it held.
+    static constexpr int64_t kWayOut = int64_t(96) << 20;
+    static int64_t wayOut() noexcept;
+    // Tests set a smaller limit, and the way out's room inside it (none unless given: then the
+    // account has one line, as it had before the way out's room); 0 goes back to the default,
+    // with kWayOut.
+    static void setLimit(int64_t bytes, int64_t wayOut = 0) noexcept;
+    // What may still be asked now before the asker's line (see above): what a bound reads
+    // before it asks.
+    static int64_t room() noexcept;
 
     static int64_t held() noexcept;
     static int64_t held(Kind kind) noexcept;
@@ -86,6 +104,35 @@ public:
         int saved_;
         int savedGranted_;
     };
+
+    // What one script holds in the account: what was counted while its code ran, less what was
+    // given back then. A holder that holds more than the margin meets the lower line.
+    class Holder {
+    public:
+        Holder() noexcept = default;
+        ~Holder();  // no longer counted for, if it was
+        Holder(const Holder&) = delete;
+        Holder& operator=(const Holder&) = delete;
+        int64_t bytes() const noexcept { return bytes_; }
+
+    private:
+        friend class MemoryAccount;
+        int64_t bytes_ = 0;
+    };
+    // Makes `holder` the one counted for on this thread while it lives (null: none).
+    class Holding {
+    public:
+        explicit Holding(Holder* holder) noexcept;
+        ~Holding();
+        Holding(const Holding&) = delete;
+        Holding& operator=(const Holding&) = delete;
+
+    private:
+        Holder* outer_;
+    };
+    // Past this a script holds much: a sixty-fourth of the limit (none where a test's limit
+    // keeps no room for the way out).
+    static int64_t holdersMargin() noexcept;
 
     // "1,234 MB" or "56 KB", as the account's messages write sizes.
     static std::string sizeText(int64_t bytes);

@@ -136,7 +136,7 @@ bool KeptValues::update(const std::vector<Dynamic*>& places, std::string* error)
     // Short of a measure: what was measured and all made since fit the account as it stands.
     if (same && made < std::max(kLeast, measured_ / 4)) {
         const int64_t bound = uncounted_ + made;
-        if (bound <= share_.bytes() || bound - share_.bytes() <= MemoryAccount::limit() - MemoryAccount::held()) {
+        if (bound <= share_.bytes() || bound - share_.bytes() <= MemoryAccount::room()) {
             share_.set(bound);
             return true;
         }

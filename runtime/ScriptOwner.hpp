@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/Dynamic.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "runtime/ScriptBudget.hpp"
 
 namespace runtime {
@@ -33,13 +34,17 @@ public:
     // Makes `owner` the running one while it lives (null: none).
     class Running {
     public:
-        explicit Running(ScriptOwner* owner) noexcept : outer_(current) { current = owner; }
+        explicit Running(ScriptOwner* owner) noexcept
+            : outer_(current), holding_(owner ? &owner->memory_ : nullptr) {
+            current = owner;
+        }
         ~Running() { current = outer_; }
         Running(const Running&) = delete;
         Running& operator=(const Running&) = delete;
 
     private:
         ScriptOwner* outer_;
+        MemoryAccount::Holding holding_;  // what its code counts is its own
     };
 
     // What a function value keeps of the owner running when it was made: not the owner itself,
@@ -100,6 +105,9 @@ public:
         return Dynamic();
     }
 
+    // What the owner's code holds in the memory account.
+    MemoryAccount::Holder& memory() noexcept { return memory_; }
+    const MemoryAccount::Holder& memory() const noexcept { return memory_; }
     // What the owner's calls have spent of their time limit.
     ScriptBudget::Account& account() noexcept { return account_; }
 
@@ -154,6 +162,7 @@ private:
     ScriptBudget::Limits limits_;
     OwnAccount account_{*this};
     bool closed_ = false;
+    MemoryAccount::Holder memory_;
     static constinit thread_local ScriptOwner* current;
     static constinit AfterRun afterRun;
     static constinit AfterMemoryStop afterMemoryStop;

@@ -19,8 +19,10 @@
 #include "platform/ShaderFilter.hpp"
 #include "platform/Sound.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "source/Boyfriend.hpp"
 #include "source/ClientPrefs.hpp"
+#include "source/Controls.hpp"
 #include "source/Conductor.hpp"
 #include "source/FreeplayNew.hpp"
 #include "source/Paths.hpp"
@@ -61,6 +63,9 @@ runtime::Ref<lumen::LumSprite> picture(const char* key, double scroll, lumen::Lu
 }  // namespace
 
 GameOverSubstate::GameOverSubstate(double x, double y, double, double) {
+    // Opened over a song that may hold all the account: the player's way out is the game's
+    // own, counted and never refused, its retry and exit included.
+    const runtime::MemoryAccount::Refusing counted(false);
     shaders = runtime::make<utils::ModShaders>();
     if (PlayState::instance) PlayState::instance->setOnLuas("inGameOver", Dynamic(true));
     Conductor::songPosition = 0;
@@ -104,6 +109,7 @@ void GameOverSubstate::sendToScripts(const char* event) {
 }
 
 void GameOverSubstate::create() {
+    const runtime::MemoryAccount::Refusing counted(false);
     instance = this;
     if (PlayState::instance) PlayState::instance->callOnLuas("onGameOverStart", {});
 
@@ -151,6 +157,7 @@ void GameOverSubstate::create() {
 }
 
 void GameOverSubstate::update(double elapsed) {
+    const runtime::MemoryAccount::Refusing counted(false);
     MusicBeatSubstate::update(elapsed);
 
     if (lumen::LumCamera* camera = LumG::camera.get(); camera && LumG::mouse) {
@@ -172,6 +179,11 @@ void GameOverSubstate::update(double elapsed) {
 
     if (LumG::mouse && LumG::mouse->get_justPressedRight()) endBullshit();
     if (LumG::mouse && LumG::mouse->get_pressed()) leaveToMenu();
+    // The player's keys too: they answer whatever the screen shows.
+    if (Controls* c = get_controls()) {
+        if (c->get_ACCEPT()) endBullshit();
+        if (c->get_BACK()) leaveToMenu();
+    }
 
     if (LumG::sound && LumG::sound->music && LumG::sound->music->get_playing())
         Conductor::songPosition = LumG::sound->music->get_time();

@@ -1,7 +1,8 @@
 #pragma once
 // The game-over screen the play screen opens over itself when the player's health runs out:
 // a fixed death scene on two cameras of its own that fades in from black, with the game-over
-// music. A right click retries the song; the left button leaves to the free-play menu.
+// music. A right click or the accept key retries the song; the left button or the back key
+// leaves to the free-play menu.
 
 #include <string>
 #include <vector>

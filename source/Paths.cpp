@@ -412,7 +412,9 @@ runtime::Ref<lumen::LumGraphic> Paths::findGraphic(const std::string& key, const
     const std::string path = getPath("images/" + key + ".png", "IMAGE", library);
     if (platform::Assets::exists(path, "IMAGE")) {
         if (!trackedAndLive(path)) {
-            if (unreadImages().has(path)) return nullptr;
+            // The game's own picture asked for by its way out (the pause menu, the game-over
+            // screen) is read again, whatever a mod's fill made a request refuse before.
+            if (unreadImages().has(path) && !runtime::MemoryAccount::neverRefused()) return nullptr;
             runtime::Ref<lumen::LumGraphic> graphic = lumen::BitmapFrontEnd::current().add(runtime::Dynamic(path), false, path);
             if (!graphic) {
                 RT_TRACE(runtime::Dynamic("[WARNING] image \"" + path + "\" not loaded"));
@@ -461,7 +463,11 @@ runtime::Ref<platform::Sound> Paths::findSound(const std::string& path, const st
         return currentTrackedSounds[file];
     }
     const std::string resolved = withoutLibrary(getPath(name, "SOUND", library));
-    if (!currentTrackedSounds.count(resolved)) currentTrackedSounds[resolved] = load("./" + resolved);
+    // The silence a refusal left for a sound of the game's own is not the way out's answer.
+    auto kept = currentTrackedSounds.find(resolved);
+    if (kept == currentTrackedSounds.end() ||
+        (runtime::MemoryAccount::neverRefused() && kept->second && kept->second->length() <= 0))
+        currentTrackedSounds[resolved] = load("./" + resolved);
     track(resolved);
     return currentTrackedSounds[resolved];
 }

@@ -265,6 +265,8 @@ void PauseSubState::moveSkipTime(double elapsed) {
 }
 
 void PauseSubState::update(double elapsed) {
+    // What its entries, sounds and choices make is the game's own, as its opening is.
+    const runtime::MemoryAccount::Refusing counted(false);
     cantUnpause -= elapsed;
     if (pauseMusic && pauseMusic->get_volume() < 0.8) pauseMusic->set_volume(pauseMusic->get_volume() + 0.04 * elapsed);
     MusicBeatSubstate::update(elapsed);

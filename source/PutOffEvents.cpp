@@ -42,7 +42,7 @@ void PutOffEvents::keep(const std::string& event, const std::vector<runtime::Dyn
     constexpr size_t kBlocks = 32;
     const int64_t bytes = int64_t(sizeof(Event) + event.capacity() + args.size() * sizeof(runtime::Dynamic) + kBlocks);
     // Refused without stopping the call running now: it is not the one whose event waits.
-    if (bytes > MemoryAccount::limit() - MemoryAccount::held()) {
+    if (bytes > MemoryAccount::room()) {
         if (!told_)
             dropped("the game holds " + MemoryAccount::sizeText(MemoryAccount::held()) + " of at most " +
                     MemoryAccount::sizeText(MemoryAccount::limit()));

@@ -438,7 +438,7 @@ Dynamic Song::loadFromJson(const std::string& fileName, const std::string& folde
 
     // A text whose values would not fit is refused before any is made. No letter makes more
     // than kOpenBytes + 1 bytes, so only a text large beside the room left is counted.
-    if (int64_t(text.size()) * (kOpenBytes + 1) > MemoryAccount::limit() - MemoryAccount::held()) {
+    if (int64_t(text.size()) * (kOpenBytes + 1) > MemoryAccount::room()) {
         const int64_t cost = readCost(text);
         if (!MemoryAccount::admits(cost, MemoryAccount::Kind::Events))
             chartError(path + ": the chart is too large to read (about " + MemoryAccount::sizeText(cost) +

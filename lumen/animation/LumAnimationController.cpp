@@ -460,7 +460,7 @@ void LumAnimationController::addByPrefix(const std::string& name, const std::str
         found.clear();
         // Runs kept for animations that are gone may be what fills the account.
         using runtime::MemoryAccount;
-        if (int64_t(list.size() * sizeof(int32_t)) > MemoryAccount::limit() - MemoryAccount::held())
+        if (int64_t(list.size() * sizeof(int32_t)) > MemoryAccount::room())
             collection->dropUnusedRuns();
         run = runtime::make<LumFrameRun>(std::move(list));
         collection->keepRun(prefix, run);

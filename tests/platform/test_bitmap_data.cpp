@@ -455,9 +455,9 @@ TEST(BitmapDataBudget, ManyPicturesShareTheOneAccount) {
     const int64_t picture = BitmapData::bytesOf(256, 256);
     const std::vector<uint8_t> header = pngHeaderOnly(256, 256);
     {
-        // Room for four pictures' pixels: each ask is for eight, pixels and texture, so the
+        // Room for three pictures: each holds its pixels and its texture from its birth, so the
         // fourth is refused with the account's sizes, however large the picture budget is.
-        const bmtest::AccountRoom room(picture * 4);
+        const bmtest::AccountRoom room(picture * 6);
         std::vector<Ref<BitmapData>> kept;
         std::string error;
         while (kept.size() < 10 && BitmapData::admits(picture, &error)) kept.emplace_back(new BitmapData(256, 256));

@@ -247,15 +247,15 @@ TEST_F(RenderingTest, ClearStaysInsideTheViewport) {
     EXPECT_EQ(shot->getPixel32(9, 9), 0xFF000000u);
 }
 
-// A texture counts in the memory account from its first upload until it is freed, once
-// however often it is uploaded again.
+// A texture counts in the memory account from the picture's birth until the picture goes or
+// is disposed, once however often it is uploaded again: a first draw adds nothing.
 TEST_F(RenderingTest, TextureUploadsOnlyAfterChanges) {
     using runtime::MemoryAccount;
     const int64_t textures0 = MemoryAccount::held(MemoryAccount::Kind::Textures);
     auto textures = [&] { return MemoryAccount::held(MemoryAccount::Kind::Textures) - textures0; };
     Ref<BitmapData> bmp(new BitmapData(2, 2, true, 0xFFFF0000));
     EXPECT_FALSE(bmp->hasTexture());  // nothing on the GPU until drawn
-    EXPECT_EQ(textures(), 0);
+    EXPECT_EQ(textures(), BitmapData::bytesOf(2, 2));
     const Rect spot{40, 40, 1, 1};
     auto draw = [&](Renderer& r) { drawWhole(r, bmp.get(), 40, 40); };
 
@@ -289,7 +289,7 @@ TEST_F(RenderingTest, ALargePictureUploadsEveryRow) {
     Ref<BitmapData> bmp(new BitmapData(kWide, kTall, true, 0));
     for (int y = 0; y < kTall; ++y)
         bmp->fillRect(Rect{0, y, kWide, 1}, 0xFF000000u | uint32_t(y & 0xFF) << 16 | uint32_t(y >> 8) << 8 | 0x40u);
-    const int64_t textures = MemoryAccount::held(MemoryAccount::Kind::Textures);
+    const int64_t textures = MemoryAccount::held(MemoryAccount::Kind::Textures) - BitmapData::bytesOf(kWide, kTall);
     for (const int top : {0, 508, 1020, 1092}) {
         SCOPED_TRACE(top);
         Ref<BitmapData> shot = drawAndRead(

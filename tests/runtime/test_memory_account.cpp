@@ -175,3 +175,46 @@ TEST_F(SmallAccount, WhatIsHeldIsListedByKind) {
     EXPECT_NE(now.find("events 3 MB"), std::string::npos) << now;
     EXPECT_EQ(MemoryAccount::describe(), before);
 }
+
+// The account's lines: a screen's or a mod's ask meets the line below the way out's room, a
+// script that holds more than the margin meets one the margin lower, a script that holds little
+// still gets its small asks there, and only the game's own way out reaches the limit.
+TEST(MemoryAccountLines, TheWayOutsRoomAndTheLineOfAScriptThatHoldsMuch) {
+    const int64_t mb = int64_t(1) << 20;
+    const int64_t start = MemoryAccount::held();
+    MemoryAccount::setLimit(start + 64 * mb, 8 * mb);
+    const int64_t limit = MemoryAccount::limit(), line = limit - 8 * mb, margin = MemoryAccount::holdersMargin();
+    ASSERT_GT(margin, 0);
+    MemoryAccount::Holder big, small;
+    const struct {
+        const char* who;
+        MemoryAccount::Holder* holder;
+        int64_t ask;  // beyond what is held now
+        bool scriptCall, wayOut, admitted;
+    } asks[] = {
+        {"a script fills to the line of those that hold much", &big, line - margin - start, true, false, true},
+        {"past it, the one that holds much is refused", &big, margin / 2, true, false, false},
+        {"one that holds little gets its small ask", &small, margin / 2, true, false, true},
+        {"a screen being made meets the line", nullptr, margin, false, false, false},
+        {"the way out reaches the limit", nullptr, 8 * mb, false, true, true},
+    };
+    int64_t taken = 0;
+    for (const auto& a : asks) {
+        SCOPED_TRACE(a.who);
+        const int64_t ask = a.ask;
+        std::optional<ScriptBudget::Call> call;
+        if (a.scriptCall) call.emplace(ScriptBudget::Limits{});
+        const MemoryAccount::Holding holding(a.holder);
+        const MemoryAccount::Refusing refusing(!a.wayOut);
+        EXPECT_EQ(MemoryAccount::take(ask, Kind::Scripts), a.admitted);
+        if (a.admitted) taken += ask;
+        EXPECT_EQ(a.scriptCall && !a.admitted, ScriptBudget::stopped() == ScriptBudget::Stop::Memory);
+        EXPECT_LE(MemoryAccount::held(), limit);
+    }
+    EXPECT_EQ(big.bytes(), line - margin - start);
+    EXPECT_EQ(small.bytes(), margin / 2);
+    EXPECT_EQ(MemoryAccount::held(), start + taken);
+    MemoryAccount::give(taken, Kind::Scripts);
+    MemoryAccount::setLimit(0);
+    EXPECT_EQ(MemoryAccount::wayOut(), MemoryAccount::kWayOut);
+}

@@ -3,11 +3,13 @@
 // as a player does: the pause menu's "Restart Song", a script's restartSong or loadSong (songs
 // played in turn), the pause menu's "Exit to menu". Each song starts from the level the first
 // started from, back in free play the account holds what it held there before the song, and
-// free play and the main menu open and draw.
+// free play and the main menu open and draw. With the account full, the pause menu and the
+// game-over screen open whole and answer the player's keys.
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,10 +17,13 @@
 #include <vector>
 
 #include "game/play/e2e/SongRun.hpp"
+#include "lumen/graphics/LumGraphic.hpp"
 #include "platform/BitmapData.hpp"
 #include "runtime/Json.hpp"
 #include "runtime/MemoryAccount.hpp"
+#include "source/AlphaCharacter.hpp"
 #include "source/Alphabet.hpp"
+#include "source/Boyfriend.hpp"
 #include "source/CustomFadeTransition.hpp"
 #include "source/FlashingState.hpp"
 #include "source/MainMenuState.hpp"
@@ -417,6 +422,201 @@ TEST_F(WayBack, ASongRefusedForMemoryLeavesTheScreenForAFreePlayThatWorks) {
     const int32_t was = menu->curFocusedIdx;
     tap("Right");
     EXPECT_NE(menu->curFocusedIdx, was);
+    MemoryAccount::setLimit(0);
+}
+
+// A mod fills the account as a mod does (pictures shown, script memory, sounds, several scripts
+// each holding a share), beside a meter script that only writes a line a frame; then the player
+// pauses and dies. The account never passes its limit, the one stopped is a script that filled
+// it, never the meter, the pause menu draws its entries, the game-over screen has its pictures
+// and its retry and exit answer the player's keys, and resident memory stays within what the
+// account counts beside the ordinary case run first.
+class WayOut : public SongAccount {
+protected:
+    static int64_t resident() {
+        long kb = 0;
+        if (FILE* f = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f))
+                if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) break;
+            std::fclose(f);
+        }
+        return int64_t(kb) << 10;
+    }
+    void expectWithinLimit(const char* when) {
+        EXPECT_LE(MemoryAccount::held(), MemoryAccount::limit())
+            << when << ": " << MemoryAccount::describe() << memoryLines(traces);
+    }
+    // The meter and the holders beside the case's fill.
+    static void writeMeterAndHolders() {
+        std::ofstream("mods/scripts/meter.lua")
+            << "function onUpdate()\n  m = (m or 0) + 1\n  line = 'frame ' .. m .. string.rep('.', 65536)\nend\n";
+        // Scripts that ask, once the account is full, for pictures the way out shows too.
+        for (const char* key : {"alphabet", "gameOver/back", "gameOver/vig"})
+            std::ofstream("mods/scripts/asks " + std::string(key).substr(key[0] == 'g' ? 9 : 0) + ".lua")
+                << "function onUpdate()\n  if go then go = nil makeLuaSprite('asked', '" << key << "', 0, 0) end\nend\n";
+        for (int i = 1; i <= 6; ++i)
+            std::ofstream("mods/share" + std::to_string(i) + ".lua")
+                << "keep = {} for i = 1, 8 do keep[i] = string.rep('z', 1048576 - i) end\n"
+                   "function onUpdate() keep[#keep + 1] = string.rep('w', 1048576 - #keep) end\n";
+    }
+    int64_t meterFrames() {
+        TambleLua* s = script("meter.lua");
+        if (!s || !s->lua) return -1;
+        lua_getglobal(s->lua, "m");
+        const int64_t v = lua_isnumber(s->lua, -1) ? int64_t(lua_tointeger(s->lua, -1)) : -1;
+        lua_pop(s->lua, 1);
+        return v;
+    }
+    // The pause menu's entries are drawn: hiding them changes the picture where they stand, as
+    // much as in the ordinary case.
+    void expectEntriesDrawn(PauseSubState& menu) {
+        settle(30);
+        ASSERT_EQ(menu.grpMenuShit->members.size(), menu.menuItems.arr().items.size());
+        for (const auto& item : menu.grpMenuShit->members) {
+            ASSERT_TRUE(item);
+            EXPECT_FALSE(item->letters.empty());
+            for (const auto& letter : item->letters) EXPECT_TRUE(letter && letter->graphic) << "a letter with no picture";
+        }
+        const runtime::Ref<platform::BitmapData> with = shot();
+        menu.grpMenuShit->visible = false;
+        settle(1);
+        const runtime::Ref<platform::BitmapData> without = shot();
+        menu.grpMenuShit->visible = true;
+        int differ = 0;
+        for (int y = 0; y < with->height(); y += 2)
+            for (int x = 0; x < with->width(); x += 2)
+                differ += std::abs(brightness(with->getPixel32(x, y)) - brightness(without->getPixel32(x, y))) > 60;
+        if (entriesDrawn == 0) entriesDrawn = differ;
+        EXPECT_GT(differ, 200) << "the pause menu's entries are not drawn";
+        EXPECT_GT(differ, entriesDrawn * 3 / 4) << "the pause menu's entries are not all drawn";
+    }
+    int entriesDrawn = 0;  // in the ordinary case
+};
+
+TEST_F(WayOut, AFullAccountLeavesThePauseMenuAndTheGameOverWholeAndStopsAFillerNeverTheMeter) {
+    if (!game) return;
+    ASSERT_NO_FATAL_FAILURE(writeFiles());
+    const int64_t mb = int64_t(1) << 20;
+    const int64_t wayOut = MemoryAccount::kWayOut;
+    enum class Out { Resume, Restart, Exit };
+    enum class Death { None, Retry, Leave };
+    const struct {
+        const char* what;
+        const char* fill;
+        Out out;
+        Death death;
+    } cases[] = {
+        {"ordinary sizes", "makeLuaSprite('b1', 'big1', 100, 0) addLuaSprite('b1', true)", Out::Resume, Death::Retry},
+        {"pictures shown",
+         "for i = 1, 6 do for k = 1, 3 do makeLuaSprite('b' .. i .. k, 'big' .. i, i * 100, k * 50)"
+         " addLuaSprite('b' .. i .. k, true) end end",
+         Out::Resume, Death::Retry},
+        {"script memory", "keep = {} for i = 1, 80 do keep[i] = string.rep('x', 1048576 - i) end", Out::Resume,
+         Death::Leave},
+        {"sounds", "for i = 1, 6 do precacheSound('long' .. i) end playSound('long1', 0.1)", Out::Restart, Death::None},
+        {"several scripts each holding a share", "for i = 1, 6 do addLuaScript('share' .. i) end", Out::Exit,
+         Death::None},
+    };
+    EXPECT_TRUE(LumG::save->bind("tamble", "saltmarsh42"));
+    PlayerSettings::init();
+    ClientPrefs::reloadControls();
+    int64_t baseResident = 0, baseHeld = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool ordinary = baseResident == 0;
+        MemoryAccount::setLimit(0);
+        writeScripts({c.what, c.fill, true, Leave::RestartSong});
+        writeMeterAndHolders();
+        lumen::LumTransitionableState::skipNextTransIn = lumen::LumTransitionableState::skipNextTransOut = true;
+        LumG::switchState(runtime::make<FreeplayNew>().get());
+        ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
+        enterSong("account", 8, true);
+        const int64_t up = songUp(nullptr);
+        ASSERT_FALSE(HasFatalFailure());
+        // The mod's line a few megabytes above the song; the way out's room above it.
+        MemoryAccount::setLimit(up + 24 * mb + wayOut, wayOut);
+        traces.clear();
+        ASSERT_NO_FATAL_FAILURE(fill());
+        settle(30);
+        expectWithinLimit("filled");
+        const int64_t metered = meterFrames();
+        settle(10);
+        EXPECT_GT(meterFrames(), metered) << "the meter was stopped:" << memoryLines(traces);
+        for (const std::string& t : traces) EXPECT_EQ(t.find("meter.lua"), std::string::npos) << t;
+        EXPECT_EQ(memoryLines(traces).empty(), ordinary) << memoryLines(traces);
+        if (!ordinary) {
+            // Refused to a script now, the game's own pictures are remembered as unread.
+            for (const char* asks : {"asks alphabet.lua", "asks back.lua", "asks vig.lua"}) tell(asks, "go");
+            settle(3);
+            EXPECT_NE(memoryLines(traces).find("gameOver/back"), std::string::npos) << memoryLines(traces);
+        }
+
+        // The player pauses: every entry drawn.
+        traces.clear();
+        tap("Return");
+        auto* menu = dynamic_cast<PauseSubState*>(play->subState.get());
+        ASSERT_NE(menu, nullptr) << "no pause menu";
+        ASSERT_NO_FATAL_FAILURE(expectEntriesDrawn(*menu));
+        expectWithinLimit("paused");
+        const int64_t held = MemoryAccount::held(), rss = resident();
+        if (ordinary) {
+            baseResident = rss;
+            baseHeld = held;
+        } else {
+            // Beside the ordinary case, the process grew by what the account counts and a little.
+            EXPECT_LE(rss - baseResident, std::max<int64_t>(held - baseHeld, 0) + 96 * mb)
+                << "resident " << (rss >> 20) << " MB, ordinary " << (baseResident >> 20) << " MB; held "
+                << (held >> 20) << " MB, ordinary " << (baseHeld >> 20) << " MB";
+        }
+
+        const char* choice = c.out == Out::Restart ? "Restart Song" : c.out == Out::Exit ? "Exit to menu" : "Resume";
+        for (int guard = 0; guard < 12 && menu->menuItems.arr().get(menu->curSelected).toString() != choice; ++guard)
+            tap("Down");
+        ASSERT_EQ(menu->menuItems.arr().get(menu->curSelected).toString(), choice);
+        const PlayState* old = play;
+        tap("Return");
+        if (c.out == Out::Restart) {
+            lumen::LumTransitionableState::skipNextTransIn = lumen::LumTransitionableState::skipNextTransOut = true;
+            EXPECT_GE(songUp(old), 0);
+            expectWithinLimit("restarted");
+            continue;
+        }
+        if (c.out == Out::Exit) {
+            ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
+            expectDrawn("free play");
+            expectWithinLimit("left");
+            continue;
+        }
+        settle(5);
+        ASSERT_EQ(play->subState, nullptr) << "not resumed";
+
+        // The player dies: the game-over screen's pictures, then its keys.
+        traces.clear();
+        play->health = 0;
+        ASSERT_TRUE(runUntil([&] { return GameOverSubstate::instance != nullptr; }, 5000)) << "no game over";
+        GameOverSubstate* over = GameOverSubstate::instance;
+        settle(30);
+        expectWithinLimit("dead");
+        for (const std::string& t : traces) EXPECT_EQ(t.find("not loaded"), std::string::npos) << t;
+        for (const auto* part : {&over->back, &over->mick, &over->hudImage, &over->vignette}) {
+            ASSERT_TRUE(*part && (*part)->graphic);
+            EXPECT_NE((*part)->graphic->key.value_or("").find("gameOver/"), std::string::npos)
+                << (*part)->graphic->key.value_or("no key");
+        }
+        EXPECT_FALSE(over->boyfriend->frames == nullptr) << "the dead character has no frames";
+        if (c.death == Death::Retry) {
+            tap("Return");
+            EXPECT_TRUE(over->isEnding) << "the accept key does not retry";
+            lumen::LumTransitionableState::skipNextTransIn = lumen::LumTransitionableState::skipNextTransOut = true;
+            EXPECT_GE(songUp(old), 0);
+        } else {
+            tap("Escape");
+            ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
+            expectDrawn("free play");
+        }
+        expectWithinLimit("after the game over");
+    }
     MemoryAccount::setLimit(0);
 }
 
