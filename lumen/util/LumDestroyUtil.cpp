@@ -49,6 +49,10 @@ bool gamePlugin(const runtime::Object* object) {
 
 }  // namespace
 
+namespace {
+thread_local const runtime::Object* ownTeardown = nullptr;
+}  // namespace
+
 bool LumDestroyUtil::inUse(const runtime::Object* object) {
     if (!object) return false;
     if (object == LumG::camera.get()) return true;
@@ -58,15 +62,11 @@ bool LumDestroyUtil::inUse(const runtime::Object* object) {
     return runningScreen(object);
 }
 
-namespace {
-thread_local const runtime::Object* ownTeardown = nullptr;
-}  // namespace
-
-void LumDestroyUtil::refuseStopping(const runtime::Object& object, const char* member, bool stops) {
-    if (!stops || !runtime::ScriptRun::active()) return;
+void LumDestroyUtil::refuseStopping(const runtime::Object& object, const char* member, bool stops, bool screensOnly) {
+    if (!stops || !runtime::scriptActsNow() || &object == ownTeardown) return;
     const char* why = nullptr;
     if (runningScreen(&object)) why = "the screen is running; the game ends it when it leaves";
-    else if (gamePlugin(&object))
+    else if (!screensOnly && gamePlugin(&object))
         why = "the game runs this plugin for every screen (its tweens, timers or mouse events); script code cannot stop it";
     if (why) throw runtime::Exception(runtime::callLabel(object.classInfo(), member) + ": " + why);
 }

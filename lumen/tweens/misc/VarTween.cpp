@@ -3,11 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "lumen/tweens/TweenReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace lumen {
 
@@ -112,6 +114,9 @@ void VarTween::setStartValues() {
 }
 
 void VarTween::writeValues() {
+    // A script's tween writes as the script would: what it stops is the script's stop.
+    std::optional<runtime::ScriptsDeed> deed;
+    if (madeByScript()) deed.emplace();
     for (const PropertyInfo& info : *_propertyInfos) info.write(info.startValue + info.range * scale);
 }
 
