@@ -5,7 +5,7 @@
 // case is a script that does it from its onUpdate, in a child of one booted play screen (see
 // support/LivePlaySweep.hpp), and ends with its traced refusal (or nothing, where nothing
 // stops) and the game going on as the player sees it: the machinery still on, the pause menu
-// answering, the next song started as free play starts it (its load waits on a timer) with its
+// answering, the next song started through the loading screen (which waits on a timer) with its
 // count-in cleared (its pictures fade by tweens), a later note of it spawned, hit and scored,
 // the song's end, the menus, the save and a restart.
 // A script's own group still kills its own sprites and the game's (which a script may kill).
@@ -149,12 +149,12 @@ void pauseMenuAnswers() {
     if (bmtest::live::playingAgain() != play) notice("the pause menu's Resume does not play on");
 }
 
-// The next song as free play starts it: its load waits on a timer, its count-in pictures fade
-// by tweens; up, playing, with its count-in gone, within the game's 20 s.
+// The next song through the loading screen: its load waits on a timer, its count-in pictures
+// fade by tweens; up, playing, with its count-in gone, within the game's 20 s.
 void nextSongStarts() {
     PlayState::SONG = bmtest::live::chart();
     const runtime::Ref<PlayState> next = runtime::make<PlayState>();
-    LoadingState::loadAndSwitchState(next.get(), true);
+    lumen::LumG::switchState(runtime::make<LoadingState>(next.get(), true, std::nullopt).get());
     int i = 0;
     for (; i < 200 && !(playing() == next.get() && !next->startingSong); ++i) bmtest::live::framesOf(1, 100);
     if (i == 200) {
@@ -185,7 +185,11 @@ void runCase(const Case& c, std::vector<std::string>& traces) {
         if (!host->getBool("ran")) notice("the script's onUpdate never ran");
         bmtest::live::framesOf(10, 16);
     });
+    // What the player notices first; then the refusal the script's author is shown.
     bmtest::live::goOn(c.name, [&] {
+        pauseMenuAnswers();
+        nextSongStarts();
+        machineryOn();
         if (c.said.empty()) {
             for (const std::string& t : traces)
                 if (t.find("groups.lua:") != std::string::npos) notice("the script's code raised: " + t);
@@ -199,9 +203,6 @@ void runCase(const Case& c, std::vector<std::string>& traces) {
                 notice("no traced refusal holding \"" + c.said.back() + "\":" + seen.substr(0, 800));
             }
         }
-        machineryOn();
-        pauseMenuAnswers();
-        nextSongStarts();
     });
 }
 
