@@ -26,7 +26,7 @@ void LumBasic::destroy() {
 }
 
 void LumBasic::kill() {
-    refuseStopping("kill");
+    if (!mayStop("kill")) return;
     set_alive(false);
     set_exists(false);
 }
@@ -36,8 +36,8 @@ void LumBasic::revive() {
     set_exists(true);
 }
 
-void LumBasic::refuseStopping(const char* member, bool screensOnly) const {
-    LumDestroyUtil::refuseStopping(*this, member, true, screensOnly);
+bool LumBasic::mayStop(const char* member, bool screensOnly) const {
+    return LumDestroyUtil::mayStop(*this, member, true, screensOnly);
 }
 
 LumCamera* LumBasic::set_camera(LumCamera* camera) {

@@ -51,18 +51,18 @@ public:
     virtual void update(double elapsed) {}
     virtual void draw() {}
     virtual bool set_visible(bool value) { return visible = value; }
-    // Turned off (false), the game's machinery refuses while script code acts (see
-    // refuseStopping below); an override calls these.
+    // Turned off (false), the game's machinery refuses while script code acts (see mayStop
+    // below); an override calls these.
     virtual bool set_active(bool value) {
-        if (!value) refuseStopping("set_active");
+        if (!value && !mayStop("set_active")) return active;
         return active = value;
     }
     virtual bool set_exists(bool value) {
-        if (!value) refuseStopping("set_exists");
+        if (!value && !mayStop("set_exists")) return exists;
         return exists = value;
     }
     virtual bool set_alive(bool value) {
-        if (!value) refuseStopping("set_alive", true);
+        if (!value && !mayStop("set_alive", true)) return alive;
         return alive = value;
     }
     virtual LumCamera* set_camera(LumCamera* camera);
@@ -77,8 +77,8 @@ public:
 
 protected:
     // The one door every stop of this object passes (kill, the three setters, whoever calls
-    // them): LumDestroyUtil::refuseStopping for this object. `screensOnly`: a stop only for a screen.
-    void refuseStopping(const char* member, bool screensOnly = false) const;
+    // them): LumDestroyUtil::mayStop for this object. `screensOnly`: a stop only for a screen.
+    bool mayStop(const char* member, bool screensOnly = false) const;
 };
 
 }  // namespace lumen

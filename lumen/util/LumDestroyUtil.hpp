@@ -54,6 +54,11 @@ public:
     // "<Class>.<member>: ..." for one of them; the game stops its own. Every object's own kill and
     // setters ask it, whatever route reached them (a group's walk, a member list, a tween).
     static void refuseStopping(const runtime::Object& object, const char* member, bool stops, bool screensOnly = false);
+    // The same, asked where the object is stopped (its own kill, setters and destroy): false
+    // when the stop is to be passed over, which is what the engine's own walks meet, outside
+    // script code, of one of the game's plugins that a script put where they reach (a group
+    // of its own held by the screen that ends); only the plugin's front end takes it out.
+    static bool mayStop(const runtime::Object& object, const char* member, bool stops, bool screensOnly = false);
     // Held where the engine itself lets go of something it was using (a sub-state that closes
     // while it is still the open one), whoever's call it runs in: that object is not refused.
     class OwnTeardown {

@@ -113,6 +113,15 @@ std::vector<Case> cases() {
             else if (*r.said) c.said = {t.className, r.said};
             out.push_back(std::move(c));
         }
+    // A manager in a group of the script's that the screen holds, or in the screen itself: the
+    // screen's teardown at the song's end passes over it.
+    for (const Target& t : kTargets) {
+        if (t.why != kPlugin) continue;
+        for (const char* route : {"var g = new LumTypedGroup(); g.add(X); game.add(g);", "game.add(X);"}) {
+            const std::string code = replaced(route, t.code);
+            out.push_back({code, scriptRunning(code), {}});
+        }
+    }
     // The plugins' own list walked.
     const std::string plugins = "for (p in LumG.plugins.list) p.kill();";
     out.push_back({plugins, scriptRunning(plugins), {"LumTimerManager", kPlugin}});
