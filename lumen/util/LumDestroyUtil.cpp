@@ -47,10 +47,8 @@ bool gamePlugin(const runtime::Object* object) {
     return false;
 }
 
-}  // namespace
-
-namespace {
 thread_local const runtime::Object* ownTeardown = nullptr;
+
 }  // namespace
 
 bool LumDestroyUtil::inUse(const runtime::Object* object) {
