@@ -26,6 +26,7 @@ void LumBasic::destroy() {
 }
 
 void LumBasic::kill() {
+    if (!mayStop("kill")) return;
     set_alive(false);
     set_exists(false);
 }
@@ -33,6 +34,10 @@ void LumBasic::kill() {
 void LumBasic::revive() {
     set_alive(true);
     set_exists(true);
+}
+
+bool LumBasic::mayStop(const char* member, bool screensOnly) const {
+    return LumDestroyUtil::mayStop(*this, member, true, screensOnly);
 }
 
 LumCamera* LumBasic::set_camera(LumCamera* camera) {

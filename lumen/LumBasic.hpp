@@ -51,9 +51,20 @@ public:
     virtual void update(double elapsed) {}
     virtual void draw() {}
     virtual bool set_visible(bool value) { return visible = value; }
-    virtual bool set_active(bool value) { return active = value; }
-    virtual bool set_exists(bool value) { return exists = value; }
-    virtual bool set_alive(bool value) { return alive = value; }
+    // Turned off (false), the game's machinery refuses while script code acts (see mayStop
+    // below); an override calls these.
+    virtual bool set_active(bool value) {
+        if (!value && !mayStop("set_active")) return active;
+        return active = value;
+    }
+    virtual bool set_exists(bool value) {
+        if (!value && !mayStop("set_exists")) return exists;
+        return exists = value;
+    }
+    virtual bool set_alive(bool value) {
+        if (!value && !mayStop("set_alive", true)) return alive;
+        return alive = value;
+    }
     virtual LumCamera* set_camera(LumCamera* camera);
     virtual LumCameraListRef set_cameras(LumCameraListRef list);
 
@@ -63,6 +74,11 @@ public:
     const LumCameraListRef& get_cameras() const;
 
     std::string toString() const override;
+
+protected:
+    // The one door every stop of this object passes (kill, the three setters, whoever calls
+    // them): LumDestroyUtil::mayStop for this object. `screensOnly`: a stop only for a screen.
+    bool mayStop(const char* member, bool screensOnly = false) const;
 };
 
 }  // namespace lumen

@@ -6,19 +6,39 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Collections.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/ScriptEnds.hpp"
+#include "runtime/ScriptOwner.hpp"
 #include "runtime/Utf.hpp"
 
 namespace runtime {
 
 namespace {
 
+// A method a script hands on as a function (to a signal, a timer, a tween) is the script's
+// call whenever it runs: under the script's guard (an error is traced as the script's), and
+// what it ends or stops is the script's doing.
+template <class Call>
+Function::Body asTheScripts(Call call) {
+    ScriptOwner::Link by = ScriptOwner::Link::toRunning();
+    if (by.empty()) return call;
+    return [call = std::move(call), by = std::move(by)](Args a) {
+        return ScriptOwner::callHeld(
+            by,
+            [&] {
+                const ScriptsDeed deed;
+                return call(a);
+            },
+            [] { return false; });
+    };
+}
+
 Dynamic bindMethod(Object* self, const MethodInfo* m) {
     Ref<Object> keep(self);
-    return Dynamic(make<Function>([keep, m](Args a) { return m->invoke(keep.get(), a); }, self, m, m->name));
+    return Dynamic(make<Function>(asTheScripts([keep, m](Args a) { return m->invoke(keep.get(), a); }), self, m, m->name));
 }
 
 Dynamic bindStatic(const MethodInfo* m) {
-    return Dynamic(make<Function>([m](Args a) { return m->invoke(nullptr, a); }, nullptr, m, m->name));
+    return Dynamic(make<Function>(asTheScripts([m](Args a) { return m->invoke(nullptr, a); }), nullptr, m, m->name));
 }
 
 std::optional<int64_t> optInt(Args args, size_t i) {

@@ -17,6 +17,7 @@ namespace {
 void (*firstRefusal)(const Object* target) = nullptr;
 // The depth of script runs at which the game's own making began; below every depth when none.
 thread_local int gameMakesAt = -1;
+thread_local int scriptsDeeds = 0;
 
 struct Walk {
     std::vector<const Object*> next;
@@ -34,6 +35,10 @@ bool scriptMakesNow() noexcept {
     const int depth = ScriptRun::depth();
     return depth > 0 && depth > gameMakesAt;
 }
+
+ScriptsDeed::ScriptsDeed() noexcept : saved_(scriptsDeeds) { scriptsDeeds = saved_ + 1; }
+ScriptsDeed::~ScriptsDeed() { scriptsDeeds = saved_; }
+bool scriptActsNow() noexcept { return scriptsDeeds > 0 || ScriptRun::active(); }
 
 GameMakes::GameMakes() noexcept : saved_(gameMakesAt) { gameMakesAt = ScriptRun::depth(); }
 GameMakes::~GameMakes() { gameMakesAt = saved_; }
@@ -58,7 +63,7 @@ void refuseEndingGameObjects(const Object* target, std::string_view method) {
 }
 
 void refuseEndingGameObjects(const Object* by, std::string_view method, const Object* target) {
-    if (!target || !ScriptRun::active()) return;
+    if (!target || !scriptActsNow()) return;
     if (firstRefusal) firstRefusal(target);
     const Object* game = firstOfTheGame(target);
     if (!game) return;
@@ -71,7 +76,7 @@ void refuseEndingGameObjects(const Object* by, std::string_view method, const Ob
 }
 
 void refuseEndingGameObjects(const ClassInfo* cls, std::string_view method, const Object* target) {
-    if (!target || !ScriptRun::active()) return;
+    if (!target || !scriptActsNow()) return;
     if (firstRefusal) firstRefusal(target);
     if (const Object* game = firstOfTheGame(target))
         throw Exception(callLabel(cls, method) + ": the game's " + shortClassName(game) +

@@ -60,6 +60,23 @@ private:
     int saved_;
 };
 
+// Held where the engine carries out, later and with no script code running, what script code
+// set going: a script's tween writing its fields, a method a script handed on as a function (to
+// a signal, a timer, a tween). What that ends or stops is the script's doing, refused as a call
+// of the script's code would be.
+class ScriptsDeed {
+public:
+    ScriptsDeed() noexcept;
+    ~ScriptsDeed();
+    ScriptsDeed(const ScriptsDeed&) = delete;
+    ScriptsDeed& operator=(const ScriptsDeed&) = delete;
+
+private:
+    int saved_;
+};
+// Whether script code runs, or the engine carries out what script code set going.
+bool scriptActsNow() noexcept;
+
 // A refusal that names its reason better, asked first of what a destroy would end (the engine's:
 // what its next frame still reads). Set once at start-up.
 void setFirstRefusal(void (*refuse)(const Object* target));

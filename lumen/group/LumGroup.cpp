@@ -611,6 +611,8 @@ void LumTypedGroupBase::draw() {
 }
 
 void LumTypedGroupBase::kill() {
+    // Asked before any member goes: a screen that refuses keeps its members too.
+    if (!mayStop("kill")) return;
     for (int32_t i = 0; walks(i); ++i) {
         LumBasic* m = slotAt(size_t(i));
         if (!m || !m->exists) continue;

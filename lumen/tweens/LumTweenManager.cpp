@@ -18,6 +18,7 @@
 #include "lumen/tweens/motion/LinearPath.hpp"
 #include "lumen/tweens/motion/QuadMotion.hpp"
 #include "lumen/tweens/motion/QuadPath.hpp"
+#include "lumen/util/LumDestroyUtil.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
@@ -191,6 +192,7 @@ void LumTweenManager::completeTweensOf(const runtime::Dynamic& object, const std
 }
 
 void LumTweenManager::destroy() {
+    if (!LumDestroyUtil::mayStop(*this, "destroy", true)) return;
     LumBasic::destroy();
     unsubscribe();
 }

@@ -47,6 +47,8 @@ bool gamePlugin(const runtime::Object* object) {
     return false;
 }
 
+thread_local const runtime::Object* ownTeardown = nullptr;
+
 }  // namespace
 
 bool LumDestroyUtil::inUse(const runtime::Object* object) {
@@ -58,17 +60,23 @@ bool LumDestroyUtil::inUse(const runtime::Object* object) {
     return runningScreen(object);
 }
 
-namespace {
-thread_local const runtime::Object* ownTeardown = nullptr;
-}  // namespace
-
-void LumDestroyUtil::refuseStopping(const runtime::Object& object, const char* member, bool stops) {
-    if (!stops || !runtime::ScriptRun::active()) return;
+bool LumDestroyUtil::mayStop(const runtime::Object& object, const char* member, bool stops, bool screensOnly) {
+    if (!stops || &object == ownTeardown) return true;
+    const bool script = runtime::scriptActsNow();
     const char* why = nullptr;
-    if (runningScreen(&object)) why = "the screen is running; the game ends it when it leaves";
-    else if (gamePlugin(&object))
+    if (script && runningScreen(&object)) why = "the screen is running; the game ends it when it leaves";
+    else if (!screensOnly && gamePlugin(&object)) {
+        // Outside script code only the engine's own walks get here (a screen's teardown ending a
+        // script's group the script put a manager in): they pass over it.
+        if (!script) return false;
         why = "the game runs this plugin for every screen (its tweens, timers or mouse events); script code cannot stop it";
+    }
     if (why) throw runtime::Exception(runtime::callLabel(object.classInfo(), member) + ": " + why);
+    return true;
+}
+
+void LumDestroyUtil::refuseStopping(const runtime::Object& object, const char* member, bool stops, bool screensOnly) {
+    if (stops && runtime::scriptActsNow()) mayStop(object, member, stops, screensOnly);
 }
 
 LumDestroyUtil::OwnTeardown::OwnTeardown(const runtime::Object* object) noexcept : saved_(ownTeardown) {

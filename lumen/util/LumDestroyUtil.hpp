@@ -49,9 +49,16 @@ public:
     // What the game runs every frame for the player, so that a stopped one stops for good: the
     // running screen and its open sub-states (nothing would update them, the player's keys
     // included) and the game's own plugins (no tween, timer or mouse event would run again, in
-    // any screen). While script code runs, `stops` (a kill, exists or active set false, and a
-    // screen's alive) raises "<Class>.<member>: ..." for one of them; the game stops its own.
-    static void refuseStopping(const runtime::Object& object, const char* member, bool stops);
+    // any screen). While script code acts (see runtime::scriptActsNow), `stops` (a kill, exists
+    // or active set false; alive set false, which stops only a screen: `screensOnly`) raises
+    // "<Class>.<member>: ..." for one of them; the game stops its own. Every object's own kill and
+    // setters ask it, whatever route reached them (a group's walk, a member list, a tween).
+    static void refuseStopping(const runtime::Object& object, const char* member, bool stops, bool screensOnly = false);
+    // The same, asked where the object is stopped (its own kill, setters and destroy): false
+    // when the stop is to be passed over, which is what the engine's own walks meet, outside
+    // script code, of one of the game's plugins that a script put where they reach (a group
+    // of its own held by the screen that ends); only the plugin's front end takes it out.
+    static bool mayStop(const runtime::Object& object, const char* member, bool stops, bool screensOnly = false);
     // Held where the engine itself lets go of something it was using (a sub-state that closes
     // while it is still the open one), whoever's call it runs in: that object is not refused.
     class OwnTeardown {

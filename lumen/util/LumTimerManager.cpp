@@ -6,6 +6,7 @@
 #include "lumen/LumG.hpp"
 #include "lumen/system/frontEnds/SignalFrontEnd.hpp"
 #include "lumen/util/LumArrayUtil.hpp"
+#include "lumen/util/LumDestroyUtil.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace lumen {
@@ -116,6 +117,7 @@ void LumTimerManager::update(double elapsed) {
 }
 
 void LumTimerManager::destroy() {
+    if (!LumDestroyUtil::mayStop(*this, "destroy", true)) return;
     if (_timers) {
         releaseTimers();
         LumArrayUtil::clearArray(*_timers);

@@ -18,6 +18,7 @@
 #include "lumen/input/touch/LumTouchManager.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/system/frontEnds/SignalFrontEnd.hpp"
+#include "lumen/util/LumDestroyUtil.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 
@@ -351,6 +352,7 @@ void LumMouseEventManager::clearRegistry() {
 }
 
 void LumMouseEventManager::destroy() {
+    if (!LumDestroyUtil::mayStop(*this, "destroy", true)) return;
     clearRegistry();
     if (_point) _point->put();
     _point = nullptr;

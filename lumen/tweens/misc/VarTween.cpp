@@ -10,6 +10,7 @@
 #include "runtime/Exception.hpp"
 #include "runtime/GameFolders.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace lumen {
 
@@ -121,6 +122,9 @@ void VarTween::setStartValues() {
 }
 
 void VarTween::writeValues() {
+    // A script's tween writes as the script would: what it stops is the script's stop.
+    std::optional<runtime::ScriptsDeed> deed;
+    if (madeByScript()) deed.emplace();
     for (const PropertyInfo& info : *_propertyInfos) info.write(info.startValue + info.range * scale, madeByScript());
 }
 

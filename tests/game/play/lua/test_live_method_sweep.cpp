@@ -75,6 +75,10 @@
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "lumen/system/ui/LumSoundTray.hpp"
+#include "lumen/tweens/LumTween.hpp"
+#include "lumen/tweens/LumTweenManager.hpp"
+#include "lumen/util/LumTimer.hpp"
+#include "lumen/util/LumTimerManager.hpp"
 #include "lumen/util/LumSave.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Collections.hpp"
@@ -195,6 +199,21 @@ Dynamic made(const char* name) {
     return v;
 }
 
+// A group of the script's own holding the game's machinery and objects (the tween and timer
+// managers, the running screen, a character): its enders reach them through its walks.
+Dynamic groupOfTheGames(const Dynamic&) {
+    const Dynamic group = made("lumen.group.LumTypedGroup");
+    PlayState* play = playing();
+    for (runtime::Object* o : std::initializer_list<runtime::Object*>{
+             lumen::LumTimer::globalManager.get(), lumen::LumTween::globalManager.get(), lumen::LumG::get_state(),
+             play ? play->boyfriend.get() : nullptr})
+        bmtest::survive([&] {
+            const Dynamic member[] = {instanceOr(o)};
+            runtime::Reflect::callMethod(group, "add", runtime::Args(member, 1));
+        });
+    return group;
+}
+
 const Arg kNull{"null", [](const Dynamic&) { return Dynamic(); }};
 const Arg kZero{"0", [](const Dynamic&) { return Dynamic(0); }};
 const Arg kOne{"1", [](const Dynamic&) { return Dynamic(1); }};
@@ -231,6 +250,7 @@ const std::vector<Arg>& pairArgs() {
         for (const char* name : {"lumen.LumSprite", "lumen.LumCamera", "lumen.group.LumTypedSpriteGroup", "lumen.text.LumText",
                                  "lumen.system.LumSound", "lumen.LumState", "lumen.math.LumBasePoint"})
             a.push_back({"new " + std::string(name) + "()", [name](const Dynamic&) { return made(name); }});
+        a.push_back({"<a script's group of the game's managers, screen and character>", groupOfTheGames});
         return a;
     }();
     return args;
