@@ -65,14 +65,7 @@ std::vector<uint32_t> pixels(const TextField& t, int w = 160, int h = 40) {
     return out;
 }
 
-int64_t resident() {
-    long pages = 0, kept = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &kept) != 2) kept = 0;
-        std::fclose(f);
-    }
-    return int64_t(kept) * sysconf(_SC_PAGESIZE);
-}
+using bmtest::resident;
 
 // A font the game ships with `extra` bytes after it (a hole in the file: nothing is written,
 // however large), under a mod's folder.

@@ -6,28 +6,25 @@
 
 namespace bmtest {
 
-inline int64_t peakResident() {
-    long kb = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) break;
-        std::fclose(f);
-    }
-    return int64_t(kb) << 10;
-}
-
-// The threads the process runs now.
-inline int processThreads() {
+// One number of the kernel's status of this process ("VmHWM: %ld", …); 0 when it is not there.
+inline long processStatus(const char* format) {
     long n = 0;
     if (FILE* f = std::fopen("/proc/self/status", "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "Threads: %ld", &n) == 1) break;
+            if (std::sscanf(line, format, &n) == 1) break;
         std::fclose(f);
     }
-    return int(n);
+    return n;
 }
+
+inline int64_t peakResident() { return int64_t(processStatus("VmHWM: %ld")) << 10; }
+
+// What the process holds resident now.
+inline int64_t resident() { return int64_t(processStatus("VmRSS: %ld")) << 10; }
+
+// The threads the process runs now.
+inline int processThreads() { return int(processStatus("Threads: %ld")); }
 
 inline void resetPeakResident() {
     if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {

@@ -31,6 +31,7 @@
 #include "source/TitleState.hpp"
 #include "source/TambleLua.hpp"
 #include "support/SoundTestSupport.hpp"
+#include "support/PeakResident.hpp"
 
 using namespace e2etest;
 using runtime::MemoryAccount;
@@ -433,16 +434,7 @@ TEST_F(WayBack, ASongRefusedForMemoryLeavesTheScreenForAFreePlayThatWorks) {
 // account counts beside the ordinary case run first.
 class WayOut : public SongAccount {
 protected:
-    static int64_t resident() {
-        long kb = 0;
-        if (FILE* f = std::fopen("/proc/self/status", "r")) {
-            char line[256];
-            while (std::fgets(line, sizeof line, f))
-                if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) break;
-            std::fclose(f);
-        }
-        return int64_t(kb) << 10;
-    }
+    static int64_t resident() { return bmtest::resident(); }
     void expectWithinLimit(const char* when) {
         EXPECT_LE(MemoryAccount::held(), MemoryAccount::limit())
             << when << ": " << MemoryAccount::describe() << memoryLines(traces);

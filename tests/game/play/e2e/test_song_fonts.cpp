@@ -17,6 +17,7 @@
 #include "platform/System.hpp"
 #include "runtime/MemoryAccount.hpp"
 #include "source/TambleLua.hpp"
+#include "support/PeakResident.hpp"
 
 using namespace e2etest;
 using runtime::MemoryAccount;
@@ -26,14 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int64_t kMB = int64_t(1) << 20;
 
-int64_t resident() {
-    long pages = 0, kept = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &kept) != 2) kept = 0;
-        std::fclose(f);
-    }
-    return int64_t(kept) * sysconf(_SC_PAGESIZE);
-}
+using bmtest::resident;
 
 struct FontCase {
     const char* what;

@@ -144,6 +144,12 @@ protected:
         return false;
     }
 
+    // Frames until `done`, at most `limit` (beside the menus' wait for a state).
+    using playtest::PlayWindow::waitFor;
+    bool waitFor(const std::function<bool()>& done, int limit = 3000) {
+        for (int i = 0; i < limit && !done(); ++i) frame();
+        return done();
+    }
     bool reachFreeplay(int limit = 600) {
         for (int i = 0; i < limit && !state<FreeplayNew>(); ++i) frame();
         return state<FreeplayNew>() != nullptr;
@@ -162,6 +168,18 @@ protected:
         EXPECT_TRUE(reachFreeplay()) << what << ": free play never came";
         play = nullptr;
         host = nullptr;
+    }
+    // The game-over screen's retry (the right button): the song again on a new screen, with its
+    // first script as `host`.
+    void retriesByTheRightButton() {
+        PlayState* const dead = play;
+        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_RIGHT, 160, 120);
+        frame();
+        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_RIGHT, 160, 120);
+        ASSERT_TRUE(waitFor([&] { return state<PlayState>() && state<PlayState>() != dead; }, 1200)) << "no retry";
+        play = state<PlayState>();
+        host = play->luaArray.empty() ? nullptr : play->luaArray.front().get();
+        ASSERT_NE(host, nullptr);
     }
     // The main slot's data as its file holds it now.
     Dynamic onDisk() const {

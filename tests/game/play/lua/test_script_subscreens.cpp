@@ -79,10 +79,6 @@ protected:
         if (host) host->set("luaDebugMode", true);
         return host ? play : nullptr;
     }
-    bool waitFor(const std::function<bool()>& done, int limit = 600) {
-        for (int i = 0; i < limit && !done(); ++i) frame();
-        return done();
-    }
     // What the script heard since last asked, added to `into`.
     void listen(std::string& into) {
         const std::string now = text("heard");
@@ -136,14 +132,8 @@ protected:
         EXPECT_TRUE(play->isDead);
         settle(30);
         ASSERT_NE(dynamic_cast<GameOverSubstate*>(play->subState.get()), nullptr) << "the game-over screen stays";
-        PlayState* const dead = play;
-        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_RIGHT, 160, 120);
-        frame();
-        bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_RIGHT, 160, 120);
-        ASSERT_TRUE(waitFor([&] { return state<PlayState>() && state<PlayState>() != dead; }, 1200)) << "no retry";
-        play = state<PlayState>();
-        host = play->luaArray.empty() ? nullptr : play->luaArray.front().get();
-        ASSERT_NE(host, nullptr);
+        retriesByTheRightButton();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(songStarted()) << "the retried song plays";
     }
 };

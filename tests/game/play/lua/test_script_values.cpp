@@ -67,10 +67,6 @@ protected:
         if (host) host->set("luaDebugMode", true);  // inline errors are traced
         return host ? play : nullptr;
     }
-    bool waitFor(const std::function<bool()>& done, int limit = 3000) {
-        for (int i = 0; i < limit && !done(); ++i) frame();
-        return done();
-    }
     // Lua code run at the door's next call; false when the door did not come in time.
     bool runAt(const std::string& door, const std::string& code) {
         traces.clear();
@@ -533,14 +529,8 @@ TEST_F(ScriptValues, TheGameOverScreenClosesOnlyByTheRetryOrTheExit) {
     EXPECT_TRUE(lumen::LumG::sound->music && lumen::LumG::sound->music->get_playing()) << "the game-over music plays";
 
     // The player's retry (the right button): the song again, a note hit, its end saved.
-    PlayState* const dead = play;
-    bmtest::pushButton(bmtest::sdl::MOUSEBUTTONDOWN, bmtest::sdl::BUTTON_RIGHT, 160, 120);
-    frame();
-    bmtest::pushButton(bmtest::sdl::MOUSEBUTTONUP, bmtest::sdl::BUTTON_RIGHT, 160, 120);
-    ASSERT_TRUE(waitFor([&] { return state<PlayState>() && state<PlayState>() != dead; }, 1200)) << "no retry";
-    play = state<PlayState>();
-    host = play->luaArray.empty() ? nullptr : play->luaArray.front().get();
-    ASSERT_NE(host, nullptr);
+    retriesByTheRightButton();
+    if (HasFatalFailure()) return;
     host->set("luaDebugMode", true);
     ASSERT_TRUE(waitFor([&] { return !play->startingSong; }));
     aLaterNoteIsHit("after the retry");
