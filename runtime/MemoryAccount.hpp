@@ -28,9 +28,10 @@ public:
     enum class Kind : uint8_t { Pictures, Textures, Frames, Sounds, Texts, Notes, Events, Scripts, Code, Shaders, Fonts, Videos, Count };
     static const char* name(Kind kind) noexcept;  // "pictures", "sounds", … for messages
 
-    // A quarter of the machine's memory, between 512 MB and 2 GB: far above the game's own
-    // content (about 300 MB counted on its largest song), so ordinary mods never meet it.
-    static constexpr int64_t kFloor = int64_t(512) << 20;
+    // A quarter of the machine's memory, between 768 MB and 2 GB: far above the game's own
+    // content (about 520 MB counted on its largest song, its videos included) with the way
+    // out's room beside it, so ordinary mods never meet it.
+    static constexpr int64_t kFloor = int64_t(768) << 20;
     static constexpr int64_t kCeiling = int64_t(2) << 30;
     static int64_t defaultLimit() noexcept;
     static int64_t limit() noexcept;

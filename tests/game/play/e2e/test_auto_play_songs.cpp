@@ -11,6 +11,7 @@
 
 #include "game/play/e2e/SongRun.hpp"
 #include "lumen/text/LumText.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "source/utils/EventHandler.hpp"
 
 using namespace e2etest;
@@ -35,6 +36,13 @@ class AutoPlaySongs : public SongRun {
 protected:
     void playThrough(const std::string& name, double rate) {
         ClientPrefs::flashing = true;
+        // On the smallest account a machine gets, with its room for the way out: the game's own
+        // songs, their videos included, play whole inside it.
+        runtime::MemoryAccount::setLimit(runtime::MemoryAccount::kFloor, runtime::MemoryAccount::kWayOut);
+        struct BackToTheDefault {
+            ~BackToTheDefault() { runtime::MemoryAccount::setLimit(0); }
+        } limitSet;
+        int64_t peak = 0;
         const std::string key = Highscore::formatSong(name, 1);
         if (Highscore::songScores.isMap()) Highscore::songScores.smap().items.erase(key);
 
@@ -56,6 +64,7 @@ protected:
         int maxCombo = 0;
         const int started = realMs();
         const bool ended = runUntil([&] { return state<PlayState>() != ps; }, limitMs, [&] {
+            peak = std::max(peak, runtime::MemoryAccount::held());
             if (state<PlayState>() != ps) return;
             maxCombo = std::max(maxCombo, ps->combo);
             misses = std::max(misses, ps->songMisses);
@@ -70,6 +79,10 @@ protected:
             endedOnMusic = ps->endingSong;
         });
         took = realMs() - started;
+        std::printf("%s: the account held %s at most, of %s\n", name.c_str(),
+                    runtime::MemoryAccount::sizeText(peak).c_str(),
+                    runtime::MemoryAccount::sizeText(runtime::MemoryAccount::limit()).c_str());
+        EXPECT_LE(peak, runtime::MemoryAccount::limit() - runtime::MemoryAccount::kWayOut) << "the song's own asks fit";
         maxCombo = std::max(maxCombo, held->combo);
         misses = std::max(misses, held->songMisses);
         ASSERT_TRUE(ended) << "still playing after " << limitMs << " ms at step " << (seen.empty() ? -1 : seen.back().step);
