@@ -337,11 +337,15 @@ template <class R, class Fn, class... A, size_t... I>
 Dynamic invokeWith(const Fn& fn, Args args, const std::vector<ArgInfo>& infos, const CallSite& site,
                    std::index_sequence<I...>) {
     Dynamic scratch[sizeof...(A) + 1];
+    // Converted first to last (a braced list runs in order), so a refusal names the first
+    // argument that is wrong.
+    std::tuple<decltype(convertArg<A>(args, infos, I, scratch[I], site))...> converted{
+        convertArg<A>(args, infos, I, scratch[I], site)...};
     if constexpr (std::is_void_v<R>) {
-        fn(convertArg<A>(args, infos, I, scratch[I], site)...);
+        std::apply(fn, std::move(converted));
         return Dynamic();
     } else {
-        return ConvOf<R>::to(fn(convertArg<A>(args, infos, I, scratch[I], site)...));
+        return ConvOf<R>::to(std::apply(fn, std::move(converted)));
     }
 }
 
