@@ -119,6 +119,19 @@ bool intInRange(const Dynamic& d) {
     return true;
 }
 
+// A floating parameter: what script code passes it must be finite as converted (see
+// refuseNonFiniteArgument), as a floating field's write must.
+template <class P>
+struct FloatTarget : std::is_floating_point<P> {};
+template <class P>
+struct FloatTarget<std::optional<P>> : FloatTarget<P> {};
+
+template <class V>
+bool finiteNumber(const V& v) {
+    if constexpr (std::is_floating_point_v<V>) return std::isfinite(v);
+    else return !v || std::isfinite(*v);
+}
+
 // What a field of type T (or a setter taking T) is written from.
 template <class T>
 using StoredAs = std::remove_cvref_t<decltype(ConvOf<T>::from(std::declval<const Dynamic&>()))>;
@@ -300,6 +313,11 @@ decltype(auto) convertArg(Args args, const std::vector<ArgInfo>& infos, size_t i
                 const std::string name = argName(infos, i);
                 throwOutOfRange(site.cls, site.method, &name, d, "Int");
             }
+        } else if constexpr (FloatTarget<P>::value) {
+            auto v = ConvOf<A>::from(d);
+            if (!finiteNumber(v)) [[unlikely]]
+                refuseNonFiniteArgument(site.cls, site.method, argName(infos, i), d);
+            return v;
         }
         return ConvOf<A>::from(d);
     }
@@ -319,11 +337,15 @@ template <class R, class Fn, class... A, size_t... I>
 Dynamic invokeWith(const Fn& fn, Args args, const std::vector<ArgInfo>& infos, const CallSite& site,
                    std::index_sequence<I...>) {
     Dynamic scratch[sizeof...(A) + 1];
+    // Converted first to last (a braced list runs in order), so a refusal names the first
+    // argument that is wrong.
+    std::tuple<decltype(convertArg<A>(args, infos, I, scratch[I], site))...> converted{
+        convertArg<A>(args, infos, I, scratch[I], site)...};
     if constexpr (std::is_void_v<R>) {
-        fn(convertArg<A>(args, infos, I, scratch[I], site)...);
+        std::apply(fn, std::move(converted));
         return Dynamic();
     } else {
-        return ConvOf<R>::to(fn(convertArg<A>(args, infos, I, scratch[I], site)...));
+        return ConvOf<R>::to(std::apply(fn, std::move(converted)));
     }
 }
 
@@ -523,6 +545,13 @@ public:
         };
         if (isStatic) info_.addStaticMethod(std::move(guarded));
         else info_.addMethod(std::move(guarded));
+        return *this;
+    }
+
+    // The class's methods (or the named one) take NaN and the infinities from script code: a
+    // function of numbers that keeps none of them (see ClassInfo::takeAnyNumber).
+    ClassBuilder& anyNumbers(const char* name = "") {
+        info_.takeAnyNumber(name);
         return *this;
     }
 

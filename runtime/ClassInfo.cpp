@@ -367,6 +367,22 @@ void checkStoredNumber(const ClassInfo* cls, std::string_view member, const Dyna
     throwPastBounds(cls, member, given, rule.least, rule.most);
 }
 
+void ClassInfo::takeAnyNumber(std::string method) {
+    if (method.empty()) anyNumber_ = true;
+    else anyNumberMethods_.push_back(std::move(method));
+}
+
+bool ClassInfo::takesAnyNumber(std::string_view method) const {
+    return anyNumber_ || std::find(anyNumberMethods_.begin(), anyNumberMethods_.end(), method) != anyNumberMethods_.end();
+}
+
+void refuseNonFiniteArgument(const ClassInfo* cls, std::string_view method, const std::string& arg,
+                             const Dynamic& given) {
+    if (!(ScriptRun::active() || ScriptBudget::open()) || (cls && cls->takesAnyNumber(method))) return;
+    throw Exception(callLabel(cls, method) + ": out of range for " + argumentWords(arg) +
+                    ": expected a number that is finite, got " + given.toString());
+}
+
 void ClassInfo::checkWrite(std::string_view name, const Dynamic& v) const {
     if (const PropertyInfo* p = findProperty(name); p && p->set) {
         if (p->check) p->check(v);

@@ -114,6 +114,13 @@ const ArrayRule* listRule(const ArrayRule& type, const ClassInfo* cls, std::stri
 // that reads as a number in the range; a non-finite number written by the engine itself).
 void checkStoredNumber(const ClassInfo* cls, std::string_view member, const Dynamic& given, double stored,
                        const FieldRule& rule);
+// A number argument of a bridged call that is NaN or an infinity once converted (what the
+// game's own code would meet in a field it reads every frame): given by script code, raises
+// "<Class>.<method>: out of range for argument "<arg>": expected a number that is finite, got
+// NaN", unless the class (or that method) takes any number (ClassInfo::takeAnyNumber). A null
+// `cls` labels a host function by its name alone. The engine's own calls keep what they pass.
+void refuseNonFiniteArgument(const ClassInfo* cls, std::string_view method, const std::string& arg,
+                             const Dynamic& given);
 // The name a refusal gives an object parameter's type: the registered class's, with the C++
 // type's parameters where it has some ("lumen.group.LumTypedGroup<Note>"). Kept for the process.
 const char* objectTypeNameOf(const std::string& className, const std::type_info& type);
@@ -167,6 +174,10 @@ public:
     // of saved data.
     void setOneOfAKind() noexcept { oneOfAKind_ = true; }
     bool oneOfAKind() const noexcept { return oneOfAKind_; }
+    // The class's methods (or only the one named) take NaN and the infinities from script code:
+    // functions of numbers that keep nothing the game reads (see refuseNonFiniteArgument).
+    void takeAnyNumber(std::string method = {});
+    bool takesAnyNumber(std::string_view method) const;
     Ref<Object> createInstance(Args args) const;
     // An instance made without running the constructor (for readers of saved data).
     Ref<Object> createEmptyInstance() const;
@@ -204,6 +215,8 @@ private:
     const ClassInfo* super_ = nullptr;
     bool registered_ = false;
     bool oneOfAKind_ = false;
+    bool anyNumber_ = false;
+    std::vector<std::string> anyNumberMethods_;
     std::function<Ref<Object>(Args)> ctor_;
     std::function<Ref<Object>()> empty_;
     std::vector<FieldInfo> fields_, staticFields_;

@@ -139,7 +139,8 @@ RT_REFLECT(CoolUtil, "CoolUtil", void) {
     using runtime::arg;
     using runtime::Dynamic;
     using runtime::opt;
-    b.staticField("defaultDifficulties", &CoolUtil::defaultDifficulties)
+    b.anyNumbers()  // quantize and boundTo are functions of numbers (a bound may be an infinity)
+        .staticField("defaultDifficulties", &CoolUtil::defaultDifficulties)
         .staticField("defaultDifficulty", &CoolUtil::defaultDifficulty)
         .staticField("difficulties", &CoolUtil::difficulties)
         .staticMethod("quantize", &CoolUtil::quantize, arg("f"), arg("snap"))

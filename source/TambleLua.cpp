@@ -95,6 +95,7 @@ Dynamic defaultValue(std::string_view text) {
 }
 
 struct Param {
+    std::string name;
     char kind;
     bool hasDefault;
     Dynamic fallback;
@@ -110,14 +111,16 @@ std::vector<Param> parseParams(const char* params) {
         const size_t colon = one.find(':');
         const char kind = colon + 1 < one.size() ? one[colon + 1] : 'a';
         const size_t eq = one.find('=');
-        out.push_back({kind, eq != std::string_view::npos,
+        out.push_back({std::string(one.substr(0, colon)), kind, eq != std::string_view::npos,
                        eq != std::string_view::npos ? defaultValue(one.substr(eq + 1)) : Dynamic()});
     }
     return out;
 }
 
-// One argument as its declared parameter receives it.
-Dynamic shape(const Param& p, const Dynamic& given) {
+// One argument as its declared parameter receives it. A number the function would pass on as
+// NaN or an infinity is refused as the engine's methods refuse it (its body would store it
+// where the game reads it every frame); a whole number past a count's range is held to it.
+Dynamic shape(const std::string& function, const Param& p, const Dynamic& given) {
     if (given.isNull()) {
         if (p.hasDefault) return p.fallback;
         switch (p.kind) {
@@ -128,8 +131,21 @@ Dynamic shape(const Param& p, const Dynamic& given) {
         }
     }
     switch (p.kind) {
-        case 'f': return given.isNumber() ? given : Dynamic(given.toFloat());
-        case 'i': return given.isNumber() ? Dynamic(int32_t(std::trunc(given.toFloat()))) : Dynamic(given.toInt());
+        case 'f': {
+            Dynamic number = given.isNumber() ? given : Dynamic(given.toFloat());
+            if (!std::isfinite(number.toFloat())) [[unlikely]]
+                runtime::refuseNonFiniteArgument(nullptr, function, p.name, given);
+            return number;
+        }
+        case 'i': {
+            if (!given.isNumber()) return Dynamic(given.toInt());
+            const double whole = std::trunc(given.toFloat());
+            if (!std::isfinite(whole)) [[unlikely]] {
+                runtime::refuseNonFiniteArgument(nullptr, function, p.name, given);
+                return Dynamic(0);
+            }
+            return Dynamic(int32_t(std::clamp(whole, -2147483648.0, 2147483647.0)));
+        }
         case 'b': return given.isNumber() ? Dynamic(std::trunc(given.toFloat()) != 0) : Dynamic(given.toBool());
         case 's': return given.isString() ? given : Dynamic(given.toString());
         default: return given;
@@ -621,7 +637,7 @@ void TambleLua::registerHostFunctions() {
             const Running as(name);
             std::array<Dynamic, 8> shaped;
             const size_t n = std::min(params.size(), shaped.size());
-            for (size_t i = 0; i < n; ++i) shaped[i] = shape(params[i], i < a.size() ? a[i] : Dynamic());
+            for (size_t i = 0; i < n; ++i) shaped[i] = shape(name, params[i], i < a.size() ? a[i] : Dynamic());
             if (!body) {
                 RT_TRACE(Dynamic(name + ": not built yet"));
                 return failure();

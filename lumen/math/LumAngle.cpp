@@ -79,7 +79,8 @@ double betweenTouch(Dynamic object, Dynamic touch, bool asDegrees) {
 }  // namespace
 
 RT_REFLECT(LumAngle, "lumen.math.LumAngle", void) {
-    b.staticMethod("asDegrees", &LumAngle::asDegrees, arg("radians"))
+    b.anyNumbers()  // conversions of numbers
+        .staticMethod("asDegrees", &LumAngle::asDegrees, arg("radians"))
         .staticMethod("asRadians", &LumAngle::asRadians, arg("degrees"))
         .staticMethod("get_TO_DEG", &LumAngle::get_TO_DEG)
         .staticMethod("get_TO_RAD", &LumAngle::get_TO_RAD)

@@ -117,7 +117,9 @@ int32_t whole(double squared) { return lumen::floatToInt(std::sqrt(squared)); }
 }  // namespace
 
 RT_REFLECT(LumMath, "lumen.math.LumMath", void) {
-    b.staticMethod("roundDecimal", &LumMath::roundDecimal, arg("value"), arg("precision"))
+    // Functions of numbers: a script may bound by an infinity, or ask what NaN gives.
+    b.anyNumbers()
+        .staticMethod("roundDecimal", &LumMath::roundDecimal, arg("value"), arg("precision"))
         .staticMethod("bound", &LumMath::bound, arg("value"), opt("min"), opt("max"))
         .staticMethod("lerp", &LumMath::lerp, arg("a"), arg("b"), arg("ratio"))
         .staticMethod("inBounds", &LumMath::inBounds, arg("value"), opt("min"), opt("max"))

@@ -92,7 +92,7 @@ RT_REFLECT(lumen::LumText, "lumen.text.LumText", lumen::LumSprite) {
         .field("borderSize", &LumText::borderSize)
         .field("borderQuality", &LumText::borderQuality)
         .field("textField", &LumText::textField)
-        .field("fieldWidth", [](LumText& t) { return Dynamic(t.get_fieldWidth()); },
+        .field<double>("fieldWidth", [](LumText& t) { return Dynamic(t.get_fieldWidth()); },
                [](LumText& t, const Dynamic& v) { t.set_fieldWidth(v.toFloat()); })
         .field("autoSize", [](LumText& t) { return Dynamic(t.get_autoSize()); },
                [](LumText& t, const Dynamic& v) { t.set_autoSize(v.toBool()); })

@@ -172,7 +172,8 @@ LumEase::Function LumEase::byName(const char* name) {
 // Scripts reach every ease by name as a function value, and the constants as numbers they may assign.
 RT_REFLECT(lumen::LumEase, "lumen.tweens.LumEase", void) {
     using lumen::LumEase;
-    b.staticField("PI2", &LumEase::PI2)
+    b.anyNumbers()  // the eases are functions of numbers
+        .staticField("PI2", &LumEase::PI2)
         .staticField("EL", &LumEase::EL)
         .staticField("B1", &LumEase::B1)
         .staticField("B2", &LumEase::B2)

@@ -429,5 +429,7 @@ RT_REFLECT(LumTween, "lumen.tweens.LumTween", void) {
         return options;
     });
     for (const tr::ScriptFactory& f : tr::scriptFactories())
-        b.rawStaticMethod(f.name, [fn = f.make](Args a) { return fn(lumen::globalTweenManager(), a); });
+        b.rawStaticMethod(f.name, [&f](Args a) {
+            return tr::callFactory(LumTween::staticClass(), f, lumen::globalTweenManager(), a);
+        });
 }

@@ -366,5 +366,7 @@ RT_REFLECT(LumTweenManager, "lumen.tweens.LumTweenManager", lumen::LumBasic) {
         .method("destroy", &LumTweenManager::destroy);
     for (const tr::ScriptFactory& f : tr::scriptFactories())
         if (std::string_view(f.name) != "cancelTweensOf" && std::string_view(f.name) != "completeTweensOf")
-            b.rawMethod(f.name, [fn = f.make](LumTweenManager& m, Args a) { return fn(m, a); });
+            b.rawMethod(f.name, [&f](LumTweenManager& m, Args a) {
+                return tr::callFactory(LumTweenManager::staticClass(), f, m, a);
+            });
 }

@@ -161,64 +161,76 @@ Dynamic pathFactory(LumTweenManager& m, Args a) {
 
 const ScriptFactory kFactories[] = {
     {"tween",
-     [](LumTweenManager& m, Args a) { return out(m.tween(scriptArg(a, 0), scriptArg(a, 1), numberAt(a, 2, 1), optionsAt(a, 3))); }},
+     [](LumTweenManager& m, Args a) { return out(m.tween(scriptArg(a, 0), scriptArg(a, 1), numberAt(a, 2, 1), optionsAt(a, 3))); }, "object,values,duration,options"},
     {"num",
      [](LumTweenManager& m, Args a) {
          return out(m.num(numberAt(a, 0, 0), numberAt(a, 1, 0), numberAt(a, 2, 1), optionsAt(a, 3),
                           NumTween::TweenFunction::fromDynamic(scriptArg(a, 4))));
-     }},
+     }, "fromValue,toValue,duration,options,tweenFunction"},
     {"angle",
      [](LumTweenManager& m, Args a) {
          return out(m.angle(spriteAt(a, 0), numberAt(a, 1, 0), numberAt(a, 2, 0), numberAt(a, 3, 1), optionsAt(a, 4)));
-     }},
+     }, "sprite,fromAngle,toAngle,duration,options"},
     {"color",
      [](LumTweenManager& m, Args a) {
          return out(m.color(spriteAt(a, 0), numberAt(a, 1, 1), colorAt(a, 2), colorAt(a, 3), optionsAt(a, 4)));
-     }},
+     }, "sprite,duration,fromColor,toColor,options"},
     {"shake",
      [](LumTweenManager& m, Args a) {
          return out(m.shake(spriteAt(a, 0), numberAt(a, 1, 0.05), numberAt(a, 2, 1), int32_t(numberAt(a, 3, 0x11)),
                             optionsAt(a, 4)));
-     }},
+     }, "sprite,intensity,duration,axes,options"},
     {"linearMotion",
      [](LumTweenManager& m, Args a) {
          return out(m.linearMotion(objectAt(a, 0), numberAt(a, 1, 0), numberAt(a, 2, 0), numberAt(a, 3, 0),
                                    numberAt(a, 4, 0), numberAt(a, 5, 1), flagAt(a, 6), optionsAt(a, 7)));
-     }},
+     }, "object,fromX,fromY,toX,toY,durationOrSpeed,useDuration,options"},
     {"quadMotion",
      [](LumTweenManager& m, Args a) {
          return out(m.quadMotion(objectAt(a, 0), numberAt(a, 1, 0), numberAt(a, 2, 0), numberAt(a, 3, 0),
                                  numberAt(a, 4, 0), numberAt(a, 5, 0), numberAt(a, 6, 0), numberAt(a, 7, 1),
                                  flagAt(a, 8), optionsAt(a, 9)));
-     }},
+     }, "object,fromX,fromY,controlX,controlY,toX,toY,durationOrSpeed,useDuration,options"},
     {"cubicMotion",
      [](LumTweenManager& m, Args a) {
          return out(m.cubicMotion(objectAt(a, 0), numberAt(a, 1, 0), numberAt(a, 2, 0), numberAt(a, 3, 0),
                                   numberAt(a, 4, 0), numberAt(a, 5, 0), numberAt(a, 6, 0), numberAt(a, 7, 0),
                                   numberAt(a, 8, 0), numberAt(a, 9, 1), optionsAt(a, 10)));
-     }},
+     }, "object,fromX,fromY,aX,aY,bX,bY,toX,toY,duration,options"},
     {"circularMotion",
      [](LumTweenManager& m, Args a) {
          return out(m.circularMotion(objectAt(a, 0), numberAt(a, 1, 0), numberAt(a, 2, 0), numberAt(a, 3, 0),
                                      numberAt(a, 4, 0), scriptArg(a, 5).toBool(), numberAt(a, 6, 1), flagAt(a, 7),
                                      optionsAt(a, 8)));
-     }},
-    {"linearPath", &pathFactory<&LumTweenManager::linearPath>},
-    {"quadPath", &pathFactory<&LumTweenManager::quadPath>},
+     }, "object,centerX,centerY,radius,angle,clockwise,durationOrSpeed,useDuration,options"},
+    {"linearPath", &pathFactory<&LumTweenManager::linearPath>, "object,points,durationOrSpeed,useDuration,options"},
+    {"quadPath", &pathFactory<&LumTweenManager::quadPath>, "object,points,durationOrSpeed,useDuration,options"},
     {"cancelTweensOf",
      [](LumTweenManager& m, Args a) {
          m.cancelTweensOf(scriptArg(a, 0), pathsAt(a, 1));
          return Dynamic();
-     }},
+     }, "object,fieldPaths"},
     {"completeTweensOf",
      [](LumTweenManager& m, Args a) {
          m.completeTweensOf(scriptArg(a, 0), pathsAt(a, 1));
          return Dynamic();
-     }},
+     }, "object,fieldPaths"},
 };
 
 }  // namespace
 
 std::span<const ScriptFactory> scriptFactories() { return kFactories; }
+
+Dynamic callFactory(const runtime::ClassInfo& cls, const ScriptFactory& f, LumTweenManager& manager, Args args) {
+    std::string_view names(f.params);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const size_t comma = names.find(',');
+        const std::string_view name = names.substr(0, comma);
+        names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
+        if (args[i].kind() == runtime::Kind::Float && !std::isfinite(args[i].asFloat())) [[unlikely]]
+            runtime::refuseNonFiniteArgument(&cls, f.name, std::string(name), args[i]);
+    }
+    return f.make(manager, args);
+}
 
 }  // namespace lumen::tween_reflect

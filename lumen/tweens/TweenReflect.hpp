@@ -41,7 +41,12 @@ std::vector<double> numbersFromDynamic(const runtime::Dynamic& value);
 struct ScriptFactory {
     const char* name;
     runtime::Dynamic (*make)(LumTweenManager& manager, runtime::Args args);
+    const char* params = "";  // the arguments' names, by ",", for what refuses one
 };
+// A factory called by name: a number script code passes it that is NaN or an infinity is
+// refused naming the factory and the argument (see runtime::refuseNonFiniteArgument).
+runtime::Dynamic callFactory(const runtime::ClassInfo& cls, const ScriptFactory& f, LumTweenManager& manager,
+                             runtime::Args args);
 std::span<const ScriptFactory> scriptFactories();
 
 // By-name construction (options record, manager) for a tween kind.

@@ -712,7 +712,8 @@ std::string toUnderscoreCase(std::string s) { return S::toUnderscoreCase(s); }
 }  // namespace
 
 RT_REFLECT(lumen::LumStringUtil, "lumen.util.LumStringUtil", void) {
-    b.staticMethod("formatTicks", &S::formatTicks, arg("startTicks"), arg("endTicks"))
+    b.anyNumbers()  // texts of numbers: a script may show what NaN or an infinity reads as
+        .staticMethod("formatTicks", &S::formatTicks, arg("startTicks"), arg("endTicks"))
         .staticMethod("formatTime", &S::formatTime, arg("seconds"), arg("showMS", false))
         .staticMethod("formatArray", &formatArray, arg("anyArray"))
         .staticMethod("formatStringMap", &formatStringMap, arg("anyMap"))

@@ -112,10 +112,16 @@ void VarTween::initializeVars() {
 void VarTween::setStartValues() {
     if (!_propertyInfos) return;
     for (PropertyInfo& info : *_propertyInfos) {
-        if (info.read().isNull())
+        const runtime::Dynamic current = info.read();
+        if (current.isNull())
             throw runtime::Exception("The object does not have the property " + quoted(info.field));
-        const double value = asNumber(info.read());
-        if (std::isnan(value)) throw runtime::Exception("The property " + quoted(info.field) + " is not numeric.");
+        double value = asNumber(current);
+        // A number field left at NaN or an infinity (by a route that did not check it) starts
+        // where the tween ends: the game's own tweens run on such fields every frame. Where
+        // the end is no finite number either, the writes keep the field as it is (a start of 0
+        // marks the start values taken).
+        if (current.isNumber() && !std::isfinite(value)) value = std::isfinite(info.range) ? info.range : 0;
+        else if (std::isnan(value)) throw runtime::Exception("The property " + quoted(info.field) + " is not numeric.");
         info.startValue = value;
         info.range -= value;
     }

@@ -1,5 +1,7 @@
 #include "lumen/tweens/motion/Motion.hpp"
 
+#include <cmath>
+
 #include "lumen/LumObject.hpp"
 #include "lumen/tweens/TweenReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -22,8 +24,10 @@ void Motion::stepAndPlace(double elapsed) {
 
 void Motion::update(double elapsed) { stepAndPlace(elapsed); }
 
+// A place that is no finite number (a speed of 0 over no distance, a script's NaN) leaves the
+// object where it is: the game's own code reads its place every frame.
 void Motion::postUpdate() {
-    if (_object) _object->setPosition(x, y);
+    if (_object && std::isfinite(x) && std::isfinite(y)) _object->setPosition(x, y);
 }
 
 // A motion that never had an object (or lost it to destroy) has no flag to give back.

@@ -127,8 +127,6 @@ TEST_F(PropertyTweens, StartValueErrorsComeWithTheFirstStepPastTheDelay) {
     };
     const Case cases[] = {
         {"a null field", Dynamic::record({{"v", Dynamic()}}), "The object does not have the property \"v\""},
-        {"a field holding NaN", Dynamic::record({{"v", std::numeric_limits<double>::quiet_NaN()}}),
-         "The property \"v\" is not numeric."},
         {"a text that is no number", Dynamic::record({{"v", "abc"}}), "The property \"v\" is not numeric."},
         {"an object", Dynamic::record({{"v", Dynamic::record()}}), "The property \"v\" is not numeric."},
         // A class instance without such a field reads null.
@@ -141,6 +139,17 @@ TEST_F(PropertyTweens, StartValueErrorsComeWithTheFirstStepPastTheDelay) {
         LumTween::tween(object, Dynamic::record({{"v", 1}}), 1, o);
         advance(0.25);  // the step that reaches the delay takes no start values yet
         EXPECT_EQ(errorOf([&] { advance(0.25); }), c.error) << c.what;
+        global->clear();
+    }
+    // A number field at NaN or an infinity (left by a route that did not check it) starts where
+    // the tween ends, so no one's tween of it stops the game; the end is kept from there on.
+    for (const double odd : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        Dynamic held = Dynamic::record({{"v", odd}, {"w", 1.0}});
+        LumTween::tween(held, Dynamic::record({{"v", 4.0}, {"w", 3.0}}), 1);
+        EXPECT_EQ(errorOf([&] { advance(0.5); }), "(no error)") << odd;
+        EXPECT_EQ(held.rec().get("v").toFloat(), 4.0) << odd;
+        EXPECT_DOUBLE_EQ(held.rec().get("w").toFloat(), 2.0) << odd << ": the other field runs as before";
         global->clear();
     }
     // A numeric text is a number.

@@ -176,7 +176,7 @@ RT_REFLECT(lumen::LumWaveEffect, "lumen.addons.effects.chainable.LumWaveEffect",
                [directionOf](T& t, const Dynamic& v) { t.direction = directionOf(v); })
         .field("wavelength", &T::wavelength)
         .field("strength", &T::strength)
-        .field("interlaceOffset", [](T& t) { return Dynamic(t.interlaceOffset); },
+        .field<double>("interlaceOffset", [](T& t) { return Dynamic(t.interlaceOffset); },
                [](T& t, const Dynamic& v) { t.set_interlaceOffset(v.toFloat()); })
         .field("_time", &T::_time)
         .field("_flashPoint", &T::_flashPoint)

@@ -7,6 +7,8 @@
 #include "lumen/addons/ui/interfaces/WidgetReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
 
+#include <cmath>
+
 namespace lumen {
 
 namespace {
@@ -17,20 +19,34 @@ using runtime::Object;
 
 using reflect::asInterface;
 
-double number(Args a) { return a.size() > 0 ? a[0].toFloat() : 0.0; }
+// A size as the builders' methods and fields take it: script code's NaN or infinity is refused.
+double number(const runtime::ClassInfo& c, const char* method, const char* arg, Args a, size_t i = 0) {
+    const double v = a.size() > i ? a[i].toFloat() : 0.0;
+    if (!std::isfinite(v)) runtime::refuseNonFiniteArgument(&c, method, arg, a[i]);
+    return v;
+}
+double stored(const runtime::ClassInfo& c, const char* field, const Dynamic& v) {
+    const double n = v.toFloat();
+    if (!std::isfinite(n)) runtime::checkStoredNumber(&c, field, v, n, {});
+    return n;
+}
 
 template <class I>
 void sizeMembers(runtime::ClassInfo& c) {
     c.addProperty({"width", [](Object* o) { return Dynamic(asInterface<I>(o).get_width()); },
-                   [](Object* o, const Dynamic& v) { return Dynamic(asInterface<I>(o).set_width(v.toFloat())); }});
+                   [&c](Object* o, const Dynamic& v) { return Dynamic(asInterface<I>(o).set_width(stored(c, "width", v))); }});
     c.addProperty({"height", [](Object* o) { return Dynamic(asInterface<I>(o).get_height()); },
-                   [](Object* o, const Dynamic& v) { return Dynamic(asInterface<I>(o).set_height(v.toFloat())); }});
+                   [&c](Object* o, const Dynamic& v) {
+                       return Dynamic(asInterface<I>(o).set_height(stored(c, "height", v)));
+                   }});
     c.addMethod({"get_width", {}, [](Object* o, Args) { return Dynamic(asInterface<I>(o).get_width()); }});
-    c.addMethod({"set_width", {runtime::arg("value")},
-                 [](Object* o, Args a) { return Dynamic(asInterface<I>(o).set_width(number(a))); }});
+    c.addMethod({"set_width", {runtime::arg("value")}, [&c](Object* o, Args a) {
+                     return Dynamic(asInterface<I>(o).set_width(number(c, "set_width", "value", a)));
+                 }});
     c.addMethod({"get_height", {}, [](Object* o, Args) { return Dynamic(asInterface<I>(o).get_height()); }});
-    c.addMethod({"set_height", {runtime::arg("value")},
-                 [](Object* o, Args a) { return Dynamic(asInterface<I>(o).set_height(number(a))); }});
+    c.addMethod({"set_height", {runtime::arg("value")}, [&c](Object* o, Args a) {
+                     return Dynamic(asInterface<I>(o).set_height(number(c, "set_height", "value", a)));
+                 }});
 }
 
 const runtime::Registrar interfaces([] {
@@ -54,7 +70,8 @@ const runtime::Registrar interfaces([] {
     resizable.setName("lumen.addons.ui.interfaces.IResizable");
     sizeMembers<IResizable>(resizable);
     resizable.addMethod({"resize", {runtime::arg("w"), runtime::arg("h")}, [](Object* o, Args a) {
-                             asInterface<IResizable>(o).resize(number(a), a.size() > 1 ? a[1].toFloat() : 0.0);
+                             asInterface<IResizable>(o).resize(number(resizable, "resize", "w", a),
+                                                               number(resizable, "resize", "h", a, 1));
                              return Dynamic();
                          }});
 

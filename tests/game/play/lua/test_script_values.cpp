@@ -20,6 +20,8 @@
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
+#include "lumen/text/LumText.hpp"
+#include "lumen/tweens/LumTween.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/CustomFadeTransition.hpp"
 #include "source/Alphabet.hpp"
@@ -377,6 +379,98 @@ TEST_F(ScriptValues, NumbersTheFrameReadsTakeOnlyWhatTheGamePlaysWith) {
     aLaterNoteIsHit("the next song");
 }
 
+// Numbers a script hands the engine's methods, the tweens' factories and the host functions as
+// arguments: NaN and the infinities are refused with a traced error naming the call and the
+// argument, the object keeps the finite value it had, and the game plays on. The functions of
+// numbers take any, and the game's own tween on a field some other route left at NaN starts
+// from its end instead of ending the game.
+TEST_F(ScriptValues, NumberArgumentsTheFrameReadsTakeOnlyFiniteValues) {
+    ASSERT_NE(playing(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return !play->startingSong; }));
+    lumen::LumSprite* bf = play->boyfriend.get();
+    lumen::LumText* score = play->scoreTxt.get();
+    ASSERT_NE(score, nullptr);
+    struct Route {
+        const char* said;  // what the refusal names
+        const char* code;  // Lua, "%" standing for the value; "@" for an inline one
+        std::function<double()> read;
+    };
+    const std::vector<Route> routes = {
+        {"LumObject.setPosition: out of range for argument \"x\"", "@game.boyfriend.setPosition(%, 0);",
+         [&] { return bf->x; }},
+        {"LumObject.reset: out of range for argument \"y\"", "@game.boyfriend.reset(0, %);", [&] { return bf->y; }},
+        {"LumCamera.setPosition: out of range for argument \"X\"", "@game.camHUD.setPosition(%, 0);",
+         [&] { return play->camHUD->x; }},
+        {"LumBasePoint.set: out of range for argument \"x\"", "@game.boyfriend.scale.set(%, 1);",
+         [&] { return bf->scale->x; }},
+        {"LumSprite.setGraphicSize: out of range for argument \"Width\"", "@game.boyfriend.setGraphicSize(%, 0);",
+         [&] { return bf->scale->x; }},
+        // A setter called by name checks its value as the write of its field does.
+        {"LumText.fieldWidth: out of range for the field", "@game.scoreTxt.set_fieldWidth(%);",
+         [&] { return score->get_fieldWidth(); }},
+        {"LumText.fieldWidth: out of range for the field", "@game.scoreTxt.fieldWidth = %;",
+         [&] { return score->get_fieldWidth(); }},
+        {"LumTween.linearMotion: out of range for argument \"toX\"",
+         "@LumTween.linearMotion(game.boyfriend, 0, 0, %, 0, 0.01);", [&] { return bf->x; }},
+        {"LumTween.angle: out of range for argument \"toAngle\"", "@LumTween.angle(game.boyfriend, 0, %, 0.01);",
+         [&] { return bf->angle; }},
+        {"scaleObject: out of range for argument \"x\"", "scaleObject('boyfriend', %, 1)", [&] { return bf->scale->x; }},
+        {"setScrollFactor: out of range for argument \"scrollY\"", "setScrollFactor('boyfriend', 1, %)",
+         [&] { return bf->scrollFactor->y; }},
+        {"setGraphicSize: out of range for argument \"x\"", "setGraphicSize('boyfriend', %)",
+         [&] { return bf->scale->x; }},
+        {"setCharacterX: out of range for argument \"value\"", "setCharacterX('boyfriend', %)",
+         [&] { return play->boyfriendGroup->x; }},
+        {"setTextWidth: out of range for argument \"width\"", "setTextWidth('scoreTxt', %)",
+         [&] { return score->get_fieldWidth(); }},
+    };
+    const struct {
+        const char* lua;
+        const char* haxe;
+    } values[] = {{"0/0", "0 / 0"}, {"1/0", "1 / 0"}, {"-1/0", "-1 / 0"}};
+    auto replaced = [](std::string code, const std::string& v) {
+        code.replace(code.find('%'), 1, v);
+        return code;
+    };
+    play->cpuControlled = true;
+    for (const Route& r : routes) {
+        const std::string route = r.code;
+        const bool inlined = route[0] == '@';
+        for (const auto& v : values) {
+            const std::string code = inlined ? inl(replaced(route.substr(1), v.haxe)) : replaced(route, v.lua);
+            SCOPED_TRACE(code);
+            const double before = r.read();
+            ASSERT_TRUE(std::isfinite(before));
+            traces.clear();
+            std::string said = text("try", {Dynamic(code)});
+            settle(2);
+            for (const std::string& t : traces) said += " | " + t;
+            EXPECT_NE(said.find(r.said), std::string::npos) << said;
+            EXPECT_EQ(said.find("Uncaught"), std::string::npos) << said;
+            EXPECT_TRUE(r.read() == before) << "now " << r.read() << ", was " << before;
+        }
+        ASSERT_EQ(state<PlayState>(), play) << route;
+    }
+    play->cpuControlled = false;
+
+    // Functions of numbers take the infinities and NaN, as a script's arithmetic does.
+    EXPECT_EQ(ran("addHaxeLibrary('LumMath', 'lumen.math') return " + inl("return LumMath.bound(5, -1 / 0, 1 / 0);") +
+                  ", " + inl("return LumMath.bound(0 / 0, 0, 1);")),
+              "ok 5 nan");
+    EXPECT_EQ(ran("addHaxeLibrary('CoolUtil') return " + inl("return CoolUtil.boundTo(1 / 0, 0, 1 / 0);")), "ok inf nil");
+
+    // A field left at NaN by a route no check sees: the game's own tween of it runs from its end.
+    play->camHUD->alpha = std::nan("");
+    lumen::LumTween::tween(Dynamic::instance(play->camHUD.get()), Dynamic::record({{"alpha", Dynamic(0.5)}}), 0.05);
+    settle(10);
+    EXPECT_EQ(play->camHUD->alpha, 0.5);
+    play->camHUD->alpha = 1;
+
+    songPlaysOn("after every case");
+    aLaterNoteIsHit("after every case");
+    leavesByThePauseMenu("after every case");
+}
+
 // What the game shows by, written from the play screen's callbacks past what shows: the zoom
 // every later camera is made with, and the places of the receptors the lanes' notes are drawn
 // from, by each door a mod writes them by. The write is refused with a traced error naming
@@ -412,11 +506,13 @@ TEST_F(ScriptValues, TheDefaultZoomAndTheReceptorsPlacesTakeOnlyWhatShows) {
         {"onUpdate", inl("LumCamera.defaultZoom = 0 / 0;"), kZoom},
         {"onUpdatePost", "setPropertyFromClass('lumen.LumCamera', 'defaultZoom', 1e300)", kZoom},
         {"onUpdate", inl("LumCamera.defaultZoom = 0;"), kZoom},
-        {"onUpdate", inl("game.playerStrums.members[1].setPosition(0 / 0, 0 / 0);"), "StrumNote.x: NaN is not a place"},
-        {"onBeatHit", inl("game.strumLineNotes.members[5].reset(0 / 0, 1 / 0);"), "StrumNote.x: NaN is not a place"},
+        {"onUpdate", inl("game.playerStrums.members[1].setPosition(0 / 0, 0 / 0);"),
+         "LumObject.setPosition: out of range for argument \"x\": expected a number that is finite, got NaN"},
+        {"onBeatHit", inl("game.strumLineNotes.members[5].reset(0 / 0, 1 / 0);"),
+         "LumObject.reset: out of range for argument \"x\": expected a number that is finite, got NaN"},
         {"onUpdate", inl("game.playerStrums.members[2].y = 1 / 0;"), "StrumNote.y: "},
         {"onStepHit", "setPropertyFromGroup('playerStrums', 3, 'x', 0/0)", "StrumNote.x: "},
-        {"onSpawnNote", inl("game.opponentStrums.members[0].set_y(-1 / 0);"), "StrumNote.y: "},
+        {"onSpawnNote", inl("game.opponentStrums.members[0].set_y(-1 / 0);"), "LumObject.set_y: out of range for argument \"value\""},
         {"onUpdate", inl("game.playerStrums.members[0].velocity.set(0 / 0, 1 / 0);"), nullptr},
         {"onUpdate", "noteTweenY('rob', 6, 0/0, 0.2, 'linear')", nullptr},
     };
