@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/Event.hpp"
@@ -88,7 +89,12 @@ public:
     // error to the standard output and raises it again.
     void handleError(std::exception_ptr error);
 
+    // Expires when the stage goes: a listener's owner that outlives it (a video still
+    // playing as a test's window closes) can tell before it reaches back.
+    std::weak_ptr<const void> lifetime() const noexcept { return life_; }
+
 private:
+    std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
     friend class Application;
 
     int width_;

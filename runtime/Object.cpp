@@ -7,7 +7,7 @@ namespace runtime {
 
 static_assert(sizeof(Object) == 2 * sizeof(void*), "the script's mark shares the offset's word");
 
-Object::~Object() = default;
+Object::~Object() { Making::ending(this, refs_); }
 
 bool Object::scriptRunsNow() noexcept { return scriptMakesNow(); }
 

@@ -45,6 +45,15 @@ public:
     // freed. A count still held outside (the constructor gave `this` to a holder that outlives
     // it) keeps the storage rather than leave that holder pointing at freed memory.
     bool mayFree() const noexcept;
+    // An object ends: when it is the one being made (its constructor threw), the count it ended
+    // with is kept, so nothing reads the object once it is gone.
+    static void ending(const Object* o, int32_t refs) noexcept {
+        Making* m = current_;
+        if (m && m->claimed_ == o) [[unlikely]] {
+            m->claimed_ = nullptr;
+            m->endedWith_ = refs;
+        }
+    }
 
 private:
     static constexpr int32_t kBias = int32_t(1) << 30;
@@ -60,6 +69,7 @@ private:
     const char* end_;
     Making* outer_;
     const Object* claimed_ = nullptr;
+    int32_t endedWith_ = kBias;  // the count the claimed object ended with, when it has
 };
 
 class Object {
@@ -283,7 +293,7 @@ Ref<T> Making::made(T* p) noexcept {
     return Ref<T>(p);
 }
 
-inline bool Making::mayFree() const noexcept { return !claimed_ || claimed_->refs_ == kBias; }
+inline bool Making::mayFree() const noexcept { return endedWith_ == kBias; }
 
 namespace detail {
 template <class T>

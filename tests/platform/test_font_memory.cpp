@@ -20,6 +20,7 @@
 #include "platform/TextFormat.hpp"
 #include "runtime/MemoryAccount.hpp"
 #include "support/AccountRoom.hpp"
+#include "support/ChildSweep.hpp"
 #include "support/PeakResident.hpp"
 #include "support/TempFolder.hpp"
 #include "support/TraceCapture.hpp"
@@ -175,9 +176,12 @@ TEST_F(FontMemory, ManyFontsAndSizesStayInsideTheAccountAndGoBackAtTheScreensEnd
         EXPECT_LE(run.mostHeld - start, c.bound + 2 * kMB);
         // Resident memory grows by what the account let in, beside the same code at ordinary
         // sizes (and a glyph being drawn when none is kept).
-        EXPECT_LE(run.peakGrowth, base.peakGrowth + c.bound + 24 * kMB)
-            << "ordinary sizes grew " << MemoryAccount::sizeText(base.peakGrowth) << ", this case "
-            << MemoryAccount::sizeText(run.peakGrowth);
+        // The sanitizer keeps freed blocks aside, so the process's memory is judged only in
+        // the plain build.
+        if (!bmtest::sanitized())
+            EXPECT_LE(run.peakGrowth, base.peakGrowth + c.bound + 24 * kMB)
+                << "ordinary sizes grew " << MemoryAccount::sizeText(base.peakGrowth) << ", this case "
+                << MemoryAccount::sizeText(run.peakGrowth);
         if (c.refused) {
             // Each font past the account traced once, with the account's line; its text
             // drawn in the default font; the fonts that fit drawn in their own.

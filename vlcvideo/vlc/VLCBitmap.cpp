@@ -246,7 +246,7 @@ void VLCBitmap::resume() {
 
 void VLCBitmap::dispose() {
     releasePlayer();
-    if (stage_ && frameListener_) stage_->removeEventListener(frameListener_);
+    if (stage_ && frameListener_ && !stageLife_.expired()) stage_->removeEventListener(frameListener_);
     frameListener_ = 0;
     stage_ = nullptr;
     freePicture();
@@ -273,6 +273,7 @@ void VLCBitmap::checkFlags() {
 void VLCBitmap::onAddedToStage(platform::Stage& stage) {
     if (frameListener_) return;
     stage_ = &stage;
+    stageLife_ = stage.lifetime();
     frameListener_ = stage.addEventListener(platform::Event::ENTER_FRAME, [self = self_](platform::Event&) {
         if (VLCBitmap* b = *self) b->onEnterFrame();
     });

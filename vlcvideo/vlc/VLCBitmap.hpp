@@ -165,6 +165,7 @@ private:
     libvlc_event_manager_t* eventManager_ = nullptr;
 
     platform::Stage* stage_ = nullptr;
+    std::weak_ptr<const void> stageLife_;  // stage_ is used only while this holds
     platform::ListenerId frameListener_ = 0;
     std::shared_ptr<VLCBitmap*> self_;  // what the stage's listener reaches the bitmap through
 };

@@ -31,6 +31,7 @@
 #include "source/TitleState.hpp"
 #include "source/TambleLua.hpp"
 #include "support/SoundTestSupport.hpp"
+#include "support/ChildSweep.hpp"
 #include "support/PeakResident.hpp"
 
 using namespace e2etest;
@@ -555,7 +556,7 @@ TEST_F(WayOut, AFullAccountLeavesThePauseMenuAndTheGameOverWholeAndStopsAFillerN
         if (ordinary) {
             baseResident = rss;
             baseHeld = held;
-        } else {
+        } else if (!bmtest::sanitized()) {  // the sanitizer keeps freed blocks aside
             // Beside the ordinary case, the process grew by what the account counts and a little.
             EXPECT_LE(rss - baseResident, std::max<int64_t>(held - baseHeld, 0) + 96 * mb)
                 << "resident " << (rss >> 20) << " MB, ordinary " << (baseResident >> 20) << " MB; held "

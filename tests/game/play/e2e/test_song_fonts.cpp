@@ -17,6 +17,7 @@
 #include "platform/System.hpp"
 #include "runtime/MemoryAccount.hpp"
 #include "source/TambleLua.hpp"
+#include "support/ChildSweep.hpp"
 #include "support/PeakResident.hpp"
 
 using namespace e2etest;
@@ -178,7 +179,8 @@ TEST_F(SongFonts, ManyFontsAndSizesStayInsideTheAccountAndTheNextSongStartsFromT
                     MemoryAccount::sizeText(MemoryAccount::held()).c_str(), MemoryAccount::sizeText(resident()).c_str());
         EXPECT_NEAR(double(MemoryAccount::held()), double(up), double(2 * kMB))
             << "the first song up: " << upText << "; the next: " << MemoryAccount::describe();
-        EXPECT_LT(resident() - upResident, 64 * kMB) << "resident when the first song was up and the next";
+        if (!bmtest::sanitized())  // the sanitizer keeps freed blocks aside
+            EXPECT_LT(resident() - upResident, 64 * kMB) << "resident when the first song was up and the next";
 
         // A text made there draws.
         const int dark = lit(200, 200, 700, 280);
