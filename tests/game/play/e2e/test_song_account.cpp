@@ -463,6 +463,15 @@ protected:
     }
     // The pause menu's entries are drawn: hiding them changes the picture where they stand, as
     // much as in the ordinary case.
+    // What the player saw, kept under artefacts/way-out/ to be looked at.
+    void saveShot(platform::BitmapData& picture, const char* what) {
+        const std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "artefacts" / "way-out";
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        picture.savePng((dir / (std::to_string(caseNumber) + "-" + what + ".png")).string());
+    }
+    int caseNumber = 0;
+
     void expectEntriesDrawn(PauseSubState& menu) {
         settle(30);
         ASSERT_EQ(menu.grpMenuShit->members.size(), menu.menuItems.arr().items.size());
@@ -472,6 +481,7 @@ protected:
             for (const auto& letter : item->letters) EXPECT_TRUE(letter && letter->graphic) << "a letter with no picture";
         }
         const runtime::Ref<platform::BitmapData> with = shot();
+        saveShot(*with, "pause");
         menu.grpMenuShit->visible = false;
         settle(1);
         const runtime::Ref<platform::BitmapData> without = shot();
@@ -517,6 +527,7 @@ TEST_F(WayOut, AFullAccountLeavesThePauseMenuAndTheGameOverWholeAndStopsAFillerN
     int64_t baseResident = 0, baseHeld = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ++caseNumber;
         const bool ordinary = baseResident == 0;
         MemoryAccount::setLimit(0);
         writeScripts({c.what, c.fill, true, Leave::RestartSong});
@@ -590,6 +601,7 @@ TEST_F(WayOut, AFullAccountLeavesThePauseMenuAndTheGameOverWholeAndStopsAFillerN
         ASSERT_TRUE(runUntil([&] { return GameOverSubstate::instance != nullptr; }, 5000)) << "no game over";
         GameOverSubstate* over = GameOverSubstate::instance;
         settle(30);
+        saveShot(*shot(), "game-over");
         expectWithinLimit("dead");
         for (const std::string& t : traces) EXPECT_EQ(t.find("not loaded"), std::string::npos) << t;
         for (const auto* part : {&over->back, &over->mick, &over->hudImage, &over->vignette}) {

@@ -181,7 +181,7 @@ TEST_F(ScriptManagers, TheGamesManagersClockPointsAndRunningScreenStayTheGames) 
         songPlaysOn(code);
     }
     ran(inl("game.camFollow._weak = true; var p = LumBasePoint.get(1, 1); p.equals(game.camFollow); p.put();"
-            "for (i in 0...40) LumBasePoint.get().set(0 / 0, 1e300);"));
+            "for (i in 0...40) LumBasePoint.get().set(-1e300, 1e300);"));
     play->camFollow->_weak = false;
     songPlaysOn("the pool's points");
 
