@@ -252,7 +252,8 @@ TEST(MakeOnceOthers, ObjectsMadeElsewhereStartUncounted) {
 }
 
 // A constructor that gave `this` to a holder outside it, then threw: the storage stays for
-// that holder rather than be freed under it, and its letting go deletes nothing.
+// that holder rather than be freed under it. (The holder's pointer is to an ended object, so
+// the test takes it back without a call on it.)
 TEST(MakeOnceOthers, AnOutsideHolderOfAFailedObjectKeepsItsStorage) {
     counts = {};
     static std::vector<Ref<Object>> outside;
@@ -266,7 +267,7 @@ TEST(MakeOnceOthers, AnOutsideHolderOfAFailedObjectKeepsItsStorage) {
     EXPECT_EQ(counts.destroyed, 1);
     EXPECT_EQ(counts.frees, 0);
     ASSERT_EQ(outside.size(), 1u);
-    void* storage = outside[0].get();  // one base line: the object starts its storage
+    void* storage = outside[0].detach();  // one base line: the object starts its storage
     outside.clear();
     EXPECT_EQ(counts.frees, 0);
     EXPECT_EQ(counts.destroyed, 1);
