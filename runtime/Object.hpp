@@ -308,9 +308,10 @@ template <class T>
 void giveRoom(void* p) noexcept {
     if constexpr (requires { T::operator delete(p, sizeof(T)); }) T::operator delete(p, sizeof(T));
     else if constexpr (requires { T::operator delete(p); }) T::operator delete(p);
+    // Unsized: not every compiler has sized deallocation on, and the unsized form frees alike.
     else if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-        ::operator delete(p, sizeof(T), std::align_val_t(alignof(T)));
-    else ::operator delete(p, sizeof(T));
+        ::operator delete(p, std::align_val_t(alignof(T)));
+    else ::operator delete(p);
 }
 }  // namespace detail
 
