@@ -8,6 +8,7 @@
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "source/PlayState.hpp"
+#include "source/TambleLua.hpp"
 
 using runtime::Dynamic;
 
@@ -21,7 +22,7 @@ void tell(const char* event, std::vector<Dynamic> args) {
 }
 }  // namespace
 
-CustomSubstate::CustomSubstate(const Dynamic& givenName) {
+CustomSubstate::CustomSubstate(const Dynamic& givenName) : opener_(runtime::ScriptOwner::Link::toRunning()) {
     name = givenName;
     // Members without cameras of their own draw on the top-most camera.
     const auto& cameras = lumen::LumG::cameras;
@@ -31,6 +32,28 @@ CustomSubstate::CustomSubstate(const Dynamic& givenName) {
 
 CustomSubstate::~CustomSubstate() = default;
 
+bool CustomSubstate::openerEnded() const { return !opener_.empty() && !TambleLua::stillRuns(opener_); }
+
+bool CustomSubstate::closeOpen() {
+    PlayState* screen = PlayState::instance;
+    // One asked for and not yet open counts: its close takes the request back, so an open and
+    // a close in one callback leave the screen as it was (resumed, when the open paused it).
+    // Held: the close's onResume may ask for another.
+    const runtime::Ref<CustomSubstate> requested(screen ? dynamic_cast<CustomSubstate*>(screen->_requestedSubState.get())
+                                                        : nullptr);
+    if (!instance && !requested) return false;
+    closeScreens(requested.get());
+    return true;
+}
+
+void CustomSubstate::closeScreens(const CustomSubstate* withdrawn) {
+    if (PlayState* screen = PlayState::instance) {
+        screen->closeSubState();
+        screen->withdrawSubStateRequest(withdrawn);
+    }
+    instance = nullptr;
+}
+
 void CustomSubstate::create() {
     instance = this;
     tell("onCustomSubstateCreate", {name});
@@ -39,6 +62,17 @@ void CustomSubstate::create() {
 }
 
 void CustomSubstate::update(double elapsed) {
+    if (openerEnded()) {
+        // Left open, it would hold the song paused under it for good: it closes as its script's
+        // own close would have, once, unless another sub-state is already on its way in.
+        PlayState* screen = PlayState::instance;
+        if (screen && screen->subState.get() == this) {
+            if (!screen->replacingSubState(this)) closeScreens(nullptr);
+        } else {
+            close();
+        }
+        return;
+    }
     tell("onCustomSubstateUpdate", {name, Dynamic(elapsed)});
     MusicBeatSubstate::update(elapsed);
     tell("onCustomSubstateUpdatePost", {name, Dynamic(elapsed)});
@@ -46,6 +80,8 @@ void CustomSubstate::update(double elapsed) {
 
 void CustomSubstate::destroy() {
     tell("onCustomSubstateDestroy", {name});
+    // Its script's screen went with it: no script is left to close what `instance` names.
+    if (instance == this && openerEnded()) instance = nullptr;
     MusicBeatSubstate::destroy();
 }
 

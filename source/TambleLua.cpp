@@ -426,6 +426,19 @@ protected:
     }
 };
 
+bool TambleLua::stillRuns(const runtime::ScriptOwner::Link& code) {
+    if (code.empty()) return true;
+    const std::shared_ptr<runtime::ScriptOwner> owner = code.lock();
+    if (!owner || owner->closed()) return false;
+    const auto* own = dynamic_cast<const TambleLuaOwner*>(owner.get());
+    if (!own) return true;
+    const TambleLua* host = own->host;
+    const PlayState* screen = PlayState::instance;
+    if (!host || host->closed || !host->lua || !screen) return false;
+    return std::any_of(screen->luaArray.begin(), screen->luaArray.end(),
+                       [host](const runtime::Ref<TambleLua>& s) { return s.get() == host; });
+}
+
 namespace {
 // Refusals since a script last started: only the first of a run is shown on screen, where a
 // mod of thousands of scripts would otherwise make a line for each.

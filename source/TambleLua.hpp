@@ -176,6 +176,10 @@ public:
 
     // What owns the script's code: functions it made that the game keeps run under its guard.
     const std::shared_ptr<runtime::ScriptOwner>& scriptOwner() const { return owner_; }
+    // Whether the script whose code `code` names still runs on the play screen: not closed (by
+    // itself or the guard), not removed from the screen's scripts, its screen not gone. Code of
+    // no script, the game's own, always does; that of other hosts until their guard closes them.
+    static bool stillRuns(const runtime::ScriptOwner::Link& code);
     // After a guard's stop the script is closed for good, as its own close() would, and the
     // play screen takes no copy of its file for the rest of the song.
     void closeByGuard(const std::string& reason);

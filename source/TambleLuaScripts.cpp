@@ -269,8 +269,14 @@ Dynamic addHaxeLibrary(Args a) {
 Dynamic openCustomSubstate(Args a) {
     PlayState* screen = PlayState::instance;
     if (!screen) return Dynamic();
+    runtime::Ref<CustomSubstate> overlay;
+    {
+        // Made as the asking script's: it closes as that script ends.
+        const runtime::ScriptOwner::Running owner(askingOwner());
+        overlay = runtime::make<CustomSubstate>(arg(a, 0));
+    }
     // The request first: refused (over a game-over screen), it pauses nothing.
-    screen->openSubState(runtime::make<CustomSubstate>(arg(a, 0)).get());
+    screen->openSubState(overlay.get());
     if (arg(a, 1).toBool()) {
         screen->persistentUpdate = false;
         screen->persistentDraw = true;
@@ -284,21 +290,7 @@ Dynamic openCustomSubstate(Args a) {
     return Dynamic();
 }
 
-Dynamic closeCustomSubstate(Args) {
-    PlayState* screen = PlayState::instance;
-    // One asked for and not yet open counts: its close takes the request back, so an open and
-    // a close in one callback leave the screen as it was (resumed, when the open paused it).
-    // Held: the close's onResume may ask for another.
-    const runtime::Ref<CustomSubstate> requested(screen ? dynamic_cast<CustomSubstate*>(screen->_requestedSubState.get())
-                                                        : nullptr);
-    if (!CustomSubstate::instance && !requested) return Dynamic(false);
-    if (screen) {
-        screen->closeSubState();
-        screen->withdrawSubStateRequest(requested.get());
-    }
-    CustomSubstate::instance = nullptr;
-    return Dynamic(true);
-}
+Dynamic closeCustomSubstate(Args) { return Dynamic(CustomSubstate::closeOpen()); }
 
 }  // namespace
 

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "LuaPlayFixture.hpp"
+#include "luaglue/Lua.hpp"
+#include "runtime/ScriptBudget.hpp"
 #include "source/CustomSubstate.hpp"
 #include "source/GameOverSubstate.hpp"
 #include "source/Highscore.hpp"
@@ -245,6 +247,73 @@ TEST_F(ScriptSubScreens, APausingSubScreenHoldsTheScreensTimersAndTweensUntilItC
         pausesAndResumes(c.what);
         leaves(bySongsEnd = !bySongsEnd, c.what);
     }
+}
+
+// A sub-screen goes with the script that opened it, however that script ends: it closes as the
+// script's own close would, so the song it paused plays on from where it stood, a later note is
+// hit and scores, and the pause key opens the pause menu, whose "Exit to menu" reaches free play.
+TEST_F(ScriptSubScreens, ASubScreenClosesAsTheScriptThatOpenedItEnds) {
+    const std::string open = "cases.onUpdate = function() openCustomSubstate('m', true) end ";
+    const std::string onItsUpdate = open + "cases.onCustomSubstateUpdate = function() ";
+    const struct {
+        const char* what;
+        std::string code;
+        std::string traced;  // what the script's end traces; "" for nothing
+        bool seenPaused = true;  // a frame shows the song paused under it
+    } cases[] = {
+        {"close()", onItsUpdate + "close() end", ""},
+        // Closed in the step it opens in.
+        {"close() in the callback that opened it", "cases.onUpdate = function() openCustomSubstate('m', true) close() end",
+         "", false},
+        {"a runaway stopped", onItsUpdate + "while true do end end", runtime::ScriptBudget::kWorkText},
+        {"stopped for calls nested too deeply", onItsUpdate + "local function f() return coroutine.wrap(f)() end f() end",
+         luaglue::Lua::kTooDeepText},
+        {"stopped for memory",
+         onItsUpdate + "local t = {} while true do t[#t + 1] = string.rep('x', 1000000) .. #t end end",
+         runtime::ScriptBudget::kMemoryText},
+        {"removeLuaScript", onItsUpdate + "removeLuaScript(scriptName) end", ""},
+        {"inline code's sub-screen, then close()",
+         "cases.onUpdate = function() runHaxeCode('game.persistentUpdate = false; game.paused = true; "
+         "game.openSubState(new CustomSubstate(\"m\"));') end cases.onCustomSubstateUpdate = function() close() end",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(enterCase(c.code), nullptr);
+        ASSERT_TRUE(songStarted());
+        traces.clear();
+        ASSERT_TRUE(waitFor([&] { return overlay() != nullptr; }, 600)) << "the sub-screen opens";
+        EXPECT_EQ(play->paused, c.seenPaused);
+        EXPECT_TRUE(waitFor([&] { return !overlay() && !play->subState && !play->paused; }, 10))
+            << "the sub-screen closes with its script";
+        EXPECT_EQ(CustomSubstate::instance, nullptr);
+        if (!c.traced.empty()) EXPECT_TRUE(tracedLine(c.traced)) << "the stop is traced";
+        songPlaysOn(c.what);
+        aLaterNoteIsHit(c.what);
+        leavesByThePauseMenu(c.what);
+    }
+}
+
+// The screen of the script that opened a sub-screen ends under it (a restart): the sub-screen
+// goes with it, and the next screen's scripts find none to close.
+TEST_F(ScriptSubScreens, ASubScreenGoesWithItsScriptsScreen) {
+    ASSERT_NE(enterCase("cases.onUpdate = function() openCustomSubstate('m', true) end "
+                        "cases.onCustomSubstateUpdate = function() restartSong(true) end"),
+                        nullptr);
+    // The restarted screen runs the script without the case.
+    write("mods/scripts/case.lua", std::string(kHeard) + "\n");
+    PlayState* const first = play;
+    ASSERT_TRUE(waitFor([&] { return state<PlayState>() && state<PlayState>() != first; }, 1200)) << "the song restarts";
+    play = state<PlayState>();
+    host = play->luaArray.empty() ? nullptr : play->luaArray.front().get();
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(songStarted());
+    EXPECT_EQ(CustomSubstate::instance, nullptr);
+    call("closeOverlay");
+    EXPECT_EQ(text("heard"), "closed:false");
+    songPlaysOn("the restarted song");
+    aLaterNoteIsHit("the restarted song");
+    leavesByThePauseMenu("the restarted song");
 }
 
 // A death inside a callback (the pause, the resume, a sub-screen's create or destroy, a timer's end)
