@@ -28,9 +28,10 @@
 //  - door: a call of the screen's own methods, and of those that put or take members of its
 //    lists and groups, made from inside one of the game's call-backs (see doors()): a Lua
 //    handler of the screen's events, an event of the chart, the load, the countdown, the
-//    player's hits, misses, pause and death, the song's end, or an inline function the engine
-//    calls back (tweens, timers, signals, sorts, animations, cameras), each call with one of
-//    its single call's argument sets ("PlayState.set_playbackRate(0) from onBeatHit").
+//    player's hits, misses, pause and death, the song's end, a sub-screen of the script's own
+//    whose script then ends, or an inline function the engine calls back (tweens, timers,
+//    signals, sorts, animations, cameras), each call with one of its single call's argument
+//    sets ("PlayState.set_playbackRate(0) from onBeatHit").
 //
 // The whole walk is far more than the time the suite gives a test: each build runs a fixed
 // share of each kind (the same cases every run), fewer in the sanitized build, and counts those
@@ -343,6 +344,15 @@ const std::vector<Door>& doors() {
                      "function onCreate() runTimer('door', 0.05) end\n" + luaHandler("onTimerCompleted"), {}});
         d.push_back({"onTweenCompleted", Opening::Plays,
                      "function onCreate() doTweenAlpha('door', 'boyfriend', 1, 0.05, 'linear') end\n" + luaHandler("onTweenCompleted"), {}});
+        // A sub-screen of the script's own that pauses the song, the script ending after the
+        // call: by its own close, or stopped as a runaway. Nothing but that script closes it.
+        for (const auto& [name, end] : {std::pair<const char*, const char*>{"onCustomSubstateUpdate then close()", "close()"},
+                                        {"onCustomSubstateUpdate then a runaway stopped", "while true do end"}})
+            d.push_back({name, Opening::Plays,
+                         std::string("function onCreate() openCustomSubstate('door', true) end\n"
+                                     "function onCustomSubstateUpdate() ") +
+                             kLuaCall + " " + end + " end\n",
+                         {}});
         // Inline functions the engine calls back.
         auto listener = [&](const char* name, Opening o, const char* code) { d.push_back({name, o, inlineListener(code), {}}); };
         listener("a tween's onComplete", Opening::Plays, "LumTween.tween(game.boyfriend, {alpha: 1}, 0.05, {onComplete: CALL1});");
