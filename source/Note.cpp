@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "lumen/LumG.hpp"
 #include "lumen/animation/LumAnimation.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
@@ -17,6 +18,7 @@
 #include "source/Paths.hpp"
 #include "source/PlayState.hpp"
 #include "source/editors/ChartingState.hpp"
+#include "source/editors/EditorPlayState.hpp"
 
 using runtime::Dynamic;
 
@@ -26,8 +28,11 @@ namespace {
 
 std::string textOf(const Dynamic& v) { return v.isNull() ? std::string() : v.toString(); }
 
-// The running play screen's scroll speed; none without a play screen.
+// The scroll speed of the screen that plays the notes: the chart editor's test play while it
+// runs (the last play screen has gone by then, or plays at a speed of its own), else the play
+// screen's; none without either.
 std::optional<double> playScreenSpeed() {
+    if (const auto* test = dynamic_cast<const editors::EditorPlayState*>(lumen::LumG::get_state())) return test->songSpeed();
     const Dynamic screen = gameStatic("PlayState", "instance");
     if (screen.isNull()) return std::nullopt;
     return runtime::Reflect::getProperty(screen, "songSpeed").toFloat();

@@ -220,7 +220,7 @@ void EditorPlayState::generateSong(const std::string& /*dataPath*/) {
     add(notes.get());
 
     const double stepCrochet = Conductor::stepCrochet;
-    const double roundedSpeed = lumen::LumMath::roundDecimal(chartField("speed").toFloat(), 2);
+    const double roundedSpeed = lumen::LumMath::roundDecimal(songSpeed(), 2);
     const bool middle = ClientPrefs::middleScroll;
 
     unspawnNotes.clear();

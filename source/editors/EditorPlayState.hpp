@@ -80,6 +80,8 @@ public:
 
     // ---- frame loop (EditorPlayStateFlow.cpp) ----
     void update(double elapsed) override;
+    // The chart's scroll speed, which the test play runs its notes at.
+    double songSpeed() const;
     void beatHit() override;
     void stepHit() override;
     void resyncVocals();

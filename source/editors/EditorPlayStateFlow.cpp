@@ -44,6 +44,8 @@ lumen::LumSound* music() { return LumG::sound ? LumG::sound->music.get() : nullp
 
 }  // namespace
 
+double EditorPlayState::songSpeed() const { return chartNumber("speed"); }
+
 void EditorPlayState::update(double elapsed) {
     if (LumG::keys && LumG::keys->justPressedKeys().check(lumen::LumKey::ESCAPE) && !leaving_) {
         leaving_ = true;
@@ -61,7 +63,7 @@ void EditorPlayState::update(double elapsed) {
     }
 
     if (!unspawnNotes.empty() && notes) {
-        const double speed = chartNumber("speed");
+        const double speed = songSpeed();
         double window = spawnTime;
         if (speed < 1) window /= speed;
         runtime::KeptRoom<Ref<Note>, struct SpawnDue> due;
@@ -94,7 +96,7 @@ void EditorPlayState::updateNote(Note& note, double beat, double bpm) {
     if (!side || note.noteData < 0 || size_t(note.noteData) >= side->members.size()) return;
     StrumNote* strum = side->members[size_t(note.noteData)].get();
     if (!strum) return;
-    const double speed = chartNumber("speed");
+    const double speed = songSpeed();
     const double pos = Conductor::songPosition;
 
     const double targetX = strum->x + note.offsetX;

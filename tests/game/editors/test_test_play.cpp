@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/HoldTrail.hpp"
 #include "game/editors/ChartInputFixture.hpp"
 #include "luaglue/Lua.hpp"
 #include "luaglue/Lua_helper.hpp"
@@ -296,6 +298,57 @@ TEST_F(TestPlay, RatingsAreQuartersOfTheSafeZoneFromTheSharedJudge) {
     EXPECT_EQ(Conductor::judgeNoteIn(tp->ratingTiers(), Conductor::hitDifference(1000, 1020))->name, "sick");
     EXPECT_EQ(Conductor::judgeNoteIn(tp->ratingTiers(), Conductor::hitDifference(1000, 970))->name, "good");
     ClientPrefs::ratingOffset = 0;
+}
+
+// A hold's trail at the chart's speed is one lit bar, as on the play screen: each piece is
+// stretched by the speed the test play runs at to meet the next, so no row of the trail's column
+// from under its head to the end piece's middle is dark. Drawn over nothing but the receptors
+// (the backdrop and the texts hidden), the way the test play places them.
+TEST_F(TestPlay, AHoldsTrailIsOneUnbrokenBarAtTheChartsSpeed) {
+    for (const double speed : {1.0, 2.4, 3.5}) {
+        SCOPED_TRACE(speed);
+        // A player hold on lane 2 of whole steps (125 ms), up to 500 pixels long at this speed.
+        const double length = std::floor(500 / (0.45 * speed) / 125) * 125;
+        Dynamic song = testChart({noteRow(5500, 2, length)});
+        song.rec().set("speed", Dynamic(speed));
+        ChartingState::curSec = 0;
+        ASSERT_NE(openOnSectionTwo(song), nullptr);
+        EditorPlayState* tp = startTestPlay();
+        ASSERT_NE(tp, nullptr);
+        for (const auto& m : tp->members)
+            if (m && m.get() != tp->notes.get() && m.get() != tp->strumLineNotes.get()) m->visible = false;
+        settleAt(5500 - 150 / (0.45 * speed));
+        // Where the frame the picture holds drew the hold.
+        Note* head = nullptr;
+        std::vector<Note*> trail;
+        const auto shot = fullShot([&] {
+            for (const auto& n : tp->notes->members) {
+                if (!n || !n->alive || n->noteData != 2 || !n->mustPress) continue;
+                if (n->isSustainNote) trail.push_back(n.get());
+                else if (std::abs(n->strumTime - 5500) < 1) head = n.get();
+            }
+        });
+        ASSERT_NE(head, nullptr);
+        ASSERT_EQ(trail.size(), size_t(length / 125) + 1) << "a piece a step and an end";
+        std::sort(trail.begin(), trail.end(), [](Note* a, Note* b) { return a->strumTime < b->strumTime; });
+        const Note& first = *trail.front();
+        const Note& end = *trail.back();
+        const double from = head->y + head->height, to = end.y + end.height / 2;
+        ASSERT_GT(to - from, 300) << "the trail runs over several joins";
+        ASSERT_LT(to, 720) << "the trail ends on screen";
+        std::vector<int> darkRows = bmtest::darkRowsAcross(*shot, first.x + first.width / 2, from, to);
+        // The note sheet's own margin between a head and its trail's start, a few rows at this
+        // step's length whatever the stretching, stays out.
+        size_t margin = 0;
+        while (margin < darkRows.size() && darkRows[margin] < from + 12 &&
+               (margin == 0 || darkRows[margin] == darkRows[margin - 1] + 1))
+            ++margin;
+        darkRows.erase(darkRows.begin(), darkRows.begin() + std::ptrdiff_t(margin));
+        EXPECT_TRUE(darkRows.empty()) << darkRows.size() << " dark rows across the trail between " << from << " and "
+                                      << to << ", the first at " << darkRows.front();
+        tap("Escape");
+        ASSERT_GE(waitForEditor(400), 0);
+    }
 }
 
 TEST_F(TestPlay, NoteTypeScriptsRunOnceAndABrokenOneIsTracedWhilePlayGoesOn) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/HoldTrail.hpp"
 #include "game/play/flow/FlowFixture.hpp"
 #include "lumen/system/scaleModes/BaseScaleMode.hpp"
 #include "runtime/Json.hpp"
@@ -86,67 +87,67 @@ TEST_F(NotePass, ANoteIsDrawnWhereThePassPutsItAndReachesItsReceptorOnTime) {
 }
 
 // A long hold from the chart, spawned and placed by the screen itself over the shipped note
-// sheet: its stretched pieces stack into one lit bar, with no dark row at any join between the
-// first piece and the end piece's middle (its far half is the rounded, outlined end).
+// sheet: its pieces, stretched by the screen's speed, stack into one lit bar, with no dark row
+// at any join between the first piece and the end piece's middle (its far half is the rounded,
+// outlined end), at any speed.
 TEST_F(NotePass, AHoldTrailIsOneUnbrokenBarInBothScrollDirections) {
-    for (bool down : {false, true}) {
-        ClientPrefs::downScroll = down;
-        Dynamic song = chart("rizavu", 150, 2);
-        song.rec().set("notes", runtime::parseJson(R"([{"mustHitSection":true,"sectionNotes":[[1000,0,500]]}])"));
-        HandBuiltPlay* play = openPlay(song, 150);
-        ASSERT_NE(play, nullptr);
-        play->generateSong("rizavu");
-        play->skipArrowStartTween = true;
-        play->startCountdown();
-        if (play->startTimer) play->startTimer->cancel();
-        for (const Ref<StrumNote>& s : play->strumLineNotes->members) s->visible = false;
-        // The song clock held at 950 ms: the screen's frame spawns the notes due, then its
-        // note pass places them.
-        play->startingSong = false;
-        play->startedCountdown = false;
-        Conductor::songPosition = 950;
-        frame();
-        play->startedCountdown = true;
-        play->updateNotes(0);
+    const struct {
+        double speed, length;
+        int notes;  // a head, a piece a step (100 ms) and an end
+    } cases[] = {{2, 500, 7}, {1, 1100, 13}, {2.4, 500, 7}, {3.5, 300, 5}};
+    for (const auto& c : cases)
+        for (bool down : {false, true}) {
+            SCOPED_TRACE(c.speed);
+            ClientPrefs::downScroll = down;
+            Dynamic song = chart("rizavu", 150, c.speed);
+            song.rec().set("notes", runtime::parseJson(R"([{"mustHitSection":true,"sectionNotes":[[1000,0,)" +
+                                                       std::to_string(int(c.length)) + "]]}]"));
+            HandBuiltPlay* play = openPlay(song, 150);
+            ASSERT_NE(play, nullptr);
+            play->generateSong("rizavu");
+            play->skipArrowStartTween = true;
+            play->startCountdown();
+            if (play->startTimer) play->startTimer->cancel();
+            for (const Ref<StrumNote>& s : play->strumLineNotes->members) s->visible = false;
+            // The song clock held 45 pixels before the head reaches its receptor: the screen's
+            // frame spawns the notes due, then its note pass places them.
+            play->startingSong = false;
+            play->startedCountdown = false;
+            Conductor::songPosition = 1000 - 100 / c.speed;
+            frame();
+            play->startedCountdown = true;
+            play->updateNotes(0);
 
-        ASSERT_EQ(play->notes->length, 7) << "a head, five pieces and an end";
-        std::vector<Note*> trail;
-        Note* head = nullptr;
-        for (const Ref<Note>& n : play->notes->members) {
-            if (n->isSustainNote) trail.push_back(n.get());
-            else head = n.get();
-        }
-        ASSERT_NE(head, nullptr);
-        std::sort(trail.begin(), trail.end(), [](Note* a, Note* b) { return a->strumTime < b->strumTime; });
-        const Note& first = *trail.front();
-        const Note& end = *trail.back();
-        ASSERT_TRUE(end.currentAnimation().ends_with("end"));
-        double from, to;
-        if (!down) {
-            from = std::max(head->y + head->height, first.y);
-            to = end.y + end.height / 2;
-        } else {
-            from = end.y + end.height / 2;
-            to = std::min(head->y, first.y + first.height);
-        }
-        ASSERT_GT(to - from, 400) << "the trail runs over several joins";
+            ASSERT_EQ(play->notes->length, c.notes) << "a head, its pieces and an end";
+            std::vector<Note*> trail;
+            Note* head = nullptr;
+            for (const Ref<Note>& n : play->notes->members) {
+                if (n->isSustainNote) trail.push_back(n.get());
+                else head = n.get();
+            }
+            ASSERT_NE(head, nullptr);
+            std::sort(trail.begin(), trail.end(), [](Note* a, Note* b) { return a->strumTime < b->strumTime; });
+            const Note& first = *trail.front();
+            const Note& end = *trail.back();
+            ASSERT_TRUE(end.currentAnimation().ends_with("end"));
+            double from, to;
+            if (!down) {
+                from = std::max(head->y + head->height, first.y);
+                to = end.y + end.height / 2;
+            } else {
+                from = end.y + end.height / 2;
+                to = std::min(head->y, first.y + first.height);
+            }
+            ASSERT_GT(to - from, 400) << "the trail runs over several joins";
 
-        play->startedCountdown = false;  // held again for the shot's frame
-        // At the game's own size, one pixel a row: a band is a few rows high.
-        const Ref<platform::BitmapData> s = keep(down ? "hold_trail_downscroll" : "hold_trail_upscroll", true);
-        const double cx = first.x + first.width / 2;
-        auto dark = [&](double gx, int gy) {
-            const uint32_t c = s->getPixel32(int(gx), gy);
-            return std::max({(c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF}) < 48;
-        };
-        std::vector<int> darkRows;
-        for (int gy = int(std::ceil(from)); gy < int(to); ++gy)
-            if (dark(cx - 5, gy) && dark(cx, gy) && dark(cx + 5, gy)) darkRows.push_back(gy);
-        EXPECT_TRUE(darkRows.empty()) << (down ? "downscroll" : "upscroll") << ": " << darkRows.size()
-                                      << " dark rows across the trail between " << from << " and " << to
-                                      << ", the first at " << darkRows.front();
-        ClientPrefs::downScroll = false;
-    }
+            play->startedCountdown = false;  // held again for the shot's frame
+            const Ref<platform::BitmapData> s = keep(down ? "hold_trail_downscroll" : "hold_trail_upscroll", true);
+            const std::vector<int> darkRows = bmtest::darkRowsAcross(*s, first.x + first.width / 2, from, to);
+            EXPECT_TRUE(darkRows.empty()) << (down ? "downscroll" : "upscroll") << ": " << darkRows.size()
+                                          << " dark rows across the trail between " << from << " and " << to
+                                          << ", the first at " << darkRows.front();
+            ClientPrefs::downScroll = false;
+        }
 }
 
 TEST_F(NotePass, NotesPastTheKillLineGoOnTheFirstFrameAfterIt) {
