@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "lumen/LumG.hpp"
+#include "lumen/LumGame.hpp"
 #include "lumen/animation/LumAnimation.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
@@ -32,7 +33,9 @@ std::string textOf(const Dynamic& v) { return v.isNull() ? std::string() : v.toS
 // runs (the last play screen has gone by then, or plays at a speed of its own), else the play
 // screen's; none without either.
 std::optional<double> playScreenSpeed() {
-    if (const auto* test = dynamic_cast<const editors::EditorPlayState*>(lumen::LumG::get_state())) return test->songSpeed();
+    const lumen::LumGame* game = lumen::LumG::game.get();
+    if (const auto* test = game ? dynamic_cast<const editors::EditorPlayState*>(game->_state.get()) : nullptr)
+        return test->songSpeed();
     const Dynamic screen = gameStatic("PlayState", "instance");
     if (screen.isNull()) return std::nullopt;
     return runtime::Reflect::getProperty(screen, "songSpeed").toFloat();
