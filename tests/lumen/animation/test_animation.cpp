@@ -99,6 +99,15 @@ const StepCase kStepCases[] = {
 
 void PrintTo(const StepCase& c, std::ostream* os) { *os << c.what; }
 
+// A table's case named by its words.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+}
+
 class FrameRateTable : public AnimationTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(FrameRateTable, StepsAsComputedByHand) {
@@ -124,12 +133,7 @@ TEST_P(FrameRateTable, StepsAsComputedByHand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Animation, FrameRateTable, ::testing::ValuesIn(kStepCases),
-                         [](const ::testing::TestParamInfo<StepCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+                         caseName<StepCase>);
 
 // Turning the sprite gives its animation a step of no time. It moves nothing, except where
 // the timer was left past its delay or the step would not keep it as it is.
@@ -458,12 +462,7 @@ TEST_P(FrameRateEdges, EachUpdateShowsABoundedCountAndEndsWhereTheCountPutsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Animation, FrameRateEdges, ::testing::ValuesIn(kEdgeCases),
-                         [](const ::testing::TestParamInfo<EdgeCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+                         caseName<EdgeCase>);
 
 // The frames shown by an update with more steps than it shows are its last ones, in order, and
 // an ordinary update after it goes on from where they ended.

@@ -819,7 +819,7 @@ TEST_F(ScriptValues, AnAnimationAtAnyFrameRatePlaysWithoutHoldingTheGame) {
 
 // The score and the counters moved past the ends of their range by every door that moves them
 // (a hit, a miss, a miss by a press with no note, a rating's own increase, the Lua host
-// functions with huge, negative and undefined numbers) are held at the end, and the score line
+// functions with huge and negative numbers) are held at the end, and the score line
 // shows what they hold; a score a script set to the top still takes a later note's hit, and the
 // song's end saves it as it is.
 TEST_F(ScriptValues, TheScoreAndTheCountersStayInTheirRange) {
