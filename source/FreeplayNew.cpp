@@ -206,8 +206,9 @@ void FreeplayNew::update(double elapsed) {
     changePortraitState();
 
     const double ratio = std::clamp(elapsed * 24, 0.0, 1.0);
-    lerpScore = int32_t(std::floor(lerpScore + (intendedScore - lerpScore) * ratio));
-    if (std::abs(lerpScore - intendedScore) <= 10) lerpScore = intendedScore;
+    // In doubles: records lie anywhere in the 32-bit range, and their difference may not.
+    lerpScore = int32_t(std::floor(lerpScore + (double(intendedScore) - lerpScore) * ratio));
+    if (std::abs(double(lerpScore) - intendedScore) <= 10) lerpScore = intendedScore;
     scoreText->set_text("Score: " + std::to_string(lerpScore));
 }
 

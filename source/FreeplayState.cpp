@@ -279,9 +279,10 @@ void FreeplayState::update(double elapsed) {
     if (LumG::sound && LumG::sound->music && LumG::sound->music->get_volume() < 0.7)
         LumG::sound->music->set_volume(LumG::sound->music->get_volume() + 0.5 * LumG::elapsed);
 
-    lerpScore = int32_t(std::floor(lerpScore + (intendedScore - lerpScore) * std::clamp(elapsed * 24, 0.0, 1.0)));
+    // In doubles: records lie anywhere in the 32-bit range, and their difference may not.
+    lerpScore = int32_t(std::floor(lerpScore + (double(intendedScore) - lerpScore) * std::clamp(elapsed * 24, 0.0, 1.0)));
     lerpRating = lerpRating + (intendedRating - lerpRating) * std::clamp(elapsed * 12, 0.0, 1.0);
-    if (std::abs(lerpScore - intendedScore) <= 10) lerpScore = intendedScore;
+    if (std::abs(double(lerpScore) - intendedScore) <= 10) lerpScore = intendedScore;
     if (std::abs(lerpRating - intendedRating) <= 0.01) lerpRating = intendedRating;
     if (scoreText) {
         showScore();

@@ -12,6 +12,7 @@
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/input/keyboard/LumKeyboard.hpp"
+#include "lumen/math/LumMath.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
@@ -613,8 +614,8 @@ void PlayState::endSong() {
     };
 
     if (isStoryMode) {
-        campaignScore += songScore;
-        campaignMisses += songMisses;
+        campaignScore = lumen::addSaturated(campaignScore, songScore);
+        campaignMisses = lumen::addSaturated(campaignMisses, songMisses);
         if (storyPlaylist.isArray() && !storyPlaylist.arr().items.empty())
             storyPlaylist.arr().items.erase(storyPlaylist.arr().items.begin());
         const bool weekDone = !storyPlaylist.isArray() || storyPlaylist.arr().items.empty();

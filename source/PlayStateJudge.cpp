@@ -12,6 +12,7 @@
 #include "lumen/group/LumGroup.hpp"
 #include "lumen/input/LumInput.hpp"
 #include "lumen/input/keyboard/LumKeyboard.hpp"
+#include "lumen/math/LumMath.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRandom.hpp"
 #include "lumen/system/LumSound.hpp"
@@ -42,6 +43,7 @@
 #include "source/StrumNote.hpp"
 #include "source/TambleLua.hpp"
 
+using lumen::addSaturated;
 using runtime::Dynamic;
 
 namespace {
@@ -328,7 +330,7 @@ void PlayState::goodNoteHit(Note* note) {
     }
 
     if (!note->isSustainNote) {
-        combo = std::min(combo + 1, 9999);
+        combo = std::min(addSaturated(combo, 1), 9999);
         popUpScore(note);
     }
     health += note->hitHealth * healthGain;
@@ -522,10 +524,10 @@ void PlayState::popUpScore(Note* note) {
     if (tier->noteSplash && !note->noteSplashDisabled) spawnNoteSplashOnNote(note);
 
     if (!practiceMode && !cpuControlled) {
-        songScore += tier->score;
+        songScore = addSaturated(songScore, tier->score);
         if (!note->ratingDisabled) {
-            ++songHits;
-            ++totalPlayed;
+            songHits = addSaturated(songHits, 1);
+            totalPlayed = addSaturated(totalPlayed, 1);
             RecalculateRating(false);
         }
     }
@@ -533,10 +535,10 @@ void PlayState::popUpScore(Note* note) {
 }
 
 void PlayState::raiseCounter(Rating& tier) {
-    if (tier.counter == "sicks") ++sicks;
-    else if (tier.counter == "goods") ++goods;
-    else if (tier.counter == "bads") ++bads;
-    else if (tier.counter == "shits") ++shits;
+    if (tier.counter == "sicks") sicks = addSaturated(sicks, 1);
+    else if (tier.counter == "goods") goods = addSaturated(goods, 1);
+    else if (tier.counter == "bads") bads = addSaturated(bads, 1);
+    else if (tier.counter == "shits") shits = addSaturated(shits, 1);
     else tier.increaseOn(Dynamic::instance(this));
 }
 
@@ -701,10 +703,10 @@ void PlayState::noteMiss(Note* daNote) {
         if (vocals) vocals->set_volume(0);
         doDeathCheck(true);
     }
-    ++songMisses;
+    songMisses = addSaturated(songMisses, 1);
     if (vocals) vocals->set_volume(0);
-    if (!practiceMode) songScore -= 10;
-    ++totalPlayed;
+    if (!practiceMode) songScore = addSaturated(songScore, -10);
+    totalPlayed = addSaturated(totalPlayed, 1);
     RecalculateRating(true);
 
     Character* singer = daNote->gfNote ? gf.get() : static_cast<Character*>(boyfriend.get());
@@ -727,9 +729,9 @@ void PlayState::noteMissPress(int32_t direction) {
         }
         if (combo > 5 && hasAnimation(gf.get(), "sad")) gf->playAnim("sad");
         combo = 0;
-        if (!practiceMode) songScore -= 10;
-        if (!endingSong) ++songMisses;
-        ++totalPlayed;
+        if (!practiceMode) songScore = addSaturated(songScore, -10);
+        if (!endingSong) songMisses = addSaturated(songMisses, 1);
+        totalPlayed = addSaturated(totalPlayed, 1);
         RecalculateRating(true);
 
         if (lumen::LumG::sound)

@@ -1,5 +1,6 @@
 #include "source/Rating.hpp"
 
+#include "lumen/math/LumMath.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/GameClasses.hpp"
@@ -18,7 +19,7 @@ void Rating::increase(int32_t amount) {
 void Rating::increaseOn(const Dynamic& screen, int32_t amount) {
     if (screen.isNull()) return;
     const Dynamic now = runtime::Reflect::getProperty(screen, counter);
-    runtime::Reflect::setProperty(screen, counter, Dynamic(now.toInt() + amount));
+    runtime::Reflect::setProperty(screen, counter, Dynamic(lumen::addSaturated(now.toInt(), amount)));
 }
 
 RT_REFLECT(Rating, "Rating", void) {

@@ -246,8 +246,9 @@ void StoryMenuState::closeSubState() {
 }
 
 void StoryMenuState::update(double elapsed) {
-    lerpScore = int32_t(std::floor(lerpScore + (intendedScore - lerpScore) * std::clamp(elapsed * 30, 0.0, 1.0)));
-    if (std::abs(intendedScore - lerpScore) < 10) lerpScore = intendedScore;
+    // In doubles: records lie anywhere in the 32-bit range, and their difference may not.
+    lerpScore = int32_t(std::floor(lerpScore + (double(intendedScore) - lerpScore) * std::clamp(elapsed * 30, 0.0, 1.0)));
+    if (std::abs(double(intendedScore) - lerpScore) < 10) lerpScore = intendedScore;
     if (scoreText && lerpScore != shownScore_) {
         shownScore_ = lerpScore;
         scoreText->set_text("WEEK SCORE:" + std::to_string(lerpScore));

@@ -9,6 +9,7 @@
 #include "lumen/LumG.hpp"
 #include "lumen/addons/transition/LumTransitionableState.hpp"
 #include "lumen/group/LumSpriteGroup.hpp"
+#include "lumen/math/LumMath.hpp"
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
 #include "lumen/ui/LumBar.hpp"
@@ -57,10 +58,11 @@ bool flagArg(Args a, size_t i) { return !arg(a, i).isNull() && arg(a, i).toBool(
 
 using Counter = int32_t PlayState::*;
 
+// The sum is held at the ends of the counter's range, never wrapped past them.
 template <Counter C>
 Dynamic addCounter(Args a) {
     if (PlayState* p = screen()) {
-        p->*C += intArg(a, 0);
+        p->*C = lumen::addSaturated(p->*C, intArg(a, 0));
         p->RecalculateRating();
     }
     return Dynamic();

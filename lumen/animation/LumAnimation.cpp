@@ -49,7 +49,7 @@ void LumAnimation::play(bool force, bool reversed, int32_t frame) {
     paused = false;
     this->reversed = reversed;
     _frameTimer = 0;
-    finished = delay == 0;
+    finished = !counts();
 
     const int32_t last = get_numFrames() - 1;
     int32_t start;
@@ -86,35 +86,90 @@ void LumAnimation::reverse() {
     if (finished) play(false, reversed, 0);
 }
 
+namespace {
+
+// Steps an update shows one by one, each with its frame callback; those before them are counted
+// past at once. Ordinary rates step a frame or two per game frame.
+constexpr double kShownSteps = 64;
+// Past this many steps a double no longer tells one count from the next; more are no different.
+constexpr double kMostSteps = 0x1p62;
+
+struct Steps {
+    double count;
+    double left;  // the time kept: above 0, never above one delay
+};
+
+// The whole delays a gathered time passes, worked out at once: fmod is exact, so the time left
+// is below a delay however small the delay is beside the time (subtracting a delay of 1e-300
+// from a second changes nothing). A time of exactly n delays steps n - 1 times and keeps a
+// whole delay, as a step needs more than its delay.
+Steps stepsIn(double timer, double delay) {
+    double left = std::fmod(timer, delay);
+    double count = std::nearbyint((timer - left) / delay);
+    if (left == 0) {
+        count -= 1;
+        left = delay;
+    }
+    return {std::min(count, kMostSteps), left};
+}
+
+}  // namespace
+
 void LumAnimation::update(double elapsed) {
     if (idle()) return;
     _frameTimer += elapsed;
-    // An infinite or undefined time would stall the animation for good (or never end the loop).
+    // An infinite or undefined time would stall the animation for good.
     if (!std::isfinite(_frameTimer)) _frameTimer = 0;
     if (!(_frameTimer > delay)) return;  // no step, so no callback either
-    dropWholeLoops();
+    const Steps steps = stepsIn(_frameTimer, delay);
+    _frameTimer = steps.left;
+    double shown = steps.count;
+    if (shown > kShownSteps) {
+        // Where the frames make no plain run and loop (a position or loop point set outside
+        // them), the steps beyond those shown are dropped.
+        skipSteps(shown - kShownSteps);
+        shown = kShownSteps;
+    }
     runtime::Ref<LumAnimation> keep(this);  // a callback may drop the last reference
-    while (_frameTimer > delay && !finished && frames) {  // a callback may destroy it mid-way
-        _frameTimer -= delay;
-        const int32_t n = get_numFrames();
-        if (reversed) {
-            set_curFrame(looped && curFrame == loopPoint ? n - 1 : curFrame - 1);
-        } else {
-            set_curFrame(looped && curFrame == n - 1 ? loopPoint : curFrame + 1);
-        }
+    const uint64_t timer = std::bit_cast<uint64_t>(_frameTimer), each = std::bit_cast<uint64_t>(delay);
+    for (double i = 0; i < shown && !finished && frames; ++i) {  // a callback may destroy it mid-way
+        step();
+        // A callback that played it again or gave it another rate has taken over.
+        if (std::bit_cast<uint64_t>(_frameTimer) != timer || std::bit_cast<uint64_t>(delay) != each) break;
     }
 }
 
-// A huge step (a script's update(1e9), a playback rate of 1e9) would walk frame by frame for
-// ages: a looped animation past many loops walks only the last of them, which ends on the same
-// frame since every loop is alike.
-void LumAnimation::dropWholeLoops() {
-    constexpr double kMaxSteps = 1000;
-    if (!looped || !(delay > 0) || _frameTimer <= delay * kMaxSteps) return;
-    const int32_t span = get_numFrames() - loopPoint;
-    if (span <= 0) return;
-    const double loop = delay * span;
-    _frameTimer -= loop * std::ceil((_frameTimer - delay * kMaxSteps) / loop);
+void LumAnimation::step() {
+    const int64_t n = get_numFrames(), at = curFrame;
+    if (reversed) {
+        set_curFrame(int32_t(looped && at == loopPoint ? n - 1 : at - 1));
+    } else {
+        set_curFrame(int32_t(looped && at == n - 1 ? loopPoint : at + 1));
+    }
+}
+
+// What `count` steps make of curFrame, put there with nothing shown or called (the steps shown
+// after them show where they end): a run to the end of the frames, then, looping, the cycle
+// from the loop point, every turn of which ends where it began. A one-shot animation stops on
+// its end, for a step shown to finish it.
+void LumAnimation::skipSteps(double count) {
+    const int64_t last = int64_t(get_numFrames()) - 1, at = curFrame, loop = loopPoint;
+    if (at < 0 || at > last) return;
+    if (!looped) {
+        const double moved = std::min(count, double(reversed ? at : last - at));
+        curFrame = int32_t(reversed ? at - int64_t(moved) : at + int64_t(moved));
+        return;
+    }
+    if (loop < 0 || loop > last) return;
+    // Reversed, a position below the loop point runs off the frames rather than round.
+    const int64_t run = reversed ? at - loop : last - at;
+    if (run < 0) return;
+    if (count <= double(run)) {
+        curFrame = int32_t(reversed ? at - int64_t(count) : at + int64_t(count));
+        return;
+    }
+    const int64_t into = int64_t(std::fmod(count - double(run) - 1, double(last + 1 - loop)));
+    curFrame = int32_t(reversed ? last - into : loop + into);
 }
 
 int32_t LumAnimation::set_curFrame(int32_t frame) {

@@ -227,9 +227,13 @@ public:
     void destroy() override;
 
 private:
+    // A delay that is not a positive number counts no time, as a rate of 0 gives.
+    bool counts() const noexcept { return delay > 0; }
     // Not counting time at all.
-    bool idle() const noexcept { return delay == 0 || finished || paused; }
-    void dropWholeLoops();
+    bool idle() const noexcept { return !counts() || finished || paused; }
+    // One step of curFrame in the playing direction, shown.
+    void step();
+    void skipSteps(double count);
     void reportEndIfFinished();
 };
 

@@ -24,6 +24,16 @@ inline int32_t floatToInt(double v) noexcept {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(v))));
 }
 
+// A count or score moved by `amount` (whole part taken), held at the ends of the 32-bit range
+// rather than wrapping past them; an undefined amount moves nothing.
+inline int32_t addSaturated(int32_t value, double amount) noexcept {
+    if (std::isnan(amount)) return value;
+    const double sum = double(value) + std::trunc(amount);
+    if (!(sum < 2147483647.0)) return std::numeric_limits<int32_t>::max();
+    if (!(sum > -2147483648.0)) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(sum);
+}
+
 // Sine and cosine of an angle in degrees, at about a third of the library's cost for the pair
 // (every turning sprite asks each frame). Reduced in degrees, where a quarter turn is exact,
 // then Taylor series on +-45 degrees taken past double precision; multiples of 90 degrees give

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -98,6 +99,15 @@ const StepCase kStepCases[] = {
 
 void PrintTo(const StepCase& c, std::ostream* os) { *os << c.what; }
 
+// A table's case named by its words.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+}
+
 class FrameRateTable : public AnimationTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(FrameRateTable, StepsAsComputedByHand) {
@@ -123,12 +133,7 @@ TEST_P(FrameRateTable, StepsAsComputedByHand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Animation, FrameRateTable, ::testing::ValuesIn(kStepCases),
-                         [](const ::testing::TestParamInfo<StepCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+                         caseName<StepCase>);
 
 // Turning the sprite gives its animation a step of no time. It moves nothing, except where
 // the timer was left past its delay or the step would not keep it as it is.
@@ -373,6 +378,121 @@ TEST_F(AnimationTest, AHugeStepOfALoopedAnimationEndsAtOnceOnTheFrameItsStepsRea
         sprite->animation->update(0.26);
         EXPECT_EQ(anim.curFrame, c.next) << "it goes on from there";
     }
+}
+
+// Rates and times at every edge: each update's steps are counted, not walked one delay at a
+// time (a delay of 1e-300 taken from a second changes nothing), so an update shows a bounded
+// number of frames and leaves the timer within one delay, with curFrame where the count puts
+// it. Four frames; a rate of 2^20 gives a delay exact in binary, so 0.1 s is 104857 whole
+// delays and a little.
+struct EdgeCase {
+    const char* what;
+    double rate;
+    std::optional<double> delay;  // written directly after the rate
+    bool looped;
+    bool reversed;
+    int loopPoint;
+    std::vector<double> updates;
+    int32_t frame;  // after the updates; -1: any of the four (a count past a double's precision)
+    bool finished;
+    int ends;         // end reports, the play's own included
+    size_t mostShown;  // frames the updates showed, at most
+};
+
+constexpr std::nullopt_t kNoDelay = std::nullopt;
+constexpr double kRate2p20 = 1048576;
+
+const EdgeCase kEdgeCases[] = {
+    {"24 fps at 60 Hz steps once in three frames", 24, kNoDelay, true, false, 0, {1.0 / 60, 1.0 / 60, 1.0 / 60}, 1,
+     false, 0, 1},
+    {"60 fps at 60 Hz: one delay waits, the second frame steps", 60, kNoDelay, true, false, 0, {1.0 / 60, 1.0 / 60}, 1,
+     false, 0, 1},
+    {"2^20 fps, looped: 104857 steps", kRate2p20, kNoDelay, true, false, 0, {0.1}, 1, false, 0, 100},
+    {"2^20 fps, loop point 2: 3 steps to the end, then 104854 round 2 and 3", kRate2p20, kNoDelay, true, false, 2,
+     {0.1}, 3, false, 0, 100},
+    {"2^20 fps, reversed looped", kRate2p20, kNoDelay, true, true, 0, {0.1}, 2, false, 0, 100},
+    {"2^20 fps, reversed, loop point 1", kRate2p20, kNoDelay, true, true, 1, {0.1}, 2, false, 0, 100},
+    {"2^20 fps, one-shot ends on its last frame", kRate2p20, kNoDelay, false, false, 0, {0.1, 0.1}, 3, true, 1, 100},
+    {"2^20 fps, reversed one-shot ends on frame 0", kRate2p20, kNoDelay, false, true, 0, {0.1}, 0, true, 1, 100},
+    {"1e300 fps, looped, many updates", 1e300, kNoDelay, true, false, 0, {1.0 / 60, 1.0 / 60, 1.0 / 7, 1e9}, -1, false,
+     0, 400},
+    {"1e300 fps, reversed, loop point 3", 1e300, kNoDelay, true, true, 3, {1.0 / 60, 0.3}, -1, false, 0, 200},
+    {"1e300 fps, one-shot ends once", 1e300, kNoDelay, false, false, 0, {1.0 / 60, 1.0 / 60}, 3, true, 1, 100},
+    {"1e-300 fps does not step in 1e250 s", 1e-300, kNoDelay, true, false, 0, {1e9, 1e250}, 0, false, 0, 0},
+    {"a denormal rate never steps", 5e-324, kNoDelay, true, false, 0, {1e9}, 0, false, 0, 0},
+    {"rate 0 ends at once", 0, kNoDelay, true, false, 0, {1.0 / 60}, 0, true, 1, 0},
+    {"a negative rate is rate 0", -1e300, kNoDelay, false, false, 0, {1.0 / 60}, 0, true, 1, 0},
+    {"a delay of 1e-300 written directly", 24, 1e-300, true, false, 1, {1.0 / 60, 1.0 / 60}, -1, false, 0, 200},
+    {"a denormal delay written directly", 24, 5e-324, true, true, 0, {1.0 / 60, 2.0}, -1, false, 0, 200},
+    {"a denormal delay, one-shot", 24, 5e-324, false, true, 0, {1.0 / 60}, 0, true, 1, 100},
+    {"a negative delay written directly counts no time", 24, -1, true, false, 0, {1.0 / 60, 5}, 0, true, 1, 0},
+    {"an undefined delay written directly counts no time", 24, std::nan(""), true, false, 0, {1.0 / 60}, 0, true, 1,
+     0},
+    {"1e9 s at 4 fps: 4e9 - 1 steps", 4, kNoDelay, true, false, 0, {1e9}, 3, false, 0, 100},
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.what; }
+
+class FrameRateEdges : public AnimationTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(FrameRateEdges, EachUpdateShowsABoundedCountAndEndsWhereTheCountPutsIt) {
+    const EdgeCase& c = GetParam();
+    sprite->animation->add("a", LumFrameIndices{0, 1, 2, 3}, c.rate, c.looped);
+    LumAnimation& anim = *sprite->animation->getByName("a");
+    anim.loopPoint = c.loopPoint;
+    if (c.delay) anim.delay = *c.delay;
+    sprite->animation->play("a", false, c.reversed);
+    reports.frames.clear();
+    for (double elapsed : c.updates) {
+        const size_t before = reports.frames.size();
+        sprite->animation->update(elapsed);
+        EXPECT_LE(reports.frames.size() - before, c.mostShown) << c.what << ": frames shown by one update";
+        EXPECT_TRUE(anim.finished || !(anim._frameTimer > anim.delay) || !(anim.delay > 0))
+            << c.what << ": " << anim._frameTimer << " s left of a delay of " << anim.delay;
+    }
+    if (c.frame >= 0) EXPECT_EQ(anim.curFrame, c.frame) << c.what;
+    EXPECT_GE(anim.curFrame, 0) << c.what;
+    EXPECT_LE(anim.curFrame, 3) << c.what;
+    EXPECT_EQ(anim.finished, c.finished) << c.what;
+    EXPECT_EQ(int(reports.ends.size()), c.ends) << c.what;
+    EXPECT_LE(reports.frames.size(), c.mostShown * c.updates.size()) << c.what;
+    // The sprite shows the frame the animation stands on, the last one reported.
+    EXPECT_EQ(sprite->animation->frameIndex, anim.curFrame) << c.what;
+    if (!reports.frames.empty()) EXPECT_EQ(reports.frames.back().frameNumber, anim.curFrame) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Animation, FrameRateEdges, ::testing::ValuesIn(kEdgeCases),
+                         caseName<EdgeCase>);
+
+// The frames shown by an update with more steps than it shows are its last ones, in order, and
+// an ordinary update after it goes on from where they ended.
+TEST_F(AnimationTest, AnUpdateOfManyStepsShowsItsLastStepsInOrder) {
+    LumAnimation& anim = current(4, kRate2p20, true);
+    reports.clear();
+    sprite->animation->update(0.1);  // 104857 steps: 104857 is 1 modulo 4
+    const std::vector<int32_t> shown = reports.numbers();
+    ASSERT_FALSE(shown.empty());
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], (shown[i - 1] + 1) % 4) << "step " << i;
+    EXPECT_EQ(shown.back(), 1);
+    reports.clear();
+    const double left = anim._frameTimer;
+    sprite->animation->update(3.0 / kRate2p20 - left + 0.5 / kRate2p20);  // three more delays and a half
+    EXPECT_EQ(reports.numbers(), (std::vector<int32_t>{2, 3, 0}));
+}
+
+// A frame callback that plays the animation again takes over: the steps left of the update
+// are not walked on from the new start.
+TEST_F(AnimationTest, ACallbackThatRestartsTheAnimationEndsTheUpdatesSteps) {
+    LumAnimation& anim = current(6, 10, true);
+    int calls = 0;
+    sprite->animation->callback = [&](const std::optional<std::string>&, int32_t number, int32_t) {
+        ++calls;
+        if (number == 2) anim.play(true);
+    };
+    sprite->animation->update(0.55);  // five steps
+    EXPECT_EQ(calls, 3);  // 1, 2, then the restart's own frame 0
+    EXPECT_EQ(anim.curFrame, 0);
+    EXPECT_EQ(anim._frameTimer, 0);
 }
 
 TEST_F(AnimationTest, CloneSharesTheFrameListAndStartsAfresh) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -128,8 +129,9 @@ protected:
         bmtest::pushNamedKeyUp(key);
         frame();
         EXPECT_TRUE(next->wasGoodHit) << "the note at " << due << " ms is hit at " << Conductor::songPosition;
-        EXPECT_GT(play->songScore, score);
-        EXPECT_EQ(play->songHits, hits + 1);
+        // A score or count a script put at the top of its range stays there.
+        EXPECT_TRUE(play->songScore > score || score == std::numeric_limits<int32_t>::max()) << play->songScore;
+        EXPECT_EQ(play->songHits, hits == std::numeric_limits<int32_t>::max() ? hits : hits + 1);
     }
     // The song's end leaves the screen for the next one.
     void theSongEnds() {

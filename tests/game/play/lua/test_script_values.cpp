@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "source/GameOverSubstate.hpp"
 #include "source/Highscore.hpp"
 #include "source/MainMenuState.hpp"
+#include "source/Note.hpp"
 #include "source/PauseSubState.hpp"
 #include "source/StrumNote.hpp"
 #include "source/editors/ChartingState.hpp"
@@ -775,6 +777,148 @@ TEST_F(ScriptValues, ForgedBindingAndDelayScreensKeepTheSettingsInRange) {
     EXPECT_EQ(saved.rec().get("noteOffset").toInt(), ClientPrefs::noteOffset);
     startsAgainWithEverySettingInRange("forged screens");
     EXPECT_EQ(ClientPrefs::keyBinds.smap().items.count("rob"), 0u);
+}
+
+// An animation's frame rate at every edge by every route a mod reaches it by (a Lua sprite's
+// animation, the characters' animations added and played inline, the current animation's
+// rate and delay written, the engine's animation speed at a song's fastest, a huge step):
+// each update counts its steps at once, so the song plays on, a later note is hit and scores,
+// and Escape opens the pause menu, whose "Exit to menu" reaches free play.
+TEST_F(ScriptValues, AnAnimationAtAnyFrameRatePlaysWithoutHoldingTheGame) {
+    ASSERT_NE(playing(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return !play->startingSong; }));
+    const std::vector<std::string> routes = {
+        "makeAnimatedLuaSprite('robs', 'characters/bf', 100, 100) "
+        "addAnimationByPrefix('robs', 'loop', 'bf idle', 1e300, true) playAnim('robs', 'loop') addLuaSprite('robs')",
+        "addAnimationByIndices('robs', 'some', 'bf idle', '0,1,2', 1e300) playAnim('robs', 'some')",
+        inl("game.boyfriend.animation.addByPrefix(\"rob\", \"bf idle\", 1e300, true); game.boyfriend.playAnim(\"rob\");"),
+        inl("game.boyfriend.animation.curAnim.frameRate = 1e300;"),
+        inl("game.boyfriend.animation.curAnim.loopPoint = 3; game.boyfriend.animation.curAnim.reverse();"),
+        inl("game.gf.animation.add(\"rob\", [0, 1, 2, 3], 1e300, false); game.gf.animation.play(\"rob\");"),
+        inl("game.dad.animation.curAnim.frameRate = 1e-300;"),
+        inl("game.dad.animation.curAnim.frameRate = 5e-324;"),
+        inl("game.dad.animation.curAnim.frameRate = -1e300;"),
+        inl("game.boyfriend.animation.curAnim.delay = 5e-324;"),
+        inl("game.boyfriend.animation.curAnim.delay = -1;"),
+        "setProperty('playbackRate', 3)",
+        inl("game.boyfriend.animation.curAnim.frameRate = 1e300; game.boyfriend.animation.update(1e300);"),
+    };
+    for (const std::string& code : routes) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(text("try", {Dynamic(code)}).substr(0, 2), "ok");
+        settle(3);
+    }
+    ASSERT_NE(play->boyfriend, nullptr);
+    const lumen::LumAnimation* bf = play->boyfriend->animation->get_curAnim();
+    ASSERT_NE(bf, nullptr);
+    EXPECT_LT(size_t(bf->curFrame), bf->frames.size()) << "the animation stands on one of its frames";
+    songPlaysOn("after every route");
+    aLaterNoteIsHit("after every route");
+    leavesByThePauseMenu("after every route");
+}
+
+// The score and the counters moved past the ends of their range by every door that moves them
+// (a hit, a miss, a miss by a press with no note, a rating's own increase, the Lua host
+// functions with huge and negative numbers) are held at the end, and the score line
+// shows what they hold; a score a script set to the top still takes a later note's hit, and the
+// song's end saves it as it is.
+TEST_F(ScriptValues, TheScoreAndTheCountersStayInTheirRange) {
+    ASSERT_NE(playing(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return !play->startingSong; }));
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    // The player's notes furthest in the song, judged here as hits at their very time (a sick).
+    std::vector<runtime::Ref<Note>> spare;
+    for (auto it = play->unspawnNotes.end(); it != play->unspawnNotes.begin() && spare.size() < 12;) {
+        const runtime::Ref<Note>& n = *--it;
+        if (n && n->mustPress && !n->isSustainNote && !n->hitCausesMiss) spare.push_back(n);
+    }
+    ASSERT_EQ(spare.size(), 12u);
+    auto hit = [&] {
+        runtime::Ref<Note> n = spare.back();
+        spare.pop_back();
+        n->strumTime = Conductor::songPosition;
+        play->goodNoteHit(n.get());
+    };
+    auto miss = [&] {
+        runtime::Ref<Note> n = spare.back();
+        spare.pop_back();
+        play->noteMiss(n.get());
+    };
+    const bool ghost = ClientPrefs::ghostTapping;
+    auto missPress = [&] {
+        ClientPrefs::ghostTapping = false;
+        play->noteMissPress(0);
+        ClientPrefs::ghostTapping = ghost;
+    };
+    auto lua = [&](const std::string& code) { return [this, code] { EXPECT_EQ(ran(code).substr(0, 2), "ok") << text("try", {Dynamic(code)}); }; };
+    struct Case {
+        const char* field;
+        int32_t start;
+        const char* door;
+        std::function<void()> move;
+        int32_t held;
+    };
+    const Case cases[] = {
+        {"songScore", kMax, "a hit", hit, kMax},
+        {"songScore", kMax - 3, "a hit", hit, kMax},
+        {"songScore", 0, "a hit", hit, 350},
+        {"songHits", kMax, "a hit", hit, kMax},
+        {"totalPlayed", kMax, "a hit", hit, kMax},
+        {"sicks", kMax, "a hit", hit, kMax},
+        {"combo", kMax, "a hit", hit, 9999},
+        {"songScore", kMin, "a miss", miss, kMin},
+        {"songScore", kMin + 3, "a miss", miss, kMin},
+        {"songMisses", kMax, "a miss", miss, kMax},
+        {"totalPlayed", kMax, "a miss", miss, kMax},
+        {"songScore", kMin, "a miss press", missPress, kMin},
+        {"songScore", 100, "a miss press", missPress, 90},
+        {"songMisses", kMax, "a miss press", missPress, kMax},
+        {"totalPlayed", kMax - 1, "a miss press", missPress, kMax},
+        {"sicks", kMax - 2, "a rating's increase", lua(inl("game.ratingsData[0].increase(5);")), kMax},
+        {"songScore", kMax - 3, "addScore", lua("addScore(1e12)"), kMax},
+        {"songScore", 5, "addScore", lua("addScore(2147483647)"), kMax},
+        {"songScore", kMin + 3, "addScore", lua("addScore(-1e12)"), kMin},
+        {"songScore", kMin + 3, "addScore", lua("addScore(-5)"), kMin},
+        {"songScore", kMax, "addScore", lua("addScore(-1e300)"), -1},  // the argument held to the range first
+        {"songScore", 100, "addScore", lua("addScore(-10.5)"), 90},
+        {"songMisses", 0, "addMisses", lua("addMisses(1e12)"), kMax},
+        {"songMisses", kMin + 3, "addMisses", lua("addMisses(-1e12)"), kMin},
+        {"songHits", kMax, "addHits", lua("addHits(2147483647)"), kMax},
+        {"songHits", -1, "addHits", lua("addHits(-2147483648)"), kMin},
+        {"songScore", 0, "setScore", lua("setScore(1e12)"), kMax},
+        {"songScore", 0, "setScore", lua("setScore(-2147483648)"), kMin},
+    };
+    auto field = [&](const char* name) -> int32_t& {
+        const std::string n = name;
+        if (n == "songScore") return play->songScore;
+        if (n == "songHits") return play->songHits;
+        if (n == "songMisses") return play->songMisses;
+        if (n == "totalPlayed") return play->totalPlayed;
+        if (n == "sicks") return play->sicks;
+        return play->combo;
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.field) + " at " + std::to_string(c.start) + ", then " + c.door;
+        SCOPED_TRACE(what);
+        // Set as a mod's script sets it.
+        EXPECT_EQ(ran(inl("game." + std::string(c.field) + " = " + std::to_string(c.start) + ";")), "ok nil nil");
+        ASSERT_EQ(field(c.field), c.start);
+        c.move();
+        EXPECT_EQ(field(c.field), c.held);
+        if (std::string(c.field) == "songScore") {
+            play->updateScore();
+            EXPECT_NE(play->scoreTxt->text.find("Score: " + std::to_string(c.held) + " "), std::string::npos)
+                << play->scoreTxt->text;
+        }
+    }
+    // The top score a script set, then the player's next note by its key: held there, shown.
+    EXPECT_EQ(ran(inl("game.songScore = 2147483647; game.songMisses = 0;")), "ok nil nil");
+    aLaterNoteIsHit("at the top score");
+    EXPECT_EQ(play->songScore, kMax);
+    settle(2);
+    EXPECT_NE(play->scoreTxt->text.find("Score: 2147483647 / Misses: 0"), std::string::npos) << play->scoreTxt->text;
+    songEndsAndSaves("at the top score");
+    EXPECT_EQ(Highscore::getScore("Script Check", PlayState::storyDifficulty), kMax);
 }
 
 }  // namespace
