@@ -6,6 +6,7 @@
 
 #include "lumen/LumG.hpp"
 #include "lumen/group/LumGroup.hpp"
+#include "lumen/math/LumMath.hpp"
 #include "lumen/input/LumKeyManager.hpp"
 #include "lumen/input/keyboard/LumKey.hpp"
 #include "lumen/input/keyboard/LumKeyboard.hpp"
@@ -149,7 +150,7 @@ void EditorPlayState::updateNote(Note& note, double beat, double bpm) {
                 ++j;
             }
             if (!note.ignoreNote) {
-                ++songMisses;
+                songMisses = lumen::addSaturated(songMisses, 1);
                 vocals->set_volume(0);
             }
         }

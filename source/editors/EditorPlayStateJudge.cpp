@@ -12,6 +12,7 @@
 #include "lumen/input/LumInput.hpp"
 #include "lumen/input/LumKeyManager.hpp"
 #include "lumen/input/keyboard/LumKeyboard.hpp"
+#include "lumen/math/LumMath.hpp"
 #include "lumen/math/LumPoint.hpp"
 #include "lumen/math/LumRandom.hpp"
 #include "lumen/system/LumSound.hpp"
@@ -188,7 +189,7 @@ void EditorPlayState::goodNoteHit(Note* note) {
     Ref<Note> keep(note);
     if (isHurtNote(note)) {
         noteMiss();
-        --songMisses;  // a hurt note costs the combo, not a miss
+        songMisses = lumen::addSaturated(songMisses, -1);  // a hurt note costs the combo, not a miss
         if (!note->isSustainNote && !note->noteSplashDisabled) spawnNoteSplashOnNote(note);
         note->wasGoodHit = true;
         vocals->set_volume(0);
@@ -196,9 +197,9 @@ void EditorPlayState::goodNoteHit(Note* note) {
         return;
     }
     if (!note->isSustainNote) {
-        combo = std::min(combo + 1, 9999);
+        combo = std::min(lumen::addSaturated(combo, 1), 9999);
         popUpScore(note);
-        ++songHits;
+        songHits = lumen::addSaturated(songHits, 1);
     }
     const int32_t lane = int32_t(std::abs(note->noteData));
     if (playerStrums)
@@ -211,7 +212,7 @@ void EditorPlayState::goodNoteHit(Note* note) {
 
 void EditorPlayState::noteMiss() {
     combo = 0;
-    ++songMisses;
+    songMisses = lumen::addSaturated(songMisses, 1);
     lumen::LumRandom& random = *LumG::random;
     const std::string sound = "missnote" + std::to_string(random.int_(1, 3));
     LumG::sound->play(Dynamic::instance(Paths::sound(sound).get()), random.float_(0.1, 0.2));
