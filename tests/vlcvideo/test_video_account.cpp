@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <utility>
@@ -317,6 +316,4 @@ TEST_F(VideoAccount, AVideoWhosePictureGrowsIsRefusedBeforeItsFramesAreMade) {
     // of 24 MB each, for the frame or two until the play is ended.
     if (!bmtest::sanitized())
         EXPECT_LT(grown, room + kPlayers * 64 * kMB) << "grown " << grown / kMB << " MB beside " << room / kMB << " MB of room";
-    std::printf("growing video: peak resident %lld MB over %lld MB, room %lld MB, the account at most %lld MB past its start\n",
-                (long long)(grown / kMB), (long long)(resident / kMB), (long long)(room / kMB), (long long)most / kMB);
 }
