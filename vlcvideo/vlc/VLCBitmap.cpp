@@ -71,8 +71,8 @@ VLCBitmap::~VLCBitmap() {
 }
 
 std::mutex& VLCBitmap::formatLock() {
-    static std::mutex lock;
-    return lock;
+    static std::mutex* lock = new std::mutex;  // kept to the end: bitmaps held by statics end after it
+    return *lock;
 }
 
 void VLCBitmap::releasePlayer() {
