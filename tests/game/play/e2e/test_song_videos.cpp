@@ -93,6 +93,21 @@ protected:
         const int until = realMs() + ms;
         runUntil([&] { return realMs() > until; }, ms + 1000);
     }
+    // From free play into the song, its script loaded and the song well under way: what free
+    // play held before it in `before`, described in `beforeText`.
+    void enterWithScript(TambleLua*& host, int64_t& before, std::string& beforeText) {
+        lumen::LumTransitionableState::skipNextTransIn = lumen::LumTransitionableState::skipNextTransOut = true;
+        LumG::switchState(runtime::make<FreeplayNew>().get());
+        ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
+        before = MemoryAccount::held();
+        beforeText = MemoryAccount::describe();
+        ASSERT_NE(enterSong("videos", 8, true), nullptr);
+        ASSERT_TRUE(runUntil([&] { return noFade() && songPlaying() && Conductor::songPosition > 800; }, 20000));
+        host = script();
+        ASSERT_NE(host, nullptr);
+        settle(3);
+        platform::releaseFreeMemory();
+    }
     // The song goes on and answers the player: the bot's notes are hit, the pause menu opens and
     // resumes the song. Its end goes back to free play, holding what it held there before the
     // song (`before`, described in `beforeText`), the players' threads gone.
@@ -166,17 +181,10 @@ TEST_F(SongVideos, ManyLoopingVideosAreRefusedPastTheAccountOrTheBoundAndTheSong
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeScript(c.videos, c.make);
-        lumen::LumTransitionableState::skipNextTransIn = lumen::LumTransitionableState::skipNextTransOut = true;
-        LumG::switchState(runtime::make<FreeplayNew>().get());
-        ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
-        const int64_t before = MemoryAccount::held();
-        const std::string beforeText = MemoryAccount::describe();
-        ASSERT_NE(enterSong("videos", 8, true), nullptr);
-        ASSERT_TRUE(runUntil([&] { return noFade() && songPlaying() && Conductor::songPosition > 800; }, 20000));
-        TambleLua* host = script();
-        ASSERT_NE(host, nullptr);
-        settle(3);
-        platform::releaseFreeMemory();
+        TambleLua* host = nullptr;
+        int64_t before = 0;
+        std::string beforeText;
+        ASSERT_NO_FATAL_FAILURE(enterWithScript(host, before, beforeText));
         const int64_t up = MemoryAccount::held();
         const int64_t resident = platform::totalMemory();
         const int threads = bmtest::processThreads();
@@ -243,17 +251,10 @@ TEST_F(SongVideos, AVideoWhosePictureGrowsIsRefusedBeforeItsFramesAndTheSongGoes
     writeScript(kSprites, "var v = new VideoSprite(0, 0); v.playVideo(Paths.video('growing'), true); game.add(v);");
     EXPECT_TRUE(LumG::save->bind("tamble", "saltmarsh42"));
     loadLibVlc();
-    lumen::LumTransitionableState::skipNextTransIn = lumen::LumTransitionableState::skipNextTransOut = true;
-    LumG::switchState(runtime::make<FreeplayNew>().get());
-    ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
-    const int64_t before = MemoryAccount::held();
-    const std::string beforeText = MemoryAccount::describe();
-    ASSERT_NE(enterSong("videos", 8, true), nullptr);
-    ASSERT_TRUE(runUntil([&] { return noFade() && songPlaying() && Conductor::songPosition > 800; }, 20000));
-    TambleLua* host = script();
-    ASSERT_NE(host, nullptr);
-    settle(3);
-    platform::releaseFreeMemory();
+    TambleLua* host = nullptr;
+    int64_t before = 0;
+    std::string beforeText;
+    ASSERT_NO_FATAL_FAILURE(enterWithScript(host, before, beforeText));
     const int threads = bmtest::processThreads();
     // The small size with its picture (pixels and texture), for each, and a little more.
     const int64_t room = kSprites * (VLCBitmap::playerBytes(64, 66) + 64 * 66 * 8) + 16 * kMB;
