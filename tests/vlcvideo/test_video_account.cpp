@@ -252,9 +252,10 @@ TEST_F(VideoAccount, AnnouncedPictureSizesAreCountedBeforeTheirBuffersAreMade) {
 }
 
 // The video whose picture grows a second in (64 x 64, then 4096 x 4096), looped by six players
-// under an account with room for them at the small size: each plays its small part, then its
-// large size is refused before its pictures are made. The account never stands past its limit,
-// the process grows by no more than the room, and each ends as a refused play does.
+// under an account with room for little more than them at the size the file says: each plays
+// its small part (which libVLC announces two rows taller, a growth counted without refusal),
+// then its large size is refused before its pictures are made. The account never stands past
+// its limit, the process grows by no more than the room, and each ends as a refused play does.
 TEST_F(VideoAccount, AVideoWhosePictureGrowsIsRefusedBeforeItsFramesAreMade) {
     const std::string growing = std::string(BM_FIXTURES) + "/video/growing.ts";
     {
@@ -265,8 +266,7 @@ TEST_F(VideoAccount, AVideoWhosePictureGrowsIsRefusedBeforeItsFramesAreMade) {
     }
     constexpr int kPlayers = 6;
     constexpr int64_t kMB = int64_t(1) << 20;
-    // The small size with its shown picture, for each, and a little more.
-    const int64_t room = kPlayers * (VLCBitmap::playerBytes(64, 66) + 2 * 64 * 66 * 4) + 8 * kMB;
+    const int64_t room = kPlayers * VLCBitmap::playerBytes(64, 64) + kMB;
     std::vector<std::string> lines;
     const bmtest::TraceCapture capture(lines);
     const int64_t resident = bmtest::resident();

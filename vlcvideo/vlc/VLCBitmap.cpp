@@ -95,7 +95,7 @@ void VLCBitmap::releasePlayer() {
         const std::lock_guard<std::mutex> hold(formatLock());
         runtime::MemoryAccount::give(formatHeld_, runtime::MemoryAccount::Kind::Videos);
         formatHeld_ = 0;
-        covered_ = 0;
+        covered_ = coveredPixels_ = 0;
         buffers = bufferBytes_;
     }
     held_.set(buffers);
@@ -150,7 +150,9 @@ bool VLCBitmap::holdFor(int64_t width, int64_t height, const std::string& what) 
     std::string refused;
     const int64_t bytes = playerBytes(width, height);
     if (held_.resize(bytes, &refused)) {
-        covered_ = bytes;  // read by the format handler, whose thread starts after this
+        // Read by the format handler, whose thread starts after this.
+        covered_ = bytes;
+        coveredPixels_ = std::max<int64_t>(width, 0) * std::max<int64_t>(height, 0);
         return true;
     }
     endRefused(what, refused);
@@ -434,9 +436,14 @@ bool VLCBitmap::admitFormat(int64_t width, int64_t height, std::string* why) {
     const int64_t wanted = std::max<int64_t>(0, playerBytes(width, height) - covered_) + replaced;
     const int64_t growth = wanted - formatHeld_;
     // The picture shown from the buffer (its pixels and texture) is counted when the main thread
-    // makes it: asked for here with the rest, so that it too finds its room.
-    const int64_t shown = 2 * std::max<int64_t>(0, bytes - current);
-    if (growth + shown > 0 && !MemoryAccount::admits(growth + shown, MemoryAccount::Kind::Videos, why)) return false;
+    // makes it: its growth is asked for here with the rest, so that it too finds its room.
+    const int64_t shown = 2 * std::max<int64_t>(0, bytes - std::max(current, coveredPixels_ * 4));
+    // libVLC's output often comes a few rows taller than the file said (720 rows as 738): up to
+    // a sixteenth more than play() counted is counted as the engine's growth in a frame is, never
+    // refused, so the game's own videos play on beside a full account.
+    const bool asFileSaid = width * height * 16 <= coveredPixels_ * 17;
+    if (growth + shown > 0 && !asFileSaid && !MemoryAccount::admits(growth + shown, MemoryAccount::Kind::Videos, why))
+        return false;
     std::unique_ptr<uint8_t[]> made(new (std::nothrow) uint8_t[size_t(bytes)]());
     if (!made) {
         *why = "not enough memory for videos (" + MemoryAccount::sizeText(bytes) + " asked)";

@@ -176,7 +176,8 @@ private:
     // What the account counts for the player beside held_, under formatLock: a picture larger
     // than play() counted for (covered_), and the replaced buffers.
     int64_t formatHeld_ = 0;
-    int64_t covered_ = 0;  // the player's share held_ took at play()
+    int64_t covered_ = 0;        // the player's share held_ took at play()
+    int64_t coveredPixels_ = 0;  // and the picture size it took it for
     // A size the format handler refused, and why: the main thread ends the play at its next frame.
     std::atomic<bool> refused_{false};
     std::string refusal_;
