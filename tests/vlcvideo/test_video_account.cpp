@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "VideoFixture.hpp"
@@ -14,6 +17,8 @@
 #include "runtime/MemoryAccount.hpp"
 #include "runtime/ScriptBudget.hpp"
 #include "support/AccountRoom.hpp"
+#include "support/ChildSweep.hpp"
+#include "support/PeakResident.hpp"
 #include "support/TraceCapture.hpp"
 #include "vlcvideo/vlc/VLCBitmap.hpp"
 
@@ -167,3 +172,148 @@ TEST_F(VideoAccount, ALoopedClipPlaysOnPastItsEnd) {
 }
 
 }  // namespace
+
+// ---- picture sizes the decoder announces --------------------------------------------
+
+// The format handler, driven as libVLC drives it (on a thread of its own) on a bitmap that plays
+// nothing: play() counted no picture, so an admitted size counts its whole player's share. What
+// it admits is counted before its buffer is made; a refusal is told libVLC (no buffer) and ended
+// on the main thread's next frame: traced, its share given back, the end reported as a media's
+// end. A replaced buffer is let go, its count with it, at the next frame.
+TEST_F(VideoAccount, AnnouncedPictureSizesAreCountedBeforeTheirBuffersAreMade) {
+    using Size = std::pair<unsigned, unsigned>;
+    const int64_t small = VLCBitmap::playerBytes(64, 64), large = VLCBitmap::playerBytes(256, 256);
+    const struct {
+        const char* what;
+        std::vector<Size> announced;
+        int64_t room;                 // the account's room beside what it holds; 0: the account as it is
+        std::vector<unsigned> answers;  // buffers told libVLC, a size at a time
+        int64_t held, heldAfterFrame;   // the videos' count before the next frame and after it
+        const char* refusal;            // in the refusal's line; null: none
+    } cases[] = {
+        {"in range", {{64, 64}}, 0, {1}, small, small, nullptr},
+        {"announced again", {{64, 64}, {64, 64}}, 0, {1, 1}, small, small, nullptr},
+        {"a second size replacing the first", {{64, 64}, {256, 256}}, 0, {1, 1}, large + 64 * 64 * 4, large, nullptr},
+        {"a smaller one after a larger", {{256, 256}, {64, 64}}, 0, {1, 1}, small + 256 * 256 * 4, small, nullptr},
+        {"past a side", {{16385, 1}, {64, 64}}, 0, {0, 0}, 0, 0, "its picture of 16385 x 1 is larger than the game shows (at most 16384 pixels a side and 67108864 in all)"},
+        {"past the area", {{8193, 8192}}, 0, {0}, 0, 0, "its picture of 8193 x 8192 is larger than the game shows"},
+        {"past the account", {{1024, 1024}}, VLCBitmap::playerBytes(1024, 1024) / 2, {0}, 0, 0,
+         "not enough memory for videos ("},
+        {"grown past the account", {{64, 64}, {1024, 1024}, {64, 64}}, small + VLCBitmap::playerBytes(1024, 1024) / 2,
+         {1, 0, 0}, small, 0, "not enough memory for videos ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines;
+        const bmtest::TraceCapture capture(lines);
+        const bmtest::AccountRoom room(c.room > 0 ? c.room : MemoryAccount::limit());
+        const int64_t limit = MemoryAccount::limit();
+        Played p;
+        p.bitmap->onAddedToStage(stage);
+        p.bitmap->onEndReached = [&p] { ++p.ended; };
+        p.bitmap->onEncounteredError = [&p] { ++p.errors; };
+        std::vector<unsigned> answers;
+        std::vector<std::string> chromas;
+        std::thread([&] {
+            void* opaque = p.bitmap.get();
+            for (Size s : c.announced) {
+                char chroma[5] = {};
+                unsigned width = s.first, height = s.second, pitches[3] = {}, rows[3] = {};
+                answers.push_back(VLCBitmap::handleVideoFormat(&opaque, chroma, &width, &height, pitches, rows));
+                if (answers.back()) {
+                    EXPECT_EQ(width, s.first) << "the size is kept as announced";
+                    EXPECT_EQ(pitches[0], s.first * 4);
+                    EXPECT_EQ(rows[0], s.second);
+                    chromas.push_back(chroma);
+                }
+                EXPECT_LE(MemoryAccount::held(), limit);
+            }
+        }).join();
+        EXPECT_EQ(answers, c.answers);
+        for (const std::string& chroma : chromas) EXPECT_EQ(chroma, "RV32");
+        EXPECT_EQ(videos(), c.held);
+        EXPECT_TRUE(lines.empty()) << "nothing traced from libVLC's thread";
+        frames(1);
+        EXPECT_EQ(videos(), c.heldAfterFrame);
+        EXPECT_EQ(p.ended, c.refusal ? 1 : 0) << "a refused size ends the play as a media's end";
+        EXPECT_EQ(p.errors, 0);
+        if (c.refusal) {
+            ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+            EXPECT_NE(lines[0].find("[WARNING] video \"\" not played: "), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(c.refusal), std::string::npos) << lines[0];
+        } else {
+            EXPECT_TRUE(lines.empty()) << testing::PrintToString(lines);
+        }
+        frames(2);
+        EXPECT_EQ(p.ended, c.refusal ? 1 : 0) << "told once";
+        p.bitmap->dispose();
+        EXPECT_EQ(videos(), 0);
+    }
+}
+
+// The video whose picture grows a second in (64 x 64, then 4096 x 4096), looped by six players
+// under an account with room for little more than them at the size the file says: each plays
+// its small part (which libVLC announces two rows taller, a growth counted without refusal),
+// then its large size is refused before its pictures are made. The account never stands past
+// its limit, the process grows by no more than the room, and each ends as a refused play does.
+TEST_F(VideoAccount, AVideoWhosePictureGrowsIsRefusedBeforeItsFramesAreMade) {
+    const std::string growing = std::string(BM_FIXTURES) + "/video/growing.ts";
+    {
+        // libVLC's plugins, loaded once a run at the first play, are the process's own level.
+        const Ref<VLCBitmap> first = runtime::make<VLCBitmap>();
+        first->play(clip);
+        first->dispose();
+    }
+    constexpr int kPlayers = 6;
+    constexpr int64_t kMB = int64_t(1) << 20;
+    const int64_t room = kPlayers * VLCBitmap::playerBytes(64, 64) + kMB;
+    std::vector<std::string> lines;
+    const bmtest::TraceCapture capture(lines);
+    const int64_t resident = bmtest::resident();
+    bmtest::resetPeakResident();
+    std::vector<Played> played(kPlayers);
+    int64_t most = 0;
+    {
+        const bmtest::AccountRoom account(room);
+        const int64_t limit = MemoryAccount::limit();
+        for (Played& p : played) {
+            p.bitmap->onAddedToStage(stage);
+            p.bitmap->onEndReached = [&p] { ++p.ended; };
+            p.bitmap->onEncounteredError = [&p] { ++p.errors; };
+            p.bitmap->play(growing, true);
+        }
+        EXPECT_EQ(VLCBitmap::playing(), kPlayers);
+        bool shown = false;
+        const bool ended = vlctest::pollUntil(
+            [&] {
+                frames(1);
+                most = std::max(most, MemoryAccount::held());
+                for (const Played& p : played) shown |= p.bitmap->get_isDisplaying() && p.bitmap->videoWidth == 64;
+            },
+            [&] {
+                for (const Played& p : played)
+                    if (p.ended == 0) return false;
+                return true;
+            },
+            30);
+        EXPECT_TRUE(ended) << "a player went on past its growth";
+        EXPECT_TRUE(shown) << "the small part played";
+        EXPECT_LE(most, limit) << "the account stood past its limit";
+    }
+    const int64_t grown = bmtest::peakResident() - resident;
+    EXPECT_EQ(VLCBitmap::playing(), 0);
+    for (const Played& p : played) {
+        EXPECT_EQ(p.ended, 1);
+        EXPECT_EQ(p.errors, 0);
+        EXPECT_LE(p.bitmap->videoWidth, 64) << "no picture of the large size came";
+    }
+    int refused = 0;
+    for (const std::string& l : lines)
+        refused += l.find("[WARNING] video \"" + growing + "\" not played: not enough memory for videos (") != std::string::npos;
+    EXPECT_EQ(refused, kPlayers) << testing::PrintToString(lines);
+    EXPECT_EQ(videos(), 0);
+    // libVLC's decoders make their own pictures of the new size before they announce it: a few
+    // of 24 MB each, for the frame or two until the play is ended.
+    if (!bmtest::sanitized())
+        EXPECT_LT(grown, room + kPlayers * 64 * kMB) << "grown " << grown / kMB << " MB beside " << room / kMB << " MB of room";
+}

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <new>
 #include <vector>
 
 #include "platform/BitmapData.hpp"
@@ -68,6 +70,11 @@ VLCBitmap::~VLCBitmap() {
     if (texture_) texture_->streamFrom(nullptr);
 }
 
+std::mutex& VLCBitmap::formatLock() {
+    static std::mutex* lock = new std::mutex;  // kept to the end: bitmaps held by statics end after it
+    return *lock;
+}
+
 void VLCBitmap::releasePlayer() {
     if (mediaPlayer_) {
         // Stopping joins libVLC's threads, so no handler runs on this bitmap afterwards.
@@ -81,13 +88,51 @@ void VLCBitmap::releasePlayer() {
         mediaItem_ = nullptr;
     }
     std::erase(live(), this);
-    held_.set(bufferBytes_.load(std::memory_order_relaxed));
+    // No handler runs now: what the format handler counted goes back, the last buffer stays.
+    letGoReplaced();
+    int64_t buffers = 0;
+    {
+        const std::lock_guard<std::mutex> hold(formatLock());
+        runtime::MemoryAccount::give(formatHeld_, runtime::MemoryAccount::Kind::Videos);
+        formatHeld_ = 0;
+        covered_ = coveredPixels_ = 0;
+        buffers = bufferBytes_;
+    }
+    held_.set(buffers);
+    refused_.store(false, std::memory_order_relaxed);
+}
+
+void VLCBitmap::letGoReplaced() {
+    std::vector<std::unique_ptr<uint8_t[]>> replaced;
+    {
+        const std::lock_guard<std::mutex> hold(formatLock());
+        if (buffers_.size() < 2) return;
+        replaced.assign(std::make_move_iterator(buffers_.begin()), std::make_move_iterator(buffers_.end() - 1));
+        buffers_.erase(buffers_.begin(), buffers_.end() - 1);
+        runtime::MemoryAccount::give(replacedBytes_, runtime::MemoryAccount::Kind::Videos);
+        formatHeld_ -= replacedBytes_;
+        bufferBytes_ -= replacedBytes_;
+        replacedBytes_ = 0;
+    }
+    // The texture keeps its last upload; it must not read a freed buffer again.
+    for (const std::unique_ptr<uint8_t[]>& b : replaced) {
+        if (shown_ == b.get()) {
+            if (texture_) texture_->streamFrom(nullptr);
+            shown_ = nullptr;
+        }
+        if (framePixels_ == b.get()) framePixels_ = nullptr;
+    }
 }
 
 void VLCBitmap::dropBuffers() {
-    pixels_.store(nullptr, std::memory_order_relaxed);
-    buffers_.clear();
-    bufferBytes_.store(0, std::memory_order_relaxed);
+    {
+        const std::lock_guard<std::mutex> hold(formatLock());
+        pixels_.store(nullptr, std::memory_order_relaxed);
+        buffers_.clear();
+        bufferBytes_ = replacedBytes_ = 0;
+    }
+    framePixels_ = shown_ = nullptr;
+    frameWidth_ = frameHeight_ = 0;
     held_.reset();
 }
 
@@ -101,17 +146,28 @@ void VLCBitmap::endAll() {
 
 void VLCBitmap::endWithScreen() { dispose(); }
 
-bool VLCBitmap::holdFor(int64_t width, int64_t height, const std::string& what, bool found) {
+bool VLCBitmap::holdFor(int64_t width, int64_t height, const std::string& what) {
     std::string refused;
     const int64_t bytes = playerBytes(width, height);
-    if (found ? held_.resizeWhereAnswered(bytes, &refused) : held_.resize(bytes, &refused)) return true;
-    RT_TRACE(runtime::Dynamic("[WARNING] video \"" + what + "\" not played: " + refused));
+    if (held_.resize(bytes, &refused)) {
+        // Read by the format handler, whose thread starts after this.
+        covered_ = bytes;
+        coveredPixels_ = std::max<int64_t>(width, 0) * std::max<int64_t>(height, 0);
+        return true;
+    }
+    endRefused(what, refused);
+    return false;
+}
+
+void VLCBitmap::endRefused(const std::string& what, const std::string& why) {
+    RT_TRACE(runtime::Dynamic("[WARNING] video \"" + what + "\" not played: " + why));
     releasePlayer();
     freePicture();
     dropBuffers();
-    // Reported as the media's end: whatever waits for the video (a cut-scene's song) goes on.
+    // Reported as the media's end: whatever waits for the video (a cut-scene's song) goes on. A
+    // decoder left without its output may have reported an error: the refusal is the end.
+    flags_[kFlagEncounteredError].store(false, std::memory_order_relaxed);
     raiseEvent(kEventTypes[kFlagEndReached]);
-    return false;
 }
 
 std::string VLCBitmap::systemPath(const std::string& path) {
@@ -179,6 +235,7 @@ void VLCBitmap::play(const std::string& path, bool repeat) {
     releasePlayer();
     freePicture();
     dropBuffers();
+    path_ = path;
 
     if (!instance_) instance_ = sharedInstance();
     if (instance_ && !path.empty()) mediaItem_ = libvlc_media_new_path(instance_, systemPath(path).c_str());
@@ -218,7 +275,7 @@ void VLCBitmap::play(const std::string& path, bool repeat) {
         raiseEvent(kEventTypes[kFlagEndReached]);
         return;
     }
-    if (!holdFor(width, height, path, false)) return;
+    if (!holdFor(width, height, path)) return;
     live().push_back(this);
     // libVLC repeats at most 65535 times (hours of any video); a count below 1 repeats nothing.
     libvlc_media_add_option(mediaItem_, repeat ? "input-repeat=65535" : "input-repeat=0");
@@ -281,16 +338,20 @@ void VLCBitmap::onAddedToStage(platform::Stage& stage) {
 
 void VLCBitmap::onEnterFrame() {
     runtime::Ref<VLCBitmap> keep(this);  // a callback may drop the owner's last reference
+    // Written before the flag is raised, and by no one until the next play.
+    if (refused_.load(std::memory_order_acquire)) endRefused(path_, refusal_);
     checkFlags();
-    if (!get_isDisplaying()) return;  // acquire: the size and buffer below are complete
-    videoWidth = int32_t(formatWidth_.load(std::memory_order_relaxed));
-    videoHeight = int32_t(formatHeight_.load(std::memory_order_relaxed));
-    // A picture larger than the file said (often by a few rows) is counted when it comes, as the
-    // engine's growth in a frame is.
-    if (mediaPlayer_ && playerBytes(videoWidth, videoHeight) > held_.bytes() &&
-        !holdFor(videoWidth, videoHeight, get_mrl(), true))
-        return;
-    if (videoWidth > 0 && videoHeight > 0 && pixels_.load(std::memory_order_relaxed) && get_isPlaying())
+    letGoReplaced();
+    if (!get_isDisplaying()) return;
+    {
+        const std::lock_guard<std::mutex> hold(formatLock());
+        frameWidth_ = int32_t(formatWidth_.load(std::memory_order_relaxed));
+        frameHeight_ = int32_t(formatHeight_.load(std::memory_order_relaxed));
+        framePixels_ = pixels_.load(std::memory_order_relaxed);
+    }
+    videoWidth = frameWidth_;
+    videoHeight = frameHeight_;
+    if (videoWidth > 0 && videoHeight > 0 && framePixels_ && get_isPlaying())
         render(platform::getTimer() - currentTime, videoWidth * videoHeight * 4);
 }
 
@@ -301,9 +362,7 @@ void VLCBitmap::render(double elapsed, int32_t size) {
         bitmapData = nullptr;
     }
     if (!texture_) {
-        if (videoWidth > platform::BitmapData::kMaxSide || videoHeight > platform::BitmapData::kMaxSide ||
-            int64_t(videoWidth) * videoHeight > platform::BitmapData::kMaxPixels)
-            return;
+        if (!platform::BitmapData::fits(videoWidth, videoHeight)) return;
         texture_ = platform::BitmapData::makeStreamed(videoWidth, videoHeight);
         uploadedPicture_ = 0;
     }
@@ -313,11 +372,15 @@ void VLCBitmap::render(double elapsed, int32_t size) {
     if (1000.0 / skipStepLimit == 0) limit = get_fps() * get_rate();
     if (!(elapsed > limit)) return;
     const uint32_t picture = pictures_.load(std::memory_order_acquire);
-    uint8_t* pixels = pixels_.load(std::memory_order_relaxed);
-    if (picture == uploadedPicture_ || !pixels || size < videoWidth * videoHeight * 4) return;
+    // Only a buffer of the texture's own size is read (videoWidth and videoHeight are open to
+    // scripts), and the size said no larger than the buffer.
+    if (picture == uploadedPicture_ || !framePixels_ || !texture_ || frameWidth_ != videoWidth ||
+        frameHeight_ != videoHeight || size < 0 || size > platform::BitmapData::bytesOf(frameWidth_, frameHeight_))
+        return;
     currentTime = platform::getTimer();
     uploadedPicture_ = picture;
-    texture_->streamFrom(pixels);
+    shown_ = framePixels_;
+    texture_->streamFrom(framePixels_);
 }
 
 double VLCBitmap::set_width(double value) {
@@ -336,19 +399,65 @@ double VLCBitmap::set_height(double value) {
 
 // ---- libVLC's threads -----------------------------------------------------------------
 
+// Runs on libVLC's thread: it counts in the account (atomic) and traces nothing; a refusal is
+// ended by the main thread.
 unsigned VLCBitmap::handleVideoFormat(void** opaque, char* chroma, unsigned* width, unsigned* height,
                                       unsigned* pitches, unsigned* lines) {
     auto* self = static_cast<VLCBitmap*>(*opaque);
+    const std::lock_guard<std::mutex> hold(formatLock());
+    if (self->refused_.load(std::memory_order_relaxed)) return 0;  // libVLC asks again for each picture
+    std::string why;
+    if (!self->admitFormat(*width, *height, &why)) {
+        self->refusal_ = std::move(why);
+        self->refused_.store(true, std::memory_order_release);
+        return 0;
+    }
     std::memcpy(chroma, "RV32", 4);
     pitches[0] = *width * 4;
     lines[0] = *height;
-    self->formatWidth_.store(*width, std::memory_order_relaxed);
-    self->formatHeight_.store(*height, std::memory_order_relaxed);
-    const size_t bytes = size_t(*width) * size_t(*height) * 4;
-    self->buffers_.emplace_back(new uint8_t[bytes]());
-    self->bufferBytes_.fetch_add(int64_t(bytes), std::memory_order_relaxed);
-    self->pixels_.store(self->buffers_.back().get(), std::memory_order_relaxed);
     return 1;
+}
+
+bool VLCBitmap::admitFormat(int64_t width, int64_t height, std::string* why) {
+    using runtime::MemoryAccount;
+    if (!platform::BitmapData::fits(double(width), double(height))) {
+        *why = "its picture of " + std::to_string(width) + " x " + std::to_string(height) +
+               " is larger than the game shows (at most " + std::to_string(platform::BitmapData::kMaxSide) +
+               " pixels a side and " + std::to_string(platform::BitmapData::kMaxPixels) + " in all)";
+        return false;
+    }
+    const int64_t bytes = platform::BitmapData::bytesOf(int(width), int(height));
+    const int64_t current = buffers_.empty() ? 0 : bufferBytes_ - replacedBytes_;
+    const bool same = current > 0 && formatWidth_.load(std::memory_order_relaxed) == width &&
+                      formatHeight_.load(std::memory_order_relaxed) == height;
+    if (same) return true;  // announced again (libVLC restarts its output): the buffer serves
+    // The player's pictures past what play() counted, and the buffer replaced until it goes.
+    const int64_t replaced = replacedBytes_ + current;
+    const int64_t wanted = std::max<int64_t>(0, playerBytes(width, height) - covered_) + replaced;
+    const int64_t growth = wanted - formatHeld_;
+    // The picture shown from the buffer (its pixels and texture) is counted when the main thread
+    // makes it: its growth is asked for here with the rest, so that it too finds its room.
+    const int64_t shown = 2 * std::max<int64_t>(0, bytes - std::max(current, coveredPixels_ * 4));
+    // libVLC's output often comes a few rows taller than the file said (720 rows as 738): up to
+    // a sixteenth more than play() counted is counted as the engine's growth in a frame is, never
+    // refused, so the game's own videos play on beside a full account.
+    const bool asFileSaid = width * height * 16 <= coveredPixels_ * 17;
+    if (growth + shown > 0 && !asFileSaid && !MemoryAccount::admits(growth + shown, MemoryAccount::Kind::Videos, why))
+        return false;
+    std::unique_ptr<uint8_t[]> made(new (std::nothrow) uint8_t[size_t(bytes)]());
+    if (!made) {
+        *why = "not enough memory for videos (" + MemoryAccount::sizeText(bytes) + " asked)";
+        return false;
+    }
+    MemoryAccount::add(growth, MemoryAccount::Kind::Videos);
+    formatHeld_ = wanted;
+    replacedBytes_ = replaced;
+    bufferBytes_ += bytes;
+    buffers_.push_back(std::move(made));
+    formatWidth_.store(uint32_t(width), std::memory_order_relaxed);
+    formatHeight_.store(uint32_t(height), std::memory_order_relaxed);
+    pixels_.store(buffers_.back().get(), std::memory_order_relaxed);
+    return true;
 }
 
 void* VLCBitmap::handleFrameLock(void* opaque, void** planes) {

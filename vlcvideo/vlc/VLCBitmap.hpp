@@ -10,12 +10,16 @@
 // media's end, dispose, the bitmap's end, the screen's end) that is counted in the memory
 // account, and at most kMostPlaying players live at once. A play past either is not made: it
 // is traced, a script that asked is stopped for memory, and the end is reported as a media's
-// end is, so what waits for the video goes on.
+// end is, so what waits for the video goes on. A picture size the decoder announces later (a
+// stream whose picture grows) is counted before its buffer is made: past the largest picture
+// the game shows or past the account, libVLC is told no and the video ends the same way at the
+// next frame.
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -126,18 +130,28 @@ public:
     // Raises the flag of a libVLC player-event type number; other numbers are ignored.
     void raiseEvent(int type) noexcept;
 
-private:
+    // libVLC's format callback (its decoder's thread): one buffer for the announced picture, or
+    // 0 buffers for a picture past the largest the game shows or past the account.
     static unsigned handleVideoFormat(void** opaque, char* chroma, unsigned* width, unsigned* height,
                                       unsigned* pitches, unsigned* lines);
+
+private:
     static void* handleFrameLock(void* opaque, void** planes);
     static void handleFrameDisplay(void* opaque, void* picture);
     static void handlePlayerEvent(const libvlc_event_t* event, void* opaque);
     // Stops and frees the player (what it held is given back); the picture stays.
     void releasePlayer();
     // Takes the account's share for a picture of that size, or ends the play: the refusal is
-    // traced and the end reported. False when refused. A size `found` while the video plays is
-    // refused only where the account answers refusals (see resizeWhereAnswered).
-    bool holdFor(int64_t width, int64_t height, const std::string& what, bool found);
+    // traced and the end reported. False when refused.
+    bool holdFor(int64_t width, int64_t height, const std::string& what);
+    // Ends a play that was refused: traced, the player and its pictures gone, and reported as
+    // the media's end (never as an error), so that what waits for the video goes on.
+    void endRefused(const std::string& what, const std::string& why);
+    // On the format handler's thread, under formatLock: makes the buffer of a new picture size
+    // once the account admits it, or says why not.
+    bool admitFormat(int64_t width, int64_t height, std::string* why);
+    // Frees the buffers a new picture size replaced, once the texture no longer reads them.
+    void letGoReplaced();
     // The decoders' buffers, once neither the player nor a texture reads them.
     void dropBuffers();
     // Frees the texture and the shown bitmap and lowers isDisplaying.
@@ -147,16 +161,34 @@ private:
     std::atomic<bool> isDisplaying_{false};
     std::atomic<uint32_t> pictures_{0};  // finished pictures, counted by the display handler
     uint32_t uploadedPicture_ = 0;
-    // Written by the format handler before isDisplaying is raised, read after it is seen.
+    // The format handlers of all players and the main thread's reads of what they set: what
+    // one handler admits is counted before the next asks, and a size is read with its buffer.
+    static std::mutex& formatLock();
+    // Set by the format handler under formatLock; the lock handler reads pixels_ alone.
     std::atomic<uint32_t> formatWidth_{0}, formatHeight_{0};
     std::atomic<uint8_t*> pixels_{nullptr};
-    // Every buffer a format handler made: a picture-size change must not free memory an
-    // upload may still read, so they go only once no player writes and no texture reads them
-    // (a new play, dispose, the bitmap's end).
+    // The buffers the format handler made, under formatLock: the last is the one decoded into;
+    // those before it were replaced by a new picture size, and go on the main thread once the
+    // texture no longer reads them (letGoReplaced), or with the player.
     std::vector<std::unique_ptr<uint8_t[]>> buffers_;
+    int64_t bufferBytes_ = 0;    // what buffers_ hold
+    int64_t replacedBytes_ = 0;  // what the replaced ones of them hold
+    // What the account counts for the player beside held_, under formatLock: a picture larger
+    // than play() counted for (covered_), and the replaced buffers.
+    int64_t formatHeld_ = 0;
+    int64_t covered_ = 0;        // the player's share held_ took at play()
+    int64_t coveredPixels_ = 0;  // and the picture size it took it for
+    // A size the format handler refused, and why: the main thread ends the play at its next frame.
+    std::atomic<bool> refused_{false};
+    std::string refusal_;
+    std::string path_;  // the file as play() was given it, for the refusal's line
+    // The main thread's copy of the picture to upload (taken under formatLock with its size) and
+    // the buffer the texture streams from.
+    const uint8_t* framePixels_ = nullptr;
+    int32_t frameWidth_ = 0, frameHeight_ = 0;
+    const uint8_t* shown_ = nullptr;
     // While a player lives: what it and the buffers hold; after, what the buffers still hold.
     runtime::MemoryAccount::Share held_{runtime::MemoryAccount::Kind::Videos};
-    std::atomic<int64_t> bufferBytes_{0};  // what buffers_ hold
 
     runtime::Ref<platform::BitmapData> texture_;
     libvlc_instance_t* instance_ = nullptr;

@@ -183,19 +183,47 @@ TEST_F(Cutscenes, AVideoHidesTheStageUntilItEndsThenTheCountdown) {
     ASSERT_TRUE(realTimeUntil([&] { return heard() == "countdown;countdown;end;"; }, 10));
 }
 
-// A cut-scene refused for memory shows nothing and hands over to the countdown, as one played.
+// A cut-scene refused for memory hands over to the countdown, as one played: at its start, or
+// when its picture grows past the account (64 x 64 for a second, then 4096 x 4096), before the
+// large pictures are made. The account never stands past its limit meanwhile.
 TEST_F(Cutscenes, AVideoRefusedForMemoryGoesToTheCountdown) {
+    using vlcvideo::VLCBitmap;
     fs::create_directories("mods/videos");
     vlctest::writeY4m("mods/videos/intro.mp4", 64, 48, 25, std::vector<vlctest::Yuv>(250, vlctest::kRedYuv));
-    {
-        const bmtest::AccountRoom room(vlcvideo::VLCBitmap::playerBytes(64, 48) - 1);
-        play->startVideo("intro");
+    fs::copy_file(fs::path(BM_FIXTURES) / "video/growing.ts", "mods/videos/growing.mp4");
+    const struct {
+        const char* what;
+        const char* video;
+        int64_t room;
+        double seconds;  // until the countdown
+    } cases[] = {
+        {"at its start", "intro", VLCBitmap::playerBytes(64, 48) - 1, 3},
+        // Room for the small pictures and their shown copy.
+        {"when its picture grows", "growing", VLCBitmap::playerBytes(64, 66) + 64 * 66 * 8 + (int64_t(4) << 20), 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        traces.clear();
+        const std::string was = heard();
+        int64_t most = 0;
+        {
+            const bmtest::AccountRoom room(c.room);
+            play->startVideo(c.video);
+            EXPECT_TRUE(realTimeUntil(
+                [&] {
+                    most = std::max(most, runtime::MemoryAccount::held() - runtime::MemoryAccount::limit());
+                    return heard() != was;
+                },
+                c.seconds));
+            EXPECT_LE(most, 0) << "the account stood past its limit";
+        }
+        EXPECT_EQ(heard(), was + "countdown;");
+        EXPECT_TRUE(play->camGame->visible);
+        EXPECT_TRUE(play->camHUD->visible);
+        EXPECT_TRUE(traced("video \"") && traced(std::string(c.video) + ".mp4\" not played: not enough memory for videos ("));
+        EXPECT_EQ(VLCBitmap::playing(), 0);
+        EXPECT_EQ(runtime::MemoryAccount::held(runtime::MemoryAccount::Kind::Videos), 0);
     }
-    ASSERT_TRUE(realTimeUntil([&] { return !heard().empty(); }, 3));
-    EXPECT_EQ(heard(), "countdown;");
-    EXPECT_TRUE(play->camGame->visible);
-    EXPECT_TRUE(play->camHUD->visible);
-    EXPECT_TRUE(traced("video \"") && traced("not played: not enough memory for videos ("));
 }
 
 TEST_F(Cutscenes, AMissingVideoGoesStraightToTheCountdown) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "source/TambleLua.hpp"
 #include "support/ChildSweep.hpp"
 #include "support/PeakResident.hpp"
+#include "vlcvideo/VideoSprite.hpp"
 #include "vlcvideo/vlc/VLCBitmap.hpp"
 
 using namespace e2etest;
@@ -91,6 +93,54 @@ protected:
         const int until = realMs() + ms;
         runUntil([&] { return realMs() > until; }, ms + 1000);
     }
+    // From free play into the song, its script loaded and the song well under way: what free
+    // play held before it in `before`, described in `beforeText`.
+    void enterWithScript(TambleLua*& host, int64_t& before, std::string& beforeText) {
+        lumen::LumTransitionableState::skipNextTransIn = lumen::LumTransitionableState::skipNextTransOut = true;
+        LumG::switchState(runtime::make<FreeplayNew>().get());
+        ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
+        before = MemoryAccount::held();
+        beforeText = MemoryAccount::describe();
+        ASSERT_NE(enterSong("videos", 8, true), nullptr);
+        ASSERT_TRUE(runUntil([&] { return noFade() && songPlaying() && Conductor::songPosition > 800; }, 20000));
+        host = script();
+        ASSERT_NE(host, nullptr);
+        settle(3);
+        platform::releaseFreeMemory();
+    }
+    // The song goes on and answers the player: the bot's notes are hit, the pause menu opens and
+    // resumes the song. Its end goes back to free play, holding what it held there before the
+    // song (`before`, described in `beforeText`), the players' threads gone.
+    void goesOnToFreePlay(int64_t before, const std::string& beforeText, int threads) {
+        const int combo = play->combo;
+        const double at = Conductor::songPosition;
+        ASSERT_TRUE(runUntil([&] { return play->combo > combo; }, 10000)) << "no note hit after the videos";
+        tap("Return");
+        auto* menu = dynamic_cast<PauseSubState*>(play->subState.get());
+        ASSERT_NE(menu, nullptr) << "no pause menu";
+        settle(3);
+        EXPECT_EQ(menu->grpMenuShit->members.size(), menu->menuItems.arr().items.size());
+        ASSERT_EQ(menu->menuItems.arr().get(menu->curSelected).toString(), "Resume");
+        tap("Return");
+        EXPECT_EQ(play->subState.get(), nullptr);
+        ASSERT_TRUE(runUntil([&] { return Conductor::songPosition > at + 2000; }, 10000)) << "the song stands";
+
+        const PlayState* ended = play;
+        ASSERT_TRUE(runUntil([&] { return state<PlayState>() != ended; }, 30000)) << "the song never ends";
+        play = nullptr;
+        ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
+        EXPECT_EQ(VLCBitmap::playing(), 0);
+        EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Videos), 0);
+        EXPECT_NEAR(double(MemoryAccount::held()), double(before), double(2 * kMB))
+            << "before: " << beforeText << "; after: " << MemoryAccount::describe();
+        EXPECT_LE(bmtest::processThreads(), threads + 2) << "the players' threads are gone";
+    }
+    // libVLC's plugins, loaded once a run at the first play (the game's own level from then on).
+    static void loadLibVlc() {
+        const runtime::Ref<VLCBitmap> first = runtime::make<VLCBitmap>();
+        first->play("assets/videos/CUTSCENE_1.mp4");
+        first->dispose();
+    }
     int lines(const std::string& part) const {
         int n = 0;
         for (const std::string& t : traces) n += t.find(part) != std::string::npos;
@@ -127,26 +177,14 @@ TEST_F(SongVideos, ManyLoopingVideosAreRefusedPastTheAccountOrTheBoundAndTheSong
     EXPECT_TRUE(LumG::save->bind("tamble", "saltmarsh42"));
     PlayerSettings::init();
     ClientPrefs::reloadControls();
-    // libVLC's plugins, loaded once a run at the first play (the game's own level from then on).
-    {
-        const runtime::Ref<VLCBitmap> first = runtime::make<VLCBitmap>();
-        first->play("assets/videos/CUTSCENE_1.mp4");
-        first->dispose();
-    }
+    loadLibVlc();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeScript(c.videos, c.make);
-        lumen::LumTransitionableState::skipNextTransIn = lumen::LumTransitionableState::skipNextTransOut = true;
-        LumG::switchState(runtime::make<FreeplayNew>().get());
-        ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
-        const int64_t before = MemoryAccount::held();
-        const std::string beforeText = MemoryAccount::describe();
-        ASSERT_NE(enterSong("videos", 8, true), nullptr);
-        ASSERT_TRUE(runUntil([&] { return noFade() && songPlaying() && Conductor::songPosition > 800; }, 20000));
-        TambleLua* host = script();
-        ASSERT_NE(host, nullptr);
-        settle(3);
-        platform::releaseFreeMemory();
+        TambleLua* host = nullptr;
+        int64_t before = 0;
+        std::string beforeText;
+        ASSERT_NO_FATAL_FAILURE(enterWithScript(host, before, beforeText));
         const int64_t up = MemoryAccount::held();
         const int64_t resident = platform::totalMemory();
         const int threads = bmtest::processThreads();
@@ -193,33 +231,70 @@ TEST_F(SongVideos, ManyLoopingVideosAreRefusedPastTheAccountOrTheBoundAndTheSong
             }
         }
         MemoryAccount::setLimit(0);
-
-        // The song goes on and answers the player: the bot's notes are hit, the pause menu opens
-        // and resumes the song.
-        const int combo = play->combo;
-        const double at = Conductor::songPosition;
-        ASSERT_TRUE(runUntil([&] { return play->combo > combo; }, 10000)) << "no note hit after the videos";
-        tap("Return");
-        auto* menu = dynamic_cast<PauseSubState*>(play->subState.get());
-        ASSERT_NE(menu, nullptr) << "no pause menu";
-        settle(3);
-        EXPECT_EQ(menu->grpMenuShit->members.size(), menu->menuItems.arr().items.size());
-        ASSERT_EQ(menu->menuItems.arr().get(menu->curSelected).toString(), "Resume");
-        tap("Return");
-        EXPECT_EQ(play->subState.get(), nullptr);
-        ASSERT_TRUE(runUntil([&] { return Conductor::songPosition > at + 2000; }, 10000)) << "the song stands";
-
-        // Its end goes back to free play, holding what it held there before the song.
-        const PlayState* ended = play;
-        ASSERT_TRUE(runUntil([&] { return state<PlayState>() != ended; }, 30000)) << "the song never ends";
-        play = nullptr;
-        ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
-        EXPECT_EQ(VLCBitmap::playing(), 0);
-        EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Videos), 0);
-        EXPECT_NEAR(double(MemoryAccount::held()), double(before), double(2 * kMB))
-            << "before: " << beforeText << "; after: " << MemoryAccount::describe();
-        EXPECT_LE(bmtest::processThreads(), threads + 2) << "the players' threads are gone";
+        ASSERT_NO_FATAL_FAILURE(goesOnToFreePlay(before, beforeText, threads));
     }
+}
+
+// A video whose picture grows a second in (64 x 64, then 4096 x 4096), shipped by a mod and
+// looped by six sprites its script makes in the song, under an account with room for them at
+// the small size: each shows its small pictures, then its large size is refused before its
+// pictures are made, with the traced line, and the sprite ends as a refused video does. The
+// refusal is the frame's, not the script's: the script goes on. The account never stands past
+// its limit, the process grows by no more than the room beside what libVLC's decoders make of
+// the new size before they announce it, and the song goes on.
+TEST_F(SongVideos, AVideoWhosePictureGrowsIsRefusedBeforeItsFramesAndTheSongGoesOn) {
+    if (!game) return;
+    constexpr int kSprites = 6;
+    ASSERT_NO_FATAL_FAILURE(writeSong());
+    fs::create_directories("mods/videos");
+    fs::copy_file(fs::path(BM_FIXTURES) / "video/growing.ts", "mods/videos/growing.mp4");
+    writeScript(kSprites, "var v = new VideoSprite(0, 0); v.playVideo(Paths.video('growing'), true); game.add(v);");
+    EXPECT_TRUE(LumG::save->bind("tamble", "saltmarsh42"));
+    loadLibVlc();
+    TambleLua* host = nullptr;
+    int64_t before = 0;
+    std::string beforeText;
+    ASSERT_NO_FATAL_FAILURE(enterWithScript(host, before, beforeText));
+    const int threads = bmtest::processThreads();
+    // The small size with its picture (pixels and texture), for each, and a little more.
+    const int64_t room = kSprites * (VLCBitmap::playerBytes(64, 66) + 64 * 66 * 8) + 16 * kMB;
+    const int64_t limit = MemoryAccount::held() + room;
+    MemoryAccount::setLimit(limit);
+    const int64_t resident = bmtest::resident();
+    bmtest::resetPeakResident();
+    traces.clear();
+    platform::clearRecordedAlerts();
+    lua_pushboolean(host->lua, 1);
+    lua_setglobal(host->lua, "go");
+    int64_t most = 0;
+    const char* refusal = "growing.mp4\" not played: not enough memory for videos (";
+    EXPECT_TRUE(runUntil([&] { return host->closed || lines(refusal) >= kSprites; }, 20000,
+                         [&] { most = std::max(most, MemoryAccount::held()); }));
+    settle(3);
+    const int64_t grown = bmtest::peakResident() - resident;
+    std::string said;
+    for (const std::string& t : traces)
+        if (t.find("memory") != std::string::npos || t.find("video") != std::string::npos) said += "\n  " + t;
+    EXPECT_EQ(lines(refusal), kSprites) << said;
+    EXPECT_EQ(lines("[WARNING] video \""), kSprites) << "nothing else refused" << said;
+    EXPECT_LE(most, limit) << "the account stood past its limit";
+    EXPECT_FALSE(host->closed) << "the script is not stopped for the frame's refusal" << said;
+    EXPECT_EQ(made(host), kSprites);
+    int sprites = 0, ended = 0;
+    for (const auto& m : play->members)
+        if (auto* v = dynamic_cast<vlcvideo::VideoSprite*>(m.get());
+            v && v != play->midSongVideo.get() && v != play->midSongVideo1.get()) {
+            ++sprites;
+            ended += !v->alive;  // a sprite whose video ends kills itself
+        }
+    EXPECT_EQ(sprites, kSprites);
+    EXPECT_EQ(ended, kSprites) << "each sprite ended as its video did";
+    EXPECT_EQ(VLCBitmap::playing(), 0);
+    EXPECT_TRUE(platform::recordedAlerts().empty()) << "no error box";
+    if (!bmtest::sanitized())
+        EXPECT_LT(grown, room + kSprites * 64 * kMB) << "grown " << grown / kMB << " MB beside " << room / kMB << " MB of room";
+    MemoryAccount::setLimit(0);
+    ASSERT_NO_FATAL_FAILURE(goesOnToFreePlay(before, beforeText, threads));
 }
 
 }  // namespace
