@@ -219,6 +219,31 @@ TEST(CrashSignalChild, Faults) {
     ADD_FAILURE() << "the child outlived " << how;
 }
 
+// A child that faults as `how` names in a folder of its own: how it ended, what it printed and
+// the reports it left there (the first one's text).
+struct FaultedChild {
+    bmtest::ChildResult result;
+    std::vector<std::filesystem::path> reports;
+    std::string report;
+};
+FaultedChild faultInChild(const std::string& how, std::vector<std::string> env = {}) {
+    FaultedChild child;
+    const std::string folder = bmtest::makeTempFolder("bm_signal");
+    if (folder.empty()) return child;
+    env.insert(env.end(), {"BM_CRASH_SIGNAL=" + how, "BM_CRASH_FOLDER=" + folder, "BRIGHTMORROW_HEADLESS=1"});
+    child.result = bmtest::runTestInChild("CrashSignalChild.Faults", "BM_CRASH_", env, folder + "/child.log");
+    if (std::filesystem::is_directory(folder + "/crash"))
+        for (const auto& f : std::filesystem::directory_iterator(folder + "/crash")) child.reports.push_back(f.path());
+    if (!child.reports.empty()) {
+        std::ifstream in(child.reports[0]);
+        std::stringstream content;
+        content << in.rdbuf();
+        child.report = content.str();
+    }
+    std::filesystem::remove_all(folder);
+    return child;
+}
+
 TEST(CrashReport, FatalSignalsWriteTheReportAndExitOne) {
     const struct {
         const char* how;
@@ -233,34 +258,22 @@ TEST(CrashReport, FatalSignalsWriteTheReportAndExitOne) {
         {"two threads", "Fatal signal SIGSEGV (invalid memory access)"},
     };
     for (const auto& c : cases) {
-        const std::string folder = bmtest::makeTempFolder("bm_signal");
-        ASSERT_FALSE(folder.empty());
-        const bmtest::ChildResult r = bmtest::runTestInChild(
-            "CrashSignalChild.Faults", "BM_CRASH_",
-            {std::string("BM_CRASH_SIGNAL=") + c.how, "BM_CRASH_FOLDER=" + folder, "BRIGHTMORROW_HEADLESS=1"},
-            folder + "/child.log");
+        const FaultedChild child = faultInChild(c.how);
+        const bmtest::ChildResult& r = child.result;
         EXPECT_EQ(r.status, 1) << c.how << "\n" << r.output;
-
-        std::vector<std::filesystem::path> reports;
-        if (std::filesystem::is_directory(folder + "/crash"))
-            for (const auto& f : std::filesystem::directory_iterator(folder + "/crash")) reports.push_back(f.path());
-        ASSERT_EQ(reports.size(), 1u) << c.how << "\n" << r.output;
-        EXPECT_EQ(reports[0].filename().string().rfind("VireoEngine_", 0), 0u);
-        std::ifstream in(reports[0]);
-        std::stringstream content;
-        content << in.rdbuf();
-        const std::string report = content.str();
+        ASSERT_EQ(child.reports.size(), 1u) << c.how << "\n" << r.output;
+        EXPECT_EQ(child.reports[0].filename().string().rfind("VireoEngine_", 0), 0u);
+        const std::string& report = child.report;
         // The stack down to the test that faulted, then the error, as an escaped error has.
         EXPECT_NE(report.find("test_main.cpp (line "), std::string::npos) << c.how << "\n" << report;
         EXPECT_EQ(report.find("(the call stack could not be read"), std::string::npos) << c.how << "\n" << report;
         EXPECT_NE(report.find(std::string("\nUncaught Error: ") + c.error + "\nPlease report this error"),
                   std::string::npos)
             << c.how << "\n" << report;
-        EXPECT_NE(r.output.find("Crash dump saved in crash/" + reports[0].filename().string()), std::string::npos)
+        EXPECT_NE(r.output.find("Crash dump saved in crash/" + child.reports[0].filename().string()), std::string::npos)
             << c.how << "\n" << r.output;
         // Headless, the alert goes to the error output.
         EXPECT_NE(r.output.find(std::string("Error!: ") ), std::string::npos) << c.how;
-        std::filesystem::remove_all(folder);
     }
 }
 
@@ -279,29 +292,17 @@ TEST(CrashReport, AStackThatCannotBeReadIsSaidSo) {
         {"hangs", "reading it took over 1 s", false},
     };
     for (const auto& c : cases) {
-        const std::string folder = bmtest::makeTempFolder("bm_unread");
-        ASSERT_FALSE(folder.empty());
-        const bmtest::ChildResult r = bmtest::runTestInChild(
-            "CrashSignalChild.Faults", "BM_CRASH_",
-            {"BM_CRASH_SIGNAL=bad write", std::string("BM_CRASH_READER=") + c.reader, "BM_CRASH_FOLDER=" + folder,
-             "BRIGHTMORROW_HEADLESS=1"},
-            folder + "/child.log");
+        const FaultedChild child = faultInChild("bad write", {std::string("BM_CRASH_READER=") + c.reader});
+        const bmtest::ChildResult& r = child.result;
         EXPECT_EQ(r.status, 1) << c.reader << "\n" << r.output;
-        std::vector<std::filesystem::path> reports;
-        if (std::filesystem::is_directory(folder + "/crash"))
-            for (const auto& f : std::filesystem::directory_iterator(folder + "/crash")) reports.push_back(f.path());
-        ASSERT_EQ(reports.size(), 1u) << c.reader << "\n" << r.output;
-        std::ifstream in(reports[0]);
-        std::stringstream content;
-        content << in.rdbuf();
-        EXPECT_EQ(content.str(), std::string("(the call stack could not be read: ") + c.why + ")\n" +
-                                     "\nUncaught Error: Fatal signal SIGSEGV (invalid memory access)" +
-                                     "\nPlease report this error to the GitHub page: " + Main::issuesPage +
-                                     "\n\n> Crash Handler written by: " + Main::handlerAuthor + "\n")
+        ASSERT_EQ(child.reports.size(), 1u) << c.reader << "\n" << r.output;
+        EXPECT_EQ(child.report, std::string("(the call stack could not be read: ") + c.why + ")\n" +
+                                    "\nUncaught Error: Fatal signal SIGSEGV (invalid memory access)" +
+                                    "\nPlease report this error to the GitHub page: " + Main::issuesPage +
+                                    "\n\n> Crash Handler written by: " + Main::handlerAuthor + "\n")
             << c.reader;
         EXPECT_EQ(r.output.find("Error!: (the call stack could not be read: ") != std::string::npos, c.alert)
             << c.reader << "\n" << r.output;
-        std::filesystem::remove_all(folder);
     }
 }
 
