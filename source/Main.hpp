@@ -81,9 +81,9 @@ public:
     // Seconds a fatal signal's report may take over its stack before the process ends with the
     // report as it stands; read by installSignalHandlers.
     static unsigned fatalStackSeconds;
-    // The report's text: one line per positioned stack entry (or `stackNote`, when not empty, in
-    // their place), then the error, the issue page and the author. Entries without a position go
-    // to `unplaced`.
+    // The report's text: `stackNote` as a line of its own when given (why the stack has no lines),
+    // one line per positioned stack entry, then the error, the issue page and the author. Entries
+    // without a position go to `unplaced`.
     static std::string crashReportText(const std::vector<runtime::StackEntry>& stack, const runtime::Dynamic& error,
                                        std::vector<std::string>* unplaced = nullptr,
                                        const std::string& stackNote = {});
