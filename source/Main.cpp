@@ -136,8 +136,8 @@ std::string Main::crashReportPath(const std::tm& local) {
 }
 
 std::string Main::crashReportText(const std::vector<runtime::StackEntry>& stack, const runtime::Dynamic& error,
-                                  std::vector<std::string>* unplaced) {
-    std::string text;
+                                  std::vector<std::string>* unplaced, const std::string& stackNote) {
+    std::string text = stackNote.empty() ? std::string() : stackNote + "\n";
     for (const runtime::StackEntry& entry : stack) {
         if (entry.hasPosition())
             text += entry.file + " (line " + std::to_string(entry.line) + ")\n";
@@ -166,9 +166,9 @@ void Main::onCrash(platform::UncaughtErrorEvent& event) {
 }
 
 std::string Main::writeCrashReport(const std::string& path, const std::vector<runtime::StackEntry>& stack,
-                                   const runtime::Dynamic& error) {
+                                   const runtime::Dynamic& error, const std::string& stackNote) {
     std::vector<std::string> unplaced;
-    const std::string report = crashReportText(stack, error, &unplaced);
+    const std::string report = crashReportText(stack, error, &unplaced, stackNote);
     for (const std::string& line : unplaced) std::printf("%s\n", line.c_str());
 
     std::printf("%s\n", report.c_str());

@@ -67,18 +67,26 @@ public:
     // the same file name in fallbackCrashFolder, and prints it and where it went (or that it
     // could not be written); the report's text.
     static std::string writeCrashReport(const std::string& path, const std::vector<runtime::StackEntry>& stack,
-                                        const runtime::Dynamic& error);
+                                        const runtime::Dynamic& error, const std::string& stackNote = {});
     // "crash" in the game's save folder.
     static std::string fallbackCrashFolder();
     // The report in the alert, then presence shut down.
     static void showCrash(const std::string& report);
     // A fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) reports as an escaped error does and
     // ends the process with the same code; a stack overflow too (the handler has its own stack).
+    // A report whose stack could not be read says why in place of the stack's lines.
     static void installSignalHandlers();
-    // The report's text: one line per positioned stack entry, then the error, the issue page
-    // and the author. Entries without a position go to `unplaced`.
+    // How a fatal signal's report turns the frames it took into entries; tests make it fail.
+    static std::vector<runtime::StackEntry> (*resolveFatalStack)(const void* const* frames, size_t count);
+    // Seconds a fatal signal's report may take over its stack before the process ends with the
+    // report as it stands; read by installSignalHandlers.
+    static unsigned fatalStackSeconds;
+    // The report's text: `stackNote` as a line of its own when given (why the stack has no lines),
+    // one line per positioned stack entry, then the error, the issue page and the author. Entries
+    // without a position go to `unplaced`.
     static std::string crashReportText(const std::vector<runtime::StackEntry>& stack, const runtime::Dynamic& error,
-                                       std::vector<std::string>* unplaced = nullptr);
+                                       std::vector<std::string>* unplaced = nullptr,
+                                       const std::string& stackNote = {});
     // How the crash handler ends the process; tests replace it.
     static void (*exitProcess)(int code);
 

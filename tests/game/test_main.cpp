@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include <sys/mman.h>
@@ -149,10 +150,18 @@ TEST(CrashReport, HandlerWritesPrintsAlertsAndExitsOne) {
     *static_cast<volatile int*>(page) = 1;
 }
 
+// A call into a page that holds no code: the unwinder finds no frame past the bad address.
+[[gnu::noinline]] void badCall() {
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    reinterpret_cast<void (*)()>(page)();
+}
+
 // What the child does to itself: each a real fault where one can be made in any build.
 void faultWith(const std::string& how) {
     if (how == "bad write") {
         badWrite();
+    } else if (how == "bad call") {
+        badCall();
     } else if (how == "two threads") {
         // Both fault at once: the second while the first one's report is being written.
         std::atomic<int> ready{0};
@@ -176,13 +185,63 @@ void faultWith(const std::string& how) {
     }
 }
 
+// The ways the report's reading of its stack fails, as the child's BM_CRASH_READER names them.
+std::vector<runtime::StackEntry> readerThrows(const void* const*, size_t) {
+    throw std::runtime_error("no debug information");
+}
+std::vector<runtime::StackEntry> readerFaults(const void* const*, size_t) {
+    badWrite();
+    return {};
+}
+std::vector<runtime::StackEntry> readerHangs(const void* const*, size_t) {
+    for (;;) pause();
+}
+std::vector<runtime::StackEntry> readerUnplaced(const void* const*, size_t) {
+    return {{"0# somewhere in a library", "", 0}, {"1# ?? at 0x10", "", 0}};
+}
+std::vector<runtime::StackEntry> readerNone(const void* const*, size_t) { return {}; }
+
 TEST(CrashSignalChild, Faults) {
     const char* how = std::getenv("BM_CRASH_SIGNAL");
     if (!how) GTEST_SKIP() << "runs only as a child of CrashReport.FatalSignalsWriteTheReportAndExitOne";
     std::filesystem::current_path(std::getenv("BM_CRASH_FOLDER"));
+    if (const char* reader = std::getenv("BM_CRASH_READER")) {
+        const std::string r = reader;
+        Main::resolveFatalStack = r == "throws"     ? &readerThrows
+                                  : r == "faults"   ? &readerFaults
+                                  : r == "hangs"    ? &readerHangs
+                                  : r == "unplaced" ? &readerUnplaced
+                                                    : &readerNone;
+        Main::fatalStackSeconds = 1;
+    }
     Main::installSignalHandlers();
     faultWith(how);
     ADD_FAILURE() << "the child outlived " << how;
+}
+
+// A child that faults as `how` names in a folder of its own: how it ended, what it printed and
+// the reports it left there (the first one's text).
+struct FaultedChild {
+    bmtest::ChildResult result;
+    std::vector<std::filesystem::path> reports;
+    std::string report;
+};
+FaultedChild faultInChild(const std::string& how, std::vector<std::string> env = {}) {
+    FaultedChild child;
+    const std::string folder = bmtest::makeTempFolder("bm_signal");
+    if (folder.empty()) return child;
+    env.insert(env.end(), {"BM_CRASH_SIGNAL=" + how, "BM_CRASH_FOLDER=" + folder, "BRIGHTMORROW_HEADLESS=1"});
+    child.result = bmtest::runTestInChild("CrashSignalChild.Faults", "BM_CRASH_", env, folder + "/child.log");
+    if (std::filesystem::is_directory(folder + "/crash"))
+        for (const auto& f : std::filesystem::directory_iterator(folder + "/crash")) child.reports.push_back(f.path());
+    if (!child.reports.empty()) {
+        std::ifstream in(child.reports[0]);
+        std::stringstream content;
+        content << in.rdbuf();
+        child.report = content.str();
+    }
+    std::filesystem::remove_all(folder);
+    return child;
 }
 
 TEST(CrashReport, FatalSignalsWriteTheReportAndExitOne) {
@@ -191,6 +250,7 @@ TEST(CrashReport, FatalSignalsWriteTheReportAndExitOne) {
         const char* error;
     } cases[] = {
         {"bad write", "Fatal signal SIGSEGV (invalid memory access)"},
+        {"bad call", "Fatal signal SIGSEGV (invalid memory access)"},
         {"stack overflow", "Fatal signal SIGSEGV (invalid memory access)"},
         {"SIGBUS", "Fatal signal SIGBUS (bad memory access)"},
         {"SIGFPE", "Fatal signal SIGFPE (arithmetic fault)"},
@@ -198,33 +258,51 @@ TEST(CrashReport, FatalSignalsWriteTheReportAndExitOne) {
         {"two threads", "Fatal signal SIGSEGV (invalid memory access)"},
     };
     for (const auto& c : cases) {
-        const std::string folder = bmtest::makeTempFolder("bm_signal");
-        ASSERT_FALSE(folder.empty());
-        const bmtest::ChildResult r = bmtest::runTestInChild(
-            "CrashSignalChild.Faults", "BM_CRASH_",
-            {std::string("BM_CRASH_SIGNAL=") + c.how, "BM_CRASH_FOLDER=" + folder, "BRIGHTMORROW_HEADLESS=1"},
-            folder + "/child.log");
+        const FaultedChild child = faultInChild(c.how);
+        const bmtest::ChildResult& r = child.result;
         EXPECT_EQ(r.status, 1) << c.how << "\n" << r.output;
-
-        std::vector<std::filesystem::path> reports;
-        if (std::filesystem::is_directory(folder + "/crash"))
-            for (const auto& f : std::filesystem::directory_iterator(folder + "/crash")) reports.push_back(f.path());
-        ASSERT_EQ(reports.size(), 1u) << c.how << "\n" << r.output;
-        EXPECT_EQ(reports[0].filename().string().rfind("VireoEngine_", 0), 0u);
-        std::ifstream in(reports[0]);
-        std::stringstream content;
-        content << in.rdbuf();
-        const std::string report = content.str();
+        ASSERT_EQ(child.reports.size(), 1u) << c.how << "\n" << r.output;
+        EXPECT_EQ(child.reports[0].filename().string().rfind("VireoEngine_", 0), 0u);
+        const std::string& report = child.report;
         // The stack down to the test that faulted, then the error, as an escaped error has.
         EXPECT_NE(report.find("test_main.cpp (line "), std::string::npos) << c.how << "\n" << report;
+        EXPECT_EQ(report.find("(the call stack could not be read"), std::string::npos) << c.how << "\n" << report;
         EXPECT_NE(report.find(std::string("\nUncaught Error: ") + c.error + "\nPlease report this error"),
                   std::string::npos)
             << c.how << "\n" << report;
-        EXPECT_NE(r.output.find("Crash dump saved in crash/" + reports[0].filename().string()), std::string::npos)
+        EXPECT_NE(r.output.find("Crash dump saved in crash/" + child.reports[0].filename().string()), std::string::npos)
             << c.how << "\n" << r.output;
         // Headless, the alert goes to the error output.
         EXPECT_NE(r.output.find(std::string("Error!: ") ), std::string::npos) << c.how;
-        std::filesystem::remove_all(folder);
+    }
+}
+
+// A report whose stack cannot be read says why in place of the stack's lines, however the
+// reading fails; the process still ends with code 1 and the report in its place.
+TEST(CrashReport, AStackThatCannotBeReadIsSaidSo) {
+    const struct {
+        const char* reader;
+        const char* why;
+        bool alert;  // the handler got as far as the alert
+    } cases[] = {
+        {"throws", "resolving it failed (no debug information)", true},
+        {"unplaced", "none of its 2 frames has a source position", true},
+        {"none", "no frame could be taken", true},
+        {"faults", "a second fault came while it was being read", false},
+        {"hangs", "reading it took over 1 s", false},
+    };
+    for (const auto& c : cases) {
+        const FaultedChild child = faultInChild("bad write", {std::string("BM_CRASH_READER=") + c.reader});
+        const bmtest::ChildResult& r = child.result;
+        EXPECT_EQ(r.status, 1) << c.reader << "\n" << r.output;
+        ASSERT_EQ(child.reports.size(), 1u) << c.reader << "\n" << r.output;
+        EXPECT_EQ(child.report, std::string("(the call stack could not be read: ") + c.why + ")\n" +
+                                    "\nUncaught Error: Fatal signal SIGSEGV (invalid memory access)" +
+                                    "\nPlease report this error to the GitHub page: " + Main::issuesPage +
+                                    "\n\n> Crash Handler written by: " + Main::handlerAuthor + "\n")
+            << c.reader;
+        EXPECT_EQ(r.output.find("Error!: (the call stack could not be read: ") != std::string::npos, c.alert)
+            << c.reader << "\n" << r.output;
     }
 }
 
