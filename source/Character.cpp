@@ -413,7 +413,7 @@ RT_REFLECT(Character, "Character", lumen::LumSprite) {
     b.constructor<double, double, std::string, bool>(arg("x", 0.0), arg("y", 0.0), arg("character", std::string("bf")),
                                                      arg("isPlayer", false))
         .staticField("DEFAULT_CHARACTER", &C::DEFAULT_CHARACTER)
-        .field("animOffsets", &C::animOffsets)
+        .field("animOffsets", &C::animOffsets, runtime::holding(runtime::Kind::StringMap))  // read as a map each play
         .field("debugMode", &C::debugMode)
         .field("isPlayer", &C::isPlayer)
         .field("curCharacter", &C::curCharacter)

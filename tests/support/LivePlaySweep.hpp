@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -530,7 +531,9 @@ inline void playLaterNote() {
         if (key < 0) return;
         pressKey(key);
         if (!note->wasGoodHit) notice(which + " is not hit by its key (code " + std::to_string(key) + ") at " + ms(Conductor::songPosition));
-        if (play->songScore <= score && !play->practiceMode && !play->ratingsData.empty())
+        // A score a case put at the top of its range stays there.
+        if (play->songScore <= score && score != std::numeric_limits<int32_t>::max() && !play->practiceMode &&
+            !play->ratingsData.empty())
             notice(which + " was hit but scored nothing (score " + std::to_string(play->songScore) + ")");
         return;
     }

@@ -12,7 +12,8 @@
 // a boot (see support/LivePlaySweep.hpp).
 //
 // Each writable field takes null, a text, a function, a new sprite, the game's camera and a
-// class; one that holds a number, NaN and an infinity too. Each list and map handed out on the way takes writes into it: an item set to null, a
+// class; one that holds a number, NaN, an infinity and the finite edges too (1e300, the
+// smallest double, the ends of the 32-bit range). Each list and map handed out on the way takes writes into it: an item set to null, a
 // function or the container itself, a push, a clear. Objects already visited (by address) are
 // not walked again; of a list or map, the first few items are walked into.
 //
@@ -109,6 +110,11 @@ const std::vector<Value>& numberValues() {
     static const std::vector<Value> values = {
         {"<- NaN", [] { return Dynamic(std::nan("")); }},
         {"<- -inf", [] { return Dynamic(-HUGE_VAL); }},
+        // Finite edges: a rate or a count at the end of its range is the game's to play on.
+        {"<- 1e300", [] { return Dynamic(1e300); }},
+        {"<- 5e-324", [] { return Dynamic(5e-324); }},
+        {"<- 2147483647", [] { return Dynamic(int32_t(2147483647)); }},
+        {"<- -2147483648", [] { return Dynamic(int32_t(-2147483647 - 1)); }},
     };
     return values;
 }
