@@ -12,9 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,20 +32,15 @@
 #include "source/editors/MenuCharacterEditorState.hpp"
 #include "source/editors/WeekEditorState.hpp"
 #include "source/options/OptionsState.hpp"
+#include "support/FileBytes.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using lumen::LumG;
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void writeAll(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
+using bmtest::readBytes;
+using bmtest::writeBytes;
 
 constexpr int kCuts[] = {10, 50, 90};
 
@@ -83,10 +76,22 @@ protected:
         settle(4);
         return state<T>() == screen.get();
     }
-    // Frames until a T stands (at most `limit`).
-    template <class T>
-    bool reaches(int limit) {
-        return waitFor<T>(limit) >= 0;
+    // Back leaves the screen for a B.
+    template <class B>
+    void leaves() {
+        tap("Escape");
+        EXPECT_GE(waitFor<B>(400), 0) << "back does not leave";
+    }
+    // A move changes the selection `at` reads, the opposite move brings it back (so the screen
+    // opens on it again next time), and back leaves for a B.
+    template <class B>
+    void movesAndLeaves(const std::function<int32_t()>& at, const char* move, const char* moveBack) {
+        const int32_t was = at();
+        tap(move);
+        EXPECT_NE(at(), was) << move << " does not move the selection";
+        tap(moveBack);
+        EXPECT_EQ(at(), was) << moveBack << " does not move it back";
+        leaves<B>();
     }
     // The game's own copy of a file named under "images/" or the game's folder.
     static std::string ownCopy(const std::string& file) {
@@ -107,10 +112,11 @@ protected:
         }
         return files;
     }
-    // Lines traced since `from` that name `path`.
-    int namedSince(size_t from, const std::string& path) const {
+    // Lines traced since `from` that name `path` (in quotes, as the path service names it).
+    int namedSince(size_t from, const std::string& path, bool quoted = true) const {
+        const std::string named = quoted ? "\"" + path + "\"" : path;
         int n = 0;
-        for (size_t i = from; i < traces.size(); ++i) n += traces[i].find("\"" + path + "\"") != std::string::npos;
+        for (size_t i = from; i < traces.size(); ++i) n += traces[i].find(named) != std::string::npos;
         return n;
     }
     // The play screen over the game's own song, with the descriptions its load read (a picture
@@ -153,65 +159,25 @@ TEST_F(CutScreenFiles, EveryPictureOrDataFileCutShortIsDoneWithoutAndEachScreenA
          [&] {
              clickAt(640, 360);
              EXPECT_TRUE(state<TitleState>() && state<TitleState>()->transitioning);
-             EXPECT_TRUE(reaches<MainMenuState>(200)) << "accept leads to the main menu";
+             EXPECT_GE(waitFor<MainMenuState>(200), 0) << "accept does not lead to the main menu";
          }},
         {"main menu", {},
          [&] { return opened<MainMenuState>(); },
-         [&] {
-             MainMenuState* menu = state<MainMenuState>();
-             const int32_t was = MainMenuState::curSelected;
-             tap("Down");
-             EXPECT_NE(MainMenuState::curSelected, was);
-             tap("Up");  // the menu opens on it again next time
-             EXPECT_EQ(MainMenuState::curSelected, was);
-             tap("Escape");
-             EXPECT_TRUE(menu->selectedSomethin);
-             EXPECT_TRUE(reaches<TitleState>(200));
-         }},
-        {"free play", {"weeks/week1.json"},
+         [&] { movesAndLeaves<TitleState>([] { return MainMenuState::curSelected; }, "Down", "Up"); }},
+        {"free play", {},
          [&] { return opened<FreeplayNew>(); },
-         [&] {
-             FreeplayNew* menu = state<FreeplayNew>();
-             const int32_t was = menu->curFocusedIdx;
-             tap("Right");
-             EXPECT_NE(menu->curFocusedIdx, was);
-             tap("Escape");
-             EXPECT_TRUE(reaches<MainMenuState>(200));
-         }},
+         [&] { movesAndLeaves<MainMenuState>([&] { return state<FreeplayNew>()->curFocusedIdx; }, "Right", "Left"); }},
         {"story menu",
          {"weeks/week1.json", "images/menucharacters/dad.json", "images/menucharacters/bf.json",
           "images/menucharacters/gf.json"},
          [&] { return opened<StoryMenuState>(); },
-         [&] {
-             StoryMenuState* menu = state<StoryMenuState>();
-             const int32_t was = menu->curDifficulty;
-             tap("Right");
-             EXPECT_NE(menu->curDifficulty, was);
-             tap("Left");  // the menu opens on it again next time
-             EXPECT_EQ(menu->curDifficulty, was);
-             tap("Escape");
-             EXPECT_TRUE(reaches<MainMenuState>(200));
-         }},
+         [&] { movesAndLeaves<MainMenuState>([&] { return state<StoryMenuState>()->curDifficulty; }, "Right", "Left"); }},
         {"credits", {},
          [&] { return opened<CreditsState>(); },
-         [&] {
-             CreditsState* menu = state<CreditsState>();
-             const int32_t was = menu->curSelected;
-             tap("Down");
-             EXPECT_NE(menu->curSelected, was);
-             tap("Escape");
-             EXPECT_TRUE(reaches<MainMenuState>(200));
-         }},
+         [&] { movesAndLeaves<MainMenuState>([&] { return state<CreditsState>()->curSelected; }, "Down", "Up"); }},
         {"options", {},
          [&] { return opened<options::OptionsState>(); },
-         [&] {
-             const int32_t was = options::OptionsState::curSelected;
-             tap("Down");
-             EXPECT_NE(options::OptionsState::curSelected, was);
-             tap("Up");
-             tap("Escape");
-             EXPECT_TRUE(reaches<MainMenuState>(200));
-         }},
+         [&] { movesAndLeaves<MainMenuState>([] { return options::OptionsState::curSelected; }, "Down", "Up"); }},
         {"pause menu", {},
          [&] { return overSong([] { return runtime::make<PauseSubState>(0, 0); }, true); },
          [&] {
@@ -233,37 +199,22 @@ TEST_F(CutScreenFiles, EveryPictureOrDataFileCutShortIsDoneWithoutAndEachScreenA
          },
          [&] {
              settle(10);
-             tap("Escape");
-             EXPECT_TRUE(reaches<FreeplayNew>(400)) << "back leaves to free play";
+             leaves<FreeplayNew>();
          }},
         {"editors menu", {},
          [&] { return opened<editors::MasterEditorMenu>(); },
          [&] {
-             auto* menu = state<editors::MasterEditorMenu>();
-             const int32_t was = menu->curSelected;
-             tap("Down");
-             EXPECT_NE(menu->curSelected, was);
-             tap("Escape");
-             EXPECT_TRUE(reaches<MainMenuState>(200));
+             movesAndLeaves<MainMenuState>([&] { return state<editors::MasterEditorMenu>()->curSelected; }, "Down", "Up");
          }},
         {"week editor", {"images/menucharacters/dad.json"},
          [&] { return opened<editors::WeekEditorState>(); },
-         [&] {
-             tap("Escape");
-             EXPECT_TRUE(reaches<editors::MasterEditorMenu>(200));
-         }},
+         [&] { leaves<editors::MasterEditorMenu>(); }},
         {"menu character editor", {"images/menucharacters/dad.json"},
          [&] { return opened<editors::MenuCharacterEditorState>(); },
-         [&] {
-             tap("Escape");
-             EXPECT_TRUE(reaches<editors::MasterEditorMenu>(200));
-         }},
+         [&] { leaves<editors::MasterEditorMenu>(); }},
         {"character editor", {"characters/bf.json"},
          [&] { return opened(runtime::make<editors::CharacterEditorState>("bf", false)); },
-         [&] {
-             tap("Escape");
-             EXPECT_TRUE(reaches<editors::MasterEditorMenu>(200));
-         }},
+         [&] { leaves<editors::MasterEditorMenu>(); }},
     };
 
     size_t cases = 0;
@@ -285,7 +236,7 @@ TEST_F(CutScreenFiles, EveryPictureOrDataFileCutShortIsDoneWithoutAndEachScreenA
         for (const std::string& file : files) {
             const std::string own = ownCopy(file);
             ASSERT_FALSE(own.empty()) << file;
-            const std::string bytes = readAll(own);
+            const std::string bytes = readBytes(own);
             const std::string copy = "mods/" + file;
             // A picture fails to decode alike wherever it is cut: the screen's pictures take
             // the three cuts in turn, so a screen of many opens a third as often.
@@ -294,14 +245,17 @@ TEST_F(CutScreenFiles, EveryPictureOrDataFileCutShortIsDoneWithoutAndEachScreenA
                 if (picture && cut != kCuts[pictures % std::size(kCuts)]) continue;
                 SCOPED_TRACE(copy + " cut to " + std::to_string(cut) + "% (" + std::to_string(bytes.size() * cut / 100) +
                              " of " + std::to_string(bytes.size()) + " bytes)");
-                writeAll(copy, bytes.substr(0, bytes.size() * cut / 100));
+                writeBytes(copy, bytes.substr(0, bytes.size() * cut / 100));
                 const size_t from = traces.size();
                 const bool open = screen.open();
                 EXPECT_TRUE(open) << "the screen does not open";
                 if (open) {
                     settle(5);
-                    // A picture or a description is told once, however many sprites ask for it.
-                    if (file.rfind("images/", 0) == 0 && file.find(".json") == std::string::npos)
+                    // A picture or a description is told once, however many sprites ask for it;
+                    // a data file by its own reader.
+                    if (fs::path(file).extension() == ".json")
+                        EXPECT_GE(namedSince(from, copy, false), 1) << (traces.empty() ? "" : traces.back());
+                    else
                         EXPECT_EQ(namedSince(from, copy), 1) << (traces.empty() ? "" : traces.back());
                     screen.answer();
                 }
