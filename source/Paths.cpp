@@ -649,9 +649,17 @@ runtime::Ref<lumen::LumAtlasFrames> readAtlas(const std::string& key, const std:
     const std::string file = inMods ? modDescription : Paths::getPath("images/" + key + ext, "TEXT", library);
     // A description that could not be read, which was told once, is not read again either.
     if (unreadImages().has(file)) return inMods ? ownAtlas(key, library, ext, reader) : nullptr;
-    const std::optional<std::string> description = inMods ? readFile(modDescription) : std::optional<std::string>(file);
-    if (Paths::requestHook)
-        Paths::requestHook("atlas", key + ext, inMods || platform::Assets::exists(*description, "TEXT"));
+    if (Paths::requestHook) Paths::requestHook("atlas", key + ext, inMods || platform::Assets::exists(file, "TEXT"));
+    std::optional<std::string> description = file;
+    if (inMods) {
+        std::string text, error;
+        if (!runtime::readWholeFile(modDescription, text, error)) {
+            RT_TRACE(runtime::Dynamic("[WARNING] atlas description \"" + file + "\" not read: " + error));
+            unreadImages().add(file);
+            return ownAtlas(key, library, ext, reader);
+        }
+        description = std::move(text);
+    }
     bool failed = false;
     runtime::Ref<lumen::LumAtlasFrames> frames = cutAtlas(graphic, description, file, reader, failed);
     return failed && inMods ? ownAtlas(key, library, ext, reader) : frames;
