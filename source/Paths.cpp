@@ -333,9 +333,9 @@ Paths::RequestHook Paths::requestHook = nullptr;
 
 namespace {
 
-// Image files that gave no picture, kept until the state changes or the caches are cleaned, so
-// that every note or sprite naming a broken or refused file does not read it again (its error
-// is traced once).
+// Image files that gave no picture, and atlas descriptions that could not be read, kept until
+// the state changes or the caches are cleaned, so that every note or sprite naming a broken or
+// refused file does not read it again (its error is traced once).
 struct UnreadImages {
     std::unordered_set<std::string> paths;
     int32_t state = -1;  // the ID of the state they were met in
@@ -377,6 +377,25 @@ bool trackedAndLive(const std::string& key) {
     return it != Paths::currentTrackedAssets.end() && it->second && !it->second->isDestroyed();
 }
 
+// The game's own picture at `path`, an image asset of the game's folders.
+runtime::Ref<lumen::LumGraphic> ownGraphic(const std::string& path) {
+    if (!trackedAndLive(path)) {
+        // The game's own picture asked for by its way out (the pause menu, the game-over
+        // screen) is read again, whatever a mod's fill made a request refuse before.
+        if (unreadImages().has(path) && !runtime::MemoryAccount::neverRefused()) return nullptr;
+        runtime::Ref<lumen::LumGraphic> graphic = lumen::BitmapFrontEnd::current().add(runtime::Dynamic(path), false, path);
+        if (!graphic) {
+            RT_TRACE(runtime::Dynamic("[WARNING] image \"" + path + "\" not loaded"));
+            unreadImages().add(path);
+            return nullptr;
+        }
+        graphic->persist = true;
+        Paths::currentTrackedAssets[path] = graphic;
+    }
+    track(path);
+    return Paths::currentTrackedAssets[path];
+}
+
 }  // namespace
 
 runtime::Ref<lumen::LumGraphic> Paths::returnGraphic(const std::string& key, const std::optional<std::string>& library) {
@@ -410,23 +429,7 @@ runtime::Ref<lumen::LumGraphic> Paths::findGraphic(const std::string& key, const
         return currentTrackedAssets[modKey];
     }
     const std::string path = getPath("images/" + key + ".png", "IMAGE", library);
-    if (platform::Assets::exists(path, "IMAGE")) {
-        if (!trackedAndLive(path)) {
-            // The game's own picture asked for by its way out (the pause menu, the game-over
-            // screen) is read again, whatever a mod's fill made a request refuse before.
-            if (unreadImages().has(path) && !runtime::MemoryAccount::neverRefused()) return nullptr;
-            runtime::Ref<lumen::LumGraphic> graphic = lumen::BitmapFrontEnd::current().add(runtime::Dynamic(path), false, path);
-            if (!graphic) {
-                RT_TRACE(runtime::Dynamic("[WARNING] image \"" + path + "\" not loaded"));
-                unreadImages().add(path);
-                return nullptr;
-            }
-            graphic->persist = true;
-            currentTrackedAssets[path] = graphic;
-        }
-        track(path);
-        return currentTrackedAssets[path];
-    }
+    if (platform::Assets::exists(path, "IMAGE")) return ownGraphic(path);
     RT_TRACE(runtime::Dynamic("oh no its returning null NOOOO"), path);
     return nullptr;
 }
@@ -588,6 +591,42 @@ namespace {
 
 using AtlasReader = runtime::Ref<lumen::LumAtlasFrames> (*)(const runtime::Dynamic&, const std::optional<std::string>&);
 
+// The frames `reader` cuts from the graphic by the description of `file`. One that cannot be
+// read is traced and kept as unread for the screen, and `failed` is set; while a song's screen
+// is set up its error goes on instead, and the song is refused with it.
+runtime::Ref<lumen::LumAtlasFrames> cutAtlas(const runtime::Ref<lumen::LumGraphic>& graphic,
+                                             const std::optional<std::string>& description, const std::string& file,
+                                             AtlasReader reader, bool& failed) {
+    try {
+        return reader(graphic ? runtime::Dynamic::instance(graphic.get()) : runtime::Dynamic(), description);
+    } catch (const std::exception& e) {
+        // The reader files its frames on the graphic before reading: what it left half read
+        // is not handed out later as the atlas.
+        if (graphic)
+            if (runtime::Ref<lumen::LumAtlasFrames> half = lumen::LumAtlasFrames::findFrame(graphic.get())) half->destroy();
+        if (Paths::SongLoad::held()) throw;
+        RT_TRACE(runtime::Dynamic("[WARNING] atlas description \"" + file + "\" not read: " + e.what()));
+        unreadImages().add(file);
+        failed = true;
+        return nullptr;
+    }
+}
+
+// The game's own atlas of `key`, which stands in for a mod's that cannot be read; none when
+// the game has no such picture or description.
+runtime::Ref<lumen::LumAtlasFrames> ownAtlas(const std::string& key, const std::optional<std::string>& library,
+                                             const std::string& ext, AtlasReader reader) {
+    const std::string image = Paths::getPath("images/" + key + ".png", "IMAGE", library);
+    const std::string description = Paths::getPath("images/" + key + ext, "TEXT", library);
+    if (unreadImages().has(description) || !platform::Assets::exists(image, "IMAGE") ||
+        !platform::Assets::exists(description, "TEXT"))
+        return nullptr;
+    const runtime::Ref<lumen::LumGraphic> graphic = ownGraphic(image);
+    if (!graphic) return nullptr;
+    bool failed = false;
+    return cutAtlas(graphic, description, description, reader, failed);
+}
+
 runtime::Ref<lumen::LumAtlasFrames> readAtlas(const std::string& key, const std::optional<std::string>& library,
                                               const std::string& ext, AtlasReader reader) {
     runtime::Ref<lumen::LumGraphic> graphic = Paths::returnGraphic(key);
@@ -595,7 +634,8 @@ runtime::Ref<lumen::LumAtlasFrames> readAtlas(const std::string& key, const std:
     const bool inMods = fileOnDisk(modDescription);
     if (!graphic) graphic = Paths::returnGraphic(key, library);
     // Its image gave no picture, which was told once: neither is read again for each sprite.
-    if (!graphic && imageUnread(key, library)) return nullptr;
+    // A mod's picture that gave none leaves the game's own atlas in its place.
+    if (!graphic && imageUnread(key, library)) return ownAtlas(key, library, ext, reader);
     // Cut already (every note and letter asks again): the description is not read again.
     if (graphic) {
         if (runtime::Ref<lumen::LumAtlasFrames> cut = lumen::LumAtlasFrames::findFrame(graphic.get())) {
@@ -606,11 +646,23 @@ runtime::Ref<lumen::LumAtlasFrames> readAtlas(const std::string& key, const std:
             return cut;
         }
     }
-    const std::optional<std::string> description =
-        inMods ? readFile(modDescription) : std::optional<std::string>(Paths::getPath("images/" + key + ext, "TEXT", library));
-    if (Paths::requestHook)
-        Paths::requestHook("atlas", key + ext, inMods || platform::Assets::exists(*description, "TEXT"));
-    return reader(graphic ? runtime::Dynamic::instance(graphic.get()) : runtime::Dynamic(), description);
+    const std::string file = inMods ? modDescription : Paths::getPath("images/" + key + ext, "TEXT", library);
+    // A description that could not be read, which was told once, is not read again either.
+    if (unreadImages().has(file)) return inMods ? ownAtlas(key, library, ext, reader) : nullptr;
+    if (Paths::requestHook) Paths::requestHook("atlas", key + ext, inMods || platform::Assets::exists(file, "TEXT"));
+    std::optional<std::string> description = file;
+    if (inMods) {
+        std::string text, error;
+        if (!runtime::readWholeFile(modDescription, text, error)) {
+            RT_TRACE(runtime::Dynamic("[WARNING] atlas description \"" + file + "\" not read: " + error));
+            unreadImages().add(file);
+            return ownAtlas(key, library, ext, reader);
+        }
+        description = std::move(text);
+    }
+    bool failed = false;
+    runtime::Ref<lumen::LumAtlasFrames> frames = cutAtlas(graphic, description, file, reader, failed);
+    return failed && inMods ? ownAtlas(key, library, ext, reader) : frames;
 }
 
 }  // namespace

@@ -106,8 +106,8 @@ public:
     static runtime::Ref<platform::Sound> returnSound(const std::string& path, const std::string& key,
                                                      const std::optional<std::string>& library = std::nullopt);
     static void excludeAsset(const std::string& key);
-    // An image file that gave no picture is not read again until the state changes or
-    // clearStoredMemory runs; this forgets them at once.
+    // An image file (or a mod's atlas description) that gave nothing is not read again until
+    // the state changes or clearStoredMemory runs; this forgets them at once.
     static void forgetUnreadImages();
     static void clearUnusedMemory();
     static void clearStoredMemory(bool cleanUnused = false);
@@ -132,6 +132,21 @@ public:
                                                                const std::optional<std::string>& library = std::nullopt);
     static runtime::Ref<lumen::LumAtlasFrames> getPackerAtlas(const std::string& key,
                                                               const std::optional<std::string>& library = std::nullopt);
+    // A mod's atlas (its picture or its description) that cannot be read is traced once a
+    // screen, and the game's own atlas of that name stands in (none when the game has none).
+    // While a song's screen is set up, held by the screen, a description that cannot be read
+    // refuses the song instead: its error goes on to the caller.
+    class SongLoad {
+    public:
+        SongLoad() noexcept { ++depth_; }
+        ~SongLoad() { --depth_; }
+        SongLoad(const SongLoad&) = delete;
+        SongLoad& operator=(const SongLoad&) = delete;
+        static bool held() noexcept { return depth_ > 0; }
+
+    private:
+        static inline int depth_ = 0;
+    };
 
     // False (with a traced warning naming it) for a key that is absolute or climbs out with "..".
     static bool isSafeKey(const std::string& key);

@@ -147,6 +147,8 @@ void PlayState::startScriptFile(const std::string& key) {
 
 void PlayState::create() {
     try {
+        // A file the song cannot be set up with refuses it, a mod's atlas description included.
+        const Paths::SongLoad loading;
         setUp();
     } catch (const std::bad_alloc&) {
         // What the chart made goes before anything else is asked of the memory.

@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <utility>
 #include <string>
@@ -22,6 +20,7 @@
 #include "lumen/group/LumGroup.hpp"
 #include "platform/BitmapData.hpp"
 #include "source/Note.hpp"
+#include "support/FileBytes.hpp"
 #include "support/SoundTestSupport.hpp"
 
 using namespace e2etest;
@@ -30,14 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void writeAll(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
+using bmtest::readBytes;
+using bmtest::writeBytes;
 
 // What entering the song came to.
 enum class Came { Refused, MenuRefused, Played, Nothing };
@@ -87,7 +80,7 @@ protected:
             return clock;
         });
         writeMod();
-        for (const CutCase& c : kCases) whole_[c.file] = readAll(c.file);
+        for (const CutCase& c : kCases) whole_[c.file] = readBytes(c.file);
     }
     void TearDown() override {
         fast = false;
@@ -104,13 +97,13 @@ protected:
     static void writeMod() {
         for (const char* sheet : {"NOTE_assets", "noteSplashes"})
             for (const char* ext : {".xml", ".png"})
-                writeAll(std::string("mods/images/") + sheet + ext, readAll(std::string("assets/images/") + sheet + ext));
+                writeBytes(std::string("mods/images/") + sheet + ext, readBytes(std::string("assets/images/") + sheet + ext));
         png("mods/images/tiny.png", 64, 64, 0xFFFFFFFFu);
         png("mods/images/icons/icon-tiny.png", 300, 150, 0xFF00FF00u);
         std::string xml = "<TextureAtlas imagePath=\"tiny.png\">\n";
         for (const char* anim : {"idle", "left", "down", "up", "right"})
             xml += std::string("  <SubTexture name=\"tiny ") + anim + "0000\" x=\"0\" y=\"0\" width=\"64\" height=\"64\"/>\n";
-        writeAll("mods/images/tiny.xml", xml + "</TextureAtlas>\n");
+        writeBytes("mods/images/tiny.xml", xml + "</TextureAtlas>\n");
         std::string anims;
         const std::pair<const char*, const char*> named[] = {
             {"idle", "idle"}, {"singLEFT", "left"}, {"singDOWN", "down"}, {"singUP", "up"}, {"singRIGHT", "right"}};
@@ -119,12 +112,12 @@ protected:
             anims += std::string(R"({"anim": ")") + anim + R"(", "name": "tiny )" + frames +
                      R"(", "fps": 24, "loop": false, "indices": [], "offsets": [0, 0]})";
         }
-        writeAll("mods/characters/tiny.json",
+        writeBytes("mods/characters/tiny.json",
                  R"({"image": "tiny", "scale": 1, "sing_duration": 4, "healthicon": "tiny", "position": [0, 0],)"
                  R"( "camera_position": [0, 0], "flip_x": false, "no_antialiasing": false,)"
                  R"( "healthbar_colors": [49, 176, 209], "animations": [)" +
                      anims + "]}");
-        writeAll("mods/stages/cutstage.json",
+        writeBytes("mods/stages/cutstage.json",
                  R"({"directory": "", "defaultZoom": 0.9, "isPixelStage": false, "boyfriend": [770, 100],)"
                  R"( "girlfriend": [400, 130], "opponent": [100, 100], "hide_girlfriend": false,)"
                  R"( "camera_boyfriend": [0, 0], "camera_opponent": [0, 0], "camera_girlfriend": [0, 0],)"
@@ -136,16 +129,16 @@ protected:
             notes += "[" + std::to_string(1500 + i * 500) + ", " + std::to_string(i % 4) + ", 0], [" +
                      std::to_string(1750 + i * 500) + ", " + std::to_string(4 + i % 4) + ", 0]";
         }
-        writeAll("mods/data/rizavu/rizavu.json",
+        writeBytes("mods/data/rizavu/rizavu.json",
                  R"({"song": {"song": "Rizavu", "bpm": 120, "speed": 1, "needsVoices": false,)"
                  R"( "player1": "tiny", "player2": "tiny", "gfVersion": "tiny", "stage": "cutstage",)"
                  R"( "arrowSkin": "", "splashSkin": "", "validScore": true, "notes": [{"sectionNotes": [)" +
                      notes +
                      R"(], "sectionBeats": 16, "mustHitSection": true, "gfSection": false, "bpm": 120,)"
                      R"( "changeBPM": false, "altAnim": false}]}})");
-        writeAll("mods/data/rizavu/events.json",
+        writeBytes("mods/data/rizavu/events.json",
                  R"({"song": {"events": [[750, [["Hey!", "BF", "0.5"]]], [1250, [["Add Camera Zoom", "", ""]]]]}})");
-        writeAll("mods/scripts/cut.lua",
+        writeBytes("mods/scripts/cut.lua",
                  "-- the mod's own script: it counts the song's beats\n"
                  "beats = 0\n"
                  "function onBeatHit()\n"
@@ -245,7 +238,7 @@ TEST_F(CutModFiles, EveryFileCutShortIsRefusedReadablyOrDoneWithoutAndTheSongPla
             const std::string& bytes = whole_[c.file];
             SCOPED_TRACE(std::string(c.file) + " cut to " + std::to_string(cut) + "% (" +
                          std::to_string(bytes.size() * cut / 100) + " of " + std::to_string(bytes.size()) + " bytes)");
-            writeAll(c.file, bytes.substr(0, bytes.size() * cut / 100));
+            writeBytes(c.file, bytes.substr(0, bytes.size() * cut / 100));
             const Outcome o = enterFromFreePlay(c.file);
             EXPECT_EQ(int(o.came), int(c.cut)) << o.line;
             EXPECT_NE(o.line.find(c.reason), std::string::npos) << o.line;
@@ -254,7 +247,7 @@ TEST_F(CutModFiles, EveryFileCutShortIsRefusedReadablyOrDoneWithoutAndTheSongPla
                 EXPECT_EQ(PlayState::instance, nullptr) << "the abandoned screen is still held";
             }
             leaveToMenu();
-            writeAll(c.file, bytes);
+            writeBytes(c.file, bytes);
         }
 
     // Whole again: the same song plays and scores as it did before the cuts.
