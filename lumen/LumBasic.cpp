@@ -9,13 +9,12 @@
 #include "lumen/util/LumStringUtil.hpp"
 #include "lumen/LumBasicReflect.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/ScriptOwner.hpp"
 
 namespace lumen {
 
 int32_t LumBasic::idEnumerator = 0;
 
-LumBasic::LumBasic() : ID(idEnumerator), scriptMark_(madeByScript() ? runtime::ScriptOwner::runningMark() : 0) {
+LumBasic::LumBasic() : ID(idEnumerator) {
     idEnumerator = int32_t(uint32_t(idEnumerator) + 1u);  // wraps like the script integers
 }
 

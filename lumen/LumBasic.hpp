@@ -42,11 +42,8 @@ public:
     bool visible = true;
     bool alive = true;
     bool exists = true;
+    // Last: a subclass's small first fields take the four bytes after it.
     int32_t lumenType = LUMEN_TYPE_BASIC;
-
-    // The mark of the script whose code made the object (0: the game's): the engine's update
-    // and drawing of it count with that script's calls toward the game's slowness.
-    uint32_t scriptMark() const noexcept { return scriptMark_; }
 
     virtual void destroy();
     virtual void kill();
@@ -77,10 +74,6 @@ public:
     const LumCameraListRef& get_cameras() const;
 
     std::string toString() const override;
-
-private:
-    // Last: a subclass's small first fields take the four bytes after it.
-    uint32_t scriptMark_;
 
 protected:
     // The one door every stop of this object passes (kill, the three setters, whoever calls

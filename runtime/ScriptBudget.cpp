@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/Exception.hpp"
+#include "runtime/Object.hpp"
 
 namespace runtime {
 
@@ -135,8 +136,9 @@ void ScriptBudget::onInterrupt(Interrupt interrupt) {
 
 namespace {
 // The accounts whose scripts made objects, by the mark the objects carry. Never freed: an
-// account a static holds may end at exit. Marks are never given twice, so an object that
-// outlives its script's account is nobody's.
+// account a static holds may end at exit. Marks go round (an object keeps a few bits for it):
+// an object that outlives its script's account is nobody's until its mark is given again, far
+// more scripts later than a screen starts.
 std::unordered_map<uint32_t, ScriptBudget::Account*>& markedAccounts() {
     static auto& marked = *new std::unordered_map<uint32_t, ScriptBudget::Account*>;
     return marked;
@@ -148,13 +150,15 @@ ScriptBudget::Account* found = nullptr;
 }  // namespace
 
 uint32_t ScriptBudget::Account::mark() noexcept {
-    if (mark_ != 0 || lastMarks == UINT32_MAX) return mark_;
+    if (mark_ != 0) return mark_;
+    const uint32_t next = lastMarks % Object::kScriptMarks + 1;
     try {
-        markedAccounts().emplace(lastMarks + 1, this);
+        markedAccounts()[next] = this;
     } catch (...) {
         return 0;  // no room to list it: its objects are the game's to pay for
     }
-    mark_ = ++lastMarks;
+    if (foundMark == next) found = this;
+    lastMarks = mark_ = next;
     return mark_;
 }
 
@@ -171,8 +175,9 @@ ScriptBudget::Account* ScriptBudget::Account::marked(uint32_t mark) noexcept {
 
 ScriptBudget::Account::~Account() {
     if (mark_ != 0) {
-        markedAccounts().erase(mark_);
-        if (foundMark == mark_) found = nullptr;
+        auto& marked = markedAccounts();
+        if (const auto it = marked.find(mark_); it != marked.end() && it->second == this) marked.erase(it);
+        if (found == this) found = nullptr;
     }
     // Listed among the frame's accounts: it leaves the list.
     if (frame_ == 0) return;

@@ -104,6 +104,25 @@ protected:
         for (int i = 0; i < s.copies; ++i) n += hostOf(copyName(i)) && hostOf(copyName(i))->closed;
         return n;
     }
+    // The built-in song under another name, from near the player's first note (which the song
+    // plays on to at the end), with the ordinary scripts beside those written before.
+    PlayState* enterSong(const char* name) {
+        for (const char* file : kOrdinaries) write("mods/scripts/" + std::string(file), kOrdinary);
+        Dynamic chart = builtInChart("rizavu");
+        chart.rec().set("song", Dynamic(name));
+        chart.rec().set("needsVoices", Dynamic(false));
+        PlayState::startOnTime = 7000;
+        return enter(chart, 1);
+    }
+    // The pause menu answers, and its Resume plays on.
+    void pausesAndResumes() {
+        tap("Escape");
+        ASSERT_NE(dynamic_cast<PauseSubState*>(play->subState.get()), nullptr) << "Escape opens the pause menu";
+        tap("Return");
+        for (int i = 0; i < 60 && (play->paused || play->subState); ++i) frame();
+        EXPECT_FALSE(play->paused) << "Resume plays on";
+        songPlaysOn("after the pause");
+    }
     // A frame, its song moved on as a slow machine's frames move it; its time the game thread's.
     double timedFrame() {
         now += 50;
@@ -119,13 +138,7 @@ TEST_P(ScriptSlowness, TheCostliestAreStoppedUntilTheGamePlaysAtSpeed) {
     const Slow& s = GetParam();
     loadControls();
     for (int i = 0; i < s.copies; ++i) write("mods/scripts/" + copyName(i), s.code);
-    for (const char* file : kOrdinaries) write("mods/scripts/" + std::string(file), kOrdinary);
-    Dynamic chart = builtInChart("rizavu");
-    chart.rec().set("song", Dynamic("Script Slowness"));
-    chart.rec().set("needsVoices", Dynamic(false));
-    // Near the player's first note, which the song plays on to at the end.
-    PlayState::startOnTime = 7000;
-    play = enter(chart, 1);
+    play = enterSong("Script Slowness");
     ASSERT_NE(play, nullptr);
     ASSERT_EQ(play->luaArray.size(), size_t(s.copies) + 2);
 
@@ -191,14 +204,7 @@ TEST_P(ScriptSlowness, TheCostliestAreStoppedUntilTheGamePlaysAtSpeed) {
     EXPECT_GT(number(kOrdinaries[0], "steps"), 0);
     EXPECT_GT(number(kOrdinaries[1], "steps"), 0);
 
-    // The pause menu answers, and its Resume plays on.
-    tap("Escape");
-    ASSERT_NE(dynamic_cast<PauseSubState*>(play->subState.get()), nullptr) << "Escape opens the pause menu";
-    tap("Return");
-    for (int i = 0; i < 60 && (play->paused || play->subState); ++i) frame();
-    EXPECT_FALSE(play->paused) << "Resume plays on";
-    songPlaysOn("after the pause");
-
+    pausesAndResumes();
     if (HasFailure()) tell();
 }
 
@@ -273,12 +279,7 @@ TEST_P(ScriptObjects, KeepingTheGameSlowStopsTheScriptAndWhatItMadeGoes) {
     const Crowd& c = GetParam();
     loadControls();
     write("mods/scripts/m_crowd.lua", c.code);
-    for (const char* file : kOrdinaries) write("mods/scripts/" + std::string(file), kOrdinary);
-    Dynamic chart = builtInChart("rizavu");
-    chart.rec().set("song", Dynamic("Script Crowds"));
-    chart.rec().set("needsVoices", Dynamic(false));
-    PlayState::startOnTime = 7000;
-    play = enter(chart, 1);
+    play = enterSong("Script Crowds");
     ASSERT_NE(play, nullptr);
     TambleLua* crowdHost = hostOf("m_crowd.lua");
     ASSERT_NE(crowdHost, nullptr);
@@ -332,12 +333,7 @@ TEST_P(ScriptObjects, KeepingTheGameSlowStopsTheScriptAndWhatItMadeGoes) {
 
     play->cpuControlled = false;
     aLaterNoteIsHit(c.name);
-    tap("Escape");
-    ASSERT_NE(dynamic_cast<PauseSubState*>(play->subState.get()), nullptr) << "Escape opens the pause menu";
-    tap("Return");
-    for (int i = 0; i < 60 && (play->paused || play->subState); ++i) frame();
-    EXPECT_FALSE(play->paused) << "Resume plays on";
-    songPlaysOn("after the pause");
+    pausesAndResumes();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptObjects, ::testing::ValuesIn(kCrowds),
