@@ -7,6 +7,7 @@
 
 #include "lumen/LumG.hpp"
 #include "lumen/LumState.hpp"
+#include "lumen/LumSubState.hpp"
 #include "lumen/graphics/ClassRefConv.hpp"
 #include "lumen/graphics/display/DisplaySprite.hpp"
 #include "lumen/graphics/tile/LumDrawBaseItem.hpp"
@@ -35,6 +36,19 @@
 namespace lumen {
 
 namespace {
+
+// A script stopped for keeping the game slow loses what it made from the running screen and the
+// sub-screens open on it, between frames: the engine's walks of that are what kept it slow.
+void scriptsObjectsGo(uint32_t mark) {
+    if (!LumG::game) return;
+    try {
+        for (runtime::Ref<LumState> screen = LumG::game->_state; screen; screen = screen->subState)
+            screen->dropScriptsObjects(mark);
+    } catch (...) {
+        // Out of memory for the lists: the script's calls are stopped all the same.
+    }
+}
+const bool objectsGoSet = (runtime::ScriptBudget::onObjectsGo(&scriptsObjectsGo), true);
 
 // An instance of a registered class made with no arguments; null when the class makes none.
 template <class T>

@@ -2,6 +2,7 @@
 
 #include "runtime/ClassInfo.hpp"
 #include "runtime/ScriptEnds.hpp"
+#include "runtime/ScriptOwner.hpp"
 
 namespace runtime {
 
@@ -10,6 +11,8 @@ static_assert(sizeof(Object) == 2 * sizeof(void*), "the script's mark shares the
 Object::~Object() { Making::ending(this, refs_); }
 
 bool Object::scriptRunsNow() noexcept { return scriptMakesNow(); }
+
+uint32_t Object::runningMark() noexcept { return ScriptOwner::runningMark(); }
 
 const ClassInfo* Object::classInfo() const { return nullptr; }
 

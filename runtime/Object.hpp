@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <utility>
@@ -75,9 +76,9 @@ private:
 class Object {
 public:
     // Made while script code runs, an object is the script's own (see madeByScript).
-    Object() noexcept : refs_(Making::startCount(this)), scriptMade_(scriptRunsNow()) {}
+    Object() noexcept : refs_(Making::startCount(this)), scriptMade_(scriptRunsNow()) { markMaker(); }
     // A copy is an ordinary object of its own, even when the original is a part.
-    Object(const Object&) noexcept : refs_(Making::startCount(this)), scriptMade_(scriptRunsNow()) {}
+    Object(const Object&) noexcept : refs_(Making::startCount(this)), scriptMade_(scriptRunsNow()) { markMaker(); }
     Object& operator=(const Object&) noexcept { return *this; }
     virtual ~Object();
 
@@ -111,10 +112,21 @@ public:
     // code ends only what it made; the rest is the game's to end.
     bool madeByScript() const noexcept { return root()->scriptMade_; }
     // Taken by script code out of a store of unused objects (a pool): the script's from then on.
-    void takenByScript() noexcept { const_cast<Object*>(root())->scriptMade_ = 1; }
+    void takenByScript() noexcept {
+        const_cast<Object*>(root())->scriptMade_ = 1;
+        const_cast<Object*>(root())->markMaker();
+    }
     // Made as a field's own storage on first need, whoever's read asked for it: the storage is
     // the engine's, as the field is.
-    void takenByGame() noexcept { const_cast<Object*>(root())->scriptMade_ = 0; }
+    void takenByGame() noexcept {
+        const_cast<Object*>(root())->scriptMade_ = 0;
+        const_cast<Object*>(root())->scriptMark_ = 0;
+    }
+    // The mark of the script whose code made it (0: the game's, or none to tell): the engine's
+    // update and drawing of it count with that script's calls toward the game's slowness.
+    uint32_t scriptMark() const noexcept { return root()->scriptMark_; }
+    // Marks go round: this many are told apart at once.
+    static constexpr uint32_t kScriptMarks = (uint32_t(1) << 14) - 1;
     // The objects that ending this one ends with it (a group's members), each handed to `each`.
     virtual void endsAlong(void (*each)(const Object* o, void* context), void* context) const {}
 
@@ -133,10 +145,18 @@ private:
     }
 
     static bool scriptRunsNow() noexcept;
+    // The running script's mark, for what its code makes.
+    void markMaker() noexcept {
+        if (scriptMade_) [[unlikely]]
+            scriptMark_ = runningMark() & kScriptMarks;
+    }
+    static uint32_t runningMark() noexcept;
 
     mutable int32_t refs_;
-    // Bytes from the owner's Object to this one's when this is a member part of it; else 0.
-    int32_t ownerOffset_ : 30 = 0;
+    // Bytes from the owner's Object to this one's when this is a member part of it; else 0. A
+    // part sits inside its owner's own storage, a few hundred bytes in.
+    int32_t ownerOffset_ : 16 = 0;
+    uint32_t scriptMark_ : 14 = 0;
     // Made while script code ran; one bit beside the offset, so an object stays two words.
     uint32_t scriptMade_ : 1 = 0;
     // Its destroy let go of parts its methods need (see runtime::markEnded).
@@ -224,7 +244,9 @@ public:
     template <class... A>
     explicit Part(const Object* owner, A&&... args) : own_(std::forward<A>(args)...) {
         const auto* at = reinterpret_cast<const char*>(static_cast<const Object*>(&own_));
-        own_.Object::ownerOffset_ = int32_t(at - reinterpret_cast<const char*>(owner));
+        const std::ptrdiff_t offset = at - reinterpret_cast<const char*>(owner);
+        if (offset <= 0 || offset > INT16_MAX) std::abort();  // no part lies so far inside its owner
+        own_.Object::ownerOffset_ = int32_t(offset);
         bits_ = reinterpret_cast<uintptr_t>(&own_);
     }
     ~Part() {

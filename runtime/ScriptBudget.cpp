@@ -10,9 +10,11 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/Exception.hpp"
+#include "runtime/Object.hpp"
 
 namespace runtime {
 
@@ -110,6 +112,7 @@ constinit thread_local ScriptBudget::State ScriptBudget::state{};
 constinit thread_local bool ScriptBudget::metering = false;
 constinit thread_local uint64_t ScriptBudget::madeTotal = 0;
 constinit std::atomic<uint64_t> ScriptBudget::flagged{0};
+constinit ScriptBudget::ObjectsGo ScriptBudget::objectsGo = nullptr;
 double ScriptBudget::frameGrace = ScriptBudget::kDefaultFrameGrace;
 double ScriptBudget::slowFrame = ScriptBudget::kDefaultSlowFrame;
 double ScriptBudget::leastRun = ScriptBudget::kDefaultLeastRun;
@@ -131,7 +134,51 @@ void ScriptBudget::onInterrupt(Interrupt interrupt) {
     watchdog->interrupts.push_back(interrupt);
 }
 
+namespace {
+// The accounts whose scripts made objects, by the mark the objects carry. Never freed: an
+// account a static holds may end at exit. Marks go round (an object keeps a few bits for it):
+// an object that outlives its script's account is nobody's until its mark is given again, far
+// more scripts later than a screen starts.
+std::unordered_map<uint32_t, ScriptBudget::Account*>& markedAccounts() {
+    static auto& marked = *new std::unordered_map<uint32_t, ScriptBudget::Account*>;
+    return marked;
+}
+uint32_t lastMarks = 0;
+// The last one looked up: the walks ask for the same maker again and again.
+uint32_t foundMark = 0;
+ScriptBudget::Account* found = nullptr;
+}  // namespace
+
+uint32_t ScriptBudget::Account::mark() noexcept {
+    if (mark_ != 0) return mark_;
+    const uint32_t next = lastMarks % Object::kScriptMarks + 1;
+    try {
+        markedAccounts()[next] = this;
+    } catch (...) {
+        return 0;  // no room to list it: its objects are the game's to pay for
+    }
+    if (foundMark == next) found = this;
+    lastMarks = mark_ = next;
+    return mark_;
+}
+
+ScriptBudget::Account* ScriptBudget::Account::marked(uint32_t mark) noexcept {
+    if (mark == 0) return nullptr;
+    if (mark != foundMark) {
+        const auto& marked = markedAccounts();
+        const auto it = marked.find(mark);
+        foundMark = mark;
+        found = it == marked.end() ? nullptr : it->second;
+    }
+    return found;
+}
+
 ScriptBudget::Account::~Account() {
+    if (mark_ != 0) {
+        auto& marked = markedAccounts();
+        if (const auto it = marked.find(mark_); it != marked.end() && it->second == this) marked.erase(it);
+        if (found == this) found = nullptr;
+    }
     // Listed among the frame's accounts: it leaves the list.
     if (frame_ == 0) return;
     std::vector<Account*>& listed = frameAccounts();
@@ -175,12 +222,16 @@ ScriptBudget::Frame::Frame(bool play) noexcept {
     ++state.frameNumber;
     state.periodBegan = play ? now : 0;
     state.frameSpent = 0;
+    state.frameObjects = 0;
+    state.frameRan = 0;
     state.frameBegan = now;
 }
 
 ScriptBudget::Frame::~Frame() {
     if (--state.frames > 0) return;
     state.lastSpent = state.frameSpent;
+    state.lastObjects = state.frameObjects;
+    state.lastRan = state.frameRan;
     // A frame drawn in good time gives all of it back; a slow one what the scripts did not take,
     // and what they took the screen stood still.
     const int64_t took = nowNs() - state.frameBegan;
@@ -210,6 +261,7 @@ void ScriptBudget::newScreen() noexcept {
     state.periodBegan = 0;
     state.slow = 0;
     state.spanCost = 0;
+    state.spanRan = 0;
     ++state.span;
     state.screenSpent = 0;
     state.screenFrom = state.frames > 0 ? spentInFrame(nowNs()) : 0;
@@ -221,19 +273,41 @@ std::vector<ScriptBudget::Account*>& ScriptBudget::frameAccounts() {
     return listed;
 }
 
-void ScriptBudget::tally(Account& account, int64_t spent) noexcept {
+bool ScriptBudget::tally(Account& account, int64_t spent) noexcept {
     // A load's calls are held to the load's time; a worker's are nobody's frame.
-    if (state.frames == 0 || state.loading > 0) return;
+    if (state.frames == 0 || state.loading > 0) return false;
     if (account.frame_ != state.frameNumber) {
         try {
             frameAccounts().push_back(&account);
         } catch (...) {
-            return;  // no room to list it: this frame's calls of it go uncounted
+            return false;  // no room to list it: this frame's calls of it go uncounted
         }
         account.frame_ = state.frameNumber;
         account.inFrame_ = 0;
+        account.objectsInFrame_ = 0;
     }
     account.inFrame_ += spent;
+    state.frameRan += spent;
+    return true;
+}
+
+void ScriptBudget::objectsNow(uint32_t mark) noexcept {
+    const uint32_t was = state.objectsOf;
+    state.objectsOf = mark;
+    // Inside the game's frames only, as the calls are: a load's walks are the load's. The
+    // account's part on the thread's clock, as its calls'; the frame's on the one its period is.
+    const bool counts = state.frames > 0 && state.loading == 0;
+    const int64_t now = counts ? cpuNs() : -1;
+    const int64_t wall = counts ? preciseNs() : -1;
+    if (was != 0 && state.objectsSince >= 0 && now >= 0) {
+        const int64_t ran = std::max<int64_t>(0, now - state.objectsSince);
+        if (Account* account = Account::marked(was); account && tally(*account, ran)) {
+            account->objectsInFrame_ += ran;
+            state.frameObjects += std::max<int64_t>(0, wall - state.objectsWallSince);
+        }
+    }
+    state.objectsSince = mark != 0 ? now : -1;
+    state.objectsWallSince = wall;
 }
 
 void ScriptBudget::forgetFrame() noexcept { frameAccounts().clear(); }
@@ -241,13 +315,15 @@ void ScriptBudget::forgetFrame() noexcept { frameAccounts().clear(); }
 void ScriptBudget::judgePeriod(int64_t now) noexcept {
     if (state.periodBegan <= 0 || state.limit <= 0) return;
     const int64_t period = now - state.periodBegan;
-    const int64_t spent = std::min(state.lastSpent, period);
+    // The scripts' calls, and the engine's walks of their objects.
+    const int64_t spent = std::min(state.lastSpent + state.lastObjects, period);
     const int64_t atSpeed = nanos(kAtSpeed);
     if (period < atSpeed) {
         state.slow = std::max<int64_t>(0, state.slow - period);
         if (state.slow == 0 && state.spanCost > 0) {
             ++state.span;
             state.spanCost = 0;
+            state.spanRan = 0;
         }
         return;
     }
@@ -255,6 +331,7 @@ void ScriptBudget::judgePeriod(int64_t now) noexcept {
     if (period - spent >= atSpeed) return;
     state.slow += spent;
     state.spanCost += spent;
+    state.spanRan += state.lastRan;
     for (Account* account : frameAccounts()) {
         if (account->span_ != state.span) {
             account->span_ = state.span;
@@ -264,38 +341,49 @@ void ScriptBudget::judgePeriod(int64_t now) noexcept {
         account->recent_[account->nextRecent_] = account->inFrame_;
         account->nextRecent_ = uint8_t((account->nextRecent_ + 1) % 3);
     }
-    if (state.slow >= nanos(state.limit)) stopCostliest(period - nanos(kSpeedAim), spent);
+    if (state.slow >= nanos(state.limit)) stopCostliest(period - nanos(kSpeedAim), spent, state.lastRan);
 }
 
-void ScriptBudget::stopCostliest(int64_t excess, int64_t spent) noexcept {
+void ScriptBudget::stopCostliest(int64_t excess, int64_t spent, int64_t ran) noexcept {
     std::vector<Account*>& listed = frameAccounts();
-    // What stopped ones took of the frame goes with them.
+    // What stopped ones took of the frame goes with them; of one whose call was stopped, its
+    // calls' part (its objects stay on the screen until it is stopped for slowness).
     int64_t saved = 0;
     for (const Account* account : listed)
-        if (account->ended_ || account->slowStopped_) saved += account->inFrame_;
+        if (account->slowStopped_) saved += account->inFrame_;
+        else if (account->ended_) saved += account->inFrame_ - account->objectsInFrame_;
     // The frame's list, about to be forgotten: the costliest first.
     std::sort(listed.begin(), listed.end(), [](const Account* a, const Account* b) {
         const int64_t x = a->cost(), y = b->cost();
         return x != y ? x > y : a->slowCost_ > b->slowCost_;
     });
+    // What they ran, on the thread's clock, is that part of what the frame's calls took.
+    const auto enough = [&] {
+        return ran > 0 ? double(saved) * double(spent) >= double(excess) * double(ran) : saved >= excess;
+    };
     std::vector<Account*> chosen;
     for (Account* account : listed) {
-        if (saved >= excess || account->cost() * kMostScripts < spent) break;
-        if (account->ended_ || account->slowStopped_ || account->slowCost_ * kMostScripts < state.spanCost) continue;
+        if (enough() || account->cost() * kMostScripts < ran) break;
+        if (account->slowStopped_ || account->slowCost_ * kMostScripts < state.spanRan) continue;
+        // Closed already, it costs only what its objects do.
+        if (account->ended_ && account->objectsInFrame_ * kMostScripts < ran) continue;
         try {
             chosen.push_back(account);
         } catch (...) {
             break;
         }
         account->slowStopped_ = true;
-        saved += account->cost();
+        saved += account->ended_ ? account->objectsInFrame_ : account->cost();
     }
     // Told one by one: a holder's closing may end other accounts, which leave the list.
     for (size_t i = 0; i < listed.size(); ++i) {
         Account* account = listed[i];
         if (std::find(chosen.begin(), chosen.end(), account) == chosen.end()) continue;
         chosen.erase(std::find(chosen.begin(), chosen.end(), account));
+        // Read first: the holder's closing may end the account itself.
+        const uint32_t mark = account->mark_;
         account->onSlowStop();
+        if (mark != 0 && objectsGo) objectsGo(mark);
         i = size_t(-1);  // the list may have changed under the call: from its start again
     }
 }
@@ -333,6 +421,11 @@ std::vector<ScriptBudget::Segment>& ScriptBudget::outerSegments() {
 }
 
 ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
+    // A walk of objects that calls script code: the call's time is the call's account's.
+    if (state.depth == 0 && state.objectsOf != 0) {
+        state.objectsResume = state.objectsOf;
+        objectsNow(0);
+    }
     if (state.depth > 0 && (account == nullptr || account == state.account)) {
         ++state.depth;
         ++state.calls;
@@ -412,6 +505,11 @@ ScriptBudget::Call::~Call() {
         static_cast<Segment&>(state) = Segment{};
         state.capAt = kUnlimited;
         metering = false;
+        if (state.depth == 0 && state.objectsResume != 0) {
+            const uint32_t resume = state.objectsResume;
+            state.objectsResume = 0;
+            objectsNow(resume);
+        }
         return;
     }
     static_cast<Segment&>(state) = outer.back();

@@ -69,6 +69,10 @@ public:
         double spent() const noexcept;
         // Stopped among the costliest of the scripts that kept the game slow.
         bool slowStopped() const noexcept { return slowStopped_; }
+        // What marks the objects its script makes (see `Objects`); 0 where none can be given.
+        uint32_t mark() noexcept;
+        // The account whose objects carry `mark`; null once it is gone.
+        static Account* marked(uint32_t mark) noexcept;
 
     protected:
         // Between frames, outside any call, as the account is stopped for slowness.
@@ -87,6 +91,8 @@ public:
         // aside for a while makes.
         int64_t recent_[3] = {};
         uint8_t nextRecent_ = 0;
+        uint32_t mark_ = 0;     // 0: no objects marked as its yet
+        int64_t objectsInFrame_ = 0;  // of `inFrame_`, what the engine's walks of its objects took
         bool ended_ = false;  // a call of it was stopped, so its script is closed
         bool slowStopped_ = false;
         int64_t cost() const noexcept;
@@ -148,6 +154,35 @@ public:
         // `play`: a frame of the screen's play, whose period is judged for slowness.
         explicit Frame(bool play) noexcept;
     };
+
+    // The engine's own update and drawing of the objects a script made is a cost of that
+    // script's to the frame, beside its calls: held by a walk over objects (a group's update or
+    // draw), it counts the time from an object of one script's to the next object of another's
+    // (or of the game's) with the first one's account, as its calls count. The clocks are read
+    // only where the maker changes, so a million objects of one script in a row cost two reads
+    // however deeply its groups nest; a walk inside a script's call is that call's time.
+    class Objects {
+    public:
+        Objects() noexcept : entry_(state.objectsOf) {}
+        ~Objects() {
+            if (state.objectsOf != entry_) [[unlikely]]
+                objectsNow(entry_);
+        }
+        Objects(const Objects&) = delete;
+        Objects& operator=(const Objects&) = delete;
+        // The walk is at an object whose maker's mark is `mark` (0: the game's).
+        void at(uint32_t mark) noexcept {
+            if (mark != state.objectsOf && state.depth == 0) [[unlikely]]
+                objectsNow(mark);
+        }
+
+    private:
+        uint32_t entry_;
+    };
+    // Run between frames for an account stopped for slowness that marked objects: what the
+    // script made goes from the screen, since the engine's walks of it keep the game slow.
+    using ObjectsGo = void (*)(uint32_t mark);
+    static void onObjectsGo(ObjectsGo go) noexcept { objectsGo = go; }
 
     // Held by the game around its dispatch of one event to its scripts: what it spends on their
     // behalf between the calls (arguments, lookups, keeping what is put off) stands the game
@@ -294,7 +329,19 @@ private:
         int64_t slow = 0;                 // ns slow frames' calls took, less what frames at speed gave back
         uint64_t span = 1;                // the run of slow frames `slow` counts (new when it empties)
         int64_t spanCost = 0;             // ns the span's slow frames' calls took in all
+        // The same on the thread's clock, as the accounts count theirs: a script's part of what
+        // all of them ran, told apart from what the system gave other work meanwhile.
+        int64_t frameRan = 0;             // ns the frame's calls of accounts and walks ran
+        int64_t lastRan = 0;              // the same for the last ended frame
+        int64_t spanRan = 0;              // the span's slow frames' in all
         double limit = 0;                 // seconds: the time limit of the last call that had one
+        // The walks of scripts' objects (see `Objects`).
+        uint32_t objectsOf = 0;           // the maker whose objects the walks are at (0: the game's)
+        int64_t objectsSince = -1;        // the thread's clock when they came to them (-1: not counted)
+        int64_t objectsWallSince = 0;     // the precise clock then
+        uint32_t objectsResume = 0;       // the maker a script call at depth 0 broke off the count of
+        int64_t frameObjects = 0;         // ns the frame's walks of scripts' objects took
+        int64_t lastObjects = 0;          // the same for the last ended frame
     };
     // The segments an inner one interrupts, innermost last.
     static std::vector<Segment>& outerSegments();
@@ -307,13 +354,18 @@ private:
     static int64_t spentOf(Account& account) noexcept;
     static void charge_bytes(size_t bytes);
     // An account's call took `ns` of the frame under way.
-    static void tally(Account& account, int64_t ns) noexcept;
+    // False where it is not counted (outside a frame, in a load, no room to list the account).
+    static bool tally(Account& account, int64_t ns) noexcept;
     // At a frame's start: the one before it, from its start to now.
     static void judgePeriod(int64_t now) noexcept;
-    // Stops what took `excess` of the frame judged, whose calls took `spent`.
-    static void stopCostliest(int64_t excess, int64_t spent) noexcept;
+    // Stops what took `excess` of the frame judged, whose calls took `spent` (and ran `ran` on
+    // the thread's clock).
+    static void stopCostliest(int64_t excess, int64_t spent, int64_t ran) noexcept;
     static void forgetFrame() noexcept;
     static std::vector<Account*>& frameAccounts();
+    // The walks came to `mark`'s objects: the time since the last change goes to the last maker.
+    static void objectsNow(uint32_t mark) noexcept;
+    static constinit ObjectsGo objectsGo;
     static constinit thread_local State state;
     static constinit thread_local bool metering;
     static constinit thread_local uint64_t madeTotal;

@@ -84,7 +84,9 @@ void ScriptOwner::failed(const Failure& failure) {
 
 void ScriptOwner::OwnAccount::onSlowStop() noexcept {
     try {
-        owner_.failed({ScriptBudget::kSlowText, true});
+        // Closed before for a stop in its call, it is told again: what it made is what goes now.
+        if (owner_.closed_) owner_.tell(ScriptBudget::kSlowText, true);
+        else owner_.failed({ScriptBudget::kSlowText, true});
     } catch (...) {
         // Nothing told: it is closed all the same, and its calls refused by its account.
         owner_.closed_ = true;

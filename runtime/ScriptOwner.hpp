@@ -31,6 +31,9 @@ public:
 
     // The owner whose code runs on this thread now, or null.
     static ScriptOwner* running() noexcept { return current; }
+    // The mark of the running owner's account, that the objects its code makes carry, so the
+    // engine's walks of them count with its calls (0: none runs).
+    static uint32_t runningMark() noexcept { return current ? current->account_.mark() : 0; }
     // Makes `owner` the running one while it lives (null: none).
     class Running {
     public:

@@ -14,6 +14,7 @@
 #include "runtime/Exception.hpp"
 #include "runtime/GameFolders.hpp"
 #include "runtime/KeptRoom.hpp"
+#include "runtime/ScriptBudget.hpp"
 #include "runtime/ScriptEnds.hpp"
 #include "lumen/util/LumScriptArgs.hpp"
 
@@ -588,11 +589,13 @@ void LumTypedGroupBase::destroy() {
 
 void LumTypedGroupBase::update(double elapsed) {
     const runtime::Ref<LumTypedGroupBase> keep = runtime::holdWhileCounted(this);
+    runtime::ScriptBudget::Objects objects;
     for (int32_t i = 0; walks(i); ++i) {
         if (const LumBasic* ahead = slotAt(size_t(i) + kPrefetchAhead)) prefetchMember(ahead);
         LumBasic* m = slotAt(size_t(i));
         if (!m || !m->exists || !m->active) continue;
         runtime::Ref<LumBasic> keep(m);
+        objects.at(m->scriptMark());
         m->update(elapsed);
     }
 }
@@ -601,11 +604,13 @@ void LumTypedGroupBase::draw() {
     const runtime::Ref<LumTypedGroupBase> keep = runtime::holdWhileCounted(this);
     DefaultCamerasScope scope;
     if (const LumCameraListRef& own = get_cameras()) LumCamera::_defaultCameras = own;
+    runtime::ScriptBudget::Objects objects;
     for (int32_t i = 0; walks(i); ++i) {
         if (const LumBasic* ahead = slotAt(size_t(i) + kPrefetchAhead)) prefetchMember(ahead);
         LumBasic* m = slotAt(size_t(i));
         if (!m || !m->exists || !m->visible) continue;
         runtime::Ref<LumBasic> keep(m);
+        objects.at(m->scriptMark());
         m->draw();
     }
 }
@@ -630,6 +635,48 @@ void LumTypedGroupBase::revive() {
         m->revive();
     }
     LumBasic::revive();
+}
+
+void LumTypedGroupBase::dropScriptsObjects(uint32_t mark) {
+    if (mark == 0) return;
+    const runtime::Ref<LumTypedGroupBase> keep = runtime::holdWhileCounted(this);
+    std::vector<runtime::Ref<LumTypedGroupBase>> pending{keep};
+    std::unordered_set<const LumTypedGroupBase*> seen{this};
+    std::vector<runtime::Ref<LumBasic>> gone;
+    std::unordered_set<const LumBasic*> goneOnce;
+    while (!pending.empty()) {
+        const runtime::Ref<LumTypedGroupBase> g = std::move(pending.back());
+        pending.pop_back();
+        if (!g->hasMembers()) continue;
+        const size_t count = g->slotCount();
+        std::vector<LumBasic*> kept;
+        std::vector<runtime::Ref<LumBasic>> held;  // the kept ones, while the list is written anew
+        std::vector<runtime::Ref<LumBasic>> left;
+        int32_t belowLength = 0;
+        for (size_t i = 0; i < count; ++i) {
+            LumBasic* m = g->slotAt(i);
+            if (m && m->scriptMark() == mark && !runtime::firstOfTheGame(m)) {
+                if (goneOnce.insert(m).second) gone.emplace_back(m);
+                left.emplace_back(m);
+                belowLength += int32_t(i) < g->length;
+                continue;
+            }
+            kept.push_back(m);
+            held.emplace_back(m);
+            if (LumTypedGroupBase* inner = resolveGroup(m); inner && seen.insert(inner).second) pending.emplace_back(inner);
+        }
+        if (left.empty()) continue;
+        g->assignSlots(kept);
+        g->length -= belowLength;
+        for (const runtime::Ref<LumBasic>& m : left) g->announceRemoved(m.get());
+    }
+    for (const runtime::Ref<LumBasic>& m : gone) {
+        try {
+            m->destroy();
+        } catch (const std::exception&) {
+            // Out of every group already: what it cannot let go of goes with the object.
+        }
+    }
 }
 
 LumTypedGroupBase* LumTypedGroupBase::resolveGroup(LumBasic* object) {

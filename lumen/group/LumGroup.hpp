@@ -162,6 +162,11 @@ public:
     void kill() override;
     void revive() override;
 
+    // What the script of `mark` made leaves this group and the groups inside it, spliced out and
+    // announced as removed, and is destroyed: the script was stopped for what the engine's walks
+    // of it cost. One of its objects that holds the game's own stays, emptied of the script's.
+    void dropScriptsObjects(uint32_t mark);
+
     // The group behind an object: a group itself, a sprite group's inner group, else null.
     static LumTypedGroupBase* resolveGroup(LumBasic* object);
     // Calls the callback with (member, x, y, inScreenSpace, camera) for the members below the

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "runtime/Dynamic.hpp"
 #include "runtime/ScriptBudget.hpp"
@@ -474,4 +475,63 @@ TEST(ScriptBudget, ScriptsThatKeepTheGameSlowTogetherAreStoppedTheCostliestFirst
     }
     { const ScriptBudget::Frame next; }
     EXPECT_FALSE(fresh.slowStopped()) << "the frames at speed between gave the first ones back";
+}
+
+namespace {
+// Runs on the thread's clock for `t`, as a walk of many objects does.
+void spin(std::chrono::milliseconds t) {
+    const double until = threadSeconds() + std::chrono::duration<double>(t).count();
+    while (threadSeconds() < until) {
+    }
+}
+std::vector<uint32_t> gone;
+}  // namespace
+
+// The engine's walks of the objects a script made count with its calls: frames its objects keep
+// slow stop it as its own calls would, however short they are, and what it made is told to go.
+// The game's objects cost nobody, and a walk inside a call is that call's time.
+TEST(ScriptBudget, TheWalksOfAScriptsObjectsCountWithItsCalls) {
+    const FrameSettings settings(0.1, 0.25);
+    gone.clear();
+    ScriptBudget::onObjectsGo([](uint32_t mark) { gone.push_back(mark); });
+    const ScriptBudget::Limits limits{0, 0.6, 0};
+    ScriptBudget::Account crowd, bystander;
+    const uint32_t mark = crowd.mark();
+    ASSERT_NE(mark, 0u);
+    EXPECT_EQ(crowd.mark(), mark) << "one mark an account";
+    EXPECT_NE(bystander.mark(), mark);
+    EXPECT_EQ(ScriptBudget::Account::marked(mark), &crowd);
+    int frames = 0;
+    for (; frames < 40; ++frames) {
+        const ScriptBudget::Frame frame;  // judges the one before
+        if (crowd.slowStopped()) break;
+        EXPECT_EQ(callOf(crowd, limits, 0ms, false), Stop::None) << "its calls are short";
+        EXPECT_EQ(callOf(bystander, limits, 0ms, false), Stop::None);
+        ScriptBudget::Objects walk;
+        walk.at(0);
+        spin(5ms);  // the game's own
+        walk.at(mark);
+        spin(260ms);
+        {
+            // Its update calls a script: that is the call's time, not its objects'.
+            const ScriptBudget::Call call(limits, &bystander);
+            spin(1ms);
+        }
+        walk.at(bystander.mark());
+        walk.at(0);
+    }
+    EXPECT_TRUE(crowd.slowStopped()) << "after " << frames << " frames";
+    EXPECT_LT(frames, 10);
+    EXPECT_FALSE(bystander.slowStopped());
+    EXPECT_EQ(gone, std::vector<uint32_t>{mark}) << "what it made is told to go";
+    EXPECT_EQ(callOf(crowd, limits, 0ms, false), Stop::Time) << "its calls are refused";
+    ScriptBudget::onObjectsGo(nullptr);
+    {
+        ScriptBudget::Account ended;
+        const uint32_t endedMark = ended.mark();
+        EXPECT_EQ(ScriptBudget::Account::marked(endedMark), &ended);
+        EXPECT_EQ(ScriptBudget::Account::marked(endedMark), &ended);
+        gone.push_back(endedMark);
+    }
+    EXPECT_EQ(ScriptBudget::Account::marked(gone.back()), nullptr) << "an object that outlives its account is nobody's";
 }

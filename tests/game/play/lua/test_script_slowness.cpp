@@ -64,7 +64,7 @@ const char* const kOrdinary =
     "function onStepHit() steps = (steps or 0) + 1 end";
 const char* const kOrdinaries[] = {"a_ordinary.lua", "z_ordinary.lua"};
 
-class ScriptSlowness : public luaplaytest::LuaPlayWindow, public ::testing::WithParamInterface<Slow> {
+class SlownessWindow : public luaplaytest::LuaPlayWindow {
 protected:
     void SetUp() override {
         LuaPlayWindow::SetUp();
@@ -104,6 +104,25 @@ protected:
         for (int i = 0; i < s.copies; ++i) n += hostOf(copyName(i)) && hostOf(copyName(i))->closed;
         return n;
     }
+    // The built-in song under another name, from near the player's first note (which the song
+    // plays on to at the end), with the ordinary scripts beside those written before.
+    PlayState* enterSong(const char* name) {
+        for (const char* file : kOrdinaries) write("mods/scripts/" + std::string(file), kOrdinary);
+        Dynamic chart = builtInChart("rizavu");
+        chart.rec().set("song", Dynamic(name));
+        chart.rec().set("needsVoices", Dynamic(false));
+        PlayState::startOnTime = 7000;
+        return enter(chart, 1);
+    }
+    // The pause menu answers, and its Resume plays on.
+    void pausesAndResumes() {
+        tap("Escape");
+        ASSERT_NE(dynamic_cast<PauseSubState*>(play->subState.get()), nullptr) << "Escape opens the pause menu";
+        tap("Return");
+        for (int i = 0; i < 60 && (play->paused || play->subState); ++i) frame();
+        EXPECT_FALSE(play->paused) << "Resume plays on";
+        songPlaysOn("after the pause");
+    }
     // A frame, its song moved on as a slow machine's frames move it; its time the game thread's.
     double timedFrame() {
         now += 50;
@@ -113,17 +132,13 @@ protected:
     }
 };
 
+class ScriptSlowness : public SlownessWindow, public ::testing::WithParamInterface<Slow> {};
+
 TEST_P(ScriptSlowness, TheCostliestAreStoppedUntilTheGamePlaysAtSpeed) {
     const Slow& s = GetParam();
     loadControls();
     for (int i = 0; i < s.copies; ++i) write("mods/scripts/" + copyName(i), s.code);
-    for (const char* file : kOrdinaries) write("mods/scripts/" + std::string(file), kOrdinary);
-    Dynamic chart = builtInChart("rizavu");
-    chart.rec().set("song", Dynamic("Script Slowness"));
-    chart.rec().set("needsVoices", Dynamic(false));
-    // Near the player's first note, which the song plays on to at the end.
-    PlayState::startOnTime = 7000;
-    play = enter(chart, 1);
+    play = enterSong("Script Slowness");
     ASSERT_NE(play, nullptr);
     ASSERT_EQ(play->luaArray.size(), size_t(s.copies) + 2);
 
@@ -189,18 +204,139 @@ TEST_P(ScriptSlowness, TheCostliestAreStoppedUntilTheGamePlaysAtSpeed) {
     EXPECT_GT(number(kOrdinaries[0], "steps"), 0);
     EXPECT_GT(number(kOrdinaries[1], "steps"), 0);
 
-    // The pause menu answers, and its Resume plays on.
-    tap("Escape");
-    ASSERT_NE(dynamic_cast<PauseSubState*>(play->subState.get()), nullptr) << "Escape opens the pause menu";
-    tap("Return");
-    for (int i = 0; i < 60 && (play->paused || play->subState); ++i) frame();
-    EXPECT_FALSE(play->paused) << "Resume plays on";
-    songPlaysOn("after the pause");
-
+    pausesAndResumes();
     if (HasFailure()) tell();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptSlowness, ::testing::ValuesIn(kSlow),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Scripts whose calls are short but whose objects keep the game slow: the engine's update and
+// drawing of what each made count with it, so it is stopped with its traced line, what it made
+// leaves the screen and is ended, and the game plays at speed again. A script's thousands of
+// sprites keep the game at speed and stay.
+struct Crowd {
+    const char* name;
+    const char* code;
+    bool slows;
+};
+
+#define LIBS                                                                                           \
+    "function onCreate() addHaxeLibrary('LumTypedGroup', 'lumen.group') addHaxeLibrary('LumSprite', 'lumen') " \
+    "addHaxeLibrary('LumText', 'lumen.text') end\n"
+// Inline code run once, in the first frame's update.
+#define ONCE(code) LIBS "function onUpdate() if done then return end done = true runHaxeCode([[" code "]]) end"
+
+// Objects whose update and drawing cost the frame far more than they hold: each is looked at
+// by a thousand cameras (one list), off every one's screen.
+#define CAMERAS "var cams = []; for (i in 0...1000) cams.push(game.camHUD);"
+#define MAKER CAMERAS "var mk = function() { var s = new LumSprite(-9000, -9000).makeGraphic(4, 4); s.cameras = cams; return s; };"
+#define SPRITE "mk()"
+
+const Crowd kCrowds[] = {
+    {"TheSortThatAdds",
+     ONCE(MAKER "var g = new LumTypedGroup(); game.add(g); for (i in 0...16) g.add(" SPRITE ");"
+          "g.sort(function(o, a, b) { for (i in 0...1000) g.add(" SPRITE "); return 1; }, -1);"),
+     true},
+    {"SpritesMadeEachFrame",
+     LIBS "function onUpdate() for i = 1, 4000 do n = (n or 0) + 1 makeLuaSprite('c' .. n, '', 0, 0) "
+          "addLuaSprite('c' .. n, true) end end",
+     true},
+    {"TextsMadeEachFrame",
+     LIBS "function onUpdate() runHaxeCode([[" CAMERAS "for (i in 0...400) { var t = new LumText(-9000, -9000, 0, 'x');"
+          "t.cameras = cams; game.add(t); }]]) end",
+     true},
+    {"AGroupNestedInGroups",
+     ONCE(MAKER "var a = new LumTypedGroup(); var b = new LumTypedGroup(); var c = new LumTypedGroup();"
+          "game.add(a); a.add(b); b.add(c); for (i in 0...40000) c.add(" SPRITE ");"),
+     true},
+    {"ThousandsOfSprites", ONCE(MAKER "for (i in 0...3000) game.add(new LumSprite(0, 0));"), false},
+};
+
+void PrintTo(const Crowd& c, std::ostream* os) { *os << c.name; }
+
+class ScriptObjects : public SlownessWindow, public ::testing::WithParamInterface<Crowd> {
+protected:
+    // Objects of the script's in the screen's groups, however deeply they nest.
+    static size_t madeBy(lumen::LumTypedGroupBase& root, uint32_t mark) {
+        size_t n = 0;
+        std::vector<lumen::LumTypedGroupBase*> pending{&root};
+        while (!pending.empty()) {
+            lumen::LumTypedGroupBase* g = pending.back();
+            pending.pop_back();
+            if (!g->hasMembers()) continue;
+            for (size_t i = 0; i < g->slotCount(); ++i)
+                if (lumen::LumBasic* m = g->slotAt(i)) {
+                    n += m->scriptMark() == mark;
+                    if (lumen::LumTypedGroupBase* inner = lumen::LumTypedGroupBase::resolveGroup(m)) pending.push_back(inner);
+                }
+        }
+        return n;
+    }
+};
+
+TEST_P(ScriptObjects, KeepingTheGameSlowStopsTheScriptAndWhatItMadeGoes) {
+    const Crowd& c = GetParam();
+    loadControls();
+    write("mods/scripts/m_crowd.lua", c.code);
+    play = enterSong("Script Crowds");
+    ASSERT_NE(play, nullptr);
+    TambleLua* crowdHost = hostOf("m_crowd.lua");
+    ASSERT_NE(crowdHost, nullptr);
+    const uint32_t mark = crowdHost->scriptOwner()->account().mark();
+    ASSERT_NE(mark, 0u);
+
+    play->cpuControlled = true;
+    std::vector<double> took;
+    double slowFor = 0;
+    size_t mostMade = 0;
+    auto atSpeed = [&] {
+        if (took.size() < kAtSpeedFrames) return false;
+        return std::accumulate(took.end() - kAtSpeedFrames, took.end(), 0.0) / kAtSpeedFrames < ScriptBudget::kAtSpeed;
+    };
+    // The slow ones until the script is stopped and the game is back at speed; the others for as
+    // many frames as the slow ones would take.
+    const size_t frames = c.slows ? 1000 : 60;
+    while (took.size() < frames && slowFor < kLimit + kMargin + 2) {
+        took.push_back(timedFrame());
+        if (took.back() >= ScriptBudget::kAtSpeed) slowFor += took.back();
+        mostMade = std::max(mostMade, madeBy(*play, mark));
+        ASSERT_EQ(state<PlayState>(), play);
+        if (c.slows && crowdHost->closed && atSpeed()) break;
+    }
+    const auto tell = [&] {
+        std::cerr << c.name << ": made " << mostMade << ", left " << madeBy(*play, mark) << ";";
+        for (double t : took) std::cerr << " " << t;
+        std::cerr << "\n";
+        for (const std::string& t : traces)
+            if (t.find("m_crowd") != std::string::npos) std::cerr << t << "\n";
+    };
+    EXPECT_GE(mostMade, size_t(3000)) << c.name;
+    EXPECT_TRUE(atSpeed()) << c.name;
+    if (c.slows) {
+        EXPECT_TRUE(crowdHost->closed) << c.name;
+        EXPECT_LT(slowFor, kLimit + kMargin) << c.name << ": slow for " << took.size() << " frames";
+        EXPECT_TRUE(tracedLine("mods/scripts/m_crowd.lua: " + std::string(ScriptBudget::kSlowText))) << c.name;
+        EXPECT_EQ(madeBy(*play, mark), 0u) << c.name << ": what it made left the screen";
+    } else {
+        EXPECT_FALSE(crowdHost->closed) << c.name;
+        EXPECT_EQ(stopsOf("m_crowd.lua"), 0) << c.name;
+        EXPECT_EQ(madeBy(*play, mark), mostMade) << c.name << ": what it made stays";
+    }
+    // The ordinary scripts go on.
+    for (const char* file : kOrdinaries) {
+        TambleLua* h = hostOf(file);
+        ASSERT_NE(h, nullptr) << file;
+        EXPECT_FALSE(h->closed) << file;
+    }
+    if (HasFailure()) tell();
+
+    play->cpuControlled = false;
+    aLaterNoteIsHit(c.name);
+    pausesAndResumes();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptObjects, ::testing::ValuesIn(kCrowds),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
