@@ -179,6 +179,8 @@ void VLCBitmap::play(const std::string& path, bool repeat) {
     releasePlayer();
     freePicture();
     dropBuffers();
+    // Its frames, made later on the decoder's thread, are the script's that plays it.
+    held_.charge();
 
     if (!instance_) instance_ = sharedInstance();
     if (instance_ && !path.empty()) mediaItem_ = libvlc_media_new_path(instance_, systemPath(path).c_str());
