@@ -50,6 +50,7 @@ thread_local int64_t gTally[kKinds] = {};
 thread_local int64_t gTallied = 0;
 // Inside Refusing(false): the script calls open when it began, plus one (0 outside it).
 thread_local int gGranted = 0;
+thread_local bool gAnsweredHere = false;  // see AnsweredHere
 
 // A script's call that runs and is not stopped: its asks are refused wherever it runs.
 bool scriptAsks() noexcept {
@@ -200,9 +201,12 @@ bool MemoryAccount::admits(int64_t bytes, Kind kind, std::string* error) {
     if (error)
         *error = std::string("not enough memory for ") + name(kind) + " (" + sizeText(bytes) + " asked; the game holds " +
                  sizeText(now) + " of at most " + sizeText(most) + ")";
-    ScriptBudget::stopForMemory();
+    if (!gAnsweredHere) ScriptBudget::stopForMemory();
     return false;
 }
+
+MemoryAccount::AnsweredHere::AnsweredHere() noexcept : saved_(gAnsweredHere) { gAnsweredHere = true; }
+MemoryAccount::AnsweredHere::~AnsweredHere() { gAnsweredHere = saved_; }
 
 bool MemoryAccount::neverRefused() noexcept {
     // The game's own making is never refused, even where a script asked for it (a script that

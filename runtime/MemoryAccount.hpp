@@ -112,6 +112,19 @@ public:
         int savedGranted_;
     };
 
+    // Held where the asker answers a refusal itself (a font refused is drawn in the default
+    // one): the script's call that asked is not stopped for it.
+    class AnsweredHere {
+    public:
+        AnsweredHere() noexcept;
+        ~AnsweredHere();
+        AnsweredHere(const AnsweredHere&) = delete;
+        AnsweredHere& operator=(const AnsweredHere&) = delete;
+
+    private:
+        bool saved_;
+    };
+
     // What one script holds in the account: what was counted while its code ran, less what was
     // given back then, and what its shares hold wherever they are resized or freed (a picture it
     // made, a font it set, a video it plays). A holder that holds more than the margin meets the

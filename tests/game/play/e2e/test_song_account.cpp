@@ -453,6 +453,18 @@ protected:
                 << "keep = {} for i = 1, 8 do keep[i] = string.rep('z', 1048576 - i) end\n"
                    "function onUpdate() keep[#keep + 1] = string.rep('w', 1048576 - #keep) end\n";
     }
+    // From free play into the song, the mod's line `room` above what the song holds once it is up
+    // and the way out's room above that; what it held then.
+    int64_t upWithTheModsRoom(int64_t room = int64_t(24) << 20) {
+        lumen::LumTransitionableState::skipNextTransIn = lumen::LumTransitionableState::skipNextTransOut = true;
+        LumG::switchState(runtime::make<FreeplayNew>().get());
+        settleInFreePlay();
+        if (HasFatalFailure()) return -1;
+        enterSong("account", 8, true);
+        const int64_t up = songUp(nullptr);
+        if (up >= 0) MemoryAccount::setLimit(up + room + MemoryAccount::kWayOut, MemoryAccount::kWayOut);
+        return up;
+    }
     int64_t meterFrames() {
         TambleLua* s = script("meter.lua");
         if (!s || !s->lua) return -1;
@@ -501,7 +513,6 @@ TEST_F(WayOut, AFullAccountLeavesThePauseMenuAndTheGameOverWholeAndStopsAFillerN
     if (!game) return;
     ASSERT_NO_FATAL_FAILURE(writeFiles());
     const int64_t mb = int64_t(1) << 20;
-    const int64_t wayOut = MemoryAccount::kWayOut;
     enum class Out { Resume, Restart, Exit };
     enum class Death { None, Retry, Leave };
     const struct {
@@ -532,14 +543,8 @@ TEST_F(WayOut, AFullAccountLeavesThePauseMenuAndTheGameOverWholeAndStopsAFillerN
         MemoryAccount::setLimit(0);
         writeScripts({c.what, c.fill, true, Leave::RestartSong});
         writeMeterAndHolders();
-        lumen::LumTransitionableState::skipNextTransIn = lumen::LumTransitionableState::skipNextTransOut = true;
-        LumG::switchState(runtime::make<FreeplayNew>().get());
-        ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
-        enterSong("account", 8, true);
-        const int64_t up = songUp(nullptr);
+        const int64_t up = upWithTheModsRoom();
         ASSERT_FALSE(HasFatalFailure());
-        // The mod's line a few megabytes above the song; the way out's room above it.
-        MemoryAccount::setLimit(up + 24 * mb + wayOut, wayOut);
         traces.clear();
         ASSERT_NO_FATAL_FAILURE(fill());
         settle(30);
@@ -681,13 +686,12 @@ TEST_F(ModFills, WhatScriptsMakeTheEngineHoldIsTheirsAndTheMeterRunsToTheEnd) {
     if (!game) return;
     ASSERT_NO_FATAL_FAILURE(writeFiles());
     ASSERT_NO_FATAL_FAILURE(writeFillFiles());
-    const int64_t mb = int64_t(1) << 20;
-    const int64_t wayOut = MemoryAccount::kWayOut;
     const struct {
         const char* what;
         const char* fill;   // run once by fills.lua when told
         const char* each;   // then by fills.lua each frame with k = 1, 2, …
         const char* stage;  // or by the stage's script, once
+        int roomMb = 24;    // the mod's room beside the song (a video's player holds 75 MB)
     } cases[] = {
         {"fonts given to texts", "", "if k <= 30 then makeLuaText('t' .. k, 'AbCd', 0, 0, k * 20)"
          " setTextFont('t' .. k, 'f' .. k .. '.ttf') addLuaText('t' .. k) end", ""},
@@ -698,7 +702,7 @@ TEST_F(ModFills, WhatScriptsMakeTheEngineHoldIsTheirsAndTheMeterRunsToTheEnd) {
          "addHaxeLibrary('VideoSprite', 'vlcvideo') addHaxeLibrary('VideoHandler', 'vlcvideo')",
          "if k <= 7 then runHaxeCode(\"var v = new VideoSprite(0, 0); v.playVideo(Paths.video('CUTSCENE_1'), true);"
          " game.add(v);\") elseif k == 8 then runHaxeCode(\"var h = new VideoHandler();"
-         " h.playVideo(Paths.video('CUTSCENE_Rizavu'));\") end", ""},
+         " h.playVideo(Paths.video('CUTSCENE_Rizavu'));\") end", "", 160},
         {"a 1 MB value handed each frame to 20 scripts that keep nothing",
          "for i = 1, 20 do addLuaScript('keeps' .. i) end",
          "local v = string.rep('v', 1048576) .. k for i = 1, 20 do setGlobalFromScript('keeps' .. i, 'given', v) end", ""},
@@ -718,15 +722,9 @@ TEST_F(ModFills, WhatScriptsMakeTheEngineHoldIsTheirsAndTheMeterRunsToTheEnd) {
         std::ofstream("mods/scripts/fills.lua") << "function onUpdate()\n  n = (n or 0) + 1\n  " << fills << "\nend\n";
         writeMeterAndHolders();
         writeStage(c.stage);
-        lumen::LumTransitionableState::skipNextTransIn = lumen::LumTransitionableState::skipNextTransOut = true;
-        LumG::switchState(runtime::make<FreeplayNew>().get());
-        ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
-        enterSong("account", 8, true);
-        const int64_t up = songUp(nullptr);
+        const int64_t up = upWithTheModsRoom(int64_t(c.roomMb) << 20);
         ASSERT_FALSE(HasFatalFailure());
         const std::string upText = MemoryAccount::describe();
-        // The mod's line 24 MB above the song; the way out's room above it.
-        MemoryAccount::setLimit(up + 24 * mb + wayOut, wayOut);
         const int64_t limit = MemoryAccount::limit();
         traces.clear();
         int64_t most = 0;
