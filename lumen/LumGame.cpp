@@ -238,6 +238,9 @@ void LumGame::onEnterFrame() {
 }
 
 void LumGame::step() {
+    // What the mod holds makes room for what was counted past the account's line, here where
+    // no script's code runs.
+    runtime::MemoryAccount::makeRoom();
     if (_resetGame) {
         resetGame();
         _resetGame = false;

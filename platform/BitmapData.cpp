@@ -104,16 +104,13 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillCol
     pixels_.assign(size_t(width) * size_t(height), fixAlpha(fillColor));
     heldBytes_ = int64_t(pixels_.size()) * 4;
     gHeldBytes.fetch_add(heldBytes_, std::memory_order_relaxed);
-    MemoryAccount::add(heldBytes_, MemoryAccount::Kind::Pictures);
-    textureHeld_ = textureBytes(width, height);
-    MemoryAccount::add(textureHeld_, MemoryAccount::Kind::Textures);
+    pixelsCounted_.set(heldBytes_);
+    textureCounted_.set(textureBytes(width, height));
 }
 
 BitmapData::~BitmapData() {
     releaseTexture();
     gHeldBytes.fetch_sub(heldBytes_, std::memory_order_relaxed);
-    MemoryAccount::give(heldBytes_, MemoryAccount::Kind::Pictures);
-    MemoryAccount::give(textureHeld_, MemoryAccount::Kind::Textures);
 }
 
 uint32_t BitmapData::getPixel32(int x, int y) const noexcept {
@@ -194,10 +191,9 @@ void BitmapData::dispose() noexcept {
     streamSource_ = nullptr;
     std::vector<uint32_t>().swap(pixels_);
     gHeldBytes.fetch_sub(heldBytes_, std::memory_order_relaxed);
-    MemoryAccount::give(heldBytes_, MemoryAccount::Kind::Pictures);
     heldBytes_ = 0;
-    MemoryAccount::give(textureHeld_, MemoryAccount::Kind::Textures);
-    textureHeld_ = 0;
+    pixelsCounted_.reset();
+    textureCounted_.reset();
     width_ = height_ = 0;
     disposed_ = true;
     touch();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/MemoryAccount.hpp"
+
 #include "platform/Rect.hpp"
 #include "runtime/Object.hpp"
 
@@ -126,7 +128,10 @@ private:
     uint32_t version_ = 1;
     std::vector<uint32_t> pixels_;
     int64_t heldBytes_ = 0;  // what this bitmap adds to heldBytes()
-    int64_t textureHeld_ = 0;  // its texture's bytes, counted from its birth
+    // Its pixels and its texture's bytes (counted from its birth) in the account, for the
+    // script whose code made it, wherever it is freed.
+    runtime::MemoryAccount::Share pixelsCounted_{runtime::MemoryAccount::Kind::Pictures};
+    runtime::MemoryAccount::Share textureCounted_{runtime::MemoryAccount::Kind::Textures};
 
     unsigned texture_ = 0;
     uint32_t textureContext_ = 0;  // the context generation the texture belongs to

@@ -351,6 +351,8 @@ Font* Font::find(const std::string& nameOrPath) {
         const bool own = !file.empty() && gameFile(file);
         if (!file.empty() && !own) dropUnused(r);
         std::string error;
+        // A refused font is drawn in the default one: the script that set it goes on.
+        const runtime::MemoryAccount::AnsweredHere answered;
         if (runtime::Ref<Font> font = file.empty() ? nullptr : load(file, &error, !own)) {
             r.byName[nameOrPath] = font;
             if (!own) r.found.insert(nameOrPath);

@@ -15,8 +15,14 @@
 // that by a holder's margin, the line of a script that holds more than the margin itself. So a
 // mod that fills the account leaves the player's way out whole, and the script its ask stops is
 // one that holds much, not one that only runs beside it.
+//
+// Past the line, a small ask of a script that holds little is not the one refused: it is let
+// through (into the upper half of the way out's room) and the script that holds most is let go
+// between frames (see makeRoom), as is whatever must go for growth the engine counted past the
+// line. What a script makes the engine hold is counted for it, so letting go of it gives back.
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -106,19 +112,42 @@ public:
         int savedGranted_;
     };
 
+    // Held where the asker answers a refusal itself (a font refused is drawn in the default
+    // one): the script's call that asked is not stopped for it.
+    class AnsweredHere {
+    public:
+        AnsweredHere() noexcept;
+        ~AnsweredHere();
+        AnsweredHere(const AnsweredHere&) = delete;
+        AnsweredHere& operator=(const AnsweredHere&) = delete;
+
+    private:
+        bool saved_;
+    };
+
     // What one script holds in the account: what was counted while its code ran, less what was
-    // given back then. A holder that holds more than the margin meets the lower line.
+    // given back then, and what its shares hold wherever they are resized or freed (a picture it
+    // made, a font it set, a video it plays). A holder that holds more than the margin meets the
+    // lower line. Its count lives in a cell its shares keep: a share that outlives its holder
+    // gives back to a cell nobody reads.
     class Holder {
     public:
-        Holder() noexcept = default;
-        ~Holder();  // no longer counted for, if it was
+        Holder();
+        ~Holder();  // no longer counted for, if it was; its shares fall to nobody
         Holder(const Holder&) = delete;
         Holder& operator=(const Holder&) = delete;
-        int64_t bytes() const noexcept { return bytes_; }
+        int64_t bytes() const noexcept;
+        // How the account lets go of what the holder holds when it must make room: its owner
+        // stops and closes it. A holder without one is never let go.
+        using LetGo = void (*)(void* context, const std::string& why);
+        void onLetGo(LetGo letGo, void* context) noexcept;
+        // Whether the account let go of it (once; it is not chosen again).
+        bool letGo() const noexcept;
+        struct Cell;
 
     private:
         friend class MemoryAccount;
-        int64_t bytes_ = 0;
+        std::shared_ptr<Cell> cell_;
     };
     // Makes `holder` the one counted for on this thread while it lives (null: none).
     class Holding {
@@ -135,16 +164,28 @@ public:
     // keeps no room for the way out).
     static int64_t holdersMargin() noexcept;
 
+    // Lets go of the holders that hold most (each stopped and closed by its owner) until what the
+    // account holds, and what it was asked past its line, is back under the line: growth the
+    // engine counts without refusing, and the small asks let through while a larger holder was
+    // to go, are made room for here. Run between frames, where no script's code runs; does
+    // nothing when no room is wanted.
+    static void makeRoom();
+    // The holder that holds most and may be let go, or null (for tests and messages).
+    static const Holder* largest() noexcept;
+
     // "1,234 MB" or "56 KB", as the account's messages write sizes.
     static std::string sizeText(int64_t bytes);
 
-    // Bytes counted for one holder, given back when it goes. Move-only.
+    // Bytes counted for one holder, given back to that holder whenever and on whatever thread
+    // they change or go: the holder is the one counted for when the share first holds bytes
+    // (see charge() to name it later). Move-only.
     class Share {
     public:
         Share() noexcept = default;
         explicit Share(Kind kind) noexcept : kind_(kind) {}
         ~Share() { reset(); }
-        Share(Share&& other) noexcept : kind_(other.kind_), bytes_(other.bytes_) { other.bytes_ = 0; }
+        Share(Share&& other) noexcept
+            : kind_(other.kind_), bytes_(other.bytes_), holder_(std::move(other.holder_)) { other.bytes_ = 0; }
         Share& operator=(Share&& other) noexcept;
         Share(const Share&) = delete;
         Share& operator=(const Share&) = delete;
@@ -162,10 +203,16 @@ public:
         void reset() noexcept { set(0); }
         int64_t bytes() const noexcept { return bytes_; }
         Kind kind() const noexcept { return kind_; }
+        // Makes the holder counted for on this thread now (none: nobody) the one this share is
+        // counted for, what it holds now moved along: for what a script starts that grows later
+        // off its call (a video's frames on the decoder's thread).
+        void charge() noexcept;
 
     private:
+        void moveTo(std::shared_ptr<Holder::Cell> holder) noexcept;
         Kind kind_ = Kind::Pictures;
         int64_t bytes_ = 0;
+        std::shared_ptr<Holder::Cell> holder_;
     };
 };
 

@@ -15,7 +15,21 @@ constinit ScriptOwner::AfterMemoryStop ScriptOwner::afterMemoryStop = nullptr;
 constinit ScriptOwner::OnClosed ScriptOwner::onClosed = nullptr;
 
 ScriptOwner::ScriptOwner(std::string name, ScriptBudget::Limits limits)
-    : name_(std::move(name)), limits_(limits) {}
+    : name_(std::move(name)), limits_(limits) {
+    memory_.onLetGo(&ScriptOwner::letGoForRoom, this);
+}
+
+void ScriptOwner::letGoForRoom(void* context, const std::string& why) {
+    ScriptOwner& owner = *static_cast<ScriptOwner*>(context);
+    const std::shared_ptr<ScriptOwner> keep = owner.weak_from_this().lock();
+    // Stopped as by its own memory stop; one closed before still holds what it kept.
+    try {
+        owner.failed({why, true});
+        owner.onLetGo();
+    } catch (...) {
+        owner.closed_ = true;  // closed all the same, its calls refused
+    }
+}
 
 ScriptOwner::~ScriptOwner() {
     if (current == this) current = nullptr;

@@ -132,6 +132,9 @@ protected:
     virtual void report(const std::string& text, bool stopped);
     // The host's own closing after a guard's stop, once.
     virtual void onClosedByGuard(const std::string& reason) { (void)reason; }
+    // The account let go of what the owner holds to make room (between frames, no script's
+    // code running): the owner is closed by then; the host frees what it keeps for it.
+    virtual void onLetGo() {}
 
 private:
     struct Failure {
@@ -148,6 +151,7 @@ private:
     // budget is still open).
     static Failure describeFailure();
     void failed(const Failure& failure);
+    static void letGoForRoom(void* owner, const std::string& why);
     void tell(const std::string& text, bool stopped);
 
     // Stopped for keeping the game slow, between frames: the owner is told and closed as after

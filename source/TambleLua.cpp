@@ -424,6 +424,11 @@ protected:
             if (other && other.get() != host && other->scriptName == name() && !other->owner_->closed())
                 other->closeByGuard(reason);
     }
+    // Nothing runs its code between frames: its state goes now, with what it kept.
+    void onLetGo() override {
+        if (host) host->stop();
+        platform::releaseFreeMemoryAfterFrame();
+    }
 };
 
 bool TambleLua::stillRuns(const runtime::ScriptOwner::Link& code) {

@@ -189,6 +189,9 @@ std::optional<std::string> LumText::set_font(const std::optional<std::string>& v
         _defaultFormat->font = LumAssets::FONT_DEFAULT;
     }
     updateDefaultFormat();
+    // Laid out now, so the font is found where it is set: a script that sets it is the one
+    // asked for it and counted for it, not whatever draws the text later.
+    textField->get_textWidth();
     _font = _defaultFormat->font;
     return _font;
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/Collections.hpp"
@@ -217,4 +219,138 @@ TEST(MemoryAccountLines, TheWayOutsRoomAndTheLineOfAScriptThatHoldsMuch) {
     MemoryAccount::give(taken, Kind::Scripts);
     MemoryAccount::setLimit(0);
     EXPECT_EQ(MemoryAccount::wayOut(), MemoryAccount::kWayOut);
+}
+
+namespace {
+
+// Holders of a mod's scripts beside a meter, under a limit with the way out's room: each knows
+// whether the account let go of it, as a script's owner closes its script then.
+struct HeldScripts : ::testing::Test {
+    static constexpr int64_t mb = int64_t(1) << 20;
+    struct Script {
+        MemoryAccount::Holder holder;
+        std::vector<std::string> letGo;  // what the account said when it let go
+        Script() {
+            holder.onLetGo([](void* self, const std::string& why) { static_cast<Script*>(self)->letGo.push_back(why); },
+                           this);
+        }
+    };
+    int64_t start = 0, line = 0, margin = 0;
+    void SetUp() override {
+        start = MemoryAccount::held();
+        MemoryAccount::setLimit(start + 256 * mb, 64 * mb);
+        line = MemoryAccount::limit() - 64 * mb;
+        margin = MemoryAccount::holdersMargin();
+        MemoryAccount::makeRoom();  // nothing left wanted from an earlier case
+    }
+    void TearDown() override {
+        MemoryAccount::setLimit(0);
+        MemoryAccount::makeRoom();
+    }
+    // `bytes` asked in a call of `script`'s code (null: the engine's own, in no call).
+    static bool ask(Script* script, MemoryAccount::Share& share, int64_t bytes) {
+        std::optional<ScriptBudget::Call> call;
+        if (script) call.emplace(ScriptBudget::Limits{});
+        const MemoryAccount::Holding holding(script ? &script->holder : nullptr);
+        if (!script) {
+            share.set(share.bytes() + bytes);
+            return true;
+        }
+        return share.resize(share.bytes() + bytes);
+    }
+};
+
+}  // namespace
+
+// What a script's code makes is its own wherever it is freed: on another thread, while another
+// script runs, after the script itself went.
+TEST_F(HeldScripts, AShareIsGivenBackToTheHolderItWasCountedFor) {
+    Script a, b;
+    MemoryAccount::Share picture(Kind::Pictures), video(Kind::Videos);
+    ASSERT_TRUE(ask(&a, picture, 8 * mb));
+    {
+        const MemoryAccount::Holding other(&b.holder);
+        picture.set(2 * mb);  // shrunk while b's code runs: a's all the same
+    }
+    EXPECT_EQ(a.holder.bytes(), 2 * mb);
+    EXPECT_EQ(b.holder.bytes(), 0);
+    // A video a script plays grows on the decoder's thread, where no script runs.
+    {
+        const MemoryAccount::Holding playing(&b.holder);
+        video.charge();
+    }
+    std::thread([&] { video.set(5 * mb); }).join();
+    EXPECT_EQ(b.holder.bytes(), 5 * mb);
+    std::thread([&] { picture.reset(); }).join();
+    EXPECT_EQ(a.holder.bytes(), 0);
+    // A share outlives the holder it was counted for: it falls to nobody.
+    auto gone = std::make_unique<Script>();
+    MemoryAccount::Share kept(Kind::Fonts);
+    ASSERT_TRUE(ask(gone.get(), kept, 3 * mb));
+    gone.reset();
+    EXPECT_EQ(MemoryAccount::held(), start + 8 * mb);
+    kept.reset();
+    video.reset();
+    EXPECT_EQ(MemoryAccount::held(), start);
+}
+
+// Past the line: the one stopped is the one that holds most; a 0 KB ask and a small ask of a
+// script that holds little go through, and the one that holds most is let go between frames;
+// growth the engine counts past the line is made room for the same way, never by a script that
+// holds little.
+TEST_F(HeldScripts, PastTheLineTheOneThatHoldsMostGoesNeverTheMeter) {
+    ASSERT_GT(margin, mb);
+    const struct {
+        const char* what;
+        bool largestAsks;  // else the meter asks, once the account stands at the line
+        bool engineGrows;  // the engine counts past the line, in no script's call
+    } cases[] = {
+        {"the largest asks past its line and is refused", true, false},
+        {"the meter asks past the line", false, false},
+        {"the engine grows past the line", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Script big, bigger, meter;
+        MemoryAccount::Share bigHeld(Kind::Fonts), biggerHeld(Kind::Pictures), meterHeld(Kind::Scripts), engine(Kind::Events);
+        ASSERT_TRUE(ask(&meter, meterHeld, margin / 4));
+        ASSERT_TRUE(ask(&big, bigHeld, (line - start) / 3));
+        ASSERT_TRUE(ask(&bigger, biggerHeld, line - margin - MemoryAccount::held()));
+        EXPECT_EQ(MemoryAccount::largest(), &bigger.holder);
+        if (c.largestAsks) {
+            std::optional<ScriptBudget::Call> call(ScriptBudget::Limits{});
+            const MemoryAccount::Holding holding(&bigger.holder);
+            EXPECT_FALSE(biggerHeld.resize(biggerHeld.bytes() + margin / 2));
+            EXPECT_EQ(ScriptBudget::stopped(), ScriptBudget::Stop::Memory);
+        } else if (c.engineGrows) {
+            ask(nullptr, engine, margin * 2);
+            EXPECT_GT(MemoryAccount::held(), line);
+        } else {
+            ask(nullptr, engine, line - MemoryAccount::held());  // to the line of the mod's asks
+            const int64_t before = MemoryAccount::held();
+            EXPECT_TRUE(ask(&meter, meterHeld, 0));
+            EXPECT_TRUE(ask(&meter, meterHeld, 300));
+            EXPECT_TRUE(ask(&meter, meterHeld, margin / 4)) << "a small ask of a script that holds little";
+            EXPECT_GT(MemoryAccount::held(), before);
+            EXPECT_FALSE(ask(&meter, meterHeld, margin * 2)) << "a large ask is refused";
+        }
+        EXPECT_LE(MemoryAccount::held(), MemoryAccount::limit());
+        EXPECT_TRUE(bigger.letGo.empty()) << "let go only between frames";
+        MemoryAccount::makeRoom();
+        if (c.largestAsks) {
+            EXPECT_TRUE(bigger.letGo.empty()) << "refused, and nothing past the line";
+        } else {
+            ASSERT_EQ(bigger.letGo.size(), 1u);
+            EXPECT_EQ(bigger.letGo[0].rfind("not enough memory: let go to make room (it held ", 0), 0u) << bigger.letGo[0];
+            EXPECT_TRUE(bigger.holder.letGo());
+            biggerHeld.reset();  // what its closing frees
+        }
+        EXPECT_TRUE(big.letGo.empty());
+        EXPECT_TRUE(meter.letGo.empty());
+        MemoryAccount::makeRoom();
+        EXPECT_LE(MemoryAccount::held(), line);
+        EXPECT_TRUE(big.letGo.empty()) << "once room was made, nobody else goes";
+        EXPECT_EQ(MemoryAccount::largest(), c.largestAsks ? &bigger.holder : &big.holder);
+    }
+    EXPECT_EQ(MemoryAccount::held(), start);
 }

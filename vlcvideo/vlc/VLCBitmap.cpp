@@ -93,8 +93,7 @@ void VLCBitmap::releasePlayer() {
     int64_t buffers = 0;
     {
         const std::lock_guard<std::mutex> hold(formatLock());
-        runtime::MemoryAccount::give(formatHeld_, runtime::MemoryAccount::Kind::Videos);
-        formatHeld_ = 0;
+        formatHeld_.reset();
         covered_ = coveredPixels_ = 0;
         buffers = bufferBytes_;
     }
@@ -109,8 +108,7 @@ void VLCBitmap::letGoReplaced() {
         if (buffers_.size() < 2) return;
         replaced.assign(std::make_move_iterator(buffers_.begin()), std::make_move_iterator(buffers_.end() - 1));
         buffers_.erase(buffers_.begin(), buffers_.end() - 1);
-        runtime::MemoryAccount::give(replacedBytes_, runtime::MemoryAccount::Kind::Videos);
-        formatHeld_ -= replacedBytes_;
+        formatHeld_.set(formatHeld_.bytes() - replacedBytes_);
         bufferBytes_ -= replacedBytes_;
         replacedBytes_ = 0;
     }
@@ -236,6 +234,12 @@ void VLCBitmap::play(const std::string& path, bool repeat) {
     freePicture();
     dropBuffers();
     path_ = path;
+    // Its frames, made later on the decoder's thread, are the script's that plays it.
+    held_.charge();
+    {
+        const std::lock_guard<std::mutex> hold(formatLock());
+        formatHeld_.charge();
+    }
 
     if (!instance_) instance_ = sharedInstance();
     if (instance_ && !path.empty()) mediaItem_ = libvlc_media_new_path(instance_, systemPath(path).c_str());
@@ -434,7 +438,7 @@ bool VLCBitmap::admitFormat(int64_t width, int64_t height, std::string* why) {
     // The player's pictures past what play() counted, and the buffer replaced until it goes.
     const int64_t replaced = replacedBytes_ + current;
     const int64_t wanted = std::max<int64_t>(0, playerBytes(width, height) - covered_) + replaced;
-    const int64_t growth = wanted - formatHeld_;
+    const int64_t growth = wanted - formatHeld_.bytes();
     // The picture shown from the buffer (its pixels and texture) is counted when the main thread
     // makes it: its growth is asked for here with the rest, so that it too finds its room.
     const int64_t shown = 2 * std::max<int64_t>(0, bytes - std::max(current, coveredPixels_ * 4));
@@ -449,8 +453,7 @@ bool VLCBitmap::admitFormat(int64_t width, int64_t height, std::string* why) {
         *why = "not enough memory for videos (" + MemoryAccount::sizeText(bytes) + " asked)";
         return false;
     }
-    MemoryAccount::add(growth, MemoryAccount::Kind::Videos);
-    formatHeld_ = wanted;
+    formatHeld_.set(wanted);
     replacedBytes_ = replaced;
     bufferBytes_ += bytes;
     buffers_.push_back(std::move(made));

@@ -175,7 +175,7 @@ private:
     int64_t replacedBytes_ = 0;  // what the replaced ones of them hold
     // What the account counts for the player beside held_, under formatLock: a picture larger
     // than play() counted for (covered_), and the replaced buffers.
-    int64_t formatHeld_ = 0;
+    runtime::MemoryAccount::Share formatHeld_{runtime::MemoryAccount::Kind::Videos};
     int64_t covered_ = 0;        // the player's share held_ took at play()
     int64_t coveredPixels_ = 0;  // and the picture size it took it for
     // A size the format handler refused, and why: the main thread ends the play at its next frame.

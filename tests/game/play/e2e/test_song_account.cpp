@@ -453,6 +453,18 @@ protected:
                 << "keep = {} for i = 1, 8 do keep[i] = string.rep('z', 1048576 - i) end\n"
                    "function onUpdate() keep[#keep + 1] = string.rep('w', 1048576 - #keep) end\n";
     }
+    // From free play into the song, the mod's line `room` above what the song holds once it is up
+    // and the way out's room above that; what it held then.
+    int64_t upWithTheModsRoom(int64_t room = int64_t(24) << 20) {
+        lumen::LumTransitionableState::skipNextTransIn = lumen::LumTransitionableState::skipNextTransOut = true;
+        LumG::switchState(runtime::make<FreeplayNew>().get());
+        settleInFreePlay();
+        if (HasFatalFailure()) return -1;
+        enterSong("account", 8, true);
+        const int64_t up = songUp(nullptr);
+        if (up >= 0) MemoryAccount::setLimit(up + room + MemoryAccount::kWayOut, MemoryAccount::kWayOut);
+        return up;
+    }
     int64_t meterFrames() {
         TambleLua* s = script("meter.lua");
         if (!s || !s->lua) return -1;
@@ -501,7 +513,6 @@ TEST_F(WayOut, AFullAccountLeavesThePauseMenuAndTheGameOverWholeAndStopsAFillerN
     if (!game) return;
     ASSERT_NO_FATAL_FAILURE(writeFiles());
     const int64_t mb = int64_t(1) << 20;
-    const int64_t wayOut = MemoryAccount::kWayOut;
     enum class Out { Resume, Restart, Exit };
     enum class Death { None, Retry, Leave };
     const struct {
@@ -532,14 +543,8 @@ TEST_F(WayOut, AFullAccountLeavesThePauseMenuAndTheGameOverWholeAndStopsAFillerN
         MemoryAccount::setLimit(0);
         writeScripts({c.what, c.fill, true, Leave::RestartSong});
         writeMeterAndHolders();
-        lumen::LumTransitionableState::skipNextTransIn = lumen::LumTransitionableState::skipNextTransOut = true;
-        LumG::switchState(runtime::make<FreeplayNew>().get());
-        ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
-        enterSong("account", 8, true);
-        const int64_t up = songUp(nullptr);
+        const int64_t up = upWithTheModsRoom();
         ASSERT_FALSE(HasFatalFailure());
-        // The mod's line a few megabytes above the song; the way out's room above it.
-        MemoryAccount::setLimit(up + 24 * mb + wayOut, wayOut);
         traces.clear();
         ASSERT_NO_FATAL_FAILURE(fill());
         settle(30);
@@ -621,6 +626,171 @@ TEST_F(WayOut, AFullAccountLeavesThePauseMenuAndTheGameOverWholeAndStopsAFillerN
             expectDrawn("free play");
         }
         expectWithinLimit("after the game over");
+    }
+    MemoryAccount::setLimit(0);
+}
+
+// A mod fills the account with what its scripts make the engine hold (fonts set on texts, a
+// stage's pictures, the characters its events load, videos, values handed from script to
+// script, many scripts of much memory), beside the meter. The meter writes a line every frame to
+// the song's end, the account stays at or under its limit in every frame, a later note is still
+// judged, the pause menu and the game-over screen answer the player's keys, and the next song
+// starts from the first one's level.
+class ModFills : public WayOut {
+protected:
+    static void writeFillFiles() {
+        const int64_t mb = int64_t(1) << 20;
+        // Fonts the game ships with 4 MB after each (holes in the file: quick to make).
+        fs::create_directories("mods/fonts");
+        for (int i = 1; i <= 30; ++i) {
+            const std::string path = "mods/fonts/f" + std::to_string(i) + ".ttf";
+            fs::copy_file("assets/fonts/vcr.ttf", path, fs::copy_options::overwrite_existing);
+            fs::resize_file(path, fs::file_size(path) + uintmax_t(4 * mb));
+        }
+        // Characters of a 1024² sheet each.
+        runtime::make<platform::BitmapData>(1024, 1024, true, 0xFF8080FFu)->savePng("mods/images/sheet.png");
+        for (int i = 1; i <= 16; ++i) {
+            const std::string k = std::to_string(i);
+            fs::copy_file("mods/images/sheet.png", "mods/images/sheet" + k + ".png", fs::copy_options::overwrite_existing);
+            std::ofstream("mods/images/sheet" + k + ".xml")
+                << "<TextureAtlas imagePath=\"sheet" << k << ".png\"><SubTexture name=\"c idle0000\" x=\"0\" y=\"0\""
+                << " width=\"1024\" height=\"1024\"/></TextureAtlas>\n";
+            std::ofstream("mods/characters/c" + k + ".json")
+                << R"({"image": "sheet)" << k << R"(", "scale": 1, "sing_duration": 4, "healthicon": "bf", "position": [0, 0],)"
+                << R"( "camera_position": [0, 0], "flip_x": false, "no_antialiasing": false, "healthbar_colors": [49, 176, 209],)"
+                << R"( "animations": [{"anim": "idle", "name": "c idle", "fps": 24, "loop": false, "indices": [],)"
+                << R"( "offsets": [0, 0]}]})";
+        }
+        // Scripts a filler starts: ones that keep nothing (values are handed to them), and ones
+        // that hold 6 MB from their start.
+        for (int i = 1; i <= 20; ++i) std::ofstream("mods/keeps" + std::to_string(i) + ".lua") << "function onUpdate() end\n";
+        for (int i = 1; i <= 30; ++i)
+            std::ofstream("mods/big" + std::to_string(i) + ".lua")
+                << "keep = {} for i = 1, 6 do keep[i] = string.rep('b', 1048576 - i) end\n";
+    }
+    // The stage's own script, which fills when told.
+    static void writeStage(const char* fill) {
+        fs::create_directories("mods/stages");
+        std::ofstream("mods/stages/void.lua") << "function onUpdate()\n  if go then\n    go = nil\n    " << fill
+                                              << "\n  end\nend\n";
+    }
+    TambleLua* byName(const std::string& name) const {
+        if (!play) return nullptr;
+        for (auto& s : play->luaArray)
+            if (s && s->scriptName == name) return s.get();
+        return nullptr;
+    }
+};
+
+TEST_F(ModFills, WhatScriptsMakeTheEngineHoldIsTheirsAndTheMeterRunsToTheEnd) {
+    if (!game) return;
+    ASSERT_NO_FATAL_FAILURE(writeFiles());
+    ASSERT_NO_FATAL_FAILURE(writeFillFiles());
+    const struct {
+        const char* what;
+        const char* fill;   // run once by fills.lua when told
+        const char* each;   // then by fills.lua each frame with k = 1, 2, …
+        const char* stage;  // or by the stage's script, once
+        int roomMb = 24;    // the mod's room beside the song (a video's player holds 75 MB)
+    } cases[] = {
+        {"fonts given to texts", "", "if k <= 30 then makeLuaText('t' .. k, 'AbCd', 0, 0, k * 20)"
+         " setTextFont('t' .. k, 'f' .. k .. '.ttf') addLuaText('t' .. k) end", ""},
+        {"a stage's three pictures", "", "", "for i = 1, 3 do makeLuaSprite('st' .. i, '', 0, 0)"
+         " makeGraphic('st' .. i, 1536, 1536, 'FF2020') addLuaSprite('st' .. i) end"},
+        {"the characters its events load", "", "if k <= 16 then triggerEvent('Change Character', 'dad', 'c' .. k) end", ""},
+        {"looping video sprites, then a large cut-scene",
+         "addHaxeLibrary('VideoSprite', 'vlcvideo') addHaxeLibrary('VideoHandler', 'vlcvideo')",
+         "if k <= 7 then runHaxeCode(\"var v = new VideoSprite(0, 0); v.playVideo(Paths.video('CUTSCENE_1'), true);"
+         " game.add(v);\") elseif k == 8 then runHaxeCode(\"var h = new VideoHandler();"
+         " h.playVideo(Paths.video('CUTSCENE_Rizavu'));\") end", "", 160},
+        {"a 1 MB value handed each frame to 20 scripts that keep nothing",
+         "for i = 1, 20 do addLuaScript('keeps' .. i) end",
+         "local v = string.rep('v', 1048576) .. k for i = 1, 20 do setGlobalFromScript('keeps' .. i, 'given', v) end", ""},
+        {"12 scripts of 6 MB", "for i = 1, 12 do addLuaScript('big' .. i) end", "", ""},
+        {"30 scripts of 6 MB", "for i = 1, 30 do addLuaScript('big' .. i) end", "", ""},
+    };
+    EXPECT_TRUE(LumG::save->bind("tamble", "saltmarsh42"));
+    PlayerSettings::init();
+    ClientPrefs::reloadControls();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++caseNumber;
+        MemoryAccount::setLimit(0);
+        const std::string fills = std::string("if go then go = nil filling = true ") + c.fill + " end\n"
+                                  "    if filling then k = (k or 0) + 1 " + c.each + " end";
+        writeScripts({c.what, "", true, Leave::RestartSong});
+        std::ofstream("mods/scripts/fills.lua") << "function onUpdate()\n  n = (n or 0) + 1\n  " << fills << "\nend\n";
+        writeMeterAndHolders();
+        writeStage(c.stage);
+        const int64_t up = upWithTheModsRoom(int64_t(c.roomMb) << 20);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string upText = MemoryAccount::describe();
+        const int64_t limit = MemoryAccount::limit();
+        traces.clear();
+        int64_t most = 0;
+        int frames = 0;
+        const auto sample = [&] {
+            most = std::max(most, MemoryAccount::held());
+            ++frames;
+        };
+        ASSERT_NO_FATAL_FAILURE(tell("fills.lua", "go"));
+        if (*c.stage) ASSERT_NO_FATAL_FAILURE([&] {
+                TambleLua* stage = byName("mods/stages/void.lua");
+                ASSERT_TRUE(stage && stage->lua) << "no stage script";
+                lua_pushboolean(stage->lua, 1);
+                lua_setglobal(stage->lua, "go");
+            }());
+        const int64_t metered = meterFrames();
+        const double judged = play->totalNotesHit;
+        runUntil([] { return false; }, 1500, sample);
+        // The player pauses: every entry drawn; then goes on.
+        tap("Return");
+        auto* menu = dynamic_cast<PauseSubState*>(play->subState.get());
+        ASSERT_NE(menu, nullptr) << "no pause menu" << memoryLines(traces);
+        ASSERT_NO_FATAL_FAILURE(expectEntriesDrawn(*menu));
+        tap("Return");
+        settle(3);
+        ASSERT_EQ(play->subState, nullptr) << "not resumed";
+        // To the song's end: the meter writes its line in every frame the song plays.
+        const PlayState* song = play;
+        int64_t playing = 0, firstMetered = -1, lastMetered = -1;
+        const bool ended = runUntil([&] { return state<PlayState>() != song; }, 60000, [&] {
+            sample();
+            if (state<PlayState>() != song || song->subState || song->endingSong) return;
+            ++playing;
+            lastMetered = meterFrames();
+            if (firstMetered < 0) firstMetered = lastMetered;
+        });
+        ASSERT_TRUE(ended) << "the song did not end";
+        EXPECT_LE(most, limit) << "the account stood past its limit: " << MemoryAccount::describe() << memoryLines(traces);
+        EXPECT_GT(metered, 0);
+        EXPECT_GT(playing, 100);
+        EXPECT_GE(lastMetered - firstMetered, playing - 1 - playing / 100) << "the meter was stopped:" << memoryLines(traces);
+        for (const std::string& t : traces) EXPECT_EQ(t.find("meter.lua"), std::string::npos) << t;
+        for (const std::string& t : traces)
+            if (t.find("not enough memory") != std::string::npos)
+                for (const char* own : {"alphabet", "vignette"})
+                    EXPECT_EQ(t.find(own), std::string::npos) << "the game's own picture refused: " << t;
+        EXPECT_GT(song->totalNotesHit, judged) << "no later note was judged";
+        std::printf("%s: up at %s, at most %s of %s;%s\n", c.what, MemoryAccount::sizeText(up).c_str(),
+                    MemoryAccount::sizeText(most).c_str(), MemoryAccount::sizeText(limit).c_str(), memoryLines(traces).c_str());
+
+        // The next song starts from the first one's level; the player dies there and leaves.
+        ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
+        writeStage("");
+        std::ofstream("mods/scripts/fills.lua") << "function onUpdate() n = (n or 0) + 1 end\n";
+        enterSong("account", 8, true);
+        EXPECT_NEAR(double(songUp(nullptr)), double(up), double(kTolerance))
+            << "the first song up: " << upText << "; the next: " << MemoryAccount::describe();
+        ASSERT_FALSE(HasFatalFailure());
+        play->health = 0;
+        ASSERT_TRUE(runUntil([&] { return GameOverSubstate::instance != nullptr; }, 5000)) << "no game over";
+        GameOverSubstate* over = GameOverSubstate::instance;
+        settle(30);
+        EXPECT_FALSE(over->boyfriend->frames == nullptr) << "the dead character has no frames";
+        tap("Escape");
+        ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
+        expectDrawn("free play");
     }
     MemoryAccount::setLimit(0);
 }
