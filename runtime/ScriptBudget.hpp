@@ -71,6 +71,8 @@ public:
         bool slowStopped() const noexcept { return slowStopped_; }
         // What marks the objects its script makes (see `Objects`); 0 where none can be given.
         uint32_t mark() noexcept;
+        // The mark given so far (0: none yet), without giving one.
+        uint32_t givenMark() const noexcept { return mark_; }
         // The account whose objects carry `mark`; null once it is gone.
         static Account* marked(uint32_t mark) noexcept;
 
@@ -183,6 +185,11 @@ public:
     // script made goes from the screen, since the engine's walks of it keep the game slow.
     using ObjectsGo = void (*)(uint32_t mark);
     static void onObjectsGo(ObjectsGo go) noexcept { objectsGo = go; }
+    // The same for a script let go to make room in the memory account: what it made holds
+    // memory the account counts for it.
+    static void dropObjectsOf(uint32_t mark) noexcept {
+        if (mark != 0 && objectsGo) objectsGo(mark);
+    }
 
     // Held by the game around its dispatch of one event to its scripts: what it spends on their
     // behalf between the calls (arguments, lookups, keeping what is put off) stands the game

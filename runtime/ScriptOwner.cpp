@@ -23,12 +23,15 @@ void ScriptOwner::letGoForRoom(void* context, const std::string& why) {
     ScriptOwner& owner = *static_cast<ScriptOwner*>(context);
     const std::shared_ptr<ScriptOwner> keep = owner.weak_from_this().lock();
     // Stopped as by its own memory stop; one closed before still holds what it kept.
+    const uint32_t mark = owner.account_.givenMark();
     try {
         owner.failed({why, true});
         owner.onLetGo();
     } catch (...) {
         owner.closed_ = true;  // closed all the same, its calls refused
     }
+    // What it made on the screen (sprites, texts, their pictures and videos) goes with it.
+    ScriptBudget::dropObjectsOf(mark);
 }
 
 ScriptOwner::~ScriptOwner() {
