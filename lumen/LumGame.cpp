@@ -11,6 +11,7 @@
 #include "lumen/graphics/display/DisplaySprite.hpp"
 #include "lumen/graphics/tile/LumDrawBaseItem.hpp"
 #include "lumen/input/LumSwipe.hpp"
+#include "lumen/input/keyboard/LumPlayerKeys.hpp"
 #include "lumen/system/LumSplash.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
@@ -253,6 +254,7 @@ void LumGame::update() {
     signals.preUpdate->dispatch();
 
     updateInput();
+    LumPlayerKeys::step();  // here, not in updateInput, which script code may call
     if (LumG::sound) LumG::sound->update(LumG::elapsed);
     if (LumG::plugins) LumG::plugins->update(LumG::elapsed);
 
@@ -328,7 +330,7 @@ void LumGame::switchState() {
         if (_state) _state->destroy();
         LumG::bitmap->clearCache();
         if (screenEnded) screenEnded();
-        LumG::giveBackFramerates();
+        LumG::giveBackForScreen();
     }
 
     _state = _requestedState;
@@ -419,6 +421,7 @@ void LumGame::gameStart() {
 
 void LumGame::onFocusLost() {
     _lostFocus = true;
+    LumPlayerKeys::reset();  // the ups of keys let go elsewhere never come
     LumG::signals->focusLost->dispatch();
     if (_state) _state->onFocusLost();
 
