@@ -8,6 +8,7 @@
 #include "lumen/input/keyboard/LumKeyboard.hpp"
 #include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/input/touch/LumTouchManager.hpp"
+#include "lumen/system/KeptForScreen.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ScriptEnds.hpp"
 
@@ -143,4 +144,5 @@ RT_REFLECT(InputFrontEnd, "lumen.system.frontEnds.InputFrontEnd", void) {
         .method("onFocusLost", &InputFrontEnd::onFocusLost)
         .method("onStateSwitch", &InputFrontEnd::onStateSwitch)
         .method("destroy", &InputFrontEnd::destroy);
+    lumen::keepFieldForScreen(InputFrontEnd::staticClass(), "resetOnStateSwitch", &InputFrontEnd::resetOnStateSwitch);
 }
