@@ -328,9 +328,7 @@ void LumGame::switchState() {
         signals.preStateSwitch->dispatch();
 
         if (_state) _state->destroy();
-        LumG::bitmap->clearCache();
-        if (screenEnded) screenEnded();
-        LumG::giveBackForScreen();
+        afterScreen();
     }
 
     _state = _requestedState;
@@ -347,6 +345,13 @@ void LumGame::switchState() {
 
 LumGame::ScreenRefusal LumGame::screenRefusal;
 void (*LumGame::screenEnded)() = nullptr;
+
+void LumGame::afterScreen() {
+    LumG::bitmap->clearCache();
+    if (screenEnded) screenEnded();
+    // What its scripts changed of the session for it comes back, even from a screen half made.
+    LumG::giveBackForScreen();
+}
 
 void LumGame::createState() {
     // The screen asked for, then the game's menu, the first screen and an empty one, each
@@ -379,8 +384,7 @@ void LumGame::createState() {
             } catch (const std::exception&) {
                 // Half made: what it cannot let go of goes with the object.
             }
-            LumG::bitmap->clearCache();
-            if (screenEnded) screenEnded();
+            afterScreen();
         }
         const std::string text = "[ERROR] The screen could not be opened: " + why;
         RT_TRACE(runtime::Dynamic(text));

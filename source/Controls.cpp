@@ -9,6 +9,7 @@
 #include "lumen/input/gamepad/LumGamepadInputID.hpp"
 #include "lumen/input/LumInput.hpp"
 #include "lumen/input/keyboard/LumKey.hpp"
+#include "lumen/input/keyboard/LumKeyboard.hpp"
 #include "lumen/input/keyboard/LumPlayerKeys.hpp"
 #include "lumen/system/frontEnds/InputFrontEnd.hpp"
 #include "lumen/util/LumScriptArgs.hpp"
@@ -344,8 +345,17 @@ bool Controls::playerPressed(Control control) const {
         if (state == lumen::LumInputStatus::JUST_PRESSED && action) pressed = pressed || action->check();
     });
     if (pressed || !PlayerSettings::player1 || PlayerSettings::player1->controls.get() != this) return pressed;
-    for (const auto& [each, bind] : kSettingsKeys)
-        if (each == control) return lumen::LumPlayerKeys::anyJustPressed(ClientPrefs::copyKeyList(bind));
+    // A key the player bound counts where the keyboard missed its press or the action lost the
+    // key: what a script did. Otherwise the action's answer stands, as the screens expect it.
+    const std::vector<int32_t> actionKeys = getInputsFor(control, Device::keys());
+    for (const auto& [each, bind] : kSettingsKeys) {
+        if (each != control) continue;
+        for (int32_t key : ClientPrefs::playersKeyList(bind)) {
+            if (!lumen::LumPlayerKeys::anyJustPressed({key})) continue;
+            const bool seen = lumen::LumG::keys && lumen::LumG::keys->checkStatus(key, lumen::LumInputStatus::JUST_PRESSED);
+            if (!seen || !contains(actionKeys, key)) return true;
+        }
+    }
     return false;
 }
 

@@ -122,8 +122,9 @@ public:
     // its keys' states or to these actions.
     static bool leavesBy(Control control) { return control == Control::PAUSE || control == Control::BACK; }
     // Whether the control was pressed in this step: its action, or, for player one, a key the
-    // player bound for it. The menus the game opens for leaving (the pause menu, the game-over
-    // screen) read their keys so.
+    // player bound for it whose press the keyboard or the action missed (a script switched the
+    // keyboard off, reset it, cleared its keys or took the key from the action). The menus the
+    // game opens for leaving (the pause menu, the game-over screen) read their keys so.
     bool playerPressed(Control control) const;
 
     bool checkByName(const std::string& name);

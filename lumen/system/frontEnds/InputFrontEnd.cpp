@@ -2,10 +2,12 @@
 
 #include <string_view>
 
+#include "lumen/LumG.hpp"
 #include "lumen/input/ILumInputManager.hpp"
 #include "lumen/input/actions/LumActionManager.hpp"
 #include "lumen/input/gamepad/LumGamepadManager.hpp"
 #include "lumen/input/keyboard/LumKeyboard.hpp"
+#include "lumen/input/keyboard/LumPlayerKeys.hpp"
 #include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/input/touch/LumTouchManager.hpp"
 #include "lumen/system/KeptForScreen.hpp"
@@ -70,6 +72,9 @@ void InputFrontEnd::onFocusLost() {
 }
 
 void InputFrontEnd::onStateSwitch() {
+    // A press that opened a screen is not the new screen's too: the player's own keys start
+    // afresh with it, as the engine switches (a script's call is not a switch).
+    if (!LumG::scriptChangesNow()) LumPlayerKeys::reset();
     if (resetOnStateSwitch) reset();
 }
 
