@@ -792,7 +792,7 @@ TEST_F(ScriptValues, ForgedBindingAndDelayScreensKeepTheSettingsInRange) {
 TEST_F(ScriptValues, TheWayOutIsThePlayersWhateverAScriptDidToInput) {
     const std::string imports =
         "addHaxeLibrary('PlayerSettings') addHaxeLibrary('Controls') addHaxeLibrary('KeyboardScheme') "
-        "addHaxeLibrary('LumTimer', 'lumen.util') ";
+        "addHaxeLibrary('LumTimer', 'lumen.util') addHaxeLibrary('ClientPrefs') ";
     const struct {
         const char* route;
         const char* lua;  // "@" for inline code
@@ -812,6 +812,10 @@ TEST_F(ScriptValues, TheWayOutIsThePlayersWhateverAScriptDidToInput) {
          false},
         {"bindings emptied", "@PlayerSettings.player1.setKeyboardScheme(KeyboardScheme.None);",
          "PlayerSettings.setKeyboardScheme: every control would be left with no key", false},
+        {"bindings rebound",
+         "@var b = ClientPrefs.keyBinds; b.set(\"pause\", [90, -1]); b.set(\"back\", [88, -1]); b.set(\"accept\", [67, -1]);"
+         " ClientPrefs.keyBinds = b; ClientPrefs.reloadControls();",
+         "ok", false},
         {"controls switched off", "@PlayerSettings.player1.controls.active = false;", "ok", true},
         {"reset from preUpdate", "@LumG.signals.preUpdate.add(function() LumG.keys.reset());", "ok", true},
         {"reset from a timer", "@new LumTimer().start(0.001, function(t) LumG.keys.reset(), 0);", "ok", true},
@@ -824,6 +828,7 @@ TEST_F(ScriptValues, TheWayOutIsThePlayersWhateverAScriptDidToInput) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.route);
         ASSERT_NE(playing(), nullptr);
+        const std::vector<int32_t> bound = ClientPrefs::keysFor("pause");
         const Controls* players = PlayerSettings::player1->controls.get();
         std::string said;
         if (c.lua[0] == '!') {
@@ -854,6 +859,7 @@ TEST_F(ScriptValues, TheWayOutIsThePlayersWhateverAScriptDidToInput) {
         EXPECT_TRUE(lumen::LumG::keys->preventDefaultKeys.empty());
         EXPECT_TRUE(lumen::LumG::mouse->enabled);
         EXPECT_TRUE(lumen::LumG::inputs->resetOnStateSwitch);
+        EXPECT_EQ(ClientPrefs::keysFor("pause"), bound) << "the player's key table";
         auto* menu = state<FreeplayNew>();
         ASSERT_NE(menu, nullptr);
         settle(60);  // its fade in ends
