@@ -11,7 +11,6 @@
 #include "lumen/input/LumSwipe.hpp"
 #include "lumen/input/gamepad/LumGamepadManager.hpp"
 #include "lumen/input/keyboard/LumKeyboard.hpp"
-#include "lumen/input/keyboard/LumPlayerKeys.hpp"
 #include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/input/touch/LumTouchManager.hpp"
 #include "lumen/math/LumMath.hpp"
@@ -179,7 +178,6 @@ void LumG::init(LumGame* newGame, int32_t newWidth, int32_t newHeight) {
     platform::Stage* stage = get_stage();
     scaleMode->onMeasure(stage ? stage->stageWidth() : 0, stage ? stage->stageHeight() : 0);
 
-    if (stage) LumPlayerKeys::watch(*stage);
     keys = inputs->add(runtime::make<LumKeyboard>().get());
     set_mouse(inputs->add(runtime::make<LumMouse>(newGame->_inputContainer.get()).get()));
     touches = inputs->add(runtime::make<LumTouchManager>().get());

@@ -182,6 +182,7 @@ void LumGame::create() {
 
     listen(platform::Event::DEACTIVATE, &LumGame::onFocusLost);
     listen(platform::Event::ACTIVATE, &LumGame::onFocus);
+    LumPlayerKeys::watch(*stage_);
 
     // The first state is made here, before any frame.
     resetGame();

@@ -344,7 +344,9 @@ bool Controls::playerPressed(Control control) const {
     forEachBound(control, [&](Action* action, int32_t state) {
         if (state == lumen::LumInputStatus::JUST_PRESSED && action) pressed = pressed || action->check();
     });
-    if (pressed || !PlayerSettings::player1 || PlayerSettings::player1->controls.get() != this) return pressed;
+    if (pressed || !lumen::LumPlayerKeys::anyJustPressed() || !PlayerSettings::player1 ||
+        PlayerSettings::player1->controls.get() != this)
+        return pressed;
     // A key the player bound counts where the keyboard missed its press or the action lost the
     // key: what a script did. Otherwise the action's answer stands, as the screens expect it.
     const std::vector<int32_t> actionKeys = getInputsFor(control, Device::keys());

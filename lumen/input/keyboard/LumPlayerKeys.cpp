@@ -21,6 +21,7 @@ std::unordered_map<int32_t, Key>& table() {
     static std::unordered_map<int32_t, Key> keys;
     return keys;
 }
+bool someJustPressed = false;
 
 }  // namespace
 
@@ -40,15 +41,23 @@ void LumPlayerKeys::keyEvent(int32_t code, bool down) {
 }
 
 void LumPlayerKeys::step() {
+    someJustPressed = false;
     for (auto& [code, key] : table()) {
         key.justPressed = key.wentDown;
         key.wentDown = false;
+        someJustPressed = someJustPressed || key.justPressed;
     }
 }
 
-void LumPlayerKeys::reset() { table().clear(); }
+void LumPlayerKeys::reset() {
+    table().clear();
+    someJustPressed = false;
+}
+
+bool LumPlayerKeys::anyJustPressed() { return someJustPressed; }
 
 bool LumPlayerKeys::anyJustPressed(const std::vector<int32_t>& codes) {
+    if (!someJustPressed) return false;
     const auto& keys = table();
     for (int32_t code : codes)
         if (auto it = keys.find(code); it != keys.end() && it->second.justPressed) return true;

@@ -23,6 +23,8 @@ public:
     // Every key up, as when the window loses focus.
     static void reset();
     static bool anyJustPressed(const std::vector<int32_t>& codes);
+    // Whether any key went down for this step: most steps none did, and nothing is looked up.
+    static bool anyJustPressed();
 };
 
 }  // namespace lumen
