@@ -101,8 +101,13 @@ LumGame& requireGame() {
 // let go instead of kept alive by itself: the game first, its states while the rest is still
 // there, then every camera, then every cached graphic.
 int32_t scriptRateLeast = 1, scriptRateMost = LumG::kMaxUpdateFramerate;
-// The update and draw rates the game set last, while a script's rates stand in for them.
-std::optional<std::pair<int32_t, int32_t>> gameRates;
+// What script code changed of the session on this screen, each with how the game's own value
+// comes back, in the order first changed.
+struct Kept {
+    const void* what;
+    std::function<void()> giveBack;
+};
+std::vector<Kept> keptForScreen;
 
 void endGlobals() {
     LumG::game = nullptr;
@@ -147,7 +152,7 @@ void LumG::staticInit() {
     renderMethod.reset();
     renderBlit = renderTile = false;
     updateFramerate = drawFramerate = 0;
-    gameRates.reset();
+    keptForScreen.clear();
     camera = nullptr;
     keys = nullptr;
     mouse = nullptr;
@@ -276,14 +281,31 @@ void checkFramerate(const char* name, int32_t framerate) {
                                  " steps a second, either sign)");
 }
 
+// Both rates are one thing kept: they come back together.
+const char kRates = 0;
+
+void giveBackRates(int32_t update, int32_t draw) {
+    if (update == 0 || draw == 0 || !LumG::game) return;
+    // A faster rate's step is set before the draw rate that follows it, as the options set them.
+    if (draw > LumG::drawFramerate) {
+        LumG::set_updateFramerate(update);
+        LumG::set_drawFramerate(draw);
+    } else {
+        LumG::set_drawFramerate(draw);
+        LumG::set_updateFramerate(update);
+    }
+}
+
 void keepTheGamesRates(const char* name, int32_t framerate) {
-    if (!(runtime::ScriptRun::active() || runtime::ScriptBudget::open())) {
-        gameRates.reset();  // the game's own choice (the options) is the one to give back
+    if (!LumG::scriptChangesNow()) {
+        LumG::forgetKept(&kRates);  // the game's own choice (the options) is the one to give back
         return;
     }
     if (framerate < scriptRateLeast || framerate > scriptRateMost)
         runtime::throwPastBounds(&LumG::staticClass(), name, runtime::Dynamic(framerate), scriptRateLeast, scriptRateMost);
-    if (!gameRates) gameRates.emplace(LumG::updateFramerate, LumG::drawFramerate);
+    LumG::keepForScreen(&kRates, [update = LumG::updateFramerate, draw = LumG::drawFramerate] {
+        giveBackRates(update, draw);
+    });
 }
 }  // namespace
 
@@ -292,19 +314,23 @@ void LumG::holdScriptFramerates(int32_t least, int32_t most) {
     scriptRateMost = most;
 }
 
-void LumG::giveBackFramerates() {
-    if (!gameRates) return;
-    const auto [update, draw] = *gameRates;
-    gameRates.reset();
-    if (update == 0 || draw == 0 || !game) return;
-    // A faster rate's step is set before the draw rate that follows it, as the options set them.
-    if (draw > drawFramerate) {
-        set_updateFramerate(update);
-        set_drawFramerate(draw);
-    } else {
-        set_drawFramerate(draw);
-        set_updateFramerate(update);
-    }
+bool LumG::scriptChangesNow() { return runtime::ScriptRun::active() || runtime::ScriptBudget::open(); }
+
+void LumG::keepForScreen(const void* what, std::function<void()> giveBack) {
+    for (const Kept& k : keptForScreen)
+        if (k.what == what) return;  // the game's value is kept from the first change
+    keptForScreen.push_back({what, std::move(giveBack)});
+}
+
+void LumG::forgetKept(const void* what) {
+    std::erase_if(keptForScreen, [what](const Kept& k) { return k.what == what; });
+}
+
+void LumG::giveBackForScreen() {
+    // Taken first: what a give-back sets is the game's own again, not kept anew.
+    std::vector<Kept> kept = std::move(keptForScreen);
+    keptForScreen.clear();
+    for (Kept& k : kept) k.giveBack();
 }
 
 int32_t LumG::set_updateFramerate(int32_t framerate) {

@@ -138,7 +138,21 @@ public:
     // the range its options offer as it starts) and only for its screen: as the screen ends,
     // the rates the game itself set last come back, so the player's own rate outlives it.
     static void holdScriptFramerates(int32_t least, int32_t most);
-    static void giveBackFramerates();
+    // What script code changes of the session (its frame rates, the input's switches, the
+    // player's controls) lasts only for its screen: its first change of a thing keeps how the
+    // game's value comes back, which it does as the screen ends. The game's own change of the
+    // thing makes the game's new value the one that stands (nothing is given back).
+    static bool scriptChangesNow();
+    static void keepForScreen(const void* what, std::function<void()> giveBack);
+    static void forgetKept(const void* what);
+    static void giveBackForScreen();
+    // A value a script writes by name, kept as above; `owner` (null for a static) is held
+    // until the value comes back.
+    template <class T>
+    static void keepValueForScreen(runtime::Object* owner, T& value) {
+        if (!scriptChangesNow()) return forgetKept(&value);
+        keepForScreen(&value, [held = runtime::Ref<runtime::Object>(owner), at = &value, was = value] { *at = was; });
+    }
     static bool get_fullscreen();
     static bool set_fullscreen(bool value);
     static LumMouse* set_mouse(LumMouse* newMouse);

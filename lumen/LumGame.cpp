@@ -12,6 +12,7 @@
 #include "lumen/graphics/display/DisplaySprite.hpp"
 #include "lumen/graphics/tile/LumDrawBaseItem.hpp"
 #include "lumen/input/LumSwipe.hpp"
+#include "lumen/input/keyboard/LumPlayerKeys.hpp"
 #include "lumen/system/LumSplash.hpp"
 #include "lumen/system/frontEnds/BitmapFrontEnd.hpp"
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
@@ -195,6 +196,7 @@ void LumGame::create() {
 
     listen(platform::Event::DEACTIVATE, &LumGame::onFocusLost);
     listen(platform::Event::ACTIVATE, &LumGame::onFocus);
+    LumPlayerKeys::watch(*stage_);
 
     // The first state is made here, before any frame.
     resetGame();
@@ -270,6 +272,7 @@ void LumGame::update() {
     signals.preUpdate->dispatch();
 
     updateInput();
+    LumPlayerKeys::step();  // here, not in updateInput, which script code may call
     if (LumG::sound) LumG::sound->update(LumG::elapsed);
     if (LumG::plugins) LumG::plugins->update(LumG::elapsed);
 
@@ -343,9 +346,7 @@ void LumGame::switchState() {
         signals.preStateSwitch->dispatch();
 
         if (_state) _state->destroy();
-        LumG::bitmap->clearCache();
-        if (screenEnded) screenEnded();
-        LumG::giveBackFramerates();
+        afterScreen();
     }
 
     _state = _requestedState;
@@ -362,6 +363,13 @@ void LumGame::switchState() {
 
 LumGame::ScreenRefusal LumGame::screenRefusal;
 void (*LumGame::screenEnded)() = nullptr;
+
+void LumGame::afterScreen() {
+    LumG::bitmap->clearCache();
+    if (screenEnded) screenEnded();
+    // What its scripts changed of the session for it comes back, even from a screen half made.
+    LumG::giveBackForScreen();
+}
 
 void LumGame::createState() {
     // The screen asked for, then the game's menu, the first screen and an empty one, each
@@ -394,8 +402,7 @@ void LumGame::createState() {
             } catch (const std::exception&) {
                 // Half made: what it cannot let go of goes with the object.
             }
-            LumG::bitmap->clearCache();
-            if (screenEnded) screenEnded();
+            afterScreen();
         }
         const std::string text = "[ERROR] The screen could not be opened: " + why;
         RT_TRACE(runtime::Dynamic(text));
@@ -436,6 +443,7 @@ void LumGame::gameStart() {
 
 void LumGame::onFocusLost() {
     _lostFocus = true;
+    LumPlayerKeys::reset();  // the ups of keys let go elsewhere never come
     LumG::signals->focusLost->dispatch();
     if (_state) _state->onFocusLost();
 

@@ -147,6 +147,8 @@ private:
     void listen(const char* type, void (LumGame::*handler)());
     // The new state's create, with the refusal above.
     void createState();
+    // A screen has gone: the caches, the game's own hook, and what scripts changed for it.
+    static void afterScreen();
 
     platform::Stage* stage_ = nullptr;
     std::shared_ptr<LumGame*> self_;  // what the stage's listeners reach the game through

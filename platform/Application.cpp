@@ -287,6 +287,7 @@ void Application::handleEvent(const void* raw) {
             const SDL_Keysym& k = e.key.keysym;
             KeyboardEvent event = KeyMapping::event(e.type == SDL_KEYDOWN, k.sym, k.scancode, k.mod);
             event.timestamp = arrivalTime(e.key.timestamp);
+            stage_.watchKey(event);
             stage_.dispatchEvent(event);
             break;
         }

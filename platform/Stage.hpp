@@ -18,6 +18,7 @@ namespace platform {
 
 class Application;
 class DisplaySprite;
+class KeyboardEvent;
 class MouseEvent;
 class Renderer;
 
@@ -69,6 +70,13 @@ public:
     // so that pointer events reach them as well.
     using OverlayTrees = std::function<void(std::vector<DisplaySprite*>&)>;
     void setOverlayTrees(OverlayTrees trees) { overlayTrees_ = std::move(trees); }
+    // Sees each key event the window reports before any listener does, so what a listener
+    // stops or a manager ignores still reaches it.
+    using KeyWatcher = std::function<void(const KeyboardEvent&)>;
+    void setKeyWatcher(KeyWatcher watcher) { keyWatcher_ = std::move(watcher); }
+    void watchKey(const KeyboardEvent& event) const {
+        if (keyWatcher_) keyWatcher_(event);
+    }
     // A frame event: to the stage's listeners, then to every display object listening for it.
     void dispatchFrame(Event& event);
 
@@ -112,6 +120,7 @@ private:
     Renderer* rendering_ = nullptr;
     runtime::Ref<DisplaySprite> root_;
     OverlayTrees overlayTrees_;
+    KeyWatcher keyWatcher_;
     std::vector<DisplaySprite*> trees_;
     EventDispatcher uncaughtErrorEvents_;
 };

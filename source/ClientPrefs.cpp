@@ -59,6 +59,10 @@ int32_t ClientPrefs::goodWindow;
 int32_t ClientPrefs::badWindow;
 double ClientPrefs::safeFrames;
 Dynamic ClientPrefs::keyBinds;
+namespace {
+// The player's key table while a script's stands in for it; null otherwise.
+Dynamic playersOwnBinds;
+}  // namespace
 Dynamic ClientPrefs::defaultKeys;
 
 namespace {
@@ -473,6 +477,7 @@ void ClientPrefs::staticInit() {
     badWindow = 135;
     safeFrames = kDefaultSafeFrames;
     keyBinds = makeKeyBinds();
+    playersOwnBinds = Dynamic();
     defaultKeys = Dynamic();
 }
 
@@ -681,17 +686,26 @@ Dynamic ClientPrefs::getGameplaySetting(const std::string& name, const Dynamic& 
     return it == items.end() ? fallback : it->second;
 }
 
-std::vector<int32_t> ClientPrefs::keysFor(std::string_view action) {
-    if (keyBinds.kind() != runtime::Kind::StringMap) return {};
-    auto& items = keyBinds.smap().items;
+namespace {
+std::vector<int32_t> keysIn(const Dynamic& binds, std::string_view action) {
+    if (binds.kind() != runtime::Kind::StringMap) return {};
+    auto& items = binds.smap().items;
     auto it = items.find(action);
     return it == items.end() ? std::vector<int32_t>{} : intListOf(it->second);
 }
-
-std::vector<int32_t> ClientPrefs::copyKeyList(std::string_view action) {
-    std::vector<int32_t> keys = keysFor(action);
+std::vector<int32_t> boundKeys(const Dynamic& binds, std::string_view action) {
+    std::vector<int32_t> keys = keysIn(binds, action);
     std::erase(keys, LumKey::NONE);
     return keys;
+}
+}  // namespace
+
+std::vector<int32_t> ClientPrefs::keysFor(std::string_view action) { return keysIn(keyBinds, action); }
+
+std::vector<int32_t> ClientPrefs::copyKeyList(std::string_view action) { return boundKeys(keyBinds, action); }
+
+std::vector<int32_t> ClientPrefs::playersKeyList(std::string_view action) {
+    return boundKeys(playersOwnBinds.isNull() ? keyBinds : playersOwnBinds, action);
 }
 
 namespace {
@@ -766,6 +780,26 @@ RT_REFLECT(ClientPrefs, "ClientPrefs", void) {
         addSetting(cls, name, number);
     addSetting(cls, "safeFrames", &C::safeFrames);
     addListSetting(cls, "keyBinds", &C::keyBinds, bindingsUnfit);
+    {
+        // A script's key table lasts for its screen: the player's comes back as the screen ends,
+        // the controls bound from it again.
+        runtime::FieldInfo f = *cls.findStaticField("keyBinds");
+        f.set = [store = std::move(f.set)](runtime::Object* o, const Dynamic& v) {
+            const Dynamic was = ClientPrefs::keyBinds;
+            store(o, v);
+            if (!LumG::scriptChangesNow()) {
+                playersOwnBinds = Dynamic();
+                return LumG::forgetKept(&ClientPrefs::keyBinds);
+            }
+            if (playersOwnBinds.isNull()) playersOwnBinds = was;
+            LumG::keepForScreen(&ClientPrefs::keyBinds, [] {
+                ClientPrefs::keyBinds = playersOwnBinds;
+                playersOwnBinds = Dynamic();
+                ClientPrefs::reloadControls();
+            });
+        };
+        cls.addStaticField(std::move(f));
+    }
     addListSetting(cls, "defaultKeys", &C::defaultKeys, bindingsUnfit);
     b.staticMethod("loadDefaultKeys", &ClientPrefs::loadDefaultKeys)
         .staticMethod("saveSettings", &ClientPrefs::saveSettings)

@@ -99,4 +99,7 @@ public:
     // The codes bound to an action (empty when it has none), and the same without -1.
     static std::vector<int32_t> keysFor(std::string_view action);
     static std::vector<int32_t> copyKeyList(std::string_view action);
+    // The codes the player bound to an action, without -1: the key table's, or, while a
+    // script's table stands in for it on the script's screen, the player's own.
+    static std::vector<int32_t> playersKeyList(std::string_view action);
 };

@@ -7,7 +7,10 @@
 #include "lumen/input/actions/LumActionInput.hpp"
 #include "lumen/input/actions/LumActionManager.hpp"
 #include "lumen/input/gamepad/LumGamepadInputID.hpp"
+#include "lumen/input/LumInput.hpp"
 #include "lumen/input/keyboard/LumKey.hpp"
+#include "lumen/input/keyboard/LumKeyboard.hpp"
+#include "lumen/input/keyboard/LumPlayerKeys.hpp"
 #include "lumen/system/frontEnds/InputFrontEnd.hpp"
 #include "lumen/util/LumScriptArgs.hpp"
 #include "runtime/Exception.hpp"
@@ -326,18 +329,44 @@ void Controls::mergeKeyboardScheme(KeyboardScheme scheme) {
     keyboardScheme = keyboardScheme.kind == KeyboardScheme::None ? scheme : KeyboardScheme::custom();
 }
 
+namespace {
+// Each control and the settings' key-table entry the player binds it with.
+using C = Control;
+constexpr std::pair<C, const char*> kSettingsKeys[] = {
+    {C::UI_UP, "ui_up"},         {C::UI_DOWN, "ui_down"},       {C::UI_LEFT, "ui_left"},
+    {C::UI_RIGHT, "ui_right"},   {C::NOTE_UP, "note_up"},       {C::NOTE_DOWN, "note_down"},
+    {C::NOTE_LEFT, "note_left"}, {C::NOTE_RIGHT, "note_right"}, {C::ACCEPT, "accept"},
+    {C::BACK, "back"},           {C::PAUSE, "pause"},           {C::RESET, "reset"}};
+}  // namespace
+
+bool Controls::playerPressed(Control control) const {
+    bool pressed = false;
+    forEachBound(control, [&](Action* action, int32_t state) {
+        if (state == lumen::LumInputStatus::JUST_PRESSED && action) pressed = pressed || action->check();
+    });
+    if (pressed || !lumen::LumPlayerKeys::anyJustPressed() || !PlayerSettings::player1 ||
+        PlayerSettings::player1->controls.get() != this)
+        return pressed;
+    // A key the player bound counts where the keyboard missed its press or the action lost the
+    // key: what a script did. Otherwise the action's answer stands, as the screens expect it.
+    const std::vector<int32_t> actionKeys = getInputsFor(control, Device::keys());
+    for (const auto& [each, bind] : kSettingsKeys) {
+        if (each != control) continue;
+        for (int32_t key : ClientPrefs::playersKeyList(bind)) {
+            if (!lumen::LumPlayerKeys::anyJustPressed({key})) continue;
+            const bool seen = lumen::LumG::keys && lumen::LumG::keys->checkStatus(key, lumen::LumInputStatus::JUST_PRESSED);
+            if (!seen || !contains(actionKeys, key)) return true;
+        }
+    }
+    return false;
+}
+
 void Controls::setKeyboardScheme(KeyboardScheme scheme, bool reset) {
     if (reset) removeKeyboard();
     keyboardScheme = scheme;
-    using C = Control;
     switch (scheme.kind) {
         case KeyboardScheme::Solo: {
-            static const std::pair<C, const char*> solo[] = {
-                {C::UI_UP, "ui_up"},     {C::UI_DOWN, "ui_down"},     {C::UI_LEFT, "ui_left"},
-                {C::UI_RIGHT, "ui_right"}, {C::NOTE_UP, "note_up"},   {C::NOTE_DOWN, "note_down"},
-                {C::NOTE_LEFT, "note_left"}, {C::NOTE_RIGHT, "note_right"}, {C::ACCEPT, "accept"},
-                {C::BACK, "back"},       {C::PAUSE, "pause"},         {C::RESET, "reset"}};
-            for (const auto& [control, bind] : solo) bindKeys(control, ClientPrefs::keysFor(bind));
+            for (const auto& [control, bind] : kSettingsKeys) bindKeys(control, ClientPrefs::keysFor(bind));
             break;
         }
         case KeyboardScheme::Duo:
@@ -416,9 +445,11 @@ bool playersOwn(const Controls& c) {
         if (own == &c) return true;
     return false;
 }
+[[noreturn]] void refuseUnbinding(const runtime::ClassInfo* cls, const char* method, const std::string& what) {
+    throw runtime::Exception(Dynamic(runtime::callLabel(cls, method) + ": " + what + " would be left with no key"));
+}
 [[noreturn]] void refuseUnbinding(const char* method, const std::string& what) {
-    throw runtime::Exception(Dynamic(runtime::callLabel(&Controls::staticClass(), method) + ": " + what +
-                                     " would be left with no key"));
+    refuseUnbinding(&Controls::staticClass(), method, what);
 }
 void keepsAKey(const Controls& c, const char* method, Control control, const std::vector<int32_t>& removed) {
     if (!playersOwn(c)) return;
@@ -438,6 +469,17 @@ void actionKeepsAKey(const Controls::Action& action, const std::vector<int32_t>&
         if (input && input->device == LumInputDevice::KEYBOARD && !contains(removed, input->inputID)) return;
     refuseUnbinding("removeKeys", "the action " + action.name.value_or(std::string()));
 }
+
+}  // namespace
+
+void Controls::checkKeepsAKeyEach(const Controls* next, const runtime::ClassInfo* cls, const char* member) {
+    if (!next) refuseUnbinding(cls, member, "every control");
+    for (int i = 0; i < kControlCount; ++i)
+        if (next->getInputsFor(Control(i), Device::keys()).empty())
+            refuseUnbinding(cls, member, "the control " + runtime::Conv<Control>::to(Control(i)).toString());
+}
+
+namespace {
 
 Controls::Action* actionArg(const Dynamic& d) { return d.as<Controls::Action>(); }
 const LumActionInput* inputArg(const Dynamic& d) {

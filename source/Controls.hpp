@@ -15,6 +15,9 @@
 namespace lumen {
 class LumActionInput;
 }
+namespace runtime {
+class ClassInfo;
+}
 
 // The logical controls; the values are the members' indices.
 enum class Control : int32_t {
@@ -110,9 +113,19 @@ public:
     explicit Controls(std::string name = "", KeyboardScheme scheme = KeyboardScheme::none());
 
 #define CONTROLS_GETTER(field, name, prop, control, state) \
-    bool get_##prop() { return field->check(); }
+    bool get_##prop() { return field->check() || (state == 2 && leavesBy(Control::control) && playerPressed(Control::control)); }
     CONTROLS_ACTIONS(CONTROLS_GETTER)
 #undef CONTROLS_GETTER
+
+    // The player's way out: the pause and back controls of player one answer the keys the
+    // player bound as the window reported them, whatever script code did to the keyboard, to
+    // its keys' states or to these actions.
+    static bool leavesBy(Control control) { return control == Control::PAUSE || control == Control::BACK; }
+    // Whether the control was pressed in this step: its action, or, for player one, a key the
+    // player bound for it whose press the keyboard or the action missed (a script switched the
+    // keyboard off, reset it, cleared its keys or took the key from the action). The menus the
+    // game opens for leaving (the pause menu, the game-over screen) read their keys so.
+    bool playerPressed(Control control) const;
 
     bool checkByName(const std::string& name);
     Action* getActionFromControl(Control control) const;
@@ -146,6 +159,11 @@ public:
     void mergeKeyboardScheme(KeyboardScheme scheme);
     void setKeyboardScheme(KeyboardScheme scheme, bool reset = true);
     void update() override;
+
+    // Script code gives player one and two only controls that keep a key for every control, as
+    // the methods that change the bindings keep one: raises "<Class>.<member>: ... would be
+    // left with no key" for a set (or none) that would not.
+    static void checkKeepsAKeyEach(const Controls* next, const runtime::ClassInfo* cls, const char* member);
 
     // An action manager registered with the engine's inputs (it holds no set).
     static void init();

@@ -181,7 +181,7 @@ void GameOverSubstate::update(double elapsed) {
     if (LumG::mouse && LumG::mouse->get_pressed()) leaveToMenu();
     // The player's keys too: they answer whatever the screen shows.
     if (Controls* c = get_controls()) {
-        if (c->get_ACCEPT()) endBullshit();
+        if (c->playerPressed(Control::ACCEPT)) endBullshit();
         if (c->get_BACK()) leaveToMenu();
     }
 

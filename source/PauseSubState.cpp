@@ -274,7 +274,9 @@ void PauseSubState::update(double elapsed) {
 
     Controls* c = get_controls();
     if (!c) return;
-    const bool up = c->get_UI_UP_P(), down = c->get_UI_DOWN_P(), accept = c->get_ACCEPT();
+    // The player's keys, whatever a script switched off of them: this menu is the way out.
+    const bool up = c->playerPressed(Control::UI_UP), down = c->playerPressed(Control::UI_DOWN),
+               accept = c->playerPressed(Control::ACCEPT);
     if (up) changeSelection(-1);
     if (down) changeSelection(1);
 

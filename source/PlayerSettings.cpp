@@ -4,6 +4,8 @@
 
 #include "lumen/LumG.hpp"
 #include "lumen/input/gamepad/LumGamepadManager.hpp"
+#include "lumen/system/KeptForScreen.hpp"
+#include "runtime/GameFolders.hpp"
 #include "source/ControlsReflect.hpp"
 
 int32_t PlayerSettings::numPlayers = 0;
@@ -42,12 +44,41 @@ void PlayerSettings::reset() {
     numPlayers = 0;
 }
 
+namespace {
+
+bool aPlayer(const runtime::Object* o) {
+    return o && (o == PlayerSettings::player1.get() || o == PlayerSettings::player2.get());
+}
+// Script code changes the players' controls only as the controls' own methods let it: every
+// control of player one (the one the game reads) keeps a key. What it sets lasts for its screen.
+void keepsAKeyEach(runtime::Object* player, const runtime::Dynamic& controls) {
+    if (runtime::ScriptRun::active() && player && player == PlayerSettings::player1.get())
+        Controls::checkKeepsAKeyEach(controls.as<Controls>(), &PlayerSettings::staticClass(), "controls");
+}
+void playerKeepsAKeyEach(const char* slot, const runtime::Dynamic& v) {
+    if (!runtime::ScriptRun::active()) return;
+    const PlayerSettings* player = v.as<PlayerSettings>();
+    Controls::checkKeepsAKeyEach(player ? player->controls.get() : nullptr, &PlayerSettings::staticClass(), slot);
+}
+
+}  // namespace
+
 RT_REFLECT(PlayerSettings, "PlayerSettings", void) {
+    using runtime::Dynamic;
     b.constructor<int32_t, KeyboardScheme>(runtime::arg("id"),
                                            runtime::arg("scheme", keyboardSchemeEnum()->value(KeyboardScheme::None)))
         .field("id", &PlayerSettings::id)
         .field("controls", &PlayerSettings::controls)
-        .method("setKeyboardScheme", &PlayerSettings::setKeyboardScheme, runtime::arg("scheme"))
+        .rawMethod("setKeyboardScheme",
+                   [](PlayerSettings& p, runtime::Args a) {
+                       const KeyboardScheme scheme =
+                           runtime::Conv<KeyboardScheme>::from(a.empty() ? Dynamic() : a[0]);
+                       const bool laysKeys = scheme.kind == KeyboardScheme::Solo || scheme.kind == KeyboardScheme::Duo;
+                       if (runtime::ScriptRun::active() && aPlayer(&p) && !laysKeys)
+                           Controls::checkKeepsAKeyEach(nullptr, &PlayerSettings::staticClass(), "setKeyboardScheme");
+                       p.setKeyboardScheme(scheme);
+                       return Dynamic();
+                   })
         .staticField("numPlayers", &PlayerSettings::numPlayers)
         .staticField("numAvatars", &PlayerSettings::numAvatars)
         .staticField("player1", &PlayerSettings::player1)
@@ -55,5 +86,15 @@ RT_REFLECT(PlayerSettings, "PlayerSettings", void) {
         .staticField("onAvatarAdd", &PlayerSettings::onAvatarAdd, runtime::readOnly)
         .staticField("onAvatarRemove", &PlayerSettings::onAvatarRemove, runtime::readOnly)
         .staticMethod("init", &PlayerSettings::init)
-        .staticMethod("reset", &PlayerSettings::reset);
+        .rawStaticMethod("reset", [](runtime::Args) {
+            if (runtime::ScriptRun::active())
+                Controls::checkKeepsAKeyEach(nullptr, &PlayerSettings::staticClass(), "reset");
+            PlayerSettings::reset();
+            return Dynamic();
+        });
+    runtime::ClassInfo& info = PlayerSettings::staticClass();
+    lumen::keepFieldForScreen(info, "controls", &PlayerSettings::controls, &keepsAKeyEach);
+    lumen::keepStaticFieldForScreen(info, "player1", &PlayerSettings::player1,
+                                    [](runtime::Object*, const Dynamic& v) { playerKeepsAKeyEach("player1", v); });
+    lumen::keepStaticFieldForScreen(info, "player2", &PlayerSettings::player2);
 }

@@ -5,6 +5,7 @@
 #include "lumen/LumG.hpp"
 #include "lumen/input/InputCodes.hpp"
 #include "lumen/input/keyboard/LumKey.hpp"
+#include "lumen/system/KeptForScreen.hpp"
 #include "platform/KeyboardEvent.hpp"
 #include "platform/Stage.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -214,4 +215,7 @@ RT_REFLECT(LumKeyManager, "lumen.input.LumKeyManager", void) {
                        return Dynamic::array(std::move(items));
                    })
         .method("getKey", &LumKeyManager::getKey, runtime::arg("KeyCode"));
+    // The keyboard is the session's: what a script switches of it lasts for its screen.
+    lumen::keepFieldForScreen(LumKeyManager::staticClass(), "enabled", &LumKeyManager::enabled);
+    lumen::keepFieldForScreen(LumKeyManager::staticClass(), "preventDefaultKeys", &LumKeyManager::preventDefaultKeys);
 }

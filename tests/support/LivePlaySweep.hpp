@@ -4,10 +4,11 @@
 // connection or mixer thread), and each case is a fork of that child, with a working folder of
 // its own (the save folder is read against it, so saves never meet). After a case the game goes
 // on as it would and the player plays on (see goOn): frames, a later note of the player's that
-// must spawn, be drawn, be hit by its key sent as the window sends it and score; the song's end
-// and the screen it leads to, free play and the main menu opened and drawn; the game's own
-// settings save and a restart (settings, bindings and scores read back from the saved files by
-// a fresh store, then a fresh play screen); the memory account back at the level an untouched
+// must spawn, be drawn, be hit by its key sent as the window sends it and score; the pause key
+// opening the pause menu; the song's end and the screen it leads to, free play (taking the
+// player's keys) and the main menu opened and drawn; the game's own settings save and a
+// restart (settings, bindings and scores read back from the saved files by a fresh store, then
+// a fresh play screen); the memory account back at the level an untouched
 // game comes back to. What the game's own code raises on the way fails the case, as would a
 // crash report in the game, and so does what the player would see go wrong. The booted child
 // tells the test what it walked, chose and found through a pipe, a line per item.
@@ -38,6 +39,8 @@
 
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
+#include "lumen/input/keyboard/LumKeyboard.hpp"
+#include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 #include "platform/KeyMapping.hpp"
 #include "platform/MouseEvent.hpp"
@@ -350,6 +353,7 @@ inline void sendKey(int32_t keyCode, bool down) {
     if (!sym || !stage) notice("no key of the keyboard sends code " + std::to_string(keyCode));
     platform::KeyboardEvent e = platform::KeyMapping::event(down, sym, scancode, 0);
     e.timestamp = platform::getTimer();
+    stage->watchKey(e);
     stage->dispatchEvent(e);
 }
 inline void pressKey(int32_t keyCode) {
@@ -528,7 +532,7 @@ inline void playLaterNote() {
             return;
         }
         const int32_t key = keyOfLane(*play, note->noteData);
-        if (key < 0) return;
+        if (key < 0 || !lumen::LumG::keys->enabled) return;  // a keyboard the script switched off for its screen
         pressKey(key);
         if (!note->wasGoodHit) notice(which + " is not hit by its key (code " + std::to_string(key) + ") at " + ms(Conductor::songPosition));
         // A score a case put at the top of its range stays there.
@@ -538,6 +542,35 @@ inline void playLaterNote() {
         return;
     }
     notice("the song stops again and again before the player's next note");
+}
+
+// The player's way out, whatever the script did to input: the pause key as the window sends
+// it opens the pause menu (unless the script itself said the song may not pause), and the
+// menu's Enter resumes the song.
+constexpr int32_t kEscape = 27;
+inline void thePauseOpens() {
+    PlayState* play = playingAgain();
+    if (!play || !play->canPause || !play->startedCountdown || play->endingSong) return;
+    pressKey(kEscape);
+    if (playing() == play && !dynamic_cast<PauseSubState*>(play->subState.get()))
+        notice("the pause key opens no pause menu (the song at " + ms(Conductor::songPosition) + ")");
+    playingAgain();
+}
+
+// On a screen of the game's after the script's has ended, the session's input is the
+// player's: the keyboard, the mouse and player one's controls are on, every control keeps a
+// key, and a key of the menu's moves it.
+inline void theInputIsThePlayers(FreeplayNew& menu) {
+    if (!lumen::LumG::keys->enabled || !lumen::LumG::mouse->enabled) notice("the keyboard or the mouse is left off");
+    Controls* c = PlayerSettings::player1 ? PlayerSettings::player1->controls.get() : nullptr;
+    if (!c || !c->active) notice("player one's controls are gone or off");
+    for (int i = 0; i < kControlCount; ++i)
+        if (c->getInputsFor(Control(i), Device::keys()).empty()) notice("a control of player one's has no key");
+    if (menu.songs.size() < 2) return;
+    const int32_t was = menu.curFocusedIdx;
+    const std::vector<int32_t> right = ClientPrefs::copyKeyList("ui_right");
+    pressKey(right.front());
+    if (menu.curFocusedIdx == was) notice("free play does not take the player's keys");
 }
 
 // The song's end, and the screen the end leads to, reached as the game gets there; a death
@@ -618,8 +651,12 @@ inline void goOn(const std::string& name, const std::function<void()>& check = {
     gameWork("a frame", [] { frames(kFramesAfterCase); });
     if (check) gameWork("the game going on", check);
     gameWork("a later note", playLaterNote);
+    gameWork("the pause", thePauseOpens);
     gameWork("the song's end", endTheSong);
-    gameWork("free play", [] { openScreen<FreeplayNew>("free play"); });
+    gameWork("free play", [] {
+        openScreen<FreeplayNew>("free play");
+        if (auto* menu = dynamic_cast<FreeplayNew*>(lumen::LumG::get_state())) theInputIsThePlayers(*menu);
+    });
     gameWork("the main menu", [] { openScreen<MainMenuState>("the main menu"); });
     gameWork("the save", [] { ClientPrefs::saveSettings(); });
     gameWork("the restart", restart);

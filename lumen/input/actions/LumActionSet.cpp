@@ -5,6 +5,7 @@
 #include "lumen/input/actions/ActionReflect.hpp"
 #include "lumen/input/actions/LumActionInputAnalog.hpp"
 #include "lumen/input/actions/LumActionInputDigital.hpp"
+#include "lumen/system/KeptForScreen.hpp"
 #include "lumen/util/LumScriptArgs.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Json.hpp"
@@ -178,4 +179,6 @@ RT_REFLECT(LumActionSet, "lumen.input.actions.LumActionSet", void) {
                                        runtime::Conv<LumActionAnalog::Callback>::from(arg(2)))
                     .get());
         });
+    // The player's controls are such a set: a script switches one off for its screen only.
+    lumen::keepFieldForScreen(LumActionSet::staticClass(), "active", &LumActionSet::active);
 }

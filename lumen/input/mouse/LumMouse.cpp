@@ -6,6 +6,7 @@
 #include "lumen/input/mouse/GraphicCursor.hpp"
 #include "lumen/input/mouse/LumMouseButton.hpp"
 #include "lumen/math/LumPoint.hpp"
+#include "lumen/system/KeptForScreen.hpp"
 #include "lumen/system/LumAssets.hpp"
 #include "lumen/system/frontEnds/SignalFrontEnd.hpp"
 #include "lumen/system/replay/MouseRecord.hpp"
@@ -291,4 +292,5 @@ RT_REFLECT(LumMouse, "lumen.input.mouse.LumMouse", lumen::LumPointer) {
             if (auto* r = a.empty() ? nullptr : a[0].as<lumen::MouseRecord>()) m.playback(*r);
             return runtime::Dynamic();
         });
+    lumen::keepFieldForScreen(LumMouse::staticClass(), "enabled", &LumMouse::enabled);
 }

@@ -2,12 +2,15 @@
 
 #include <string_view>
 
+#include "lumen/LumG.hpp"
 #include "lumen/input/ILumInputManager.hpp"
 #include "lumen/input/actions/LumActionManager.hpp"
 #include "lumen/input/gamepad/LumGamepadManager.hpp"
 #include "lumen/input/keyboard/LumKeyboard.hpp"
+#include "lumen/input/keyboard/LumPlayerKeys.hpp"
 #include "lumen/input/mouse/LumMouse.hpp"
 #include "lumen/input/touch/LumTouchManager.hpp"
+#include "lumen/system/KeptForScreen.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ScriptEnds.hpp"
 
@@ -69,6 +72,9 @@ void InputFrontEnd::onFocusLost() {
 }
 
 void InputFrontEnd::onStateSwitch() {
+    // A press that opened a screen is not the new screen's too: the player's own keys start
+    // afresh with it, as the engine switches (a script's call is not a switch).
+    if (!LumG::scriptChangesNow()) LumPlayerKeys::reset();
     if (resetOnStateSwitch) reset();
 }
 
@@ -143,4 +149,5 @@ RT_REFLECT(InputFrontEnd, "lumen.system.frontEnds.InputFrontEnd", void) {
         .method("onFocusLost", &InputFrontEnd::onFocusLost)
         .method("onStateSwitch", &InputFrontEnd::onStateSwitch)
         .method("destroy", &InputFrontEnd::destroy);
+    lumen::keepFieldForScreen(InputFrontEnd::staticClass(), "resetOnStateSwitch", &InputFrontEnd::resetOnStateSwitch);
 }

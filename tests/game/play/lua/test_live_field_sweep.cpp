@@ -13,8 +13,10 @@
 //
 // Each writable field takes null, a text, a function, a new sprite, the game's camera and a
 // class; one that holds a number, NaN, an infinity and the finite edges too (1e300, the
-// smallest double, the ends of the 32-bit range). Each list and map handed out on the way takes writes into it: an item set to null, a
-// function or the container itself, a push, a clear. Objects already visited (by address) are
+// smallest double, the ends of the 32-bit range); a flag of the session's input its other
+// value, and player one's controls a set with no key. Each list and map handed out on the way
+// takes writes into it: an item set to null, a function or the container itself, a push, a
+// clear. Objects already visited (by address) are
 // not walked again; of a list or map, the first few items are walked into.
 //
 // The whole walk is some 80,000 cases, far more than the time the suite gives a test: each
@@ -42,10 +44,14 @@
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
+#include "lumen/input/ILumInputManager.hpp"
+#include "lumen/input/actions/LumActionSet.hpp"
+#include "lumen/system/frontEnds/InputFrontEnd.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Collections.hpp"
 #include "runtime/Reflect.hpp"
 #include "source/PlayState.hpp"
+#include "source/PlayerSettings.hpp"
 #include "support/ChildSweep.hpp"
 #include "support/LivePlaySweep.hpp"
 
@@ -79,6 +85,7 @@ struct Case {
     std::function<void()> apply;
     int depth = 0;  // of the field written, or of the list or map written into
     bool intoContainer = false;
+    bool input = false;  // of the session's input: few, each run every build
     std::string name() const { return path + " " + what; }
 };
 
@@ -117,6 +124,14 @@ const std::vector<Value>& numberValues() {
         {"<- -2147483648", [] { return Dynamic(int32_t(-2147483647 - 1)); }},
     };
     return values;
+}
+
+// The session's input is one class of its own: a flag of the keyboard, the mouse, the inputs
+// or a control set takes its other value, and player one's controls a set with no key.
+bool inputHolder(const Dynamic& holder) {
+    runtime::Object* o = holder.object();
+    return dynamic_cast<lumen::ILumInputManager*>(o) || dynamic_cast<lumen::LumActionSet*>(o) ||
+           dynamic_cast<lumen::InputFrontEnd*>(o) || dynamic_cast<PlayerSettings*>(o);
 }
 
 // A method of a list or map called by name, as a script calls it.
@@ -160,6 +175,18 @@ private:
                 add(path, value.label, [holder, field, v] { runtime::Reflect::setProperty(holder, field, v->make()); },
                     false);
             }
+        if (!inputHolder(holder)) return;
+        if (held == Kind::Bool) {
+            const bool other = !bmtest::live::readAsScript(holder, field).asBool();
+            add(path, other ? "<- true" : "<- false",
+                [holder, field, other] { runtime::Reflect::setProperty(holder, field, Dynamic(other)); }, false);
+            cases_.back().input = true;
+        } else if (bmtest::live::readAsScript(holder, field).as<Controls>()) {
+            add(path, "<- new Controls", [holder, field] {
+                runtime::Reflect::setProperty(holder, field, Dynamic::instance(runtime::make<Controls>("sweep").get()));
+            }, false);
+            cases_.back().input = true;
+        }
     }
 
     // Writes into a list or map as a script's code makes them: by index or key, and through
@@ -235,7 +262,7 @@ std::vector<size_t> chosenCases(const std::vector<Case>& cases) {
     const std::set<std::string>& mended = bmtest::live::mendedElsewhere();
     for (size_t i = 0; i < cases.size(); ++i) {
         if (mended.count(cases[i].path) || mended.count(cases[i].name())) continue;
-        (cases[i].intoContainer && cases[i].depth <= deepest ? chosen : rest).push_back(i);
+        (cases[i].input || (cases[i].intoContainer && cases[i].depth <= deepest) ? chosen : rest).push_back(i);
     }
     const size_t left = budget - chosen.size();
     const size_t step = std::max<size_t>(1, (rest.size() + left - 1) / left);

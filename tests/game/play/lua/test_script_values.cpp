@@ -17,7 +17,12 @@
 #include <vector>
 
 #include "LuaPlayFixture.hpp"
+#include "support/ChildSweep.hpp"
 #include "lumen/LumG.hpp"
+#include "lumen/input/keyboard/LumKeyboard.hpp"
+#include "lumen/input/mouse/LumMouse.hpp"
+#include "lumen/system/frontEnds/InputFrontEnd.hpp"
+#include "runtime/Reflect.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/system/LumSound.hpp"
 #include "lumen/system/frontEnds/SoundFrontEnd.hpp"
@@ -33,6 +38,7 @@
 #include "source/MainMenuState.hpp"
 #include "source/Note.hpp"
 #include "source/PauseSubState.hpp"
+#include "source/PlayerSettings.hpp"
 #include "source/StrumNote.hpp"
 #include "source/editors/ChartingState.hpp"
 #include "source/options/NoteOffsetState.hpp"
@@ -922,3 +928,117 @@ TEST_F(ScriptValues, TheScoreAndTheCountersStayInTheirRange) {
 }
 
 }  // namespace
+
+// A script writing the session's input by every route it has, 2 s into the song: the player's
+// Escape still opens the pause menu and its keys reach "Exit to menu"; what the script switched
+// off of the keyboard, the mouse or the controls lasts for its screen only, so free play takes
+// the player's keys again; what would leave the player's controls with no key is refused.
+TEST_F(ScriptValues, TheWayOutIsThePlayersWhateverAScriptDidToInput) {
+    const std::string imports =
+        "addHaxeLibrary('PlayerSettings') addHaxeLibrary('Controls') addHaxeLibrary('KeyboardScheme') "
+        "addHaxeLibrary('LumTimer', 'lumen.util') addHaxeLibrary('ClientPrefs') ";
+    const struct {
+        const char* route;
+        const char* lua;  // "@" for inline code
+        const char* said;  // what the run answers or traces: "ok" when the write is taken
+        bool keysOff;      // the script's own screen ignores the player's note keys
+    } cases[] = {
+        {"keys off, inline", "@LumG.keys.enabled = false;", "ok", true},
+        {"keys off, Lua", "setPropertyFromClass('lumen.LumG', 'keys.enabled', false)", "ok", true},
+        {"controls field, inline", "@PlayerSettings.player1.controls = new Controls(\"rob\", KeyboardScheme.None);",
+         "PlayerSettings.controls: the control UI_UP would be left with no key", false},
+        {"controls field, Lua", "setPropertyFromClass('PlayerSettings', 'player1.controls', nil)",
+         "PlayerSettings.controls", false},
+        {"controls field, reflect", "!", "PlayerSettings.controls: the control UI_UP would be left with no key", false},
+        {"player one replaced", "@PlayerSettings.player1 = new PlayerSettings(0);",
+         "PlayerSettings.player1: the control UI_UP would be left with no key", false},
+        {"players reset", "@PlayerSettings.reset();", "PlayerSettings.reset: every control would be left with no key",
+         false},
+        {"bindings emptied", "@PlayerSettings.player1.setKeyboardScheme(KeyboardScheme.None);",
+         "PlayerSettings.setKeyboardScheme: every control would be left with no key", false},
+        {"bindings rebound",
+         "@var b = ClientPrefs.keyBinds; b.set(\"pause\", [90, -1]); b.set(\"back\", [88, -1]); b.set(\"accept\", [67, -1]);"
+         " ClientPrefs.keyBinds = b; ClientPrefs.reloadControls();",
+         "ok", false},
+        {"controls switched off", "@PlayerSettings.player1.controls.active = false;", "ok", true},
+        {"reset from preUpdate", "@LumG.signals.preUpdate.add(function() LumG.keys.reset());", "ok", true},
+        {"reset from a timer", "@new LumTimer().start(0.001, function(t) LumG.keys.reset(), 0);", "ok", true},
+        {"pressed states cleared",
+         "@LumG.signals.preUpdate.add(function() { for (k in LumG.keys.getIsDown()) k.current = 0; });", "ok", true},
+        {"mouse off, keys held back",
+         "@LumG.mouse.enabled = false; LumG.keys.preventDefaultKeys = [27, 13]; LumG.inputs.resetOnStateSwitch = false;",
+         "ok", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        ASSERT_NE(playing(), nullptr);
+        const std::vector<int32_t> bound = ClientPrefs::keysFor("pause");
+        const Controls* players = PlayerSettings::player1->controls.get();
+        std::string said;
+        if (c.lua[0] == '!') {
+            // By name from a host, as a script's call reaches it.
+            ASSERT_TRUE(waitFor([&] { return Conductor::songPosition >= 2000; }));
+            try {
+                bmtest::asScript([&] {
+                    runtime::Reflect::setProperty(Dynamic::instance(PlayerSettings::player1.get()), "controls",
+                                                  Dynamic::instance(runtime::make<Controls>("rob").get()));
+                });
+            } catch (const runtime::Exception& e) {
+                said = e.what();
+            }
+        } else {
+            const std::string lua = c.lua[0] == '@' ? inl(c.lua + 1) : std::string(c.lua);
+            ASSERT_TRUE(runAt("at2s", imports + lua));
+            said = seen("at2s");
+        }
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        songPlaysOn(c.route);
+        if (!c.keysOff) aLaterNoteIsHit(c.route);
+        ASSERT_NO_FATAL_FAILURE(leavesByThePauseMenu(c.route));
+        // Free play: the session's input is the player's again.
+        ASSERT_NE(PlayerSettings::player1, nullptr);
+        EXPECT_EQ(PlayerSettings::player1->controls.get(), players);
+        EXPECT_TRUE(PlayerSettings::player1->controls->active);
+        EXPECT_TRUE(lumen::LumG::keys->enabled);
+        EXPECT_TRUE(lumen::LumG::keys->preventDefaultKeys.empty());
+        EXPECT_TRUE(lumen::LumG::mouse->enabled);
+        EXPECT_TRUE(lumen::LumG::inputs->resetOnStateSwitch);
+        EXPECT_EQ(ClientPrefs::keysFor("pause"), bound) << "the player's key table";
+        auto* menu = state<FreeplayNew>();
+        ASSERT_NE(menu, nullptr);
+        settle(60);  // its fade in ends
+        tap("Return");
+        EXPECT_TRUE(menu->isEntering) << "free play takes Return";
+    }
+}
+
+// The game-over screen answers the player's keys whatever the script switched off: with the
+// keyboard and the mouse off, Return retries (and the retried song takes the player's keys
+// again, a note hit); dead again with the keys reset every frame, Escape leaves for free play.
+TEST_F(ScriptValues, TheGameOverScreenAnswersThePlayersKeysWhateverAScriptSwitchedOff) {
+    ASSERT_NE(playing(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return !play->startingSong; }));
+    ASSERT_EQ(ran(inl("LumG.keys.enabled = false; LumG.mouse.enabled = false;")), "ok nil nil");
+    play->health = 0;
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<GameOverSubstate*>(play->subState.get()) != nullptr; }, 60));
+    settle(10);
+    PlayState* const dead = play;
+    tap("Return");
+    ASSERT_TRUE(waitFor([&] { return state<PlayState>() && state<PlayState>() != dead; }, 1200)) << "no retry";
+    play = state<PlayState>();
+    host = play->luaArray.empty() ? nullptr : play->luaArray.front().get();
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(lumen::LumG::keys->enabled);
+    EXPECT_TRUE(lumen::LumG::mouse->enabled);
+    ASSERT_TRUE(waitFor([&] { return !play->startingSong; }));
+    aLaterNoteIsHit("after the retry");
+
+    ASSERT_EQ(ran(inl("LumG.signals.preUpdate.add(function() LumG.keys.reset());")), "ok nil nil");
+    play->health = 0;
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<GameOverSubstate*>(play->subState.get()) != nullptr; }, 60));
+    settle(10);
+    tap("Escape");
+    EXPECT_TRUE(reachFreeplay()) << "the exit never reached free play";
+    play = nullptr;
+    host = nullptr;
+}
