@@ -754,9 +754,12 @@ TEST_F(ModFills, WhatScriptsMakeTheEngineHoldIsTheirsAndTheMeterRunsToTheEnd) {
         // To the song's end: the meter writes its line in every frame the song plays.
         const PlayState* song = play;
         int64_t playing = 0, firstMetered = -1, lastMetered = -1;
+        double hit = judged;  // read while the song's screen lives: it ends with the song
         const bool ended = runUntil([&] { return state<PlayState>() != song; }, 60000, [&] {
             sample();
-            if (state<PlayState>() != song || song->subState || song->endingSong) return;
+            if (state<PlayState>() != song) return;
+            hit = song->totalNotesHit;
+            if (song->subState || song->endingSong) return;
             ++playing;
             lastMetered = meterFrames();
             if (firstMetered < 0) firstMetered = lastMetered;
@@ -771,7 +774,7 @@ TEST_F(ModFills, WhatScriptsMakeTheEngineHoldIsTheirsAndTheMeterRunsToTheEnd) {
             if (t.find("not enough memory") != std::string::npos)
                 for (const char* own : {"alphabet", "vignette"})
                     EXPECT_EQ(t.find(own), std::string::npos) << "the game's own picture refused: " << t;
-        EXPECT_GT(song->totalNotesHit, judged) << "no later note was judged";
+        EXPECT_GT(hit, judged) << "no later note was judged";
         std::printf("%s: up at %s, at most %s of %s;%s\n", c.what, MemoryAccount::sizeText(up).c_str(),
                     MemoryAccount::sizeText(most).c_str(), MemoryAccount::sizeText(limit).c_str(), memoryLines(traces).c_str());
 
