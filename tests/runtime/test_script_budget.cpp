@@ -154,6 +154,19 @@ Stop callOf(ScriptBudget::Account& account, const ScriptBudget::Limits& limits, 
 }
 double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 using bmtest::threadSeconds;
+// Runs on the thread's clock for `t`, as a script or a walk of many objects does: the frame's
+// slowness is judged on that clock, so a loaded machine stretches none of it.
+void spin(std::chrono::milliseconds t) {
+    const double until = threadSeconds() + std::chrono::duration<double>(t).count();
+    while (threadSeconds() < until) {
+    }
+}
+// A call of the account's script that runs for `t` on the thread's clock; its stop.
+Stop runFor(ScriptBudget::Account& account, const ScriptBudget::Limits& limits, std::chrono::milliseconds t) {
+    const ScriptBudget::Call call(limits, &account);
+    spin(t);
+    return ScriptBudget::checkTime();
+}
 }  // namespace
 
 // Each script has its limit, less what its calls spent; inside frames all the calls of a screen
@@ -391,11 +404,11 @@ TEST(ScriptBudget, AFrameIsFullOnceItsCallsTookItsSlowMark) {
     EXPECT_FALSE(ScriptBudget::frameFull()) << "outside a frame";
     {
         const ScriptBudget::Frame frame;
-        EXPECT_EQ(callOf(a, limits, 40ms, false), Stop::None);
+        EXPECT_EQ(runFor(a, limits, 40ms), Stop::None);
         EXPECT_FALSE(ScriptBudget::frameFull()) << "under the slow mark";
-        std::this_thread::sleep_for(100ms);
+        spin(100ms);
         EXPECT_FALSE(ScriptBudget::frameFull()) << "the game's own part of the frame is not the calls'";
-        EXPECT_EQ(callOf(a, limits, 80ms, false), Stop::None);
+        EXPECT_EQ(runFor(a, limits, 80ms), Stop::None);
         EXPECT_TRUE(ScriptBudget::frameFull()) << "the calls took the slow mark in all";
         {
             const ScriptBudget::Call call(limits, &a);
@@ -410,9 +423,15 @@ TEST(ScriptBudget, AFrameIsFullOnceItsCallsTookItsSlowMark) {
         const ScriptBudget::Frame frame;
         EXPECT_FALSE(ScriptBudget::frameFull()) << "a new frame";
         const ScriptBudget::Dispatch dispatch;
-        for (int i = 0; i < 12; ++i) EXPECT_EQ(callOf(a, limits, 1ms, false), Stop::None);
-        std::this_thread::sleep_for(110ms);  // what the game spends between the calls
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(runFor(a, limits, 1ms), Stop::None);
+        spin(110ms);  // what the game spends between the calls
         EXPECT_TRUE(ScriptBudget::frameFull()) << "the dispatch counts with its calls";
+    }
+    {
+        // Time the system gives other work is no part of the frame's calls.
+        const ScriptBudget::Frame frame;
+        EXPECT_EQ(callOf(a, limits, 150ms, false), Stop::None);
+        EXPECT_FALSE(ScriptBudget::frameFull()) << "a call set aside by the system";
     }
 }
 
@@ -428,13 +447,7 @@ TEST(ScriptBudget, ScriptsThatKeepTheGameSlowTogetherAreStoppedTheCostliestFirst
         int told = 0;
         void onSlowStop() noexcept override { ++told; }
     } costly, cheap;
-    // A call that runs (a script's cost is what its calls ran) for `ms`.
-    auto busy = [&](ScriptBudget::Account& account, std::chrono::milliseconds ms) {
-        const ScriptBudget::Call call(limits, &account);
-        for (const auto until = Clock::now() + ms; Clock::now() < until;) {
-        }
-        return ScriptBudget::checkTime();
-    };
+    auto busy = [&](ScriptBudget::Account& account, std::chrono::milliseconds ms) { return runFor(account, limits, ms); };
     // Each frame's calls under the slow mark (so the script's own account gives them back) and
     // over a fifth of a second.
     auto slowFrame = [&] {
@@ -446,7 +459,7 @@ TEST(ScriptBudget, ScriptsThatKeepTheGameSlowTogetherAreStoppedTheCostliestFirst
     {
         // The engine's own part kept it slow: it does not count.
         const ScriptBudget::Frame frame;
-        std::this_thread::sleep_for(220ms);
+        spin(220ms);
     }
     slowFrame();
     slowFrame();
@@ -467,7 +480,7 @@ TEST(ScriptBudget, ScriptsThatKeepTheGameSlowTogetherAreStoppedTheCostliestFirst
     }
     for (int i = 0; i < 4; ++i) {
         const ScriptBudget::Frame frame;
-        std::this_thread::sleep_for(150ms);
+        spin(150ms);
     }
     for (int i = 0; i < 2; ++i) {
         const ScriptBudget::Frame frame;
@@ -478,12 +491,6 @@ TEST(ScriptBudget, ScriptsThatKeepTheGameSlowTogetherAreStoppedTheCostliestFirst
 }
 
 namespace {
-// Runs on the thread's clock for `t`, as a walk of many objects does.
-void spin(std::chrono::milliseconds t) {
-    const double until = threadSeconds() + std::chrono::duration<double>(t).count();
-    while (threadSeconds() < until) {
-    }
-}
 std::vector<uint32_t> gone;
 }  // namespace
 
