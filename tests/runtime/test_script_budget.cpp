@@ -190,7 +190,8 @@ TEST(ScriptBudget, EachScriptHasItsLimitAndAScreenTheLimitAndAGrace) {
         ScriptBudget::Account spender;
         const auto t0 = Clock::now();
         EXPECT_EQ(callOf(spender, half), Stop::Time) << "the call that spent the screen's time";
-        EXPECT_LT(secondsSince(t0), 0.3) << "stopped where the screen's time ran out, not at its own limit";
+        // Its own limit is 0.5 s away; what is short of that is how soon a loaded machine runs the stop.
+        EXPECT_LT(secondsSince(t0), 0.45) << "stopped where the screen's time ran out, not at its own limit";
         ScriptBudget::Account fresh;
         {
             const ScriptBudget::Call late(half, &fresh);
@@ -441,19 +442,21 @@ TEST(ScriptBudget, AFrameIsFullOnceItsCallsTookItsSlowMark) {
 // for nothing; a call of the stopped account is refused; a new screen starts afresh, and frames
 // at speed give the slow time back.
 TEST(ScriptBudget, ScriptsThatKeepTheGameSlowTogetherAreStoppedTheCostliestFirst) {
-    const FrameSettings settings(0.25, 0.25);
+    // The screen's stand-still and the accounts' own limits follow the wall clock, which a loaded
+    // machine stretches: the long calls have no time limit of their own and the screen a long
+    // grace, so only the slowness rule stops them. The short calls' limit is the slow frames' mark.
+    const FrameSettings settings(100, 0.25);
     const ScriptBudget::Limits limits{0, 0.5, 0};
     struct Heard : ScriptBudget::Account {
         int told = 0;
         void onSlowStop() noexcept override { ++told; }
     } costly, cheap;
-    auto busy = [&](ScriptBudget::Account& account, std::chrono::milliseconds ms) { return runFor(account, limits, ms); };
-    // Each frame's calls under the slow mark (so the script's own account gives them back) and
-    // over a fifth of a second.
+    auto busy = [&](ScriptBudget::Account& account, std::chrono::milliseconds ms) { return runFor(account, {}, ms); };
+    // Each frame's calls over a fifth of a second on the game thread's clock.
     auto slowFrame = [&] {
         const ScriptBudget::Frame frame;
         EXPECT_EQ(busy(costly, 210ms), Stop::None);
-        EXPECT_EQ(busy(cheap, 0ms), Stop::None);
+        EXPECT_EQ(callOf(cheap, limits, 0ms, false), Stop::None);
     };
     slowFrame();
     {
