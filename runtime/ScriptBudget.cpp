@@ -226,11 +226,12 @@ ScriptBudget::Frame::Frame(bool play) noexcept {
     const int64_t now = nowNs();
     // The period is the game thread's: what the frame cost the game, not what the system gave
     // other work meanwhile.
-    const int64_t ranNow = play ? cpuNs() : 0;
+    const int64_t ranNow = cpuNs();
     if (play && state.depth == 0) judgePeriod(ranNow);
     forgetFrame();
     ++state.frameNumber;
-    state.periodBegan = ranNow;
+    state.periodBegan = play ? ranNow : 0;
+    state.frameRanBegan = ranNow;
     state.frameSpent = 0;
     state.frameCalls = 0;
     state.frameObjects = 0;
@@ -485,9 +486,10 @@ ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
         if (state.leastUntil > state.capAt) state.cpuStart = cpuNs();
         state.deadline = deadlineOf(state);
         // The screen's time is spent (to within what the clock can tell, and a least run) and the
-        // frame slow already: the call waits for a frame in time.
+        // frame slow already, on the game thread's clock as its slowness is: the call waits for a
+        // frame in time.
         if (now + coarseGrain() + nanos(leastRun) >= state.capAt &&
-            now >= state.frameBegan + nanos(slowFrame) * (state.overdue ? 2 : 1))
+            cpuNs() >= state.frameRanBegan + nanos(slowFrame) * (state.overdue ? 2 : 1))
             state.stop = Stop::Frame;
     } else if (outermost) {
         state.capAt = kUnlimited;

@@ -315,6 +315,7 @@ private:
         int depth = 0;                    // calls open, all segments
         int frames = 0;                   // frame scopes held
         int64_t frameBegan = 0;           // when the outermost frame scope began
+        int64_t frameRanBegan = 0;        // the same on the thread's clock
         int64_t frameSpent = 0;           // ns the frame's ended outermost calls (or dispatches) took
         int64_t dispatchBegan = 0;        // when the game's open dispatch began (0: none)
         int loading = 0;                  // loads under way

@@ -193,6 +193,7 @@ TEST(ScriptBudget, EachScriptHasItsLimitAndAScreenTheLimitAndAGrace) {
         // Its own limit is 0.5 s away; what is short of that is how soon a loaded machine runs the stop.
         EXPECT_LT(secondsSince(t0), 0.45) << "stopped where the screen's time ran out, not at its own limit";
         ScriptBudget::Account fresh;
+        spin(260ms);  // the game's own part: the frame is slow on its thread's clock
         {
             const ScriptBudget::Call late(half, &fresh);
             EXPECT_TRUE(ScriptBudget::putOff()) << "a call that starts past the screen's time in a slow frame";
@@ -215,6 +216,7 @@ TEST(ScriptBudget, EachScriptHasItsLimitAndAScreenTheLimitAndAGrace) {
             const ScriptBudget::Frame::Loading loading;
             EXPECT_EQ(callOf(d, {0, 10, 0}, 350ms, false), Stop::None) << "a new screen's own time";
         }
+        spin(260ms);
         EXPECT_EQ(callOf(e, {0, 0.2, 0}, 0ms, false), Stop::Frame) << "the load spent its screen's time";
     }
     {
@@ -223,6 +225,7 @@ TEST(ScriptBudget, EachScriptHasItsLimitAndAScreenTheLimitAndAGrace) {
         ScriptBudget::Account d, e, f;
         EXPECT_EQ(callOf(d, {0, 0.2, 0}), Stop::Time) << "its own limit";
         EXPECT_EQ(callOf(e, {0, 0.2, 0}), Stop::Time) << "the one that spent the load's time";
+        spin(260ms);
         EXPECT_EQ(callOf(f, {0, 0.2, 0}), Stop::Frame) << "not run: nobody's fault";
     }
 }
@@ -285,7 +288,7 @@ TEST(ScriptBudget, OnceTheScreensTimeIsSpentACallRunsItsLeastRun) {
     }
     {
         const ScriptBudget::Frame frame;
-        const auto began = Clock::now();
+        const double began = threadSeconds();
         ScriptBudget::Account innocent, runaways[3];
         for (ScriptBudget::Account& runaway : runaways) {
             EXPECT_EQ(callOf(innocent, limits, 1ms, false), Stop::None) << "a short call";
@@ -294,7 +297,8 @@ TEST(ScriptBudget, OnceTheScreensTimeIsSpentACallRunsItsLeastRun) {
             EXPECT_GE(threadSeconds() - ran, 0.018) << "its least run, on the thread's clock";
             EXPECT_LT(runaway.spent(), 0.9) << "not its limit";
         }
-        std::this_thread::sleep_until(began + 950ms);
+        while (threadSeconds() < began + 0.95) {
+        }
         EXPECT_EQ(callOf(innocent, limits, 0ms, false), Stop::Frame) << "past the frame's slow mark";
         EXPECT_EQ(callOf(nullptr, limits, 0ms, false), Stop::Frame);
     }
@@ -431,7 +435,10 @@ TEST(ScriptBudget, AFrameIsFullOnceItsCallsTookItsSlowMark) {
     {
         // Time the system gives other work is no part of the frame's calls.
         const ScriptBudget::Frame frame;
-        EXPECT_EQ(callOf(a, limits, 150ms, false), Stop::None);
+        {
+            const ScriptBudget::Call call(limits, &a);
+            std::this_thread::sleep_for(150ms);
+        }
         EXPECT_FALSE(ScriptBudget::frameFull()) << "a call set aside by the system";
     }
 }
