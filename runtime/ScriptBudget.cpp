@@ -486,10 +486,12 @@ ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
         if (state.leastUntil > state.capAt) state.cpuStart = cpuNs();
         state.deadline = deadlineOf(state);
         // The screen's time is spent (to within what the clock can tell, and a least run) and the
-        // frame slow already, on the game thread's clock as its slowness is: the call waits for a
-        // frame in time.
+        // frame slow already: the call waits for a frame in time. A frame of play is slow on the
+        // game thread's clock, as its slowness is judged; a load stands the game still as long as
+        // it takes.
+        const int64_t mark = nanos(slowFrame) * (state.overdue ? 2 : 1);
         if (now + coarseGrain() + nanos(leastRun) >= state.capAt &&
-            cpuNs() >= state.frameRanBegan + nanos(slowFrame) * (state.overdue ? 2 : 1))
+            (state.periodBegan > 0 ? cpuNs() >= state.frameRanBegan + mark : now >= state.frameBegan + mark))
             state.stop = Stop::Frame;
     } else if (outermost) {
         state.capAt = kUnlimited;
