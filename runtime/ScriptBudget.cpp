@@ -204,24 +204,36 @@ int64_t ScriptBudget::spentInFrame(int64_t now) noexcept {
     return state.frameSpent + (state.dispatchBegan > 0 ? std::max<int64_t>(0, now - state.dispatchBegan) : 0);
 }
 
+int64_t ScriptBudget::ranInFrame(int64_t ranNow) noexcept {
+    return state.frameCalls + (state.dispatchBegan > 0 ? std::max<int64_t>(0, ranNow - state.dispatchRanBegan) : 0);
+}
+
 ScriptBudget::Dispatch::Dispatch() noexcept : counts_(state.depth == 0 && state.frames > 0 && state.dispatchBegan == 0) {
-    if (counts_) state.dispatchBegan = nowNs();
+    if (!counts_) return;
+    state.dispatchBegan = nowNs();
+    state.dispatchRanBegan = cpuNs();
 }
 
 ScriptBudget::Dispatch::~Dispatch() {
     if (!counts_) return;
     state.frameSpent = spentInFrame(nowNs());
+    state.frameCalls = ranInFrame(cpuNs());
     state.dispatchBegan = 0;
 }
 
 ScriptBudget::Frame::Frame(bool play) noexcept {
     if (state.frames++ > 0) return;
     const int64_t now = nowNs();
-    if (play && state.depth == 0) judgePeriod(now);
+    // The period is the game thread's: what the frame cost the game, not what the system gave
+    // other work meanwhile.
+    const int64_t ranNow = cpuNs();
+    if (play && state.depth == 0) judgePeriod(ranNow);
     forgetFrame();
     ++state.frameNumber;
-    state.periodBegan = play ? now : 0;
+    state.periodBegan = play ? ranNow : 0;
+    state.frameRanBegan = ranNow;
     state.frameSpent = 0;
+    state.frameCalls = 0;
     state.frameObjects = 0;
     state.frameRan = 0;
     state.frameBegan = now;
@@ -229,7 +241,7 @@ ScriptBudget::Frame::Frame(bool play) noexcept {
 
 ScriptBudget::Frame::~Frame() {
     if (--state.frames > 0) return;
-    state.lastSpent = state.frameSpent;
+    state.lastCalls = state.frameCalls;
     state.lastObjects = state.frameObjects;
     state.lastRan = state.frameRan;
     // A frame drawn in good time gives all of it back; a slow one what the scripts did not take,
@@ -242,6 +254,7 @@ ScriptBudget::Frame::~Frame() {
         state.screenSpent += state.frameSpent - state.screenFrom;
     }
     state.frameSpent = 0;
+    state.frameCalls = 0;
     state.screenFrom = 0;
 }
 
@@ -253,7 +266,7 @@ ScriptBudget::Frame::Loading::Loading() noexcept {
 ScriptBudget::Frame::Loading::~Loading() { --state.loading; }
 
 bool ScriptBudget::frameFull() noexcept {
-    return state.frames > 0 && state.loading == 0 && state.depth == 0 && spentInFrame(nowNs()) >= nanos(slowFrame);
+    return state.frames > 0 && state.loading == 0 && state.depth == 0 && ranInFrame(cpuNs()) >= nanos(slowFrame);
 }
 
 void ScriptBudget::newScreen() noexcept {
@@ -295,19 +308,17 @@ void ScriptBudget::objectsNow(uint32_t mark) noexcept {
     const uint32_t was = state.objectsOf;
     state.objectsOf = mark;
     // Inside the game's frames only, as the calls are: a load's walks are the load's. The
-    // account's part on the thread's clock, as its calls'; the frame's on the one its period is.
+    // thread's clock, as the calls and the frame's period are.
     const bool counts = state.frames > 0 && state.loading == 0;
     const int64_t now = counts ? cpuNs() : -1;
-    const int64_t wall = counts ? preciseNs() : -1;
     if (was != 0 && state.objectsSince >= 0 && now >= 0) {
         const int64_t ran = std::max<int64_t>(0, now - state.objectsSince);
         if (Account* account = Account::marked(was); account && tally(*account, ran)) {
             account->objectsInFrame_ += ran;
-            state.frameObjects += std::max<int64_t>(0, wall - state.objectsWallSince);
+            state.frameObjects += ran;
         }
     }
     state.objectsSince = mark != 0 ? now : -1;
-    state.objectsWallSince = wall;
 }
 
 void ScriptBudget::forgetFrame() noexcept { frameAccounts().clear(); }
@@ -316,7 +327,7 @@ void ScriptBudget::judgePeriod(int64_t now) noexcept {
     if (state.periodBegan <= 0 || state.limit <= 0) return;
     const int64_t period = now - state.periodBegan;
     // The scripts' calls, and the engine's walks of their objects.
-    const int64_t spent = std::min(state.lastSpent + state.lastObjects, period);
+    const int64_t spent = std::min(state.lastCalls + state.lastObjects, period);
     const int64_t atSpeed = nanos(kAtSpeed);
     if (period < atSpeed) {
         state.slow = std::max<int64_t>(0, state.slow - period);
@@ -454,6 +465,8 @@ ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
     state.account = account;
     state.start = now;
     if (account) state.ranStart = cpuNs();
+    // What the frame's calls ran, for its slowness: a dispatch under way counts them with it.
+    if (outermost) state.callRanBegan = state.frames > 0 && state.dispatchBegan == 0 ? (account ? state.ranStart : cpuNs()) : -1;
     state.workLeft = limits.work > 0 ? limits.work : kUnlimited;
     state.bytesLeft = limits.bytes;
     metering = limits.bytes > 0;
@@ -473,9 +486,12 @@ ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
         if (state.leastUntil > state.capAt) state.cpuStart = cpuNs();
         state.deadline = deadlineOf(state);
         // The screen's time is spent (to within what the clock can tell, and a least run) and the
-        // frame slow already: the call waits for a frame in time.
+        // frame slow already: the call waits for a frame in time. A frame of play is slow on the
+        // game thread's clock, as its slowness is judged; a load stands the game still as long as
+        // it takes.
+        const int64_t mark = nanos(slowFrame) * (state.overdue ? 2 : 1);
         if (now + coarseGrain() + nanos(leastRun) >= state.capAt &&
-            now >= state.frameBegan + nanos(slowFrame) * (state.overdue ? 2 : 1))
+            (state.periodBegan > 0 ? cpuNs() >= state.frameRanBegan + mark : now >= state.frameBegan + mark))
             state.stop = Stop::Frame;
     } else if (outermost) {
         state.capAt = kUnlimited;
@@ -490,7 +506,8 @@ ScriptBudget::Call::~Call() {
     if (--state.calls > 0) return;
     const int64_t now = nowNs();
     const int64_t took = now - state.start;
-    const int64_t ran = state.account ? cpuNs() - state.ranStart : 0;
+    const int64_t ranNow = state.account || (state.depth == 0 && state.callRanBegan >= 0) ? cpuNs() : 0;
+    const int64_t ran = state.account ? ranNow - state.ranStart : 0;
     if (state.account) {
         state.account->spent_ += std::max<int64_t>(0, took - state.inner);
         tally(*state.account, std::max<int64_t>(0, ran - state.ranInner));
@@ -502,6 +519,10 @@ ScriptBudget::Call::~Call() {
         if (ended != kUnwatched) unwatch(ended);
         // Inside the game's dispatch the dispatch counts, the calls with it.
         if (state.frames > 0 && state.dispatchBegan == 0) state.frameSpent += took;
+        if (state.depth == 0 && state.callRanBegan >= 0) {
+            if (state.frames > 0 && state.dispatchBegan == 0) state.frameCalls += std::max<int64_t>(0, ranNow - state.callRanBegan);
+            state.callRanBegan = -1;
+        }
         static_cast<Segment&>(state) = Segment{};
         state.capAt = kUnlimited;
         metering = false;

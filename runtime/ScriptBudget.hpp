@@ -100,7 +100,8 @@ public:
         int64_t cost() const noexcept;
     };
 
-    // A frame whose period (from its start to the next one's) is this long or longer plays below
+    // A frame whose period (from its start to the next one's, on the game thread's clock: what
+    // it cost the game, whatever else the machine ran meanwhile) is this long or longer plays below
     // five frames a second; when the scripts' calls took enough of it that it would have played
     // at speed without them, they took it: that time adds up over the screen, and frames at speed
     // give theirs back. Once it reaches the limit, the scripts whose calls cost the recent slow
@@ -220,8 +221,8 @@ public:
         bool outer_;
     };
 
-    // The calls of the frame under way (the game's dispatches to them included) took its slow
-    // mark, outside a load and a script call: an event that can wait for a later frame waits,
+    // The calls of the frame under way (the game's dispatches to them included) ran its slow
+    // mark on the thread's clock, outside a load and a script call: an event that can wait for a later frame waits,
     // so a flood of short calls holds no frame long, whatever is left of the screen's time.
     static bool frameFull() noexcept;
 
@@ -321,6 +322,7 @@ private:
         int depth = 0;                    // calls open, all segments
         int frames = 0;                   // frame scopes held
         int64_t frameBegan = 0;           // when the outermost frame scope began
+        int64_t frameRanBegan = 0;        // the same on the thread's clock
         int64_t frameSpent = 0;           // ns the frame's ended outermost calls (or dispatches) took
         int64_t dispatchBegan = 0;        // when the game's open dispatch began (0: none)
         int loading = 0;                  // loads under way
@@ -331,8 +333,11 @@ private:
         bool overdue = false;             // an every-frame event put off the last time is under way
         // The screen's slowness (see `kAtSpeed`).
         uint64_t frameNumber = 0;         // outermost frames begun
-        int64_t periodBegan = 0;          // when the frame judged next began (0: none to judge)
-        int64_t lastSpent = 0;            // ns the last ended frame's calls took
+        int64_t periodBegan = 0;          // the thread's clock when the frame judged next began (0: none)
+        int64_t frameCalls = 0;           // of `frameSpent`, what they ran on the thread's clock
+        int64_t lastCalls = 0;            // the same for the last ended frame
+        int64_t dispatchRanBegan = 0;     // the thread's clock when the open dispatch began
+        int64_t callRanBegan = -1;        // the same for the open outermost call (-1: not counted)
         int64_t slow = 0;                 // ns slow frames' calls took, less what frames at speed gave back
         uint64_t span = 1;                // the run of slow frames `slow` counts (new when it empties)
         int64_t spanCost = 0;             // ns the span's slow frames' calls took in all
@@ -345,9 +350,8 @@ private:
         // The walks of scripts' objects (see `Objects`).
         uint32_t objectsOf = 0;           // the maker whose objects the walks are at (0: the game's)
         int64_t objectsSince = -1;        // the thread's clock when they came to them (-1: not counted)
-        int64_t objectsWallSince = 0;     // the precise clock then
         uint32_t objectsResume = 0;       // the maker a script call at depth 0 broke off the count of
-        int64_t frameObjects = 0;         // ns the frame's walks of scripts' objects took
+        int64_t frameObjects = 0;         // ns the frame's walks of scripts' objects ran
         int64_t lastObjects = 0;          // the same for the last ended frame
     };
     // The segments an inner one interrupts, innermost last.
@@ -358,6 +362,8 @@ private:
     static int64_t deadlineOf(const Segment& segment) noexcept;
     // What the frame's calls and dispatches took so far, the open dispatch's included.
     static int64_t spentInFrame(int64_t now) noexcept;
+    // The same on the thread's clock, which the frame's slowness is judged on.
+    static int64_t ranInFrame(int64_t ranNow) noexcept;
     static int64_t spentOf(Account& account) noexcept;
     static void charge_bytes(size_t bytes);
     // An account's call took `ns` of the frame under way.

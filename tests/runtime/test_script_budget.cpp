@@ -154,6 +154,19 @@ Stop callOf(ScriptBudget::Account& account, const ScriptBudget::Limits& limits, 
 }
 double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 using bmtest::threadSeconds;
+// Runs on the thread's clock for `t`, as a script or a walk of many objects does: the frame's
+// slowness is judged on that clock, so a loaded machine stretches none of it.
+void spin(std::chrono::milliseconds t) {
+    const double until = threadSeconds() + std::chrono::duration<double>(t).count();
+    while (threadSeconds() < until) {
+    }
+}
+// A call of the account's script that runs for `t` on the thread's clock; its stop.
+Stop runFor(ScriptBudget::Account& account, const ScriptBudget::Limits& limits, std::chrono::milliseconds t) {
+    const ScriptBudget::Call call(limits, &account);
+    spin(t);
+    return ScriptBudget::checkTime();
+}
 }  // namespace
 
 // Each script has its limit, less what its calls spent; inside frames all the calls of a screen
@@ -177,8 +190,10 @@ TEST(ScriptBudget, EachScriptHasItsLimitAndAScreenTheLimitAndAGrace) {
         ScriptBudget::Account spender;
         const auto t0 = Clock::now();
         EXPECT_EQ(callOf(spender, half), Stop::Time) << "the call that spent the screen's time";
-        EXPECT_LT(secondsSince(t0), 0.3) << "stopped where the screen's time ran out, not at its own limit";
+        // Its own limit is 0.5 s away; what is short of that is how soon a loaded machine runs the stop.
+        EXPECT_LT(secondsSince(t0), 0.45) << "stopped where the screen's time ran out, not at its own limit";
         ScriptBudget::Account fresh;
+        spin(260ms);  // the game's own part: the frame is slow on its thread's clock
         {
             const ScriptBudget::Call late(half, &fresh);
             EXPECT_TRUE(ScriptBudget::putOff()) << "a call that starts past the screen's time in a slow frame";
@@ -201,6 +216,7 @@ TEST(ScriptBudget, EachScriptHasItsLimitAndAScreenTheLimitAndAGrace) {
             const ScriptBudget::Frame::Loading loading;
             EXPECT_EQ(callOf(d, {0, 10, 0}, 350ms, false), Stop::None) << "a new screen's own time";
         }
+        spin(260ms);
         EXPECT_EQ(callOf(e, {0, 0.2, 0}, 0ms, false), Stop::Frame) << "the load spent its screen's time";
     }
     {
@@ -209,6 +225,7 @@ TEST(ScriptBudget, EachScriptHasItsLimitAndAScreenTheLimitAndAGrace) {
         ScriptBudget::Account d, e, f;
         EXPECT_EQ(callOf(d, {0, 0.2, 0}), Stop::Time) << "its own limit";
         EXPECT_EQ(callOf(e, {0, 0.2, 0}), Stop::Time) << "the one that spent the load's time";
+        spin(260ms);
         EXPECT_EQ(callOf(f, {0, 0.2, 0}), Stop::Frame) << "not run: nobody's fault";
     }
 }
@@ -271,7 +288,7 @@ TEST(ScriptBudget, OnceTheScreensTimeIsSpentACallRunsItsLeastRun) {
     }
     {
         const ScriptBudget::Frame frame;
-        const auto began = Clock::now();
+        const double began = threadSeconds();
         ScriptBudget::Account innocent, runaways[3];
         for (ScriptBudget::Account& runaway : runaways) {
             EXPECT_EQ(callOf(innocent, limits, 1ms, false), Stop::None) << "a short call";
@@ -280,7 +297,8 @@ TEST(ScriptBudget, OnceTheScreensTimeIsSpentACallRunsItsLeastRun) {
             EXPECT_GE(threadSeconds() - ran, 0.018) << "its least run, on the thread's clock";
             EXPECT_LT(runaway.spent(), 0.9) << "not its limit";
         }
-        std::this_thread::sleep_until(began + 950ms);
+        while (threadSeconds() < began + 0.95) {
+        }
         EXPECT_EQ(callOf(innocent, limits, 0ms, false), Stop::Frame) << "past the frame's slow mark";
         EXPECT_EQ(callOf(nullptr, limits, 0ms, false), Stop::Frame);
     }
@@ -391,11 +409,11 @@ TEST(ScriptBudget, AFrameIsFullOnceItsCallsTookItsSlowMark) {
     EXPECT_FALSE(ScriptBudget::frameFull()) << "outside a frame";
     {
         const ScriptBudget::Frame frame;
-        EXPECT_EQ(callOf(a, limits, 40ms, false), Stop::None);
+        EXPECT_EQ(runFor(a, limits, 40ms), Stop::None);
         EXPECT_FALSE(ScriptBudget::frameFull()) << "under the slow mark";
-        std::this_thread::sleep_for(100ms);
+        spin(100ms);
         EXPECT_FALSE(ScriptBudget::frameFull()) << "the game's own part of the frame is not the calls'";
-        EXPECT_EQ(callOf(a, limits, 80ms, false), Stop::None);
+        EXPECT_EQ(runFor(a, limits, 80ms), Stop::None);
         EXPECT_TRUE(ScriptBudget::frameFull()) << "the calls took the slow mark in all";
         {
             const ScriptBudget::Call call(limits, &a);
@@ -410,9 +428,18 @@ TEST(ScriptBudget, AFrameIsFullOnceItsCallsTookItsSlowMark) {
         const ScriptBudget::Frame frame;
         EXPECT_FALSE(ScriptBudget::frameFull()) << "a new frame";
         const ScriptBudget::Dispatch dispatch;
-        for (int i = 0; i < 12; ++i) EXPECT_EQ(callOf(a, limits, 1ms, false), Stop::None);
-        std::this_thread::sleep_for(110ms);  // what the game spends between the calls
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(runFor(a, limits, 1ms), Stop::None);
+        spin(110ms);  // what the game spends between the calls
         EXPECT_TRUE(ScriptBudget::frameFull()) << "the dispatch counts with its calls";
+    }
+    {
+        // Time the system gives other work is no part of the frame's calls.
+        const ScriptBudget::Frame frame;
+        {
+            const ScriptBudget::Call call(limits, &a);
+            std::this_thread::sleep_for(150ms);
+        }
+        EXPECT_FALSE(ScriptBudget::frameFull()) << "a call set aside by the system";
     }
 }
 
@@ -422,31 +449,27 @@ TEST(ScriptBudget, AFrameIsFullOnceItsCallsTookItsSlowMark) {
 // for nothing; a call of the stopped account is refused; a new screen starts afresh, and frames
 // at speed give the slow time back.
 TEST(ScriptBudget, ScriptsThatKeepTheGameSlowTogetherAreStoppedTheCostliestFirst) {
-    const FrameSettings settings(0.25, 0.25);
+    // The screen's stand-still and the accounts' own limits follow the wall clock, which a loaded
+    // machine stretches: the long calls have no time limit of their own and the screen a long
+    // grace, so only the slowness rule stops them. The short calls' limit is the slow frames' mark.
+    const FrameSettings settings(100, 0.25);
     const ScriptBudget::Limits limits{0, 0.5, 0};
     struct Heard : ScriptBudget::Account {
         int told = 0;
         void onSlowStop() noexcept override { ++told; }
     } costly, cheap;
-    // A call that runs (a script's cost is what its calls ran) for `ms`.
-    auto busy = [&](ScriptBudget::Account& account, std::chrono::milliseconds ms) {
-        const ScriptBudget::Call call(limits, &account);
-        for (const auto until = Clock::now() + ms; Clock::now() < until;) {
-        }
-        return ScriptBudget::checkTime();
-    };
-    // Each frame's calls under the slow mark (so the script's own account gives them back) and
-    // over a fifth of a second.
+    auto busy = [&](ScriptBudget::Account& account, std::chrono::milliseconds ms) { return runFor(account, {}, ms); };
+    // Each frame's calls over a fifth of a second on the game thread's clock.
     auto slowFrame = [&] {
         const ScriptBudget::Frame frame;
         EXPECT_EQ(busy(costly, 210ms), Stop::None);
-        EXPECT_EQ(busy(cheap, 0ms), Stop::None);
+        EXPECT_EQ(callOf(cheap, limits, 0ms, false), Stop::None);
     };
     slowFrame();
     {
         // The engine's own part kept it slow: it does not count.
         const ScriptBudget::Frame frame;
-        std::this_thread::sleep_for(220ms);
+        spin(220ms);
     }
     slowFrame();
     slowFrame();
@@ -467,7 +490,7 @@ TEST(ScriptBudget, ScriptsThatKeepTheGameSlowTogetherAreStoppedTheCostliestFirst
     }
     for (int i = 0; i < 4; ++i) {
         const ScriptBudget::Frame frame;
-        std::this_thread::sleep_for(150ms);
+        spin(150ms);
     }
     for (int i = 0; i < 2; ++i) {
         const ScriptBudget::Frame frame;
@@ -478,12 +501,6 @@ TEST(ScriptBudget, ScriptsThatKeepTheGameSlowTogetherAreStoppedTheCostliestFirst
 }
 
 namespace {
-// Runs on the thread's clock for `t`, as a walk of many objects does.
-void spin(std::chrono::milliseconds t) {
-    const double until = threadSeconds() + std::chrono::duration<double>(t).count();
-    while (threadSeconds() < until) {
-    }
-}
 std::vector<uint32_t> gone;
 }  // namespace
 

@@ -673,6 +673,9 @@ inline void goOn(const std::string& name, const std::function<void()>& check = {
 inline void enterFolder(const std::string& name) {
     const fs::path own = fs::path(game().folder) / name;
     std::error_code ec;
+    // A case run again (late the first time on a busy machine) finds what its killed child left.
+    fs::remove_all(own, ec);
+    ec.clear();
     fs::create_directories(own, ec);
     for (const char* name : {"assets", "manifest"}) fs::create_directory_symlink(fs::path(BM_SOURCE_DIR) / name, own / name, ec);
     fs::create_directory_symlink(fs::path(game().folder) / "mods", own / "mods", ec);

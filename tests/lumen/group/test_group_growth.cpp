@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include <chrono>
 #include <climits>
 #include <functional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "runtime/Dynamic.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "support/ThreadClock.hpp"
 
 using lumen::LumBasic;
 using lumen::LumGroup;
@@ -29,6 +29,15 @@ using runtime::Ref;
 
 namespace {
 
+// Seconds the thread ran `work` for: other processes taking the processor meanwhile are no part
+// of it, so the ratios below hold on a loaded machine.
+template <class Work>
+double ranFor(Work&& work) {
+    const double start = bmtest::threadSeconds();
+    work();
+    return bmtest::threadSeconds() - start;
+}
+
 std::vector<Ref<LumBasic>> basics(size_t n) {
     std::vector<Ref<LumBasic>> out;
     out.reserve(n);
@@ -38,9 +47,9 @@ std::vector<Ref<LumBasic>> basics(size_t n) {
 
 double secondsToAdd(const std::vector<Ref<LumBasic>>& members) {
     auto g = runtime::make<LumGroup>();
-    const auto start = std::chrono::steady_clock::now();
-    for (const Ref<LumBasic>& m : members) g->add(m.get());
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double took = ranFor([&] {
+        for (const Ref<LumBasic>& m : members) g->add(m.get());
+    });
     EXPECT_EQ(g->length, int32_t(members.size()));
     return took;
 }
@@ -137,13 +146,13 @@ double secondsToReAdd(int events, bool spriteGroupOuter) {
     auto smoke = runtime::make<LumTypedSpriteGroup>(0, 0, 0);
     std::vector<Ref<LumSprite>> sprites;
     for (int i = 0; i < events; ++i) sprites.push_back(runtime::make<LumSprite>(double(i), 0));
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < events; ++i) {
-        smoke->add(sprites[size_t(i)].get());
-        if (spriteGroupOuter) outerSprites->add(smoke.get());
-        else screen->add(smoke.get());
-    }
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double took = ranFor([&] {
+        for (int i = 0; i < events; ++i) {
+            smoke->add(sprites[size_t(i)].get());
+            if (spriteGroupOuter) outerSprites->add(smoke.get());
+            else screen->add(smoke.get());
+        }
+    });
     EXPECT_EQ(smoke->get_length(), events);
     EXPECT_EQ(spriteGroupOuter ? outerSprites->get_length() : screen->length, 1);
     return took;
@@ -223,9 +232,7 @@ double secondsToInsertAtTheFront(size_t count) {
     std::vector<LumBasic*> objects;
     for (const auto& m : members) objects.push_back(m.get());
     auto g = runtime::make<LumGroup>();
-    const auto start = std::chrono::steady_clock::now();
-    g->insertEachBasic(0, objects);
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double took = ranFor([&] { g->insertEachBasic(0, objects); });
     EXPECT_EQ(g->length, int32_t(count));
     return took;
 }

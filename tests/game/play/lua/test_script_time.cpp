@@ -393,12 +393,18 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ManyRunaways, ::testing::ValuesIn(kRunaways),
 class RunawaysBesideThePlayer : public RunawayCopies {
 protected:
     explicit RunawaysBesideThePlayer(const Runaways& copies = kRunaways[1]) : RunawayCopies(copies) {}
-    // A key as the player presses it, down in one frame and up in the next; the longer frame.
+    // A key as the player presses it, down in one frame and up in the next; the longer frame, on
+    // the game thread's clock, which calls are put off by once the frame is slow.
     double press(const char* key) {
         bmtest::pushNamedKeyDown(key);
-        double most = timedFrame();
+        double most = threadFrame();
         bmtest::pushNamedKeyUp(key);
-        return std::max(most, timedFrame());
+        return std::max(most, threadFrame());
+    }
+    double threadFrame() {
+        const double t0 = threadSeconds();
+        frame();
+        return threadSeconds() - t0;
     }
 };
 
