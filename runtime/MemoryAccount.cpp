@@ -27,9 +27,16 @@ struct MemoryAccount::Holder::Cell {
 namespace {
 
 using Cell = MemoryAccount::Holder::Cell;
-// The holders that live now, for finding the one that holds most.
-std::mutex gHoldersLock;
-std::vector<Cell*> gHolders;
+// The holders that live now, for finding the one that holds most. Kept to the process's end:
+// holders held by statics (a script's owner) end after this file's statics would.
+struct Holders {
+    std::mutex lock;
+    std::vector<Cell*> list;
+};
+Holders& holders() {
+    static Holders* kept = new Holders;
+    return *kept;
+}
 // Room is wanted: growth passed the line, or a small ask was let through past it. With it, the
 // holder that holds most is to go whatever the excess (one that holds much was let through
 // beside it).
@@ -69,7 +76,7 @@ void join(int64_t bytes, MemoryAccount::Kind kind) noexcept {
 // The holder that holds most and is not let go yet, beyond `least`; under the holders' lock.
 Cell* largestLocked(int64_t least) noexcept {
     Cell* found = nullptr;
-    for (Cell* c : gHolders) {
+    for (Cell* c : holders().list) {
         if (!c->letGoBy || c->letGo.load(std::memory_order_relaxed)) continue;
         const int64_t b = c->bytes();
         if (b > least && (!found || b > found->bytes())) found = c;
@@ -182,7 +189,7 @@ bool letThrough(int64_t bytes, int64_t now) noexcept {
     if (!asker || margin <= 0 || bytes > margin) return false;
     if (bytes > MemoryAccount::limit() - MemoryAccount::wayOut() / 2 - now) return false;
     if (asker->bytes() > margin) {
-        const std::lock_guard<std::mutex> lock(gHoldersLock);
+        const std::lock_guard<std::mutex> lock(holders().lock);
         const Cell* most = largestLocked(asker->bytes());
         if (!most) return false;
         gLargestWanted.store(true, std::memory_order_relaxed);
@@ -270,22 +277,22 @@ MemoryAccount::Refusing::~Refusing() {
 
 MemoryAccount::Holder::Holder() : cell_(std::make_shared<Cell>()) {
     cell_->holder = this;
-    const std::lock_guard<std::mutex> lock(gHoldersLock);
-    gHolders.push_back(cell_.get());
+    const std::lock_guard<std::mutex> lock(holders().lock);
+    holders().list.push_back(cell_.get());
 }
 
 MemoryAccount::Holder::~Holder() {
     if (gHolder == this) gHolder = nullptr;
-    const std::lock_guard<std::mutex> lock(gHoldersLock);
+    const std::lock_guard<std::mutex> lock(holders().lock);
     cell_->holder = nullptr;
     cell_->letGoBy = nullptr;
-    gHolders.erase(std::remove(gHolders.begin(), gHolders.end(), cell_.get()), gHolders.end());
+    holders().list.erase(std::remove(holders().list.begin(), holders().list.end(), cell_.get()), holders().list.end());
 }
 
 int64_t MemoryAccount::Holder::bytes() const noexcept { return cell_->bytes(); }
 
 void MemoryAccount::Holder::onLetGo(LetGo letGo, void* context) noexcept {
-    const std::lock_guard<std::mutex> lock(gHoldersLock);
+    const std::lock_guard<std::mutex> lock(holders().lock);
     cell_->letGoBy = letGo;
     cell_->context = context;
 }
@@ -293,7 +300,7 @@ void MemoryAccount::Holder::onLetGo(LetGo letGo, void* context) noexcept {
 bool MemoryAccount::Holder::letGo() const noexcept { return cell_->letGo.load(std::memory_order_relaxed); }
 
 const MemoryAccount::Holder* MemoryAccount::largest() noexcept {
-    const std::lock_guard<std::mutex> lock(gHoldersLock);
+    const std::lock_guard<std::mutex> lock(holders().lock);
     const Cell* c = largestLocked(0);
     return c ? c->holder : nullptr;
 }
@@ -315,7 +322,7 @@ void MemoryAccount::makeRoom() {
         void* context = nullptr;
         int64_t bytes = 0;
         {
-            const std::lock_guard<std::mutex> lock(gHoldersLock);
+            const std::lock_guard<std::mutex> lock(holders().lock);
             // Only a script that holds much: one that holds little (a meter) is never the room.
             Cell* c = largestLocked(margin);
             if (!c) break;

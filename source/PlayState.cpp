@@ -414,7 +414,7 @@ RT_REFLECT(PlayState, "PlayState", MusicBeatState) {
         .method("update", &P::update, arg("elapsed"))
         .method("openPauseMenu", &P::openPauseMenu)
         .method("openChartEditor", &P::openChartEditor)
-        .field("isDead", &P::isDead)
+        .field("isDead", &P::isDead, runtime::holding(runtime::Kind::Bool))  // a text read as true left the song dead
         .method("doDeathCheck", &P::doDeathCheck, arg("skipHealthCheck", false))
         .method("checkEventNote", &P::checkEventNote)
         .method("getControl", &P::getControl, arg("key"))
