@@ -591,6 +591,12 @@ namespace {
 
 using AtlasReader = runtime::Ref<lumen::LumAtlasFrames> (*)(const runtime::Dynamic&, const std::optional<std::string>&);
 
+// A description that cannot be read is told once and kept as unread for the screen.
+void descriptionUnread(const std::string& file, const std::string& error) {
+    RT_TRACE(runtime::Dynamic("[WARNING] atlas description \"" + file + "\" not read: " + error));
+    unreadImages().add(file);
+}
+
 // The frames `reader` cuts from the graphic by the description of `file`. One that cannot be
 // read is traced and kept as unread for the screen, and `failed` is set; while a song's screen
 // is set up its error goes on instead, and the song is refused with it.
@@ -605,8 +611,7 @@ runtime::Ref<lumen::LumAtlasFrames> cutAtlas(const runtime::Ref<lumen::LumGraphi
         if (graphic)
             if (runtime::Ref<lumen::LumAtlasFrames> half = lumen::LumAtlasFrames::findFrame(graphic.get())) half->destroy();
         if (Paths::SongLoad::held()) throw;
-        RT_TRACE(runtime::Dynamic("[WARNING] atlas description \"" + file + "\" not read: " + e.what()));
-        unreadImages().add(file);
+        descriptionUnread(file, e.what());
         failed = true;
         return nullptr;
     }
@@ -654,8 +659,7 @@ runtime::Ref<lumen::LumAtlasFrames> readAtlas(const std::string& key, const std:
     if (inMods) {
         std::string text, error;
         if (!runtime::readWholeFile(modDescription, text, error)) {
-            RT_TRACE(runtime::Dynamic("[WARNING] atlas description \"" + file + "\" not read: " + error));
-            unreadImages().add(file);
+            descriptionUnread(file, error);
             return ownAtlas(key, library, ext, reader);
         }
         description = std::move(text);
