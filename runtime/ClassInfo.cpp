@@ -17,6 +17,7 @@
 #include "runtime/NumberText.hpp"
 #include "runtime/ScriptBudget.hpp"
 #include "runtime/Object.hpp"
+#include "runtime/SavedData.hpp"
 #include "runtime/ScriptEnds.hpp"
 
 namespace runtime {
@@ -195,6 +196,23 @@ std::string_view shortName(std::string_view path) {
 std::string shortClassName(const Object* o) {
     const ClassInfo* c = o ? o->classInfo() : nullptr;
     return std::string(shortName(c ? std::string_view(c->name()) : std::string_view("object")));
+}
+
+namespace {
+std::unordered_set<const ClassInfo*>& savedDataClasses() {
+    static std::unordered_set<const ClassInfo*> classes;
+    return classes;
+}
+}  // namespace
+
+void declareSavedData(const ClassInfo& c) { savedDataClasses().insert(&c); }
+
+std::string notSavedData(const ClassInfo* c) {
+    if (!c || !savedDataClasses().count(c) || c->oneOfAKind()) return "not a class of saved data";
+    for (const ClassInfo* k = c; k; k = k->superClass())
+        for (const FieldInfo& f : k->fields())
+            if (!f.set) return "its field " + f.name + " cannot be read back";
+    return {};
 }
 
 std::string callLabel(const ClassInfo* cls, std::string_view method) {

@@ -6,6 +6,7 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/SavedData.hpp"
 
 namespace runtime {
 
@@ -206,10 +207,16 @@ void Serializer::writeFields(const Dynamic& o) {
                 serialize(value);
             });
     } else {
+        Object* obj = o.object();
+        const ClassInfo* c = obj->classInfo();
         for (const std::string& name : Reflect::fields(o))
             attempt({Step::Field, &name}, [&] {
+                const FieldInfo* f = c->findField(name);
+                Dynamic value = f->get(obj);
+                // Never in a form the reader's write of the field would refuse.
+                if (f->check) f->check(value);
                 writeString(name);
-                serialize(Reflect::field(o, name));
+                serialize(value);
             });
     }
     buf_ += 'g';
@@ -390,6 +397,9 @@ void Serializer::serialize(const Dynamic& v) {
         case Kind::Instance: {
             const ClassInfo* c = v.object()->classInfo();
             if (!c) cannotSerialize(v);
+            // The reader makes only instances of saved data: a live object would not read back.
+            if (const std::string why = notSavedData(c); !why.empty())
+                throw Exception("Cannot serialize " + c->name() + ": " + why);
             if (writeRef(v.identity())) return;
             enter();
             if (auto* custom = dynamic_cast<const CustomSerializable*>(v.object())) {

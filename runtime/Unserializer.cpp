@@ -12,6 +12,7 @@
 #include "runtime/Exception.hpp"
 #include "runtime/NumberText.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/SavedData.hpp"
 #include "runtime/Serializer.hpp"
 #include "runtime/Utf.hpp"
 
@@ -381,17 +382,48 @@ void Unserializer::readFields(const Dynamic& o) {
         }
         Dynamic key = read();
         if (!key.isString()) throw Exception("Invalid object key");
+        if (leaveOutBadValues) path_.push_back(key.str());
+        struct Pop {
+            std::vector<std::string>* path;
+            ~Pop() {
+                if (path) path->pop_back();
+            }
+        } pop{leaveOutBadValues ? &path_ : nullptr};
         Dynamic value = read();
         if (o.isRecord()) {
             o.rec().set(key.str(), std::move(value));
             continue;
         }
-        // A typed field may convert the value through its text form, which a shared graph
-        // can make astronomically long.
-        if (!textIsSmall(value))
-            throw Exception("Field value too large for " + key.str() + " at position " + std::to_string(pos_));
-        Reflect::setField(o, key.str(), value);
+        try {
+            // A typed field may convert the value through its text form, which a shared graph
+            // can make astronomically long.
+            if (!textIsSmall(value))
+                throw Exception("Field value too large for " + key.str() + " at position " + std::to_string(pos_));
+            Reflect::setField(o, key.str(), value);
+        } catch (const Exception& e) {
+            if (!leaveOutBadValues) throw;
+            noteLeftOut(e.what());
+        }
     }
+}
+
+void Unserializer::noteLeftOut(std::string reason) {
+    std::string path;
+    for (const std::string& step : path_) path += (path.empty() ? "" : ".") + step;
+    leftOut_.push_back({std::move(path), std::move(reason)});
+}
+
+Dynamic Unserializer::refuseInstance(const ClassInfo* c, const std::string& why) {
+    const std::string reason = "Cannot read " + c->name() + ": " + why;
+    if (!leaveOutBadValues) throw Exception(reason);
+    cache_.push_back(Dynamic());  // its place in the object table, as the writer counted it
+    // Its fields are read past; what they held goes with it.
+    const size_t named = leftOut_.size();
+    Dynamic past = Dynamic::record();
+    readFields(past);
+    leftOut_.resize(named);
+    noteLeftOut(reason);
+    return Dynamic();
 }
 
 std::vector<Dynamic> Unserializer::readEnumArgs() {
@@ -531,6 +563,7 @@ Dynamic Unserializer::read() {
         case 'c': {
             std::string name;
             const ClassInfo* c = readClass(&name);
+            if (const std::string why = notSavedData(c); !why.empty()) return refuseInstance(c, why);
             Dynamic o = Type::createEmptyInstance(c);
             cache_.push_back(o);
             readFields(o);
@@ -539,6 +572,9 @@ Dynamic Unserializer::read() {
         case 'C': {
             std::string name;
             const ClassInfo* c = readClass(&name);
+            // Only the class could read its content: nothing to read past.
+            if (const std::string why = notSavedData(c); !why.empty())
+                throw Exception("Cannot read " + c->name() + ": " + why);
             Dynamic o = Type::createEmptyInstance(c);
             cache_.push_back(o);
             auto* custom = dynamic_cast<CustomSerializable*>(o.object());

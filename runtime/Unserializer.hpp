@@ -36,6 +36,18 @@ public:
     // Null restores the default resolver. The resolver must outlive the reads.
     void setResolver(const Resolver* r) noexcept;
 
+    // A value the text may not hold where it stands is left out instead of raising: an
+    // instance of a class that is no saved data reads as null (its fields are read past), and a
+    // field its class refuses keeps what the class gives it. Each is listed in leftOut(). A
+    // text that does not parse still raises.
+    bool leaveOutBadValues = false;
+
+    struct LeftOut {
+        std::string path;    // the field names down to it, e.g. slot.title; empty for the value itself
+        std::string reason;  // e.g. "Cannot read TitleState: not a class of saved data"
+    };
+    const std::vector<LeftOut>& leftOut() const noexcept { return leftOut_; }
+
     // Reads the next value; characters after it are left for the next call.
     Dynamic unserialize();
 
@@ -57,6 +69,10 @@ private:
     Dynamic readBytes();
     Dynamic readDate();
     void readFields(const Dynamic& o);
+    // An instance of a class saved text may not name: raises, or with leaveOutBadValues reads
+    // past its fields and gives null.
+    Dynamic refuseInstance(const ClassInfo* c, const std::string& why);
+    void noteLeftOut(std::string reason);
     std::vector<Dynamic> readEnumArgs();
     const ClassInfo* readClass(std::string* name);
     const EnumInfo* readEnum(std::string* name);
@@ -71,6 +87,8 @@ private:
     bool sawReference_ = false;
     bool raising_ = false;  // an "x" value is on its way out as an exception
     Dynamic raised_;
+    std::vector<std::string> path_;  // field names down to the value read, with leaveOutBadValues
+    std::vector<LeftOut> leftOut_;
 };
 
 }  // namespace runtime

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "lumen/util/LumSave.hpp"
+#include "lumen/util/LumSharedObject.hpp"
 #include "platform/Assets.hpp"
 #include "platform/AtomicFile.hpp"
 #include "runtime/FileText.hpp"
@@ -66,7 +67,9 @@ Dynamic setDataFromSave(Args a) {
     const std::string name = argText(a, 0);
     auto* save = slot(name);
     if (!save) trace("setDataFromSave: Save file not initialized: " + name, kRed);
-    else if (!save->data.isNull()) runtime::Reflect::setField(save->data, argText(a, 1), arg(a, 2));
+    else if (!save->data.isNull() &&
+             !lumen::LumSharedObject::refusesToStore(arg(a, 2), "setDataFromSave: " + name + "." + argText(a, 1)))
+        runtime::Reflect::setField(save->data, argText(a, 1), arg(a, 2));
     return Dynamic();
 }
 

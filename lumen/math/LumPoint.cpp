@@ -8,6 +8,7 @@
 #include "lumen/util/LabelValuePair.hpp"
 #include "lumen/util/LumStringUtil.hpp"
 #include "lumen/util/LumPoolReflect.hpp"
+#include "runtime/SavedData.hpp"
 #include "runtime/ScriptEnds.hpp"
 
 namespace lumen {
@@ -258,6 +259,7 @@ using P = LumPoint*;
 using PRef = lumen::LumPointRef;
 
 RT_REFLECT(LumPoint, "lumen.math.LumBasePoint", void) {
+    runtime::declareSavedData(LumPoint::staticClass());
     b.constructor<double, double>(arg("x", 0.0), arg("y", 0.0))
         .field("x", &LumPoint::x)
         .field("y", &LumPoint::y)

@@ -8,6 +8,7 @@
 #include "lumen/util/LabelValuePair.hpp"
 #include "lumen/util/LumStringUtil.hpp"
 #include "lumen/util/LumPoolReflect.hpp"
+#include "runtime/SavedData.hpp"
 
 namespace lumen {
 
@@ -152,6 +153,7 @@ using runtime::arg;
 using runtime::opt;
 
 RT_REFLECT(LumRect, "lumen.math.LumRect", void) {
+    runtime::declareSavedData(LumRect::staticClass());
     b.constructor<double, double, double, double>(arg("x", 0.0), arg("y", 0.0), arg("width", 0.0),
                                                   arg("height", 0.0))
         .field("x", &LumRect::x)

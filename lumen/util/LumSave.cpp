@@ -176,7 +176,8 @@ RT_REFLECT(LumSave, "lumen.util.LumSave", void) {
     b.field(
          "data", [](LumSave& s) { return lumen::dataForScript(s); },
          [](LumSave& s, const Dynamic& v) {
-             if (!lumen::refusesScript(s, "write")) s.data = v;
+             if (!lumen::refusesScript(s, "write") && !lumen::LumSharedObject::refusesToStore(v, "LumSave.data"))
+                 s.data = v;
          })
         .field(
             "status", [](LumSave& s) { return s.status.toDynamic(); },

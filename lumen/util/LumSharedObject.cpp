@@ -199,12 +199,14 @@ std::optional<FileText> readSlotFile(const std::string& name, const std::string&
     return std::nullopt;
 }
 
-// What a flush left out of the file, each named; a long list is cut short.
-void traceLeftOut(const std::string& file, const std::vector<runtime::Serializer::LeftOut>& leftOut) {
+// What a flush left out of the file, or a read out of the data, each named; a long list is cut
+// short.
+template <class LeftOut>
+void traceLeftOut(const std::string& file, const std::vector<LeftOut>& leftOut, const char* done = "written") {
     constexpr size_t kNamed = 20;
     for (size_t i = 0; i < leftOut.size() && i < kNamed; ++i)
-        trace("[WARNING] Save file " + file + ": " + leftOut[i].path + " left out (" + leftOut[i].reason +
-              "); the rest is written.");
+        trace("[WARNING] Save file " + file + ": " + (leftOut[i].path.empty() ? "the value" : leftOut[i].path) +
+              " left out (" + leftOut[i].reason + "); the rest is " + done + ".");
     if (leftOut.size() > kNamed)
         trace("[WARNING] Save file " + file + ": " + std::to_string(leftOut.size() - kNamed) +
               " more values left out.");
@@ -261,6 +263,26 @@ runtime::Dynamic LumSharedObject::copyOf(const runtime::Dynamic& value) {
     } catch (const std::exception&) {
         return runtime::Dynamic::record();
     }
+}
+
+std::string LumSharedObject::whyNotStorable(const runtime::Dynamic& value) {
+    try {
+        runtime::Serializer s;
+        s.leaveOutBadValues = true;
+        s.serialize(value);
+        if (s.leftOut().empty()) return {};
+        const auto& first = s.leftOut().front();
+        return first.path + ": " + first.reason;
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+bool LumSharedObject::refusesToStore(const runtime::Dynamic& value, const std::string& where) {
+    const std::string why = whyNotStorable(value);
+    if (why.empty()) return false;
+    trace("[WARNING] " + where + ": refused, a save cannot hold the value (" + why + ")");
+    return true;
 }
 
 bool LumSharedObject::keptFromScripts(const std::string& file, const std::string& legacy) {
@@ -374,7 +396,11 @@ runtime::Ref<LumSharedObject> LumSharedObject::getLocal(const std::optional<std:
     if (text && !text->failed) {
         try {
             if (text->text.empty()) throw runtime::Exception("the file is empty");
-            runtime::Dynamic value = runtime::Unserializer::run(std::move(text->text), &storeResolver());
+            runtime::Unserializer reader(std::move(text->text));
+            reader.setResolver(&storeResolver());
+            reader.leaveOutBadValues = true;  // a value that cannot be read costs only itself
+            runtime::Dynamic value = reader.unserialize();
+            traceLeftOut(so->filePath_, reader.leftOut(), "read");
             if (!value.isRecord())
                 throw runtime::Exception(std::string("it holds ") + runtime::kindName(value.kind()) +
                                          ", not a data object");
@@ -513,7 +539,8 @@ RT_REFLECT(LumSharedObject, "lumen.util.LumSharedObject", void) {
     b.field(
          "data", [](LumSharedObject& so) { return so.keptFromScript() ? LumSharedObject::copyOf(so.data) : so.data; },
          [](LumSharedObject& so, const runtime::Dynamic& v) {
-             if (!so.refusesScript("write")) so.data = v;
+             if (!so.refusesScript("write") && !LumSharedObject::refusesToStore(v, "LumSharedObject.data"))
+                 so.data = v;
          })
         .field("__localPath", &LumSharedObject::localPath)
         .field("__name", &LumSharedObject::name)

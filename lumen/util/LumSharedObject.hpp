@@ -17,8 +17,11 @@
 // its data reaches script code only as a copy. Each refusal is traced as a warning; the
 // game's code outside scripts, the application's exit hook included, keeps full access.
 //
-// A value the file cannot hold (a function, a value that holds itself, one nested too deep)
-// never costs the rest of the slot: it is left out of the file with a warning naming it.
+// A value the file cannot hold (a function, a value that holds itself, one nested too deep, an
+// instance of a class that is no saved data: see runtime::notSavedData) never costs the rest of
+// the slot: it is left out of the file with a warning naming it, and script code that stores
+// one into a slot's data by name is refused. A file whose values cannot all be read back (one
+// an older build wrote) loses only those, each traced; the rest of the slot is read.
 
 #include <cstdint>
 #include <optional>
@@ -62,6 +65,12 @@ public:
     bool keptFromScript() const;
     // A value as a slot's file would hold it, read back: a copy that shares nothing with it.
     static runtime::Dynamic copyOf(const runtime::Dynamic& value);
+    // Why a slot's file could not hold `value` whole (empty when it can): the first part a
+    // flush would leave out, named, and why. Asked where script code stores into a slot's data,
+    // which refuses such a value then instead of losing it at the flush.
+    static std::string whyNotStorable(const runtime::Dynamic& value);
+    // The same, traced as a warning of `where` when there is a reason; true when it was.
+    static bool refusesToStore(const runtime::Dynamic& value, const std::string& where);
 
     // ---- the store ----
 

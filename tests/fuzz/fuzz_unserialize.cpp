@@ -14,6 +14,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/SavedData.hpp"
 #include "runtime/Serializer.hpp"
 #include "runtime/Unserializer.hpp"
 
@@ -43,8 +44,11 @@ public:
 
 }  // namespace
 
-RT_REFLECT(FuzzPoint, "fuzz.Point", void) { b.field("x", &FuzzPoint::x).field("name", &FuzzPoint::name); }
-RT_REFLECT(FuzzCustom, "fuzz.Custom", void) {}
+RT_REFLECT(FuzzPoint, "fuzz.Point", void) {
+    runtime::declareSavedData(FuzzPoint::staticClass());
+    b.field("x", &FuzzPoint::x).field("name", &FuzzPoint::name);
+}
+RT_REFLECT(FuzzCustom, "fuzz.Custom", void) { runtime::declareSavedData(FuzzCustom::staticClass()); }
 
 namespace {
 

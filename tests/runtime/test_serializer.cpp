@@ -11,6 +11,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/SavedData.hpp"
 #include "runtime/Serializer.hpp"
 #include "runtime/Unserializer.hpp"
 
@@ -70,6 +71,28 @@ class SaveTwin : public runtime::Object {
     RT_CLASS(SaveTwin)
 };
 
+// A live object of the game, as a screen is: not saved data, whatever its fields.
+class SaveLive : public runtime::Object {
+    RT_CLASS(SaveLive)
+public:
+    double x = 0;
+    runtime::Ref<SavePoint> point;
+};
+
+// Saved data whose field takes no null (as a screen's sprite fields take none), and one whose
+// field could not be read back.
+class SaveSheet : public runtime::Object {
+    RT_CLASS(SaveSheet)
+public:
+    runtime::Ref<SavePoint> point;
+    int32_t k = 0;
+};
+class SaveFixed : public runtime::Object {
+    RT_CLASS(SaveFixed)
+public:
+    const int32_t k = 1;
+};
+
 const runtime::EnumInfo* shapeEnum() {
     static const runtime::EnumInfo* e =
         runtime::registry::defineEnum("test.save.Shape", {{"Dot", 0}, {"Circle", 1}, {"Rect", 2}});
@@ -85,12 +108,28 @@ const runtime::EnumInfo* twinEnum() {
 }  // namespace
 
 RT_REFLECT(SavePoint, "test.save.Point", void) {
+    runtime::declareSavedData(SavePoint::staticClass());
     b.field("x", &SavePoint::x).field("y", &SavePoint::y).field("label", &SavePoint::label);
 }
-RT_REFLECT(SaveCustom, "test.save.Custom", void) { b.field("value", &SaveCustom::value); }
+RT_REFLECT(SaveCustom, "test.save.Custom", void) {
+    runtime::declareSavedData(SaveCustom::staticClass());
+    b.field("value", &SaveCustom::value);
+}
 RT_REFLECT(SaveTwin, "test.save.Twin", void) {}
-RT_REFLECT(SaveHolder, "test.save.Holder", void) {}
-RT_REFLECT(SaveBox, "test.save.Box", void) { b.field("item", &SaveBox::item); }
+RT_REFLECT(SaveHolder, "test.save.Holder", void) { runtime::declareSavedData(SaveHolder::staticClass()); }
+RT_REFLECT(SaveBox, "test.save.Box", void) {
+    runtime::declareSavedData(SaveBox::staticClass());
+    b.field("item", &SaveBox::item);
+}
+RT_REFLECT(SaveLive, "test.save.Live", void) { b.field("x", &SaveLive::x).field("point", &SaveLive::point); }
+RT_REFLECT(SaveSheet, "test.save.Sheet", void) {
+    runtime::declareSavedData(SaveSheet::staticClass());
+    b.field("point", &SaveSheet::point).field("k", &SaveSheet::k);
+}
+RT_REFLECT(SaveFixed, "test.save.Fixed", void) {
+    runtime::declareSavedData(SaveFixed::staticClass());
+    b.field("k", &SaveFixed::k);
+}
 
 namespace {
 
@@ -690,4 +729,103 @@ TEST(SerializedText, LeavingOutBadValuesWritesTheRest) {
         EXPECT_NE(errorOf([&] { Serializer::run(c.value); }), "(no error)") << c.what;
     }
     for (Dynamic& c : cycles) c.arr().items.clear();
+}
+
+namespace {
+Dynamic made(const char* cls) { return runtime::Type::createEmptyInstance(runtime::Type::resolveClass(cls)); }
+}  // namespace
+
+// One rule for both directions: an instance of a class that is no saved data is refused by the
+// writer and by the reader with the reason, and saved data is never written in a form its own
+// setters refuse, so whatever is written reads back to the same text.
+TEST(SerializedText, OnlySavedDataIsWrittenAndReadBack) {
+    struct Case {
+        const char* what;
+        std::function<Dynamic()> value;
+        const char* written;  // the text, or the writer's error
+        const char* readBack;  // the reader's error on the text given (empty: reads back)
+        std::string text;      // what the reader is given: the written text when empty
+    };
+    const Case cases[] = {
+        {"a live object", [] { return made("test.save.Live"); },
+         "Cannot serialize test.save.Live: not a class of saved data",
+         "Cannot read test.save.Live: not a class of saved data", "cy14:test.save.Liveg"},
+        {"a live object in a list", [] { return Dynamic::array({1, made("test.save.Live")}); },
+         "Cannot serialize test.save.Live: not a class of saved data",
+         "Cannot read test.save.Live: not a class of saved data", "ai1cy14:test.save.Liveg"},
+        {"a class named like an enumeration", [] { return made("test.save.Twin"); },
+         "Cannot serialize test.save.Twin: not a class of saved data",
+         "Cannot read test.save.Twin: not a class of saved data", "cy14:test.save.Twing"},
+        {"a field no setter reads back", [] { return made("test.save.Fixed"); },
+         "Cannot serialize test.save.Fixed: its field k cannot be read back",
+         "Cannot read test.save.Fixed: its field k cannot be read back", "cy15:test.save.Fixedg"},
+        {"a null the field refuses", [] { return made("test.save.Sheet"); },
+         "Sheet.point: null object for the field (expected Point)",
+         "Sheet.point: null object for the field (expected Point)", "cy15:test.save.Sheety5:pointng"},
+        {"saved data whose fields it takes",
+         [] {
+             Dynamic sheet = made("test.save.Sheet");
+             sheet.as<SaveSheet>()->point = runtime::Ref<SavePoint>(point(1, 2, "p").as<SavePoint>());
+             sheet.as<SaveSheet>()->k = 3;
+             return sheet;
+         },
+         "cy15:test.save.Sheety5:pointcy15:test.save.Pointy1:xi1y1:yi2y5:labely1:pgy1:ki3g", ""},
+        {"a class by name is no instance", [] { return Dynamic::classValue(runtime::Type::resolveClass("test.save.Live")); },
+         "Ay14:test.save.Live", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string written = errorOf([&] { std::string t = Serializer::run(c.value()); throw runtime::Exception(t); });
+        EXPECT_EQ(written, c.written) << c.what;
+        const std::string text = c.text.empty() ? std::string(c.written) : c.text;
+        EXPECT_EQ(errorOf([&] {
+                      Dynamic back = Unserializer::run(text);
+                      EXPECT_EQ(Serializer::run(back), text) << c.what;
+                  }),
+                  *c.readBack ? c.readBack : "(no error)")
+            << c.what;
+    }
+}
+
+// Leaving out what cannot be read: a refused instance reads as null and its fields are read
+// past, a field its class refuses keeps the class's own value, each named; the rest is read.
+TEST(SerializedText, LeavingOutBadValuesReadsTheRest) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* read;  // the value read, as text
+        std::vector<std::pair<std::string, std::string>> leftOut;
+    };
+    const Case cases[] = {
+        {"a live object among the records", "oy1:ai1y5:titlecy14:test.save.Livey1:xi1y5:pointngy1:bi2g",
+         "{ a : 1, title : null, b : 2 }", {{"title", "Cannot read test.save.Live: not a class of saved data"}}},
+        {"deep in a map", "oy6:scoresby4:songi9y3:badcy14:test.save.Liveghg", "{ scores : {bad => null, song => 9} }",
+         {{"scores", "Cannot read test.save.Live: not a class of saved data"}}},
+        {"what refers to it reads null", "oy1:acy14:test.save.Livegy1:br1g", "{ a : null, b : null }",
+         {{"a", "Cannot read test.save.Live: not a class of saved data"}}},
+        {"a field its class refuses", "oy5:sheetcy15:test.save.Sheety5:pointny1:ki4gg", "",
+         {{"sheet.point", "Sheet.point: null object for the field (expected Point)"}}},
+        {"a field the class does not have", "oy1:pcy15:test.save.Pointy4:gonei1y1:xi3gg", "",
+         {{"p.gone", "Invalid field:gone"}}},
+    };
+    for (const Case& c : cases) {
+        Unserializer u(c.text);
+        u.leaveOutBadValues = true;
+        Dynamic v;
+        ASSERT_NO_THROW(v = u.unserialize()) << c.what;
+        if (*c.read) EXPECT_EQ(v.toString(), c.read) << c.what;
+        ASSERT_EQ(u.leftOut().size(), c.leftOut.size()) << c.what;
+        for (size_t i = 0; i < c.leftOut.size(); ++i) {
+            EXPECT_EQ(u.leftOut()[i].path, c.leftOut[i].first) << c.what;
+            EXPECT_EQ(u.leftOut()[i].reason, c.leftOut[i].second) << c.what;
+        }
+        EXPECT_NE(errorOf([&] { Unserializer::run(c.text); }), "(no error)") << c.what << ": raises without";
+    }
+    Unserializer sheet("cy15:test.save.Sheety5:pointny1:ki4g");
+    sheet.leaveOutBadValues = true;
+    Dynamic s = sheet.unserialize();
+    ASSERT_NE(s.as<SaveSheet>(), nullptr);
+    EXPECT_EQ(s.as<SaveSheet>()->k, 4);
+    Unserializer point("oy1:pcy15:test.save.Pointy4:gonei1y1:xi3gg");
+    point.leaveOutBadValues = true;
+    EXPECT_DOUBLE_EQ(point.unserialize().rec().get("p").as<SavePoint>()->x, 3);
 }

@@ -5,6 +5,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
 #include "runtime/Need.hpp"
+#include "runtime/SavedData.hpp"
 
 namespace lumen {
 
@@ -40,6 +41,7 @@ int32_t StrNameLabel::sortByLabel(const StrNameLabel* a, const StrNameLabel* b) 
 }
 
 RT_REFLECT(StrNameLabel, "lumen.addons.ui.StrNameLabel", void) {
+    runtime::declareSavedData(StrNameLabel::staticClass());
     using runtime::arg;
     using S = StrNameLabel;
     using O = std::optional<std::string>;
