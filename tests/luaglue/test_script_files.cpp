@@ -10,6 +10,7 @@
 #include "lumen/LumG.hpp"
 #include "lumen/util/LumSave.hpp"
 #include "platform/Assets.hpp"
+#include "runtime/Unserializer.hpp"
 #include "support/ChildProcess.hpp"
 
 using runtime::Dynamic;
@@ -48,6 +49,19 @@ TEST_F(ScriptFiles, SaveWrittenAndReadBackAcrossANewHost) {
         EXPECT_TRUE(tracedWith(std::string(f) + ": Save file not initialized: nosuch")) << f;
     EXPECT_EQ(call("readSave", {Dynamic("default")}), Dynamic(42));
     EXPECT_EQ(call("readMissingField"), Dynamic("nil")) << "an open slot's missing field gives nothing";
+}
+
+// A value the save cannot hold (a Lua function is no data) is refused where the script stores
+// it, with a warning; the rest is stored and flushed, and the file reads back.
+TEST_F(ScriptFiles, AValueTheSaveCannotHoldIsRefusedWhereItIsStored) {
+    EXPECT_EQ(call("storeFunction").toString(), "nil");
+    EXPECT_TRUE(tracedWith("setDataFromSave: filetest.fn: refused, a save cannot hold the value (Cannot serialize "
+                           "luaglue.LuaCallback: not a class of saved data)"));
+    const auto stored = lumen::LumSharedObject::getData("filetest", "vireoenginemods");
+    ASSERT_TRUE(stored);
+    const Dynamic saved = runtime::Unserializer::run(*stored);
+    EXPECT_EQ(saved.rec().get("best").toInt(), 7);
+    EXPECT_FALSE(saved.rec().has("fn"));
 }
 
 // The player's save against a mod: the slots the game opened are out of a script's reach,
