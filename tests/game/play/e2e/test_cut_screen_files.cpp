@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -32,7 +33,11 @@
 #include "source/editors/MenuCharacterEditorState.hpp"
 #include "source/editors/WeekEditorState.hpp"
 #include "source/options/OptionsState.hpp"
+#include "platform/BitmapData.hpp"
+#include "platform/Sound.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "support/FileBytes.hpp"
+#include "support/SoundTestSupport.hpp"
 
 namespace {
 
@@ -271,6 +276,121 @@ TEST_F(CutScreenFiles, EveryPictureOrDataFileCutShortIsDoneWithoutAndEachScreenA
     // Whole again: the main menu answers as before.
     ASSERT_TRUE(screens[1].open());
     screens[1].answer();
+}
+
+// A mod's file under the game's own name, past the account (a long silence for a menu sound, a
+// large picture), or a data file of 100 MB (refused from its size before a byte is read), or a
+// credits file of ordinary size but many rows: the screen that reads it opens at once and
+// answers its keys, the mod's file is refused with a readable line, once, the game's own file
+// serves in its place, and the account stands at or under its limit.
+TEST_F(CutScreenFiles, AModsFilePastTheAccountOrAHundredMegabyteDataFileIsRefusedAndTheGamesOwnServes) {
+    ASSERT_TRUE(game);
+    titleStart();
+    using runtime::MemoryAccount;
+    const int64_t mb = int64_t(1) << 20;
+    // Two minutes of stereo silence: some 40 MB decoded with the device's copy, quick to make.
+    const std::string silence = "big-silence.ogg";
+    ASSERT_TRUE(soundtest::writeTone(silence, 220, 120.0, 0.0f, 44100, 2));
+    const std::string picture = "big-picture.png";
+    runtime::make<platform::BitmapData>(4096, 2048, true, 0xFF3060A0u)->savePng(picture);
+    std::string rows;
+    while (rows.size() < size_t(2 * mb - 64)) rows += "rob::rob::rob--rob\n";
+    enum class Make { Silence, Picture, Sparse, Rows };
+    struct Case {
+        const char* file;   // under mods/
+        Make make;
+        int screen;         // 0 main menu, 1 credits, 2 story menu, 3 character editor
+        const char* line;   // in the one line that names the file
+        const char* own;    // the game's own file that serves, or null
+    };
+    const Case cases[] = {
+        {"sounds/scrollMenu.ogg", Make::Silence, 0, "not enough memory for sounds", "assets/sounds/scrollMenu.ogg"},
+        {"sounds/cancelMenu.ogg", Make::Silence, 1, "not enough memory for sounds", "assets/sounds/cancelMenu.ogg"},
+        {"images/menuDesat.png", Make::Picture, 1, "not enough memory for pictures", "assets/images/menuDesat.png"},
+        {"images/menuDesat.png", Make::Picture, 0, "not enough memory for pictures", "assets/images/menuDesat.png"},
+        {"data/credits.txt", Make::Sparse, 1, "it is 100 MB, more than the 2 MB a data file may have", nullptr},
+        {"data/credits.txt", Make::Rows, 1, "are not shown: not enough memory", nullptr},
+        {"images/alphabet.xml", Make::Sparse, 1, "it is 100 MB, more than the 2 MB a data file may have", nullptr},
+        {"weeks/week1.json", Make::Sparse, 2, "it is 100 MB, more than the 2 MB a data file may have", nullptr},
+        {"images/menucharacters/dad.json", Make::Sparse, 2, "it is 100 MB, more than the 2 MB a data file may have", nullptr},
+        {"characters/bf.json", Make::Sparse, 3, "it is 100 MB, more than the 2 MB a data file may have", nullptr},
+    };
+    const std::function<bool()> open[] = {
+        [&] { return opened<MainMenuState>(); },
+        [&] { return opened<CreditsState>(); },
+        [&] { return opened<StoryMenuState>(); },
+        [&] { return opened(runtime::make<editors::CharacterEditorState>("bf", false)); },
+    };
+    const std::function<void()> answer[] = {
+        [&] { movesAndLeaves<TitleState>([] { return MainMenuState::curSelected; }, "Down", "Up"); },
+        [&] { movesAndLeaves<MainMenuState>([&] { return state<CreditsState>()->curSelected; }, "Down", "Up"); },
+        [&] { movesAndLeaves<MainMenuState>([&] { return state<StoryMenuState>()->curDifficulty; }, "Right", "Left"); },
+        [&] { leaves<editors::MasterEditorMenu>(); },
+    };
+    for (const Case& c : cases) {
+        const std::string copy = std::string("mods/") + c.file;
+        SCOPED_TRACE(copy);
+        // The screen with the game's own files, the account's line a little above what it holds.
+        ASSERT_TRUE(open[c.screen]());
+        settle(5);
+        const int64_t whole = MemoryAccount::held();
+        leave();
+        MemoryAccount::setLimit(whole + 24 * mb + MemoryAccount::kWayOut, MemoryAccount::kWayOut);
+        fs::create_directories(fs::path(copy).parent_path());
+        switch (c.make) {
+            case Make::Silence: fs::copy_file(silence, copy, fs::copy_options::overwrite_existing); break;
+            case Make::Picture: fs::copy_file(picture, copy, fs::copy_options::overwrite_existing); break;
+            case Make::Sparse:
+                writeBytes(copy, "");
+                fs::resize_file(copy, uintmax_t(100 * mb));
+                break;
+            case Make::Rows: writeBytes(copy, rows); break;
+        }
+        const size_t from = traces.size();
+        const auto start = std::chrono::steady_clock::now();
+        const bool opens = open[c.screen]();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(opens) << "the screen does not open";
+        if (opens) {
+            EXPECT_LT(seconds, 10.0) << "the screen stood black";
+            EXPECT_LE(MemoryAccount::held(), MemoryAccount::limit()) << MemoryAccount::describe();
+            // What the screen asks for, asked again: the game's own serves.
+            if (c.own && fs::path(c.file).extension() == ".ogg") {
+                const runtime::Ref<platform::Sound> own = platform::Sound::load(c.own);
+                ASSERT_TRUE(own);
+                const runtime::Ref<platform::Sound> served = Paths::sound(fs::path(c.file).stem().string());
+                EXPECT_NEAR(served->length(), own->length(), 1.0) << "the game's own sound does not serve";
+            } else if (c.own) {
+                const std::string key = fs::path(c.file).replace_extension().string().substr(7);
+                const runtime::Ref<lumen::LumGraphic> served = Paths::image(key);
+                ASSERT_TRUE(served) << "no picture serves";
+                EXPECT_EQ(served->key.value_or("").find("mods/"), std::string::npos) << served->key.value_or("");
+            }
+            int told = 0;
+            std::string line;
+            for (size_t i = from; i < traces.size(); ++i)
+                if (traces[i].find(copy) != std::string::npos) {
+                    ++told;
+                    line = traces[i];
+                }
+            // A picture, a sound or a description is told once (asked again above); a data
+            // file by its own reader, which may read it for each of its rows.
+            if (fs::path(c.file).extension() == ".json") EXPECT_GE(told, 1) << line;
+            else EXPECT_EQ(told, 1) << line;
+            EXPECT_NE(line.find(c.line), std::string::npos) << line;
+            if (c.make == Make::Rows) {
+                int missing = 0;
+                for (size_t i = from; i < traces.size(); ++i) missing += traces[i].find("credits/rob.png") != std::string::npos;
+                EXPECT_EQ(missing, 1) << "a missing icon is told once a screen";
+            }
+            settle(5);
+            EXPECT_LE(MemoryAccount::held(), MemoryAccount::limit()) << MemoryAccount::describe();
+            answer[c.screen]();
+        }
+        leave();
+        fs::remove(copy);
+        MemoryAccount::setLimit(0);
+    }
 }
 
 }  // namespace
