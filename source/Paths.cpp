@@ -687,7 +687,10 @@ runtime::Ref<lumen::LumAtlasFrames> readAtlas(const std::string& key, const std:
     std::optional<std::string> description = file;
     if (inMods) {
         std::string text, error;
-        if (!runtime::readWholeFile(modDescription, text, error)) {
+        // A description names frames the reader counts against the account before it cuts
+        // any: one of tens of thousands of frames (a few MB) is a mod's to have.
+        constexpr int64_t kDescriptionBytes = int64_t(16) << 20;
+        if (!runtime::readWholeFile(modDescription, text, error, kDescriptionBytes)) {
             descriptionUnread(file, error);
             return ownAtlas(key, library, ext, reader);
         }

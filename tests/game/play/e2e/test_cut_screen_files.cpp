@@ -310,7 +310,7 @@ TEST_F(CutScreenFiles, AModsFilePastTheAccountOrAHundredMegabyteDataFileIsRefuse
         {"images/menuDesat.png", Make::Picture, 0, "not enough memory for pictures", "assets/images/menuDesat.png"},
         {"data/credits.txt", Make::Sparse, 1, "it is 100 MB, more than the 2 MB a data file may have", nullptr},
         {"data/credits.txt", Make::Rows, 1, "are not shown: not enough memory", nullptr},
-        {"images/alphabet.xml", Make::Sparse, 1, "it is 100 MB, more than the 2 MB a data file may have", nullptr},
+        {"images/alphabet.xml", Make::Sparse, 1, "it is 100 MB, more than the 16 MB a data file may have", nullptr},
         {"weeks/week1.json", Make::Sparse, 2, "it is 100 MB, more than the 2 MB a data file may have", nullptr},
         {"images/menucharacters/dad.json", Make::Sparse, 2, "it is 100 MB, more than the 2 MB a data file may have", nullptr},
         {"characters/bf.json", Make::Sparse, 3, "it is 100 MB, more than the 2 MB a data file may have", nullptr},
