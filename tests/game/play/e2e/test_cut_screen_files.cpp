@@ -144,6 +144,77 @@ protected:
         settle(3);
         return overlay() == screen.get();
     }
+    // Each screen, how the player reaches it and what its keys do there.
+    std::vector<Screen> screenTable() {
+        return {
+            {"title", {},
+             [this] {
+                 TitleState::initialized = true;  // a later entry: the picture at once
+                 TitleState::closedState = true;
+                 FlashingState::leftState = true;
+                 return opened<TitleState>();
+             },
+             [this] {
+                 clickAt(640, 360);
+                 EXPECT_TRUE(state<TitleState>() && state<TitleState>()->transitioning);
+                 EXPECT_GE(waitFor<MainMenuState>(200), 0) << "accept does not lead to the main menu";
+             }},
+            {"main menu", {},
+             [this] { return opened<MainMenuState>(); },
+             [this] { movesAndLeaves<TitleState>([] { return MainMenuState::curSelected; }, "Down", "Up"); }},
+            {"free play", {},
+             [this] { return opened<FreeplayNew>(); },
+             [this] { movesAndLeaves<MainMenuState>([this] { return state<FreeplayNew>()->curFocusedIdx; }, "Right", "Left"); }},
+            {"story menu",
+             {"weeks/week1.json", "images/menucharacters/dad.json", "images/menucharacters/bf.json",
+              "images/menucharacters/gf.json"},
+             [this] { return opened<StoryMenuState>(); },
+             [this] { movesAndLeaves<MainMenuState>([this] { return state<StoryMenuState>()->curDifficulty; }, "Right", "Left"); }},
+            {"credits", {},
+             [this] { return opened<CreditsState>(); },
+             [this] { movesAndLeaves<MainMenuState>([this] { return state<CreditsState>()->curSelected; }, "Down", "Up"); }},
+            {"options", {},
+             [this] { return opened<options::OptionsState>(); },
+             [this] { movesAndLeaves<MainMenuState>([] { return options::OptionsState::curSelected; }, "Down", "Up"); }},
+            {"pause menu", {},
+             [this] { return overSong([] { return runtime::make<PauseSubState>(0, 0); }, true); },
+             [this] {
+                 auto* menu = dynamic_cast<PauseSubState*>(overlay());
+                 ASSERT_TRUE(menu);
+                 tap("Down");
+                 EXPECT_EQ(menu->curSelected, 1);
+                 tap("Up");
+                 tap("Return");  // resume
+                 settle(3);
+                 EXPECT_EQ(overlay(), nullptr) << "resume closes the menu";
+             }},
+            {"game-over screen", {"characters/bf-dead.json"},
+             [this] {
+                 if (!songStarted()) return false;
+                 LumG::sound->music->stop();
+                 play->vocals->stop();
+                 return overSong([] { return runtime::make<GameOverSubstate>(100, 50, 400, 300); }, false);
+             },
+             [this] {
+                 settle(10);
+                 leaves<FreeplayNew>();
+             }},
+            {"editors menu", {},
+             [this] { return opened<editors::MasterEditorMenu>(); },
+             [this] {
+                 movesAndLeaves<MainMenuState>([this] { return state<editors::MasterEditorMenu>()->curSelected; }, "Down", "Up");
+             }},
+            {"week editor", {"images/menucharacters/dad.json"},
+             [this] { return opened<editors::WeekEditorState>(); },
+             [this] { leaves<editors::MasterEditorMenu>(); }},
+            {"menu character editor", {"images/menucharacters/dad.json"},
+             [this] { return opened<editors::MenuCharacterEditorState>(); },
+             [this] { leaves<editors::MasterEditorMenu>(); }},
+            {"character editor", {"characters/bf.json"},
+             [this] { return opened(runtime::make<editors::CharacterEditorState>("bf", false)); },
+             [this] { leaves<editors::MasterEditorMenu>(); }},
+        };
+    }
 };
 
 TEST_F(CutScreenFiles, EveryPictureOrDataFileCutShortIsDoneWithoutAndEachScreenAnswersItsKeys) {
@@ -153,74 +224,7 @@ TEST_F(CutScreenFiles, EveryPictureOrDataFileCutShortIsDoneWithoutAndEachScreenA
     ASSERT_TRUE(songStarted(&songReads));
     leave();
 
-    const Screen screens[] = {
-        {"title", {},
-         [&] {
-             TitleState::initialized = true;  // a later entry: the picture at once
-             TitleState::closedState = true;
-             FlashingState::leftState = true;
-             return opened<TitleState>();
-         },
-         [&] {
-             clickAt(640, 360);
-             EXPECT_TRUE(state<TitleState>() && state<TitleState>()->transitioning);
-             EXPECT_GE(waitFor<MainMenuState>(200), 0) << "accept does not lead to the main menu";
-         }},
-        {"main menu", {},
-         [&] { return opened<MainMenuState>(); },
-         [&] { movesAndLeaves<TitleState>([] { return MainMenuState::curSelected; }, "Down", "Up"); }},
-        {"free play", {},
-         [&] { return opened<FreeplayNew>(); },
-         [&] { movesAndLeaves<MainMenuState>([&] { return state<FreeplayNew>()->curFocusedIdx; }, "Right", "Left"); }},
-        {"story menu",
-         {"weeks/week1.json", "images/menucharacters/dad.json", "images/menucharacters/bf.json",
-          "images/menucharacters/gf.json"},
-         [&] { return opened<StoryMenuState>(); },
-         [&] { movesAndLeaves<MainMenuState>([&] { return state<StoryMenuState>()->curDifficulty; }, "Right", "Left"); }},
-        {"credits", {},
-         [&] { return opened<CreditsState>(); },
-         [&] { movesAndLeaves<MainMenuState>([&] { return state<CreditsState>()->curSelected; }, "Down", "Up"); }},
-        {"options", {},
-         [&] { return opened<options::OptionsState>(); },
-         [&] { movesAndLeaves<MainMenuState>([] { return options::OptionsState::curSelected; }, "Down", "Up"); }},
-        {"pause menu", {},
-         [&] { return overSong([] { return runtime::make<PauseSubState>(0, 0); }, true); },
-         [&] {
-             auto* menu = dynamic_cast<PauseSubState*>(overlay());
-             ASSERT_TRUE(menu);
-             tap("Down");
-             EXPECT_EQ(menu->curSelected, 1);
-             tap("Up");
-             tap("Return");  // resume
-             settle(3);
-             EXPECT_EQ(overlay(), nullptr) << "resume closes the menu";
-         }},
-        {"game-over screen", {"characters/bf-dead.json"},
-         [&] {
-             if (!songStarted()) return false;
-             LumG::sound->music->stop();
-             play->vocals->stop();
-             return overSong([] { return runtime::make<GameOverSubstate>(100, 50, 400, 300); }, false);
-         },
-         [&] {
-             settle(10);
-             leaves<FreeplayNew>();
-         }},
-        {"editors menu", {},
-         [&] { return opened<editors::MasterEditorMenu>(); },
-         [&] {
-             movesAndLeaves<MainMenuState>([&] { return state<editors::MasterEditorMenu>()->curSelected; }, "Down", "Up");
-         }},
-        {"week editor", {"images/menucharacters/dad.json"},
-         [&] { return opened<editors::WeekEditorState>(); },
-         [&] { leaves<editors::MasterEditorMenu>(); }},
-        {"menu character editor", {"images/menucharacters/dad.json"},
-         [&] { return opened<editors::MenuCharacterEditorState>(); },
-         [&] { leaves<editors::MasterEditorMenu>(); }},
-        {"character editor", {"characters/bf.json"},
-         [&] { return opened(runtime::make<editors::CharacterEditorState>("bf", false)); },
-         [&] { leaves<editors::MasterEditorMenu>(); }},
-    };
+    const std::vector<Screen> screens = screenTable();
 
     size_t cases = 0;
     for (const Screen& screen : screens) {
@@ -278,119 +282,130 @@ TEST_F(CutScreenFiles, EveryPictureOrDataFileCutShortIsDoneWithoutAndEachScreenA
     screens[1].answer();
 }
 
-// A mod's file under the game's own name, past the account (a long silence for a menu sound, a
-// large picture), or a data file of 100 MB (refused from its size before a byte is read), or a
-// credits file of ordinary size but many rows: the screen that reads it opens at once and
-// answers its keys, the mod's file is refused with a readable line, once, the game's own file
-// serves in its place, and the account stands at or under its limit.
-TEST_F(CutScreenFiles, AModsFilePastTheAccountOrAHundredMegabyteDataFileIsRefusedAndTheGamesOwnServes) {
+// Each file of the game a mod can stand in for on each screen, past the account: a picture or a
+// sound the screen asks for (a larger picture, a long silence), an atlas description or a data
+// file of 100 MB (refused from its size before a byte is read); and a mod's credits file of
+// 100 MB, and of ordinary size but many rows. With the account's line a little above what the
+// screen holds with the game's own files, the screen opens at once and answers its keys, the
+// mod's file is refused with a readable line naming it (once, but for a data file its reader
+// may read for each row), the game's own picture or sound serves in its place, a missing icon is
+// told once, and the account stands at or under its limit.
+TEST_F(CutScreenFiles, EveryFileAModStandsInForPastTheAccountIsRefusedAndTheGamesOwnServes) {
     ASSERT_TRUE(game);
     titleStart();
     using runtime::MemoryAccount;
     const int64_t mb = int64_t(1) << 20;
-    // Two minutes of stereo silence: some 40 MB decoded with the device's copy, quick to make.
+    std::set<std::string> songReads;  // the song's load's own: refused there, left to the song's tests
+    ASSERT_TRUE(songStarted(&songReads));
+    leave();
+    // Two minutes of stereo silence (some 40 MB decoded with the device's copy) and a picture of
+    // 512 MB with its texture (past any picture of the game), quick to make; copied for each case.
     const std::string silence = "big-silence.ogg";
     ASSERT_TRUE(soundtest::writeTone(silence, 220, 120.0, 0.0f, 44100, 2));
     const std::string picture = "big-picture.png";
-    runtime::make<platform::BitmapData>(4096, 2048, true, 0xFF3060A0u)->savePng(picture);
+    runtime::make<platform::BitmapData>(8192, 8192, true, 0xFF3060A0u)->savePng(picture);
     std::string rows;
     while (rows.size() < size_t(2 * mb - 64)) rows += "rob::rob::rob--rob\n";
-    enum class Make { Silence, Picture, Sparse, Rows };
-    struct Case {
-        const char* file;   // under mods/
-        Make make;
-        int screen;         // 0 main menu, 1 credits, 2 story menu, 3 character editor
-        const char* line;   // in the one line that names the file
-        const char* own;    // the game's own file that serves, or null
+    auto sparse = [&](const std::string& path) {
+        writeBytes(path, "");
+        fs::resize_file(path, uintmax_t(100 * mb));
     };
-    const Case cases[] = {
-        {"sounds/scrollMenu.ogg", Make::Silence, 0, "not enough memory for sounds", "assets/sounds/scrollMenu.ogg"},
-        {"sounds/cancelMenu.ogg", Make::Silence, 1, "not enough memory for sounds", "assets/sounds/cancelMenu.ogg"},
-        {"images/menuDesat.png", Make::Picture, 1, "not enough memory for pictures", "assets/images/menuDesat.png"},
-        {"images/menuDesat.png", Make::Picture, 0, "not enough memory for pictures", "assets/images/menuDesat.png"},
-        {"data/credits.txt", Make::Sparse, 1, "it is 100 MB, more than the 2 MB a data file may have", nullptr},
-        {"data/credits.txt", Make::Rows, 1, "are not shown: not enough memory", nullptr},
-        {"images/alphabet.xml", Make::Sparse, 1, "it is 100 MB, more than the 16 MB a data file may have", nullptr},
-        {"weeks/week1.json", Make::Sparse, 2, "it is 100 MB, more than the 2 MB a data file may have", nullptr},
-        {"images/menucharacters/dad.json", Make::Sparse, 2, "it is 100 MB, more than the 2 MB a data file may have", nullptr},
-        {"characters/bf.json", Make::Sparse, 3, "it is 100 MB, more than the 2 MB a data file may have", nullptr},
-    };
-    const std::function<bool()> open[] = {
-        [&] { return opened<MainMenuState>(); },
-        [&] { return opened<CreditsState>(); },
-        [&] { return opened<StoryMenuState>(); },
-        [&] { return opened(runtime::make<editors::CharacterEditorState>("bf", false)); },
-    };
-    const std::function<void()> answer[] = {
-        [&] { movesAndLeaves<TitleState>([] { return MainMenuState::curSelected; }, "Down", "Up"); },
-        [&] { movesAndLeaves<MainMenuState>([&] { return state<CreditsState>()->curSelected; }, "Down", "Up"); },
-        [&] { movesAndLeaves<MainMenuState>([&] { return state<StoryMenuState>()->curDifficulty; }, "Right", "Left"); },
-        [&] { leaves<editors::MasterEditorMenu>(); },
-    };
-    for (const Case& c : cases) {
-        const std::string copy = std::string("mods/") + c.file;
-        SCOPED_TRACE(copy);
-        // The screen with the game's own files, the account's line a little above what it holds.
-        ASSERT_TRUE(open[c.screen]());
+
+    const std::vector<Screen> screens = screenTable();
+    size_t cases = 0;
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        // Whole: what it asks for, and what the account holds with it open.
+        overlaytest::requests().clear();
+        ASSERT_TRUE(screen.open()) << "the screen does not open with the game's own files";
         settle(5);
         const int64_t whole = MemoryAccount::held();
+        std::vector<std::string> files = picturesAsked();
+        screen.answer();  // the sounds its keys play
+        for (const overlaytest::Request& r : overlaytest::requests())
+            if (r.kind == "sound" && r.found && r.key.rfind("sounds/", 0) == 0 &&
+                !ownCopy(r.key + ".ogg").empty() && std::find(files.begin(), files.end(), r.key + ".ogg") == files.end())
+                files.push_back(r.key + ".ogg");
         leave();
-        MemoryAccount::setLimit(whole + 24 * mb + MemoryAccount::kWayOut, MemoryAccount::kWayOut);
-        fs::create_directories(fs::path(copy).parent_path());
-        switch (c.make) {
-            case Make::Silence: fs::copy_file(silence, copy, fs::copy_options::overwrite_existing); break;
-            case Make::Picture: fs::copy_file(picture, copy, fs::copy_options::overwrite_existing); break;
-            case Make::Sparse:
-                writeBytes(copy, "");
-                fs::resize_file(copy, uintmax_t(100 * mb));
-                break;
-            case Make::Rows: writeBytes(copy, rows); break;
-        }
-        const size_t from = traces.size();
-        const auto start = std::chrono::steady_clock::now();
-        const bool opens = open[c.screen]();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_TRUE(opens) << "the screen does not open";
-        if (opens) {
-            EXPECT_LT(seconds, 10.0) << "the screen stood black";
-            EXPECT_LE(MemoryAccount::held(), MemoryAccount::limit()) << MemoryAccount::describe();
-            // What the screen asks for, asked again: the game's own serves.
-            if (c.own && fs::path(c.file).extension() == ".ogg") {
-                const runtime::Ref<platform::Sound> own = platform::Sound::load(c.own);
-                ASSERT_TRUE(own);
-                const runtime::Ref<platform::Sound> served = Paths::sound(fs::path(c.file).stem().string());
-                EXPECT_NEAR(served->length(), own->length(), 1.0) << "the game's own sound does not serve";
-            } else if (c.own) {
-                const std::string key = fs::path(c.file).replace_extension().string().substr(7);
-                const runtime::Ref<lumen::LumGraphic> served = Paths::image(key);
-                ASSERT_TRUE(served) << "no picture serves";
-                EXPECT_EQ(served->key.value_or("").find("mods/"), std::string::npos) << served->key.value_or("");
-            }
-            int told = 0;
-            std::string line;
-            for (size_t i = from; i < traces.size(); ++i)
-                if (traces[i].find(copy) != std::string::npos) {
-                    ++told;
-                    line = traces[i];
-                }
-            // A picture, a sound or a description is told once (asked again above); a data
-            // file by its own reader, which may read it for each of its rows.
-            if (fs::path(c.file).extension() == ".json") EXPECT_GE(told, 1) << line;
-            else EXPECT_EQ(told, 1) << line;
-            EXPECT_NE(line.find(c.line), std::string::npos) << line;
-            if (c.make == Make::Rows) {
+        files.erase(std::remove_if(files.begin(), files.end(), [&](const std::string& f) { return songReads.count(f) > 0; }),
+                    files.end());
+        for (const std::string& f : screen.data) files.push_back(f);
+        if (std::string(screen.name) == "credits") files.insert(files.end(), {"data/credits.txt", "data/credits.txt#rows"});
+
+        for (const std::string& entry : files) {
+            const bool manyRows = entry.size() > 5 && entry.compare(entry.size() - 5, 5, "#rows") == 0;
+            const std::string file = manyRows ? entry.substr(0, entry.size() - 5) : entry;
+            const std::string ext = fs::path(file).extension().string();
+            const std::string copy = "mods/" + file;
+            SCOPED_TRACE(copy + (manyRows ? " of many rows" : ""));
+            MemoryAccount::setLimit(whole + 24 * mb + MemoryAccount::kWayOut, MemoryAccount::kWayOut);
+            fs::create_directories(fs::path(copy).parent_path());
+            if (ext == ".png") fs::copy_file(picture, copy, fs::copy_options::overwrite_existing);
+            else if (ext == ".ogg") fs::copy_file(silence, copy, fs::copy_options::overwrite_existing);
+            else if (manyRows) writeBytes(copy, rows);
+            else sparse(copy);
+            const size_t from = traces.size();
+            const auto start = std::chrono::steady_clock::now();
+            const bool opens = screen.open();
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            EXPECT_TRUE(opens) << "the screen does not open";
+            if (opens) {
+                EXPECT_LT(seconds, 10.0) << "the screen stood black";
+                settle(5);
+                const auto named = [&](size_t since) {
+                    int n = 0;
+                    for (size_t i = since; i < traces.size(); ++i) n += traces[i].find(copy) != std::string::npos;
+                    return n;
+                };
+                // What the screen asks for, asked twice more: the game's own serves, and the
+                // mod's file is not read or told again in the screen (a picture asked for
+                // while the screen was made may have been told with the screen before it).
+                const auto serves = [&] {
+                    if (ext == ".ogg") {
+                        const runtime::Ref<platform::Sound> own = platform::Sound::load(ownCopy(file));
+                        ASSERT_TRUE(own);
+                        const runtime::Ref<platform::Sound> served =
+                            Paths::sound(fs::path(file).replace_extension().string().substr(7));
+                        EXPECT_NEAR(served->length(), own->length(), 1.0) << "the game's own sound does not serve";
+                    } else if (ext == ".png") {
+                        const runtime::Ref<lumen::LumGraphic> served =
+                            Paths::image(fs::path(file).replace_extension().string().substr(7));
+                        ASSERT_TRUE(served) << "no picture serves";
+                        EXPECT_EQ(served->key.value_or("").find("mods/"), std::string::npos) << served->key.value_or("");
+                    }
+                };
+                const bool shown = ext == ".ogg" || ext == ".png";
+                const int whileOpened = named(from);
+                if (shown) serves();
+                const size_t again = traces.size();
+                if (shown) serves();
+                EXPECT_EQ(named(again), 0) << "told again in the same screen";
+                EXPECT_LE(MemoryAccount::held(), MemoryAccount::limit()) << MemoryAccount::describe();
                 int missing = 0;
-                for (size_t i = from; i < traces.size(); ++i) missing += traces[i].find("credits/rob.png") != std::string::npos;
-                EXPECT_EQ(missing, 1) << "a missing icon is told once a screen";
+                std::string line;
+                for (size_t i = from; i < traces.size(); ++i) {
+                    missing += traces[i].find("credits/rob.png") != std::string::npos;
+                    if (traces[i].find(copy) != std::string::npos) line = traces[i];
+                }
+                const char* why = manyRows         ? "are not shown: not enough memory for texts"
+                                  : ext == ".png"  ? "not enough memory for pictures"
+                                  : ext == ".ogg"  ? "not enough memory for sounds"
+                                                   : "it is 100 MB, more than the ";
+                EXPECT_NE(line.find(why), std::string::npos) << line;
+                // A data file is told by its reader, which may read it for each of its rows.
+                if (ext == ".json") EXPECT_GE(named(from), 1) << line;
+                else if (shown) EXPECT_TRUE(named(from) >= 1 && whileOpened <= 1 && named(from) <= 2) << named(from) << ": " << line;
+                else EXPECT_EQ(named(from), 1) << line;
+                if (manyRows) EXPECT_EQ(missing, 1) << "a missing icon is told once a screen";
+                screen.answer();
             }
-            settle(5);
-            EXPECT_LE(MemoryAccount::held(), MemoryAccount::limit()) << MemoryAccount::describe();
-            answer[c.screen]();
+            leave();
+            MemoryAccount::setLimit(0);
+            fs::remove(copy);
+            ++cases;
         }
-        leave();
-        fs::remove(copy);
-        MemoryAccount::setLimit(0);
     }
+    EXPECT_GT(cases, 40u);
 }
 
 }  // namespace
