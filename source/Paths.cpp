@@ -336,9 +336,10 @@ Paths::RequestHook Paths::requestHook = nullptr;
 
 namespace {
 
-// Image files that gave no picture, and atlas descriptions that could not be read, kept until
-// the state changes or the caches are cleaned, so that every note or sprite naming a broken or
-// refused file does not read it again (its error is traced once).
+// Image files that gave no picture or are missing, atlas descriptions that could not be read,
+// and a mod's sounds that gave none, kept until the state changes or the caches are cleaned, so
+// that every note, row or sprite naming a broken, missing or refused file does not read it again
+// (its error is traced once).
 struct UnreadImages {
     std::unordered_set<std::string> paths;
     int32_t state = -1;  // the ID of the state they were met in
