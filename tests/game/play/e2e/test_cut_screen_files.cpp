@@ -144,6 +144,28 @@ protected:
         settle(3);
         return overlay() == screen.get();
     }
+    // The screen opened whole and answered: the game's own pictures and descriptions it asked
+    // for, less the song's load's own, then its data files; with `held`, also the sounds its keys
+    // played and what the account held with it open. False when it did not open.
+    bool wholeScreen(const Screen& screen, const std::set<std::string>& songReads, std::vector<std::string>& files,
+                     int64_t* held = nullptr) {
+        overlaytest::requests().clear();
+        if (!screen.open()) return false;
+        settle(5);
+        if (held) *held = runtime::MemoryAccount::held();
+        files = picturesAsked();
+        screen.answer();
+        if (held)
+            for (const overlaytest::Request& r : overlaytest::requests())
+                if (r.kind == "sound" && r.found && r.key.rfind("sounds/", 0) == 0 && !ownCopy(r.key + ".ogg").empty() &&
+                    std::find(files.begin(), files.end(), r.key + ".ogg") == files.end())
+                    files.push_back(r.key + ".ogg");
+        leave();
+        files.erase(std::remove_if(files.begin(), files.end(), [&](const std::string& f) { return songReads.count(f) > 0; }),
+                    files.end());
+        for (const std::string& f : screen.data) files.push_back(f);
+        return true;
+    }
     // Each screen, how the player reaches it and what its keys do there.
     std::vector<Screen> screenTable() {
         return {
@@ -230,15 +252,8 @@ TEST_F(CutScreenFiles, EveryPictureOrDataFileCutShortIsDoneWithoutAndEachScreenA
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);
         // Whole: the screen opens and answers, and what it reads is noted.
-        overlaytest::requests().clear();
-        ASSERT_TRUE(screen.open()) << "the screen does not open with the game's own files";
-        settle(5);
-        std::vector<std::string> files = picturesAsked();
-        screen.answer();
-        leave();
-        files.erase(std::remove_if(files.begin(), files.end(), [&](const std::string& f) { return songReads.count(f) > 0; }),
-                    files.end());
-        for (const std::string& f : screen.data) files.push_back(f);
+        std::vector<std::string> files;
+        ASSERT_TRUE(wholeScreen(screen, songReads, files)) << "the screen does not open with the game's own files";
         ASSERT_FALSE(files.empty());
 
         size_t pictures = 0;
@@ -315,21 +330,10 @@ TEST_F(CutScreenFiles, EveryFileAModStandsInForPastTheAccountIsRefusedAndTheGame
     size_t cases = 0;
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);
-        // Whole: what it asks for, and what the account holds with it open.
-        overlaytest::requests().clear();
-        ASSERT_TRUE(screen.open()) << "the screen does not open with the game's own files";
-        settle(5);
-        const int64_t whole = MemoryAccount::held();
-        std::vector<std::string> files = picturesAsked();
-        screen.answer();  // the sounds its keys play
-        for (const overlaytest::Request& r : overlaytest::requests())
-            if (r.kind == "sound" && r.found && r.key.rfind("sounds/", 0) == 0 &&
-                !ownCopy(r.key + ".ogg").empty() && std::find(files.begin(), files.end(), r.key + ".ogg") == files.end())
-                files.push_back(r.key + ".ogg");
-        leave();
-        files.erase(std::remove_if(files.begin(), files.end(), [&](const std::string& f) { return songReads.count(f) > 0; }),
-                    files.end());
-        for (const std::string& f : screen.data) files.push_back(f);
+        // Whole: what it asks for (the sounds its keys play too), and what the account holds.
+        std::vector<std::string> files;
+        int64_t whole = 0;
+        ASSERT_TRUE(wholeScreen(screen, songReads, files, &whole)) << "the screen does not open with the game's own files";
         if (std::string(screen.name) == "credits") files.insert(files.end(), {"data/credits.txt", "data/credits.txt#rows"});
 
         for (const std::string& entry : files) {
