@@ -149,8 +149,11 @@ void closeStreamDecoder(StreamDecoder* d) {
 
 namespace {
 
-// Decodes the rest of an opened stream into data and closes it.
-bool decodeWhole(const std::string& path, OggVorbis_File& vf, SoundData& data, std::string* error) {
+// Decodes the rest of an opened stream into data and closes it. A sound to be played is counted
+// for its samples and the device's copy of them from the start, so playing it adds nothing: what
+// the account admitted is all it holds, however many sounds are played later.
+bool decodeWhole(const std::string& path, OggVorbis_File& vf, SoundData& data, std::string* error, bool played = true) {
+    const int64_t copies = played ? 2 : 1;
     if (data.frames > kMaxDecodedFrames) {
         ov_clear(&vf);
         return fail(error, path, "too long to decode whole");
@@ -159,7 +162,7 @@ bool decodeWhole(const std::string& path, OggVorbis_File& vf, SoundData& data, s
     // limit must not hold more than the game's memory together.
     std::string refused;
     auto admit = [&](size_t samples) {
-        if (data.held.resize(int64_t(samples * sizeof(int16_t)), &refused)) return true;
+        if (data.held.resize(copies * int64_t(samples * sizeof(int16_t)), &refused)) return true;
         ov_clear(&vf);
         data.pcm = {};
         data.held.reset();
@@ -197,7 +200,7 @@ bool decodeWhole(const std::string& path, OggVorbis_File& vf, SoundData& data, s
     data.frames = got;
     data.pcm.resize(size_t(got) * data.channels);
     data.pcm.shrink_to_fit();
-    data.held.set(int64_t(data.pcm.capacity() * sizeof(int16_t)));
+    data.held.set(copies * int64_t(data.pcm.capacity() * sizeof(int16_t)));
     return true;
 }
 
@@ -262,7 +265,7 @@ SampleBuffer Sound::decodedSamples() {
         SoundData whole;
         OggVorbis_File vf{};
         std::string error;
-        if (openFile(d.path, vf, whole, &error) && decodeWhole(d.path, vf, whole, &error)) {
+        if (openFile(d.path, vf, whole, &error) && decodeWhole(d.path, vf, whole, &error, false)) {
             d.wholePcm = std::move(whole.pcm);
             d.held = std::move(whole.held);
         } else

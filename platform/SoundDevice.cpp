@@ -212,8 +212,6 @@ void SoundDevice::close() {
             if (auto d = w.lock()) {
                 if (d->buffer && d->bufferGeneration == s.generation) alDeleteBuffers(1, &d->buffer);
                 d->buffer = 0;
-                d->held.set(d->held.bytes() - d->deviceCopy);
-                d->deviceCopy = 0;
             }
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(s.context);
@@ -297,10 +295,7 @@ unsigned soundBuffer(SoundData& d) {
     }
     d.buffer = id;
     d.bufferGeneration = s.generation;
-    // Counted, never refused: the samples were admitted when decoded, and a play must not fail.
-    const int64_t copy = int64_t(d.pcm.size() * sizeof(int16_t));
-    d.held.set(d.held.bytes() - d.deviceCopy + copy);
-    d.deviceCopy = copy;
+    // The device's copy was counted with the samples when they were decoded.
     return id;
 }
 

@@ -25,15 +25,15 @@ struct SoundData {
     // Streams: the whole file decoded once on request (the chart editor's waveform), then kept.
     std::vector<int16_t> wholePcm;
     bool wholeDecodeTried = false;
-    // What the decoded samples (pcm or wholePcm) count in the memory account.
+    // What the decoded samples (pcm or wholePcm) count in the memory account; a whole sound's
+    // count holds the device's copy of them too, from its decoding on.
     runtime::MemoryAccount::Share held{runtime::MemoryAccount::Kind::Sounds};
     std::string title, artist;
 
     // Whole sounds: the uploaded buffer of the current device (0 when none yet). The device
-    // keeps a copy of the samples of its own while the buffer lives, counted in `held` too.
+    // keeps a copy of the samples of its own while the buffer lives.
     unsigned buffer = 0;
     uint32_t bufferGeneration = 0;
-    int64_t deviceCopy = 0;
 
     SoundData() = default;
     SoundData(const SoundData&) = delete;

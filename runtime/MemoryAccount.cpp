@@ -204,6 +204,10 @@ bool MemoryAccount::admits(int64_t bytes, Kind kind, std::string* error) {
     const int64_t now = held();
     const int64_t most = line();
     if (bytes <= most - now) return true;
+    // An ask the messages would write as 0 KB (a meter's line, a value made for a call by no
+    // script's own code) goes through whoever asks and whatever fills the account, up to the
+    // limit: refusing it gives back nothing, and it stops a script that holds nothing.
+    if (bytes < kTrifle && bytes <= limit() - now) return true;
     if (letThrough(bytes, now)) return true;
     if (error)
         *error = std::string("not enough memory for ") + name(kind) + " (" + sizeText(bytes) + " asked; the game holds " +

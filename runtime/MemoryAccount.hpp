@@ -54,6 +54,8 @@ public:
     // What may still be asked now before the asker's line (see above): what a bound reads
     // before it asks.
     static int64_t room() noexcept;
+    // Asks under this (what the messages write as "0 KB") are let through up to the limit.
+    static constexpr int64_t kTrifle = 512;
 
     static int64_t held() noexcept;
     static int64_t held(Kind kind) noexcept;

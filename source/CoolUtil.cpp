@@ -55,7 +55,10 @@ std::vector<std::string> CoolUtil::coolTextFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec) || ec) return {};
     std::string text, error;
-    if (!runtime::readWholeFile(path, text, error)) return {};
+    if (!runtime::readWholeFile(path, text, error)) {
+        RT_TRACE(runtime::Dynamic("[WARNING] \"" + path + "\" not read: " + error));
+        return {};
+    }
     return listFromString(text);
 }
 

@@ -195,7 +195,16 @@ void CreditsState::pushModCreditsToList(const std::string& folder) {
         warn(file + ": " + error);
         return;
     }
+    // The mod's rows are the mod's, wherever the screen is opened from.
+    const runtime::MemoryAccount::Refusing modsFile;
+    // About what one row's letters and icon hold beside its text.
+    constexpr int64_t kRowBytes = 4096;
     for (const std::string& raw : splitAll(text, "\n")) {
+        std::string refused;
+        if (!rowsHeld_.resize(rowsHeld_.bytes() + kRowBytes + int64_t(raw.size()), &refused)) {
+            warn(file + ": its rows from " + std::to_string(creditsStuff.size() + 1) + " on are not shown: " + refused);
+            break;
+        }
         Row row = splitAll(withLineBreaks(raw), "::");
         // A person of two to four fields stays selectable, without what it leaves out.
         if (row.size() >= 5) row.push_back(folder);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lumen/group/LumGroup.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "source/MusicBeatState.hpp"
 
 class Alphabet;
@@ -55,4 +56,6 @@ public:
 
 private:
     void readModsList();
+    // What the mods' rows take, counted as each is read (its text, its row of letters, its icon).
+    runtime::MemoryAccount::Share rowsHeld_{runtime::MemoryAccount::Kind::Texts};
 };

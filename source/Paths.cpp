@@ -61,7 +61,10 @@ bool fileOnDisk(const std::string& path) {
 
 std::optional<std::string> readFile(const std::string& path) {
     std::string text, error;
-    if (!runtime::readWholeFile(path, text, error)) return std::nullopt;
+    if (!runtime::readWholeFile(path, text, error)) {
+        RT_TRACE(runtime::Dynamic("[WARNING] \"" + path + "\" not read: " + error));
+        return std::nullopt;
+    }
     return text;
 }
 
@@ -333,9 +336,10 @@ Paths::RequestHook Paths::requestHook = nullptr;
 
 namespace {
 
-// Image files that gave no picture, and atlas descriptions that could not be read, kept until
-// the state changes or the caches are cleaned, so that every note or sprite naming a broken or
-// refused file does not read it again (its error is traced once).
+// Image files that gave no picture or are missing, atlas descriptions that could not be read,
+// and a mod's sounds that gave none, kept until the state changes or the caches are cleaned, so
+// that every note, row or sprite naming a broken, missing or refused file does not read it again
+// (its error is traced once).
 struct UnreadImages {
     std::unordered_set<std::string> paths;
     int32_t state = -1;  // the ID of the state they were met in
@@ -407,7 +411,9 @@ runtime::Ref<lumen::LumGraphic> Paths::returnGraphic(const std::string& key, con
 runtime::Ref<lumen::LumGraphic> Paths::findGraphic(const std::string& key, const std::optional<std::string>& library) {
     if (!isSafeKey(key)) return nullptr;
     const std::string modKey = modsImages(key);
-    if (fileOnDisk(modKey)) {
+    const std::string path = getPath("images/" + key + ".png", "IMAGE", library);
+    // A mod's picture that gave none leaves the game's own of that name in its place.
+    if (fileOnDisk(modKey) && !(unreadImages().has(modKey) && platform::Assets::exists(path, "IMAGE"))) {
         if (!trackedAndLive(modKey)) {
             if (unreadImages().has(modKey)) return nullptr;
             std::string error;
@@ -420,7 +426,7 @@ runtime::Ref<lumen::LumGraphic> Paths::findGraphic(const std::string& key, const
                 // A damaged or refused file: asked for again in this state, it is not read again.
                 RT_TRACE(runtime::Dynamic("[WARNING] image \"" + modKey + "\" not loaded: " + error));
                 unreadImages().add(modKey);
-                return nullptr;
+                return platform::Assets::exists(path, "IMAGE") ? ownGraphic(path) : nullptr;
             }
             graphic->persist = true;
             currentTrackedAssets[modKey] = graphic;
@@ -428,9 +434,12 @@ runtime::Ref<lumen::LumGraphic> Paths::findGraphic(const std::string& key, const
         track(modKey);
         return currentTrackedAssets[modKey];
     }
-    const std::string path = getPath("images/" + key + ".png", "IMAGE", library);
     if (platform::Assets::exists(path, "IMAGE")) return ownGraphic(path);
-    RT_TRACE(runtime::Dynamic("oh no its returning null NOOOO"), path);
+    // Missing: told once a screen, however many rows or sprites name it.
+    if (!unreadImages().has(path)) {
+        RT_TRACE(runtime::Dynamic("oh no its returning null NOOOO"), path);
+        unreadImages().add(path);
+    }
     return nullptr;
 }
 
@@ -444,28 +453,47 @@ runtime::Ref<platform::Sound> Paths::returnSound(const std::string& path, const 
 runtime::Ref<platform::Sound> Paths::findSound(const std::string& path, const std::string& key,
                                                const std::optional<std::string>& library) {
     const std::string name = path + "/" + key + "." + SOUND_EXT;
-    auto load = [](const std::string& file) {
+    auto open = [](const std::string& file, std::string& error) {
+        return isMusicFolderPath(file) ? platform::Sound::openStream(file, &error) : platform::Sound::load(file, &error);
+    };
+    auto unloaded = [](const std::string& file, const std::string& error) {
+        RT_TRACE(runtime::Dynamic("[WARNING] sound \"" + file + "\" not loaded: " + error));
+    };
+    auto load = [&](const std::string& file) {
         std::string error;
-        runtime::Ref<platform::Sound> sound = isMusicFolderPath(file) ? platform::Sound::openStream(file, &error)
-                                                                      : platform::Sound::load(file, &error);
+        runtime::Ref<platform::Sound> sound = open(file, error);
         if (!sound) {
             // Missing or unreadable: a silent sound stands in, cached like the real one would be.
-            RT_TRACE(runtime::Dynamic("[WARNING] sound \"" + file + "\" not loaded: " + error));
+            unloaded(file, error);
             sound = runtime::make<platform::Sound>();
         }
         return sound;
     };
     if (!isSafeKey(name)) return runtime::make<platform::Sound>();
     const std::string file = modsSounds(path, key);
-    if (fileOnDisk(file)) {
-        if (!currentTrackedSounds.count(file)) {
-            const runtime::MemoryAccount::Refusing modsFile;  // the mod's, as its pictures are
-            currentTrackedSounds[file] = load(file);
-        }
-        track(file);
-        return currentTrackedSounds[file];
-    }
     const std::string resolved = withoutLibrary(getPath(name, "SOUND", library));
+    // A mod's sound that gave none (damaged, or past the account) leaves the game's own of that
+    // name in its place; the mod's is tried again, and told, once a screen.
+    if (fileOnDisk(file) && !unreadImages().has(file)) {
+        if (!currentTrackedSounds.count(file)) {
+            std::string error;
+            runtime::Ref<platform::Sound> sound;
+            {
+                const runtime::MemoryAccount::Refusing modsFile;  // the mod's, as its pictures are
+                sound = open(file, error);
+            }
+            if (!sound) {
+                unloaded(file, error);
+                if (fileOnDisk(resolved)) unreadImages().add(file);
+                else sound = runtime::make<platform::Sound>();
+            }
+            if (sound) currentTrackedSounds[file] = sound;
+        }
+        if (currentTrackedSounds.count(file)) {
+            track(file);
+            return currentTrackedSounds[file];
+        }
+    }
     // The silence a refusal left for a sound of the game's own is not the way out's answer.
     auto kept = currentTrackedSounds.find(resolved);
     if (kept == currentTrackedSounds.end() ||
@@ -639,8 +667,10 @@ runtime::Ref<lumen::LumAtlasFrames> readAtlas(const std::string& key, const std:
     const bool inMods = fileOnDisk(modDescription);
     if (!graphic) graphic = Paths::returnGraphic(key, library);
     // Its image gave no picture, which was told once: neither is read again for each sprite.
-    // A mod's picture that gave none leaves the game's own atlas in its place.
-    if (!graphic && imageUnread(key, library)) return ownAtlas(key, library, ext, reader);
+    // A mod's picture that gave none leaves the game's own atlas in its place (the picture
+    // found then is the game's own, not to be cut by the mod's description).
+    if ((!graphic || unreadImages().has(Paths::modsImages(key))) && imageUnread(key, library))
+        return ownAtlas(key, library, ext, reader);
     // Cut already (every note and letter asks again): the description is not read again.
     if (graphic) {
         if (runtime::Ref<lumen::LumAtlasFrames> cut = lumen::LumAtlasFrames::findFrame(graphic.get())) {
@@ -658,7 +688,10 @@ runtime::Ref<lumen::LumAtlasFrames> readAtlas(const std::string& key, const std:
     std::optional<std::string> description = file;
     if (inMods) {
         std::string text, error;
-        if (!runtime::readWholeFile(modDescription, text, error)) {
+        // A description names frames the reader counts against the account before it cuts
+        // any: one of tens of thousands of frames (a few MB) is a mod's to have.
+        constexpr int64_t kDescriptionBytes = int64_t(16) << 20;
+        if (!runtime::readWholeFile(modDescription, text, error, kDescriptionBytes)) {
             descriptionUnread(file, error);
             return ownAtlas(key, library, ext, reader);
         }

@@ -99,10 +99,12 @@ public:
     static std::vector<std::string> localTrackedAssets;
     static std::vector<std::string> dumpExclusions;
 
-    // Null (traced) when the image is found nowhere.
+    // Null when the image is found nowhere (traced once a screen). A mod's image that gives no
+    // picture (damaged, or past the memory account) leaves the game's own of that name.
     static runtime::Ref<lumen::LumGraphic> returnGraphic(const std::string& key,
                                                          const std::optional<std::string>& library = std::nullopt);
-    // Never null: a sound found nowhere is an empty sound (traced), cached like any other.
+    // Never null: a sound found nowhere is an empty sound (traced), cached like any other. A
+    // mod's sound that gives none leaves the game's own of that name, where the game has one.
     static runtime::Ref<platform::Sound> returnSound(const std::string& path, const std::string& key,
                                                      const std::optional<std::string>& library = std::nullopt);
     static void excludeAsset(const std::string& key);

@@ -433,7 +433,9 @@ Dynamic Song::loadFromJson(const std::string& fileName, const std::string& folde
     const MemoryAccount::Refusing content;
     const std::string path = chartFilePath(fileName, folderName);
     std::string text, reason;
-    if (!runtime::readWholeFile(path, text, reason))
+    // A chart of the most notes and events played (75,000 each) takes some 10 MB as text.
+    constexpr int64_t kChartFileBytes = int64_t(32) << 20;
+    if (!runtime::readWholeFile(path, text, reason, kChartFileBytes))
         chartError("file_contents: " + path + ": cannot read the chart (" + reason + ")");
 
     // A text whose values would not fit is refused before any is made. No letter makes more

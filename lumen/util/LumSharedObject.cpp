@@ -189,7 +189,7 @@ std::optional<FileText> readSlotFile(const std::string& name, const std::string&
         FileText f;
         f.current = i == 0;
         std::string error;
-        if (!runtime::readWholeFile(paths[i], f.text, error)) {
+        if (!runtime::readWholeFile(paths[i], f.text, error, runtime::kAnyFileBytes)) {
             trace("Save file " + paths[i] + " could not be read (" + error +
                   "); the slot starts empty and the file is kept.");
             f.failed = true;
@@ -230,7 +230,7 @@ bool writeSlotFile(const std::string& path, const std::string& text, bool backUp
             if (!fs::exists(path, ec)) return true;
             // Written the same way, so that a link planted at the backup's name is replaced, not followed.
             std::string old, reason;
-            if (!runtime::readWholeFile(path, old, reason) ||
+            if (!runtime::readWholeFile(path, old, reason, runtime::kAnyFileBytes) ||
                 !platform::writeFileAtomically(path + ".bad", old, reason)) {
                 why = "cannot keep the unreadable file as " + path + ".bad: " + reason;
                 return false;

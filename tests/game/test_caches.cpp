@@ -244,12 +244,13 @@ TEST_F(Caches, AtlasesReadTheirDescriptionFromModsOrTheRegistry) {
     auto modded = Paths::getSparrowAtlas("modAtlas");
     ASSERT_TRUE(modded);
     EXPECT_EQ(modded->frames.size(), 2u);
-    // Missing altogether: two tries, each traced.
+    // Missing altogether: told once a screen, however often it is asked for.
     traces.clear();
+    EXPECT_FALSE(Paths::getSparrowAtlas("absent"));
     EXPECT_FALSE(Paths::getSparrowAtlas("absent"));
     EXPECT_EQ(std::count_if(traces.begin(), traces.end(),
                             [](const std::string& t) { return t.find("oh no its returning null") != std::string::npos; }),
-              2);
+              1);
 }
 
 // What a script asks for every frame (a picture, a sound) is listed once however often, and the

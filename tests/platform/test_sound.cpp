@@ -302,7 +302,8 @@ TEST(SoundLoad, DecodedSoundsShareTheOneAccount) {
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const int64_t before = MemoryAccount::held();
     const int64_t sounds = MemoryAccount::held(MemoryAccount::Kind::Sounds);
-    const int64_t one = int64_t(kRate) * 2 * sizeof(int16_t);  // a second of stereo samples
+    // A second of stereo samples, and the device's copy of them it gets when played.
+    const int64_t one = 2 * int64_t(kRate) * 2 * sizeof(int16_t);
     {
         auto sound = Sound::load(tone);
         ASSERT_TRUE(sound);
@@ -318,7 +319,7 @@ TEST(SoundLoad, DecodedSoundsShareTheOneAccount) {
             if (auto s = Sound::load(tone, &error)) kept.push_back(s);
             else break;
         EXPECT_EQ(kept.size(), 2u);
-        EXPECT_EQ(error, "sound \"" + tone + "\" not loaded: not enough memory for sounds (204 KB asked; the game holds " +
+        EXPECT_EQ(error, "sound \"" + tone + "\" not loaded: not enough memory for sounds (407 KB asked; the game holds " +
                              MemoryAccount::sizeText(MemoryAccount::held()) + " of at most " +
                              MemoryAccount::sizeText(MemoryAccount::limit()) + ")");
         Sound fromBytes;
@@ -339,8 +340,9 @@ TEST(SoundLoad, DecodedSoundsShareTheOneAccount) {
     EXPECT_EQ(MemoryAccount::held(), before);
 }
 
-// A whole sound played has a second copy of its samples, the device's: counted while the
-// device holds it, given back when the device closes or the sound goes.
+// A whole sound played has a second copy of its samples, the device's: counted from the sound's
+// load, so that playing it (however many sounds are played later) adds nothing past what the
+// account admitted; given back when the sound goes.
 TEST(SoundLoad, APlayedSoundCountsTheDevicesCopy) {
     using runtime::MemoryAccount;
     WaveOutput wave("copy");
@@ -351,13 +353,13 @@ TEST(SoundLoad, APlayedSoundCountsTheDevicesCopy) {
     ASSERT_TRUE(s);
     SOUNDTEST_REQUIRE_WAVE(wave);
     const int64_t one = MemoryAccount::held(MemoryAccount::Kind::Sounds) - before;
-    EXPECT_EQ(one, int64_t(kRate) * sizeof(int16_t)) << "a second of one channel";
+    EXPECT_EQ(one, 2 * int64_t(kRate) * sizeof(int16_t)) << "a second of one channel, and the device's copy";
     for (int round = 0; round < 2; ++round) {
         auto c = s->play(0);
         ASSERT_TRUE(c);
         playFor(c.get(), 50);
         c->stop();
-        EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Sounds) - before, 2 * one) << "played again: one copy";
+        EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Sounds) - before, one) << "played: nothing more";
     }
     SoundDevice::close();
     EXPECT_EQ(MemoryAccount::held(MemoryAccount::Kind::Sounds) - before, one);

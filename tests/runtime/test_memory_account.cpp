@@ -354,3 +354,43 @@ TEST_F(HeldScripts, PastTheLineTheOneThatHoldsMostGoesNeverTheMeter) {
     }
     EXPECT_EQ(MemoryAccount::held(), start);
 }
+
+// A 0 KB ask goes through whatever fills the account and whoever asks (a value made for a call
+// by no script's own code, the meter, the script that holds most), up to the limit and never
+// past it; a larger ask is refused there.
+TEST_F(HeldScripts, AZeroKilobyteAskGoesThroughWhateverFillsTheAccountUpToItsLimit) {
+    Script meter, big;
+    MemoryAccount::Share meterHeld(Kind::Scripts), bigHeld(Kind::Pictures), engine(Kind::Sounds);
+    ASSERT_TRUE(ask(&meter, meterHeld, margin / 4));
+    ASSERT_TRUE(ask(&big, bigHeld, line - margin - MemoryAccount::held()));
+    const struct {
+        const char* what;
+        int64_t below;  // the engine's growth leaves this much below the limit
+    } fills[] = {
+        {"at the line", MemoryAccount::limit() - line},
+        {"past half the way out's room", MemoryAccount::wayOut() / 4},
+        {"a kilobyte under the limit", 1024},
+    };
+    for (const auto& f : fills) {
+        SCOPED_TRACE(f.what);
+        engine.set(engine.bytes() + MemoryAccount::limit() - f.below - MemoryAccount::held());
+        for (Script* asker : {&meter, &big, static_cast<Script*>(nullptr)}) {
+            std::optional<ScriptBudget::Call> call(ScriptBudget::Limits{});
+            const MemoryAccount::Holding holding(asker ? &asker->holder : nullptr);
+            std::string error;
+            EXPECT_TRUE(MemoryAccount::admits(300, Kind::Scripts, &error)) << error;
+            EXPECT_EQ(ScriptBudget::stopped(), ScriptBudget::Stop::None);
+        }
+    }
+    engine.set(engine.bytes() + MemoryAccount::limit() - MemoryAccount::held());
+    {
+        std::optional<ScriptBudget::Call> call(ScriptBudget::Limits{});
+        const MemoryAccount::Holding holding(&meter.holder);
+        EXPECT_FALSE(meterHeld.resize(meterHeld.bytes() + 300)) << "past the limit";
+    }
+    EXPECT_LE(MemoryAccount::held(), MemoryAccount::limit());
+    engine.reset();
+    bigHeld.reset();
+    meterHeld.reset();
+    MemoryAccount::makeRoom();
+}

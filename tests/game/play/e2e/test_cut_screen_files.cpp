@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -32,7 +33,11 @@
 #include "source/editors/MenuCharacterEditorState.hpp"
 #include "source/editors/WeekEditorState.hpp"
 #include "source/options/OptionsState.hpp"
+#include "platform/BitmapData.hpp"
+#include "platform/Sound.hpp"
+#include "runtime/MemoryAccount.hpp"
 #include "support/FileBytes.hpp"
+#include "support/SoundTestSupport.hpp"
 
 namespace {
 
@@ -139,6 +144,99 @@ protected:
         settle(3);
         return overlay() == screen.get();
     }
+    // The screen opened whole and answered: the game's own pictures and descriptions it asked
+    // for, less the song's load's own, then its data files; with `held`, also the sounds its keys
+    // played and what the account held with it open. False when it did not open.
+    bool wholeScreen(const Screen& screen, const std::set<std::string>& songReads, std::vector<std::string>& files,
+                     int64_t* held = nullptr) {
+        overlaytest::requests().clear();
+        if (!screen.open()) return false;
+        settle(5);
+        if (held) *held = runtime::MemoryAccount::held();
+        files = picturesAsked();
+        screen.answer();
+        if (held)
+            for (const overlaytest::Request& r : overlaytest::requests())
+                if (r.kind == "sound" && r.found && r.key.rfind("sounds/", 0) == 0 && !ownCopy(r.key + ".ogg").empty() &&
+                    std::find(files.begin(), files.end(), r.key + ".ogg") == files.end())
+                    files.push_back(r.key + ".ogg");
+        leave();
+        files.erase(std::remove_if(files.begin(), files.end(), [&](const std::string& f) { return songReads.count(f) > 0; }),
+                    files.end());
+        for (const std::string& f : screen.data) files.push_back(f);
+        return true;
+    }
+    // Each screen, how the player reaches it and what its keys do there.
+    std::vector<Screen> screenTable() {
+        return {
+            {"title", {},
+             [this] {
+                 TitleState::initialized = true;  // a later entry: the picture at once
+                 TitleState::closedState = true;
+                 FlashingState::leftState = true;
+                 return opened<TitleState>();
+             },
+             [this] {
+                 clickAt(640, 360);
+                 EXPECT_TRUE(state<TitleState>() && state<TitleState>()->transitioning);
+                 EXPECT_GE(waitFor<MainMenuState>(200), 0) << "accept does not lead to the main menu";
+             }},
+            {"main menu", {},
+             [this] { return opened<MainMenuState>(); },
+             [this] { movesAndLeaves<TitleState>([] { return MainMenuState::curSelected; }, "Down", "Up"); }},
+            {"free play", {},
+             [this] { return opened<FreeplayNew>(); },
+             [this] { movesAndLeaves<MainMenuState>([this] { return state<FreeplayNew>()->curFocusedIdx; }, "Right", "Left"); }},
+            {"story menu",
+             {"weeks/week1.json", "images/menucharacters/dad.json", "images/menucharacters/bf.json",
+              "images/menucharacters/gf.json"},
+             [this] { return opened<StoryMenuState>(); },
+             [this] { movesAndLeaves<MainMenuState>([this] { return state<StoryMenuState>()->curDifficulty; }, "Right", "Left"); }},
+            {"credits", {},
+             [this] { return opened<CreditsState>(); },
+             [this] { movesAndLeaves<MainMenuState>([this] { return state<CreditsState>()->curSelected; }, "Down", "Up"); }},
+            {"options", {},
+             [this] { return opened<options::OptionsState>(); },
+             [this] { movesAndLeaves<MainMenuState>([] { return options::OptionsState::curSelected; }, "Down", "Up"); }},
+            {"pause menu", {},
+             [this] { return overSong([] { return runtime::make<PauseSubState>(0, 0); }, true); },
+             [this] {
+                 auto* menu = dynamic_cast<PauseSubState*>(overlay());
+                 ASSERT_TRUE(menu);
+                 tap("Down");
+                 EXPECT_EQ(menu->curSelected, 1);
+                 tap("Up");
+                 tap("Return");  // resume
+                 settle(3);
+                 EXPECT_EQ(overlay(), nullptr) << "resume closes the menu";
+             }},
+            {"game-over screen", {"characters/bf-dead.json"},
+             [this] {
+                 if (!songStarted()) return false;
+                 LumG::sound->music->stop();
+                 play->vocals->stop();
+                 return overSong([] { return runtime::make<GameOverSubstate>(100, 50, 400, 300); }, false);
+             },
+             [this] {
+                 settle(10);
+                 leaves<FreeplayNew>();
+             }},
+            {"editors menu", {},
+             [this] { return opened<editors::MasterEditorMenu>(); },
+             [this] {
+                 movesAndLeaves<MainMenuState>([this] { return state<editors::MasterEditorMenu>()->curSelected; }, "Down", "Up");
+             }},
+            {"week editor", {"images/menucharacters/dad.json"},
+             [this] { return opened<editors::WeekEditorState>(); },
+             [this] { leaves<editors::MasterEditorMenu>(); }},
+            {"menu character editor", {"images/menucharacters/dad.json"},
+             [this] { return opened<editors::MenuCharacterEditorState>(); },
+             [this] { leaves<editors::MasterEditorMenu>(); }},
+            {"character editor", {"characters/bf.json"},
+             [this] { return opened(runtime::make<editors::CharacterEditorState>("bf", false)); },
+             [this] { leaves<editors::MasterEditorMenu>(); }},
+        };
+    }
 };
 
 TEST_F(CutScreenFiles, EveryPictureOrDataFileCutShortIsDoneWithoutAndEachScreenAnswersItsKeys) {
@@ -148,88 +246,14 @@ TEST_F(CutScreenFiles, EveryPictureOrDataFileCutShortIsDoneWithoutAndEachScreenA
     ASSERT_TRUE(songStarted(&songReads));
     leave();
 
-    const Screen screens[] = {
-        {"title", {},
-         [&] {
-             TitleState::initialized = true;  // a later entry: the picture at once
-             TitleState::closedState = true;
-             FlashingState::leftState = true;
-             return opened<TitleState>();
-         },
-         [&] {
-             clickAt(640, 360);
-             EXPECT_TRUE(state<TitleState>() && state<TitleState>()->transitioning);
-             EXPECT_GE(waitFor<MainMenuState>(200), 0) << "accept does not lead to the main menu";
-         }},
-        {"main menu", {},
-         [&] { return opened<MainMenuState>(); },
-         [&] { movesAndLeaves<TitleState>([] { return MainMenuState::curSelected; }, "Down", "Up"); }},
-        {"free play", {},
-         [&] { return opened<FreeplayNew>(); },
-         [&] { movesAndLeaves<MainMenuState>([&] { return state<FreeplayNew>()->curFocusedIdx; }, "Right", "Left"); }},
-        {"story menu",
-         {"weeks/week1.json", "images/menucharacters/dad.json", "images/menucharacters/bf.json",
-          "images/menucharacters/gf.json"},
-         [&] { return opened<StoryMenuState>(); },
-         [&] { movesAndLeaves<MainMenuState>([&] { return state<StoryMenuState>()->curDifficulty; }, "Right", "Left"); }},
-        {"credits", {},
-         [&] { return opened<CreditsState>(); },
-         [&] { movesAndLeaves<MainMenuState>([&] { return state<CreditsState>()->curSelected; }, "Down", "Up"); }},
-        {"options", {},
-         [&] { return opened<options::OptionsState>(); },
-         [&] { movesAndLeaves<MainMenuState>([] { return options::OptionsState::curSelected; }, "Down", "Up"); }},
-        {"pause menu", {},
-         [&] { return overSong([] { return runtime::make<PauseSubState>(0, 0); }, true); },
-         [&] {
-             auto* menu = dynamic_cast<PauseSubState*>(overlay());
-             ASSERT_TRUE(menu);
-             tap("Down");
-             EXPECT_EQ(menu->curSelected, 1);
-             tap("Up");
-             tap("Return");  // resume
-             settle(3);
-             EXPECT_EQ(overlay(), nullptr) << "resume closes the menu";
-         }},
-        {"game-over screen", {"characters/bf-dead.json"},
-         [&] {
-             if (!songStarted()) return false;
-             LumG::sound->music->stop();
-             play->vocals->stop();
-             return overSong([] { return runtime::make<GameOverSubstate>(100, 50, 400, 300); }, false);
-         },
-         [&] {
-             settle(10);
-             leaves<FreeplayNew>();
-         }},
-        {"editors menu", {},
-         [&] { return opened<editors::MasterEditorMenu>(); },
-         [&] {
-             movesAndLeaves<MainMenuState>([&] { return state<editors::MasterEditorMenu>()->curSelected; }, "Down", "Up");
-         }},
-        {"week editor", {"images/menucharacters/dad.json"},
-         [&] { return opened<editors::WeekEditorState>(); },
-         [&] { leaves<editors::MasterEditorMenu>(); }},
-        {"menu character editor", {"images/menucharacters/dad.json"},
-         [&] { return opened<editors::MenuCharacterEditorState>(); },
-         [&] { leaves<editors::MasterEditorMenu>(); }},
-        {"character editor", {"characters/bf.json"},
-         [&] { return opened(runtime::make<editors::CharacterEditorState>("bf", false)); },
-         [&] { leaves<editors::MasterEditorMenu>(); }},
-    };
+    const std::vector<Screen> screens = screenTable();
 
     size_t cases = 0;
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);
         // Whole: the screen opens and answers, and what it reads is noted.
-        overlaytest::requests().clear();
-        ASSERT_TRUE(screen.open()) << "the screen does not open with the game's own files";
-        settle(5);
-        std::vector<std::string> files = picturesAsked();
-        screen.answer();
-        leave();
-        files.erase(std::remove_if(files.begin(), files.end(), [&](const std::string& f) { return songReads.count(f) > 0; }),
-                    files.end());
-        for (const std::string& f : screen.data) files.push_back(f);
+        std::vector<std::string> files;
+        ASSERT_TRUE(wholeScreen(screen, songReads, files)) << "the screen does not open with the game's own files";
         ASSERT_FALSE(files.empty());
 
         size_t pictures = 0;
@@ -271,6 +295,121 @@ TEST_F(CutScreenFiles, EveryPictureOrDataFileCutShortIsDoneWithoutAndEachScreenA
     // Whole again: the main menu answers as before.
     ASSERT_TRUE(screens[1].open());
     screens[1].answer();
+}
+
+// Each file of the game a mod can stand in for on each screen, past the account: a picture or a
+// sound the screen asks for (a larger picture, a long silence), an atlas description or a data
+// file of 100 MB (refused from its size before a byte is read); and a mod's credits file of
+// 100 MB, and of ordinary size but many rows. With the account's line a little above what the
+// screen holds with the game's own files, the screen opens at once and answers its keys, the
+// mod's file is refused with a readable line naming it (once, but for a data file its reader
+// may read for each row), the game's own picture or sound serves in its place, a missing icon is
+// told once, and the account stands at or under its limit.
+TEST_F(CutScreenFiles, EveryFileAModStandsInForPastTheAccountIsRefusedAndTheGamesOwnServes) {
+    ASSERT_TRUE(game);
+    titleStart();
+    using runtime::MemoryAccount;
+    const int64_t mb = int64_t(1) << 20;
+    std::set<std::string> songReads;  // the song's load's own: refused there, left to the song's tests
+    ASSERT_TRUE(songStarted(&songReads));
+    leave();
+    // Two minutes of stereo silence (some 40 MB decoded with the device's copy) and a picture of
+    // 512 MB with its texture (past any picture of the game), quick to make; copied for each case.
+    const std::string silence = "big-silence.ogg";
+    ASSERT_TRUE(soundtest::writeTone(silence, 220, 120.0, 0.0f, 44100, 2));
+    const std::string picture = "big-picture.png";
+    runtime::make<platform::BitmapData>(8192, 8192, true, 0xFF3060A0u)->savePng(picture);
+    std::string rows;
+    while (rows.size() < size_t(2 * mb - 64)) rows += "rob::rob::rob--rob\n";
+    auto sparse = [&](const std::string& path) {
+        writeBytes(path, "");
+        fs::resize_file(path, uintmax_t(100 * mb));
+    };
+
+    const std::vector<Screen> screens = screenTable();
+    size_t cases = 0;
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        // Whole: what it asks for (the sounds its keys play too), and what the account holds.
+        std::vector<std::string> files;
+        int64_t whole = 0;
+        ASSERT_TRUE(wholeScreen(screen, songReads, files, &whole)) << "the screen does not open with the game's own files";
+        if (std::string(screen.name) == "credits") files.insert(files.end(), {"data/credits.txt", "data/credits.txt#rows"});
+
+        for (const std::string& entry : files) {
+            const bool manyRows = entry.size() > 5 && entry.compare(entry.size() - 5, 5, "#rows") == 0;
+            const std::string file = manyRows ? entry.substr(0, entry.size() - 5) : entry;
+            const std::string ext = fs::path(file).extension().string();
+            const std::string copy = "mods/" + file;
+            SCOPED_TRACE(copy + (manyRows ? " of many rows" : ""));
+            MemoryAccount::setLimit(whole + 24 * mb + MemoryAccount::kWayOut, MemoryAccount::kWayOut);
+            fs::create_directories(fs::path(copy).parent_path());
+            if (ext == ".png") fs::copy_file(picture, copy, fs::copy_options::overwrite_existing);
+            else if (ext == ".ogg") fs::copy_file(silence, copy, fs::copy_options::overwrite_existing);
+            else if (manyRows) writeBytes(copy, rows);
+            else sparse(copy);
+            const size_t from = traces.size();
+            const auto start = std::chrono::steady_clock::now();
+            const bool opens = screen.open();
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            EXPECT_TRUE(opens) << "the screen does not open";
+            if (opens) {
+                EXPECT_LT(seconds, 10.0) << "the screen stood black";
+                settle(5);
+                const auto named = [&](size_t since) {
+                    int n = 0;
+                    for (size_t i = since; i < traces.size(); ++i) n += traces[i].find(copy) != std::string::npos;
+                    return n;
+                };
+                // What the screen asks for, asked twice more: the game's own serves, and the
+                // mod's file is not read or told again in the screen (a picture asked for
+                // while the screen was made may have been told with the screen before it).
+                const auto serves = [&] {
+                    if (ext == ".ogg") {
+                        const runtime::Ref<platform::Sound> own = platform::Sound::load(ownCopy(file));
+                        ASSERT_TRUE(own);
+                        const runtime::Ref<platform::Sound> served =
+                            Paths::sound(fs::path(file).replace_extension().string().substr(7));
+                        EXPECT_NEAR(served->length(), own->length(), 1.0) << "the game's own sound does not serve";
+                    } else if (ext == ".png") {
+                        const runtime::Ref<lumen::LumGraphic> served =
+                            Paths::image(fs::path(file).replace_extension().string().substr(7));
+                        ASSERT_TRUE(served) << "no picture serves";
+                        EXPECT_EQ(served->key.value_or("").find("mods/"), std::string::npos) << served->key.value_or("");
+                    }
+                };
+                const bool shown = ext == ".ogg" || ext == ".png";
+                const int whileOpened = named(from);
+                if (shown) serves();
+                const size_t again = traces.size();
+                if (shown) serves();
+                EXPECT_EQ(named(again), 0) << "told again in the same screen";
+                EXPECT_LE(MemoryAccount::held(), MemoryAccount::limit()) << MemoryAccount::describe();
+                int missing = 0;
+                std::string line;
+                for (size_t i = from; i < traces.size(); ++i) {
+                    missing += traces[i].find("credits/rob.png") != std::string::npos;
+                    if (traces[i].find(copy) != std::string::npos) line = traces[i];
+                }
+                const char* why = manyRows         ? "are not shown: not enough memory for texts"
+                                  : ext == ".png"  ? "not enough memory for pictures"
+                                  : ext == ".ogg"  ? "not enough memory for sounds"
+                                                   : "it is 100 MB, more than the ";
+                EXPECT_NE(line.find(why), std::string::npos) << line;
+                // A data file is told by its reader, which may read it for each of its rows.
+                if (ext == ".json") EXPECT_GE(named(from), 1) << line;
+                else if (shown) EXPECT_TRUE(named(from) >= 1 && whileOpened <= 1 && named(from) <= 2) << named(from) << ": " << line;
+                else EXPECT_EQ(named(from), 1) << line;
+                if (manyRows) EXPECT_EQ(missing, 1) << "a missing icon is told once a screen";
+                screen.answer();
+            }
+            leave();
+            MemoryAccount::setLimit(0);
+            fs::remove(copy);
+            ++cases;
+        }
+    }
+    EXPECT_GT(cases, 40u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,11 +20,13 @@
 #include "game/play/e2e/SongRun.hpp"
 #include "lumen/graphics/LumGraphic.hpp"
 #include "platform/BitmapData.hpp"
+#include "platform/Sound.hpp"
 #include "runtime/Json.hpp"
 #include "runtime/MemoryAccount.hpp"
 #include "source/AlphaCharacter.hpp"
 #include "source/Alphabet.hpp"
 #include "source/Boyfriend.hpp"
+#include "source/Paths.hpp"
 #include "source/CustomFadeTransition.hpp"
 #include "source/FlashingState.hpp"
 #include "source/MainMenuState.hpp"
@@ -692,7 +695,11 @@ TEST_F(ModFills, WhatScriptsMakeTheEngineHoldIsTheirsAndTheMeterRunsToTheEnd) {
         const char* each;   // then by fills.lua each frame with k = 1, 2, …
         const char* stage;  // or by the stage's script, once
         int roomMb = 24;    // the mod's room beside the song (a video's player holds 75 MB)
+        // The game's own sounds and music given the mod's long silences once the song is up:
+        // each later ask (a miss, the pause menu, the next song's count-in) is past the account.
+        bool silences = false;
     } cases[] = {
+        {"the game's own sounds and music replaced by long silences", "", "", "", 24, true},
         {"fonts given to texts", "", "if k <= 30 then makeLuaText('t' .. k, 'AbCd', 0, 0, k * 20)"
          " setTextFont('t' .. k, 'f' .. k .. '.ttf') addLuaText('t' .. k) end", ""},
         {"a stage's three pictures", "", "", "for i = 1, 3 do makeLuaSprite('st' .. i, '', 0, 0)"
@@ -724,6 +731,18 @@ TEST_F(ModFills, WhatScriptsMakeTheEngineHoldIsTheirsAndTheMeterRunsToTheEnd) {
         writeStage(c.stage);
         const int64_t up = upWithTheModsRoom(int64_t(c.roomMb) << 20);
         ASSERT_FALSE(HasFatalFailure());
+        // Two minutes of stereo silence: some 40 MB decoded with the device's copy.
+        const std::vector<std::string> silences = {"sounds/intro3", "sounds/intro2", "sounds/intro1", "sounds/introGo",
+                                                   "sounds/missnote1", "sounds/missnote2", "sounds/missnote3",
+                                                   "sounds/hitsound", "sounds/scrollMenu", "sounds/confirmMenu",
+                                                   "sounds/cancelMenu", "music/breakfast", "music/freakyMenu"};
+        if (c.silences) {
+            fs::create_directories("mods/sounds");
+            fs::create_directories("mods/music");
+            ASSERT_TRUE(soundtest::writeTone("mods/" + silences[0] + ".ogg", 220, 120.0, 0.0f, 44100, 2));
+            for (const std::string& f : silences)
+                if (f != silences[0]) fs::copy_file("mods/" + silences[0] + ".ogg", "mods/" + f + ".ogg", fs::copy_options::overwrite_existing);
+        }
         const std::string upText = MemoryAccount::describe();
         const int64_t limit = MemoryAccount::limit();
         traces.clear();
@@ -786,6 +805,14 @@ TEST_F(ModFills, WhatScriptsMakeTheEngineHoldIsTheirsAndTheMeterRunsToTheEnd) {
         EXPECT_NEAR(double(songUp(nullptr)), double(up), double(kTolerance))
             << "the first song up: " << upText << "; the next: " << MemoryAccount::describe();
         ASSERT_FALSE(HasFatalFailure());
+        if (c.silences) {
+            // The count-in's silences refused readably, the game's own sounds in their place.
+            const std::string refused = "sound \"mods/sounds/intro3.ogg\" not loaded: not enough memory for sounds";
+            EXPECT_TRUE(std::any_of(traces.begin(), traces.end(), [&](const std::string& t) { return t.find(refused) != std::string::npos; }))
+                << memoryLines(traces);
+            EXPECT_GT(Paths::sound("intro3")->length(), 0) << "the game's own count-in does not serve";
+            expectWithinLimit("the next song");
+        }
         play->health = 0;
         ASSERT_TRUE(runUntil([&] { return GameOverSubstate::instance != nullptr; }, 5000)) << "no game over";
         GameOverSubstate* over = GameOverSubstate::instance;
@@ -794,6 +821,8 @@ TEST_F(ModFills, WhatScriptsMakeTheEngineHoldIsTheirsAndTheMeterRunsToTheEnd) {
         tap("Escape");
         ASSERT_NO_FATAL_FAILURE(settleInFreePlay());
         expectDrawn("free play");
+        if (c.silences)
+            for (const std::string& f : silences) fs::remove("mods/" + f + ".ogg");
     }
     MemoryAccount::setLimit(0);
 }
