@@ -35,6 +35,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lumen/LumCamera.hpp"
@@ -51,6 +52,7 @@
 #include "runtime/Exception.hpp"
 #include "runtime/MemoryAccount.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptOwner.hpp"
 #include "source/Achievements.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
@@ -68,6 +70,7 @@
 #include "source/PlayerSettings.hpp"
 #include "source/PlayState.hpp"
 #include "source/Song.hpp"
+#include "source/TambleLua.hpp"
 #include "source/StrumNote.hpp"
 #include "support/ChildSweep.hpp"
 #include "support/GameRestart.hpp"
@@ -557,6 +560,47 @@ inline void thePauseOpens() {
     playingAgain();
 }
 
+// The play screen's scripts end, as their own close() ends them.
+inline void theScriptsEnd(PlayState& play) {
+    for (const runtime::Ref<TambleLua>& script : play.luaArray)
+        if (script) script->closed = true;
+}
+
+// The player's way out needs nothing the case's script left behind: once the screen's scripts
+// have ended, the pause key opens the pause menu within a second, whatever they left of the
+// pause's and the song clock's fields, and whatever plain sub-screen they left over the song.
+// The game's own ways (a death's game-over screen, a fade out, the song's end) are theirs.
+inline void thePauseOpensOnceTheScriptsEnd() {
+    PlayState* play = playing();
+    if (!play || !settledOn(play)) return;
+    theScriptsEnd(*play);
+    framesOf(1, 16);
+    if (playing() != play || play->isDead || play->heldSubState() || (play->endingSong && !play->canPause)) return;
+    if (!dynamic_cast<PauseSubState*>(play->subState.get())) {
+        sendKey(kEscape, true);
+        framesOf(1, 16);
+        sendKey(kEscape, false);
+        for (int i = 0; i < 60 && !dynamic_cast<PauseSubState*>(play->subState.get()) && playing() == play; ++i)
+            framesOf(1, 16);
+        if (playing() != play) return;
+        if (!dynamic_cast<PauseSubState*>(play->subState.get()))
+            notice("once the script has ended, the pause key opens no pause menu within a second (the song at " +
+                   ms(Conductor::songPosition) + (play->subState ? ", under " + play->subState->classInfo()->name() : "") +
+                   (play->canPause ? "" : ", canPause false") + (play->startedCountdown ? "" : ", no countdown") + ")");
+    }
+    playingAgain();
+}
+
+// Runs `f` as the screen's script runs its code: its run, its budget, and as its owner, so that
+// what it holds of the game (a pause held off) is that script's, and ends with it.
+template <class F>
+void asTheScreensScript(F&& f) {
+    PlayState* play = playing();
+    TambleLua* host = play && !play->luaArray.empty() ? play->luaArray.front().get() : nullptr;
+    const runtime::ScriptOwner::Running owner(host ? host->scriptOwner().get() : nullptr);
+    bmtest::asScript(std::forward<F>(f));
+}
+
 // On a screen of the game's after the script's has ended, the session's input is the
 // player's: the keyboard, the mouse and player one's controls are on, every control keeps a
 // key, and a key of the menu's moves it.
@@ -652,6 +696,7 @@ inline void goOn(const std::string& name, const std::function<void()>& check = {
     if (check) gameWork("the game going on", check);
     gameWork("a later note", playLaterNote);
     gameWork("the pause", thePauseOpens);
+    gameWork("the pause once the script has ended", thePauseOpensOnceTheScriptsEnd);
     gameWork("the song's end", endTheSong);
     gameWork("free play", [] {
         openScreen<FreeplayNew>("free play");
