@@ -30,6 +30,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <limits>
 #include <set>
@@ -591,6 +592,32 @@ inline void thePauseOpensOnceTheScriptsEnd() {
     playingAgain();
 }
 
+// The same in a fork of the case's game, which goes on with its scripts as they were: what
+// they hear later (the song's end, the screen's destroy) is still theirs to hear.
+inline void thePauseOpensOnceTheScriptsEndApart() {
+    const std::string why = game().folder + "/pause." + std::to_string(getpid()) + ".why";
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) notice("no fork for the pause's check");
+    if (pid == 0) {
+        try {
+            thePauseOpensOnceTheScriptsEnd();
+        } catch (const std::exception& e) {
+            std::ofstream(why) << e.what();
+            _exit(7);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    std::ifstream in(why);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    fs::remove(why, ec);
+    notice(said.empty() ? "the pause's check ended abnormally (status " + std::to_string(status) + ")" : said);
+}
+
 // Runs `f` as the screen's script runs its code: its run, its budget, and as its owner, so that
 // what it holds of the game (a pause held off) is that script's, and ends with it.
 template <class F>
@@ -696,7 +723,7 @@ inline void goOn(const std::string& name, const std::function<void()>& check = {
     if (check) gameWork("the game going on", check);
     gameWork("a later note", playLaterNote);
     gameWork("the pause", thePauseOpens);
-    gameWork("the pause once the script has ended", thePauseOpensOnceTheScriptsEnd);
+    gameWork("the pause once the script has ended", thePauseOpensOnceTheScriptsEndApart);
     gameWork("the song's end", endTheSong);
     gameWork("free play", [] {
         openScreen<FreeplayNew>("free play");
