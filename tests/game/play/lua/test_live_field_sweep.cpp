@@ -89,6 +89,7 @@ struct Case {
     bool intoContainer = false;
     bool input = false;  // of the session's input: few, each run every build
     bool pause = false;  // of what the pause or the song's clock reads: each run every build
+    bool route = false;  // one of those written by a route of its own
     std::string name() const { return path + " " + what; }
 };
 
@@ -226,6 +227,7 @@ private:
     // written too, and each value by the script's setProperty, setPropertyFromClass and inline
     // code.
     void addPauseAndClockCases(const std::string& field, const std::string& path, Kind held, size_t first) {
+        const size_t added = cases_.size();
         if (held == Kind::Bool)
             for (const bool v : {false, true})
                 add(path, v ? "<- true" : "<- false",
@@ -243,7 +245,10 @@ private:
                 if (TambleLua* s = screensScript()) s->call("run", {Dynamic("game." + field + " = " + v->inlineCode + ";")});
             }, false);
         }
-        for (size_t i = first; i < cases_.size(); ++i) cases_[i].pause = true;
+        for (size_t i = first; i < cases_.size(); ++i) {
+            cases_[i].pause = true;
+            cases_[i].route = i >= added;
+        }
     }
 
     // Writes into a list or map as a script's code makes them: by index or key, and through
@@ -315,16 +320,26 @@ std::vector<size_t> chosenCases(const std::vector<Case>& cases) {
         if (c.intoContainer) ++atDepth[size_t(c.depth)];
     int deepest = -1;
     for (size_t d = 0, sum = 0; d < atDepth.size() && (sum += atDepth[d]) <= budget / 2; ++d) deepest = int(d);
-    std::vector<size_t> rest;
+    std::vector<size_t> rest, pause;
+    size_t pauseOfTheWalk = 0;  // the pause's cases every walk has: the share's stride counts them
     const std::set<std::string>& mended = bmtest::live::mendedElsewhere();
     for (size_t i = 0; i < cases.size(); ++i) {
         if (mended.count(cases[i].path) || mended.count(cases[i].name())) continue;
-        (cases[i].input || cases[i].pause || (cases[i].intoContainer && cases[i].depth <= deepest) ? chosen : rest).push_back(i);
+        if (cases[i].input || (cases[i].intoContainer && cases[i].depth <= deepest)) {
+            chosen.push_back(i);
+        } else if (cases[i].pause) {
+            pause.push_back(i);
+            pauseOfTheWalk += !cases[i].route;
+        } else {
+            rest.push_back(i);
+        }
     }
+    // The share is the one it would be without the pause's cases, which run beside it.
     const size_t left = budget - chosen.size();
-    const size_t step = std::max<size_t>(1, (rest.size() + left - 1) / left);
+    const size_t step = std::max<size_t>(1, (rest.size() + pauseOfTheWalk + left - 1) / left);
     for (size_t i : rest)
         if (nameHash(cases[i].name()) % step == kSubsetOffset % step) chosen.push_back(i);
+    chosen.insert(chosen.end(), pause.begin(), pause.end());
     std::sort(chosen.begin(), chosen.end());
     return chosen;
 }
