@@ -25,8 +25,6 @@ public:
     // takes back one asked for and not open yet; the play screen resumes when it was paused.
     // False when there was none.
     static bool closeOpen();
-    // Whether the script that opened it still runs: only then does it hold the song's pause.
-    bool heldByItsScript() const { return !openerEnded(); }
     // Updates in a row in which its script failed after which it closes: a script that fails
     // every time would hold the song under it for good.
     static constexpr int kFailedUpdatesToClose = 30;

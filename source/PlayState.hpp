@@ -361,9 +361,6 @@ public:
     // Stops the screen's update under the sub-screen a pause opens (persistent draw on); the
     // close of that sub-screen gives both flags back as they were.
     void holdUpdateForPause();
-    // The player's pause: whether the pause key may open the pause menu now. A script's holds
-    // (canPause false, its own pausing sub-screen) count while that script runs.
-    bool playerMayPause();
     // Script writes of the pause's fields: canPause false is held by the writing script, and
     // once the countdown has begun startedCountdown stays the game's.
     void scriptSetsCanPause(bool allowed);
@@ -379,6 +376,9 @@ public:
 
 private:
     void readPauseKey();
+    // The player's pause: whether the pause key may open the pause menu now. A script's holds
+    // (canPause false, its own pausing sub-screen) count while that script runs.
+    bool playerMayPause();
     void advanceSongClock();
     void updateTimeLabel();
     void updateHealthIcons(double elapsed);
@@ -388,6 +388,8 @@ private:
     bool frozen_ = false;  // what freezeForSubState stops stays stopped until the close resumes it
     bool countdownBegun_ = false;
     runtime::ScriptOwner::Link pauseHeldBy_;  // the script whose canPause = false stands
+    const lumen::LumSubState* laidOver_ = nullptr;  // the sub-state asked for last (its identity only)
+    runtime::ScriptOwner::Link laidBy_;                  // the script that asked for it, if any
     std::optional<std::pair<bool, bool>> updateBeforePause_;  // persistentUpdate, persistentDraw
     int32_t countdownCounter_ = 0;
     int32_t clockStamp_ = 0;    // platform timer when the song clock was last set

@@ -37,7 +37,6 @@
 #include "source/BGSprite.hpp"
 #include "source/Boyfriend.hpp"
 #include "source/Character.hpp"
-#include "source/CustomSubstate.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
 #include "source/Controls.hpp"
@@ -723,6 +722,10 @@ void PlayState::freezeForSubState() {
 
 void PlayState::openSubState(lumen::LumSubState* subState) {
     MusicBeatState::openSubState(subState);  // first: its refusal comes before anything changes
+    if (subState && _requestedSubState.get() == subState) {
+        laidOver_ = subState;
+        laidBy_ = runtime::ScriptOwner::Link::toRunning();
+    }
     if (paused && subState && _requestedSubState.get() == subState) freezeForSubState();
 }
 
@@ -735,9 +738,11 @@ void PlayState::subStateOpening(lumen::LumSubState* opening) {
 }
 
 void PlayState::tryUpdate(double elapsed) {
-    // Under a sub-screen that holds the screen's update, the player's pause key is still read.
-    if (subState && !persistentUpdate) readPauseKey();
+    // Under a sub-screen that holds the screen's update the pause key is read too, once the
+    // sub-screen has had the key and kept open (its own way back goes first).
+    const lumen::LumSubState* over = !persistentUpdate ? subState.get() : nullptr;
     MusicBeatState::tryUpdate(elapsed);
+    if (over && subState.get() == over && !_requestSubStateReset) readPauseKey();
 }
 
 void PlayState::readPauseKey() {
@@ -759,9 +764,11 @@ bool PlayState::playerMayPause() {
     if (!over) return true;
     // The game's own (a game-over screen, a fade out, the pause menu) have their own ways out.
     if (heldSubState() || dynamic_cast<const PauseSubState*>(over)) return false;
-    // A script's own sub-screen holds the song while its script runs; any other gives way.
-    const auto* custom = dynamic_cast<const CustomSubstate*>(over);
-    return !(custom && !persistentUpdate && custom->heldByItsScript());
+    // Over a screen that updates beneath it, any other gives way, as ever. One that holds the
+    // screen's update is a hold of the script that laid it there, while that script runs; the
+    // game's own keep the keys.
+    if (persistentUpdate) return true;
+    return over == laidOver_ && !laidBy_.empty() && !TambleLua::stillRuns(laidBy_);
 }
 
 void PlayState::scriptSetsCanPause(bool allowed) {

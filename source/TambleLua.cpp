@@ -770,7 +770,8 @@ Dynamic TambleLua::send(const std::string& func, const std::vector<Dynamic>& arg
                 if (result.isNull()) result = Dynamic(Function_Continue);
             }
         }
-        if (!failure.empty() || (found && type > LUA_TNIL && type != LUA_TFUNCTION)) ++failedEvents_;
+        // A failure put off for the frame's spent time is sent again, not the script's fault.
+        if ((!failure.empty() && !entry.putOff()) || (found && type > LUA_TNIL && type != LUA_TFUNCTION)) ++failedEvents_;
         if (!failure.empty() && entry.putOff()) {
             RT_TRACE(Dynamic(scriptName + ": " + func + ": " + failure));
             if (starting_) refuseForLoad();

@@ -577,14 +577,20 @@ inline void thePauseOpensOnceTheScriptsEnd() {
     theScriptsEnd(*play);
     framesOf(1, 16);
     if (playing() != play || play->isDead || play->heldSubState() || (play->endingSong && !play->canPause)) return;
-    if (!dynamic_cast<PauseSubState*>(play->subState.get())) {
-        sendKey(kEscape, true);
-        framesOf(1, 16);
-        sendKey(kEscape, false);
-        for (int i = 0; i < 60 && !dynamic_cast<PauseSubState*>(play->subState.get()) && playing() == play; ++i)
+    auto menuOpen = [play] { return dynamic_cast<PauseSubState*>(play->subState.get()) != nullptr; };
+    if (!menuOpen()) {
+        // A sub-screen with a way back of its own (an options menu's) takes the first press and
+        // closes; the next press is the pause's.
+        for (int press = 0; press < 2 && !menuOpen() && playing() == play; ++press) {
+            const bool under = play->subState != nullptr;
+            sendKey(kEscape, true);
             framesOf(1, 16);
+            sendKey(kEscape, false);
+            for (int i = 0; i < 29 && !menuOpen() && playing() == play && !(under && !play->subState); ++i)
+                framesOf(1, 16);
+        }
         if (playing() != play) return;
-        if (!dynamic_cast<PauseSubState*>(play->subState.get()))
+        if (!menuOpen())
             notice("once the script has ended, the pause key opens no pause menu within a second (the song at " +
                    ms(Conductor::songPosition) + (play->subState ? ", under " + play->subState->classInfo()->name() : "") +
                    (play->canPause ? "" : ", canPause false") + (play->startedCountdown ? "" : ", no countdown") + ")");
