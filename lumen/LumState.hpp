@@ -50,7 +50,7 @@ public:
     virtual int32_t set_bgColor(int32_t color);
 
     // The step: own members (unless a sub-state holds them), pending request, sub-state.
-    void tryUpdate(double elapsed);
+    virtual void tryUpdate(double elapsed);
     // Carries out the pending open or close request.
     void resetSubState();
     // The sub-state the game holds for the player (a game-over screen, a fade-out) that is

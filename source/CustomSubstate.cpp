@@ -7,6 +7,7 @@
 #include "lumen/LumG.hpp"
 #include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Trace.hpp"
 #include "source/PlayState.hpp"
 #include "source/TambleLua.hpp"
 
@@ -61,21 +62,29 @@ void CustomSubstate::create() {
     tell("onCustomSubstateCreatePost", {name});
 }
 
-void CustomSubstate::update(double elapsed) {
-    if (openerEnded()) {
-        // Left open, it would hold the song paused under it for good: it closes as its script's
-        // own close would have, once, unless another sub-state is already on its way in.
-        PlayState* screen = PlayState::instance;
-        if (screen && screen->subState.get() == this) {
-            if (!screen->replacingSubState(this)) closeScreens(nullptr);
-        } else {
-            close();
-        }
-        return;
+void CustomSubstate::closeInItsScriptsPlace() {
+    PlayState* screen = PlayState::instance;
+    if (screen && screen->subState.get() == this) {
+        if (!screen->replacingSubState(this)) closeScreens(nullptr);
+    } else {
+        close();
     }
+}
+
+void CustomSubstate::update(double elapsed) {
+    // Left open, it would hold the song paused under it for good: it closes as its script's
+    // own close would have, once.
+    if (openerEnded()) return closeInItsScriptsPlace();
+    const uint64_t failedBefore = TambleLua::failedEvents(opener_);
     tell("onCustomSubstateUpdate", {name, Dynamic(elapsed)});
     MusicBeatSubstate::update(elapsed);
     tell("onCustomSubstateUpdatePost", {name, Dynamic(elapsed)});
+    failedUpdates_ = TambleLua::failedEvents(opener_) > failedBefore ? failedUpdates_ + 1 : 0;
+    if (failedUpdates_ < kFailedUpdatesToClose) return;
+    RT_TRACE(Dynamic("CustomSubstate " + name.toString() + ": its script failed in " +
+                     std::to_string(kFailedUpdatesToClose) + " updates in a row; closed"));
+    failedUpdates_ = 0;
+    closeInItsScriptsPlace();
 }
 
 void CustomSubstate::destroy() {

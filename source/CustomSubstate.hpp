@@ -25,6 +25,9 @@ public:
     // takes back one asked for and not open yet; the play screen resumes when it was paused.
     // False when there was none.
     static bool closeOpen();
+    // Updates in a row in which its script failed after which it closes: a script that fails
+    // every time would hold the song under it for good.
+    static constexpr int kFailedUpdatesToClose = 30;
 
 private:
     // The play screen's sub-state closed (the screen resumed when paused), and `withdrawn`, asked
@@ -33,5 +36,9 @@ private:
     // Whether the script whose code made it has ended since (closed, stopped, removed, its
     // screen gone): nothing else closes it.
     bool openerEnded() const;
+    // Closed as its script's closeCustomSubstate would, unless another sub-state is already on
+    // its way in.
+    void closeInItsScriptsPlace();
     runtime::ScriptOwner::Link opener_;
+    int failedUpdates_ = 0;
 };

@@ -409,8 +409,12 @@ RT_REFLECT(PlayState, "PlayState", MusicBeatState) {
         .method("resyncVocals", &P::resyncVocals)
         .field("paused", &P::paused)
         .field("canReset", &P::canReset)
-        .field("startedCountdown", &P::startedCountdown)
-        .field("canPause", &P::canPause)
+        .field<bool>(
+            "startedCountdown", [](P& p) { return Dynamic(p.startedCountdown); },
+            [](P& p, const Dynamic& v) { p.scriptSetsStartedCountdown(runtime::ConvOf<bool>::from(v)); })
+        .field<bool>(
+            "canPause", [](P& p) { return Dynamic(p.canPause); },
+            [](P& p, const Dynamic& v) { p.scriptSetsCanPause(runtime::ConvOf<bool>::from(v)); })
         .method("update", &P::update, arg("elapsed"))
         .method("openPauseMenu", &P::openPauseMenu)
         .method("openChartEditor", &P::openChartEditor)

@@ -16,10 +16,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/Dynamic.hpp"
 #include "runtime/MemoryAccount.hpp"
+#include "runtime/ScriptOwner.hpp"
 #include "runtime/TypedArray.hpp"
 #include "source/MusicBeatState.hpp"
 
@@ -353,7 +355,16 @@ public:
     void endSong();
     void openSubState(lumen::LumSubState* subState) override;
     void subStateOpening(lumen::LumSubState* opening) override;
+    // The pause key is read here too while a sub-screen holds the screen's own update.
+    void tryUpdate(double elapsed) override;
     void openPauseMenu();
+    // Stops the screen's update under the sub-screen a pause opens (persistent draw on); the
+    // close of that sub-screen gives both flags back as they were.
+    void holdUpdateForPause();
+    // Script writes of the pause's fields: canPause false is held by the writing script, and
+    // once the countdown has begun startedCountdown stays the game's.
+    void scriptSetsCanPause(bool allowed);
+    void scriptSetsStartedCountdown(bool started);
     void openChartEditor();
     void onFocus() override;
     void onFocusLost() override;
@@ -364,6 +375,10 @@ public:
     void countdownTick(lumen::LumTimer* timer);
 
 private:
+    void readPauseKey();
+    // The player's pause: whether the pause key may open the pause menu now. A script's holds
+    // (canPause false, its own pausing sub-screen) count while that script runs.
+    bool playerMayPause();
     void advanceSongClock();
     void updateTimeLabel();
     void updateHealthIcons(double elapsed);
@@ -371,6 +386,11 @@ private:
     void freezeForSubState();
     double playingMusicPosition() const;
     bool frozen_ = false;  // what freezeForSubState stops stays stopped until the close resumes it
+    bool countdownBegun_ = false;
+    runtime::ScriptOwner::Link pauseHeldBy_;  // the script whose canPause = false stands
+    const lumen::LumSubState* laidOver_ = nullptr;  // the sub-state asked for last (its identity only)
+    runtime::ScriptOwner::Link laidBy_;                  // the script that asked for it, if any
+    std::optional<std::pair<bool, bool>> updateBeforePause_;  // persistentUpdate, persistentDraw
     int32_t countdownCounter_ = 0;
     int32_t clockStamp_ = 0;    // platform timer when the song clock was last set
     int32_t shownSeconds_ = -1;  // the time label's value, so it is rewritten only on change

@@ -143,11 +143,7 @@ void PlayState::update(double elapsed) {
         botplayTxt->set_alpha(1 - std::sin(M_PI * botplaySine / 180));
     }
 
-    Controls* controls = get_controls();
-    if (controls && controls->get_PAUSE() && startedCountdown && canPause) {
-        const Dynamic answer = callOnLuas("onPause", {}, false);
-        if (!isStop(answer)) openPauseMenu();
-    }
+    readPauseKey();
 
     updateHealthIcons(elapsed);
 
@@ -172,6 +168,7 @@ void PlayState::update(double elapsed) {
         if (camHUD) camHUD->set_zoom(1 + t * (camHUD->zoom - 1));
     }
 
+    Controls* controls = get_controls();
     if (!ClientPrefs::noReset && controls && controls->get_RESET() && canReset && !inCutscene && startedCountdown &&
         !endingSong) {
         health = 0;
@@ -335,6 +332,7 @@ void PlayState::startCountdown() {
     // Room for every note at once: spawning never grows the group during the song.
     if (notes) notes->members.reserve(notes->members.size() + unspawnNotes.size());
     startedCountdown = true;
+    countdownBegun_ = true;
     Conductor::songPosition = -Conductor::crochet * 5;
     clockStamp_ = platform::getTimer();
     setOnLuas("startedCountdown", Dynamic(true));
@@ -567,6 +565,7 @@ void PlayState::endSong() {
     if (timeBar) timeBar->visible = false;
     if (timeTxt) timeTxt->visible = false;
     canPause = false;
+    pauseHeldBy_ = {};  // the game's own: no script's end gives it back
     endingSong = true;
     camZooming = false;
     inCutscene = false;
@@ -723,6 +722,10 @@ void PlayState::freezeForSubState() {
 
 void PlayState::openSubState(lumen::LumSubState* subState) {
     MusicBeatState::openSubState(subState);  // first: its refusal comes before anything changes
+    if (subState && _requestedSubState.get() == subState) {
+        laidOver_ = subState;
+        laidBy_ = runtime::ScriptOwner::Link::toRunning();
+    }
     if (paused && subState && _requestedSubState.get() == subState) freezeForSubState();
 }
 
@@ -734,14 +737,63 @@ void PlayState::subStateOpening(lumen::LumSubState* opening) {
     MusicBeatState::subStateOpening(opening);
 }
 
+void PlayState::tryUpdate(double elapsed) {
+    // Under a sub-screen that holds the screen's update the pause key is read too, once the
+    // sub-screen has had the key and kept open (its own way back goes first).
+    const lumen::LumSubState* over = !persistentUpdate ? subState.get() : nullptr;
+    MusicBeatState::tryUpdate(elapsed);
+    if (over && subState.get() == over && !_requestSubStateReset) readPauseKey();
+}
+
+void PlayState::readPauseKey() {
+    Controls* controls = get_controls();
+    if (!controls || !controls->get_PAUSE() || !playerMayPause()) return;
+    const Dynamic answer = callOnLuas("onPause", {}, false);
+    if (!isStop(answer)) openPauseMenu();
+}
+
+bool PlayState::playerMayPause() {
+    // A hold of a script that has ended since is given back.
+    if (!canPause && !pauseHeldBy_.empty() && !TambleLua::stillRuns(pauseHeldBy_)) {
+        canPause = true;
+        pauseHeldBy_ = {};
+    }
+    if (!startedCountdown || !canPause) return false;
+    // What is open over the song, or about to open in its place.
+    const lumen::LumSubState* over = _requestSubStateReset ? _requestedSubState.get() : subState.get();
+    if (!over) return true;
+    // The game's own (a game-over screen, a fade out, the pause menu) have their own ways out.
+    if (heldSubState() || dynamic_cast<const PauseSubState*>(over)) return false;
+    // Over a screen that updates beneath it, any other gives way, as ever. One that holds the
+    // screen's update is a hold of the script that laid it there, while that script runs; the
+    // game's own keep the keys.
+    if (persistentUpdate) return true;
+    return over == laidOver_ && !laidBy_.empty() && !TambleLua::stillRuns(laidBy_);
+}
+
+void PlayState::scriptSetsCanPause(bool allowed) {
+    canPause = allowed;
+    pauseHeldBy_ = allowed ? runtime::ScriptOwner::Link() : runtime::ScriptOwner::Link::toRunning();
+}
+
+void PlayState::scriptSetsStartedCountdown(bool started) {
+    // The countdown's own once it has begun: the song's clock and the pause read it.
+    if (!countdownBegun_) startedCountdown = started;
+}
+
+void PlayState::holdUpdateForPause() {
+    if (!updateBeforePause_) updateBeforePause_.emplace(persistentUpdate, persistentDraw);
+    persistentUpdate = false;
+    persistentDraw = true;
+}
+
 void PlayState::openPauseMenu() {
     // A menu that cannot open (a death's game-over screen is coming) pauses nothing either.
     if (!takesSubState(nullptr)) {
         refuseLeavingHeld("openPauseMenu", nullptr);
         return;
     }
-    persistentUpdate = false;
-    persistentDraw = true;
+    holdUpdateForPause();
     paused = true;
     if (lumen::LumSound* music = currentMusic()) {
         music->pause();

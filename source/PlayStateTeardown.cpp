@@ -1,5 +1,7 @@
 #include "source/PlayState.hpp"
 
+#include <tuple>
+
 #include "lumen/LumG.hpp"
 #include "lumen/animation/LumAnimationController.hpp"
 #include "lumen/system/LumSound.hpp"
@@ -57,6 +59,12 @@ void PlayState::closeSubState() {
     // before anything resumes.
     MusicBeatState::closeSubState();
     if (!taken) return;
+    // What the pause took of the screen comes back with its close, before onResume may open
+    // another sub-screen over it.
+    if (updateBeforePause_) {
+        std::tie(persistentUpdate, persistentDraw) = *updateBeforePause_;
+        updateBeforePause_.reset();
+    }
     if (paused) {
         frozen_ = false;
         if (LumG::sound->music && !startingSong) resyncVocals();

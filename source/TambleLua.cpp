@@ -444,6 +444,12 @@ bool TambleLua::stillRuns(const runtime::ScriptOwner::Link& code) {
                        [host](const runtime::Ref<TambleLua>& s) { return s.get() == host; });
 }
 
+uint64_t TambleLua::failedEvents(const runtime::ScriptOwner::Link& code) {
+    const std::shared_ptr<runtime::ScriptOwner> owner = code.lock();
+    const auto* own = dynamic_cast<const TambleLuaOwner*>(owner.get());
+    return own && own->host ? own->host->failedEvents_ : 0;
+}
+
 namespace {
 // Refusals since a script last started: only the first of a run is shown on screen, where a
 // mod of thousands of scripts would otherwise make a line for each.
@@ -764,6 +770,8 @@ Dynamic TambleLua::send(const std::string& func, const std::vector<Dynamic>& arg
                 if (result.isNull()) result = Dynamic(Function_Continue);
             }
         }
+        // A failure put off for the frame's spent time is sent again, not the script's fault.
+        if ((!failure.empty() && !entry.putOff()) || (found && type > LUA_TNIL && type != LUA_TFUNCTION)) ++failedEvents_;
         if (!failure.empty() && entry.putOff()) {
             RT_TRACE(Dynamic(scriptName + ": " + func + ": " + failure));
             if (starting_) refuseForLoad();

@@ -3,6 +3,7 @@
 // and the property-path host functions. Scripts are mod code: their errors are traced with
 // file and line and the game goes on.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -180,6 +181,9 @@ public:
     // itself or the guard), not removed from the screen's scripts, its screen not gone. Code of
     // no script, the game's own, always does; that of other hosts until their guard closes them.
     static bool stillRuns(const runtime::ScriptOwner::Link& code);
+    // How many of its events the script whose code `code` names has failed in so far (an error
+    // raised, a global that could not be called); 0 for the code of no script.
+    static uint64_t failedEvents(const runtime::ScriptOwner::Link& code);
     // After a guard's stop the script is closed for good, as its own close() would, and the
     // play screen takes no copy of its file for the rest of the song.
     void closeByGuard(const std::string& reason);
@@ -223,5 +227,6 @@ private:
     friend class TambleLuaOwner;
     std::shared_ptr<runtime::ScriptOwner> owner_;
     tamblelua::PutOffEvents putOff_;
+    uint64_t failedEvents_ = 0;
     bool starting_ = false;  // its parse, first run and create event run now
 };

@@ -278,8 +278,7 @@ Dynamic openCustomSubstate(Args a) {
     // The request first: refused (over a game-over screen), it pauses nothing.
     screen->openSubState(overlay.get());
     if (arg(a, 1).toBool()) {
-        screen->persistentUpdate = false;
-        screen->persistentDraw = true;
+        screen->holdUpdateForPause();
         screen->paused = true;
         const auto& sound = lumen::LumG::sound;
         if (sound && sound->music) {

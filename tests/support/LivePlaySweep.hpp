@@ -30,11 +30,13 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <limits>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lumen/LumCamera.hpp"
@@ -51,6 +53,7 @@
 #include "runtime/Exception.hpp"
 #include "runtime/MemoryAccount.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptOwner.hpp"
 #include "source/Achievements.hpp"
 #include "source/ClientPrefs.hpp"
 #include "source/Conductor.hpp"
@@ -68,6 +71,7 @@
 #include "source/PlayerSettings.hpp"
 #include "source/PlayState.hpp"
 #include "source/Song.hpp"
+#include "source/TambleLua.hpp"
 #include "source/StrumNote.hpp"
 #include "support/ChildSweep.hpp"
 #include "support/GameRestart.hpp"
@@ -557,6 +561,79 @@ inline void thePauseOpens() {
     playingAgain();
 }
 
+// The play screen's scripts end, as their own close() ends them.
+inline void theScriptsEnd(PlayState& play) {
+    for (const runtime::Ref<TambleLua>& script : play.luaArray)
+        if (script) script->closed = true;
+}
+
+// The player's way out needs nothing the case's script left behind: once the screen's scripts
+// have ended, the pause key opens the pause menu within a second, whatever they left of the
+// pause's and the song clock's fields, and whatever plain sub-screen they left over the song.
+// The game's own ways (a death's game-over screen, a fade out, the song's end) are theirs.
+inline void thePauseOpensOnceTheScriptsEnd() {
+    PlayState* play = playing();
+    if (!play || !settledOn(play)) return;
+    theScriptsEnd(*play);
+    framesOf(1, 16);
+    if (playing() != play || play->isDead || play->heldSubState() || (play->endingSong && !play->canPause)) return;
+    auto menuOpen = [play] { return dynamic_cast<PauseSubState*>(play->subState.get()) != nullptr; };
+    if (!menuOpen()) {
+        // A sub-screen with a way back of its own (an options menu's) takes the first press and
+        // closes; the next press is the pause's.
+        for (int press = 0; press < 2 && !menuOpen() && playing() == play; ++press) {
+            const bool under = play->subState != nullptr;
+            sendKey(kEscape, true);
+            framesOf(1, 16);
+            sendKey(kEscape, false);
+            for (int i = 0; i < 29 && !menuOpen() && playing() == play && !(under && !play->subState); ++i)
+                framesOf(1, 16);
+        }
+        if (playing() != play) return;
+        if (!menuOpen())
+            notice("once the script has ended, the pause key opens no pause menu within a second (the song at " +
+                   ms(Conductor::songPosition) + (play->subState ? ", under " + play->subState->classInfo()->name() : "") +
+                   (play->canPause ? "" : ", canPause false") + (play->startedCountdown ? "" : ", no countdown") + ")");
+    }
+    playingAgain();
+}
+
+// The same in a fork of the case's game, which goes on with its scripts as they were: what
+// they hear later (the song's end, the screen's destroy) is still theirs to hear.
+inline void thePauseOpensOnceTheScriptsEndApart() {
+    const std::string why = game().folder + "/pause." + std::to_string(getpid()) + ".why";
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) notice("no fork for the pause's check");
+    if (pid == 0) {
+        try {
+            thePauseOpensOnceTheScriptsEnd();
+        } catch (const std::exception& e) {
+            std::ofstream(why) << e.what();
+            _exit(7);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    std::ifstream in(why);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    fs::remove(why, ec);
+    notice(said.empty() ? "the pause's check ended abnormally (status " + std::to_string(status) + ")" : said);
+}
+
+// Runs `f` as the screen's script runs its code: its run, its budget, and as its owner, so that
+// what it holds of the game (a pause held off) is that script's, and ends with it.
+template <class F>
+void asTheScreensScript(F&& f) {
+    PlayState* play = playing();
+    TambleLua* host = play && !play->luaArray.empty() ? play->luaArray.front().get() : nullptr;
+    const runtime::ScriptOwner::Running owner(host ? host->scriptOwner().get() : nullptr);
+    bmtest::asScript(std::forward<F>(f));
+}
+
 // On a screen of the game's after the script's has ended, the session's input is the
 // player's: the keyboard, the mouse and player one's controls are on, every control keeps a
 // key, and a key of the menu's moves it.
@@ -652,6 +729,7 @@ inline void goOn(const std::string& name, const std::function<void()>& check = {
     if (check) gameWork("the game going on", check);
     gameWork("a later note", playLaterNote);
     gameWork("the pause", thePauseOpens);
+    gameWork("the pause once the script has ended", thePauseOpensOnceTheScriptsEndApart);
     gameWork("the song's end", endTheSong);
     gameWork("free play", [] {
         openScreen<FreeplayNew>("free play");

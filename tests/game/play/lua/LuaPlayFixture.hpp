@@ -159,8 +159,18 @@ protected:
     // The pause key, then the menu's "Exit to menu": free play opens.
     void leavesByThePauseMenu(const std::string& what) {
         tap("Escape");
+        ASSERT_NE(dynamic_cast<PauseSubState*>(play->subState.get()), nullptr) << what << ": Escape opens the pause menu";
+        exitsByThePauseMenu(what);
+    }
+    // The pause key opens the pause menu within a second of frames.
+    bool pausesWithinASecond() {
+        tap("Escape");
+        return waitFor([&] { return dynamic_cast<PauseSubState*>(play->subState.get()) != nullptr; }, 58);
+    }
+    // From the open pause menu, its "Exit to menu": free play opens.
+    void exitsByThePauseMenu(const std::string& what) {
         auto* menu = dynamic_cast<PauseSubState*>(play->subState.get());
-        ASSERT_NE(menu, nullptr) << what << ": Escape opens the pause menu";
+        ASSERT_NE(menu, nullptr) << what << ": the pause menu is open";
         ASSERT_GT(menu->grpMenuShit->members.size(), 0u) << what << ": the menu has its items";
         for (int guard = 0; guard < 12 && menu->menuItems.arr().get(menu->curSelected).toString() != "Exit to menu";
              ++guard)

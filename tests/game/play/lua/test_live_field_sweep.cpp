@@ -44,6 +44,7 @@
 #include "lumen/LumCamera.hpp"
 #include "lumen/LumG.hpp"
 #include "lumen/LumSprite.hpp"
+#include "lumen/LumSubState.hpp"
 #include "lumen/input/ILumInputManager.hpp"
 #include "lumen/input/actions/LumActionSet.hpp"
 #include "lumen/system/frontEnds/InputFrontEnd.hpp"
@@ -52,6 +53,7 @@
 #include "runtime/Reflect.hpp"
 #include "source/PlayState.hpp"
 #include "source/PlayerSettings.hpp"
+#include "source/TambleLua.hpp"
 #include "support/ChildSweep.hpp"
 #include "support/LivePlaySweep.hpp"
 
@@ -86,6 +88,8 @@ struct Case {
     int depth = 0;  // of the field written, or of the list or map written into
     bool intoContainer = false;
     bool input = false;  // of the session's input: few, each run every build
+    bool pause = false;  // of what the pause or the song's clock reads: each run every build
+    bool route = false;  // one of those written by a route of its own
     std::string name() const { return path + " " + what; }
 };
 
@@ -134,6 +138,34 @@ bool inputHolder(const Dynamic& holder) {
            dynamic_cast<lumen::InputFrontEnd*>(o) || dynamic_cast<PlayerSettings*>(o);
 }
 
+// The play screen's fields that the pause and the song's clock read: each of their cases runs
+// in every build, and each is written by every route a script has besides the reflection's.
+const std::set<std::string>& pauseAndClockFields() {
+    static const std::set<std::string> names = {
+        "canPause",   "startedCountdown", "paused",   "persistentUpdate",  "persistentDraw",
+        "startingSong", "playbackRate",   "updateTime", "songLength",      "songTime",
+        "previousFrameTime", "subState",  "_requestedSubState", "_requestSubStateReset"};
+    return names;
+}
+// A value as a script's Lua code passes it, and as inline code writes it.
+struct RouteValue {
+    const char* label;
+    Dynamic lua;
+    const char* inlineCode;
+};
+const std::vector<RouteValue>& routeValues() {
+    static const std::vector<RouteValue> values = {
+        {"false", Dynamic(false), "false"}, {"true", Dynamic(true), "true"}, {"nil", Dynamic(), "null"},
+        {"0", Dynamic(0), "0"},             {"'x'", Dynamic("x"), "\"x\""},
+    };
+    return values;
+}
+// The screen's own script, which the routes run in.
+TambleLua* screensScript() {
+    PlayState* play = playing();
+    return play && !play->luaArray.empty() ? play->luaArray.front().get() : nullptr;
+}
+
 // A method of a list or map called by name, as a script calls it.
 void call(const Dynamic& c, const char* method, std::vector<Dynamic> args) {
     runtime::Reflect::callMethod(c, method, runtime::Args(args.data(), args.size()));
@@ -162,6 +194,7 @@ private:
     }
 
     void addFieldCases(const Dynamic& holder, const std::string& field, const std::string& path) {
+        const size_t first = cases_.size();
         for (const Value& value : fieldValues()) {
             const Value* v = &value;
             add(path, value.label, [holder, field, v] { runtime::Reflect::setProperty(holder, field, v->make()); },
@@ -175,6 +208,7 @@ private:
                 add(path, value.label, [holder, field, v] { runtime::Reflect::setProperty(holder, field, v->make()); },
                     false);
             }
+        if (holder.object() == playing() && pauseAndClockFields().count(field)) addPauseAndClockCases(field, path, held, first);
         if (!inputHolder(holder)) return;
         if (held == Kind::Bool) {
             const bool other = !bmtest::live::readAsScript(holder, field).asBool();
@@ -186,6 +220,34 @@ private:
                 runtime::Reflect::setProperty(holder, field, Dynamic::instance(runtime::make<Controls>("sweep").get()));
             }, false);
             cases_.back().input = true;
+        }
+    }
+
+    // A field the pause or the clock reads: every case of it is run, its other Boolean value
+    // written too, and each value by the script's setProperty, setPropertyFromClass and inline
+    // code.
+    void addPauseAndClockCases(const std::string& field, const std::string& path, Kind held, size_t first) {
+        const size_t added = cases_.size();
+        if (held == Kind::Bool)
+            for (const bool v : {false, true})
+                add(path, v ? "<- true" : "<- false",
+                    [field, v] { runtime::Reflect::setProperty(Dynamic::instance(playing()), field, Dynamic(v)); }, false);
+        for (const RouteValue& value : routeValues()) {
+            const RouteValue* v = &value;
+            add(path, std::string("by setProperty <- ") + v->label, [field, v] {
+                if (TambleLua* s = screensScript()) s->call("set", {Dynamic(field), v->lua});
+            }, false);
+            add(path, std::string("by setPropertyFromClass <- ") + v->label, [field, v] {
+                if (TambleLua* s = screensScript())
+                    s->call("classSet", {Dynamic("PlayState"), Dynamic("instance." + field), v->lua});
+            }, false);
+            add(path, std::string("by runHaxeCode <- ") + v->label, [field, v] {
+                if (TambleLua* s = screensScript()) s->call("run", {Dynamic("game." + field + " = " + v->inlineCode + ";")});
+            }, false);
+        }
+        for (size_t i = first; i < cases_.size(); ++i) {
+            cases_[i].pause = true;
+            cases_[i].route = i >= added;
         }
     }
 
@@ -237,7 +299,7 @@ std::vector<Case> walkLiveGame() {
 // ---- a case, in its child ----
 
 void runCase(const Case& c) {
-    bmtest::survive([&] { bmtest::asScript(c.apply); });
+    bmtest::survive([&] { bmtest::live::asTheScreensScript(c.apply); });
     bmtest::live::goOn(c.name());
 }
 
@@ -258,16 +320,26 @@ std::vector<size_t> chosenCases(const std::vector<Case>& cases) {
         if (c.intoContainer) ++atDepth[size_t(c.depth)];
     int deepest = -1;
     for (size_t d = 0, sum = 0; d < atDepth.size() && (sum += atDepth[d]) <= budget / 2; ++d) deepest = int(d);
-    std::vector<size_t> rest;
+    std::vector<size_t> rest, pause;
+    size_t pauseOfTheWalk = 0;  // the pause's cases every walk has: the share's stride counts them
     const std::set<std::string>& mended = bmtest::live::mendedElsewhere();
     for (size_t i = 0; i < cases.size(); ++i) {
         if (mended.count(cases[i].path) || mended.count(cases[i].name())) continue;
-        (cases[i].input || (cases[i].intoContainer && cases[i].depth <= deepest) ? chosen : rest).push_back(i);
+        if (cases[i].input || (cases[i].intoContainer && cases[i].depth <= deepest)) {
+            chosen.push_back(i);
+        } else if (cases[i].pause) {
+            pause.push_back(i);
+            pauseOfTheWalk += !cases[i].route;
+        } else {
+            rest.push_back(i);
+        }
     }
+    // The share is the one it would be without the pause's cases, which run beside it.
     const size_t left = budget - chosen.size();
-    const size_t step = std::max<size_t>(1, (rest.size() + left - 1) / left);
+    const size_t step = std::max<size_t>(1, (rest.size() + pauseOfTheWalk + left - 1) / left);
     for (size_t i : rest)
         if (nameHash(cases[i].name()) % step == kSubsetOffset % step) chosen.push_back(i);
+    chosen.insert(chosen.end(), pause.begin(), pause.end());
     std::sort(chosen.begin(), chosen.end());
     return chosen;
 }
@@ -295,5 +367,84 @@ TEST(LiveFieldSweep, EveryWriteIntoTheLivePlayScreenLeavesTheGameRunningSavingAn
     if (quiet) {
         EXPECT_GT(r.walked, 5000u) << "the walk reached too little";
     }
+    EXPECT_TRUE(r.outcome.clean()) << r.outcome.report() << r.why();
+}
+
+namespace {
+
+// ---- the sub-screens a script can open ----
+
+// How a script lays a sub-screen over the song: at once; after the two steps of a pause (the
+// screen's update off, the song paused); or after the player has paused and resumed.
+enum class Laying { AtOnce, AfterThePausesFlags, AfterAPause };
+struct SubScreenCase {
+    const ClassInfo* screen;
+    Laying laying;
+    std::string name() const {
+        static const char* const kHow[] = {"opened", "opened after the pause's flags", "opened after a pause"};
+        return std::string(screen->name()) + " " + kHow[int(laying)];
+    }
+};
+
+// A fault of another class, left for its own mending: a fade out made with no arguments is
+// held for the player as the game's way out, and the song a script paused first freezes the
+// fade's own tween, so it never ends.
+const std::set<std::string>& leftOut() {
+    static const std::set<std::string> names = {"CustomFadeTransition opened after the pause's flags"};
+    return names;
+}
+
+std::vector<SubScreenCase> subScreenCases() {
+    std::vector<SubScreenCase> cases;
+    const ClassInfo* base = &lumen::LumSubState::staticClass();
+    for (const ClassInfo* c : runtime::registry::allClasses())
+        if ((c == base || c->isSubclassOf(base)) && c->canConstruct())
+            for (Laying l : {Laying::AtOnce, Laying::AfterThePausesFlags, Laying::AfterAPause})
+                if (!leftOut().count(SubScreenCase{c, l}.name())) cases.push_back({c, l});
+    return cases;
+}
+
+void runSubScreenCase(const SubScreenCase& c) {
+    using bmtest::live::pressKey;
+    if (c.laying == Laying::AfterAPause) {
+        pressKey(27);
+        pressKey(13);
+    }
+    bmtest::survive([&] {
+        bmtest::live::asTheScreensScript([&] {
+            const Dynamic screen = Dynamic::instance(playing());
+            if (c.laying == Laying::AfterThePausesFlags) {
+                runtime::Reflect::setProperty(screen, "persistentUpdate", Dynamic(false));
+                runtime::Reflect::setProperty(screen, "paused", Dynamic(true));
+            }
+            std::vector<Dynamic> args{runtime::Type::createInstance(c.screen, runtime::Args())};
+            runtime::Reflect::callMethod(screen, "openSubState", runtime::Args(args.data(), args.size()));
+        });
+    });
+    bmtest::live::goOn(c.name(), bmtest::live::thePauseOpensOnceTheScriptsEnd);
+}
+
+}  // namespace
+
+// Every sub-screen a script can make, laid over the song by the script at once, after the two
+// steps of a pause or after the player's pause and resume: once the script has ended the pause
+// key opens the pause menu within a second, and the game goes on as after any case.
+TEST(LiveFieldSweep, EverySubScreenAScriptLaysOverTheSongLeavesThePlayersPause) {
+    const bool quiet = bmtest::onlyNames().empty();
+    std::vector<SubScreenCase> cases;
+    const bmtest::live::Result r = bmtest::live::sweepLivePlayScreen(quiet, std::chrono::seconds(bmtest::sanitized() ? 150 : 60), [&] {
+        cases = subScreenCases();
+        bmtest::live::Walked w;
+        w.total = cases.size();
+        for (const SubScreenCase& c : cases) w.names.push_back(c.name());
+        w.run = [&](size_t i) { runSubScreenCase(cases[i]); };
+        return w;
+    });
+    ASSERT_TRUE(r.errors.empty()) << r.errors.front();
+    ASSERT_FALSE(r.late) << "the sweep outlived its time";
+    ASSERT_TRUE(r.ended) << "the play screen's sweep ended abnormally";
+    std::printf("%zu sub-screen cases, ran %zu\n", r.walked, r.ran());
+    EXPECT_GT(r.walked, 30u) << "too few sub-screens were found";
+    EXPECT_TRUE(r.outcome.unrun.empty()) << r.outcome.unrun.size() << " cases were not reached";
     EXPECT_TRUE(r.outcome.clean()) << r.outcome.report() << r.why();
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "LuaPlayFixture.hpp"
@@ -314,6 +315,111 @@ TEST_F(ScriptSubScreens, ASubScreenGoesWithItsScriptsScreen) {
     songPlaysOn("the restarted song");
     aLaterNoteIsHit("the restarted song");
     leavesByThePauseMenu("the restarted song");
+}
+
+// The player's way out needs nothing a script left behind: a hold of the pause (canPause
+// false by any route, a stop from onPause) ends with the script that made it, however it
+// ends; a script's write of startedCountdown once the countdown has begun neither stops the
+// song's clock nor takes the pause; a custom sub-screen whose script fails in every update
+// closes, traced once, and the song resumes; a plain sub-screen a script opens after a pause
+// leaves the pause key working. Each ends with the pause menu open within a second of the
+// pause key, Resume playing on to a note hit by its key, and "Exit to menu" reaching free
+// play; the next song then plays with the player's keys.
+TEST_F(ScriptSubScreens, ThePlayersWayOutNeedsNothingAScriptLeftBehind) {
+    // The hold, then its end a second later.
+    auto holdThenEnd = [](const std::string& hold, const std::string& end) {
+        return "cases.onUpdate = function() " + hold + " hear('held') runTimer('t', 1) end "
+               "cases.onTimerCompleted = function() hear('done') " + end + " end";
+    };
+    const std::string noPause = "setProperty('canPause', false)";
+    const std::string stopPause = "function onPause() hear('pause') return Function_Stop end ";
+    const std::string failing = "function onCustomSubstateUpdate() error('boom') end ";
+    const std::string plainAfterResume =
+        "function onCreatePost() addHaxeLibrary('LumSubState', 'lumen') end local opened = false "
+        "function onResume() hear('resume') if not opened then opened = true "
+        "runHaxeCode('game.openSubState(new LumSubState());') hear('done') end end ";
+    const struct {
+        const char* what;
+        std::string code;
+        bool ends;            // the script ends after the case's doing
+        bool held;            // the pause key does nothing while the script holds it
+        bool pauseFirst;      // the player pauses and resumes before the case's doing
+        const char* traced;   // one line of it; "" for none looked for
+    } cases[] = {
+        {"canPause false, then close()", holdThenEnd(noPause, "close()"), true, true, false, ""},
+        {"canPause false, then stopped as a runaway", holdThenEnd(noPause, "while true do end"), true, true, false,
+         ""},
+        {"canPause false, then removeLuaScript", holdThenEnd(noPause, "removeLuaScript(scriptName)"), true, true,
+         false, ""},
+        {"canPause = null inline, then close()", holdThenEnd("runHaxeCode('game.canPause = null;')", "close()"), true,
+         true, false, ""},
+        {"canPause false from the class, then close()",
+         holdThenEnd("setPropertyFromClass('PlayState', 'instance.canPause', false)", "close()"), true, true, false,
+         ""},
+        {"Function_Stop from onPause, then close()", stopPause + holdThenEnd("", "close()"), true, true, false, ""},
+        {"startedCountdown false inline",
+         "cases.onUpdate = function() runHaxeCode('game.startedCountdown = false;') hear('done') end", false, false,
+         false, ""},
+        {"startedCountdown false inline, then close() in the same frame",
+         "cases.onUpdate = function() runHaxeCode('game.startedCountdown = false;') hear('done') close() end", true,
+         false, false, ""},
+        {"startedCountdown false by setProperty",
+         "cases.onUpdate = function() setProperty('startedCountdown', false) hear('done') end", false, false, false,
+         ""},
+        {"a pausing sub-screen whose every update fails",
+         failing + "cases.onUpdate = function() openCustomSubstate('m', true) hear('done') end", false, false, false,
+         "updates in a row; closed"},
+        {"a plain sub-screen opened on the resume", plainAfterResume, false, false, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(enterCase(c.code), nullptr);
+        const runtime::Ref<TambleLua> script(host);
+        ASSERT_TRUE(songStarted());
+        traces.clear();
+        if (c.pauseFirst) {
+            tap("Escape");
+            ASSERT_NE(dynamic_cast<PauseSubState*>(play->subState.get()), nullptr);
+            tap("Return");
+        }
+        if (c.held) {
+            ASSERT_NE(hearUntil("held"), "");
+            tap("Escape");
+            settle(5);
+            EXPECT_EQ(dynamic_cast<PauseSubState*>(play->subState.get()), nullptr) << "the running script holds the pause";
+        }
+        if (c.ends) {
+            const auto& running = play->luaArray;
+            EXPECT_TRUE(waitFor([&] {
+                return script->closed || std::find(running.begin(), running.end(), script) == running.end();
+            }, 600)) << "the script ended";
+            host = nullptr;
+        } else {
+            ASSERT_NE(hearUntil("done").find("done"), std::string::npos);
+        }
+        // Under a sub-screen whose script fails, the song stands until it closes.
+        EXPECT_TRUE(waitFor([&] { return !overlay(); }, 2 * CustomSubstate::kFailedUpdatesToClose));
+        settle(10);
+        if (*c.traced) {
+            int lines = 0;
+            for (const std::string& t : traces) lines += t.find(c.traced) != std::string::npos;
+            EXPECT_EQ(lines, 1) << "traced once";
+        }
+        if (!play->subState) songPlaysOn(c.what);
+        ASSERT_TRUE(pausesWithinASecond()) << "the pause key opens the pause menu";
+        tap("Return");
+        EXPECT_TRUE(waitFor([&] { return !play->paused && !dynamic_cast<PauseSubState*>(play->subState.get()); }, 30));
+        songPlaysOn(c.what);
+        aLaterNoteIsHit(c.what);
+        ASSERT_TRUE(pausesWithinASecond()) << "the pause key opens the pause menu again";
+        exitsByThePauseMenu(c.what);
+        if (HasFatalFailure()) return;
+    }
+    // The next song plays with the player's keys.
+    ASSERT_NE(enterCase(""), nullptr);
+    ASSERT_TRUE(songStarted());
+    aLaterNoteIsHit("the next song");
+    leavesByThePauseMenu("the next song");
 }
 
 // A death inside a callback (the pause, the resume, a sub-screen's create or destroy, a timer's end)
