@@ -137,6 +137,14 @@ int64_t ScriptBudget::threadNs(int64_t at) noexcept {
     return state.threadLast;
 }
 
+void ScriptBudget::startLeastRun(int64_t at) noexcept {
+    // Most calls end long before their least run does: the clock is not read for them. Where it
+    // began is what the last read and the precise clock since bound (the least run may come out
+    // longer, never shorter), until the first look at it reads the clock.
+    state.cpuStart = state.threadLastAt > 0 ? state.threadLast + (at - state.threadLastAt) : kUnlimited / 2;
+    state.cpuBounded = true;
+}
+
 bool ScriptBudget::threadPast(int64_t target, int64_t at) noexcept {
     // The thread runs no faster than the precise clock: from the last read, the bound tells
     // "not yet" without a read, and a read that finds it short is good until the bound meets it;
@@ -147,11 +155,6 @@ bool ScriptBudget::threadPast(int64_t target, int64_t at) noexcept {
     }
     // Within the grain the rules need, reached.
     return threadNs(at) + kThreadGrain >= target;
-}
-
-int64_t ScriptBudget::threadAbout(int64_t at) noexcept {
-    if (state.threadLastAt > 0 && at - state.threadLastAt <= kThreadGrain) return state.threadLast + (at - state.threadLastAt);
-    return threadNs(at);
 }
 
 void ScriptBudget::onInterrupt(Interrupt interrupt) {
@@ -557,7 +560,7 @@ ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
             (state.periodBegan > 0 ? threadPast(state.frameRanBegan + mark, precise) : now >= state.frameBegan + mark))
             state.stop = Stop::Frame;
         else if (state.leastUntil > state.capAt)
-            state.cpuStart = threadAbout(precise);
+            startLeastRun(precise);
     } else if (outermost) {
         state.capAt = kUnlimited;
     }
@@ -627,8 +630,12 @@ ScriptBudget::Stop ScriptBudget::timeStop() noexcept {
     // The screen's time ran out while the call ran: its least run starts now, on the thread's
     // clock, since the coarse clock's grain alone is longer than a least run.
     const int64_t precise = preciseNs();
-    if (state.cpuStart < 0) state.cpuStart = threadAbout(precise);
-    const int64_t ran = threadNs(precise) - state.cpuStart;
+    const int64_t thread = threadNs(precise);
+    if (state.cpuStart < 0) state.cpuStart = thread;
+    // Where it began is known now: no later than the thread's clock.
+    if (state.cpuBounded) state.cpuStart = std::min(state.cpuStart, thread);
+    state.cpuBounded = false;
+    const int64_t ran = thread - state.cpuStart;
     if (ran < nanos(leastRun)) {
         state.leastUntil = preciseNs() + nanos(leastRun) - ran;
         state.deadline = deadlineOf(state);

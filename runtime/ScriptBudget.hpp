@@ -312,6 +312,7 @@ private:
         int64_t ownDeadline = kUnlimited;  // where its account's time runs out
         int64_t leastUntil = kUnlimited;   // its least run, which the screen's spent time cannot cut
         int64_t cpuStart = -1;             // the thread's clock where its least run began (-1: not yet)
+        bool cpuBounded = false;           // `cpuStart` is a bound, from no read of its own yet
         int64_t cpuPaused = 0;             // the precise clock when an inner segment began
         size_t bytesLeft = 0;
         uint64_t generation = kUnwatched;  // its number with the watchdog
@@ -399,9 +400,8 @@ private:
     // Whether the thread's clock reached `target` (to within `kThreadGrain`), read only where the
     // last read and the precise clock since cannot tell.
     static bool threadPast(int64_t target, int64_t at) noexcept;
-    // The thread's clock, or at most `kThreadGrain` past it: from the last read where that is so
-    // recent.
-    static int64_t threadAbout(int64_t at) noexcept;
+    // A least run begins at `at` (on the precise clock).
+    static void startLeastRun(int64_t at) noexcept;
     static constexpr int64_t kThreadGrain = 100'000;  // ns
     // The number of the segment the watchdog found past its deadline (0: none yet).
     static constinit std::atomic<uint64_t> flagged;
