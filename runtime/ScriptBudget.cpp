@@ -44,7 +44,6 @@ int64_t coarseGrain() noexcept {
 // deadline the coarse clock has not reached yet though its own time has.
 int64_t preciseNs() noexcept { return readNs(CLOCK_MONOTONIC); }
 
-
 constexpr int64_t kNever = INT64_MAX;
 
 // One thread, started with the first call that has a time limit, sleeping until the deadline of
@@ -637,7 +636,7 @@ ScriptBudget::Stop ScriptBudget::timeStop() noexcept {
     state.cpuBounded = false;
     const int64_t ran = thread - state.cpuStart;
     if (ran < nanos(leastRun)) {
-        state.leastUntil = preciseNs() + nanos(leastRun) - ran;
+        state.leastUntil = precise + nanos(leastRun) - ran;
         state.deadline = deadlineOf(state);
         watch(state.generation);
         return Stop::None;
