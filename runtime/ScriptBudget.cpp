@@ -44,9 +44,6 @@ int64_t coarseGrain() noexcept {
 // deadline the coarse clock has not reached yet though its own time has.
 int64_t preciseNs() noexcept { return readNs(CLOCK_MONOTONIC); }
 
-// What this thread ran, not waited: a call the system set aside meanwhile ran no longer for it.
-int64_t cpuNs() noexcept { return readNs(CLOCK_THREAD_CPUTIME_ID); }
-
 constexpr int64_t kNever = INT64_MAX;
 
 // One thread, started with the first call that has a time limit, sleeping until the deadline of
@@ -111,6 +108,7 @@ int64_t nanos(double seconds) noexcept { return int64_t(std::min(std::max(second
 constinit thread_local ScriptBudget::State ScriptBudget::state{};
 constinit thread_local bool ScriptBudget::metering = false;
 constinit thread_local uint64_t ScriptBudget::madeTotal = 0;
+constinit thread_local uint64_t ScriptBudget::threadReads = 0;
 constinit std::atomic<uint64_t> ScriptBudget::flagged{0};
 constinit ScriptBudget::ObjectsGo ScriptBudget::objectsGo = nullptr;
 double ScriptBudget::frameGrace = ScriptBudget::kDefaultFrameGrace;
@@ -126,6 +124,36 @@ const char* ScriptBudget::text(Stop stop) noexcept {
         case Stop::None: break;
     }
     return "";
+}
+
+// What this thread ran, not waited: a call the system set aside meanwhile ran no longer for it.
+// A kernel call, a thousand times the precise clock's price: read only where a rule is judged,
+// and kept with the precise clock's time of the read, which bounds it until the next.
+int64_t ScriptBudget::threadNs(int64_t at) noexcept {
+    ++threadReads;
+    state.threadLast = readNs(CLOCK_THREAD_CPUTIME_ID);
+    state.threadLastAt = at;
+    return state.threadLast;
+}
+
+void ScriptBudget::startLeastRun(int64_t at) noexcept {
+    // Most calls end long before their least run does: the clock is not read for them. Where it
+    // began is what the last read and the precise clock since bound (the least run may come out
+    // longer, never shorter), until the first look at it reads the clock.
+    state.cpuStart = state.threadLastAt > 0 ? state.threadLast + (at - state.threadLastAt) : kUnlimited / 2;
+    state.cpuBounded = true;
+}
+
+bool ScriptBudget::threadPast(int64_t target, int64_t at) noexcept {
+    // The thread runs no faster than the precise clock: from the last read, the bound tells
+    // "not yet" without a read, and a read that finds it short is good until the bound meets it;
+    // the clock never goes back, so one past it answers for good.
+    if (state.threadLastAt > 0) {
+        if (state.threadLast + kThreadGrain >= target) return true;
+        if (state.threadLast + (at - state.threadLastAt) < target) return false;
+    }
+    // Within the grain the rules need, reached.
+    return threadNs(at) + kThreadGrain >= target;
 }
 
 void ScriptBudget::onInterrupt(Interrupt interrupt) {
@@ -204,20 +232,20 @@ int64_t ScriptBudget::spentInFrame(int64_t now) noexcept {
     return state.frameSpent + (state.dispatchBegan > 0 ? std::max<int64_t>(0, now - state.dispatchBegan) : 0);
 }
 
-int64_t ScriptBudget::ranInFrame(int64_t ranNow) noexcept {
-    return state.frameCalls + (state.dispatchBegan > 0 ? std::max<int64_t>(0, ranNow - state.dispatchRanBegan) : 0);
+int64_t ScriptBudget::ranInFrame(int64_t preciseNow) noexcept {
+    return state.frameCalls + (state.dispatchBegan > 0 ? std::max<int64_t>(0, preciseNow - state.dispatchRanBegan) : 0);
 }
 
 ScriptBudget::Dispatch::Dispatch() noexcept : counts_(state.depth == 0 && state.frames > 0 && state.dispatchBegan == 0) {
     if (!counts_) return;
     state.dispatchBegan = nowNs();
-    state.dispatchRanBegan = cpuNs();
+    state.dispatchRanBegan = preciseNs();
 }
 
 ScriptBudget::Dispatch::~Dispatch() {
     if (!counts_) return;
     state.frameSpent = spentInFrame(nowNs());
-    state.frameCalls = ranInFrame(cpuNs());
+    state.frameCalls = ranInFrame(preciseNs());
     state.dispatchBegan = 0;
 }
 
@@ -226,12 +254,15 @@ ScriptBudget::Frame::Frame(bool play) noexcept {
     const int64_t now = nowNs();
     // The period is the game thread's: what the frame cost the game, not what the system gave
     // other work meanwhile.
-    const int64_t ranNow = cpuNs();
-    if (play && state.depth == 0) judgePeriod(ranNow);
+    const int64_t precise = preciseNs();
+    const int64_t ranNow = threadNs(precise);
+    if (play && state.depth == 0) judgePeriod(ranNow, precise);
     forgetFrame();
     ++state.frameNumber;
     state.periodBegan = play ? ranNow : 0;
+    state.periodPreciseBegan = precise;
     state.frameRanBegan = ranNow;
+    state.frameFullAt = 0;
     state.frameSpent = 0;
     state.frameCalls = 0;
     state.frameObjects = 0;
@@ -266,7 +297,26 @@ ScriptBudget::Frame::Loading::Loading() noexcept {
 ScriptBudget::Frame::Loading::~Loading() { --state.loading; }
 
 bool ScriptBudget::frameFull() noexcept {
-    return state.frames > 0 && state.loading == 0 && state.depth == 0 && ranInFrame(cpuNs()) >= nanos(slowFrame);
+    if (state.frames == 0 || state.loading > 0 || state.depth > 0) return false;
+    if (state.frameFullAt < 0) return true;  // full already: it stays full until the frame ends
+    const int64_t mark = nanos(slowFrame);
+    const int64_t precise = preciseNs();
+    // What the calls took on the precise clock is the most they ran on the thread's, which the
+    // frame is judged on: until then nothing is read.
+    const int64_t calls = ranInFrame(precise);
+    if (calls < mark || precise < state.frameFullAt) return false;
+    // Their part of what the thread ran: the system sets the thread aside in calls and between
+    // them alike.
+    const int64_t elapsed = precise - state.periodPreciseBegan;
+    const int64_t ran = threadNs(precise) - state.frameRanBegan;
+    const int64_t theirs = elapsed > 0 && ran < elapsed ? int64_t(double(calls) * double(ran) / double(elapsed)) : calls;
+    if (theirs + kThreadGrain >= mark) {
+        state.frameFullAt = -1;
+        return true;
+    }
+    // Their share grows no faster than the precise clock: not full before this much more of it.
+    state.frameFullAt = precise + mark - theirs;
+    return false;
 }
 
 void ScriptBudget::newScreen() noexcept {
@@ -308,9 +358,9 @@ void ScriptBudget::objectsNow(uint32_t mark) noexcept {
     const uint32_t was = state.objectsOf;
     state.objectsOf = mark;
     // Inside the game's frames only, as the calls are: a load's walks are the load's. The
-    // thread's clock, as the calls and the frame's period are.
+    // precise clock, as the calls', which the frame's period on the thread's clock scales.
     const bool counts = state.frames > 0 && state.loading == 0;
-    const int64_t now = counts ? cpuNs() : -1;
+    const int64_t now = counts ? preciseNs() : -1;
     if (was != 0 && state.objectsSince >= 0 && now >= 0) {
         const int64_t ran = std::max<int64_t>(0, now - state.objectsSince);
         if (Account* account = Account::marked(was); account && tally(*account, ran)) {
@@ -323,9 +373,24 @@ void ScriptBudget::objectsNow(uint32_t mark) noexcept {
 
 void ScriptBudget::forgetFrame() noexcept { frameAccounts().clear(); }
 
-void ScriptBudget::judgePeriod(int64_t now) noexcept {
+void ScriptBudget::judgePeriod(int64_t now, int64_t precise) noexcept {
     if (state.periodBegan <= 0 || state.limit <= 0) return;
     const int64_t period = now - state.periodBegan;
+    // The calls and walks were timed on the precise clock; what the system gave other work in
+    // the period it gave in them as often as between them, so each is that part of the period's
+    // own run on the thread's clock.
+    const int64_t elapsed = precise - state.periodPreciseBegan;
+    if (elapsed > 0 && period < elapsed) {
+        const double part = double(period) / double(elapsed);
+        const auto scaled = [part](int64_t& ns) { ns = int64_t(double(ns) * part); };
+        scaled(state.lastCalls);
+        scaled(state.lastObjects);
+        scaled(state.lastRan);
+        for (Account* account : frameAccounts()) {
+            scaled(account->inFrame_);
+            scaled(account->objectsInFrame_);
+        }
+    }
     // The scripts' calls, and the engine's walks of their objects.
     const int64_t spent = std::min(state.lastCalls + state.lastObjects, period);
     const int64_t atSpeed = nanos(kAtSpeed);
@@ -445,10 +510,11 @@ ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
     const int64_t now = nowNs();
     const bool outermost = state.depth == 0;
     uint64_t replaced = kUnwatched;
+    const int64_t precise = preciseNs();
     if (!outermost) {
         // The outer segment waits: its clock stops until this one ends.
         state.metering = metering;
-        if (state.cpuStart >= 0) state.cpuPaused = cpuNs();
+        state.cpuPaused = precise;
         replaced = state.generation;
         try {
             outerSegments().push_back(state);
@@ -464,9 +530,9 @@ ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
     state.calls = 1;
     state.account = account;
     state.start = now;
-    if (account) state.ranStart = cpuNs();
+    state.ranStart = precise;
     // What the frame's calls ran, for its slowness: a dispatch under way counts them with it.
-    if (outermost) state.callRanBegan = state.frames > 0 && state.dispatchBegan == 0 ? (account ? state.ranStart : cpuNs()) : -1;
+    if (outermost) state.callRanBegan = state.frames > 0 && state.dispatchBegan == 0 ? precise : -1;
     state.workLeft = limits.work > 0 ? limits.work : kUnlimited;
     state.bytesLeft = limits.bytes;
     metering = limits.bytes > 0;
@@ -483,7 +549,6 @@ ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
         }
         state.ownDeadline = now + span - (account ? spentOf(*account) : 0);
         state.leastUntil = now + nanos(leastRun);
-        if (state.leastUntil > state.capAt) state.cpuStart = cpuNs();
         state.deadline = deadlineOf(state);
         // The screen's time is spent (to within what the clock can tell, and a least run) and the
         // frame slow already: the call waits for a frame in time. A frame of play is slow on the
@@ -491,8 +556,10 @@ ScriptBudget::Call::Call(const Limits& limits, Account* account) noexcept {
         // it takes.
         const int64_t mark = nanos(slowFrame) * (state.overdue ? 2 : 1);
         if (now + coarseGrain() + nanos(leastRun) >= state.capAt &&
-            (state.periodBegan > 0 ? cpuNs() >= state.frameRanBegan + mark : now >= state.frameBegan + mark))
+            (state.periodBegan > 0 ? threadPast(state.frameRanBegan + mark, precise) : now >= state.frameBegan + mark))
             state.stop = Stop::Frame;
+        else if (state.leastUntil > state.capAt)
+            startLeastRun(precise);
     } else if (outermost) {
         state.capAt = kUnlimited;
     }
@@ -506,7 +573,7 @@ ScriptBudget::Call::~Call() {
     if (--state.calls > 0) return;
     const int64_t now = nowNs();
     const int64_t took = now - state.start;
-    const int64_t ranNow = state.account || (state.depth == 0 && state.callRanBegan >= 0) ? cpuNs() : 0;
+    const int64_t ranNow = preciseNs();
     const int64_t ran = state.account ? ranNow - state.ranStart : 0;
     if (state.account) {
         state.account->spent_ += std::max<int64_t>(0, took - state.inner);
@@ -541,7 +608,7 @@ ScriptBudget::Call::~Call() {
     state.ranInner += ran;
     if (state.ownDeadline != kUnlimited) state.ownDeadline += took;
     if (state.leastUntil != kUnlimited) state.leastUntil += took;
-    if (state.cpuStart >= 0) state.cpuStart += cpuNs() - state.cpuPaused;
+    if (state.cpuStart >= 0) state.cpuStart += ranNow - state.cpuPaused;
     state.deadline = deadlineOf(state);
     watch(ended);
 }
@@ -561,10 +628,15 @@ ScriptBudget::Stop ScriptBudget::timeStop() noexcept {
     if (state.ownDeadline <= std::max(state.capAt, state.leastUntil)) return Stop::Time;
     // The screen's time ran out while the call ran: its least run starts now, on the thread's
     // clock, since the coarse clock's grain alone is longer than a least run.
-    if (state.cpuStart < 0) state.cpuStart = cpuNs();
-    const int64_t ran = cpuNs() - state.cpuStart;
+    const int64_t precise = preciseNs();
+    const int64_t thread = threadNs(precise);
+    if (state.cpuStart < 0) state.cpuStart = thread;
+    // Where it began is known now: no later than the thread's clock.
+    if (state.cpuBounded) state.cpuStart = std::min(state.cpuStart, thread);
+    state.cpuBounded = false;
+    const int64_t ran = thread - state.cpuStart;
     if (ran < nanos(leastRun)) {
-        state.leastUntil = preciseNs() + nanos(leastRun) - ran;
+        state.leastUntil = precise + nanos(leastRun) - ran;
         state.deadline = deadlineOf(state);
         watch(state.generation);
         return Stop::None;

@@ -182,6 +182,9 @@ public:
     private:
         uint32_t entry_;
     };
+    // The walks are at a script's object now: a walk inside it tells each member's maker, even
+    // where none of its members is a script's.
+    static bool atScriptsObjects() noexcept { return state.objectsOf != 0; }
     // Run between frames for an account stopped for slowness that marked objects: what the
     // script made goes from the screen, since the engine's walks of it keep the game slow.
     using ObjectsGo = void (*)(uint32_t mark);
@@ -276,6 +279,10 @@ public:
     // What script calls on this thread made through the engine in all, as `made` counted it:
     // an upper bound of what they can have kept since a given moment.
     static uint64_t madeInAll() noexcept { return madeTotal; }
+    // The game thread's clock is a kernel call, read where the rules are judged: at a frame's
+    // start, and where a bound on the precise clock can no longer tell a frame's slow mark or a
+    // call's least run apart from it. What this thread read of it so far.
+    static uint64_t threadClockReads() noexcept { return threadReads; }
 
     // Counts `bytes` the call makes. The first time past the cap this throws `OutOfMemory`;
     // from then on the call is stopped and the interpreters end it at their next step.
@@ -305,15 +312,16 @@ private:
         int64_t ownDeadline = kUnlimited;  // where its account's time runs out
         int64_t leastUntil = kUnlimited;   // its least run, which the screen's spent time cannot cut
         int64_t cpuStart = -1;             // the thread's clock where its least run began (-1: not yet)
-        int64_t cpuPaused = 0;             // the thread's clock when an inner segment began
+        bool cpuBounded = false;           // `cpuStart` is a bound, from no read of its own yet
+        int64_t cpuPaused = 0;             // the precise clock when an inner segment began
         size_t bytesLeft = 0;
         uint64_t generation = kUnwatched;  // its number with the watchdog
         Account* account = nullptr;
         int64_t start = 0;
         int64_t inner = 0;  // ns spent in segments nested in it
-        // The same on the thread's clock, for an account's: what the calls cost the frame, told
-        // apart from what others cost it, is often far under the coarse clock's grain, and the
-        // time the system gave other threads in between is none of their cost.
+        // The same on the precise clock: what the calls cost the frame, told apart from what
+        // others cost it, is often far under the coarse clock's grain. The frame's period on the
+        // thread's clock takes out what the system gave other threads (see `judgePeriod`).
         int64_t ranStart = 0;
         int64_t ranInner = 0;
     };
@@ -334,22 +342,26 @@ private:
         // The screen's slowness (see `kAtSpeed`).
         uint64_t frameNumber = 0;         // outermost frames begun
         int64_t periodBegan = 0;          // the thread's clock when the frame judged next began (0: none)
-        int64_t frameCalls = 0;           // of `frameSpent`, what they ran on the thread's clock
+        int64_t periodPreciseBegan = 0;   // the same on the precise clock
+        int64_t frameFullAt = 0;          // the precise clock before which the frame is not full (-1: full)
+        int64_t threadLast = 0;           // the thread's clock at its last read
+        int64_t threadLastAt = 0;         // the precise clock then (0: never read)
+        int64_t frameCalls = 0;           // of `frameSpent`, what they ran on the precise clock
         int64_t lastCalls = 0;            // the same for the last ended frame
-        int64_t dispatchRanBegan = 0;     // the thread's clock when the open dispatch began
+        int64_t dispatchRanBegan = 0;     // the precise clock when the open dispatch began
         int64_t callRanBegan = -1;        // the same for the open outermost call (-1: not counted)
         int64_t slow = 0;                 // ns slow frames' calls took, less what frames at speed gave back
         uint64_t span = 1;                // the run of slow frames `slow` counts (new when it empties)
         int64_t spanCost = 0;             // ns the span's slow frames' calls took in all
-        // The same on the thread's clock, as the accounts count theirs: a script's part of what
-        // all of them ran, told apart from what the system gave other work meanwhile.
+        // The same on the precise clock, as the accounts count theirs: a script's part of what
+        // all of them ran.
         int64_t frameRan = 0;             // ns the frame's calls of accounts and walks ran
         int64_t lastRan = 0;              // the same for the last ended frame
         int64_t spanRan = 0;              // the span's slow frames' in all
         double limit = 0;                 // seconds: the time limit of the last call that had one
         // The walks of scripts' objects (see `Objects`).
         uint32_t objectsOf = 0;           // the maker whose objects the walks are at (0: the game's)
-        int64_t objectsSince = -1;        // the thread's clock when they came to them (-1: not counted)
+        int64_t objectsSince = -1;        // the precise clock when they came to them (-1: not counted)
         uint32_t objectsResume = 0;       // the maker a script call at depth 0 broke off the count of
         int64_t frameObjects = 0;         // ns the frame's walks of scripts' objects ran
         int64_t lastObjects = 0;          // the same for the last ended frame
@@ -363,14 +375,14 @@ private:
     // What the frame's calls and dispatches took so far, the open dispatch's included.
     static int64_t spentInFrame(int64_t now) noexcept;
     // The same on the thread's clock, which the frame's slowness is judged on.
-    static int64_t ranInFrame(int64_t ranNow) noexcept;
+    static int64_t ranInFrame(int64_t preciseNow) noexcept;
     static int64_t spentOf(Account& account) noexcept;
     static void charge_bytes(size_t bytes);
     // An account's call took `ns` of the frame under way.
     // False where it is not counted (outside a frame, in a load, no room to list the account).
     static bool tally(Account& account, int64_t ns) noexcept;
     // At a frame's start: the one before it, from its start to now.
-    static void judgePeriod(int64_t now) noexcept;
+    static void judgePeriod(int64_t now, int64_t precise) noexcept;
     // Stops what took `excess` of the frame judged, whose calls took `spent` (and ran `ran` on
     // the thread's clock).
     static void stopCostliest(int64_t excess, int64_t spent, int64_t ran) noexcept;
@@ -382,6 +394,15 @@ private:
     static constinit thread_local State state;
     static constinit thread_local bool metering;
     static constinit thread_local uint64_t madeTotal;
+    static constinit thread_local uint64_t threadReads;
+    // The thread's clock read now (`at` on the precise clock), counted and kept.
+    static int64_t threadNs(int64_t at) noexcept;
+    // Whether the thread's clock reached `target` (to within `kThreadGrain`), read only where the
+    // last read and the precise clock since cannot tell.
+    static bool threadPast(int64_t target, int64_t at) noexcept;
+    // A least run begins at `at` (on the precise clock).
+    static void startLeastRun(int64_t at) noexcept;
+    static constexpr int64_t kThreadGrain = 100'000;  // ns
     // The number of the segment the watchdog found past its deadline (0: none yet).
     static constinit std::atomic<uint64_t> flagged;
 };

@@ -184,7 +184,30 @@ LumTypedGroupBase::MemberIndex* LumTypedGroupBase::memberIndex() {
     return &index;
 }
 
+namespace {
+size_t scripts(const LumBasic* m) noexcept { return m && m->scriptMark() != 0 ? 1 : 0; }
+}  // namespace
+
+void LumTypedGroupBase::countScriptMembers() noexcept {
+    scriptMembers_ = 0;
+    for (size_t i = 0; i < slotCount(); ++i) scriptMembers_ += scripts(slotAt(i));
+    countedSize_ = slotCount();
+    countedData_ = slotsData();
+}
+
+bool LumTypedGroupBase::walkTellsMakers() noexcept {
+    if (countedSize_ != slotCount() || countedData_ != slotsData()) countScriptMembers();
+    return scriptMembers_ > 0 || runtime::ScriptBudget::atScriptsObjects();
+}
+
 void LumTypedGroupBase::slotWritten(const LumBasic* out, const LumBasic* in, size_t at, size_t countBefore) {
+    if (countedSize_ == countBefore) {
+        scriptMembers_ = scriptMembers_ - scripts(out) + scripts(in);
+        countedSize_ = slotCount();
+        countedData_ = slotsData();
+    } else {
+        countScriptMembers();
+    }
     MemberIndex* index = index_.get();
     if (!index) return;
     // A list changed behind the writers' back is read again on the next question.
@@ -198,6 +221,13 @@ void LumTypedGroupBase::slotWritten(const LumBasic* out, const LumBasic* in, siz
 }
 
 void LumTypedGroupBase::slotInserted(const LumBasic* in, size_t at) {
+    if (countedSize_ + 1 == slotCount()) {
+        scriptMembers_ += scripts(in);
+        countedSize_ = slotCount();
+        countedData_ = slotsData();
+    } else {
+        countScriptMembers();
+    }
     MemberIndex* index = index_.get();
     if (!index) return;
     if (index->size + 1 != slotCount()) return;
@@ -208,6 +238,13 @@ void LumTypedGroupBase::slotInserted(const LumBasic* in, size_t at) {
 }
 
 void LumTypedGroupBase::slotsInserted(const std::vector<LumBasic*>& in, size_t at) {
+    if (countedSize_ + in.size() == slotCount()) {
+        for (const LumBasic* m : in) scriptMembers_ += scripts(m);
+        countedSize_ = slotCount();
+        countedData_ = slotsData();
+    } else {
+        countScriptMembers();
+    }
     MemberIndex* index = index_.get();
     if (!index) return;
     if (index->size + in.size() != slotCount()) return;
@@ -218,6 +255,13 @@ void LumTypedGroupBase::slotsInserted(const std::vector<LumBasic*>& in, size_t a
 }
 
 void LumTypedGroupBase::slotErased(const LumBasic* out, size_t at) {
+    if (countedSize_ == slotCount() + 1 && scriptMembers_ >= scripts(out)) {
+        scriptMembers_ -= scripts(out);
+        countedSize_ = slotCount();
+        countedData_ = slotsData();
+    } else {
+        countScriptMembers();
+    }
     MemberIndex* index = index_.get();
     if (!index) return;
     if (index->size != slotCount() + 1) return;
@@ -227,7 +271,10 @@ void LumTypedGroupBase::slotErased(const LumBasic* out, size_t at) {
     index->data = slotsData();
 }
 
-void LumTypedGroupBase::slotsRewritten() noexcept { index_.reset(); }
+void LumTypedGroupBase::slotsRewritten() noexcept {
+    index_.reset();
+    countScriptMembers();
+}
 
 int32_t LumTypedGroupBase::firstNullBelowLength() {
     MemberIndex& index = *index_;
@@ -589,13 +636,14 @@ void LumTypedGroupBase::destroy() {
 
 void LumTypedGroupBase::update(double elapsed) {
     const runtime::Ref<LumTypedGroupBase> keep = runtime::holdWhileCounted(this);
+    const bool tells = walkTellsMakers();
     runtime::ScriptBudget::Objects objects;
     for (int32_t i = 0; walks(i); ++i) {
         if (const LumBasic* ahead = slotAt(size_t(i) + kPrefetchAhead)) prefetchMember(ahead);
         LumBasic* m = slotAt(size_t(i));
         if (!m || !m->exists || !m->active) continue;
         runtime::Ref<LumBasic> keep(m);
-        objects.at(m->scriptMark());
+        if (tells) objects.at(m->scriptMark());
         m->update(elapsed);
     }
 }
@@ -604,13 +652,14 @@ void LumTypedGroupBase::draw() {
     const runtime::Ref<LumTypedGroupBase> keep = runtime::holdWhileCounted(this);
     DefaultCamerasScope scope;
     if (const LumCameraListRef& own = get_cameras()) LumCamera::_defaultCameras = own;
+    const bool tells = walkTellsMakers();
     runtime::ScriptBudget::Objects objects;
     for (int32_t i = 0; walks(i); ++i) {
         if (const LumBasic* ahead = slotAt(size_t(i) + kPrefetchAhead)) prefetchMember(ahead);
         LumBasic* m = slotAt(size_t(i));
         if (!m || !m->exists || !m->visible) continue;
         runtime::Ref<LumBasic> keep(m);
-        objects.at(m->scriptMark());
+        if (tells) objects.at(m->scriptMark());
         m->draw();
     }
 }

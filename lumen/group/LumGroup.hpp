@@ -214,6 +214,15 @@ private:
     int32_t firstNullBelowLength();
     std::unique_ptr<MemberIndex> index_;
     mutable size_t lastFound_ = 0;  // where indexOf last found a member through the index
+    // The slots holding an object a script made, kept by the same writers: a walk of a group
+    // with none (and not inside a script's object) tells the slowness rule of no member. A list
+    // changed behind the writers' back, seen as the index sees it, is counted again.
+    size_t scriptMembers_ = 0;
+    size_t countedSize_ = 0;
+    const void* countedData_ = nullptr;
+    void countScriptMembers() noexcept;
+    // Whether a walk now is to tell the rule each member's maker.
+    bool walkTellsMakers() noexcept;
 };
 
 template <class T>

@@ -11,7 +11,10 @@
 #include "lumen/math/LumRandom.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/GameFolders.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/ScriptBudget.hpp"
+#include "runtime/ScriptOwner.hpp"
 
 using lumen::LumBasic;
 using lumen::LumCamera;
@@ -647,3 +650,73 @@ TEST(GroupByName, ScriptsSeeTheSameGroup) {
     EXPECT_TRUE(Reflect::callMethod(Dynamic(typed), "add", nothing).isNull());
     EXPECT_EQ(typed->length, 0);
 }
+
+namespace {
+
+struct MarkingOwner final : runtime::ScriptOwner {
+    MarkingOwner() : ScriptOwner("mods/scripts/a.lua", {1000, 10, 1 << 20}) {}
+};
+
+// A member whose update notes whether the walk told the slowness rule it is at a script's object.
+struct Told : Member {
+    bool atScripts = false;
+    void update(double) override { atScripts = runtime::ScriptBudget::atScriptsObjects(); }
+};
+
+struct Writer {
+    const char* name;
+    void (*put)(LumGroup& group, LumBasic* member);
+};
+
+const Writer kWriters[] = {
+    {"Add", [](LumGroup& g, LumBasic* m) { g.addBasic(m); }},
+    {"Insert", [](LumGroup& g, LumBasic* m) { g.insertBasic(0, m); }},
+    {"InsertEach", [](LumGroup& g, LumBasic* m) { g.insertEachBasic(0, {m}); }},
+    {"Replace",
+     [](LumGroup& g, LumBasic* m) {
+         const Ref<Told> game = runtime::make<Told>();
+         g.addBasic(game.get());
+         g.replaceBasic(game.get(), m);
+     }},
+    {"MembersField",
+     [](LumGroup& g, LumBasic* m) {
+         const Dynamic kept = Dynamic::instance(g.members.front().get());
+         Reflect::setProperty(Dynamic::instance(&g), "members", Dynamic::array({kept, Dynamic::instance(m)}));
+         g.length = 2;
+     }},
+    {"BehindTheWriters",
+     [](LumGroup& g, LumBasic* m) {
+         g.members.push_back(Ref<LumBasic>(m));
+         g.length = int32_t(g.members.size());
+     }},
+};
+
+class GroupMakers : public ::testing::TestWithParam<Writer> {};
+
+}  // namespace
+
+// A group's walk tells the slowness rule of each member a script made, however the member came
+// in, and of the game's members beside it.
+TEST_P(GroupMakers, AWalkTellsOfAScriptsMemberHoweverItCameIn) {
+    const auto owner = std::make_shared<MarkingOwner>();
+    Ref<Told> made;
+    {
+        const runtime::ScriptOwner::Running running(owner.get());
+        const runtime::ScriptRun script;
+        made = runtime::make<Told>();
+    }
+    ASSERT_NE(made->scriptMark(), 0u);
+    const Ref<LumGroup> group = runtime::make<LumGroup>();
+    const Ref<Told> game = runtime::make<Told>();
+    EXPECT_EQ(game->scriptMark(), 0u);
+    group->addBasic(game.get());
+    group->update(0);
+    GetParam().put(*group, made.get());
+    group->update(0);
+    EXPECT_TRUE(made->atScripts) << GetParam().name;
+    EXPECT_FALSE(game->atScripts) << GetParam().name;
+    EXPECT_FALSE(runtime::ScriptBudget::atScriptsObjects()) << "the walk's end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, GroupMakers, ::testing::ValuesIn(kWriters),
+                         [](const auto& info) { return std::string(info.param.name); });

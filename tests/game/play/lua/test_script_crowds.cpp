@@ -3,6 +3,8 @@
 // since an event a script has no function for costs it a lookup and what is due at once is
 // taken together; what the frame's spent time puts off waits bounded per script, counted in
 // the memory account and given back once the screen is left, and a drop is told once a script.
+// The slowness rule reads the game thread's clock (a kernel call) a few times a frame, however
+// many events, scripts or objects the frame has.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,9 @@ const int kMany = bmtest::sanitized() ? 74000 / 4 : 74000;
 constexpr int kOrdinary = 900;
 // Beside the ordinary chart's longest frame and load, what the many notes or events may add.
 const double kRoom = bmtest::sanitized() ? 3.0 : 1.0;
+// The thread's clock read by the slowness rule, a frame: its edges and the few reads that tell
+// where a frame's slow mark or a call's least run is reached.
+constexpr double kReadsAFrame = 40;
 
 const char* const kNothing = "-- a script that does nothing";
 const char* const kCounts = "function onEvent(name, a, b) seen = (seen or 0) + 1 end";
@@ -95,6 +100,7 @@ protected:
         int64_t eventsHeldBefore = 0, eventsHeldAfter = 0;  // the account's events, outside the screen
         bool allSent = true;        // nothing waits once the song has moved on
         double leastSeen = 0;       // of the scripts that count their events
+        double readsAFrame = 0;     // of the game thread's clock, by the slowness rule
     };
 
     // What the game's thread ran, which a loaded machine running other tests does not stretch.
@@ -103,10 +109,12 @@ protected:
     // thread's.
     double timedFrame() {
         now += 83;
+        ++frames_;
         const double t0 = threadSeconds();
         frame();
         return threadSeconds() - t0;
     }
+    int frames_ = 0;
 
     // The chart of `count` rows with the scripts written so far (`scripts` of them).
     Run play(const Crowd& c, int count, size_t scripts) {
@@ -117,6 +125,8 @@ protected:
         PlayState::startOnTime = 2500;
         PlayState::SONG = Song::parseJSONshit(chartText(c.notes, count, c.eventScript ? kScripts : 0));
         lumen::LumG::switchState(runtime::make<PlayState>().get());
+        frames_ = 0;
+        const uint64_t reads = runtime::ScriptBudget::threadClockReads();
         r.load = timedFrame();
         PlayState* p = state<PlayState>();
         if (!p) {
@@ -145,6 +155,7 @@ protected:
         }
         // What waits is sent in the frames after.
         for (int i = 0; i < 40 && state<PlayState>() == p && watch() > 0; ++i) r.longest = std::max(r.longest, timedFrame());
+        r.readsAFrame = double(runtime::ScriptBudget::threadClockReads() - reads) / frames_;
         EXPECT_EQ(state<PlayState>(), p) << c.name;
         if (state<PlayState>() != p) return r;
         r.allSent = watch() == 0;
@@ -190,6 +201,12 @@ TEST_P(ScriptCrowds, PlayWithoutALongFrameAndPutOffEventsWaitBounded) {
         << c.name << ": the longest frame, beside " << ordinary.longest << " s with the ordinary chart and "
         << bare.longest << " s without the scripts";
 
+    for (const Run* r : {&ordinary, &many, &bare})
+        EXPECT_LE(r->readsAFrame, kReadsAFrame) << c.name << ": reads of the thread's clock a frame";
+    std::printf("%s: load %.3f s, longest frame %.3f s, thread clock reads a frame %.1f (ordinary chart %.3f, %.3f, %.1f; "
+                "without the scripts %.3f, %.3f, %.1f)\n",
+                c.name, many.load, many.longest, many.readsAFrame, ordinary.load, ordinary.longest, ordinary.readsAFrame,
+                bare.load, bare.longest, bare.readsAFrame);
     EXPECT_LE(many.mostWaiting, tamblelua::PutOffEvents::kMostKept) << c.name;
     EXPECT_TRUE(ordinary.allSent && many.allSent) << c.name;
     if (counts) {
