@@ -134,6 +134,44 @@ protected:
         frame();
         return bmtest::threadSeconds() - t0;
     }
+    // A script's objects' frames: each one's time, how long the game played below five frames a
+    // second, and the most objects the script held at once.
+    struct Played {
+        std::vector<double> took;
+        double slowFor = 0;
+        size_t mostMade = 0;
+        bool atSpeed() const {
+            if (took.size() < kAtSpeedFrames) return false;
+            return std::accumulate(took.end() - kAtSpeedFrames, took.end(), 0.0) / kAtSpeedFrames < ScriptBudget::kAtSpeed;
+        }
+    };
+    // Frames timed by `timed`, the slow ones (`slows`) until `host`'s script is stopped and the
+    // game is back at speed, the others for as many frames as the slow ones would take; `made`
+    // counts what the script holds. Slow frames stop by `within` seconds and two more.
+    template <class Timed, class Made>
+    Played playOn(TambleLua* host, bool slows, Timed timed, Made made, double within = kLimit + kMargin) {
+        Played p;
+        play->cpuControlled = true;
+        const size_t frames = slows ? 1000 : 60;
+        while (p.took.size() < frames && p.slowFor < within + 2) {
+            p.took.push_back(timed());
+            if (p.took.back() >= ScriptBudget::kAtSpeed) p.slowFor += p.took.back();
+            p.mostMade = std::max(p.mostMade, made());
+            if (state<PlayState>() != play) {
+                ADD_FAILURE() << "the song's screen went";
+                break;
+            }
+            if (slows && host->closed && p.atSpeed()) break;
+        }
+        return p;
+    }
+    void tell(const char* name, const Played& p, size_t left, const std::string& file) const {
+        std::cerr << name << ": made " << p.mostMade << ", left " << left << ";";
+        for (double t : p.took) std::cerr << " " << t;
+        std::cerr << "\n";
+        for (const std::string& t : traces)
+            if (t.find(file) != std::string::npos) std::cerr << t << "\n";
+    }
 };
 
 class ScriptSlowness : public SlownessWindow, public ::testing::WithParamInterface<Slow> {};
@@ -290,31 +328,14 @@ TEST_P(ScriptObjects, KeepingTheGameSlowStopsTheScriptAndWhatItMadeGoes) {
     const uint32_t mark = crowdHost->scriptOwner()->account().mark();
     ASSERT_NE(mark, 0u);
 
-    play->cpuControlled = true;
-    std::vector<double> took;
-    double slowFor = 0;
-    size_t mostMade = 0;
-    auto atSpeed = [&] {
-        if (took.size() < kAtSpeedFrames) return false;
-        return std::accumulate(took.end() - kAtSpeedFrames, took.end(), 0.0) / kAtSpeedFrames < ScriptBudget::kAtSpeed;
-    };
     // The slow ones until the script is stopped and the game is back at speed; the others for as
     // many frames as the slow ones would take.
-    const size_t frames = c.slows ? 1000 : 60;
-    while (took.size() < frames && slowFor < kLimit + kMargin + 2) {
-        took.push_back(timedFrame());
-        if (took.back() >= ScriptBudget::kAtSpeed) slowFor += took.back();
-        mostMade = std::max(mostMade, madeBy(*play, mark));
-        ASSERT_EQ(state<PlayState>(), play);
-        if (c.slows && crowdHost->closed && atSpeed()) break;
-    }
-    const auto tell = [&] {
-        std::cerr << c.name << ": made " << mostMade << ", left " << madeBy(*play, mark) << ";";
-        for (double t : took) std::cerr << " " << t;
-        std::cerr << "\n";
-        for (const std::string& t : traces)
-            if (t.find("m_crowd") != std::string::npos) std::cerr << t << "\n";
-    };
+    const Played p = playOn(crowdHost, c.slows, [this] { return timedFrame(); }, [&] { return madeBy(*play, mark); });
+    const std::vector<double>& took = p.took;
+    const double slowFor = p.slowFor;
+    const size_t mostMade = p.mostMade;
+    const auto atSpeed = [&] { return p.atSpeed(); };
+    const auto tell = [&] { SlownessWindow::tell(c.name, p, madeBy(*play, mark), "m_crowd"); };
     EXPECT_GE(mostMade, size_t(3000)) << c.name;
     EXPECT_TRUE(atSpeed()) << c.name;
     if (c.slows) {
@@ -365,11 +386,12 @@ struct Drawn {
     "src += 'gl_FragColor = c * (0.5 + 0.5 * v); }';"
 
 const Drawn kDrawn[] = {
-    // Here each camera that draws the scene again costs its frame some 2 ms, so it takes more
-    // than the 60 that kept a slower machine below five frames a second.
+    // Here a camera that draws the scene again costs its frame some 2 ms, so it takes more than
+    // the 60 that kept a slower machine below five frames a second; see-through, each is shaded
+    // over the whole screen (an opaque one is only cleared).
     {"CamerasDrawingTheScene",
-     ONCE("for (i in 0...150) { var c = new LumCamera(); c.bgColor = 0; LumG.cameras.add(c, true); }"), true, 150, true},
-    // See-through: each is shaded over the whole screen (an opaque one is only cleared).
+     ONCE("for (i in 0...120) { var c = new LumCamera(); c.bgColor = 0x40FFFFFF; LumG.cameras.add(c, true); }"),
+     true, 120, true},
     {"TwoHundredScreenSizedCameras",
      ONCE("for (i in 0...200) { var c = new LumCamera(0, 0, 1280, 720); c.bgColor = 0x40FFFFFF; LumG.cameras.add(c, false); }"),
      true, 200, true},
@@ -429,34 +451,20 @@ TEST_P(ScriptDrawing, KeepingTheGameSlowStopsTheScriptAndItsCamerasAndShadersGo)
     const double ownScale = lumen::LumG::scaleMode->scale->x;
     if (d.fullSize) resizeTo(1280, 720, 1);
 
-    play->cpuControlled = true;
-    std::vector<double> took;
-    double slowFor = 0;
-    size_t mostMade = 0;
-    auto atSpeed = [&] {
-        if (took.size() < kAtSpeedFrames) return false;
-        return std::accumulate(took.end() - kAtSpeedFrames, took.end(), 0.0) / kAtSpeedFrames < ScriptBudget::kAtSpeed;
-    };
-    const size_t frames = d.slows ? 1000 : 60;
-    while (took.size() < frames && slowFor < kLimit + kMargin + 2) {
-        took.push_back(drawnFrame());
-        if (took.back() >= ScriptBudget::kAtSpeed) slowFor += took.back();
-        mostMade = std::max(mostMade, madeBy(*play, mark));
-        ASSERT_EQ(state<PlayState>(), play);
-        if (d.slows && drawnHost->closed && atSpeed()) break;
-    }
-    const auto tell = [&] {
-        std::cerr << d.name << ": made " << mostMade << ", left " << madeBy(*play, mark) << ";";
-        for (double t : took) std::cerr << " " << t;
-        std::cerr << "\n";
-        for (const std::string& t : traces)
-            if (t.find("m_drawn") != std::string::npos) std::cerr << t << "\n";
-    };
+    // The script's part of a frame slow to draw is its part of the drawing, about half of it
+    // here: its slow frames add up to the limit in about twice the time.
+    const double within = 2 * kLimit + kMargin;
+    const Played p = playOn(drawnHost, d.slows, [this] { return drawnFrame(); }, [&] { return madeBy(*play, mark); }, within);
+    const std::vector<double>& took = p.took;
+    const double slowFor = p.slowFor;
+    const size_t mostMade = p.mostMade;
+    const auto atSpeed = [&] { return p.atSpeed(); };
+    const auto tell = [&] { SlownessWindow::tell(d.name, p, madeBy(*play, mark), "m_drawn"); };
     EXPECT_GE(mostMade, d.made) << d.name;
     EXPECT_TRUE(atSpeed()) << d.name;
     if (d.slows) {
         EXPECT_TRUE(drawnHost->closed) << d.name;
-        EXPECT_LT(slowFor, kLimit + kMargin) << d.name << ": slow for " << took.size() << " frames";
+        EXPECT_LT(slowFor, within) << d.name << ": slow for " << took.size() << " frames";
         EXPECT_TRUE(tracedLine("mods/scripts/m_drawn.lua: " + std::string(ScriptBudget::kSlowText))) << d.name;
         EXPECT_EQ(madeBy(*play, mark), 0u) << d.name << ": its cameras and shaders went";
     } else {
