@@ -134,6 +134,21 @@ protected:
         frame();
         return bmtest::threadSeconds() - t0;
     }
+    // Each member of the screen's groups, however deeply they nest.
+    template <class Each>
+    static void eachMember(lumen::LumTypedGroupBase& root, Each each) {
+        std::vector<lumen::LumTypedGroupBase*> pending{&root};
+        while (!pending.empty()) {
+            lumen::LumTypedGroupBase* g = pending.back();
+            pending.pop_back();
+            if (!g->hasMembers()) continue;
+            for (size_t i = 0; i < g->slotCount(); ++i)
+                if (lumen::LumBasic* m = g->slotAt(i)) {
+                    each(m);
+                    if (lumen::LumTypedGroupBase* inner = lumen::LumTypedGroupBase::resolveGroup(m)) pending.push_back(inner);
+                }
+        }
+    }
     // A script's objects' frames: each one's time, how long the game played below five frames a
     // second, and the most objects the script held at once.
     struct Played {
@@ -302,17 +317,7 @@ protected:
     // Objects of the script's in the screen's groups, however deeply they nest.
     static size_t madeBy(lumen::LumTypedGroupBase& root, uint32_t mark) {
         size_t n = 0;
-        std::vector<lumen::LumTypedGroupBase*> pending{&root};
-        while (!pending.empty()) {
-            lumen::LumTypedGroupBase* g = pending.back();
-            pending.pop_back();
-            if (!g->hasMembers()) continue;
-            for (size_t i = 0; i < g->slotCount(); ++i)
-                if (lumen::LumBasic* m = g->slotAt(i)) {
-                    n += m->scriptMark() == mark;
-                    if (lumen::LumTypedGroupBase* inner = lumen::LumTypedGroupBase::resolveGroup(m)) pending.push_back(inner);
-                }
-        }
+        eachMember(root, [&](lumen::LumBasic* m) { n += m->scriptMark() == mark; });
         return n;
     }
 };
@@ -422,18 +427,9 @@ protected:
     static size_t madeBy(lumen::LumTypedGroupBase& root, uint32_t mark) {
         size_t n = 0;
         for (const runtime::Ref<lumen::LumCamera>& c : *lumen::LumG::cameras->list) n += c && c->scriptMark() == mark;
-        std::vector<lumen::LumTypedGroupBase*> pending{&root};
-        while (!pending.empty()) {
-            lumen::LumTypedGroupBase* g = pending.back();
-            pending.pop_back();
-            if (!g->hasMembers()) continue;
-            for (size_t i = 0; i < g->slotCount(); ++i)
-                if (lumen::LumBasic* m = g->slotAt(i)) {
-                    if (auto* s = dynamic_cast<lumen::LumSprite*>(m); s && s->shader())
-                        n += s->shader()->scriptMark() == mark;
-                    if (lumen::LumTypedGroupBase* inner = lumen::LumTypedGroupBase::resolveGroup(m)) pending.push_back(inner);
-                }
-        }
+        eachMember(root, [&](lumen::LumBasic* m) {
+            if (auto* s = dynamic_cast<lumen::LumSprite*>(m); s && s->shader()) n += s->shader()->scriptMark() == mark;
+        });
         return n;
     }
 };
