@@ -39,12 +39,14 @@ namespace lumen {
 namespace {
 
 // A script stopped for keeping the game slow loses what it made from the running screen and the
-// sub-screens open on it, between frames: the engine's walks of that are what kept it slow.
+// sub-screens open on it, and the cameras it added, between frames: the engine's walks and
+// drawing of that are what kept it slow.
 void scriptsObjectsGo(uint32_t mark) {
     if (!LumG::game) return;
     try {
         for (runtime::Ref<LumState> screen = LumG::game->_state; screen; screen = screen->subState)
             screen->dropScriptsObjects(mark);
+        if (LumG::cameras) LumG::cameras->dropScriptsCameras(mark);
     } catch (...) {
         // Out of memory for the lists: the script's calls are stopped all the same.
     }

@@ -222,8 +222,9 @@ void Application::step() {
                 if (e == &enterFrame_) stage_.dispatchFrame(*e);
                 else stage_.dispatchEvent(*e);
             }
+            // Its drawing too: what a script's cameras and shaders cost to draw is its own.
+            render();
         }
-        render();
         if (releaseAfterFrame_) {
             releaseAfterFrame_ = false;
             releaseFreeMemory();
@@ -237,6 +238,7 @@ void Application::step() {
 void Application::render() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(sdlWindow(window_), &w, &h);
+    const runtime::ScriptBudget::Drawing drawing;
     presentFrame();
     renderer_->beginFrame(w, h);
     renderer_->clear(0xFF000000u);

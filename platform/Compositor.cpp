@@ -21,6 +21,7 @@
 #include "platform/ShaderFilter.hpp"
 #include "platform/ShaderInput.hpp"
 #include "platform/ShaderParameter.hpp"
+#include "runtime/ScriptBudget.hpp"
 #include "runtime/Trace.hpp"
 
 namespace platform {
@@ -282,6 +283,9 @@ public:
     // unless that is left for the picture.
     void drawNode(const DisplaySprite& node, const State& parent, bool layered = false, bool ownAlpha = true) {
         if (!node.visible) return;
+        // Drawing a script's tree (a camera it added draws the scene again) is its cost.
+        runtime::ScriptBudget::Objects objects;
+        objects.at(node.scriptMark());
         State s;
         s.m = parent.m * localTransform(node);
         s.alpha = parent.alpha * (ownAlpha ? node.alpha : 1.0);
@@ -490,6 +494,13 @@ private:
         }
         for (const runtime::Ref<Shader>& f : failed)
             if (f.get() == &p) return false;
+        if (p.built()) return true;
+        // Compiling is its maker's cost; a script's program waits for a later frame once this
+        // frame's compiling time is spent, as the game's own never do.
+        const uint32_t maker = p.scriptMark();
+        runtime::ScriptBudget::Objects objects;
+        objects.at(maker);
+        if (maker != 0 && !r_.linksNow(p.vertexSource(), p.fragmentSource())) return false;
         try {
             p.build();
             return true;

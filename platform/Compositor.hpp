@@ -9,7 +9,11 @@
 // blend mode).
 //
 // A shader that fails to compile is reported once through the trace output and its draws are
-// left out (a filter that fails is left out, the picture still shows).
+// left out (a filter that fails is left out, the picture still shows). A script's program not
+// compiled yet is left out the same way once the frame's compiling time is spent, and compiled in
+// a later frame; the game's own are compiled when first drawn, whatever the time.
+//
+// What drawing a script's display tree or compiling its program takes counts with its script.
 
 #include <cstddef>
 #include <span>

@@ -1,6 +1,7 @@
 #include "platform/Renderer.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <span>
 #include <type_traits>
@@ -137,6 +138,7 @@ void Renderer::beginFrame(int width, int height) {
     targetHeight_ = height;
     streamFrame_ = (streamFrame_ + 1) % kStreamFrames;
     streamNext_ = 0;
+    linkingInFrame_ = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     clearScissor();
     setViewport(Rect{0, 0, width, height});
@@ -527,16 +529,28 @@ LinkedProgram& Renderer::acquireProgram(const std::string& vertexSource, const s
         if (auto f = failures_.find(key); f != failures_.end()) throw ShaderError(f->second.message, f->second.log);
         ++programsLinked_;
         std::unique_ptr<LinkedProgram> linked;
+        const auto began = std::chrono::steady_clock::now();
+        const auto took = [&] {
+            linkingInFrame_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        };
         try {
             linked = std::make_unique<LinkedProgram>(Shader::link(vertexSource, fragmentSource));
         } catch (const ShaderError& e) {
+            took();
             failures_.emplace(std::move(key), Failure{e.what(), e.log()});
             throw;
         }
+        took();
         it = programs_.emplace(std::move(key), std::move(linked)).first;
     }
     ++it->second->users;
     return *it->second;
+}
+
+bool Renderer::linksNow(const std::string& vertexSource, const std::string& fragmentSource) const {
+    if (linkingInFrame_ < kLinkingPerFrame) return true;
+    const std::string key = programKey(vertexSource, fragmentSource);
+    return programs_.count(key) != 0 || failures_.count(key) != 0;
 }
 
 void Renderer::releaseProgram(LinkedProgram& program, const Shader* user) noexcept {

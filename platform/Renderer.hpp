@@ -87,6 +87,11 @@ public:
     // by every shader made from the same texts. Throws ShaderError, also for texts that failed
     // before (without trying them again).
     LinkedProgram& acquireProgram(const std::string& vertexSource, const std::string& fragmentSource);
+    // Whether the program of these texts can be had now without stalling the frame: it is
+    // linked (or failed) already, or the frame's linking has not run `kLinkingPerFrame` yet.
+    bool linksNow(const std::string& vertexSource, const std::string& fragmentSource) const;
+    // What linking may take of one frame for programs that can wait (one is always begun).
+    static constexpr double kLinkingPerFrame = 0.05;  // seconds
     // A shader no longer uses the program; the last user's release deletes it.
     void releaseProgram(LinkedProgram& program, const Shader* user) noexcept;
     // Programs this context has compiled and linked, failures included.
@@ -154,6 +159,7 @@ private:
     };
     std::unordered_map<std::string, Failure> failures_;
     uint64_t programsLinked_ = 0;
+    double linkingInFrame_ = 0;  // seconds this frame's links took
 
     DrawBatch pending_;
     runtime::Ref<Shader> defaultShader_;

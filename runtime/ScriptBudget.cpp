@@ -11,6 +11,7 @@
 #include <new>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "runtime/Exception.hpp"
@@ -266,6 +267,7 @@ ScriptBudget::Frame::Frame(bool play) noexcept {
     state.frameSpent = 0;
     state.frameCalls = 0;
     state.frameObjects = 0;
+    state.frameWaited = 0;
     state.frameRan = 0;
     state.frameBegan = now;
 }
@@ -274,6 +276,7 @@ ScriptBudget::Frame::~Frame() {
     if (--state.frames > 0) return;
     state.lastCalls = state.frameCalls;
     state.lastObjects = state.frameObjects;
+    state.lastWaited = state.frameWaited;
     state.lastRan = state.frameRan;
     // A frame drawn in good time gives all of it back; a slow one what the scripts did not take,
     // and what they took the screen stood still.
@@ -373,9 +376,66 @@ void ScriptBudget::objectsNow(uint32_t mark) noexcept {
 
 void ScriptBudget::forgetFrame() noexcept { frameAccounts().clear(); }
 
+namespace {
+// What the other threads of the process ran, the driver's among them, given this thread's clock.
+int64_t othersNs(int64_t thread) noexcept { return readNs(CLOCK_PROCESS_CPUTIME_ID) - thread; }
+// The accounts' walks of objects as the drawing began; kept, so a frame allocates nothing.
+std::vector<std::pair<ScriptBudget::Account*, int64_t>>& drawingFrom() {
+    static thread_local std::vector<std::pair<ScriptBudget::Account*, int64_t>> from;
+    return from;
+}
+}  // namespace
+
+ScriptBudget::Drawing::Drawing() noexcept : counts_(state.frames > 0 && state.loading == 0 && state.depth == 0) {
+    if (!counts_) return;
+    auto& from = drawingFrom();
+    from.clear();
+    try {
+        for (Account* account : frameAccounts())
+            if (account->frame_ == state.frameNumber) from.emplace_back(account, account->objectsInFrame_);
+    } catch (...) {
+        counts_ = false;  // no room for the list: this frame's drawing is the game's
+        return;
+    }
+    began_ = preciseNs();
+    ranBegan_ = threadNs(began_);
+    othersBegan_ = othersNs(ranBegan_);
+}
+
+ScriptBudget::Drawing::~Drawing() {
+    if (!counts_ || state.frames == 0) return;
+    const int64_t ended = preciseNs();
+    const int64_t thread = threadNs(ended);
+    const int64_t ran = thread - ranBegan_;
+    const int64_t waited = std::max<int64_t>(0, std::min(ended - began_ - ran, othersNs(thread) - othersBegan_));
+    state.frameWaited += waited;
+    // The walks are timed on the precise clock: each account's part is of the drawing's own
+    // time on it, what was not the wait.
+    const int64_t drew = ended - began_ - waited;
+    if (waited == 0 || drew <= 0) return;
+    const auto& from = drawingFrom();
+    // Accounts listed before the drawing are found in the same order; later ones had nothing.
+    size_t next = 0;
+    // Each is listed in this frame already: the tally lists none anew.
+    const std::vector<Account*>& listed = frameAccounts();
+    for (size_t i = 0; i < listed.size(); ++i) {
+        Account* account = listed[i];
+        int64_t before = 0;
+        if (next < from.size() && from[next].first == account) before = from[next++].second;
+        const int64_t part = account->objectsInFrame_ - before;
+        if (part <= 0) continue;
+        const int64_t share = int64_t(double(waited) * double(std::min(part, drew)) / double(drew));
+        if (tally(*account, share)) {
+            account->objectsInFrame_ += share;
+            state.frameObjects += share;
+        }
+    }
+}
+
 void ScriptBudget::judgePeriod(int64_t now, int64_t precise) noexcept {
     if (state.periodBegan <= 0 || state.limit <= 0) return;
-    const int64_t period = now - state.periodBegan;
+    // What its drawing waited on the driver is part of it.
+    const int64_t period = now - state.periodBegan + state.lastWaited;
     // The calls and walks were timed on the precise clock; what the system gave other work in
     // the period it gave in them as often as between them, so each is that part of the period's
     // own run on the thread's clock.

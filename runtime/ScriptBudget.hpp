@@ -185,6 +185,24 @@ public:
     // The walks are at a script's object now: a walk inside it tells each member's maker, even
     // where none of its members is a script's.
     static bool atScriptsObjects() noexcept { return state.objectsOf != 0; }
+
+    // Held by the game around its drawing of a frame. The driver's own threads draw what the frame
+    // gave them while this thread waits, which its clock does not see: what the wait took (at most
+    // what the other threads ran meanwhile, so time the machine gave other work does not count)
+    // is the frame's too, and each script's part of it is its part of the drawing's own time
+    // here (the walks of its objects: its cameras' trees), counted with what its objects cost.
+    class Drawing {
+    public:
+        Drawing() noexcept;
+        ~Drawing();
+        Drawing(const Drawing&) = delete;
+        Drawing& operator=(const Drawing&) = delete;
+
+    private:
+        bool counts_;
+        int64_t began_ = 0, ranBegan_ = 0, othersBegan_ = 0;
+    };
+
     // Run between frames for an account stopped for slowness that marked objects: what the
     // script made goes from the screen, since the engine's walks of it keep the game slow.
     using ObjectsGo = void (*)(uint32_t mark);
@@ -365,6 +383,9 @@ private:
         uint32_t objectsResume = 0;       // the maker a script call at depth 0 broke off the count of
         int64_t frameObjects = 0;         // ns the frame's walks of scripts' objects ran
         int64_t lastObjects = 0;          // the same for the last ended frame
+        // The frame's drawing (see `Drawing`).
+        int64_t frameWaited = 0;          // ns its drawing waited on the driver's threads
+        int64_t lastWaited = 0;           // the same for the last ended frame
     };
     // The segments an inner one interrupts, innermost last.
     static std::vector<Segment>& outerSegments();

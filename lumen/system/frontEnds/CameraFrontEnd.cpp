@@ -15,6 +15,8 @@
 #include "platform/Application.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Exception.hpp"
+#include "runtime/ScriptBudget.hpp"
+#include "runtime/ScriptEnds.hpp"
 
 namespace lumen {
 
@@ -107,16 +109,20 @@ void CameraFrontEnd::resize() {
 }
 
 void CameraFrontEnd::update(double elapsed) {
+    runtime::ScriptBudget::Objects objects;
     for (size_t i = 0; i < list->size(); ++i) {
         runtime::Ref<LumCamera> c = (*list)[i];
+        if (c) objects.at(c->scriptMark());
         if (c && c->exists && c->active) c->update(elapsed);
     }
 }
 
 void CameraFrontEnd::lock() {
+    runtime::ScriptBudget::Objects objects;
     for (size_t i = 0; i < list->size(); ++i) {
         LumCamera* c = (*list)[i].get();
         if (!cameraDraws(c)) continue;
+        objects.at(c->scriptMark());
         if (LumG::renderBlit) {
             c->checkResize();
             // Buffers are plain memory here: locking them changes nothing.
@@ -133,18 +139,37 @@ void CameraFrontEnd::lock() {
 
 void CameraFrontEnd::render() {
     if (!LumG::renderTile) return;
+    runtime::ScriptBudget::Objects objects;
     for (size_t i = 0; i < list->size(); ++i) {
         LumCamera* c = (*list)[i].get();
-        if (cameraDraws(c)) c->render();
+        if (!cameraDraws(c)) continue;
+        objects.at(c->scriptMark());
+        c->render();
     }
 }
 
 void CameraFrontEnd::unlock() {
+    runtime::ScriptBudget::Objects objects;
     for (size_t i = 0; i < list->size(); ++i) {
         LumCamera* c = (*list)[i].get();
         if (!cameraDraws(c)) continue;
+        objects.at(c->scriptMark());
         c->drawFX();
         if (LumG::renderBlit && c->screen) c->screen->dirty = true;
+    }
+}
+
+void CameraFrontEnd::dropScriptsCameras(uint32_t mark) {
+    if (mark == 0) return;
+    std::vector<runtime::Ref<LumCamera>> gone;
+    for (const runtime::Ref<LumCamera>& c : *list)
+        if (c && c != LumG::camera && c->scriptMark() == mark && !runtime::firstOfTheGame(c.get())) gone.push_back(c);
+    for (const runtime::Ref<LumCamera>& c : gone) {
+        try {
+            remove(c.get(), true);
+        } catch (const std::exception&) {
+            // Off the list already: what its destroy cannot let go of goes with the camera.
+        }
     }
 }
 

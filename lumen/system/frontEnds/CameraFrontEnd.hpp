@@ -47,6 +47,9 @@ public:
     void reset(LumCamera* newCamera = nullptr);
     // For a camera of the list: adds it to or removes it from the default draw targets.
     void setDefaultDrawTarget(LumCamera* camera, bool value);
+    // Removes and destroys the cameras script code of the account `mark` made (not the main
+    // camera, nor one whose ending would end the game's): its script is stopped.
+    void dropScriptsCameras(uint32_t mark);
     void resize();
 
     // Run by the game object: each step, and at the start, middle and end of each draw.

@@ -17,6 +17,10 @@
 #include <vector>
 
 #include "game/play/lua/LuaPlayFixture.hpp"
+#include "lumen/LumG.hpp"
+#include "lumen/LumSprite.hpp"
+#include "lumen/graphics/tile/LumGraphicsShader.hpp"
+#include "lumen/system/frontEnds/CameraFrontEnd.hpp"
 #include "luaglue/Lua.hpp"
 #include "runtime/ScriptBudget.hpp"
 #include "source/PauseSubState.hpp"
@@ -129,6 +133,59 @@ protected:
         const double t0 = bmtest::threadSeconds();
         frame();
         return bmtest::threadSeconds() - t0;
+    }
+    // Each member of the screen's groups, however deeply they nest.
+    template <class Each>
+    static void eachMember(lumen::LumTypedGroupBase& root, Each each) {
+        std::vector<lumen::LumTypedGroupBase*> pending{&root};
+        while (!pending.empty()) {
+            lumen::LumTypedGroupBase* g = pending.back();
+            pending.pop_back();
+            if (!g->hasMembers()) continue;
+            for (size_t i = 0; i < g->slotCount(); ++i)
+                if (lumen::LumBasic* m = g->slotAt(i)) {
+                    each(m);
+                    if (lumen::LumTypedGroupBase* inner = lumen::LumTypedGroupBase::resolveGroup(m)) pending.push_back(inner);
+                }
+        }
+    }
+    // A script's objects' frames: each one's time, how long the game played below five frames a
+    // second, and the most objects the script held at once.
+    struct Played {
+        std::vector<double> took;
+        double slowFor = 0;
+        size_t mostMade = 0;
+        bool atSpeed() const {
+            if (took.size() < kAtSpeedFrames) return false;
+            return std::accumulate(took.end() - kAtSpeedFrames, took.end(), 0.0) / kAtSpeedFrames < ScriptBudget::kAtSpeed;
+        }
+    };
+    // Frames timed by `timed`, the slow ones (`slows`) until `host`'s script is stopped and the
+    // game is back at speed, the others for as many frames as the slow ones would take; `made`
+    // counts what the script holds. Slow frames stop by `within` seconds and two more.
+    template <class Timed, class Made>
+    Played playOn(TambleLua* host, bool slows, Timed timed, Made made, double within = kLimit + kMargin) {
+        Played p;
+        play->cpuControlled = true;
+        const size_t frames = slows ? 1000 : 60;
+        while (p.took.size() < frames && p.slowFor < within + 2) {
+            p.took.push_back(timed());
+            if (p.took.back() >= ScriptBudget::kAtSpeed) p.slowFor += p.took.back();
+            p.mostMade = std::max(p.mostMade, made());
+            if (state<PlayState>() != play) {
+                ADD_FAILURE() << "the song's screen went";
+                break;
+            }
+            if (slows && host->closed && p.atSpeed()) break;
+        }
+        return p;
+    }
+    void tell(const char* name, const Played& p, size_t left, const std::string& file) const {
+        std::cerr << name << ": made " << p.mostMade << ", left " << left << ";";
+        for (double t : p.took) std::cerr << " " << t;
+        std::cerr << "\n";
+        for (const std::string& t : traces)
+            if (t.find(file) != std::string::npos) std::cerr << t << "\n";
     }
 };
 
@@ -260,17 +317,7 @@ protected:
     // Objects of the script's in the screen's groups, however deeply they nest.
     static size_t madeBy(lumen::LumTypedGroupBase& root, uint32_t mark) {
         size_t n = 0;
-        std::vector<lumen::LumTypedGroupBase*> pending{&root};
-        while (!pending.empty()) {
-            lumen::LumTypedGroupBase* g = pending.back();
-            pending.pop_back();
-            if (!g->hasMembers()) continue;
-            for (size_t i = 0; i < g->slotCount(); ++i)
-                if (lumen::LumBasic* m = g->slotAt(i)) {
-                    n += m->scriptMark() == mark;
-                    if (lumen::LumTypedGroupBase* inner = lumen::LumTypedGroupBase::resolveGroup(m)) pending.push_back(inner);
-                }
-        }
+        eachMember(root, [&](lumen::LumBasic* m) { n += m->scriptMark() == mark; });
         return n;
     }
 };
@@ -286,31 +333,14 @@ TEST_P(ScriptObjects, KeepingTheGameSlowStopsTheScriptAndWhatItMadeGoes) {
     const uint32_t mark = crowdHost->scriptOwner()->account().mark();
     ASSERT_NE(mark, 0u);
 
-    play->cpuControlled = true;
-    std::vector<double> took;
-    double slowFor = 0;
-    size_t mostMade = 0;
-    auto atSpeed = [&] {
-        if (took.size() < kAtSpeedFrames) return false;
-        return std::accumulate(took.end() - kAtSpeedFrames, took.end(), 0.0) / kAtSpeedFrames < ScriptBudget::kAtSpeed;
-    };
     // The slow ones until the script is stopped and the game is back at speed; the others for as
     // many frames as the slow ones would take.
-    const size_t frames = c.slows ? 1000 : 60;
-    while (took.size() < frames && slowFor < kLimit + kMargin + 2) {
-        took.push_back(timedFrame());
-        if (took.back() >= ScriptBudget::kAtSpeed) slowFor += took.back();
-        mostMade = std::max(mostMade, madeBy(*play, mark));
-        ASSERT_EQ(state<PlayState>(), play);
-        if (c.slows && crowdHost->closed && atSpeed()) break;
-    }
-    const auto tell = [&] {
-        std::cerr << c.name << ": made " << mostMade << ", left " << madeBy(*play, mark) << ";";
-        for (double t : took) std::cerr << " " << t;
-        std::cerr << "\n";
-        for (const std::string& t : traces)
-            if (t.find("m_crowd") != std::string::npos) std::cerr << t << "\n";
-    };
+    const Played p = playOn(crowdHost, c.slows, [this] { return timedFrame(); }, [&] { return madeBy(*play, mark); });
+    const std::vector<double>& took = p.took;
+    const double slowFor = p.slowFor;
+    const size_t mostMade = p.mostMade;
+    const auto atSpeed = [&] { return p.atSpeed(); };
+    const auto tell = [&] { SlownessWindow::tell(c.name, p, madeBy(*play, mark), "m_crowd"); };
     EXPECT_GE(mostMade, size_t(3000)) << c.name;
     EXPECT_TRUE(atSpeed()) << c.name;
     if (c.slows) {
@@ -337,6 +367,135 @@ TEST_P(ScriptObjects, KeepingTheGameSlowStopsTheScriptAndWhatItMadeGoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptObjects, ::testing::ValuesIn(kCrowds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Cameras a script adds draw the scene again, and programs of its shaders are compiled in the
+// frame's drawing, after its calls: that is its cost too. Kept slow by them, it is stopped with
+// its traced line, its cameras and shaders go, and the game plays at speed again; a script's own
+// few show as ever.
+struct Drawn {
+    const char* name;
+    const char* code;
+    bool slows;
+    size_t made;  // cameras and shaders it makes at least
+    bool fullSize;  // drawn in a window of the game's own size, where each camera's pixels cost
+};
+
+// Inline code run each frame, with the frame's number `n` in it.
+#define EACH(code) LIBS "function onUpdate() n = (n or 0) + 1 runHaxeCode([[var n = ]] .. n .. [[;" code "]]) end"
+// A program of 200 lines of its own, `k` telling it from the others.
+#define PROGRAM                                                                                        \
+    "var src = '#pragma header\\nvoid main(void) { vec4 c = lumen_texture2D(bitmap, openfl_TextureCoordv);" \
+    "float v = ' + k + '.0;\\n';"                                                                       \
+    "for (l in 0...200) src += 'v = fract(sin(v * ' + (l + 1) + '.37 + ' + k + '.0) * 43758.5);\\n';"   \
+    "src += 'gl_FragColor = c * (0.5 + 0.5 * v); }';"
+
+const Drawn kDrawn[] = {
+    // Here a camera that draws the scene again costs its frame some 2 ms, so it takes more than
+    // the 60 that kept a slower machine below five frames a second; see-through, each is shaded
+    // over the whole screen (an opaque one is only cleared).
+    {"CamerasDrawingTheScene",
+     ONCE("for (i in 0...120) { var c = new LumCamera(); c.bgColor = 0x40FFFFFF; LumG.cameras.add(c, true); }"),
+     true, 120, true},
+    {"TwoHundredScreenSizedCameras",
+     ONCE("for (i in 0...200) { var c = new LumCamera(0, 0, 1280, 720); c.bgColor = 0x40FFFFFF; LumG.cameras.add(c, false); }"),
+     true, 200, true},
+    {"TenNewShadersEachFrame",
+     EACH("for (j in 0...10) { var k = n * 10 + j;" PROGRAM
+          "var s = new LumSprite(j * 24, 0).makeGraphic(20, 20); s.cameras = [game.camOther];"
+          "s.shader = new LumRuntimeShader(src); game.add(s); }"),
+     false, 30, false},
+    // Its own camera over the top left corner, red, and a sprite with a shader of its own.
+    {"ACameraAndAShaderOfItsOwn",
+     ONCE("var c = new LumCamera(0, 0, 100, 100); c.bgColor = 0xFFFF0000; LumG.cameras.add(c, false);"
+          "var src = '#pragma header\\nvoid main(void) { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }';"
+          "var s = new LumSprite(600, 300).makeGraphic(40, 40); s.cameras = [game.camOther];"
+          "s.shader = new LumRuntimeShader(src); game.add(s);"),
+     false, 2, true},
+};
+
+void PrintTo(const Drawn& d, std::ostream* os) { *os << d.name; }
+
+class ScriptDrawing : public SlownessWindow, public ::testing::WithParamInterface<Drawn> {
+protected:
+    // A frame, its song moved on as a slow machine's frames move it, timed as the game counts it.
+    double drawnFrame() {
+        now += 50;
+        return bmtest::drawnFrameSeconds([this] { frame(); });
+    }
+    // The script's cameras in the game's list, and its shaders on the screen's sprites.
+    static size_t madeBy(lumen::LumTypedGroupBase& root, uint32_t mark) {
+        size_t n = 0;
+        for (const runtime::Ref<lumen::LumCamera>& c : *lumen::LumG::cameras->list) n += c && c->scriptMark() == mark;
+        eachMember(root, [&](lumen::LumBasic* m) {
+            if (auto* s = dynamic_cast<lumen::LumSprite*>(m); s && s->shader()) n += s->shader()->scriptMark() == mark;
+        });
+        return n;
+    }
+};
+
+TEST_P(ScriptDrawing, KeepingTheGameSlowStopsTheScriptAndItsCamerasAndShadersGo) {
+    const Drawn& d = GetParam();
+    loadControls();
+    write("mods/scripts/m_drawn.lua", d.code);
+    play = enterSong("Script Drawing");
+    ASSERT_NE(play, nullptr);
+    TambleLua* drawnHost = hostOf("m_drawn.lua");
+    ASSERT_NE(drawnHost, nullptr);
+    const uint32_t mark = drawnHost->scriptOwner()->account().mark();
+    ASSERT_NE(mark, 0u);
+    const double ownScale = lumen::LumG::scaleMode->scale->x;
+    if (d.fullSize) resizeTo(1280, 720, 1);
+
+    // The script's part of a frame slow to draw is its part of the drawing, about half of it
+    // here: its slow frames add up to the limit in about twice the time.
+    const double within = 2 * kLimit + kMargin;
+    const Played p = playOn(drawnHost, d.slows, [this] { return drawnFrame(); }, [&] { return madeBy(*play, mark); }, within);
+    const std::vector<double>& took = p.took;
+    const double slowFor = p.slowFor;
+    const size_t mostMade = p.mostMade;
+    const auto atSpeed = [&] { return p.atSpeed(); };
+    const auto tell = [&] { SlownessWindow::tell(d.name, p, madeBy(*play, mark), "m_drawn"); };
+    EXPECT_GE(mostMade, d.made) << d.name;
+    EXPECT_TRUE(atSpeed()) << d.name;
+    if (d.slows) {
+        EXPECT_TRUE(drawnHost->closed) << d.name;
+        EXPECT_LT(slowFor, within) << d.name << ": slow for " << took.size() << " frames";
+        EXPECT_TRUE(tracedLine("mods/scripts/m_drawn.lua: " + std::string(ScriptBudget::kSlowText))) << d.name;
+        EXPECT_EQ(madeBy(*play, mark), 0u) << d.name << ": its cameras and shaders went";
+    } else {
+        EXPECT_FALSE(drawnHost->closed) << d.name;
+        EXPECT_EQ(stopsOf("m_drawn.lua"), 0) << d.name;
+        EXPECT_EQ(madeBy(*play, mark), mostMade) << d.name << ": its cameras and shaders stay";
+        // Its camera shows its colour over the corner.
+        const runtime::Ref<platform::BitmapData> picture = shot();
+        if (d.fullSize) EXPECT_TRUE(near(pixel(*picture, 50, 50), 255, 0, 0)) << std::hex << pixel(*picture, 50, 50);
+        // Its programs were compiled as they were first drawn; so many new ones each frame are
+        // compiled a few a frame, and no frame stands long for them.
+        size_t shaders = 0, compiled = 0;
+        for (size_t i = 0; i < play->slotCount(); ++i)
+            if (auto* s = dynamic_cast<lumen::LumSprite*>(play->slotAt(i)); s && s->shader() && s->shader()->scriptMark() == mark) {
+                ++shaders;
+                compiled += s->shader()->built();
+            }
+        if (d.fullSize) EXPECT_EQ(compiled, shaders) << d.name;
+        else EXPECT_GT(compiled, size_t(0)) << d.name;
+        EXPECT_LT(*std::max_element(took.begin(), took.end()), 1.0) << d.name;
+    }
+    for (const char* file : kOrdinaries) {
+        TambleLua* h = hostOf(file);
+        ASSERT_NE(h, nullptr) << file;
+        EXPECT_FALSE(h->closed) << file;
+    }
+    if (HasFailure()) tell();
+
+    if (d.fullSize) resizeTo(kWidth, kHeight, ownScale);
+    play->cpuControlled = false;
+    aLaterNoteIsHit(d.name);
+    pausesAndResumes();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptDrawing, ::testing::ValuesIn(kDrawn),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
