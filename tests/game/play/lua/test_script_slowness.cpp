@@ -391,15 +391,16 @@ struct Drawn {
     "src += 'gl_FragColor = c * (0.5 + 0.5 * v); }';"
 
 const Drawn kDrawn[] = {
-    // Here a camera that draws the scene again costs its frame some 2 ms, so it takes more than
-    // the 60 that kept a slower machine below five frames a second; see-through, each is shaded
-    // over the whole screen (an opaque one is only cleared).
+    // Here a camera that draws the scene again costs its frame about a millisecond with the
+    // machine to itself, so it takes far more than the 60 that kept a slower machine below five
+    // frames a second: enough that a quiet machine is well below too. See-through, each is
+    // shaded over the whole screen (an opaque one is only cleared).
     {"CamerasDrawingTheScene",
-     ONCE("for (i in 0...120) { var c = new LumCamera(); c.bgColor = 0x40FFFFFF; LumG.cameras.add(c, true); }"),
-     true, 120, true},
-    {"TwoHundredScreenSizedCameras",
-     ONCE("for (i in 0...200) { var c = new LumCamera(0, 0, 1280, 720); c.bgColor = 0x40FFFFFF; LumG.cameras.add(c, false); }"),
-     true, 200, true},
+     ONCE("for (i in 0...400) { var c = new LumCamera(); c.bgColor = 0x40FFFFFF; LumG.cameras.add(c, true); }"),
+     true, 400, true},
+    {"SixHundredScreenSizedCameras",
+     ONCE("for (i in 0...600) { var c = new LumCamera(0, 0, 1280, 720); c.bgColor = 0x40FFFFFF; LumG.cameras.add(c, false); }"),
+     true, 600, true},
     {"TenNewShadersEachFrame",
      EACH("for (j in 0...10) { var k = n * 10 + j;" PROGRAM
           "var s = new LumSprite(j * 24, 0).makeGraphic(20, 20); s.cameras = [game.camOther];"
