@@ -253,7 +253,8 @@ void PlayState::advanceSongClock() {
     }
     if (paused) return;
     const int32_t ticks = LumG::game ? LumG::game->ticks : 0;
-    songTime += ticks - previousFrameTime;
+    // Whole milliseconds wrap as the game's ints do, whatever a script wrote into the field.
+    songTime += int32_t(uint32_t(ticks) - uint32_t(previousFrameTime));
     previousFrameTime = ticks;
     if (Conductor::lastSongPos != Conductor::songPosition) {
         songTime = (songTime + Conductor::songPosition) / 2;

@@ -42,8 +42,9 @@ constexpr int kOrdinary = 900;
 // Beside the ordinary chart's longest frame and load, what the many notes or events may add.
 const double kRoom = bmtest::sanitized() ? 3.0 : 1.0;
 // The thread's clock read by the slowness rule, a frame: its edges and the few reads that tell
-// where a frame's slow mark or a call's least run is reached.
-constexpr double kReadsAFrame = 40;
+// where a frame's slow mark or a call's least run is reached. A sanitized build's frames are
+// slow, so more of its calls are looked at past their least run's start (once a call at most).
+const double kReadsAFrame = bmtest::sanitized() ? 160 : 40;
 
 const char* const kNothing = "-- a script that does nothing";
 const char* const kCounts = "function onEvent(name, a, b) seen = (seen or 0) + 1 end";
