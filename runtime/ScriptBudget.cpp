@@ -388,6 +388,12 @@ std::vector<std::pair<ScriptBudget::Account*, int64_t>>& drawingFrom() {
 
 ScriptBudget::Drawing::Drawing() noexcept : counts_(state.frames > 0 && state.loading == 0 && state.depth == 0) {
     if (!counts_) return;
+    // No script's call or dispatch in the frame, and no script's objects to draw: the drawing
+    // is the game's alone, and its clocks (kernel calls) are not read.
+    if (state.frameCalls == 0 && frameAccounts().empty() && markedAccounts().empty()) {
+        counts_ = false;
+        return;
+    }
     auto& from = drawingFrom();
     from.clear();
     try {

@@ -57,6 +57,8 @@ std::optional<std::string> readIfThere(const std::string& path) {
 Dynamic PlayState::callOnLuas(const std::string& event, const std::vector<Dynamic>& args, bool ignoreStops,
                               const std::vector<std::string>& exclusions) {
     Dynamic result(TambleLua::Function_Continue);
+    // With no script there is nothing to send nor to time: a chart's every event comes here.
+    if (luaArray.empty()) return result;
     const runtime::ScriptBudget::Dispatch dispatch;
     // By position: a script started during the walk is called in the same walk. A script may
     // drop itself or others from inside its event, so the walk goes on after the one it just

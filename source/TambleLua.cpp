@@ -694,7 +694,8 @@ bool TambleLua::skips(const std::string& func, const std::vector<Dynamic>& args)
     }
     if (putOff_.putOffNow(func, args, [this](const std::string& event) { return handles(event); })) return true;
     if (!putOff_.empty() || handles(func)) return false;
-    lastCalledFunction = func;
+    // Mostly the same event as the last one skipped: a compare, not a copy into each script.
+    if (lastCalledFunction != func) lastCalledFunction = func;
     return true;
 }
 

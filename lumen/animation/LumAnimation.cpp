@@ -104,6 +104,9 @@ struct Steps {
 // from a second changes nothing). A time of exactly n delays steps n - 1 times and keeps a
 // whole delay, as a step needs more than its delay.
 Steps stepsIn(double timer, double delay) {
+    // Mostly one step, where the difference is exact (the time is at most twice the delay) and
+    // a crowd of animated sprites works out no remainder each.
+    if (timer <= delay * 2) return {1, timer - delay};
     double left = std::fmod(timer, delay);
     double count = std::nearbyint((timer - left) / delay);
     if (left == 0) {

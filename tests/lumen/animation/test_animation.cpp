@@ -81,6 +81,8 @@ const StepCase kStepCases[] = {
     {"one-shot, 3 steps in one update, the third ends it", 3, 4, false, false, 0, {0.875}, {2}, 3, true, 1, 0.125},
     {"time exactly one delay does not advance", 3, 4, false, false, 0, {0.25}, {0}, 0, false, 0, 0.25},
     {"one delay and a little advances once", 3, 4, false, false, 0, {0.2500001}, {1}, 1, false, 0, 0.0000001},
+    {"exactly two delays advance once and keep a whole delay", 3, 4, false, false, 0, {0.5}, {1}, 1, false, 0, 0.25},
+    {"two delays and a little advance twice", 3, 4, false, false, 0, {0.5000001}, {2}, 2, false, 0, 0.0000001},
     {"looping wraps to frame 0 and keeps one delay", 3, 4, true, false, 0, {1.0}, {0}, 3, false, 0, 0.25},
     {"looping to the loop point", 4, 4, true, false, 2, {0.26, 0.26, 0.26, 0.26, 0.26, 0.26, 0.26},
      {1, 2, 3, 2, 3, 2, 3}, 7, false, 0, 0.07},
