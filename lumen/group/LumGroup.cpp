@@ -195,19 +195,21 @@ void LumTypedGroupBase::countScriptMembers() noexcept {
     countedData_ = slotsData();
 }
 
+void LumTypedGroupBase::scriptMembersChanged(size_t countBefore, ptrdiff_t by) noexcept {
+    // Counted from a list of another length (changed behind the writers' back): counted again.
+    if (countedSize_ != countBefore || ptrdiff_t(scriptMembers_) + by < 0) return countScriptMembers();
+    scriptMembers_ = size_t(ptrdiff_t(scriptMembers_) + by);
+    countedSize_ = slotCount();
+    countedData_ = slotsData();
+}
+
 bool LumTypedGroupBase::walkTellsMakers() noexcept {
     if (countedSize_ != slotCount() || countedData_ != slotsData()) countScriptMembers();
     return scriptMembers_ > 0 || runtime::ScriptBudget::atScriptsObjects();
 }
 
 void LumTypedGroupBase::slotWritten(const LumBasic* out, const LumBasic* in, size_t at, size_t countBefore) {
-    if (countedSize_ == countBefore) {
-        scriptMembers_ = scriptMembers_ - scripts(out) + scripts(in);
-        countedSize_ = slotCount();
-        countedData_ = slotsData();
-    } else {
-        countScriptMembers();
-    }
+    scriptMembersChanged(countBefore, ptrdiff_t(scripts(in)) - ptrdiff_t(scripts(out)));
     MemberIndex* index = index_.get();
     if (!index) return;
     // A list changed behind the writers' back is read again on the next question.
@@ -221,13 +223,7 @@ void LumTypedGroupBase::slotWritten(const LumBasic* out, const LumBasic* in, siz
 }
 
 void LumTypedGroupBase::slotInserted(const LumBasic* in, size_t at) {
-    if (countedSize_ + 1 == slotCount()) {
-        scriptMembers_ += scripts(in);
-        countedSize_ = slotCount();
-        countedData_ = slotsData();
-    } else {
-        countScriptMembers();
-    }
+    scriptMembersChanged(slotCount() - 1, ptrdiff_t(scripts(in)));
     MemberIndex* index = index_.get();
     if (!index) return;
     if (index->size + 1 != slotCount()) return;
@@ -238,13 +234,9 @@ void LumTypedGroupBase::slotInserted(const LumBasic* in, size_t at) {
 }
 
 void LumTypedGroupBase::slotsInserted(const std::vector<LumBasic*>& in, size_t at) {
-    if (countedSize_ + in.size() == slotCount()) {
-        for (const LumBasic* m : in) scriptMembers_ += scripts(m);
-        countedSize_ = slotCount();
-        countedData_ = slotsData();
-    } else {
-        countScriptMembers();
-    }
+    ptrdiff_t added = 0;
+    for (const LumBasic* m : in) added += ptrdiff_t(scripts(m));
+    scriptMembersChanged(slotCount() - in.size(), added);
     MemberIndex* index = index_.get();
     if (!index) return;
     if (index->size + in.size() != slotCount()) return;
@@ -255,13 +247,7 @@ void LumTypedGroupBase::slotsInserted(const std::vector<LumBasic*>& in, size_t a
 }
 
 void LumTypedGroupBase::slotErased(const LumBasic* out, size_t at) {
-    if (countedSize_ == slotCount() + 1 && scriptMembers_ >= scripts(out)) {
-        scriptMembers_ -= scripts(out);
-        countedSize_ = slotCount();
-        countedData_ = slotsData();
-    } else {
-        countScriptMembers();
-    }
+    scriptMembersChanged(slotCount() + 1, -ptrdiff_t(scripts(out)));
     MemberIndex* index = index_.get();
     if (!index) return;
     if (index->size != slotCount() + 1) return;

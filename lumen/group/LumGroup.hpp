@@ -221,6 +221,8 @@ private:
     size_t countedSize_ = 0;
     const void* countedData_ = nullptr;
     void countScriptMembers() noexcept;
+    // The writers changed the count by `by`, the list being `countBefore` long before.
+    void scriptMembersChanged(size_t countBefore, ptrdiff_t by) noexcept;
     // Whether a walk now is to tell the rule each member's maker.
     bool walkTellsMakers() noexcept;
 };
